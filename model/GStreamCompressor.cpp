@@ -3,10 +3,102 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 
 namespace {
+
+// A deflate and an inflate state kept between calls. Setting one up costs
+// far more than packing a DEVMODE's settings (a full-size window and hash
+// tables to allocate and clear); a reset state packs to the same bytes as a
+// fresh one.
+class ZlibStates {
+ public:
+  ZlibStates() = default;
+  ZlibStates(const ZlibStates&) = delete;
+  ZlibStates& operator=(const ZlibStates&) = delete;
+  ~ZlibStates() {
+    if (deflating_) deflateEnd(&deflater_);
+    if (inflating_) inflateEnd(&inflater_);
+  }
+
+  // As zlib's compress (default level): Z_OK, Z_BUF_ERROR when the result
+  // does not fit, or another error.
+  int Compress(Bytef* out, uLongf* outLength, const Bytef* in, size_t inLength) {
+    if (!deflating_) {
+      deflater_ = z_stream{};
+      if (deflateInit(&deflater_, Z_DEFAULT_COMPRESSION) != Z_OK) return Z_MEM_ERROR;
+      deflating_ = true;
+    } else if (deflateReset(&deflater_) != Z_OK) {
+      return Z_STREAM_ERROR;
+    }
+    deflater_.next_in = const_cast<Bytef*>(in);
+    deflater_.avail_in = static_cast<uInt>(inLength);
+    deflater_.next_out = out;
+    deflater_.avail_out = static_cast<uInt>(*outLength);
+    const int result = deflate(&deflater_, Z_FINISH);
+    *outLength = deflater_.total_out;
+    if (result == Z_STREAM_END) return Z_OK;
+    return result == Z_OK ? Z_BUF_ERROR : result;
+  }
+
+  // As zlib's uncompress: Z_OK, Z_BUF_ERROR when the content does not fit,
+  // Z_DATA_ERROR for a damaged or incomplete stream, or another error.
+  int Uncompress(Bytef* out, uLongf* outLength, const Bytef* in, size_t inLength) {
+    if (!inflating_) {
+      inflater_ = z_stream{};
+      if (inflateInit(&inflater_) != Z_OK) return Z_MEM_ERROR;
+      inflating_ = true;
+    } else if (inflateReset(&inflater_) != Z_OK) {
+      return Z_STREAM_ERROR;
+    }
+    inflater_.next_in = const_cast<Bytef*>(in);
+    inflater_.avail_in = static_cast<uInt>(inLength);
+    inflater_.next_out = out;
+    inflater_.avail_out = static_cast<uInt>(*outLength);
+    const int result = inflate(&inflater_, Z_FINISH);
+    *outLength = inflater_.total_out;
+    if (result == Z_STREAM_END) return Z_OK;
+    if (result == Z_NEED_DICT) return Z_DATA_ERROR;
+    if (result == Z_BUF_ERROR || result == Z_OK) return inflater_.avail_out == 0 ? Z_BUF_ERROR : Z_DATA_ERROR;
+    return result;
+  }
+
+ private:
+  z_stream deflater_{};
+  z_stream inflater_{};
+  bool deflating_ = false;
+  bool inflating_ = false;
+};
+
+// One set of states waits between calls; a call takes it (or makes one
+// when another thread has it) and gives it back (freeing it when another
+// came back first). Freed when the module is unloaded.
+class SpareStates {
+ public:
+  ~SpareStates() { delete spare_.exchange(nullptr); }
+  std::unique_ptr<ZlibStates> Take() {
+    ZlibStates* states = spare_.exchange(nullptr);
+    return std::unique_ptr<ZlibStates>(states != nullptr ? states : new (std::nothrow) ZlibStates);
+  }
+  void Give(std::unique_ptr<ZlibStates> states) { delete spare_.exchange(states.release()); }
+
+ private:
+  std::atomic<ZlibStates*> spare_{nullptr};
+};
+
+SpareStates g_spare;
+
+// Runs work on the spare states; Z_MEM_ERROR when none can be had.
+template <typename Work>
+int WithStates(Work work) {
+  std::unique_ptr<ZlibStates> states = g_spare.Take();
+  if (!states) return Z_MEM_ERROR;
+  const int result = work(*states);
+  g_spare.Give(std::move(states));
+  return result;
+}
 
 using Bytes = std::unique_ptr<Bytef[]>;
 
@@ -57,7 +149,8 @@ int GStreamCompressor::Compress(std::istream& in, std::ostream& out) {
   Bytes packed = Allocate(length);
   if (!packed) return 0;
   uLongf packedLength = length;
-  if (compress(packed.get(), &packedLength, plain.get(), length) != Z_OK) return 0;
+  if (WithStates([&](ZlibStates& z) { return z.Compress(packed.get(), &packedLength, plain.get(), length); }) != Z_OK)
+    return 0;
 
   const std::streamoff room = MeasureRoom(out);
   if (room < 0) return 0;
@@ -89,7 +182,8 @@ int GStreamCompressor::Uncompress(std::istream& in, std::ostream& out) {
   Bytes content = Allocate(limit);
   if (!content) return 0;
   uLongf contentLength = limit;
-  const int result = uncompress(content.get(), &contentLength, packed.get(), length);
+  const int result =
+      WithStates([&](ZlibStates& z) { return z.Uncompress(content.get(), &contentLength, packed.get(), length); });
   if (roomIsTheLimit && (result == Z_BUF_ERROR || (result == Z_OK && contentLength > static_cast<size_t>(room)))) {
     // Nothing is written; the failed output tells the caller it was too
     // small.
