@@ -3,11 +3,13 @@
 #include "graphics/GBitmap.h"
 #include "graphics/GBookletFilter.h"
 #include "graphics/GBrush.h"
+#include "graphics/GTintwrightFilter.h"
 #include "graphics/GCap.h"
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GDownloadFace.h"
 #include "graphics/GDitherMatrix.h"
+#include "graphics/GEmulateMarginsFilter.h"
 #include "graphics/GFillMode.h"
 #include "graphics/GFitToSizeFilter.h"
 #include "graphics/GGraphic.h"
@@ -74,6 +76,8 @@ const ModelClassEntry kGraphicsClasses[] = {
     {&GBookletFilterCreate, GBookletFilterClassId, "GBookletFilter"},
     {&GFitToSizeFilterCreate, GFitToSizeFilterClassId, "GFitToSizeFilter"},
     {&GSymetricalDuplexFilterCreate, GSymetricalDuplexFilterClassId, "GSymetricalDuplexFilter"},
+    {&GEmulateMarginsFilterCreate, GEmulateMarginsFilterClassId, "GEmulateMarginsFilter"},
+    {&GTintwrightFilterCreate, GTintwrightFilterClassId, "GTintwrightFilter"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "printpath/PrintPathClasses.h"
 
+#include "printpath/GAAFilter1.h"
 #include "printpath/GBackCoverFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GCopyPageFilter.h"
@@ -38,6 +39,8 @@ const ModelClassEntry kPrintPathClasses[] = {
     {&GReverseFilterCreate, GReverseFilterClassId, "GReverseFilter"},
     {&GLetterheadFilterCreate, GLetterheadFilterClassId, "GLetterheadFilter"},
     {&GBackCoverFilterCreate, GBackCoverFilterClassId, "GBackCoverFilter"},
+    {&GAAFilter1Create, GAAFilter1ClassId, "GAAFilter1"},
+    {&GAAFilter2Create, GAAFilter2ClassId, "GAAFilter2"},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <initializer_list>
 
 #include "graphics/GBookletFilter.h"
+#include "graphics/GEmulateMarginsFilter.h"
 #include "graphics/GFitToSizeFilter.h"
 #include "graphics/GNupFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
@@ -61,6 +62,7 @@
 #include "pdl/GPostScript.h"
 #include "pdl/cheetah.h"
 #include "pdl/GeneratorClasses.h"
+#include "printpath/GAAFilter1.h"
 #include "printpath/GBackCoverFilter.h"
 #include "printpath/GCopyPageFilter.h"
 #include "printpath/GLetterheadFilter.h"
@@ -569,15 +571,23 @@ MPersistentObject* SampleModel() {
   // A booklet after the n-up filter, so that a booklet's pages can each
   // hold several pages.
   model->AddChild(new GBookletFilter);
+  // Pages laid out for another printer line's margins take this printer's
+  // media, their printable area brought into the printer's whole sheets.
+  model->AddChild(new GEmulateMarginsFilter);
   // The two sides of a duplex sheet line up: the sheet's pages are
   // equalised as a whole.
   model->AddChild(new GSymetricalDuplexFilter);
   // The back cover ends the document before its sheets are copied, split
   // or reordered.
   model->AddChild(new GBackCoverFilter);
+  // Driver extensions see the sheets of the document at their first
+  // pass, and again at their second after the sheets are copied, split
+  // and reordered.
+  model->AddChild(new GAAFilter1);
   model->AddChild(new GCopyPageFilter);
   model->AddChild(new GManualDuplexFilter);
   model->AddChild(new GReverseFilter);
+  model->AddChild(new GAAFilter2);
   model->AddChild(Printer());
   root->AddChild(model);
   root->AddChild(PaperMappings());

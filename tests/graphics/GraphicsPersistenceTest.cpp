@@ -27,7 +27,9 @@
 #include "graphics/GBookletFilter.h"
 #include "graphics/GFitToSizeFilter.h"
 #include "graphics/GNupFilter.h"
+#include "graphics/GEmulateMarginsFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
+#include "graphics/GTintwrightFilter.h"
 #include "graphics/GScalePageFilter.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/ModelRoundTrip.h"
@@ -139,6 +141,8 @@ std::vector<StoreSizeSample> StoreSizeSamples() {
       {GBookletFilterClassId, [] { return new GBookletFilter; }},
       {GFitToSizeFilterClassId, [] { return new GFitToSizeFilter; }},
       {GSymetricalDuplexFilterClassId, [] { return new GSymetricalDuplexFilter; }},
+      {GEmulateMarginsFilterClassId, [] { return new GEmulateMarginsFilter; }},
+      {GTintwrightFilterClassId, [] { return new GTintwrightFilter(GTintwrightFilter::kEnhanced); }},
   };
 }
 

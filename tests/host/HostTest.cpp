@@ -1007,3 +1007,63 @@ TEST(HostPrint, NupCombinesWithScaleAndCopies) {
       render("copies", {"--nup", "2", "--driver-copies", "--set", "copies=2", "--set", "collate=0"});
   EXPECT_EQ(CellsShown(copies, 2), (std::vector<std::vector<int>>{{1, 2}, {1, 2}, {3, 4}, {3, 4}}));
 }
+
+TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  const fs::path pages = g_root / "margins.txt";
+  std::ofstream(pages) << "page Letter\nbrush solid\nrectangle 72 72 288 144\n";
+  // The pages arrive laid out for the other line's margins (150 pixels at
+  // 600 dpi) and print within the printer's (100): the printable heights
+  // 6300 and 6400 give the scale.
+  const double s = 6400.0 / 6300.0;
+  auto area = [&](const std::string& name, const std::string& language, std::vector<std::string> options) {
+    fs::path out = g_root / ("margins-" + name + "-" + language + ".prn");
+    std::vector<std::string> args = {"--page", pages.string(), "--language", language, "--out", out.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const Result r = Print(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const bool postScript = language == "postscript";
+    if (postScript) {
+      const fs::path plain = out.string() + ".ps";
+      std::ofstream(plain, std::ios::binary) << qvtest::UnwrapPostScriptJob(ReadText(out));
+      out = plain;
+    }
+    const auto areas = MarkedAreas(postScript ? gs : gpcl6, out);
+    EXPECT_EQ(areas.size(), 1u) << name << " " << language;
+    return areas.empty() ? std::array<double, 4>{} : areas[0];
+  };
+  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    const auto plain = area("plain", language, {});
+    const auto emulated = area("emulated", language, {"--set", "711=1"});
+    const double width = plain[2] - plain[0], height = plain[3] - plain[1];
+    EXPECT_NEAR(emulated[2] - emulated[0], width * s, 0.5);
+    EXPECT_NEAR(emulated[3] - emulated[1], height * s, 0.5);
+    // Symmetrical margins give the printer's medium and leave the drawing
+    // its size.
+    const auto symmetrical = area("symmetrical", language, {"--set", "713=1"});
+    EXPECT_NEAR(symmetrical[2] - symmetrical[0], width, 0.5);
+    EXPECT_NEAR(symmetrical[3] - symmetrical[1], height, 0.5);
+    if (std::string(language) == "pcl5e") {
+      // And its place, the page's imageable origin being where it was.
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(symmetrical[i], plain[i], 0.5) << i;
+      // The page's imageable origin stays where it was: what is drawn 72
+      // points from it is 72 s points from it.
+      EXPECT_NEAR(emulated[0], plain[0] + 72 * (s - 1), 0.5);
+      EXPECT_NEAR(792 - emulated[3], 792 - plain[3] + 72 * (s - 1), 0.5);
+    }
+  }
+  // Scaled to half and then brought into the printer's margins: the
+  // factors multiply, and the half-size page is moved as the whole sheet
+  // is, by the margin transform's scale and offset (100 - 152 pixels).
+  const auto half = area("half", "pcl5e", {"--set", "269=50"});
+  const auto both = area("half-emulated", "pcl5e", {"--set", "269=50", "--set", "711=1"});
+  EXPECT_NEAR(both[2] - both[0], (half[2] - half[0]) * s, 0.5);
+  EXPECT_NEAR(both[3] - both[1], (half[3] - half[1]) * s, 0.5);
+  const double offset = (100 - static_cast<int>(150 * s)) * 72.0 / 600;
+  EXPECT_NEAR(both[0], half[0] * s + offset, 0.5);
+  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offset, 0.5);
+}

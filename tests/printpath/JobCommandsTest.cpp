@@ -16,6 +16,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/GDownloadHeaderCommand.h"
+#include "printpath/GAAFilter1.h"
 #include "printpath/GBackCoverFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GCopyPageFilter.h"
@@ -199,6 +200,8 @@ std::vector<std::function<MPersistentObject*()>> Samples() {
       [] { return new GReverseFilter(&kJobCommandsCopies); },
       [] { return new GLetterheadFilter(&kJobCommandsCopies); },
       [] { return new GBackCoverFilter(&kJobCommandsCopies); },
+      [] { return new GAAFilter1; },
+      [] { return new GAAFilter2; },
   };
 }
 
