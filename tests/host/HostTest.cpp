@@ -1066,4 +1066,7 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   const double offset = (100 - static_cast<int>(150 * s)) * 72.0 / 600;
   EXPECT_NEAR(both[0], half[0] * s + offset, 0.5);
   EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offset, 0.5);
+  // The emulated page, to look at.
+  WriteSheetPictures(gpcl6, g_root / "margins-emulated-pcl5e.prn", "margins-emulated");
+  EXPECT_TRUE(fs::exists(PictureDirectory() / "margins-emulated-1.png"));
 }
