@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "graphics/GGraphic.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
