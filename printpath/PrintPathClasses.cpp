@@ -14,6 +14,7 @@
 #include "printpath/GPeripheralProxy.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GReverseFilter.h"
+#include "printpath/GWatermarkFilter.h"
 #include "rw/RWFactory.h"
 #include "rw/RWStringID.h"
 
@@ -38,6 +39,7 @@ const ModelClassEntry kPrintPathClasses[] = {
     {&GReverseFilterCreate, GReverseFilterClassId, "GReverseFilter"},
     {&GLetterheadFilterCreate, GLetterheadFilterClassId, "GLetterheadFilter"},
     {&GBackCoverFilterCreate, GBackCoverFilterClassId, "GBackCoverFilter"},
+    {&GWatermarkFilterCreate, GWatermarkFilterClassId, "GWatermarkFilter"},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "printpath/GLetterheadFilter.h"
 #include "printpath/GManualDuplexFilter.h"
 #include "printpath/GReverseFilter.h"
+#include "printpath/GWatermarkFilter.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
@@ -199,6 +200,7 @@ std::vector<std::function<MPersistentObject*()>> Samples() {
       [] { return new GReverseFilter(&kJobCommandsCopies); },
       [] { return new GLetterheadFilter(&kJobCommandsCopies); },
       [] { return new GBackCoverFilter(&kJobCommandsCopies); },
+      [] { return new GWatermarkFilter(&kJobCommandsCopies); },
   };
 }
 
