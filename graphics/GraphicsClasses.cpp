@@ -2,6 +2,7 @@
 
 #include "graphics/GBitmap.h"
 #include "graphics/GBookletFilter.h"
+#include "graphics/GReducingFilter.h"
 #include "graphics/GBrush.h"
 #include "graphics/GCap.h"
 #include "graphics/GClip.h"
@@ -74,6 +75,7 @@ const ModelClassEntry kGraphicsClasses[] = {
     {&GBookletFilterCreate, GBookletFilterClassId, "GBookletFilter"},
     {&GFitToSizeFilterCreate, GFitToSizeFilterClassId, "GFitToSizeFilter"},
     {&GSymetricalDuplexFilterCreate, GSymetricalDuplexFilterClassId, "GSymetricalDuplexFilter"},
+    {&GReducingFilterCreate, GReducingFilterClassId, "GReducingFilter"},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "graphics/GFitToSizeFilter.h"
 #include "graphics/GNupFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
+#include "graphics/GReducingFilter.h"
 #include "graphics/GScalePageFilter.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/ModelRoundTrip.h"
@@ -139,6 +140,7 @@ std::vector<StoreSizeSample> StoreSizeSamples() {
       {GBookletFilterClassId, [] { return new GBookletFilter; }},
       {GFitToSizeFilterClassId, [] { return new GFitToSizeFilter; }},
       {GSymetricalDuplexFilterClassId, [] { return new GSymetricalDuplexFilter; }},
+      {GReducingFilterClassId, [] { return new GReducingFilter; }},
   };
 }
 
