@@ -14,14 +14,25 @@
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "model/GConfiguration.h"
+#include "model/GPassThroughCommand.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
+#include "printpath/GCommandCompositeOnDisk.h"
+#include "printpath/GCopyPageFilter.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
+#include "printpath/GPeripheralComposite.h"
+#include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
 #include "printpath/GWatermarkFilter.h"
 #include "support/AttributeBuilders.h"
+#include "support/ScopedUpwardServices.h"
+#include "support/ScriptedFactory.h"
+#include "w32test/Testing.h"
 
 namespace {
 
@@ -68,10 +79,25 @@ class WatermarkFrontEnd : public GRenderInstance {
     colours.push_back(colour);
     EXPECT_NE(face, 0u);
     EXPECT_NE(medium, nullptr);
+    if (marksAsData) {
+      const uint8_t mark[] = {'W', 'M'};
+      return new GPassThroughCommand(mark, 2, 0, nullptr);
+    }
     return new GNullCommand;
   }
 
+  // The printer's configuration (taken over), which the copy filter reads.
+  void UseConfiguration(GConfiguration* configuration) {
+    auto* root = new GPeripheralComposite(&GFeatureIds::kDeviceModelRoot);
+    auto* printer = new GPrinter(&GFeatureIds::kDeviceEntry);
+    printer->SetConfiguration(configuration);
+    root->AddChild(printer);
+    SetDeviceModel(root);
+  }
+
   bool noFaces = false;
+  // Watermarks as a pass-through command, which a spooled page keeps.
+  bool marksAsData = false;
   uint32_t facesMade = 0;
   int released = 0;
   std::vector<int32_t> heights;
@@ -310,6 +336,76 @@ TEST_F(WatermarkFilterTest, ACopyOrAStoredFilterStartsWithoutAJob) {
   // The instance's own hooks draw nothing: a page ends as it came.
   GRenderInstance& base = frontEnd_;
   EXPECT_EQ(base.GRenderInstance::CreateWatermarkFace(GWatermarkDescription(), GShortPoint(1, 1)), 0u);
+}
+
+// The driver's own copies of a watermarked document: the copy filter after
+// the watermark filter spools each page with its watermark, so every copy
+// carries it.
+class WatermarkSpoolFactory : public qvtest::ScriptedFactory {
+ public:
+  RWWString GetTempDirectory(GDriverInstance*) override { return RWWString(u"C:\\WatermarkSpool"); }
+};
+
+TEST_F(WatermarkFilterTest, EveryCopyTheDriverMakesCarriesTheWatermark) {
+  w32test::Reset();
+  w32test::MakeDirectories(u"C:\\WatermarkSpool");
+  WatermarkSpoolFactory factory;
+  qvtest::ScopedUpwardServices services;
+  services.Change([&factory](GUpwardServices& s) { s.factory = &factory; });
+  auto* configuration = new GConfiguration(GFeatureIds::kPeripheralConfiguration);
+  auto* qualifiers = new MAssociationList(GFeatureIds::kCopyQualifierList);
+  const int32_t none = 0;
+  qualifiers->Add(new MPersistentAssociation(new GValueAttribute(1, &none), new GStringAttribute("LOW", &none), none));
+  configuration->AddChild(qualifiers);
+  frontEnd_.UseConfiguration(configuration);
+  frontEnd_.marksAsData = true;
+
+  GCopyPageFilter copies;
+  copies.RebuildCurrentState();
+  std::vector<GCountedPtr> holders;
+  const auto send = [&](GCommand* command) {
+    GCountedPtr result = Send(command);
+    const auto onward = [&](GCommand* c) {
+      GCountedPtr out = copies.Send(c);
+      if (out.Pointee() != nullptr && out.Pointee()->ClassId() == GCommandCompositeClassId) holders.push_back(out);
+    };
+    if (auto* composite = dynamic_cast<GCommandComposite*>(result.Pointee())) {
+      MPersistentIterator* it = composite->CreateIterator();
+      while (it->Advance()) onward(static_cast<GCommand*>(it->Current()));
+      delete it;
+    } else if (result.Pointee() != nullptr) {
+      onward(static_cast<GCommand*>(result.Pointee()));
+    }
+  };
+  Record record;
+  record.firstPageOnly = 1;
+  auto* settings = new GState(&GFeatureIds::kJobSettings);
+  settings->AddChild(WatermarkGroup(record));
+  settings->AddChild(qvtest::Value(GFeatureIds::kCopyQualifierIndex, 1));
+  settings->AddChild(qvtest::Value(GFeatureIds::kCopies, 2));
+  settings->AddChild(qvtest::Value(GFeatureIds::kPrinterCopies, 1));
+  send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &frontEnd_, settings));
+  for (int page = 0; page < 2; ++page) {
+    send(new GPageStart(PageSettings(600)));
+    send(new GPageEnd);
+  }
+  send(new GDocumentEnd);
+  ASSERT_EQ(holders.size(), 1u);
+  // Each spooled page, in order: whether it holds the watermark.
+  std::vector<bool> marked;
+  MPersistentIterator* it = holders[0].Pointee()->CreateIterator();
+  while (it->Advance()) {
+    auto* page = dynamic_cast<GCommandCompositeOnDisk*>(it->Current());
+    if (page == nullptr) continue;
+    GCountedRef mark;
+    page->HandleByClass(mark, GPassThroughCommandClassId);
+    page->Close();
+    marked.push_back(mark.Pointee() != nullptr);
+  }
+  delete it;
+  // The first page (watermarked on the first page only) twice, then the
+  // second page twice.
+  EXPECT_EQ(marked, (std::vector<bool>{true, true, false, false}));
 }
 
 }  // namespace
