@@ -2,6 +2,7 @@
 
 #include "graphics/GBitmap.h"
 #include "graphics/GBookletFilter.h"
+#include "graphics/GReducingFilter.h"
 #include "graphics/GBrush.h"
 #include "graphics/GTintwrightFilter.h"
 #include "graphics/GCap.h"
@@ -78,6 +79,7 @@ const ModelClassEntry kGraphicsClasses[] = {
     {&GSymetricalDuplexFilterCreate, GSymetricalDuplexFilterClassId, "GSymetricalDuplexFilter"},
     {&GEmulateMarginsFilterCreate, GEmulateMarginsFilterClassId, "GEmulateMarginsFilter"},
     {&GTintwrightFilterCreate, GTintwrightFilterClassId, "GTintwrightFilter"},
+    {&GReducingFilterCreate, GReducingFilterClassId, "GReducingFilter"},
 };
 
 }  // namespace

@@ -45,7 +45,7 @@ const char* const kPrintHelp =
     "                    (--page FILE | --sample) [--language pcl5e|pclxl|postscript]\n"
     "                    [--document NAME] [--reverse] [--manual-duplex]\n"
     "                    [--driver-copies] [--nup N[,ORDER[,BORDERS]]]\n"
-    "                    [--media-type NAME] --out FILE\n"
+    "                    [--media-type NAME] [--watermark TEXT[,first]] --out FILE\n"
     "\n"
     "Plays the spooler's render side: a print-side driver instance of the host\n"
     "takes the printer's DEVMODE and the sample device model, and sends the\n"
@@ -82,6 +82,11 @@ const char* const kPrintHelp =
     "  --media-type NAME  the paper's media type for every page, e.g.\n"
     "                     Letterhead (a duplex letterhead job is printed\n"
     "                     back to front with the pages turned)\n"
+    "  --watermark TEXT[,first]\n"
+    "                     the job's watermark: the printer's watermark of that\n"
+    "                     name, else TEXT in grey at 45 degrees; on every page,\n"
+    "                     or with \",first\" on the first page only (the host's\n"
+    "                     front end makes no watermark face yet: nothing is drawn)\n"
     "\n"
     "Page files: one call a line; '#' starts a comment. Units are points\n"
     "(1/72 inch) from the page's top left corner:\n"
@@ -474,6 +479,58 @@ bool ApplyMediaType(GAttributeComposite* settings, const std::string& name) {
   return true;
 }
 
+// The job's watermark: "TEXT[,first]" selects the record of that name
+// from the printer's watermark pool, or adds one that prints the text in
+// bold 72-point Arial at 45 degrees in grey; on every page, or on the first
+// only. False with a message when the text is malformed.
+bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std::string& why) {
+  using namespace GFeatureIds;
+  const size_t comma = text.find(',');
+  const std::string name = text.substr(0, comma);
+  const std::string where = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+  MPersistentObject* options = GSettingQuery::Find(settings, kDocumentSettings2);
+  if (name.empty() || name.size() > 63 || (comma != std::string::npos && where != "first") || options == nullptr) {
+    why = "--watermark " + text + ": the watermark is TEXT or TEXT,first (up to 63 characters)";
+    return false;
+  }
+  MPersistentObject* preferences = GSettingQuery::Find(settings, kDriverPreferences);
+  if (preferences == nullptr) {
+    preferences = new GAttributeComposite(&kDriverPreferences);
+    settings->AddChild(preferences);
+  }
+  MPersistentObject* pool = GSettingQuery::Find(preferences, kWatermarkPool);
+  if (pool == nullptr) {
+    pool = new GAttributeComposite(&kWatermarkPool);
+    preferences->AddChild(pool);
+  }
+  bool known = false;
+  GSettingQuery::ForEachChild(pool, [&](MPersistentObject* record) {
+    RWCString recordName;
+    known = GSettingQuery::TextAt(record, kWatermarkName, &recordName) &&
+            std::string(recordName.Data(), recordName.Length()) == name;
+    return !known;
+  });
+  if (!known) {
+    auto* record = new GAttributeComposite(&kWatermarkEntry);
+    record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkName));
+    record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkText));
+    record->AddChild(new GStringAttribute(RWCString("Arial"), &kWMFont));
+    const std::pair<int32_t, int16_t> values[] = {
+        {kWMFontCharSet, 0}, {kWMFontStyle, 1}, {kWMValue389, 0}, {kWMFontSize, 72}, {kWMFontWidth, 0},
+        {kWMFontEscapement, 0}, {kWMCustomAngle, 45}, {kWMValue396, 0}, {kWMValue397, 0},
+        {kWMShadeLevel, 160}, {kWMRed, 255}, {kWMGreen, 255}, {kWMBlue, 255}};
+    for (const auto& [id, value] : values) record->AddChild(new GValueAttribute(value, &id));
+    pool->AddChild(record);
+  }
+  auto* group = new GAttributeComposite(&kWatermarks);
+  group->AddChild(new GValueAttribute(static_cast<int16_t>(where == "first" ? 1 : 0), &kWMFirstPageOnly));
+  group->AddChild(new GValueAttribute(0, &kWatermarkSource));
+  group->AddChild(new GStringAttribute(RWCString(name.c_str()), &kSelectedWatermark));
+  delete options->RemoveChildById(kWatermarks);
+  options->AddChild(group);
+  return true;
+}
+
 }  // namespace
 
 bool IsSettingAssignment(const std::string& assignment) {
@@ -525,6 +582,7 @@ PrintStatus Print(const PrintRequest& request) {
     return fail(kUsage, "--nup " + request.nup + ": the layout is N[,ORDER[,BORDERS]]");
   // The installed options of the settings are the device's.
   instance.ApplyDocumentSettings(nullptr);
+  if (!request.watermark.empty() && !ApplyWatermark(settings, request.watermark, why)) return fail(kUsage, why);
   if (!request.mediaType.empty() && !ApplyMediaType(settings, request.mediaType))
     return fail(kUsage, "--media-type " + request.mediaType + ": the printer's settings take no media type");
   if (request.manualDuplex) {

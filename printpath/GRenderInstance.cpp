@@ -967,6 +967,15 @@ int GRenderInstance::HasWatermark() {
   return GSettingQuery::Number(ChildWithId(watermarks, kWMFirstPageOnly), &value) && value != 2 ? 1 : 0;
 }
 
+uint32_t GRenderInstance::CreateWatermarkFace(const GWatermarkDescription&, GShortPoint) { return 0; }
+
+void GRenderInstance::ReleaseWatermarkFace(uint32_t*) {}
+
+GCommand* GRenderInstance::CreateWatermarkCommand(RWWString, uint32_t, GShortPoint, const GWatermarkColour&, GMedia*,
+                                                  int32_t) {
+  return nullptr;
+}
+
 // ---- The job name ----
 
 namespace {

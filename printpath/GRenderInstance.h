@@ -25,7 +25,9 @@
 #include "driver/GDriverInstance.h"
 #include "model/GCountedPtr.h"
 #include "model/GRealPair.h"
+#include "model/GShortPoint.h"
 #include "printpath/GJobGate.h"
+#include "printpath/GWatermarkDescription.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 
@@ -136,6 +138,15 @@ class GRenderInstance : public virtual GDriverInstance {
   virtual GAttributeComposite* GetWatermarkSettings();
   virtual GAttributeComposite* FindWatermark();
   virtual int HasWatermark();
+  // The front end's watermark drawing, which the watermark filter calls:
+  // a face for the description on a page of that size (a handle, 0 when
+  // none can be made), its release (the handle may be cleared), and a new
+  // command (owned by the caller) that draws the text on the current page
+  // with the face in the colour, or null. This instance draws none.
+  virtual uint32_t CreateWatermarkFace(const GWatermarkDescription& description, GShortPoint pageSize);
+  virtual void ReleaseWatermarkFace(uint32_t* face);
+  virtual GCommand* CreateWatermarkCommand(RWWString text, uint32_t face, GShortPoint pageSize,
+                                           const GWatermarkColour& colour, GMedia* medium, int32_t characterSet);
   // The blank back of a letterhead page printed alone; 0 when none.
   virtual int16_t FinishLetterheadPage();
 

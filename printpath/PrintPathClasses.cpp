@@ -15,6 +15,7 @@
 #include "printpath/GPeripheralProxy.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GReverseFilter.h"
+#include "printpath/GWatermarkFilter.h"
 #include "rw/RWFactory.h"
 #include "rw/RWStringID.h"
 
@@ -41,6 +42,7 @@ const ModelClassEntry kPrintPathClasses[] = {
     {&GBackCoverFilterCreate, GBackCoverFilterClassId, "GBackCoverFilter"},
     {&GAAFilter1Create, GAAFilter1ClassId, "GAAFilter1"},
     {&GAAFilter2Create, GAAFilter2ClassId, "GAAFilter2"},
+    {&GWatermarkFilterCreate, GWatermarkFilterClassId, "GWatermarkFilter"},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "graphics/GEmulateMarginsFilter.h"
 #include "graphics/GFitToSizeFilter.h"
 #include "graphics/GNupFilter.h"
+#include "graphics/GReducingFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
 #include "graphics/GScalePageFilter.h"
 #include "model/GAttributeComposite.h"
@@ -70,6 +71,7 @@
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GReverseFilter.h"
+#include "printpath/GWatermarkFilter.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
@@ -562,7 +564,13 @@ MPersistentObject* SampleModel() {
   auto* root = new MPersistentComposite(kNoId);
   const int32_t modelRootId = kDeviceModelRoot;
   auto* model = new GPeripheralComposite(&modelRootId);
+  // Overlapping filled rectangles are resolved while they are still in the
+  // page's own coordinates, before any filter places or records the page.
+  model->AddChild(new GReducingFilter);
   model->AddChild(new GLetterheadFilter);
+  // The watermark goes on each of the document's pages before they are
+  // scaled or put several on a sheet, and is copied with them.
+  model->AddChild(new GWatermarkFilter);
   // Another paper size and the page's own scale, then several pages a sheet, before the filters
   // that copy, split and reorder the sheets.
   model->AddChild(new GFitToSizeFilter);

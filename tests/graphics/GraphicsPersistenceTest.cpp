@@ -30,6 +30,7 @@
 #include "graphics/GEmulateMarginsFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
 #include "graphics/GTintwrightFilter.h"
+#include "graphics/GReducingFilter.h"
 #include "graphics/GScalePageFilter.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/ModelRoundTrip.h"
@@ -143,6 +144,7 @@ std::vector<StoreSizeSample> StoreSizeSamples() {
       {GSymetricalDuplexFilterClassId, [] { return new GSymetricalDuplexFilter; }},
       {GEmulateMarginsFilterClassId, [] { return new GEmulateMarginsFilter; }},
       {GTintwrightFilterClassId, [] { return new GTintwrightFilter(GTintwrightFilter::kEnhanced); }},
+      {GReducingFilterClassId, [] { return new GReducingFilter; }},
   };
 }
 

@@ -23,6 +23,7 @@
 #include "printpath/GLetterheadFilter.h"
 #include "printpath/GManualDuplexFilter.h"
 #include "printpath/GReverseFilter.h"
+#include "printpath/GWatermarkFilter.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
@@ -202,6 +203,7 @@ std::vector<std::function<MPersistentObject*()>> Samples() {
       [] { return new GBackCoverFilter(&kJobCommandsCopies); },
       [] { return new GAAFilter1; },
       [] { return new GAAFilter2; },
+      [] { return new GWatermarkFilter(&kJobCommandsCopies); },
   };
 }
 
