@@ -391,6 +391,29 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
   EXPECT_NE(missing.status, 0);
 }
 
+TEST(HostSheets, ASampleExtensionRegisteredWithThePrinterAddsItsPageToTheDocumentSheet) {
+  const fs::path state = CopyOfState("extension-state");
+  const fs::path pictures = g_root / "extension-pictures";
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  const Result first = RunHost({"--state", state.string(), "sheets", "--document", "--sample-extension", "--png",
+                                pictures.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(HasLine(first.out, "Sample extension QVSAMPLE.DLL: registered")) << first.out;
+  // The module's five pages, then the extension's page from its own template.
+  EXPECT_TRUE(HasLine(first.out, " page 5: \"Basics\"")) << first.out;
+  EXPECT_TRUE(HasLine(first.out, " page 6: dialog 100")) << first.out;
+  EXPECT_TRUE(fs::exists(pictures / "document-6.png"));
+  // The printer keeps the registration; without the extension's module the
+  // sheet shows the module's pages only.
+  const Result again = RunHost({"--state", state.string(), "sheets", "--document", "--sample-extension"});
+  EXPECT_TRUE(HasLine(again.out, "Sample extension QVSAMPLE.DLL: already registered")) << again.out;
+  EXPECT_TRUE(HasLine(again.out, " page 6: dialog 100")) << again.out;
+  const Result without = RunHost({"--state", state.string(), "sheets", "--document"});
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_EQ(CountLines(without.out, "  page \\d"), 5) << without.out;
+}
+
 // ---- Help and errors ----
 
 TEST(HostHelp, EveryCommandDescribesItselfWithoutTouchingTheState) {
