@@ -392,6 +392,84 @@ TEST_F(ScriptedDocumentSheetTest, FinishingPageSnapsPagesPerSheetAndGreysScaling
 }
 
 
+
+// The Paper page's rules on the sample printer: Tray 1 takes every paper
+// type, Tray 2 no transparencies or labels. A tray the user chooses against
+// the type is refused with a notice and the choice taken back; a type
+// chosen against the tray asks to move the source to Tray 1, and Cancel
+// takes the type back.
+class PaperPromptSheetTest : public ScriptedDocumentSheetTest {
+ protected:
+  static constexpr int kSourceList = 2020;
+  static constexpr int kTypeList = 2018;
+  static constexpr size_t kSourceOffset = 88;
+  static constexpr int16_t kTray1 = 6;
+  static constexpr int16_t kTray2 = 1;
+  // The lists' items on the sample printer.
+  static constexpr int kTray1Item = 0, kTray2Item = 1;
+  static constexpr int kPlainItem = 1, kTransparencyItem = 4, kLabelsItem = 6;
+  static w32test::DialogAction Choose(int list, int item) { return w32test::DialogAction::Select(list, item); }
+  static std::u16string Shown(HWND page, int list) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(page, list, text, 64);
+    return text;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const auto& box : w32test::MessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // Tray 2 with plain paper, then labels: the user answers the question.
+  void ChooseLabelsOnTray2(int answer, std::u16string* source, std::u16string* type, int16_t* devmodeSource) {
+    w32test::QueueMessageBoxAnswer(answer);
+    const std::vector<uint8_t> devmode =
+        RunSheet({{2000,
+                   {Choose(kTypeList, kPlainItem), Choose(kSourceList, kTray2Item), Choose(kTypeList, kLabelsItem),
+                    w32test::DialogAction::Inspect([&](HWND page) {
+                      *source = Shown(page, kSourceList);
+                      *type = Shown(page, kTypeList);
+                    })}}});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The selected paper type cannot be used with the current tray. The "
+                                                "paper Source setting will be changed to Tray 1."});
+    *devmodeSource = Field(devmode, kSourceOffset);
+  }
+};
+
+TEST_F(PaperPromptSheetTest, ATrayThatRefusesTheTypeIsRefusedWithANoticeAndTakenBack) {
+  std::u16string sourceAfter, typeAfter;
+  w32test::QueueMessageBoxAnswer(IDOK);
+  const std::vector<uint8_t> devmode =
+      RunSheet({{2000,
+                 {Choose(kTypeList, kTransparencyItem), Choose(kSourceList, kTray2Item),
+                  w32test::DialogAction::Inspect([&](HWND page) {
+                    sourceAfter = Shown(page, kSourceList);
+                    typeAfter = Shown(page, kTypeList);
+                  })}}});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The selected tray cannot be used with the current paper type."})
+      << "Tray 1 takes transparencies without a word";
+  EXPECT_EQ(sourceAfter, u"Tray 1");
+  EXPECT_EQ(typeAfter, u"Transparency");
+  EXPECT_EQ(Field(devmode, kSourceOffset), kTray1);
+}
+
+TEST_F(PaperPromptSheetTest, ATypeTheTrayRefusesMovesTheSourceToTray1WhenTheUserAgrees) {
+  std::u16string source, type;
+  int16_t devmodeSource = 0;
+  ChooseLabelsOnTray2(IDOK, &source, &type, &devmodeSource);
+  EXPECT_EQ(source, u"Tray 1");
+  EXPECT_EQ(type, u"Labels");
+  EXPECT_EQ(devmodeSource, kTray1);
+}
+
+TEST_F(PaperPromptSheetTest, ATypeTheTrayRefusesIsTakenBackWhenTheUserCancels) {
+  std::u16string source, type;
+  int16_t devmodeSource = 0;
+  ChooseLabelsOnTray2(IDCANCEL, &source, &type, &devmodeSource);
+  EXPECT_EQ(source, u"Tray 2");
+  EXPECT_EQ(type, u"Plain");
+  EXPECT_EQ(devmodeSource, kTray2);
+}
+
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE
