@@ -412,8 +412,12 @@ bool GDriverExtension::IsLive(const void* extension) {
 
 int32_t GDriverExtension::GetEventMask(int slot) const { return IsJobSlot(slot) ? eventMasks_[slot] : 0; }
 
+// The settings the owner holds for the operation: registration writes the
+// extension into them and the owner saves them, a job reads them. (The
+// owner's GetDocumentSettings may build a new set each time it is asked,
+// which nobody would save or free.)
 GAttributeComposite* GDriverExtension::DocumentSettings() const {
-  return owner_ != nullptr ? owner_->GetDocumentSettings() : nullptr;
+  return owner_ != nullptr ? owner_->StoredDocumentSettings() : nullptr;
 }
 
 MPersistentObject* GDriverExtension::FindGenerator() const {

@@ -106,6 +106,10 @@ class GDriverInstance {
   virtual void* GetDriverObject() = 0;
   virtual GAttributeComposite* CreateDefaultSettings() = 0;
   virtual GAttributeComposite* GetDocumentSettings() = 0;
+  // The document settings the instance holds (the ones an operation set up
+  // with SetStoredDocumentSettings), without creating them; the instance
+  // keeps them.
+  GAttributeComposite* StoredDocumentSettings() const { return documentSettings_; }
   // Runs an update session of the provider registry on the printer
   // configuration: its result, or 603 without session or configuration.
   virtual int16_t RunAutoConfiguration(int ignored);
@@ -235,8 +239,6 @@ class GDriverInstance {
   void SetNames(const RWWString& printerName, const RWWString& driverName, const RWWString& portName);
   void SetFourthName(const RWWString& name) { fourthName_ = name; }
   void SetAppFlags(uint32_t flags) { appFlags_ = flags; }
-  // The document settings member, without creating them.
-  GAttributeComposite* StoredDocumentSettings() const { return documentSettings_; }
   // Takes the settings over, deleting the ones held before.
   void SetStoredDocumentSettings(GAttributeComposite* settings);
 

@@ -39,6 +39,9 @@
 #ifndef QV_MODULE_FILE
 #define QV_MODULE_FILE "libqvui.so"
 #endif
+#ifndef QV_SAMPLE_EXTENSION_FILE
+#define QV_SAMPLE_EXTENSION_FILE "libqvsampleext.so"
+#endif
 #ifndef QV_SAMPLE_MODEL_FILE
 #define QV_SAMPLE_MODEL_FILE "quarrin4700.dat"
 #endif
@@ -60,6 +63,10 @@ constexpr const char* kDefaultPrinter = "Quarrin 4700";
 constexpr const char16_t* kDriverName = u"Quarrin 4700";
 constexpr const char16_t* kDataFileName = u"QUARRIN.DAT";
 constexpr const char16_t* kModuleFileName = u"QVUI.DLL";
+// The sample driver extension (sheets --sample-extension) and the answer of
+// its registration when the printer has it already.
+constexpr const char16_t* kSampleExtensionName = u"QVSAMPLE.DLL";
+constexpr DWORD kExtensionAlreadyRegistered = 13;
 // The largest files read: a device model, and a DEVMODE (whose two size
 // words can announce at most 128 KiB).
 constexpr size_t kMaxModelFile = 64u << 20;
@@ -76,6 +83,7 @@ using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
 using UpgradePrinterProc = BOOL (*)(DWORD, DRIVER_UPGRADE_INFO_1*);
 using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
+using RegisterExtensionProc = DWORD (*)(LPCSTR, LPVOID, LPCSTR, int);
 
 // A usage error, a failure and so on: the message goes to stderr.
 struct Failure {
@@ -688,8 +696,22 @@ int Sheets(Session& s, const Options& o) {
   struct SinkReset {
     ~SinkReset() { w32host::SetPagePictureSink(nullptr); }
   } sinkReset;
+  if (o.Has("--sample-extension")) {
+    // The extension's image lives beside the driver for this run; the
+    // printer keeps its registration in its settings between runs.
+    const std::u16string path = std::u16string(HostModule::kDriverDirectory) + u"\\" + kSampleExtensionName;
+    w32host::SetModuleImage(path.c_str(), Env("QVHOST_SAMPLE_EXTENSION", QV_SAMPLE_EXTENSION_FILE));
+  }
   s.LoadModule();
   s.UsePrinter(o.Get("--printer", kDefaultPrinter));
+  if (o.Has("--sample-extension")) {
+    const std::string printer = o.Get("--printer", kDefaultPrinter);
+    const DWORD answer = s.Entry<RegisterExtensionProc>("QVDrv_RegisterExtension")(printer.c_str(), nullptr,
+                                                                                   "QVSAMPLE.DLL", 0);
+    if (answer != 0 && answer != kExtensionAlreadyRegistered)
+      Fail(kFailed, "the printer did not register the sample extension (answered " + std::to_string(answer) + ")");
+    std::cout << "Sample extension QVSAMPLE.DLL: " << (answer == 0 ? "registered" : "already registered") << "\n";
+  }
   if (document) {
     auto entry = s.Entry<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
     std::vector<uint8_t> out = DefaultDevMode(s);
@@ -817,6 +839,7 @@ const std::vector<Command>& Commands() {
        Job},
       {"sheets", "run the document and device property sheets",
        "Usage: qvhost sheets [--printer NAME] [--document] [--device] [--png DIR]\n"
+       "                     [--sample-extension]\n"
        "\n"
        "Runs the property sheets through the platform's common property-sheet UI\n"
        "(DrvDocumentPropertySheets, DrvDevicePropertySheets); the user answers\n"
@@ -826,8 +849,14 @@ const std::vector<Command>& Commands() {
        "  --document      only the document sheet\n"
        "  --device        only the device sheet\n"
        "  --png DIR       shows every page and writes what it shows to DIR as\n"
-       "                  document-N.png and device-N.png (the directory must exist)\n",
-       {{"--printer", true}, {"--document", false}, {"--device", false}, {"--png", true}},
+       "                  document-N.png and device-N.png (the directory must exist)\n"
+       "  --sample-extension\n"
+       "                  maps the sample driver extension built with qvhost (or\n"
+       "                  $QVHOST_SAMPLE_EXTENSION) as QVSAMPLE.DLL in the driver\n"
+       "                  directory and registers it with the printer, whose\n"
+       "                  document sheet then shows the extension's page\n",
+       {{"--printer", true}, {"--document", false}, {"--device", false}, {"--png", true},
+        {"--sample-extension", false}},
        Sheets},
       {"print", qvhost::kPrintSummary, qvhost::kPrintHelp,
        {{"--printer", true}, {"--in", true}, {"--set", true}, {"--page", true}, {"--sample", false},

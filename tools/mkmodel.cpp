@@ -170,7 +170,11 @@ GAttributeComposite* PaperHandlingDevices() {
   GAttributeComposite* devices = Group(kPaperHandlingDevices);
 
   GPaperHandlingDevice* standard = Device("Quarrin 4700 Trays", GPaperHandlingDevice::kInputDevice, 0);
-  standard->SetOption(1, GCountedPtr(Option({Tray("Tray 1", 1, 100), Tray("Tray 2", 2, 250)})));
+  // Tray numbers are the source codes the paper-source rules compare: Tray 1
+  // (6) takes every paper and type, Tray 2 (1) the standard sheets (Letter,
+  // Legal, A4, B4) and no transparencies or labels, the sheet feeder's Tray 3
+  // (3) the large sheets as well, the envelope feeder (5) envelopes only.
+  standard->SetOption(1, GCountedPtr(Option({Tray("Tray 1", 6, 100), Tray("Tray 2", 1, 250)})));
   standard->SelectOption(1);
   devices->AddChild(standard);
 
@@ -277,7 +281,10 @@ GState* DefaultState() {
   resolution->AddChild(Value(kPrintQualityMode, 1));
   job->AddChild(resolution);
   job->AddChild(Value(kDuplex, 0));  // duplex off
-  job->AddChild(Value(kInputBin, 1));  // Tray 1
+  job->AddChild(Value(kInputBin, 6));  // Tray 1
+  // Paper types of the first and the other pages: automatic selection.
+  job->AddChild(Text(kMediaType, ""));
+  job->AddChild(Text(kMediaTypeRest, ""));
   job->AddChild(Value(kCollate, 0));  // collate off
   // Finishing: one page per sheet, no booklet, no toner saving.
   GAttributeComposite* nup = Group(kNUpLayout);
@@ -442,7 +449,7 @@ GConfiguration* GeneratorConfiguration() {
   auto* configuration = new GConfiguration(kPeripheralConfiguration);
   // Tray number to the printer's paper-source code.
   auto* trays = new MAssociationList(kPdlTrayMap);
-  const int16_t sources[][2] = {{1, 4}, {2, 1}, {3, 5}, {5, 6}};
+  const int16_t sources[][2] = {{6, 4}, {1, 1}, {3, 5}, {5, 6}};
   for (const auto& source : sources) {
     trays->Add(new MPersistentAssociation(Value(kNoId, source[0]), Value(kNoId, source[1]), kNoId));
   }
@@ -540,13 +547,12 @@ GResourceMappingList* PaperMappings() {
 }
 
 // Source mappings: device code = tray number, system code = paper source.
-// Each tray's paper source is its tray number (DMBIN_UPPER, DMBIN_LOWER,
-// DMBIN_MIDDLE, DMBIN_ENVELOPE), so that the source a DEVMODE names is a
-// tray the printer has.
+// Each tray's paper source is its tray number, so that the source a DEVMODE
+// names is a tray the printer has.
 GResourceMappingList* SourceMappings() {
   auto* list = new GResourceMappingList(kSourceMappingList);
-  list->AddIfNew(new GResourceMapping(1301, 1, 1, kNoId));  // Tray 1
-  list->AddIfNew(new GResourceMapping(1302, 2, 2, kNoId));  // Tray 2
+  list->AddIfNew(new GResourceMapping(1301, 6, 6, kNoId));  // Tray 1
+  list->AddIfNew(new GResourceMapping(1302, 1, 1, kNoId));  // Tray 2
   list->AddIfNew(new GResourceMapping(1303, 3, 3, kNoId));  // Tray 3
   list->AddIfNew(new GResourceMapping(1305, 5, 5, kNoId));  // Envelope feeder
   return list;

@@ -280,7 +280,7 @@ TEST(HostCaps, ListsEveryIndexTheModuleAnswers) {
   for (const char* line :
        {"Index Capability Answer Values", " 1 DC_FIELDS 0x[0-9A-F]{8}", " 2 DC_PAPERS 4 \\(see Papers\\)",
         " 4 DC_MINEXTENT \\d+ 762 x 1270 \\(0.1 mm\\)",
-        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)", " 6 DC_BINS 4 1, 2, 16680, 16681",
+        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)", " 6 DC_BINS 4 6, 1, 16680, 16681",
         " 7 DC_DUPLEX 1", " 12 DC_BINNAMES 4 \" Tray 1\", \" Tray 2\", \"Top Bin\", \"Rear Bin\"",
         " 22 DC_COLLATE 1", " 30 DC_STAPLE 1", " 8 DC_SIZE 220", " 9 DC_EXTRA 952", " 10 DC_VERSION 0x00000401",
         " 11 DC_DRIVER 24", " 13 DC_ENUMRESOLUTIONS \\d+ 600x600.*", " 17 DC_ORIENTATION 90", " 18 DC_COPIES 999",
@@ -389,6 +389,29 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
   // A directory that is not there is a failure, not a success.
   const Result missing = OnPrinter({"sheets", "--document", "--png", (g_root / "nowhere").string()});
   EXPECT_NE(missing.status, 0);
+}
+
+TEST(HostSheets, ASampleExtensionRegisteredWithThePrinterAddsItsPageToTheDocumentSheet) {
+  const fs::path state = CopyOfState("extension-state");
+  const fs::path pictures = g_root / "extension-pictures";
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  const Result first = RunHost({"--state", state.string(), "sheets", "--document", "--sample-extension", "--png",
+                                pictures.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(HasLine(first.out, "Sample extension QVSAMPLE.DLL: registered")) << first.out;
+  // The module's five pages, then the extension's page from its own template.
+  EXPECT_TRUE(HasLine(first.out, " page 5: \"Basics\"")) << first.out;
+  EXPECT_TRUE(HasLine(first.out, " page 6: dialog 100")) << first.out;
+  EXPECT_TRUE(fs::exists(pictures / "document-6.png"));
+  // The printer keeps the registration; without the extension's module the
+  // sheet shows the module's pages only.
+  const Result again = RunHost({"--state", state.string(), "sheets", "--document", "--sample-extension"});
+  EXPECT_TRUE(HasLine(again.out, "Sample extension QVSAMPLE.DLL: already registered")) << again.out;
+  EXPECT_TRUE(HasLine(again.out, " page 6: dialog 100")) << again.out;
+  const Result without = RunHost({"--state", state.string(), "sheets", "--document"});
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_EQ(CountLines(without.out, "  page \\d"), 5) << without.out;
 }
 
 // ---- Help and errors ----

@@ -382,10 +382,10 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
   std::vector<char16_t> names((n + 1) * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
-  // Trays 1 and 2 of the sample's standard input device, then its two
-  // output bins.
+  // Trays 1 and 2 of the sample's standard input device (tray numbers 6
+  // and 1), then its two output bins.
   ASSERT_EQ(n, 4);
-  EXPECT_EQ(bins, (std::vector<WORD>{1, 2, 16680, 16681, 0xFFFF}));
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 0xFFFF}));
   EXPECT_EQ(names[n * 24], u'#');
   for (LONG i = 0; i < 2; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
   for (LONG i = 0; i < n; ++i) EXPECT_EQ(names[i * 24 + 23], 0);

@@ -5,14 +5,18 @@
 // both passes, with their templates in the UI resource library.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "driver/GDriverExtension.h"
 #include "driver/GUIServices.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
+#include "ui/framework/GBuiltInExtensionManager.h"
+#include "ui/framework/QVDrvInterface.h"
 #include "win32/CompStui.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
@@ -156,6 +160,135 @@ TEST_F(ModuleSheetPagesTest, DocumentSheetShowsTheModulesDocumentPagesWithTheirT
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Finishing", u"Effects", u"Paper", u"Destination", u"Basics"}));
 }
 
+// A driver extension with one page of its own, installed in the driver
+// directory: registration (interface 0) describes it and gives its stored
+// settings; its page function (interface 1) reads them back through the
+// module's "QVDrv_QueryInterface" and shows them on its page.
+constexpr const char16_t* kExtensionPath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVEXTUI.DLL";
+constexpr uintptr_t kExtensionTemplate = 700;
+constexpr int kExtensionLabel = 701;
+
+struct FakeExtensionState {
+  void* uiContext = nullptr;
+  QVDrvUITable table{};
+  std::string settingsSeen;
+  int releases = 0;
+};
+FakeExtensionState g_fakeExtension;
+
+int16_t FakeExtensionInit(ExtensionInfoRecord* record, int16_t) {
+  const auto put = [](char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); };
+  put(record->text0, sizeof record->text0, "Sample Vendor");
+  put(record->extensionId, sizeof record->extensionId, "sample.ext");
+  put(record->text80, sizeof record->text80, "1.0");
+  put(record->text116, sizeof record->text116, "QVEXTUI.DLL");
+  put(record->text176, sizeof record->text176, "Support");
+  put(record->text216, sizeof record->text216, "Sample extension page");
+  record->flags = kExtensionHasPages;
+  return 0;
+}
+int16_t FakeExtensionSettings(void** data, uint16_t* length) {
+  static char stored[] = "TONER=ECO";
+  *data = stored;
+  *length = static_cast<uint16_t>(sizeof stored - 1);
+  return 0;
+}
+INT_PTR FakeExtensionPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  const std::u16string shown(g_fakeExtension.settingsSeen.begin(), g_fakeExtension.settingsSeen.end());
+  SetDlgItemTextW(page, kExtensionLabel, shown.c_str());
+  return 1;
+}
+int FakeExtensionPages(uint16_t* count, ExtensionPageRecord* records, void* queryInterface, void* uiContext) {
+  *count = 1;
+  if (records == nullptr) return 0;
+  auto query = reinterpret_cast<int (*)(int16_t, void*)>(queryInterface);
+  if (query == nullptr || query(kUIInterfaceId, &g_fakeExtension.table) != 0) return 1;
+  g_fakeExtension.uiContext = uiContext;
+  char buffer[9] = {};
+  if (g_fakeExtension.table.getExtSettings(buffer, sizeof buffer, "sample.ext", uiContext) == kResultDone)
+    g_fakeExtension.settingsSeen.assign(buffer, sizeof buffer);
+  records[0].dwFlags = 0;
+  records[0].pszTemplate = reinterpret_cast<LPCWSTR>(kExtensionTemplate);
+  records[0].pfnDlgProc = &FakeExtensionPageProc;
+  return 0;
+}
+int FakeExtensionRelease(void*) { return ++g_fakeExtension.releases; }
+int16_t FakeExtensionQuery(int32_t id, void* table) {
+  if (id == kExtensionRegistrationInterface) {
+    ExtensionRegistrationTable registration{};
+    registration.init = &FakeExtensionInit;
+    registration.settings = &FakeExtensionSettings;
+    *static_cast<ExtensionRegistrationTable*>(table) = registration;
+    return 0;
+  }
+  if (id == kExtensionPageInterface) {
+    *static_cast<ExtensionPageTable*>(table) = {&FakeExtensionPages, &FakeExtensionRelease};
+    return 0;
+  }
+  return 5;
+}
+
+class ExtensionSheetPagesTest : public ModuleSheetPagesTest {
+ protected:
+  void SetUp() override {
+    ModuleSheetPagesTest::SetUp();
+    g_fakeExtension = FakeExtensionState{};
+    w32test::ModuleSpec extension;
+    extension.name = kExtensionPath;
+    extension.exports["QVExt_QueryInterface"] = w32test::Export(&FakeExtensionQuery);
+    w32test::DialogSpec page;
+    page.caption = u"Sample Extension";
+    page.width = 360;
+    page.height = 400;
+    page.controls.push_back({.id = kExtensionLabel, .kind = w32test::ControlKind::kStatic, .text = u"",
+                             .x = 20, .y = 20, .width = 200, .height = 16});
+    extension.dialogs[kExtensionTemplate] = page;
+    w32test::InstallModule(extension);
+  }
+  DWORD RegisterExtension(int remove) {
+    using RegisterProc = DWORD (*)(LPCSTR, LPVOID, LPCSTR, int);
+    return loaded_.Symbol<RegisterProc>("QVDrv_RegisterExtension")("Front Desk", nullptr, "QVEXTUI.DLL", remove);
+  }
+};
+
+TEST_F(ExtensionSheetPagesTest, DocumentSheetShowsARegisteredExtensionsPageAfterTheModulesPages) {
+  ASSERT_EQ(RegisterExtension(0), 0u);
+  std::vector<w32test::Picture> shown;
+  w32host::SetPagePictureSink([&](const w32host::SheetPageRecord&, const w32test::Picture& p) { shown.push_back(p); });
+  std::vector<uint8_t> out(8192);
+  ASSERT_GT(OpenDocumentSheet(&out), 0);
+  // Pass 1 of both providers, then pass 2 filled the announced pages.
+  EXPECT_EQ(g_announced, std::vector<int>{5});
+  EXPECT_EQ(Templates(0), (std::vector<uintptr_t>{3000, 6000, 2000, 4000, 1000, kExtensionTemplate}));
+  const auto& pages = w32test::SheetPages();
+  ASSERT_EQ(pages.size(), 6u);
+  EXPECT_EQ(pages[5].record.hInstance, w32test::InstalledModule(kExtensionPath));
+  // The page read the settings its registration stored, through the
+  // module's query entry and the context the sheet gave it.
+  EXPECT_EQ(g_fakeExtension.settingsSeen, "TONER=ECO");
+  EXPECT_NE(g_fakeExtension.uiContext, nullptr);
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[5].width, 360);
+  // The sheet closed: the extension was released and unloaded.
+  EXPECT_EQ(g_fakeExtension.releases, 1);
+  EXPECT_EQ(w32test::ModuleLoadCount(kExtensionPath), 0u);
+}
+
+TEST_F(ExtensionSheetPagesTest, DeviceSheetAndARemovedExtensionShowNoExtensionPage) {
+  ASSERT_EQ(RegisterExtension(0), 0u);
+  w32test::QueueSheetResult(CPSUI_OK);
+  EXPECT_EQ(loaded_.Symbol<PrinterPropertiesProc>("PrinterProperties")(nullptr, printer_), TRUE);
+  EXPECT_EQ(Templates(0), (std::vector<uintptr_t>{12000, 7000})) << "extensions have document pages only";
+  const size_t before = w32test::SheetPages().size();
+
+  ASSERT_EQ(RegisterExtension(1), 0u);
+  std::vector<uint8_t> out(8192);
+  ASSERT_GT(OpenDocumentSheet(&out), 0);
+  EXPECT_EQ(Templates(before), (std::vector<uintptr_t>{3000, 6000, 2000, 4000, 1000}));
+  EXPECT_EQ(g_fakeExtension.settingsSeen, "");
+}
+
 // The pages of the running sheet take the user's actions through the
 // stand-in; what they set comes back in the DEVMODE the sheet writes.
 class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
@@ -256,6 +389,85 @@ TEST_F(ScriptedDocumentSheetTest, FinishingPageSnapsPagesPerSheetAndGreysScaling
   EXPECT_EQ(shown, u"6");
   EXPECT_TRUE(bordersEnabled);
   EXPECT_TRUE(scalingTipShown) << "% of Normal Size is greyed with its reason";
+}
+
+
+
+// The Paper page's rules on the sample printer: Tray 1 takes every paper
+// type, Tray 2 no transparencies or labels. A tray the user chooses against
+// the type is refused with a notice and the choice taken back; a type
+// chosen against the tray asks to move the source to Tray 1, and Cancel
+// takes the type back.
+class PaperPromptSheetTest : public ScriptedDocumentSheetTest {
+ protected:
+  static constexpr int kSourceList = 2020;
+  static constexpr int kTypeList = 2018;
+  static constexpr size_t kSourceOffset = 88;
+  static constexpr int16_t kTray1 = 6;
+  static constexpr int16_t kTray2 = 1;
+  // The lists' items on the sample printer.
+  static constexpr int kTray1Item = 0, kTray2Item = 1;
+  static constexpr int kPlainItem = 1, kTransparencyItem = 4, kLabelsItem = 6;
+  static w32test::DialogAction Choose(int list, int item) { return w32test::DialogAction::Select(list, item); }
+  static std::u16string Shown(HWND page, int list) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(page, list, text, 64);
+    return text;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const auto& box : w32test::MessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // Tray 2 with plain paper, then labels: the user answers the question.
+  void ChooseLabelsOnTray2(int answer, std::u16string* source, std::u16string* type, int16_t* devmodeSource) {
+    w32test::QueueMessageBoxAnswer(answer);
+    const std::vector<uint8_t> devmode =
+        RunSheet({{2000,
+                   {Choose(kTypeList, kPlainItem), Choose(kSourceList, kTray2Item), Choose(kTypeList, kLabelsItem),
+                    w32test::DialogAction::Inspect([&](HWND page) {
+                      *source = Shown(page, kSourceList);
+                      *type = Shown(page, kTypeList);
+                    })}}});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The selected paper type cannot be used with the current tray. The "
+                                                "paper Source setting will be changed to Tray 1."});
+    *devmodeSource = Field(devmode, kSourceOffset);
+  }
+};
+
+TEST_F(PaperPromptSheetTest, ATrayThatRefusesTheTypeIsRefusedWithANoticeAndTakenBack) {
+  std::u16string sourceAfter, typeAfter;
+  w32test::QueueMessageBoxAnswer(IDOK);
+  const std::vector<uint8_t> devmode =
+      RunSheet({{2000,
+                 {Choose(kTypeList, kTransparencyItem), Choose(kSourceList, kTray2Item),
+                  w32test::DialogAction::Inspect([&](HWND page) {
+                    sourceAfter = Shown(page, kSourceList);
+                    typeAfter = Shown(page, kTypeList);
+                  })}}});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The selected tray cannot be used with the current paper type."})
+      << "Tray 1 takes transparencies without a word";
+  EXPECT_EQ(sourceAfter, u"Tray 1");
+  EXPECT_EQ(typeAfter, u"Transparency");
+  EXPECT_EQ(Field(devmode, kSourceOffset), kTray1);
+}
+
+TEST_F(PaperPromptSheetTest, ATypeTheTrayRefusesMovesTheSourceToTray1WhenTheUserAgrees) {
+  std::u16string source, type;
+  int16_t devmodeSource = 0;
+  ChooseLabelsOnTray2(IDOK, &source, &type, &devmodeSource);
+  EXPECT_EQ(source, u"Tray 1");
+  EXPECT_EQ(type, u"Labels");
+  EXPECT_EQ(devmodeSource, kTray1);
+}
+
+TEST_F(PaperPromptSheetTest, ATypeTheTrayRefusesIsTakenBackWhenTheUserCancels) {
+  std::u16string source, type;
+  int16_t devmodeSource = 0;
+  ChooseLabelsOnTray2(IDCANCEL, &source, &type, &devmodeSource);
+  EXPECT_EQ(source, u"Tray 2");
+  EXPECT_EQ(type, u"Plain");
+  EXPECT_EQ(devmodeSource, kTray2);
 }
 
 }  // namespace

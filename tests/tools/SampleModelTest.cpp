@@ -174,8 +174,10 @@ TEST_F(SampleModelTest, DriverInstanceAnswersFromTheSampleModel) {
   EXPECT_EQ(instance.CheckPaperId(nullptr, 2, 0, 600, 600), 2);
   EXPECT_EQ(instance.QueryCapabilitySet(0), 1);
   EXPECT_EQ(instance.GetColorCapability(), 0);
-  // Trays 1 and 2 are always there; the optional feeder is not installed.
-  EXPECT_EQ(instance.IsSourceSupported(2), 1);
+  // Trays 1 (6) and 2 (1) are always there; the optional feeder is not
+  // installed.
+  EXPECT_EQ(instance.IsSourceSupported(6), 1);
+  EXPECT_EQ(instance.IsSourceSupported(1), 1);
   EXPECT_EQ(instance.IsSourceSupported(3), 0);
   GPaperRequest letter;
   letter.resolution[0] = 600;

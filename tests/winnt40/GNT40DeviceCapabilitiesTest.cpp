@@ -227,7 +227,7 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   std::vector<char16_t> names((n + 1) * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
-  EXPECT_EQ(bins, (std::vector<WORD>{1, 2, 0xFFFF}));
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 0xFFFF})) << "Tray 1 is tray 6, Tray 2 tray 1";
   // Tray names begin with a blank.
   EXPECT_EQ(Entry(names, 0, 24), u" Tray 1");
   EXPECT_EQ(Entry(names, 1, 24), u" Tray 2");

@@ -15,8 +15,6 @@ namespace {
 
 using namespace GFeatureIds;
 
-typedef int (*ExtensionQueryProc)(int16_t interfaceId, void* table);
-
 using GSettingQuery::ForEachChild;
 
 // Copies the record's text of id into a field, cut to leave room for its
@@ -113,7 +111,8 @@ void GBuiltInExtensionManager::LoadExtension(int index) {
   path.AppendText(RWWString(info->text116).Data());
   modules_[index] = LoadLibraryW(path.Data());
   if (modules_[index] == nullptr) return;
-  auto query = reinterpret_cast<ExtensionQueryProc>(GetProcAddress(modules_[index], "QVExt_QueryInterface"));
+  // The one entry of an extension, shared with registration and the job.
+  auto query = reinterpret_cast<ExtensionQueryInterface>(GetProcAddress(modules_[index], "QVExt_QueryInterface"));
   if (query == nullptr || query(kExtensionPageInterface, tables_[index]) != 0) *tables_[index] = {nullptr, nullptr};
 }
 

@@ -60,7 +60,7 @@ int Release(void*) {
   ++g_releases;
   return 7;
 }
-int QueryInterface(int16_t id, void* table) {
+int16_t QueryInterface(int32_t id, void* table) {
   if (id != kExtensionPageInterface) return 5;
   *static_cast<ExtensionPageTable*>(table) = {&Pages, &Release};
   return 0;
