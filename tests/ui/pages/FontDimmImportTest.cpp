@@ -24,6 +24,7 @@
 #include "support/AttributeBuilders.h"
 #include "support/FakeFontTool.h"
 #include "support/FontDescriptorTestSupport.h"
+#include "support/PageFixture.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -229,13 +230,7 @@ class DimmImportTest : public qvfont::FontDeviceTest {
  protected:
   void SetUp() override {
     FontDeviceTest::SetUp();
-    w32test::ModuleSpec spec;
-    spec.name = kResources;
-    spec.strings = ModuleStringTable();
-    size_t count = 0;
-    const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&count);
-    spec.dialogs = w32test::DialogTemplates(templates, count);
-    w32test::InstallModule(spec);
+    pagetest::InstallPageResources(kResources);
     ASSERT_EQ(LoadUIResourceLibrary(RWWString(kResources)), 1);
     UsePrinterLanguage(false);
     qvfont::InstallFakeFontTool(qvfont::kDriverDirectory);
