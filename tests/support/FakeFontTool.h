@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/File.h"

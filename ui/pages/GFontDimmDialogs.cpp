@@ -1,6 +1,7 @@
 #include "ui/pages/GFontDimmDialogs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 

@@ -16,6 +16,7 @@
 #include "ui/framework/GListBox.h"
 #include "ui/framework/GWrapper.h"
 
+class GDriverInstance;
 class GFontDimmInstaller;
 class GUISession;
 

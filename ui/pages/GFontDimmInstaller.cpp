@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "driver/GDriverInstance.h"
 #include "driver/MassStorageFonts.h"
