@@ -16,6 +16,7 @@
 #include "driver/osfactry.h"
 #include "host/PngFile.h"
 #include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
 #include "pdl/GPcl5e.h"
 #include "pdl/cheetah.h"
 #include "printpath/GPrinter.h"
@@ -662,6 +663,23 @@ TEST_F(DimmListDialogTest, RemovingADimmIsTakenBackByCancelAndMadeFinalByOk) {
   EXPECT_FALSE(File(office).has_value());
   EXPECT_TRUE(PathOf(6).IsEmpty());
   EXPECT_EQ(FontNamesOf(7), (std::vector<std::string>{"Sans", "Serif"}));
+}
+
+TEST_F(DimmListDialogTest, ARemovedDimmWhoseFileIsProtectedIsKept) {
+  // The model protects descriptors whose path holds "office".
+  Printer()->GetPrinterConfiguration()->AddChild(qvtest::Text(GFeatureIds::kProtectedFontFilePart, "office"));
+  const RWWString office = PathOf(6);
+  const RWWString legal = PathOf(7);
+  w32test::QueueDialogScript({DialogAction::SetSelected(7105, 0, true), DialogAction::SetSelected(7105, 1, true),
+                              DialogAction::Click(7107), DialogAction::Close(IDOK)});
+  GFontDimmsDialogWrapper::RunDialog(session_.get(), nullptr);
+  EXPECT_EQ(GetFontDeviceState(Printer(), 6), 1);
+  EXPECT_TRUE(File(office).has_value());
+  EXPECT_EQ(GetFontDeviceState(Printer(), 7), 2);
+  EXPECT_FALSE(File(legal).has_value());
+  // The driver core is told to read the devices' fonts anew.
+  std::unique_ptr<MPersistentObject> added(Printer()->LoadStoredObject(RWWString(u"AddedFonts")));
+  EXPECT_NE(added, nullptr);
 }
 
 TEST_F(DimmListDialogTest, ADimmAddedAndCancelledIsDisabledAgain) {
