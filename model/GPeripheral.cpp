@@ -664,6 +664,7 @@ int16_t GPeripheral::SetString(GStringAttribute*) { return 0; }
 int16_t GPeripheral::SetEnum(GEnumAttribute*) { return 0; }
 int16_t GPeripheral::SetRange(GRangeAttribute*) { return 0; }
 int16_t GPeripheral::UsePclXlGenerator(GPeripheral*) { return 0; }
+int32_t GPeripheral::CheckEscapeText(const RWCString&) { return 0; }
 int16_t GPeripheral::UsePcl5eGenerator(GPeripheral*) { return 0; }
 int16_t GPeripheral::UsePostScriptGenerator(GPeripheral*) { return 0; }
 int16_t GPeripheral::UsePjl(GPeripheral*) { return 0; }

@@ -325,6 +325,9 @@ class GPeripheral : public GAttribute {
   // as a pen's or a brush's paint calls these; the generators implement them.
   virtual int16_t SetPenColor(GColorPaint* paint);
   virtual int16_t SetBrushColor(GColorPaint* paint);
+  // Non-zero when the peripheral's printer language accepts the text as a
+  // font selection command; 0 here. The printer asks its generator.
+  virtual int32_t CheckEscapeText(const RWCString& text);
 
  protected:
   // A stored size asked on its own is that of the body inside one save of

@@ -141,7 +141,7 @@ class GPdlGenerator : public GPeripheralComposite {
   virtual int16_t LookupStyleCode(int16_t n);
   // Non-zero when the printer language accepts the text as a font
   // selection command; 0 here.
-  virtual int32_t CheckEscapeText(const RWCString& text);
+  int32_t CheckEscapeText(const RWCString& text) override;
 
  protected:
   // Routing through the generator's own children (a generator that has

@@ -173,6 +173,11 @@ int16_t GPrinter::UsePcl5eGenerator(GPeripheral* generator) { return UseChild(GF
 int16_t GPrinter::UsePostScriptGenerator(GPeripheral* generator) {
   return UseChild(GFeatureIds::kGeneratorPeripheral, generator);
 }
+int32_t GPrinter::CheckEscapeText(const RWCString& text) {
+  GPeripheral* generator = GetGeneratorChild();
+  return generator != nullptr ? generator->CheckEscapeText(text) : 0;
+}
+
 int16_t GPrinter::UsePjl(GPeripheral* pjl) { return UseChild(GFeatureIds::kPjlPeripheral, pjl); }
 
 // ---- States ----

@@ -105,6 +105,8 @@ class GPrinter : public GPeripheralComposite {
   int16_t UsePcl5eGenerator(GPeripheral* generator) override;
   int16_t UsePostScriptGenerator(GPeripheral* generator) override;
   int16_t UsePjl(GPeripheral* pjl) override;
+  // The generator's answer; 0 without a generator.
+  int32_t CheckEscapeText(const RWCString& text) override;
 
  protected:
   void ChildrenChanged() override;

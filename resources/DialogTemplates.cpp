@@ -238,6 +238,50 @@ const IMAGE_RESOURCE_CONTROL kWatermarkDetails[] = {
     {2, B, u"Cancel", 248, 370, 80, 24, 0},
 };
 
+// Configure Font DIMMs: the installed DIMMs with Remove and Add, the fonts
+// of the selected DIMMs with the button that enables or disables one.
+const IMAGE_RESOURCE_CONTROL kFontDimms[] = {
+    {7101, S, u"&Installed Font DIMMs:", 12, 8, 220, 16, 0},
+    {7105, IMAGE_CONTROL_MULTILISTBOX, u"", 12, 26, 220, 96, 0},
+    {7107, B, u"&Remove", 244, 26, 96, 24, 0},
+    {7110, B, u"&Add", 244, 56, 96, 24, 0},
+    {7108, S, u"&Fonts on the selected DIMMs:", 12, 132, 220, 16, 0},
+    {7109, IMAGE_CONTROL_MULTILISTBOX, u"", 12, 150, 220, 120, 0},
+    {7106, B, u"&Enable Font", 244, 150, 96, 24, 0},
+    {1, B, u"OK", 172, 282, 80, 24, 0},
+    {2, B, u"Cancel", 260, 282, 80, 24, 0},
+};
+
+// Add Font DIMM: the DIMM's name, where its font files are and the button
+// that picks them.
+const IMAGE_RESOURCE_CONTROL kAddFontDimm[] = {
+    {7203, S, u"Font DIMM &Name", 12, 10, 120, 16, 0},
+    {7204, E, u"", 12, 28, 300, 22, 0},
+    {7202, S, u"Location of the font files:", 12, 60, 200, 16, 0},
+    {7205, S, u"", 12, 78, 300, 16, 0},
+    {7201, B, u"&Browse...", 12, 100, 90, 24, 0},
+    {1, B, u"OK", 144, 136, 80, 24, 0},
+    {2, B, u"Cancel", 232, 136, 80, 24, 0},
+};
+
+// Error Configuring DIMM Fonts: the three lists of files that failed, each
+// under the text that says why.
+const IMAGE_RESOURCE_CONTROL kFontErrors[] = {
+    {7302, S, u"The font file(s) listed below could not be added because the files were invalid or damaged", 12, 8,
+     696, 32, 0},
+    {7303, LB, u"", 12, 42, 696, 70, 0},
+    {7305, S,
+     u"The font file(s) listed below could not be added because this driver does not support the font file format.",
+     12, 120, 696, 32, 0},
+    {7306, LB, u"", 12, 154, 696, 70, 0},
+    {7308, S,
+     u"The TrueType font(s) listed below must be installed into Windows before the driver can select the font on "
+     u"the DIMM.",
+     12, 232, 696, 32, 0},
+    {7309, LB, u"", 12, 266, 696, 70, 0},
+    {1, B, u"OK", 628, 346, 80, 24, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -255,6 +299,9 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(12000, kForms),
     Page(6700, kAdvancedPostScript, u"Advanced PS", 272, 172),
     Page(5000, kWatermarkDetails, u"Watermark Details", 336, 404),
+    Page(7100, kFontDimms, u"Configure Font DIMMs", 352, 316),
+    Page(7200, kAddFontDimm, u"Add Font DIMM", 324, 172),
+    Page(7300, kFontErrors, u"Error Configuring DIMM Fonts", 720, 380),
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ struct ControlInfo {
   int selection = -1;
   int limit = 0;
   int droppedWidth = 0;
+  int horizontalExtent = 0;
   int position = 0;
   int lower = 0;
   int upper = 0;
@@ -58,8 +59,19 @@ struct Timer {
   bool killed = false;
 };
 
+struct PostedMessage {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
 struct DialogState {
   std::mutex mutex;
+  std::deque<PostedMessage> posted;
+  std::deque<w32test::OpenFileAnswer> openFileAnswers;
+  std::vector<w32test::OpenFileCall> openFileCalls;
+  DWORD commonDialogError = 0;
   std::map<HWND, ControlInfo> controls;
   std::map<HWND, DialogInfo> dialogs;  // the running modal dialogs
   std::vector<Timer> timers;           // of live windows, in the order set
@@ -79,6 +91,10 @@ DialogState& Dialogs() {
       s->scripts.clear();
       s->runs.clear();
       s->help.clear();
+      s->posted.clear();
+      s->openFileAnswers.clear();
+      s->openFileCalls.clear();
+      s->commonDialogError = 0;
     });
     return s;
   }();
@@ -272,6 +288,9 @@ LRESULT ListMessage(ControlInfo& info, UINT message, WPARAM wParam, LPARAM lPara
         for (const ListItem& item : info.items) count += item.selected ? 1 : 0;
         return count;
       }
+      case LB_SETHORIZONTALEXTENT:
+        info.horizontalExtent = static_cast<int>(wParam);
+        return 0;
       case LB_GETSELITEMS: {
         if (!multi) return LB_ERR;
         // At most wParam indexes into the buffer.
@@ -558,6 +577,22 @@ bool Perform(HWND dialog, const w32test::DialogAction& action) {
   return false;
 }
 
+// Delivers what was posted, in order, messages posted meanwhile included;
+// those of windows that are gone are dropped.
+void DeliverPosted() {
+  for (;;) {
+    PostedMessage next;
+    {
+      DialogState& s = Dialogs();
+      std::lock_guard<std::mutex> lock(s.mutex);
+      if (s.posted.empty()) return;
+      next = s.posted.front();
+      s.posted.pop_front();
+    }
+    if (w32detail::IsWindowHandle(next.window)) SendMessageW(next.window, next.message, next.wParam, next.lParam);
+  }
+}
+
 w32test::ControlState Snapshot(HWND control) {
   w32test::ControlState state;
   w32detail::WithWindow(control, [&](w32detail::WindowData& data) {
@@ -582,6 +617,7 @@ w32test::ControlState Snapshot(HWND control) {
     state.selection = info.selection;
     state.limit = info.limit;
     state.droppedWidth = info.droppedWidth;
+    state.horizontalExtent = info.horizontalExtent;
     state.position = info.position;
     state.lower = info.lower;
     state.upper = info.upper;
@@ -686,10 +722,12 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
 
   SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(controls.empty() ? nullptr : controls.front()),
                initParam);
+  DeliverPosted();
   int ignored = 0;
   for (const w32test::DialogAction& action : script) {
     if (Ended(dialog)) break;
     if (!Perform(dialog, action)) ++ignored;
+    DeliverPosted();
   }
   if (!Ended(dialog)) {
     Command(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL));
@@ -855,7 +893,96 @@ BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data) {
   return helpFile != nullptr && helpFile[0] != 0 ? TRUE : FALSE;
 }
 
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!w32detail::IsWindowHandle(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.posted.push_back(PostedMessage{window, message, wParam, lParam});
+  return TRUE;
+}
+
+BOOL GetOpenFileNameW(LPOPENFILENAMEW info) {
+  if (info == nullptr || info->lpstrFile == nullptr || info->nMaxFile == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  w32test::OpenFileCall call;
+  call.owner = info->hwndOwner;
+  call.title = info->lpstrTitle != nullptr ? info->lpstrTitle : u"";
+  for (LPCWSTR at = info->lpstrFilter; at != nullptr && *at != 0;) {
+    std::u16string description(at);
+    at += description.size() + 1;
+    std::u16string patterns(at);
+    at += patterns.size() + 1;
+    call.filters.emplace_back(std::move(description), std::move(patterns));
+  }
+  call.filterIndex = info->nFilterIndex;
+  call.initialDirectory = info->lpstrInitialDir != nullptr ? info->lpstrInitialDir : u"";
+  call.flags = info->Flags;
+  call.maxFile = info->nMaxFile;
+  call.ownerEnabled = info->hwndOwner == nullptr || IsWindowEnabled(info->hwndOwner);
+  std::optional<w32test::OpenFileAnswer> answer;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.openFileCalls.push_back(call);
+    s.commonDialogError = 0;
+    if (!s.openFileAnswers.empty()) {
+      answer = std::move(s.openFileAnswers.front());
+      s.openFileAnswers.pop_front();
+    }
+  }
+  if (!answer || !answer->ok || answer->files.empty()) return FALSE;
+
+  std::u16string directory = answer->directory;
+  while (!directory.empty() && directory.back() == u'\\') directory.pop_back();
+  const bool several = answer->files.size() > 1 && (info->Flags & OFN_ALLOWMULTISELECT) != 0;
+  std::u16string out;
+  size_t offset = 0;
+  if (several) {
+    out = directory + u'\0';
+    offset = out.size();
+    for (const std::u16string& name : answer->files) out += name + u'\0';
+  } else {
+    out = directory + u"\\";
+    offset = out.size();
+    out += answer->files.front() + u'\0';
+  }
+  out += u'\0';
+  if (out.size() > info->nMaxFile || offset > 0xFFFF) {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.commonDialogError = FNERR_BUFFERTOOSMALL;
+    return FALSE;
+  }
+  std::copy(out.begin(), out.end(), info->lpstrFile);
+  info->nFileOffset = static_cast<WORD>(offset);
+  info->nFilterIndex = answer->filterIndex;
+  return TRUE;
+}
+
+DWORD CommDlgExtendedError() {
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.commonDialogError;
+}
+
 namespace w32test {
+
+void QueueOpenFileAnswer(OpenFileAnswer answer) {
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.openFileAnswers.push_back(std::move(answer));
+}
+
+std::vector<OpenFileCall> OpenFileCalls() {
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.openFileCalls;
+}
 
 DialogAction DialogAction::Click(int id) {
   DialogAction a;

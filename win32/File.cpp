@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,33 @@ RootState& rootState() {
     return st;
   }();
   return *s;
+}
+
+// The read-only and hidden bits given to files, by host path.
+struct AttributeState {
+  std::mutex mutex;
+  std::map<std::string, DWORD> bits;
+};
+
+AttributeState& attributeState() {
+  static AttributeState* s = [] {
+    auto* st = new AttributeState;
+    w32detail::RegisterReset([st] {
+      std::lock_guard<std::mutex> g(st->mutex);
+      st->bits.clear();
+    });
+    return st;
+  }();
+  return *s;
+}
+
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+
+DWORD KeptAttributes(const std::string& host) {
+  AttributeState& s = attributeState();
+  std::lock_guard<std::mutex> g(s.mutex);
+  auto found = s.bits.find(host);
+  return found != s.bits.end() ? found->second : 0;
 }
 
 void RemoveDefaultRoot() {
@@ -554,6 +582,9 @@ BOOL DeleteFileW(LPCWSTR name) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  AttributeState& a = attributeState();
+  std::lock_guard<std::mutex> g(a.mutex);
+  a.bits.erase(m.host);
   return TRUE;
 }
 
@@ -614,8 +645,30 @@ DWORD GetFileAttributesW(LPCWSTR name) {
     case Kind::Directory:
       return FILE_ATTRIBUTE_DIRECTORY;
     default:
-      return FILE_ATTRIBUTE_ARCHIVE;
+      return FILE_ATTRIBUTE_ARCHIVE | KeptAttributes(m.host);
   }
+}
+
+BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
+  if (w32detail::ShouldFail("SetFileAttributesW")) return FALSE;
+  Mapped m = MapWide(name);
+  if (m.host.empty()) {
+    SetLastError(m.error);
+    return FALSE;
+  }
+  const Kind kind = KindOf(m.host);
+  if (kind == Kind::Missing) {
+    SetLastError(MissingError(m.host));
+    return FALSE;
+  }
+  if (kind == Kind::Directory) return TRUE;
+  AttributeState& s = attributeState();
+  std::lock_guard<std::mutex> g(s.mutex);
+  if ((attributes & kKeptAttributes) == 0)
+    s.bits.erase(m.host);
+  else
+    s.bits[m.host] = attributes & kKeptAttributes;
+  return TRUE;
 }
 
 BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES) {

@@ -225,3 +225,78 @@ TEST_F(DialogControlsTest, ShownAndHiddenWindowsAndTheControlUnderAPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message posted while the dialog handles one arrives after it, in order,
+// and one posted to a window that is gone by then is dropped.
+TEST_F(DialogControlsTest, PostedMessagesArriveAfterTheMessageAtHand) {
+  Recorder recorder;
+  std::vector<std::pair<int, int>> before;
+  const w32test::DialogRun run = Run(&recorder, {DialogAction::Inspect([&](HWND dialog) {
+                                                   EXPECT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kEdit, 7), 0));
+                                                   EXPECT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kList, 9), 0));
+                                                   before = recorder.commands;
+                                                 }),
+                                                 DialogAction::Close(IDOK)});
+  EXPECT_TRUE(before.empty());  // nothing delivered while the action ran
+  ASSERT_GE(recorder.commands.size(), 3u);
+  EXPECT_EQ(recorder.commands[0], std::make_pair(kEdit, 7));
+  EXPECT_EQ(recorder.commands[1], std::make_pair(kList, 9));
+  EXPECT_EQ(recorder.commands[2].first, IDOK);
+  EXPECT_FALSE(PostMessageW(nullptr, WM_COMMAND, 0, 0));
+  EXPECT_EQ(run.result, IDOK);
+}
+
+// The open-file dialog answers from the script: several names after the
+// directory, one file as its path, a cancel, and names that do not fit.
+TEST_F(DialogControlsTest, TheOpenFileDialogAnswersWhatTheScriptPicked) {
+  const char16_t filter[] = u"Fonts (*.pfm)\0*.pfm\0All\0*.*\0";
+  std::u16string buffer(64, u'\0');
+  OPENFILENAMEW info{};
+  info.lStructSize = sizeof info;
+  info.lpstrFilter = filter;
+  info.nFilterIndex = 1;
+  info.lpstrFile = buffer.data();
+  info.nMaxFile = 64;
+  info.lpstrTitle = u"Pick";
+  info.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT;
+
+  w32test::QueueOpenFileAnswer({true, u"C:\\Fonts\\", {u"a.pfm", u"b.pfm"}, 2});
+  ASSERT_TRUE(GetOpenFileNameW(&info));
+  EXPECT_EQ(info.nFileOffset, 9);
+  EXPECT_EQ(buffer.substr(0, 22), std::u16string(u"C:\\Fonts\0a.pfm\0b.pfm\0\0", 22));
+  EXPECT_EQ(info.nFilterIndex, 2u);
+
+  w32test::QueueOpenFileAnswer({true, u"C:\\Fonts", {u"a.pfm"}, 1});
+  ASSERT_TRUE(GetOpenFileNameW(&info));
+  EXPECT_EQ(std::u16string(buffer.c_str()), u"C:\\Fonts\\a.pfm");
+  EXPECT_EQ(info.nFileOffset, 9);
+
+  EXPECT_FALSE(GetOpenFileNameW(&info));  // nothing queued: cancelled
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  w32test::QueueOpenFileAnswer({true, u"C:\\Fonts", {std::u16string(80, u'x')}, 1});
+  EXPECT_FALSE(GetOpenFileNameW(&info));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+
+  const std::vector<w32test::OpenFileCall> calls = w32test::OpenFileCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].title, u"Pick");
+  EXPECT_EQ(calls[0].filters, (std::vector<std::pair<std::u16string, std::u16string>>{
+                                  {u"Fonts (*.pfm)", u"*.pfm"}, {u"All", u"*.*"}}));
+  EXPECT_EQ(calls[0].maxFile, 64u);
+}
+
+// The width a list box scrolls across is kept for the test to read.
+TEST_F(DialogControlsTest, AListBoxKeepsItsHorizontalExtent) {
+  Recorder recorder;
+  const w32test::DialogRun run =
+      Run(&recorder, {DialogAction::Inspect([](HWND dialog) {
+                        SendDlgItemMessageW(dialog, kMulti, LB_SETHORIZONTALEXTENT, 300, 0);
+                      }),
+                      DialogAction::Close(IDOK)});
+  EXPECT_EQ(run.controls.at(kMulti).horizontalExtent, 300);
+  EXPECT_EQ(run.controls.at(kList).horizontalExtent, 0);
+}
+
+}  // namespace

@@ -313,3 +313,24 @@ TEST_F(FileTest, InjectedFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file keeps the hidden and read-only bits it is given, until they are
+// cleared or the file is deleted; a missing file has none to give.
+TEST_F(FileTest, AFileKeepsItsHiddenAndReadOnlyBits) {
+  ASSERT_TRUE(w32test::PutFile(u"C:\\Drivers\\dimm.qvd", "QVD"));
+  EXPECT_EQ(GetFileAttributesW(u"c:\\drivers\\DIMM.QVD"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Drivers\\dimm.qvd", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\DRIVERS\\dimm.qvd"),
+            static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Drivers\\dimm.qvd", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Drivers\\dimm.qvd"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Drivers\\dimm.qvd", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(DeleteFileW(u"C:\\Drivers\\dimm.qvd"));
+  ASSERT_TRUE(w32test::PutFile(u"C:\\Drivers\\dimm.qvd", "QVD"));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Drivers\\dimm.qvd"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_FALSE(SetFileAttributesW(u"C:\\Drivers\\none.qvd", FILE_ATTRIBUTE_HIDDEN));
+}
+
+}  // namespace

@@ -143,6 +143,8 @@ int GFontDimm::SetFontEnabled(const RWCString& name, int enable) {
   EnsureLoaded();
   auto it = Find(name);
   if (it == entries_.end()) return 0;
+  // Only a real switch makes the file worth writing again.
+  if (it->fixed.IsDisabled() == (enable != 1)) return 1;
   it->fixed.SetDisabled(enable != 1);
   modified_ = true;
   return 1;

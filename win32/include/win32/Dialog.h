@@ -92,6 +92,10 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define LB_GETITEMDATA 0x0199
 #define LB_SETITEMDATA 0x019A
 #define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+// The width in pixels the list box scrolls across (kept; there is no
+// scroll bar to draw).
+#define LB_SETHORIZONTALEXTENT 0x0194
 
 // Up-down controls: the range (lParam: upper in the low word, lower in the
 // high word) and the position; UDN_DELTAPOS asks the dialog before the
@@ -164,3 +168,47 @@ DWORD GetSysColor(int index);
 
 // Recorded; TRUE for a help file that is named, FALSE for a null or empty one.
 BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
+// The common file-open dialog. There is no user to pick files: the test
+// scripts the answer of each call (w32test::QueueOpenFileAnswer); a call
+// without one is cancelled. The filter is pairs of zero-terminated texts
+// (description, patterns) ending in an empty text; nFilterIndex counts
+// from 1. With OFN_ALLOWMULTISELECT and OFN_EXPLORER several picked files
+// come back as the directory, then each name, each text zero-terminated,
+// with a second zero at the end; one file comes back as its full path.
+// nFileOffset is where the (first) name starts.
+#define OFN_READONLY 0x00000001
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_ALLOWMULTISELECT 0x00000200
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+#define OFN_EXPLORER 0x00080000
+// CommDlgExtendedError: the buffer could not hold the picked names.
+#define FNERR_BUFFERTOOSMALL 0x3003
+struct OPENFILENAMEW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  LPCWSTR lpstrFilter;
+  LPWSTR lpstrCustomFilter;
+  DWORD nMaxCustFilter;
+  DWORD nFilterIndex;
+  LPWSTR lpstrFile;
+  DWORD nMaxFile;
+  LPWSTR lpstrFileTitle;
+  DWORD nMaxFileTitle;
+  LPCWSTR lpstrInitialDir;
+  LPCWSTR lpstrTitle;
+  DWORD Flags;
+  WORD nFileOffset;
+  WORD nFileExtension;
+  LPCWSTR lpstrDefExt;
+  LPARAM lCustData;
+  void* lpfnHook;
+  LPCWSTR lpTemplateName;
+};
+typedef OPENFILENAMEW* LPOPENFILENAMEW;
+// TRUE when the user picked files; FALSE on cancel (CommDlgExtendedError
+// 0) or when the names do not fit (FNERR_BUFFERTOOSMALL).
+BOOL GetOpenFileNameW(LPOPENFILENAMEW info);
+DWORD CommDlgExtendedError();

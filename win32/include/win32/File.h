@@ -4,8 +4,8 @@
 // becomes <root>/c/spool/x.tmp and "\\server\share\f" <root>/unc/server/share/f.
 // Path components are lower-cased, so lookups ignore case as on Windows, and
 // names listed by FindFirstFileW come back in lower case. Relative paths and
-// paths without a drive are taken from "C:\". Sharing modes and file
-// attributes other than "directory" are not modelled.
+// paths without a drive are taken from "C:\". Sharing modes are not
+// modelled; of the attributes a file keeps read-only and hidden.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +30,7 @@
 #define TRUNCATE_EXISTING 5
 
 #define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
@@ -58,7 +59,12 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 
 BOOL DeleteFileW(LPCWSTR name);
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
+// A file's attributes: FILE_ATTRIBUTE_ARCHIVE with the read-only and hidden
+// bits it was given; FILE_ATTRIBUTE_DIRECTORY for a directory.
 DWORD GetFileAttributesW(LPCWSTR name);
+// Gives an existing file the read-only and hidden bits of attributes (the
+// others are accepted and not kept); a file written anew keeps them.
+BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
 BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES attributes);
 
 // OpenFile: only the existence test OF_EXIST is offered. A bare file name is

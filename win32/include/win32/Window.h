@@ -131,6 +131,11 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 // Delivers the message to the window and returns the window's answer. For a
 // handle that is no window: 0 and ERROR_INVALID_WINDOW_HANDLE.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues the message for the window: a running modal dialog delivers what
+// was posted once the message at hand is done (after WM_INITDIALOG and after
+// each of the user's actions). Messages of windows gone by then are
+// dropped. FALSE with ERROR_INVALID_WINDOW_HANDLE for no window.
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A control's dialog, or the owner of a top-level window (null for none,
 // with the last error 0). Null with ERROR_INVALID_WINDOW_HANDLE for a handle

@@ -78,6 +78,7 @@ struct ControlState {
   std::vector<int> selectedItems;
   int limit = 0;  // EM_LIMITTEXT / CB_LIMITTEXT (0: none)
   int droppedWidth = 0;
+  int horizontalExtent = 0;  // LB_SETHORIZONTALEXTENT
   // Up-down controls.
   int position = 0;
   int lower = 0;
@@ -117,5 +118,29 @@ struct HelpCall {
   ULONG_PTR data = 0;
 };
 std::vector<HelpCall> HelpCalls();
+
+// The answer of the next GetOpenFileNameW call, first in first out: OK with
+// the files of the directory (names only) and the filter the user chose
+// (from 1), or cancel.
+struct OpenFileAnswer {
+  bool ok = true;
+  std::u16string directory;
+  std::vector<std::u16string> files;
+  DWORD filterIndex = 1;
+};
+void QueueOpenFileAnswer(OpenFileAnswer answer);
+
+// What a GetOpenFileNameW call asked for.
+struct OpenFileCall {
+  HWND owner = nullptr;
+  std::u16string title;
+  std::vector<std::pair<std::u16string, std::u16string>> filters;  // description, patterns
+  DWORD filterIndex = 0;
+  std::u16string initialDirectory;
+  DWORD flags = 0;
+  DWORD maxFile = 0;
+  bool ownerEnabled = true;  // before the dialog disabled it
+};
+std::vector<OpenFileCall> OpenFileCalls();
 
 }  // namespace w32test
