@@ -238,6 +238,15 @@ const IMAGE_RESOURCE_CONTROL kWatermarkDetails[] = {
     {2, B, u"Cancel", 248, 370, 80, 24, 0},
 };
 
+// Debug: dithering and image compression options; only the compression
+// pair is bound.
+const IMAGE_RESOURCE_CONTROL kDebug[] = {
+    {10010, S, u"Dithering Options", 16, 16, 220, 16, 0},
+    {10020, S, u"Image Compression Options", 16, 60, 220, 16, 0},
+    {10021, C, u"No Compression", 24, 80, 200, 18, 0},
+    {10022, C, u"RLE Compression", 24, 100, 200, 18, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -255,6 +264,7 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(12000, kForms),
     Page(6700, kAdvancedPostScript, u"Advanced PS", 272, 172),
     Page(5000, kWatermarkDetails, u"Watermark Details", 336, 404),
+    Page(10000, kDebug, u"Debug"),
 };
 
 }  // namespace
