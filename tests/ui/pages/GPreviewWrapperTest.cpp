@@ -64,16 +64,17 @@ class PreviewTest : public pagetest::PageFixture {
     if (!opened_) Open(1);
     HDC dc = w32test::CreateRecordingDC(setup);
     drawn_ = dc;
-    Run(kPaperPage, {DialogAction::Inspect([&](HWND d) {
-                       DRAWITEMSTRUCT item{};
-                       item.CtlID = kPreview;
-                       item.itemAction = ODA_DRAWENTIRE;
-                       item.hDC = dc;
-                       item.rcItem = itemRect;
-                       SendMessageW(d, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
-                     }),
-                     DialogAction::Close(IDOK)});
+    Run(kPaperPage, {DialogAction::Inspect([&](HWND d) { DrawItem(d, dc, itemRect); }), DialogAction::Close(IDOK)});
     return w32test::DcShapes(dc);
+  }
+  // Has the page's preview draw itself into the context.
+  static void DrawItem(HWND dialog, HDC dc, RECT itemRect = RECT{0, 0, 94, 126}) {
+    DRAWITEMSTRUCT item{};
+    item.CtlID = kPreview;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hDC = dc;
+    item.rcItem = itemRect;
+    SendMessageW(dialog, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
   }
   // The texts of the last drawing with that text.
   std::vector<w32test::TextOutRecord> Texts(const std::u16string& text) const {
@@ -415,15 +416,7 @@ TEST_F(PreviewTest, TheWatermarkTakesItsColourShadeAndAngleFromTheWorkingCopy) {
       edit.SetCustomAngle(30);
       HDC dc = w32test::CreateRecordingDC();
       drawn_ = dc;
-      Run(kPaperPage, {DialogAction::Inspect([&](HWND d) {
-                         DRAWITEMSTRUCT item{};
-                         item.CtlID = kPreview;
-                         item.itemAction = ODA_DRAWENTIRE;
-                         item.hDC = dc;
-                         item.rcItem = RECT{0, 0, 94, 126};
-                         SendMessageW(d, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
-                       }),
-                       DialogAction::Close(IDOK)});
+      Run(kPaperPage, {DialogAction::Inspect([&](HWND d) { DrawItem(d, dc); }), DialogAction::Close(IDOK)});
     }
     const auto marks = Texts(u"Confidential");
     ASSERT_EQ(marks.size(), 1u);
@@ -602,12 +595,7 @@ TEST_F(PreviewTest, TheSheetCursorShowsOverTheSheetAndTheArrowElsewhere) {
   UINT overSheet = 0, overCorner = 0;
   HDC dc = w32test::CreateRecordingDC();
   Run(kPaperPage, {DialogAction::Inspect([&](HWND d) {
-                     DRAWITEMSTRUCT item{};
-                     item.CtlID = kPreview;
-                     item.itemAction = ODA_DRAWENTIRE;
-                     item.hDC = dc;
-                     item.rcItem = RECT{0, 0, 94, 126};
-                     SendMessageW(d, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
+                     DrawItem(d, dc);
                      HWND control = GetDlgItem(d, kPreview);
                      for (auto [point, result] : {std::pair<POINT, UINT*>{{47, 50}, &overSheet},
                                                   std::pair<POINT, UINT*>{{1, 1}, &overCorner}}) {
