@@ -1,7 +1,11 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "win32/Gdi.h"
 #include "w32detail/Gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -519,6 +523,72 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
   return TRUE;
 }
 
+namespace {
+
+// The face texts are painted with on screen and memory contexts: DejaVu
+// Sans through FreeType, whatever face was asked for; none when the font
+// file cannot be read.
+struct TextPaintFace {
+  static TextPaintFace& Instance() {
+    static TextPaintFace* face = new TextPaintFace;
+    return *face;
+  }
+  std::mutex mutex;
+  FT_Face face = nullptr;
+
+ private:
+  TextPaintFace() {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Face(library_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) != 0) face = nullptr;
+  }
+  FT_Library library_ = nullptr;
+};
+
+// Paints the text from its top-left reference point at the font's height
+// and escapement in the text colour (glyph pixels covered by half or more),
+// inside the clip.
+void paintText(Dc& d, int x, int y, const char16_t* text, UINT count) {
+  if (!d.surface || count == 0) return;
+  long long height = heightOf(d);
+  if (d.state.mapMode == MM_ANISOTROPIC && d.state.windowExt.cy != 0)
+    height = height * std::llabs(d.state.viewportExt.cy) / std::llabs(d.state.windowExt.cy);
+  if (height < 3 || height > 2000) return;
+  TextPaintFace& paint = TextPaintFace::Instance();
+  std::lock_guard<std::mutex> lock(paint.mutex);
+  FT_Face face = paint.face;
+  if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height)) != 0) return;
+  const double angle = (d.state.font ? d.state.font->log.lfEscapement : 0) / 10.0 * 3.14159265358979 / 180.0;
+  const double c = std::cos(angle), sn = std::sin(angle);
+  FT_Matrix matrix{static_cast<FT_Fixed>(c * 0x10000), static_cast<FT_Fixed>(-sn * 0x10000),
+                   static_cast<FT_Fixed>(sn * 0x10000), static_cast<FT_Fixed>(c * 0x10000)};
+  const POINT origin = toDevice(d, x, y);
+  const double ascender = static_cast<double>(face->size->metrics.ascender >> 6);
+  // The baseline's start lies the ascender below the reference point.
+  const double bx = origin.x + ascender * sn;
+  const double by = origin.y + ascender * c;
+  const COLORREF colour = toSurface(*d.surface, d.state.textColour);
+  FT_Vector pen{0, 0};
+  for (UINT i = 0; i < count; ++i) {
+    FT_Set_Transform(face, &matrix, &pen);
+    if (FT_Load_Char(face, text[i], FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot glyph = face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      for (unsigned col = 0; col < bitmap.width; ++col) {
+        if (bitmap.buffer[row * static_cast<unsigned>(std::abs(bitmap.pitch)) + col] < 128) continue;
+        const long px = static_cast<long>(bx) + glyph->bitmap_left + static_cast<long>(col);
+        const long py = static_cast<long>(by) - glyph->bitmap_top + static_cast<long>(row);
+        if (COLORREF* pixel = pixelAt(*d.surface, px, py); pixel && insideClip(d, px, py)) *pixel = colour;
+      }
+    }
+    pen.x += glyph->advance.x;
+    pen.y += glyph->advance.y;
+  }
+  FT_Set_Transform(face, nullptr, nullptr);
+}
+
+}  // namespace
+
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT, const RECT*, LPCWSTR text, UINT count, const INT*) {
   GdiState& s = gdiState();
   std::lock_guard<std::mutex> g(s.mutex);
@@ -539,6 +609,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT, const RECT*, LPCWSTR text, UINT cou
   t.clip = d->state.clip;
   t.saveDepth = static_cast<int>(d->saved.size());
   d->events.push_back(e);
+  paintText(*d, x, y, text, count);
   return TRUE;
 }
 

@@ -612,3 +612,32 @@ TEST_F(PreviewTest, TheSheetCursorShowsOverTheSheetAndTheArrowElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A two-sided preview with a red watermark, written as a PNG to look at:
+// the watermark's red stands across the page, the flipped edge's ridges
+// outside the sheet.
+TEST_F(PreviewTest, TheWatermarkAndTheFlippedEdgeShowInThePreview) {
+  SetSetting(kDuplexUnit, 1);
+  SetSetting(kDuplex, 2);
+  SelectWatermark("Draft", 0);
+  Open(1);
+  {
+    GWatermarkAccessor edit(UIProviderSession(&data_));
+    edit.SelectCurrent();
+    edit.SetColor(11083);  // red
+    edit.SetShade(11097);  // darkest
+  }
+  const auto pixels = PreviewPixels("qv_preview_watermark.png");
+  int red = 0;
+  int ridges = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    red += pixels[i] == RGB(255, 0, 0) ? 1 : 0;
+    ridges += pixels[i] == RGB(128, 128, 128) && static_cast<int>(i % 94) < 26 ? 1 : 0;
+  }
+  EXPECT_GT(red, 20) << "the watermark's text";
+  EXPECT_GT(ridges, 5) << "the flipped edge left of the sheet";
+}
+
+}  // namespace
