@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "resources/DialogTemplates.h"
+#include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
 #include "resources/StringTable.h"
 #include "w32host/Administration.h"
@@ -42,6 +43,9 @@ bool HostModule::Open(const std::string& file, std::string* why) {
   size_t bitmaps = 0;
   const IMAGE_RESOURCE_BITMAP* pictures = PrinterPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, pictures, bitmaps, {kHandCursor});
+  // The binding pictures of the page preview.
+  const IMAGE_RESOURCE_BITMAP* bindings = PreviewPictureEntries(&bitmaps);
+  w32host::AddResourceBitmaps(library, bindings, bitmaps, {});
   instance_ = LoadLibraryW(kModulePath);
   if (instance_ == nullptr) {
     const DWORD error = GetLastError();

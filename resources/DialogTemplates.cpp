@@ -282,6 +282,15 @@ const IMAGE_RESOURCE_CONTROL kFontErrors[] = {
     {1, B, u"OK", 628, 346, 80, 24, 0},
 };
 
+// Debug: dithering and image compression options; only the compression
+// pair is bound.
+const IMAGE_RESOURCE_CONTROL kDebug[] = {
+    {10010, S, u"Dithering Options", 16, 16, 220, 16, 0},
+    {10020, S, u"Image Compression Options", 16, 60, 220, 16, 0},
+    {10021, C, u"No Compression", 24, 80, 200, 18, 0},
+    {10022, C, u"RLE Compression", 24, 100, 200, 18, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -302,6 +311,7 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(7100, kFontDimms, u"Configure Font DIMMs", 352, 316),
     Page(7200, kAddFontDimm, u"Add Font DIMM", 324, 172),
     Page(7300, kFontErrors, u"Error Configuring DIMM Fonts", 720, 380),
+    Page(10000, kDebug, u"Debug"),
 };
 
 }  // namespace

@@ -160,7 +160,10 @@ GAttributeComposite* Option(std::initializer_list<GAttribute*> items) {
 GTray* Tray(const char* name, int16_t number, int32_t capacity) {
   return new GTray(0, name, number, 0, 0, capacity, -1, nullptr, name, nullptr, &kNoId);
 }
-GBin* Bin(const char* name, int16_t code) { return new GBin(RWCString(name), code, &kNoId); }
+// A bin of that bin type; the type decides the OutputBin code the bin
+// stands for (1 the top bin, 2 the printer's second bin, 4 a stacker's bin
+// with a bin of type 21, 16 and up the mailboxes of types 4 to 19).
+GBin* Bin(const char* name, int16_t type) { return new GBin(RWCString(name), type, &kNoId); }
 
 GPaperHandlingDevice* Device(const char* name, int32_t kind, int32_t installable) {
   return new GPaperHandlingDevice(RWCString(name), kind, installable, installable == 0 ? 1 : 0, 2, 0, &kNoId);
@@ -189,14 +192,14 @@ GAttributeComposite* PaperHandlingDevices() {
   devices->AddChild(envelopes);
 
   GPaperHandlingDevice* bins = Device("Quarrin 4700 Bins", GPaperHandlingDevice::kOutputDevice, 0);
-  bins->SetOption(1, GCountedPtr(Option({Bin("Top Bin", 30), Bin("Rear Bin", 31)})));
+  bins->SetOption(1, GCountedPtr(Option({Bin("Top Bin", 1), Bin("Rear Bin", 2)})));
   bins->SelectOption(1);
   devices->AddChild(bins);
 
   // Option 1 stacks the three bins as one; option 2 is the mailbox mode.
   GPaperHandlingDevice* mailbox = Device("Quarrin Three Bin Mailbox", GPaperHandlingDevice::kOutputDevice, 1);
-  mailbox->SetOption(1, GCountedPtr(Option({Bin("Stacker", 32)})));
-  mailbox->SetOption(2, GCountedPtr(Option({Bin("Mailbox 1", 33), Bin("Mailbox 2", 34), Bin("Mailbox 3", 35)})));
+  mailbox->SetOption(1, GCountedPtr(Option({Bin("Stacker", 21)})));
+  mailbox->SetOption(2, GCountedPtr(Option({Bin("Mailbox 1", 4), Bin("Mailbox 2", 5), Bin("Mailbox 3", 6)})));
   mailbox->SelectOption(1);
   devices->AddChild(mailbox);
   return devices;
@@ -461,13 +464,13 @@ GConfiguration* GeneratorConfiguration() {
 
 GConfiguration* PjlConfiguration() {
   auto* configuration = new GConfiguration(kPeripheralConfiguration);
-  // Bin value to the PJL bin name.
+  // OutputBin value to the PJL bin name.
   auto* bins = new MAssociationList(kPjlBinMap);
   const struct {
     int16_t code;
     const char* name;
-  } names[] = {{30, "UPPER"}, {31, "LOWER"}, {32, "OPTIONALOUTBIN1"},
-               {33, "OPTIONALOUTBIN2"}, {34, "OPTIONALOUTBIN3"}, {35, "OPTIONALOUTBIN4"}};
+  } names[] = {{1, "UPPER"}, {2, "LOWER"}, {4, "OPTIONALOUTBIN1"},
+               {16, "OPTIONALOUTBIN2"}, {17, "OPTIONALOUTBIN3"}, {18, "OPTIONALOUTBIN4"}};
   for (const auto& entry : names) {
     bins->Add(
         new MPersistentAssociation(Value(kNoId, entry.code), new GSelectionString(entry.name, 0, kNoId), kNoId));
@@ -561,8 +564,8 @@ GResourceMappingList* SourceMappings() {
 // Output-bin mappings: device code = bin value.
 GResourceMappingList* CapabilityMappings() {
   auto* list = new GResourceMappingList(kDeviceCapabilityMappings);
-  list->AddIfNew(new GResourceMapping(1401, 16680, 30, kNoId));  // Top Bin
-  list->AddIfNew(new GResourceMapping(1402, 16681, 31, kNoId));  // Rear Bin
+  list->AddIfNew(new GResourceMapping(1401, 16680, 1, kNoId));  // Top Bin
+  list->AddIfNew(new GResourceMapping(1402, 16681, 2, kNoId));  // Rear Bin
   return list;
 }
 

@@ -1,7 +1,11 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "win32/Gdi.h"
 #include "w32detail/Gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -40,6 +44,10 @@ struct DcState {
   int bkMode = OPAQUE;
   int charExtra = 0;
   RECT clip{};
+  // The clip in device pixels once IntersectClipRect narrowed it; painting
+  // stays inside it.
+  bool clipped = false;
+  RECT deviceClip{};
   Font* font = nullptr;
   SIZE windowExt{1, 1};
   SIZE viewportExt{1, 1};
@@ -180,6 +188,11 @@ COLORREF* pixelAt(Surface& surface, long x, long y) {
   return &surface.pixels[static_cast<size_t>(y) * surface.width + static_cast<size_t>(x)];
 }
 
+bool insideClip(const Dc& d, long x, long y) {
+  const RECT& c = d.state.deviceClip;
+  return !d.state.clipped || (x >= c.left && x < c.right && y >= c.top && y < c.bottom);
+}
+
 COLORREF brushColour(GdiState& s, const Dc& d) {
   if (!d.brush) return 0xFFFFFF;
   auto it = s.brushes.find(d.brush);
@@ -238,6 +251,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case PHYSICALHEIGHT: return u.vertRes;
     case HORZSIZE: return u.logPixelsX ? u.horzRes * 254 / (u.logPixelsX * 10) : 0;
     case VERTSIZE: return u.logPixelsY ? u.vertRes * 254 / (u.logPixelsY * 10) : 0;
+    case BITSPIXEL: return u.bitsPerPixel;
     default: return 0;
   }
 }
@@ -377,6 +391,17 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   c.top = std::max(c.top, static_cast<LONG>(top));
   c.right = std::min(c.right, static_cast<LONG>(right));
   c.bottom = std::min(c.bottom, static_cast<LONG>(bottom));
+  const POINT a = toDevice(*d, left, top);
+  const POINT b = toDevice(*d, right, bottom);
+  const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  RECT& dc2 = d->state.deviceClip;
+  if (!d->state.clipped) {
+    dc2 = r;
+    d->state.clipped = true;
+  } else {
+    dc2 = RECT{std::max(dc2.left, r.left), std::max(dc2.top, r.top), std::min(dc2.right, r.right),
+               std::min(dc2.bottom, r.bottom)};
+  }
   return SIMPLEREGION;
 }
 
@@ -498,6 +523,72 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
   return TRUE;
 }
 
+namespace {
+
+// The face texts are painted with on screen and memory contexts: DejaVu
+// Sans through FreeType, whatever face was asked for; none when the font
+// file cannot be read.
+struct TextPaintFace {
+  static TextPaintFace& Instance() {
+    static TextPaintFace* face = new TextPaintFace;
+    return *face;
+  }
+  std::mutex mutex;
+  FT_Face face = nullptr;
+
+ private:
+  TextPaintFace() {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Face(library_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) != 0) face = nullptr;
+  }
+  FT_Library library_ = nullptr;
+};
+
+// Paints the text from its top-left reference point at the font's height
+// and escapement in the text colour (glyph pixels covered by half or more),
+// inside the clip.
+void paintText(Dc& d, int x, int y, const char16_t* text, UINT count) {
+  if (!d.surface || count == 0) return;
+  long long height = heightOf(d);
+  if (d.state.mapMode == MM_ANISOTROPIC && d.state.windowExt.cy != 0)
+    height = height * std::llabs(d.state.viewportExt.cy) / std::llabs(d.state.windowExt.cy);
+  if (height < 3 || height > 2000) return;
+  TextPaintFace& paint = TextPaintFace::Instance();
+  std::lock_guard<std::mutex> lock(paint.mutex);
+  FT_Face face = paint.face;
+  if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height)) != 0) return;
+  const double angle = (d.state.font ? d.state.font->log.lfEscapement : 0) / 10.0 * 3.14159265358979 / 180.0;
+  const double c = std::cos(angle), sn = std::sin(angle);
+  FT_Matrix matrix{static_cast<FT_Fixed>(c * 0x10000), static_cast<FT_Fixed>(-sn * 0x10000),
+                   static_cast<FT_Fixed>(sn * 0x10000), static_cast<FT_Fixed>(c * 0x10000)};
+  const POINT origin = toDevice(d, x, y);
+  const double ascender = static_cast<double>(face->size->metrics.ascender >> 6);
+  // The baseline's start lies the ascender below the reference point.
+  const double bx = origin.x + ascender * sn;
+  const double by = origin.y + ascender * c;
+  const COLORREF colour = toSurface(*d.surface, d.state.textColour);
+  FT_Vector pen{0, 0};
+  for (UINT i = 0; i < count; ++i) {
+    FT_Set_Transform(face, &matrix, &pen);
+    if (FT_Load_Char(face, text[i], FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot glyph = face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      for (unsigned col = 0; col < bitmap.width; ++col) {
+        if (bitmap.buffer[row * static_cast<unsigned>(std::abs(bitmap.pitch)) + col] < 128) continue;
+        const long px = static_cast<long>(bx) + glyph->bitmap_left + static_cast<long>(col);
+        const long py = static_cast<long>(by) - glyph->bitmap_top + static_cast<long>(row);
+        if (COLORREF* pixel = pixelAt(*d.surface, px, py); pixel && insideClip(d, px, py)) *pixel = colour;
+      }
+    }
+    pen.x += glyph->advance.x;
+    pen.y += glyph->advance.y;
+  }
+  FT_Set_Transform(face, nullptr, nullptr);
+}
+
+}  // namespace
+
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT, const RECT*, LPCWSTR text, UINT count, const INT*) {
   GdiState& s = gdiState();
   std::lock_guard<std::mutex> g(s.mutex);
@@ -518,6 +609,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT, const RECT*, LPCWSTR text, UINT cou
   t.clip = d->state.clip;
   t.saveDepth = static_cast<int>(d->saved.size());
   d->events.push_back(e);
+  paintText(*d, x, y, text, count);
   return TRUE;
 }
 
@@ -650,7 +742,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   const COLORREF colour = toSurface(*d->surface, b->second.colour);
   for (long y = std::max(0L, static_cast<long>(from.y)); y < std::min<long>(to.y, d->surface->height); ++y)
     for (long x = std::max(0L, static_cast<long>(from.x)); x < std::min<long>(to.x, d->surface->width); ++x)
-      *pixelAt(*d->surface, x, y) = colour;
+      if (insideClip(*d, x, y)) *pixelAt(*d->surface, x, y) = colour;
   return 1;
 }
 
@@ -672,16 +764,59 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   return TRUE;
 }
 
+namespace {
+
+// A blit on the context's record: its logical corners.
+void recordBlit(Dc& d, int x, int y, int width, int height, DWORD rop, COLORREF brush) {
+  w32test::DcEvent e;
+  e.kind = w32test::DcEvent::kShape;
+  e.shape.kind = w32test::ShapeRecord::kBlit;
+  e.shape.points = {POINT{x, y}, POINT{x + width, y + height}};
+  for (const POINT& p : e.shape.points) e.shape.devicePoints.push_back(toDevice(d, p.x, p.y));
+  e.shape.pen = CLR_INVALID;
+  e.shape.brush = brush;
+  e.shape.rop = rop;
+  d.events.push_back(std::move(e));
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  GdiState& s = gdiState();
+  std::lock_guard<std::mutex> g(s.mutex);
+  Dc* d = find(s, dc);
+  if (!d) return FALSE;
+  if (rop != PATCOPY && rop != PATINVERT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const COLORREF brush = d->brush == kNullBrush ? CLR_INVALID : brushColour(s, *d);
+  recordBlit(*d, x, y, width, height, rop, brush);
+  if (!d->surface || brush == CLR_INVALID) return TRUE;
+  const POINT a = toDevice(*d, x, y);
+  const POINT b = toDevice(*d, x + width, y + height);
+  for (long py = std::min(a.y, b.y); py < std::max(a.y, b.y); ++py) {
+    for (long px = std::min(a.x, b.x); px < std::max(a.x, b.x); ++px) {
+      COLORREF* pixel = pixelAt(*d->surface, px, py);
+      if (!pixel || !insideClip(*d, px, py)) continue;
+      *pixel = toSurface(*d->surface, rop == PATCOPY ? brush : (*pixel ^ brush));
+    }
+  }
+  return TRUE;
+}
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
   GdiState& s = gdiState();
   std::lock_guard<std::mutex> g(s.mutex);
   Dc* dd = find(s, dest);
   Dc* sd = find(s, source);
-  if (!dd || !sd || !dd->surface || !sd->surface || width < 0 || height < 0) return FALSE;
+  if (!dd || !sd || !sd->surface || width < 0 || height < 0) return FALSE;
   if (rop != SRCCOPY && rop != SRCAND && rop != SRCINVERT && rop != SRCPAINT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  recordBlit(*dd, x, y, width, height, rop, CLR_INVALID);
+  if (!dd->surface) return dd->kind == Dc::kRecording ? TRUE : FALSE;
   Surface& to = *dd->surface;
   // A copy of the source first: source and destination may be one surface.
   const Surface from = *sd->surface;
@@ -690,7 +825,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
       COLORREF* target = pixelAt(to, dp.x + i, dp.y + j);
-      if (!target) continue;
+      if (!target || !insideClip(*dd, dp.x + i, dp.y + j)) continue;
       const long fx = sp.x + i, fy = sp.y + j;
       if (fx < 0 || fy < 0 || fx >= from.width || fy >= from.height) continue;
       COLORREF pixel = from.pixels[static_cast<size_t>(fy) * from.width + static_cast<size_t>(fx)];
@@ -810,7 +945,7 @@ PenInk penOf(GdiState& s, const Dc& d) {
 COLORREF fillOf(GdiState& s, const Dc& d) { return d.brush == kNullBrush ? CLR_INVALID : brushColour(s, d); }
 
 void plot(Dc& d, long x, long y, COLORREF colour) {
-  if (!d.surface || colour == CLR_INVALID) return;
+  if (!d.surface || colour == CLR_INVALID || !insideClip(d, x, y)) return;
   if (COLORREF* pixel = pixelAt(*d.surface, x, y)) *pixel = toSurface(*d.surface, colour);
 }
 

@@ -583,7 +583,7 @@ TEST(HostPrint, TheHeaderCarriesTheJobsSettings) {
       {"ManualDuplex", {"--set", "dmDuplex=2", "--set", "245=1"},
        "@PJL SET MANUALDUPLEX=ON\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + paper, "PCL"},
       {"Resolution", {"--set", "323=300"}, "@PJL SET DUPLEX=OFF\r\n", "PCL"},
-      {"ExtensionBin", {"--set", "248=33"}, "@PJL SET DUPLEX=OFF\r\n@PJL SET OUTBIN=OPTIONALOUTBIN2\r\n" + paper, "PCL"},
+      {"ExtensionBin", {"--set", "248=16"}, "@PJL SET DUPLEX=OFF\r\n@PJL SET OUTBIN=OPTIONALOUTBIN2\r\n" + paper, "PCL"},
       {"JobNameFromTheJobText", {"--set", "287=1", "--set", "1035=0", "--set", "282=held"},
        "@PJL SET DUPLEX=OFF\r\n" + paper +
            "@PJL SET HOLD=ON\r\n@PJL SET HOLDTYPE=PUBLIC\r\n@PJL SET USERNAME=\"\"\r\n"

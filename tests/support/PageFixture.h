@@ -21,6 +21,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GTray.h"
 #include "resources/DialogTemplates.h"
+#include "resources/PreviewPictures.h"
 #include "resources/StringTable.h"
 #include "support/AttributeBuilders.h"
 #include "support/DriverInstanceTestSupport.h"
@@ -87,6 +88,14 @@ inline void InstallPageResources(const char16_t* name) {
   size_t count = 0;
   const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&count);
   spec.dialogs = w32test::DialogTemplates(templates, count);
+  // The page preview's binding pictures and the cursor over its sheet.
+  const IMAGE_RESOURCE_BITMAP* bitmaps = PreviewPictureEntries(&count);
+  for (size_t i = 0; i < count; ++i) {
+    spec.bitmaps[bitmaps[i].id] = w32test::BitmapSpec{
+        bitmaps[i].width, bitmaps[i].height,
+        std::vector<DWORD>(bitmaps[i].pixels, bitmaps[i].pixels + bitmaps[i].width * bitmaps[i].height)};
+  }
+  spec.cursors.insert(11270);
   w32test::InstallModule(spec);
 }
 

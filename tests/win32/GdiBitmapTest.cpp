@@ -156,3 +156,57 @@ TEST_F(GdiBitmapTest, ShapesGoThroughTheAnisotropicMappingAndAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Painting stays inside the clip, which follows the mapping in force when
+// it was set; PatBlt paints or inverts with the brush; blits are recorded,
+// on a recording context without painting.
+TEST_F(GdiBitmapTest, ClipPatternBlitsAndTheirRecords) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateBitmap(8, 8, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  const RECT all{0, 0, 8, 8};
+  FillRect(dc, &all, white);
+  const int saved = SaveDC(dc);
+  // Logical 20..60 under a scale of 10 is device 2..6.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 80, 80, nullptr);
+  SetViewportExtEx(dc, 8, 8, nullptr);
+  IntersectClipRect(dc, 20, 20, 60, 60);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, red);
+  Rectangle(dc, 0, 0, 80, 80);
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 80, 80, PATINVERT));
+  RestoreDC(dc, saved);
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255)) << "outside the clip";
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0, 0, 0)) << "red, then inverted with red";
+  EXPECT_EQ(GetPixel(dc, 6, 6), RGB(255, 255, 255));
+  // The clip went with the restored state.
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 8, 8, PATCOPY));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+  EXPECT_FALSE(PatBlt(dc, 0, 0, 8, 8, SRCCOPY));
+  const auto shapes = w32test::DcShapes(dc);
+  ASSERT_GE(shapes.size(), 3u);
+  EXPECT_EQ(shapes[1].kind, w32test::ShapeRecord::kBlit);
+  EXPECT_EQ(shapes[1].rop, PATINVERT);
+  EXPECT_EQ(shapes[1].brush, RGB(255, 0, 0));
+  EXPECT_EQ(shapes[1].devicePoints[1].x, 8);
+
+  HDC recording = w32test::CreateRecordingDC();
+  EXPECT_TRUE(BitBlt(recording, 5, 6, 3, 2, dc, 0, 0, SRCCOPY));
+  const auto blits = w32test::DcShapes(recording);
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].kind, w32test::ShapeRecord::kBlit);
+  EXPECT_EQ(blits[0].points[1].x, 8);
+  EXPECT_EQ(blits[0].points[1].y, 8);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  DeleteObject(white);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "ui/pages/GPreviewWrapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -9,7 +10,12 @@
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
+#include "ui/framework/UIBitmapDrawing.h"
+#include "ui/framework/UIResources.h"
+#include "ui/pages/GCopiesWrapper.h"
+#include "ui/pages/GDuplexWrapper.h"
 #include "ui/pages/GPaperSizeAccessor.h"
+#include "ui/pages/GWatermarkAccessor.h"
 
 namespace {
 
@@ -77,6 +83,10 @@ class Ink {
 GPreviewModel::GPreviewModel(GUISession* session)
     : GFeatureAccessor(session), papers_(session != nullptr ? new GPaperSizeAccessor(session) : nullptr) {
   if (session != nullptr) {
+    duplex_ = new GDuplexAccessor(session);
+    orientations_ = new GOrientationAccessor(session);
+    watermark_ = new GWatermarkAccessor(session);
+    watermark_->SelectCurrent();
     const int16_t uniform = session->GetUniformResolution();
     if (uniform > 0 && uniform != 0x7FFF) {
       resolution_ = uniform;
@@ -86,7 +96,12 @@ GPreviewModel::GPreviewModel(GUISession* session)
   }
 }
 
-GPreviewModel::~GPreviewModel() { delete papers_; }
+GPreviewModel::~GPreviewModel() {
+  delete watermark_;
+  delete orientations_;
+  delete duplex_;
+  delete papers_;
+}
 
 int GPreviewModel::Changed(int32_t id) const {
   return session_ != nullptr && session_->GetSettingsView().HasChanged(&id) != 0 ? 1 : 0;
@@ -98,10 +113,14 @@ int GPreviewModel::HasChanged() {
                                      kBinderChoice,     kScaleChoice,          kBookletPrintingChoice, kBookletTargetSize,
                                      kNUpBordersChoice, kFitToOtherSizeChoice, kTargetSizeChoice,  kResolution,
                                      kXResolution,      kYResolution,          kPsMirror,          kOutputBin,
-                                     kPsNegative,       kScalePageChoice,      kMeasurementSystem, kDuplexUnit};
+                                     kPsNegative,       kScalePageChoice,      kMeasurementSystem, kDuplexUnit,
+                                     kManualDuplex};
   for (int32_t id : kWatched) {
     if (Changed(id) != 0) return 1;
   }
+  if (duplex_ != nullptr && duplex_->HasChanged() != 0) return 1;
+  if (orientations_ != nullptr && orientations_->HasChanged() != 0) return 1;
+  if (watermark_ != nullptr && watermark_->HasChanged() != 0) return 1;
   return 0;
 }
 
@@ -141,6 +160,94 @@ int GPreviewModel::IsScalePage() const { return ReadValue(&kScalePageChoice) == 
 int16_t GPreviewModel::GetTargetPaper() const { return ReadValue(&kTargetSizeChoice); }
 int16_t GPreviewModel::GetBookletTargetPaper() const { return GetBooklet() != 0 ? ReadValue(&kBookletTargetSize) : 0; }
 int16_t GPreviewModel::GetPaper() const { return ReadValue(&kPaperSize); }
+int16_t GPreviewModel::GetDuplexMode() const {
+  if (duplex_ == nullptr || (ReadValue(&kDuplexUnit) == 0 && ReadValue(&kManualDuplex) == 0)) return 0;
+  return duplex_->GetValue();
+}
+int GPreviewModel::IsWatermarkFirstPageOnly() const { return ReadValue(&kWMFirstPageOnly) != 0 ? 1 : 0; }
+
+int GPreviewModel::HasNoWatermark() {
+  if (watermark_ == nullptr) return 1;
+  RWWString selected;
+  watermark_->GetSelectedName(&selected);
+  if (!selected.IsEmpty()) return 0;
+  const int16_t state = watermark_->GetState();
+  if (state != GWatermarkAccessor::kNewTyped && state != GWatermarkAccessor::kStoredChanged) return 1;
+  // A watermark being typed shows before it has a name.
+  RWWString text;
+  watermark_->GetText(&text);
+  RWWString none;
+  LoadUIString(GWatermarkAccessor::kNoneText, &none);
+  return text.IsEmpty() || text == none ? 1 : 0;
+}
+
+RWWString GPreviewModel::GetWatermarkText() {
+  RWWString text;
+  if (watermark_ != nullptr) watermark_->GetText(&text);
+  return text;
+}
+
+RWWString GPreviewModel::GetWatermarkFont() {
+  RWWString face;
+  if (watermark_ != nullptr) watermark_->GetFont(&face);
+  return face;
+}
+
+int16_t GPreviewModel::GetWatermarkCharSet() { return watermark_ != nullptr ? watermark_->GetCharSet() : 0; }
+int16_t GPreviewModel::GetWatermarkSize() { return watermark_ != nullptr ? watermark_->GetSize() : 0; }
+
+int GPreviewModel::GetWatermarkStyle() {
+  switch (watermark_ != nullptr ? watermark_->GetStyleTextId() : 0) {
+    case 11062: return 1;  // "Bold"
+    case 11063: return 2;  // "Italic"
+    case 11064: return 3;  // "Bold Italic"
+    default: return 0;
+  }
+}
+
+int GPreviewModel::GetWatermarkShade() {
+  static const std::pair<int, int> kShades[] = {{11089, 255}, {11091, 192}, {11092, 160}, {11093, 128},
+                                                {11094, 96},  {11095, 64},  {11096, 32},  {11097, 0}};
+  const int id = watermark_ != nullptr ? watermark_->GetShadeTextId() : 0;
+  for (const auto& [text, shade] : kShades) {
+    if (text == id) return shade;
+  }
+  return 224;
+}
+
+COLORREF GPreviewModel::GetWatermarkColor() {
+  static const std::pair<int, COLORREF> kColours[] = {{11083, 0x0000FF}, {11084, 0x00FFFF}, {11085, 0x00FF00},
+                                                      {11086, 0xFFFF00}, {11087, 0xFF0000}, {11088, 0xFF00FF}};
+  const int id = watermark_ != nullptr ? watermark_->GetColorTextId() : 0;
+  for (const auto& [text, colour] : kColours) {
+    if (text == id) return colour;
+  }
+  return RGB(255, 255, 255);
+}
+
+int GPreviewModel::GetWatermarkAngle() {
+  if (watermark_ == nullptr) return 0;
+  if (watermark_->GetEscapement() != 1) return watermark_->GetCustomAngle();
+  int32_t width = 0;
+  int32_t height = 0;
+  GetPaperExtent(width, height);
+  if (width <= 0) return 0;
+  return static_cast<int>(std::atan(static_cast<double>(height) / width) * 180.0 / M_PI);
+}
+
+COLORREF GPreviewModel::ShadeColor(int shade, COLORREF colour) {
+  const int s = std::clamp(shade, 0, 255);
+  const int c = s == 255 ? 232 : s;
+  switch (colour & 0xFFFFFF) {
+    case 0x0000FF: return RGB(255, c, c);
+    case 0x00FF00: return RGB(c, 255, c);
+    case 0x00FFFF: return RGB(255, 255, c);
+    case 0xFF0000: return RGB(c, c, 255);
+    case 0xFF00FF: return RGB(255, c, 255);
+    case 0xFFFF00: return RGB(c, 255, 255);
+    default: return RGB(s, s, s);
+  }
+}
 
 void GPreviewModel::GetPaperExtentFor(int16_t paper, int32_t& width, int32_t& height) const {
   width = 0;
@@ -170,9 +277,10 @@ void GPreviewModel::GetSpreadExtent(int32_t& width, int32_t& height) const {
 
 void GPreviewModel::ToggleOrientation() {
   const int16_t orientation = GetOrientation();
-  if (session_ != nullptr) {
-    session_->GetSettingsView().SetInt(&kOrientation, orientation == 0 || orientation == 180 ? 90 : 0);
-  }
+  if (session_ == nullptr) return;
+  session_->GetSettingsView().SetInt(&kOrientation, orientation == 0 || orientation == 180 ? 90 : 0);
+  // The binding edge stays where it was on the paper.
+  if (orientations_ != nullptr) orientations_->SwapDuplexEdge();
 }
 
 void GPreviewModel::ToggleMeasurementSystem() {
@@ -200,6 +308,7 @@ void GPreviewWrapper::OnAttach() {
   }
   layout_ = Layout();
   caption_ = RECT{};
+  if (HINSTANCE library = GetUIResourceInstance()) cursor_ = LoadCursorW(library, MAKEINTRESOURCEW(kSheetCursor));
 }
 
 void GPreviewWrapper::SetControlFromFeature(int) {
@@ -219,6 +328,10 @@ void GPreviewWrapper::SetControlFromFeature(int) {
   fit_ = m->IsFitToOtherSize();
   scalePage_ = m->IsScalePage();
   bookletPaper_ = m->GetBookletTargetPaper();
+  mirror_ = m->IsMirror();
+  envelope_ = m->IsEnvelope();
+  duplex_ = m->GetDuplexMode();
+  watermarkFirstOnly_ = m->IsWatermarkFirstPageOnly();
   m->GetPaperExtent(paperWidth_, paperHeight_);
 }
 
@@ -246,6 +359,61 @@ void GPreviewWrapper::Line(HDC dc, int x0, int y0, int x1, int y1, int width, CO
   LineTo(dc, x1, y1);
 }
 
+namespace {
+
+// One screen pixel is k logical units over the whole item.
+void MapPreviewCanvas(HDC dc, int32_t width, int32_t height, int32_t k) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, width * k, height * k, nullptr);
+  SetViewportExtEx(dc, width, height, nullptr);
+}
+
+// Keeps drawing inside the rectangle until it goes out of scope.
+class PreviewClip {
+ public:
+  PreviewClip(HDC dc, const RECT& r) : dc_(dc), saved_(SaveDC(dc)) {
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+  ~PreviewClip() {
+    if (saved_ != 0) RestoreDC(dc_, saved_);
+  }
+  PreviewClip(const PreviewClip&) = delete;
+  PreviewClip& operator=(const PreviewClip&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
+
+// A font selected for the text drawn while it lives.
+class PreviewFont {
+ public:
+  PreviewFont(HDC dc, const LOGFONTW& font) : dc_(dc), font_(CreateFontIndirectW(&font)) {
+    old_ = font_ != nullptr ? SelectObject(dc, font_) : nullptr;
+  }
+  ~PreviewFont() {
+    if (font_ == nullptr) return;
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  PreviewFont(const PreviewFont&) = delete;
+  PreviewFont& operator=(const PreviewFont&) = delete;
+  bool Made() const { return font_ != nullptr; }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_ = nullptr;
+};
+
+void SetFaceName(LOGFONTW& font, const char16_t* face, size_t length) {
+  const size_t n = std::min(length, std::size(font.lfFaceName) - 1);
+  std::copy(face, face + n, font.lfFaceName);
+  font.lfFaceName[n] = 0;
+}
+
+}  // namespace
+
 void GPreviewWrapper::DrawPreview(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   if (dc == nullptr || Model() == nullptr) return;
@@ -265,12 +433,23 @@ void GPreviewWrapper::DrawPreview(const DRAWITEMSTRUCT& item) {
   if (s <= 15 || paperW <= 0 || paperH <= 0) return;
   const int32_t k = std::max(scaleReference_, std::max(paperW, paperH)) / (s - 15) + 1;
   const int saved = SaveDC(dc);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, itemW * k, itemH * k, nullptr);
-  SetViewportExtEx(dc, itemW, itemH, nullptr);
+  // A mirrored sheet is drawn off screen first and copied turned over.
+  HDC target = dc;
+  HDC memory = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  if (mirror_ != 0) {
+    memory = CreateCompatibleDC(dc);
+    bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, itemW, itemH) : nullptr;
+    if (bitmap != nullptr) {
+      oldBitmap = SelectObject(memory, bitmap);
+      target = memory;
+    }
+  }
+  MapPreviewCanvas(target, itemW, itemH, k);
   const RECT canvas{0, 0, itemW * k, itemH * k};
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  FillRect(dc, &canvas, face);
+  FillRect(target, &canvas, face);
   DeleteObject(face);
 
   // The sheet (the fit-to paper when fitting) and the page area (the
@@ -302,19 +481,31 @@ void GPreviewWrapper::DrawPreview(const DRAWITEMSTRUCT& item) {
   layout_.nUp = nUp;
   layout_.orientation = (nUp == 2 || nUp == 6) ? static_cast<int16_t>(Portrait() ? 90 : 0) : orientation_;
   {
-    Ink ink(dc, RGB(255, 255, 255), RGB(0, 0, 0), k);
-    Rectangle(dc, sheet.left, sheet.top, sheet.right, sheet.bottom);
+    Ink ink(target, RGB(255, 255, 255), RGB(0, 0, 0), k);
+    Rectangle(target, sheet.left, sheet.top, sheet.right, sheet.bottom);
   }
-  DrawBeforePages(dc);
+  DrawBeforePages(target);
   const int32_t areaWidth = area.right - area.left;
   const int32_t areaHeight = area.bottom - area.top;
   const int32_t gap = booklet_ != 0 && IsBigBookletPaper(bookletPaper_) ? 0 : (areaWidth + areaHeight) / 28;
+  layout_.gap = gap;
   const int16_t keep = nUp_;
   nUp_ = nUp;
-  DrawPages(dc, area, gap);
+  DrawPages(target, area, gap);
   nUp_ = keep;
 
+  if (target != dc) {
+    CopyMirrored(dc, memory, itemW, itemH);
+    MapPreviewCanvas(dc, itemW, itemH, k);
+  }
+  if (memory != nullptr) {
+    if (oldBitmap != nullptr) SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+
   DrawStackerMark(dc);
+  if (duplex_ != 0) DrawDuplexMarks(dc);
   if (stapled_ != 0) DrawStaple(dc);
   if (binding_ != 0) DrawBinding(dc);
   DrawAfterMarks(dc);
@@ -325,6 +516,22 @@ void GPreviewWrapper::DrawPreview(const DRAWITEMSTRUCT& item) {
     DrawFocusRect(dc, &focus);
   }
   RestoreDC(dc, saved);
+}
+
+void GPreviewWrapper::CopyMirrored(HDC item, HDC memory, int32_t width, int32_t height) {
+  // Pixel work in device units on both sides.
+  SetMapMode(item, MM_TEXT);
+  SetMapMode(memory, MM_TEXT);
+  BitBlt(item, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+  const int32_t k = layout_.unit;
+  const RECT& sheet = layout_.sheet;
+  const int32_t left = sheet.left / k;
+  const int32_t right = sheet.right / k;
+  const int32_t top = sheet.top / k;
+  const int32_t rows = sheet.bottom / k - top;
+  // Each column of the sheet lands on its mirror image about the sheet's
+  // vertical centre line.
+  for (int32_t x = left; x < right; ++x) BitBlt(item, left + right - 1 - x, top, 1, rows, memory, x, top, SRCCOPY);
 }
 
 void GPreviewWrapper::DrawPages(HDC dc, const RECT& area, int32_t gap) {
@@ -387,13 +594,49 @@ void GPreviewWrapper::DrawPages(HDC dc, const RECT& area, int32_t gap) {
 
 void GPreviewWrapper::DrawPage(HDC dc, int number, const RECT& page, const RECT& area, int32_t gap) {
   const int32_t k = layout_.unit;
+  const bool framed = borders_ != 0 && layout_.nUp > 1 && booklet_ == 0;
+  auto frame = [&] {
+    Ink ink(dc, CLR_INVALID, TransformColor(0, 0, 0), k);
+    Rectangle(dc, page.left, page.top, page.right, page.bottom);
+  };
+  // Fitting to another paper: where the document's own page would lie.
+  if (fit_ != 0 && Model()->GetTargetPaper() != Model()->GetPaper()) {
+    const RECT& a = layout_.area;
+    Ink ink(dc, CLR_INVALID, RGB(128, 128, 128), 0, PS_DOT);
+    Rectangle(dc, a.left, a.top, a.right, a.bottom);
+  }
+  if (framed) frame();
+  {
+    // The page's drawing stays one device pixel inside the page on the
+    // sheet (several pages or a fit), else inside the area, so that it
+    // never covers the sheet's edge.
+    RECT clip = area;
+    if (layout_.nUp > 1 || fit_ != 0) {
+      const RECT& sheet = layout_.sheet;
+      clip = RECT{std::max(page.left, sheet.left), std::max(page.top, sheet.top), std::min(page.right, sheet.right),
+                  std::min(page.bottom, sheet.bottom)};
+    }
+    PreviewClip clipped(dc, RECT{clip.left + k, clip.top + k, clip.right - k, clip.bottom - k});
+    {
+      Ink ink(dc, TransformColor(255, 255, 255), CLR_INVALID);
+      Rectangle(dc, page.left, page.top, page.right, page.bottom);
+    }
+    if (envelope_ != 0) {
+      DrawEnvelopePage(dc, page, (page.right - page.left) / 28 + (page.bottom - page.top) / 28);
+    } else {
+      DrawSampleText(dc, number, page, area, gap);
+    }
+    const int first = booklet_ != 0 ? 2 : 1;
+    if (watermarkFirstOnly_ == 0 || number == first) DrawWatermark(dc, page, area, gap);
+    if (layout_.nUp > 1 && booklet_ == 0) DrawPageNumber(dc, number, page, area);
+  }
+  if (framed) frame();
+}
+
+void GPreviewWrapper::DrawSampleText(HDC dc, int number, const RECT& page, const RECT& area, int32_t gap) {
+  const int32_t k = layout_.unit;
   const int32_t w = page.right - page.left;
   const int32_t h = page.bottom - page.top;
-  const bool framed = borders_ != 0 && layout_.nUp > 1 && booklet_ == 0;
-  {
-    Ink ink(dc, TransformColor(255, 255, 255), framed ? TransformColor(0, 0, 0) : CLR_INVALID, k);
-    Rectangle(dc, page.left, page.top, page.right, page.bottom);
-  }
   // Sample text: paragraphs of grey lines.
   const int32_t margin = w / 28 + h / 28;
   const int32_t pitch = std::max<int32_t>(2 * k, std::max(w, h) / 24 / k * k);
@@ -432,37 +675,175 @@ void GPreviewWrapper::DrawPage(HDC dc, int number, const RECT& page, const RECT&
     DrawEmblem(dc, inner);
     DrawChart(dc, RECT{page.left + margin + shift, inner.top, inner.right, page.bottom - margin}, area, gap);
   }
-  if (framed) {
-    Ink ink(dc, CLR_INVALID, TransformColor(0, 0, 0), k);
-    Rectangle(dc, page.left, page.top, page.right, page.bottom);
+}
+
+void GPreviewWrapper::DrawEnvelopePage(HDC dc, const RECT& page, int32_t margin) {
+  const int32_t k = layout_.unit;
+  const int32_t w = page.right - page.left;
+  const int32_t h = page.bottom - page.top;
+  const int32_t pitch = std::max<int32_t>(2 * k, std::max(w, h) / 24 / k * k);
+  const COLORREF grey = TransformColor(128, 128, 128);
+  // The return address at the top left.
+  for (int line = 0; line < 3; ++line) {
+    const int32_t y = page.top + margin + line * pitch;
+    Line(dc, page.left + margin, y, page.left + margin + w / 5, y, k, grey);
   }
-  if (layout_.nUp > 1 && booklet_ == 0) {
-    // The page number, bold, centred, in blue.
-    LOGFONTW font{};
-    const int32_t smaller = std::min(w, h);
-    const int32_t whole = std::min(area.right - area.left, area.bottom - area.top);
-    font.lfHeight = -static_cast<LONG>(static_cast<int64_t>(Model()->GetResolution()) * 400 / 72 * smaller /
-                                       std::max(1, whole) / 10);
-    font.lfWeight = FW_BOLD;
-    const char16_t face[] = u"Arial";
-    std::copy(std::begin(face), std::end(face), font.lfFaceName);
-    HFONT handle = CreateFontIndirectW(&font);
-    HGDIOBJ old = SelectObject(dc, handle);
-    std::u16string digits;
-    for (int n = number; n > 0; n /= 10) digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, digits.c_str(), static_cast<int>(digits.size()), &extent);
+  // The address, two fifths in and two fifths down.
+  for (int line = 0; line < 4; ++line) {
+    const int32_t y = page.top + h * 2 / 5 + line * pitch;
+    Line(dc, page.left + w * 2 / 5, y, page.left + w * 4 / 5, y, k, grey);
+  }
+}
+
+void GPreviewWrapper::DrawPageNumber(HDC dc, int number, const RECT& page, const RECT& area) {
+  const int32_t k = layout_.unit;
+  const int32_t w = page.right - page.left;
+  const int32_t h = page.bottom - page.top;
+  // Bold, centred, in blue.
+  LOGFONTW font{};
+  const int32_t smaller = std::min(w, h);
+  const int32_t whole = std::min(area.right - area.left, area.bottom - area.top);
+  font.lfHeight = -static_cast<LONG>(static_cast<int64_t>(Model()->GetResolution()) * 400 / 72 * smaller /
+                                     std::max(1, whole) / 10);
+  font.lfWeight = FW_BOLD;
+  const char16_t face[] = u"Arial";
+  SetFaceName(font, face, std::size(face) - 1);
+  PreviewFont selected(dc, font);
+  const std::u16string digits = [&] {
+    std::u16string text;
+    for (int n = number; n > 0; n /= 10) text.insert(text.begin(), static_cast<char16_t>(u'0' + n % 10));
+    return text;
+  }();
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, digits.c_str(), static_cast<int>(digits.size()), &extent);
+  SetBkMode(dc, TRANSPARENT);
+  const int32_t tx = page.left + (w - extent.cx) / 2;
+  const int32_t ty = page.top + (h - extent.cy) / 2;
+  const auto count = static_cast<UINT>(digits.size());
+  SetTextColor(dc, RGB(255, 255, 255));
+  ExtTextOutW(dc, tx - k, ty - k, 0, nullptr, digits.c_str(), count, nullptr);
+  ExtTextOutW(dc, tx + k, ty + k, 0, nullptr, digits.c_str(), count, nullptr);
+  SetTextColor(dc, 0xFF0000);
+  ExtTextOutW(dc, tx, ty, 0, nullptr, digits.c_str(), count, nullptr);
+}
+
+void GPreviewWrapper::DrawWatermark(HDC dc, const RECT& page, const RECT& area, int32_t gap) {
+  GPreviewModel* m = Model();
+  if (m->HasNoWatermark() != 0) return;
+  const RWWString text = m->GetWatermarkText();
+  COLORREF colour = GPreviewModel::ShadeColor(m->GetWatermarkShade(), grey_ != 0 ? RGB(255, 255, 255)
+                                                                               : m->GetWatermarkColor());
+  if (sparetone_ != 0) colour = TransformColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  const int32_t w = page.right - page.left;
+  const int32_t h = page.bottom - page.top;
+  // The watermark shrinks with the page against the whole area (a big
+  // booklet's half sheets keep their own size).
+  const bool bigBooklet = booklet_ != 0 && IsBigBookletPaper(bookletPaper_);
+  const int32_t whole = bigBooklet ? std::min(w, h) : std::min(area.right - area.left, area.bottom - area.top);
+  const int angle = m->GetWatermarkAngle();
+  const int style = m->GetWatermarkStyle();
+  LOGFONTW font{};
+  font.lfHeight = -static_cast<LONG>(static_cast<int64_t>(m->GetWatermarkSize()) * m->GetResolution() / 72 *
+                                     std::min(w, h) / std::max(1, whole));
+  font.lfWeight = (style & 1) != 0 ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = (style & 2) != 0 ? 1 : 0;
+  font.lfEscapement = angle * 10;
+  font.lfOrientation = angle * 10;
+  font.lfCharSet = static_cast<BYTE>(m->GetWatermarkCharSet());
+  font.lfOutPrecision = OUT_TT_PRECIS;
+  const RWWString face = m->GetWatermarkFont();
+  SetFaceName(font, face.Data(), face.Length());
+  PreviewFont selected(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.Data(), static_cast<int>(text.Length()), &extent);
+  const int32_t margin = w / 28 + h / 28;
+  const int32_t shift = scale_ < 100 && layout_.nUp == 1 ? gap - margin : 0;
+  const double cx = page.left + w / 2 + shift;
+  const double cy = page.top + h / 2 + shift;
+  // The text's start so that its middle falls on the page's centre at the
+  // angle.
+  const double r = std::sqrt(static_cast<double>(extent.cx) * extent.cx + static_cast<double>(extent.cy) * extent.cy) / 2;
+  const double phi = extent.cx > 0 ? M_PI - std::atan(static_cast<double>(extent.cy) / extent.cx) : 0.0;
+  const double theta = std::fmod(angle * M_PI / 180.0 + phi, 2 * M_PI);
+  const auto x = static_cast<int32_t>(cx + r * std::cos(theta));
+  const auto y = static_cast<int32_t>(cy - r * std::sin(theta));
+  const auto count = static_cast<UINT>(text.Length());
+  if (GetDeviceCaps(dc, BITSPIXEL) == 8) {
+    // A palette display: the text in black between two inversions with the
+    // colour leaves it in the colour on an unchanged page.
+    HBRUSH brush = CreateSolidBrush(colour);
+    HGDIOBJ old = SelectObject(dc, brush);
+    const auto box = static_cast<int32_t>(r) + 1;
+    PatBlt(dc, static_cast<int>(cx) - box, static_cast<int>(cy) - box, 2 * box, 2 * box, PATINVERT);
     SetBkMode(dc, TRANSPARENT);
-    const int32_t tx = page.left + (w - extent.cx) / 2;
-    const int32_t ty = page.top + (h - extent.cy) / 2;
-    SetTextColor(dc, RGB(255, 255, 255));
-    ExtTextOutW(dc, tx - k, ty - k, 0, nullptr, digits.c_str(), static_cast<UINT>(digits.size()), nullptr);
-    ExtTextOutW(dc, tx + k, ty + k, 0, nullptr, digits.c_str(), static_cast<UINT>(digits.size()), nullptr);
-    SetTextColor(dc, 0xFF0000);
-    ExtTextOutW(dc, tx, ty, 0, nullptr, digits.c_str(), static_cast<UINT>(digits.size()), nullptr);
+    SetTextColor(dc, 0);
+    ExtTextOutW(dc, x, y, 0, nullptr, text.Data(), count, nullptr);
+    PatBlt(dc, static_cast<int>(cx) - box, static_cast<int>(cy) - box, 2 * box, 2 * box, PATINVERT);
     SelectObject(dc, old);
-    DeleteObject(handle);
+    DeleteObject(brush);
+  } else {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    ExtTextOutW(dc, x, y, 0, nullptr, text.Data(), count, nullptr);
   }
+}
+
+void GPreviewWrapper::DrawDuplexMarks(HDC dc) {
+  const RECT& sheet = layout_.sheet;
+  if (booklet_ != 0) {
+    // The fold across the middle of the sheet and the binding edge.
+    if (Portrait()) {
+      const int32_t x = (sheet.left + sheet.right) / 2;
+      Line(dc, x, sheet.top, x, sheet.bottom, 0, RGB(128, 128, 128), PS_DOT);
+    } else {
+      const int32_t y = (sheet.top + sheet.bottom) / 2;
+      Line(dc, sheet.left, y, sheet.right, y, 0, RGB(128, 128, 128), PS_DOT);
+    }
+    const bool right = booklet_ == 2;
+    DrawBindingPicture(dc, right ? (Portrait() ? kBindSideRight : kBindTopRight) : (Portrait() ? kBindSide : kBindTop),
+                       right);
+    return;
+  }
+  const bool rightToLeft = order_ == 2 || order_ == 3;
+  if (stapled_ == 0 && binding_ == 0) DrawFlipEdge(dc, rightToLeft);
+  const int bitmap = duplex_ == 1 ? (rightToLeft ? kBindSideRight : kBindSide) : (rightToLeft ? kBindTopRight : kBindTop);
+  DrawBindingPicture(dc, bitmap, rightToLeft);
+}
+
+void GPreviewWrapper::DrawFlipEdge(HDC dc, bool rightToLeft) {
+  const int32_t k = layout_.unit;
+  const RECT& sheet = layout_.sheet;
+  const int32_t half = layout_.gap / 2;
+  // Short ridges just outside the sheet, every 5 screen pixels: grey, white
+  // and black strokes side by side.
+  const COLORREF inks[] = {RGB(128, 128, 128), RGB(255, 255, 255), RGB(0, 0, 0)};
+  if (duplex_ == 1) {
+    const int32_t edge = rightToLeft ? sheet.right + k : sheet.left - k;
+    const int32_t out = rightToLeft ? 4 * k : -4 * k;
+    for (int32_t y = sheet.top + half; y + 3 * k <= sheet.bottom - half; y += 5 * k) {
+      for (int i = 0; i < 3; ++i) Line(dc, edge, y + i * k, edge + out, y + i * k, 0, inks[i]);
+    }
+  } else {
+    const int32_t edge = sheet.top - k;
+    for (int32_t x = sheet.left + half; x + 3 * k <= sheet.right - half; x += 5 * k) {
+      for (int i = 0; i < 3; ++i) Line(dc, x + i * k, edge, x + i * k, edge - 4 * k, 0, inks[i]);
+    }
+  }
+}
+
+void GPreviewWrapper::DrawBindingPicture(HDC dc, int bitmapId, bool left) {
+  RECT size{};
+  GetBitmapSize(bitmapId, &size);
+  if (size.right <= 0 || size.bottom <= 0) return;
+  const int32_t k = layout_.unit;
+  const RECT& sheet = layout_.sheet;
+  // In screen pixels, one in from the sheet's outline.
+  const int32_t x = left ? sheet.left / k + 1 : sheet.right / k - 1 - size.right;
+  const int32_t y = sheet.bottom / k - 1 - size.bottom;
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  OverlayBitmap(dc, x, y, bitmapId);
+  RestoreDC(dc, saved);
 }
 
 void GPreviewWrapper::DrawEmblem(HDC dc, const RECT& inner) {
@@ -569,7 +950,25 @@ void GPreviewWrapper::DrawSizeCaption(HDC dc, const RECT& canvas) {
   DeleteObject(handle);
 }
 
+void GPreviewWrapper::UpdateCursor() {
+  POINT p{};
+  HWND control = GetControl(0);
+  const bool located = control != nullptr && GetCursorPos(&p) != 0 && ScreenToClient(control, &p) != 0;
+  const int32_t k = layout_.unit;
+  auto inside = [&](const RECT& r) {
+    return p.x * k >= r.left && p.x * k < r.right && p.y * k >= r.top && p.y * k < r.bottom;
+  };
+  const bool mayChange = Model() != nullptr && (Model()->GetAccess() & 1) == 0;
+  const bool over = located && (inside(layout_.sheet) || inside(caption_));
+  SetCursor(over && mayChange && cursor_ != nullptr ? cursor_ : LoadCursorW(nullptr, IDC_ARROW));
+}
+
 int GPreviewWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == GetControl(0) && GetControl(0) != nullptr) {
+    UpdateCursor();
+    if (dialog_ != nullptr) SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, 1);
+    return 1;
+  }
   if (message == WM_DRAWITEM && static_cast<int>(wParam) == GetControlId(0) && lParam != 0) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if ((item->itemAction & ODA_DRAWENTIRE) != 0) DrawPreview(*item);

@@ -1,12 +1,14 @@
 // The page preview of the document pages (owner-drawn control 1070): a
 // live picture of the sheet the settings produce. GPreviewModel reads the
 // settings (paper, orientation, n-up with its order and borders, booklet,
-// scaling and fitting, grey, toner saving, negative image, stapling,
-// binding); GPreviewWrapper lays the pages out on the sheet and draws them
-// with sample text, page numbers, staple and binding marks and the size
-// caption. A click on the sheet turns it between portrait and landscape, a
-// click on the caption switches inches and millimetres. Subclasses add
-// marks through the hook operations.
+// scaling and fitting, grey, toner saving, negative and mirror image,
+// stapling, binding, two-sided printing, the watermark); GPreviewWrapper
+// lays the pages out on the sheet and draws them with sample text (address
+// lines on envelopes), the watermark, page numbers, staple, binding, duplex
+// and fold marks and the size caption. A click on the sheet turns it
+// between portrait and landscape (and exchanges the duplex edge), a click
+// on the caption switches inches and millimetres. Subclasses add marks
+// through the hook operations.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,10 @@
 #include "win32/Gdi.h"
 #include "win32/Window.h"
 
+class GDuplexAccessor;
+class GOrientationAccessor;
 class GPaperSizeAccessor;
+class GWatermarkAccessor;
 
 class GPreviewModel : public GFeatureAccessor {
  public:
@@ -51,6 +56,28 @@ class GPreviewModel : public GFeatureAccessor {
   int16_t GetTargetPaper() const;
   int16_t GetBookletTargetPaper() const;
   int16_t GetPaper() const;
+  // The duplex accessor's value (0 off, 1 long edge, 2 flip up) when a
+  // duplex unit or manual duplex is there, else 0.
+  int16_t GetDuplexMode() const;
+  int IsWatermarkFirstPageOnly() const;
+
+  // ---- The watermark, through the watermark accessor ----
+  // 1 when no watermark is selected and none is being typed.
+  int HasNoWatermark();
+  RWWString GetWatermarkText();
+  RWWString GetWatermarkFont();
+  int16_t GetWatermarkCharSet();
+  int16_t GetWatermarkSize();
+  // 1 bold, 2 italic, 3 both, else 0.
+  int GetWatermarkStyle();
+  // 0 (darkest) to 255 (lightest); 224 for an unnamed shade.
+  int GetWatermarkShade();
+  // As COLORREF; white when the watermark names no colour.
+  COLORREF GetWatermarkColor();
+  // Degrees: the paper's diagonal or the custom angle.
+  int GetWatermarkAngle();
+  // The colour lightened to the shade; a grey of the shade for white.
+  static COLORREF ShadeColor(int shade, COLORREF colour);
   // The paper's extent in pixels at the preview resolution and the
   // orientation; Letter's when the paper has no medium; 0 x 0 when neither
   // has one.
@@ -70,11 +97,21 @@ class GPreviewModel : public GFeatureAccessor {
  private:
   int16_t resolution_ = 600;
   GPaperSizeAccessor* papers_ = nullptr;
+  GDuplexAccessor* duplex_ = nullptr;
+  GOrientationAccessor* orientations_ = nullptr;
+  GWatermarkAccessor* watermark_ = nullptr;
 };
 
 class GPreviewWrapper : public GWrapper {
  public:
   static constexpr int kControl = 1070;
+  static constexpr int kSheetCursor = 11270;
+  // The binding pictures of two-sided and booklet printing: bound on the
+  // side or at the top, pages read left to right or right to left.
+  static constexpr int kBindSide = 11260;
+  static constexpr int kBindTop = 11261;
+  static constexpr int kBindSideRight = 11262;
+  static constexpr int kBindTopRight = 11263;
 
   // The drawn layout, in logical units (printer pixels at the preview
   // resolution).
@@ -83,6 +120,7 @@ class GPreviewWrapper : public GWrapper {
     RECT area{};
     std::vector<RECT> pages;  // by page number, 1 first
     int32_t unit = 1;         // logical units per screen pixel
+    int32_t gap = 0;          // between the pages
     int16_t orientation = 0;  // of the drawn page
     int16_t nUp = 1;
   };
@@ -103,6 +141,9 @@ class GPreviewWrapper : public GWrapper {
   const Layout& GetLayout() const { return layout_; }
   // The colour rule of negative image and toner saving.
   COLORREF TransformColor(int r, int g, int b) const;
+  // The sheet cursor over the sheet and the caption while changes are
+  // allowed, else the arrow.
+  void UpdateCursor();
 
   // ---- Hooks, in order ----
   virtual void DrawStaple(HDC dc);
@@ -131,6 +172,10 @@ class GPreviewWrapper : public GWrapper {
   int fit_ = 0;
   int scalePage_ = 0;
   int16_t bookletPaper_ = 0;
+  int mirror_ = 0;
+  int envelope_ = 0;
+  int16_t duplex_ = 0;
+  int watermarkFirstOnly_ = 0;
   int32_t paperWidth_ = 0;
   int32_t paperHeight_ = 0;
   int32_t scaleReference_ = 0;
@@ -140,6 +185,19 @@ class GPreviewWrapper : public GWrapper {
   void DrawPages(HDC dc, const RECT& area, int32_t gap);
   void DrawPage(HDC dc, int number, const RECT& page, const RECT& area, int32_t gap);
   void DrawSizeCaption(HDC dc, const RECT& item);
+  // The sample content of one page: paragraphs of text lines, or the
+  // address lines of an envelope.
+  void DrawSampleText(HDC dc, int number, const RECT& page, const RECT& area, int32_t gap);
+  void DrawEnvelopePage(HDC dc, const RECT& page, int32_t margin);
+  void DrawPageNumber(HDC dc, int number, const RECT& page, const RECT& area);
+  void DrawWatermark(HDC dc, const RECT& page, const RECT& area, int32_t gap);
+  void DrawDuplexMarks(HDC dc);
+  void DrawFlipEdge(HDC dc, bool rightToLeft);
+  // A binding picture inside the sheet at its bottom corner.
+  void DrawBindingPicture(HDC dc, int bitmapId, bool left);
+  // Copies the drawing of the memory context to the item with the sheet's
+  // rows mirrored.
+  void CopyMirrored(HDC item, HDC memory, int32_t width, int32_t height);
   // The sample emblem and bar chart of the first page, in the page less its
   // margins.
   void DrawEmblem(HDC dc, const RECT& inner);
@@ -150,4 +208,5 @@ class GPreviewWrapper : public GWrapper {
   bool Portrait() const { return orientation_ == 0 || orientation_ == 180; }
 
   RECT caption_{};
+  HCURSOR cursor_ = nullptr;
 };

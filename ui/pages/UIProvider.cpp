@@ -27,6 +27,7 @@
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
+#include "ui/pages/GCompressionChoiceWrapper.h"
 #include "ui/pages/GCopiesWrapper.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
@@ -69,8 +70,8 @@ using GSettingQuery::ForEachChild;
 class PageBuilder {
  public:
   PageBuilder(GUIData* data, int16_t index, GUISession* session, const UIProvider::PageInfo& info)
-      : session_(session) {
-    PROPSHEETPAGEW* page = &data->pages[index];
+      : PageBuilder(&data->pages[index], session, info) {}
+  PageBuilder(PROPSHEETPAGEW* page, GUISession* session, const UIProvider::PageInfo& info) : session_(session) {
     if (info.titleId != 0) {
       RWWString title;
       LoadUIString(info.titleId, &title);
@@ -250,6 +251,12 @@ void BuildConfigurePage(PageBuilder& b) {
   b.Finish(true);
 }
 
+void BuildDebugPageControls(PageBuilder& b) {
+  static const GControlRow kCompression[] = {{10021, -1}, {10022, -1}, {0, 0}};
+  b.Page()->AddWrapper(new GCompressionChoiceWrapper(new GCompressionChoiceAccessor(b.Session()), kCompression));
+  b.Finish(false);
+}
+
 bool HasPostScriptPage(const GUIData* data) {
   auto* printer = data->printer;
   MPersistentObject* model = nullptr;
@@ -326,6 +333,13 @@ int16_t UIProvider::CountPages(const GUIData* data) {
   if (IsDocumentSheet(data)) count = static_cast<int16_t>(kDocumentPages + (HasPostScriptPage(data) ? 1 : 0));
   if (IsDeviceSheet(data)) count = static_cast<int16_t>(count + kDevicePages);
   return count;
+}
+
+GPropertyPage* BuildDebugPage(PROPSHEETPAGEW* page, GUISession* session) {
+  if (page == nullptr || session == nullptr) return nullptr;
+  PageBuilder builder(page, session, UIProvider::kDebugPage);
+  BuildDebugPageControls(builder);
+  return builder.Page();
 }
 
 int UIInterfaceVersion() { return UIProvider::kInterfaceVersion; }

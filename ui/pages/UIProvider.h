@@ -14,8 +14,10 @@
 
 #include "win32/Types.h"
 
+class GPropertyPage;
 class GUISession;
 struct GUIData;
+struct PROPSHEETPAGEW;
 
 namespace UIProvider {
 
@@ -39,6 +41,8 @@ constexpr PageInfo kPSPage{6500, 800, 0};
 constexpr PageInfo kBasicsPage{1000, 100, 1055};
 constexpr PageInfo kNTFormsPage{12000, 700, 0};
 constexpr PageInfo kConfigurePage{7000, 600, 0};
+// Built on request only: no sheet shows it.
+constexpr PageInfo kDebugPage{10000, static_cast<int16_t>(0xFFFF), 0};
 
 // The number of pages the sheet kind gets: 5 (6 with the PS page) for a
 // document sheet (bits 0-1), 2 more for a device sheet (bit 2).
@@ -60,6 +64,10 @@ int16_t UIDestroy(GUIData* data);
 int16_t UIConfigToSettings(GUIData* data);
 // Does nothing; 0.
 int16_t UISettingsToConfig(GUIData* data);
+
+// Builds the Debug page (its compression choice) over that page record for
+// the session; the caller deletes the page object. No sheet adds it.
+GPropertyPage* BuildDebugPage(PROPSHEETPAGEW* page, GUISession* session);
 
 // The UI session a filled GUIData keeps; null before pass 2.
 GUISession* UIProviderSession(const GUIData* data);

@@ -129,3 +129,36 @@ TEST_F(PSPageTest, TheJobCommandsAreGreyedWhileTheRuleSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Debug page no sheet shows, built on its own over the document sheet's
+// session: its radio pair reads and writes the compression setting.
+class DebugPageTest : public pagetest::PageFixture {};
+
+TEST_F(DebugPageTest, TheCompressionPairShowsAndWritesTheSetting) {
+  SetSetting(kXLRenderMode, 1);
+  Open(1);
+  PageLink link{};
+  link.size = sizeof(PageLink);
+  link.data = &data_;
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof(PROPSHEETPAGEW);
+  record.lParam = reinterpret_cast<LPARAM>(&link);
+  std::unique_ptr<GPropertyPage> page(BuildDebugPage(&record, UIProviderSession(&data_)));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(record.pszTemplate), 10000u);
+  bool none = true, runLength = false;
+  w32test::QueueDialogScript({w32test::DialogAction::Inspect([&](HWND d) {
+                                none = Checked(d, 10021);
+                                runLength = Checked(d, 10022);
+                              }),
+                              w32test::DialogAction::Click(10021), w32test::DialogAction::Close(IDOK)});
+  DialogBoxParamW(record.hInstance, record.pszTemplate, nullptr, record.pfnDlgProc, reinterpret_cast<LPARAM>(&record));
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(runLength) << "1 checks RLE Compression";
+  EXPECT_EQ(Setting(kXLRenderMode), 0) << "No Compression writes 0";
+  EXPECT_EQ(BuildDebugPage(&record, nullptr), nullptr);
+}
+
+}  // namespace

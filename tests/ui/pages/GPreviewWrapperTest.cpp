@@ -4,7 +4,9 @@
 #include "ui/pages/GStaplePreviewWrapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <set>
 #include <utility>
 
 #include "support/PageFixture.h"
@@ -12,6 +14,7 @@
 #include "model/GMediaPool.h"
 #include "model/GShortPoint.h"
 #include "host/PngFile.h"
+#include "ui/pages/GWatermarkAccessor.h"
 
 #include <string>
 
@@ -57,20 +60,56 @@ class PreviewTest : public pagetest::PageFixture {
   }
   // Draws the preview of the Paper page on a recording context of 94 x 126
   // pixels; the shapes it drew.
-  std::vector<ShapeRecord> Draw(RECT itemRect = RECT{0, 0, 94, 126}) {
+  std::vector<ShapeRecord> Draw(RECT itemRect = RECT{0, 0, 94, 126}, const w32test::DcSetup& setup = {}) {
     if (!opened_) Open(1);
-    HDC dc = w32test::CreateRecordingDC();
-    Run(kPaperPage, {DialogAction::Inspect([&](HWND d) {
-                       DRAWITEMSTRUCT item{};
-                       item.CtlID = kPreview;
-                       item.itemAction = ODA_DRAWENTIRE;
-                       item.hDC = dc;
-                       item.rcItem = itemRect;
-                       SendMessageW(d, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
-                     }),
-                     DialogAction::Close(IDOK)});
+    HDC dc = w32test::CreateRecordingDC(setup);
+    drawn_ = dc;
+    Run(kPaperPage, {DialogAction::Inspect([&](HWND d) { DrawItem(d, dc, itemRect); }), DialogAction::Close(IDOK)});
     return w32test::DcShapes(dc);
   }
+  // Has the page's preview draw itself into the context.
+  static void DrawItem(HWND dialog, HDC dc, RECT itemRect = RECT{0, 0, 94, 126}) {
+    DRAWITEMSTRUCT item{};
+    item.CtlID = kPreview;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hDC = dc;
+    item.rcItem = itemRect;
+    SendMessageW(dialog, WM_DRAWITEM, kPreview, reinterpret_cast<LPARAM>(&item));
+  }
+  // The texts of the last drawing with that text.
+  std::vector<w32test::TextOutRecord> Texts(const std::u16string& text) const {
+    std::vector<w32test::TextOutRecord> found;
+    for (const auto& t : w32test::DcTexts(drawn_))
+      if (t.text == text) found.push_back(t);
+    return found;
+  }
+  // The job's watermark selection and the pool (filled with the default
+  // records when the preview first reads it); the default shade 128.
+  void SelectWatermark(const char* name, int16_t firstPageOnly) {
+    delete settings_->RemoveChildById(kDocumentSettings2);
+    delete settings_->RemoveChildById(kDriverPreferences);
+    settings_->AddChild(qvtest::Group(kDocumentSettings2, {qvtest::Group(kWatermarks, {qvtest::Text(kSelectedWatermark, name),
+                                                                                       qvtest::Value(kWatermarkBuiltIn, 0),
+                                                                                       qvtest::Value(kWMFirstPageOnly, firstPageOnly)})}));
+    settings_->AddChild(qvtest::Group(kDriverPreferences, {qvtest::Group(kWatermarkPool)}));
+    SetSetting(kWMDefaultShade, 128);
+  }
+  // The preview drawn as the Paper page shows it; the preview's pixels
+  // (94 x 126) row by row.
+  std::vector<COLORREF> PreviewPixels(const char* png = nullptr) {
+    if (!opened_) Open(1);
+    w32test::Picture picture;
+    Run(kPaperPage, {DialogAction::Inspect([&](HWND d) { picture = w32test::DrawDialog(d); }), DialogAction::Close(IDOK)});
+    if (png != nullptr) {
+      std::string why;
+      EXPECT_TRUE(WritePng(::testing::TempDir() + png, picture, &why)) << why;
+    }
+    std::vector<COLORREF> pixels;
+    for (int y = 236; y < 236 + 126; ++y)
+      for (int x = 258; x < 258 + 94; ++x) pixels.push_back(picture.pixels[static_cast<size_t>(y) * picture.width + x]);
+    return pixels;
+  }
+  HDC drawn_ = nullptr;
   // The white pages: the filled rectangles after the sheet that overlap no
   // earlier page.
   static std::vector<RECT> Pages(const std::vector<ShapeRecord>& shapes) {
@@ -291,6 +330,314 @@ TEST_F(PreviewTest, ChangingOnlyTheStaplingPatternRefreshesTheStaplePreview) {
   EXPECT_EQ(staples.HasChanged(), 1);
   EXPECT_EQ(plain.HasChanged(), 0) << "the plain preview draws no pattern";
   session->EndUpdate();
+}
+
+}  // namespace
+
+namespace {
+
+RECT RectOf(const ShapeRecord& s) { return RECT{s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y}; }
+POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The middle of a drawn text: its start plus half its extent turned by the
+// escapement (the stand-in's extents: 6/10 of the height per character).
+POINT TextMiddle(const w32test::TextOutRecord& t) {
+  const double h = std::abs(t.font.lfHeight);
+  const double w = h * 6 / 10 * static_cast<double>(t.text.size());
+  const double a = t.font.lfEscapement / 10.0 * M_PI / 180.0;
+  return POINT{static_cast<LONG>(t.x + w / 2 * std::cos(a) + h / 2 * std::sin(a)),
+               static_cast<LONG>(t.y - w / 2 * std::sin(a) + h / 2 * std::cos(a))};
+}
+
+TEST_F(PreviewTest, TheWatermarkStandsTurnedOnEveryPageOrOnTheFirstOnly) {
+  SetSetting(kNUpChoice, 4);
+  SelectWatermark("Draft", 0);
+  auto shapes = Draw();
+  auto pages = Pages(shapes);
+  ASSERT_EQ(pages.size(), 4u);
+  auto marks = Texts(u"Draft");
+  ASSERT_EQ(marks.size(), 4u);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Bold, along the paper's diagonal (atan(6600 / 5100) = 52 degrees),
+    // 220 points shrunk with the page, grey of the shade.
+    EXPECT_EQ(marks[i].font.lfEscapement, 520);
+    EXPECT_EQ(marks[i].font.lfWeight, FW_BOLD);
+    EXPECT_EQ(marks[i].font.lfOutPrecision, OUT_TT_PRECIS);
+    EXPECT_EQ(std::u16string(marks[i].font.lfFaceName), u"Arial");
+    const int32_t pageSide = std::min(pages[i].right - pages[i].left, pages[i].bottom - pages[i].top);
+    EXPECT_EQ(-marks[i].font.lfHeight, 220 * 600 / 72 * pageSide / 5100);
+    EXPECT_EQ(marks[i].colour, RGB(128, 128, 128));
+    EXPECT_EQ(marks[i].bkMode, TRANSPARENT);
+    const POINT middle = TextMiddle(marks[i]);
+    const POINT centre = CentreOf(pages[i]);
+    EXPECT_NEAR(middle.x, centre.x, 8);
+    EXPECT_NEAR(middle.y, centre.y, 8);
+  }
+  SelectWatermark("Draft", 1);
+  shapes = Draw();
+  pages = Pages(shapes);
+  marks = Texts(u"Draft");
+  ASSERT_EQ(marks.size(), 1u);
+  const POINT middle = TextMiddle(marks[0]);
+  EXPECT_LT(middle.x, pages[1].left) << "on page 1, top left";
+  EXPECT_LT(middle.y, pages[2].top);
+  SelectWatermark("", 0);
+  Draw();
+  EXPECT_TRUE(Texts(u"Draft").empty());
+  EXPECT_TRUE(Texts(u" (none)").empty());
+}
+
+TEST_F(PreviewTest, TheWatermarkTakesItsColourShadeAndAngleFromTheWorkingCopy) {
+  SelectWatermark("Confidential", 0);
+  struct Case {
+    const char* name;
+    int colour;  // string id
+    int shade;   // string id
+    int16_t grey, sparetone;
+    COLORREF want;
+  } cases[] = {
+      {"red, light", 11083, 11091, 0, 0, RGB(255, 192, 192)},
+      {"blue, lightest", 11087, 11089, 0, 0, RGB(232, 232, 255)},
+      {"red in grey printing", 11083, 11091, 1, 0, RGB(192, 192, 192)},
+      {"green, darkest, toner saving", 11085, 11097, 0, 1, RGB(128, 255, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting(kPrintColorAsGray, c.grey);
+    SetSetting(kSparetone, c.sparetone);
+    if (!opened_) Open(1);
+    {
+      GWatermarkAccessor edit(UIProviderSession(&data_));
+      edit.SelectCurrent();
+      edit.SetColor(c.colour);
+      edit.SetShade(c.shade);
+      edit.SetEscapement(0);
+      edit.SetCustomAngle(30);
+      HDC dc = w32test::CreateRecordingDC();
+      drawn_ = dc;
+      Run(kPaperPage, {DialogAction::Inspect([&](HWND d) { DrawItem(d, dc); }), DialogAction::Close(IDOK)});
+    }
+    const auto marks = Texts(u"Confidential");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].colour, c.want);
+    EXPECT_EQ(marks[0].font.lfEscapement, 300);
+  }
+}
+
+TEST_F(PreviewTest, OnAPaletteDisplayTheWatermarkIsDrawnBetweenTwoInversions) {
+  SelectWatermark("Draft", 0);
+  w32test::DcSetup palette;
+  palette.bitsPerPixel = 8;
+  const auto shapes = Draw(RECT{0, 0, 94, 126}, palette);
+  std::vector<ShapeRecord> inversions;
+  for (const ShapeRecord& s : shapes)
+    if (s.kind == ShapeRecord::kBlit && s.rop == PATINVERT) inversions.push_back(s);
+  ASSERT_EQ(inversions.size(), 2u);
+  EXPECT_EQ(inversions[0].brush, RGB(128, 128, 128));
+  EXPECT_EQ(inversions[0].points[0].x, inversions[1].points[0].x);
+  const auto marks = Texts(u"Draft");
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].colour, RGB(0, 0, 0));
+}
+
+std::vector<ShapeRecord> OutsideStrokes(const std::vector<ShapeRecord>& shapes, const RECT& sheet) {
+  std::vector<ShapeRecord> strokes;
+  for (const ShapeRecord& s : shapes) {
+    if (s.kind != ShapeRecord::kLine) continue;
+    const POINT a = s.points[0];
+    if (a.x < sheet.left || a.x > sheet.right || a.y < sheet.top || a.y > sheet.bottom) strokes.push_back(s);
+  }
+  return strokes;
+}
+
+TEST_F(PreviewTest, TwoSidedPrintingMarksTheFlippedEdgeAndSetsTheBindingPicture) {
+  SetSetting(kDuplexUnit, 1);
+  struct Case {
+    const char* name;
+    int16_t duplex, order, stapled;
+    char edge;  // 'l', 'r', 't' or 0 for no strokes
+    bool pictureLeft;
+  } cases[] = {
+      {"long edge", 2, 0, 0, 'l', false},
+      {"flip up", 1, 0, 0, 't', false},
+      {"long edge, right to left", 2, 2, 0, 'r', true},
+      {"stapled", 2, 0, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting(kDuplex, c.duplex);
+    SetSetting(kNUpPageOrderChoice, c.order);
+    SetSetting(kStaplerChoice, c.stapled);
+    SetText(kAccessoryOutputBins, c.stapled != 0 ? "K5203" : "");
+    const auto shapes = Draw();
+    ASSERT_FALSE(shapes.empty());
+    const RECT sheet = RectOf(shapes[0]);
+    const auto strokes = OutsideStrokes(shapes, sheet);
+    if (c.edge == 0) {
+      EXPECT_TRUE(strokes.empty());
+    } else {
+      ASSERT_GE(strokes.size(), 15u);
+      EXPECT_EQ(strokes.size() % 3, 0u) << "grey, white and black";
+      std::set<COLORREF> inks;
+      for (const ShapeRecord& s : strokes) {
+        inks.insert(s.pen);
+        if (c.edge == 'l') EXPECT_LT(s.points[0].x, sheet.left);
+        if (c.edge == 'r') EXPECT_GT(s.points[0].x, sheet.right);
+        if (c.edge == 't') EXPECT_LT(s.points[0].y, sheet.top);
+      }
+      EXPECT_EQ(inks, (std::set<COLORREF>{RGB(128, 128, 128), RGB(255, 255, 255), 0}));
+    }
+    // The binding picture, 16 pixels, inside the sheet at a bottom corner.
+    std::vector<ShapeRecord> blits;
+    for (const ShapeRecord& s : shapes)
+      if (s.kind == ShapeRecord::kBlit) blits.push_back(s);
+    ASSERT_FALSE(blits.empty());
+    const ShapeRecord& picture = blits.back();
+    const POINT corner = picture.devicePoints[0];
+    if (c.pictureLeft) {
+      EXPECT_LE(std::abs(corner.x - shapes[0].devicePoints[0].x), 2);
+    } else {
+      EXPECT_LE(std::abs(corner.x + 16 - shapes[0].devicePoints[1].x), 2);
+    }
+    EXPECT_LE(std::abs(corner.y + 16 - shapes[0].devicePoints[1].y), 2);
+  }
+}
+
+TEST_F(PreviewTest, ABookletShowsItsFoldAndAClickTurnsTheSheetAndTheDuplexEdge) {
+  TurnBookletOn();
+  const auto shapes = Draw();
+  const RECT sheet = RectOf(shapes[0]);
+  const auto fold = std::find_if(shapes.begin(), shapes.end(), [](const ShapeRecord& s) {
+    return s.kind == ShapeRecord::kLine && s.penStyle == PS_DOT && s.pen == RGB(128, 128, 128);
+  });
+  ASSERT_NE(fold, shapes.end());
+  EXPECT_EQ(fold->points[0].x, (sheet.left + sheet.right) / 2);
+  EXPECT_EQ(fold->points[1].x, fold->points[0].x);
+  EXPECT_EQ(fold->points[0].y, sheet.top);
+  EXPECT_EQ(fold->points[1].y, sheet.bottom);
+  // A click on the sheet: landscape, and the short edge becomes the long.
+  SetSetting(kBookletPrintingChoice, 0);
+  SetSetting(kDuplex, 2);
+  Run(kPaperPage, {DialogAction::Message(WM_COMMAND, MAKEWPARAM(kPreview, BN_CLICKED), 0), DialogAction::Close(IDOK)});
+  EXPECT_EQ(Setting(kOrientation), 90);
+  EXPECT_EQ(Setting(kDuplex), 1);
+}
+
+TEST_F(PreviewTest, AnEnvelopeShowsAddressLinesInsteadOfText) {
+  auto* pool = dynamic_cast<GMediaPool*>(printer_->GetConfiguration()->FindById(kPrinterMediaPool));
+  ASSERT_NE(pool, nullptr);
+  AddMedium(pool, 9, 2475, 5700);  // an envelope
+  SetSetting(kPaperSize, 9);
+  const auto shapes = Draw();
+  std::vector<ShapeRecord> lines;
+  for (const ShapeRecord& s : shapes)
+    if (s.kind == ShapeRecord::kLine && s.pen == RGB(128, 128, 128)) lines.push_back(s);
+  ASSERT_EQ(lines.size(), 7u) << "three return-address and four address lines";
+  const RECT page = Pages(shapes)[0];
+  const int32_t w = page.right - page.left;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i].points[1].x - lines[i].points[0].x, w / 5);
+  for (int i = 3; i < 7; ++i) {
+    EXPECT_EQ(lines[i].points[0].x, page.left + w * 2 / 5);
+    EXPECT_EQ(lines[i].points[1].x - lines[i].points[0].x, w * 2 / 5);
+  }
+  EXPECT_EQ(lines[3].points[0].y, page.top + (page.bottom - page.top) * 2 / 5);
+  EXPECT_FALSE(HasFill(shapes, RGB(0, 0, 255))) << "no emblem or chart";
+}
+
+// Where the blue of the emblem lies across the sheet, in preview pixels.
+double BlueColumn(const std::vector<COLORREF>& pixels) {
+  double sum = 0;
+  int count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != RGB(0, 0, 255)) continue;
+    sum += static_cast<double>(i % 94);
+    ++count;
+  }
+  return count > 0 ? sum / count : -1;
+}
+
+TEST_F(PreviewTest, MirrorImageTurnsThePageOverAndClippingKeepsAGrownPageOnTheSheet) {
+  const double plain = BlueColumn(PreviewPixels());
+  ASSERT_GT(plain, 0);
+  EXPECT_LT(plain, 47) << "the emblem at the top left";
+  SetSetting(kPsMirror, 1);
+  const double mirrored = BlueColumn(PreviewPixels("qv_preview_mirror.png"));
+  EXPECT_GT(mirrored, 47) << "the emblem at the top right";
+  EXPECT_NEAR(plain + mirrored, 94, 6) << "mirrored about the sheet's middle";
+
+  // A page at 200% reaches past the sheet; what it draws stays inside the
+  // sheet's black outline.
+  SetSetting(kPsMirror, 0);
+  SetSetting(kScaleChoice, 200);
+  const auto pixels = PreviewPixels("qv_preview_scaled.png");
+  int left = 94, right = -1, top = 126, bottom = -1;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != 0) continue;
+    const int x = static_cast<int>(i % 94), y = static_cast<int>(i / 94);
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  ASSERT_LT(left, right);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  int outside = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int x = static_cast<int>(i % 94), y = static_cast<int>(i / 94);
+    const bool inSheet = x >= left && x <= right && y >= top && y <= bottom;
+    if (!inSheet && pixels[i] != face && pixels[i] != RGB(255, 255, 225)) ++outside;
+  }
+  EXPECT_EQ(outside, 0);
+  // The outline itself is whole: the sheet's top row is black end to end.
+  for (int x = left; x <= right; ++x) EXPECT_EQ(pixels[static_cast<size_t>(top) * 94 + x], 0u) << x;
+}
+
+TEST_F(PreviewTest, TheSheetCursorShowsOverTheSheetAndTheArrowElsewhere) {
+  Open(1);
+  UINT overSheet = 0, overCorner = 0;
+  HDC dc = w32test::CreateRecordingDC();
+  Run(kPaperPage, {DialogAction::Inspect([&](HWND d) {
+                     DrawItem(d, dc);
+                     HWND control = GetDlgItem(d, kPreview);
+                     for (auto [point, result] : {std::pair<POINT, UINT*>{{47, 50}, &overSheet},
+                                                  std::pair<POINT, UINT*>{{1, 1}, &overCorner}}) {
+                       RECT window{};
+                       GetWindowRect(control, &window);
+                       w32test::SetCursorPosition(POINT{window.left + point.x, window.top + point.y});
+                       SendMessageW(d, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), 1);
+                       *result = w32test::CursorResourceId(GetCursor());
+                     }
+                   }),
+                   DialogAction::Close(IDOK)});
+  EXPECT_EQ(overSheet, 11270u);
+  EXPECT_EQ(overCorner, 32512u);
+}
+
+}  // namespace
+
+namespace {
+
+// A two-sided preview with a red watermark, written as a PNG to look at:
+// the watermark's red stands across the page, the flipped edge's ridges
+// outside the sheet.
+TEST_F(PreviewTest, TheWatermarkAndTheFlippedEdgeShowInThePreview) {
+  SetSetting(kDuplexUnit, 1);
+  SetSetting(kDuplex, 2);
+  SelectWatermark("Draft", 0);
+  Open(1);
+  {
+    GWatermarkAccessor edit(UIProviderSession(&data_));
+    edit.SelectCurrent();
+    edit.SetColor(11083);  // red
+    edit.SetShade(11097);  // darkest
+  }
+  const auto pixels = PreviewPixels("qv_preview_watermark.png");
+  int red = 0;
+  int ridges = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    red += pixels[i] == RGB(255, 0, 0) ? 1 : 0;
+    ridges += pixels[i] == RGB(128, 128, 128) && static_cast<int>(i % 94) < 26 ? 1 : 0;
+  }
+  EXPECT_GT(red, 20) << "the watermark's text";
+  EXPECT_GT(ridges, 5) << "the flipped edge left of the sheet";
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ struct BITMAP {
 #define SRCPAINT 0x00EE0086u
 #define SRCAND 0x008800C6u
 #define SRCINVERT 0x00660046u
+#define PATCOPY 0x00F00021u
+#define PATINVERT 0x005A0049u
 #define FLOODFILLBORDER 0
 #define FLOODFILLSURFACE 1
 
@@ -85,6 +87,7 @@ struct BITMAP {
 #define HORZSIZE 4
 #define VERTSIZE 6
 #define HORZRES 8
+#define BITSPIXEL 12
 #define VERTRES 10
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
@@ -143,7 +146,8 @@ int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
-// The clip becomes its intersection with the rectangle.
+// The clip becomes its intersection with the rectangle (logical, taken to
+// device pixels under the mapping in force); painting stays inside it.
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 // Selecting a font answers the font it replaces (null for the device's own).
@@ -223,7 +227,13 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // border, starting at its top-left corner, so that a second call takes it
 // away again. FALSE for no context or no rectangle.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
+// Copies within the destination's clip. Recorded (w32test::DcShapes) on the
+// destination with its logical corners; a recording context takes the record
+// only.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// Fills the rectangle with the selected brush: PATCOPY paints it, PATINVERT
+// exclusive-ors it into the pixels. Recorded like BitBlt.
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // Fills with the selected brush (white without one): FLOODFILLSURFACE the
 // area of the colour around the point, FLOODFILLBORDER the area bounded by
 // the colour. FALSE when there is nothing to fill.

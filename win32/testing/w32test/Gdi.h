@@ -28,13 +28,15 @@ struct TextOutRecord {
 
 // A rectangle, a line, a polygon or a pixel drawn on a context.
 struct ShapeRecord {
-  enum Kind { kRectangle, kLine, kPolygon, kPixel } kind = kRectangle;
+  // kBlit: a BitBlt or PatBlt, its two corners as a rectangle's.
+  enum Kind { kRectangle, kLine, kPolygon, kPixel, kBlit } kind = kRectangle;
   std::vector<POINT> points;        // logical: a rectangle's two corners, a line's ends
   std::vector<POINT> devicePoints;  // the same under the context's mapping
   COLORREF pen = 0;                 // CLR_INVALID: no outline
   int penStyle = 0;
   int penWidth = 0;
   COLORREF brush = 0;               // CLR_INVALID: no fill
+  DWORD rop = 0;                    // of a blit
 };
 
 // One entry of what a device context received, in order.
@@ -59,6 +61,7 @@ struct DcSetup {
   int vertRes = 6600;
   int logPixelsX = 600;
   int logPixelsY = 600;
+  int bitsPerPixel = 32;
 };
 
 // A new recording device context; Reset() drops every context.
