@@ -258,6 +258,93 @@ TEST_F(ScriptedDocumentSheetTest, FinishingPageSnapsPagesPerSheetAndGreysScaling
   EXPECT_TRUE(scalingTipShown) << "% of Normal Size is greyed with its reason";
 }
 
+// The quality radios: the sample printer's best preset prints at 600 dpi,
+// its second ("300 dpi") at 300 dpi.
+constexpr size_t kPrintQualityOffset = 90;
+
+struct QualityRadios {
+  bool best = false, second = false, custom = false;
+  std::u16string secondLabel;
+};
+QualityRadios ReadQualityRadios(HWND page) {
+  QualityRadios radios;
+  radios.best = IsDlgButtonChecked(page, 3031) == BST_CHECKED;
+  radios.second = IsDlgButtonChecked(page, 3032) == BST_CHECKED;
+  radios.custom = IsDlgButtonChecked(page, 3033) == BST_CHECKED;
+  WCHAR text[64] = {};
+  GetDlgItemTextW(page, 3032, text, 64);
+  radios.secondLabel = text;
+  return radios;
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityRadiosApplyThePresetsAndShowTheSecondPresetsLabel) {
+  QualityRadios before;
+  QualityRadios after;
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND page) { before = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3032),
+         w32test::DialogAction::Inspect([&](HWND page) { after = ReadQualityRadios(page); })}}});
+  EXPECT_TRUE(before.best && !before.second && !before.custom);
+  EXPECT_EQ(before.secondLabel, u"300 dpi");
+  EXPECT_TRUE(!after.best && after.second && !after.custom);
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 300);
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCustomRadioBringsBack) {
+  std::u16string presetLine;
+  std::vector<std::u16string> resolutions;
+  QualityRadios afterDetails;
+  QualityRadios afterBest;
+  bool zepOn = false;
+  const std::vector<w32test::DialogAction> details = {
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[96] = {};
+        GetDlgItemTextW(dialog, 9002, text, 96);
+        presetLine = text;
+        HWND list = GetDlgItem(dialog, 9009);
+        const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+          WCHAR item[32] = {};
+          SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+          resolutions.push_back(item);
+        }
+      }),
+      // 300 dpi keeping Zep on is neither preset.
+      w32test::DialogAction::Select(9009, 1),
+      w32test::DialogAction::Inspect([&](HWND dialog) { zepOn = IsDlgButtonChecked(dialog, 9014) == BST_CHECKED; }),
+      w32test::DialogAction::Close(1)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(details); }),
+         w32test::DialogAction::Click(3034),
+         w32test::DialogAction::Inspect([&](HWND page) { afterDetails = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3031),
+         w32test::DialogAction::Inspect([&](HWND page) { afterBest = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3033)}}});
+  EXPECT_EQ(presetLine, u"This is the \"Best Quality\" setting");
+  EXPECT_EQ(resolutions, (std::vector<std::u16string>{u"600 dpi", u"300 dpi"}));
+  EXPECT_TRUE(zepOn);
+  EXPECT_TRUE(afterDetails.custom && !afterDetails.best && !afterDetails.second);
+  EXPECT_TRUE(afterBest.best && !afterBest.custom);
+  // The custom radio puts the saved 300 dpi back.
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 300);
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityDetailsCancelPutsTheValuesOfBeforeBack) {
+  QualityRadios after;
+  const std::vector<w32test::DialogAction> details = {w32test::DialogAction::Select(9009, 1),
+                                                      w32test::DialogAction::Click(9006),
+                                                      w32test::DialogAction::Close(2)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(details); }),
+         w32test::DialogAction::Click(3034),
+         w32test::DialogAction::Inspect([&](HWND page) { after = ReadQualityRadios(page); })}}});
+  EXPECT_TRUE(after.best && !after.custom);
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 600);
+}
+
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

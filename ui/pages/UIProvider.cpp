@@ -40,6 +40,7 @@
 #include "ui/pages/GPSOptionsWrapper.h"
 #include "ui/pages/GPaperSizeWrapper.h"
 #include "ui/pages/GPaperSourceWrapper.h"
+#include "ui/pages/GPrintQualityWrapper.h"
 #include "ui/pages/GPrinterPictureWrapper.h"
 #include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
@@ -131,7 +132,9 @@ void BuildFinishingPage(PageBuilder& b) {
                                                {3019, 324}, {3040, -1},  {3041, 325}, {0, 0}};
   static const GControlRow kStaple[] = {{3027, 305}, {0, 0}};
   static const GControlRow kSparetone[] = {{3035, 314}, {0, 0}};
+  static const GControlRow kDocumentOptions[] = {{3010, -1}, {3030, -1}, {0, 0}};
   GUISession* session = b.Session();
+  b.Page()->AddWrapper(new GDocumentOptionsWrapper(new GDocumentOptionsAccessor(session), kDocumentOptions));
   b.Page()->AddWrapper(new GDuplexWrapper(new GDuplexAccessor(session), kDuplex));
   b.Tip(kDuplexTip, GRuleKeys::kDuplex);
   b.Page()->AddWrapper(new GBookletWrapper(new GBookletAccessor(session), kBooklet));
@@ -142,6 +145,10 @@ void BuildFinishingPage(PageBuilder& b) {
   b.Page()->AddWrapper(new GStapleWrapper(session, kStaple));
   static const GControlRow kStaplingButton[] = {{3029, 306}, {0, 0}};
   b.Page()->AddWrapper(new GStaplingButtonWrapper(session, kStaplingButton));
+  static const GControlRow kQuality[] = {{3031, 310}, {3032, 315}, {3033, 312}, {0, 0}};
+  static const GControlRow kQualityDetails[] = {{3034, 321}, {0, 0}};
+  b.Page()->AddWrapper(new GPrintQualityWrapper(new GPrintQualityAccessor(session), kQuality));
+  b.Page()->AddWrapper(new GPrintQualityDetailsButtonWrapper(new GPrintQualityAccessor(session), kQualityDetails));
   b.Page()->AddWrapper(new GSparetoneWrapper(session, kSparetone));
   b.Tip(kSparetoneTip, GRuleKeys::kSparetone);
   b.Footer();
