@@ -296,7 +296,7 @@ TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCust
   std::vector<std::u16string> resolutions;
   QualityRadios afterDetails;
   QualityRadios afterBest;
-  bool zepOn = false;
+  std::u16string customLine;
   const std::vector<w32test::DialogAction> details = {
       w32test::DialogAction::Inspect([&](HWND dialog) {
         WCHAR text[96] = {};
@@ -310,9 +310,14 @@ TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCust
           resolutions.push_back(item);
         }
       }),
-      // 300 dpi keeping Zep on is neither preset.
+      // 300 dpi with text as black is neither preset.
       w32test::DialogAction::Select(9009, 1),
-      w32test::DialogAction::Inspect([&](HWND dialog) { zepOn = IsDlgButtonChecked(dialog, 9014) == BST_CHECKED; }),
+      w32test::DialogAction::Click(9030),
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[96] = {};
+        GetDlgItemTextW(dialog, 9002, text, 96);
+        customLine = text;
+      }),
       w32test::DialogAction::Close(1)};
   const std::vector<uint8_t> devmode = RunSheet(
       {{3000,
@@ -324,7 +329,7 @@ TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCust
          w32test::DialogAction::Click(3033)}}});
   EXPECT_EQ(presetLine, u"This is the \"Best Quality\" setting");
   EXPECT_EQ(resolutions, (std::vector<std::u16string>{u"600 dpi", u"300 dpi"}));
-  EXPECT_TRUE(zepOn);
+  EXPECT_EQ(customLine, u"This is a \"Custom\" setting");
   EXPECT_TRUE(afterDetails.custom && !afterDetails.best && !afterDetails.second);
   EXPECT_TRUE(afterBest.best && !afterBest.custom);
   // The custom radio puts the saved 300 dpi back.
@@ -334,7 +339,7 @@ TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCust
 TEST_F(ScriptedDocumentSheetTest, QualityDetailsCancelPutsTheValuesOfBeforeBack) {
   QualityRadios after;
   const std::vector<w32test::DialogAction> details = {w32test::DialogAction::Select(9009, 1),
-                                                      w32test::DialogAction::Click(9006),
+                                                      w32test::DialogAction::Click(9030),
                                                       w32test::DialogAction::Close(2)};
   const std::vector<uint8_t> devmode = RunSheet(
       {{3000,
