@@ -40,8 +40,8 @@ const IMAGE_RESOURCE_CONTROL kBasics[] = {
 };
 
 const IMAGE_RESOURCE_CONTROL kPaper[] = {
-    {2010, S, u"", 8, 8, 344, 22, 0},
-    {2011, S, u"", 8, 30, 344, 2, 0},
+    {2010, B, u"", 8, 8, 344, 22, 0},
+    {2011, B, u"", 8, 30, 344, 2, 0},
     {2022, C, u"&Use different paper for first page", 16, 38, 300, 18, 0},
     {2023, S, u"", 16, 58, 300, 2, 0},
     {2013, S, u"Si&ze is:", 16, 66, 80, 16, 0},

@@ -30,6 +30,7 @@
 #include "ui/pages/GCopiesWrapper.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
+#include "ui/pages/GDiffFirstTabs.h"
 #include "ui/pages/GDuplexWrapper.h"
 #include "ui/pages/GPagesPerSheetWrapper.h"
 #include "ui/pages/GFormToTrayLinkWrapper.h"
@@ -176,6 +177,10 @@ void BuildPaperPage(PageBuilder& b) {
   static const GControlRow kSecondQuickSetTip[] = {{1015, -1}, {0, 0}};
   static const GControlRow kPaperSize[] = {{2015, 202}, {2014, 215}, {2013, -1}, {0, 0}};
   static const GControlRow kCustomButton[] = {{2016, 206}, {0, 0}};
+  static const GControlRow kFirstPageTabs[] = {{2010, 216}, {2011, -1}, {0, 0}};
+  static const GControlRow kDiffFirstPage[] = {{2022, 214}, {2023, 214}, {0, 0}};
+  b.Page()->AddWrapper(new GDiffFirstTabsWrapper(new GDiffFirstTabsAccessor(b.Session()), kFirstPageTabs));
+  b.Page()->AddWrapper(new GDiffFirstPageWrapper(new GDiffFirstPageAccessor(b.Session()), kDiffFirstPage));
   b.Page()->AddWrapper(new GPaperSizeWrapper(new GPaperSizeAccessor(b.Session()),
                                              new GCustomPaperAccessor(b.Session()), kPaperSize));
   b.Tip(kPaperSizeTip, GRuleKeys::kPaperSize);
