@@ -4,7 +4,9 @@
 // and the back cover follows the first page.
 #include <vector>
 
+#include "host/PngFile.h"
 #include "support/PageFixture.h"
+#include "w32test/Picture.h"
 #include "ui/pages/GDiffFirstTabs.h"
 #include "w32test/Window.h"
 #include "win32/Window.h"
@@ -101,6 +103,41 @@ TEST_F(FirstPageTabsTest, TheStripHoldsAtMostFiveTabsAndTheArrowsStopAtItsEnds) 
              DialogAction::Close(IDOK)});
   EXPECT_EQ(added, (std::vector<int>{0, 1, 2, 3, 4, -1}));
   EXPECT_EQ(moves, (std::vector<int>{0, 1, 1, 1, 1, 0, 4}));
+}
+
+// The Paper page with a different first page, and the Finishing page's two
+// dialogs, drawn as the user sees them and written as PNGs to look at.
+TEST_F(FirstPageTabsTest, ThePagesTabsAndTheFinishingDialogsAreDrawn) {
+  SetSetting(kUseDiffFirstPageChoice, 1);
+  SetText(kAccessoryOutputBins, "K5206");
+  SetSetting(kStaplerChoice, 1);
+  SetSetting(kStapling, 2);
+  SetSetting(kOrientation, 0);
+  Open(1);
+  w32test::Picture paper;
+  Run(2000, {DialogAction::Inspect([&](HWND d) { paper = w32test::DrawDialog(d); }), DialogAction::Close(IDOK)});
+  w32test::Picture stapling;
+  w32test::Picture details;
+  Run(3000, {DialogAction::Click(3029), DialogAction::Click(3034), DialogAction::Close(IDOK)},
+      {{DialogAction::Inspect([&](HWND d) { stapling = w32test::DrawDialog(d); }), DialogAction::Close(IDCANCEL)},
+       {DialogAction::Inspect([&](HWND d) { details = w32test::DrawDialog(d); }), DialogAction::Close(IDCANCEL)}});
+  const std::vector<std::pair<const char*, const w32test::Picture*>> pictures = {
+      {"qv_paper_first_page_tabs.png", &paper},
+      {"qv_stapling_options.png", &stapling},
+      {"qv_print_quality_details.png", &details}};
+  for (const auto& [name, picture] : pictures) {
+    std::string why;
+    EXPECT_TRUE(WritePng(::testing::TempDir() + name, *picture, &why)) << name << ": " << why;
+  }
+  EXPECT_EQ(stapling.width, 240);
+  EXPECT_EQ(details.width, 356);
+  // The tab strip (8, 8, 344 x 22) draws its tabs' black edges.
+  ASSERT_EQ(paper.width, 360);
+  int black = 0;
+  for (int y = 8; y < 30; ++y) {
+    for (int x = 8; x < 352; ++x) black += paper.pixels[static_cast<size_t>(y) * paper.width + x] == 0 ? 1 : 0;
+  }
+  EXPECT_GT(black, 20);
 }
 
 }  // namespace
