@@ -184,6 +184,7 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
   static constexpr size_t kOrientationOffset = 76;
   static constexpr size_t kCopiesOffset = 86;
   static constexpr size_t kDuplexOffset = 94;
+  static constexpr size_t kPaperSizeOffset = 78;
 };
 
 TEST_F(ScriptedDocumentSheetTest, BasicsPageSetsCopiesAndOrientationIntoTheDevMode) {
@@ -348,6 +349,54 @@ TEST_F(ScriptedDocumentSheetTest, QualityDetailsCancelPutsTheValuesOfBeforeBack)
          w32test::DialogAction::Inspect([&](HWND page) { after = ReadQualityRadios(page); })}}});
   EXPECT_TRUE(after.best && !after.custom);
   EXPECT_EQ(Field(devmode, kPrintQualityOffset), 600);
+}
+
+// A custom size entered through the Paper page's Custom... dialog is saved
+// as a form of the printer's spooler and becomes the paper of the DEVMODE.
+TEST_F(ScriptedDocumentSheetTest, ACustomSizeSavedInTheDialogBecomesTheDevModesPaper) {
+  auto leave = [](int id) { return w32test::DialogAction::Message(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), 0); };
+  std::u16string unit;
+  std::u16string paperShown;
+  const std::vector<w32test::DialogAction> custom = {
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[32] = {};
+        GetDlgItemTextW(dialog, 2052, text, 32);
+        unit = text;
+      }),
+      w32test::DialogAction::Type(11411, u"200"), leave(11411),
+      w32test::DialogAction::Type(11421, u"250"), leave(11421),
+      w32test::DialogAction::Type(2050, u"Flyer"), w32test::DialogAction::Click(2051),
+      w32test::DialogAction::Close(8)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{2000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(custom); }),
+         w32test::DialogAction::Click(2016),
+         w32test::DialogAction::Inspect([&](HWND page) {
+           WCHAR text[64] = {};
+           GetDlgItemTextW(page, 2015, text, 64);
+           paperShown = text;
+         })}}});
+  EXPECT_EQ(paperShown, u"Flyer");
+  ASSERT_EQ(unit, u"&Use Inches") << "the dialog edits in millimetres";
+  // The spooler has the form, 200 x 250 mm in micrometres.
+  std::vector<uint8_t> form(512);
+  DWORD needed = 0;
+  ASSERT_TRUE(GetFormW(printer_, u"Flyer", 1, form.data(), static_cast<DWORD>(form.size()), &needed));
+  const auto* info = reinterpret_cast<const FORM_INFO_1W*>(form.data());
+  EXPECT_EQ(info->Size.cx, 200000);
+  EXPECT_EQ(info->Size.cy, 250000);
+  // The DEVMODE's paper is the form's number: its place among the
+  // spooler's forms.
+  DWORD count = 0;
+  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
+  std::vector<uint8_t> forms(needed);
+  ASSERT_TRUE(EnumFormsW(printer_, 1, forms.data(), needed, &needed, &count));
+  int position = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (std::u16string(reinterpret_cast<const FORM_INFO_1W*>(forms.data())[i].pName) == u"Flyer") position = static_cast<int>(i + 1);
+  }
+  ASSERT_GT(position, 0);
+  EXPECT_EQ(Field(devmode, kPaperSizeOffset), position);
 }
 
 }  // namespace

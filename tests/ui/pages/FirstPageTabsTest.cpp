@@ -6,9 +6,8 @@
 
 #include "host/PngFile.h"
 #include "support/PageFixture.h"
-#include "w32test/Picture.h"
+#include "w32test/Testing.h"
 #include "ui/pages/GDiffFirstTabs.h"
-#include "w32test/Window.h"
 #include "win32/Window.h"
 
 namespace {
