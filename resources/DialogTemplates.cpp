@@ -59,7 +59,9 @@ const IMAGE_RESOURCE_CONTROL kPaper[] = {
 };
 
 const IMAGE_RESOURCE_CONTROL kFinishing[] = {
-    {3010, S, u"Document Options", 8, 8, 240, 210, 0},
+    // The Document Options frame: the page moves its top to the controls
+    // the printer offers (the stand-in draws no frame, so it has no text).
+    {3010, S, u"", 8, 8, 240, 210, 0},
     {3011, C, u"Print &on Both Sides", 16, 26, 200, 18, 0},
     {3012, C, u"Flip Pages &Up", 32, 44, 180, 18, 0},
     {3013, B, u"", 222, 27, 16, 16, 0},
