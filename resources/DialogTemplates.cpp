@@ -40,8 +40,8 @@ const IMAGE_RESOURCE_CONTROL kBasics[] = {
 };
 
 const IMAGE_RESOURCE_CONTROL kPaper[] = {
-    {2010, S, u"", 8, 8, 344, 22, 0},
-    {2011, S, u"", 8, 30, 344, 2, 0},
+    {2010, B, u"", 8, 8, 344, 22, 0},
+    {2011, B, u"", 8, 30, 344, 2, 0},
     {2022, C, u"&Use different paper for first page", 16, 38, 300, 18, 0},
     {2023, S, u"", 16, 58, 300, 2, 0},
     {2013, S, u"Si&ze is:", 16, 66, 80, 16, 0},
@@ -59,7 +59,9 @@ const IMAGE_RESOURCE_CONTROL kPaper[] = {
 };
 
 const IMAGE_RESOURCE_CONTROL kFinishing[] = {
-    {3010, S, u"Document Options", 8, 8, 240, 16, 0},
+    // The Document Options frame: the page moves its top to the controls
+    // the printer offers (the stand-in draws no frame, so it has no text).
+    {3010, S, u"", 8, 8, 240, 210, 0},
     {3011, C, u"Print &on Both Sides", 16, 26, 200, 18, 0},
     {3012, C, u"Flip Pages &Up", 32, 44, 180, 18, 0},
     {3013, B, u"", 222, 27, 16, 16, 0},
@@ -291,6 +293,57 @@ const IMAGE_RESOURCE_CONTROL kDebug[] = {
     {10022, C, u"RLE Compression", 24, 100, 200, 18, 0},
 };
 
+// Print Quality Details: the current preset's line, the resolution with the
+// Zep switch, the rendering mode, the Kiv memory mode, the halftone screen,
+// text as black, pattern scaling and TrueType as bitmaps.
+const IMAGE_RESOURCE_CONTROL kPrintQualityDetails[] = {
+    {9002, S, u"", 12, 8, 330, 16, 0},
+    {9008, S, u"&Resolution:", 12, 32, 90, 16, 0},
+    {9009, CB, u"", 104, 28, 150, 22, 0},
+    {9013, S, u"Zep Resolution Enhancement", 12, 60, 200, 16, 0},
+    {9014, C, u"&On", 24, 78, 60, 18, 0},
+    {9015, C, u"O&ff", 90, 78, 60, 18, 0},
+    {9019, B, u"", 216, 60, 16, 16, 0},
+    {9020, S, u"Rendering Mode", 12, 104, 200, 16, 0},
+    {9021, C, u"&Automatic", 24, 122, 150, 18, 0},
+    {9022, C, u"&Vector", 24, 140, 150, 18, 0},
+    {9023, C, u"&Graphics as Raster", 24, 158, 150, 18, 0},
+    {9024, C, u"&Page as Raster", 24, 176, 150, 18, 0},
+    {9025, S, u"Graphics Mode", 180, 104, 160, 16, 0},
+    {9005, C, u"&Use QV Kiv", 192, 122, 150, 18, 0},
+    {9006, C, u"&More Memory", 192, 140, 150, 18, 0},
+    {9037, S, u"Halftone", 12, 202, 200, 16, 0},
+    {9035, C, u"Use Printer &Settings", 24, 220, 180, 18, 0},
+    {9036, C, u"&Custom", 24, 238, 180, 18, 0},
+    {9033, S, u"&Frequency:", 36, 260, 80, 16, 0},
+    {9028, E, u"", 120, 256, 60, 22, 0},
+    {9031, UD, u"", 180, 256, 16, 22, 0},
+    {9034, S, u"A&ngle:", 36, 288, 80, 16, 0},
+    {9029, E, u"", 120, 284, 60, 22, 0},
+    {9032, UD, u"", 180, 284, 16, 22, 0},
+    {9030, C, u"Print All Te&xt as Black", 176, 172, 176, 18, 0},
+    {9016, C, u"Scale &Patterns (WYSIWYG)", 176, 194, 176, 18, 0},
+    {9003, S, u"Font Settings", 210, 220, 140, 16, 0},
+    {3021, C, u"Send &TrueType as Bitmaps", 210, 238, 140, 18, 0},
+    {3023, B, u"", 330, 220, 16, 16, 0},
+    {1, B, u"OK", 180, 320, 80, 24, 0},
+    {2, B, u"Cancel", 266, 320, 80, 24, 0},
+};
+
+// Stapling Options: one staple (with the angled choice), two, three or six
+// staples, or the printer's custom pattern.
+const IMAGE_RESOURCE_CONTROL kStaplingOptions[] = {
+    {3501, S, u"Staple Position", 12, 8, 200, 16, 0},
+    {3502, C, u"&One Staple", 24, 28, 140, 18, 0},
+    {3503, C, u"A&ngled", 44, 48, 120, 18, 0},
+    {3504, C, u"&Two Staples", 24, 70, 140, 18, 0},
+    {3505, C, u"T&hree Staples", 24, 92, 140, 18, 0},
+    {3506, C, u"&Six Staples", 24, 114, 140, 18, 0},
+    {3507, C, u"Custom *", 24, 136, 140, 18, 0},
+    {1, B, u"OK", 60, 166, 80, 24, 0},
+    {2, B, u"Cancel", 146, 166, 80, 24, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -312,6 +365,8 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(7200, kAddFontDimm, u"Add Font DIMM", 324, 172),
     Page(7300, kFontErrors, u"Error Configuring DIMM Fonts", 720, 380),
     Page(10000, kDebug, u"Debug"),
+    Page(9000, kPrintQualityDetails, u"Print Quality Details", 356, 352),
+    Page(3500, kStaplingOptions, u"Stapling Options", 240, 200),
 };
 
 }  // namespace

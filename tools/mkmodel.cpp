@@ -267,6 +267,23 @@ MAssociationList* PrinterDataOptions() {
   return list;
 }
 
+// A print-quality preset: the resolution, the rendering mode automatic,
+// patterns unscaled, TrueType as outlines, text in its colours.
+GAttributeComposite* QualityPreset(int32_t id, int16_t dpi, int16_t labelId) {
+  GAttributeComposite* preset = Group(id);
+  GAttributeComposite* resolution = Group(kPresetResolution);
+  resolution->AddChild(Value(kPresetXResolution, dpi));
+  resolution->AddChild(Value(kPresetYResolution, dpi));
+  resolution->AddChild(Value(kPresetBitsPerPixel, 1));
+  preset->AddChild(resolution);
+  preset->AddChild(Value(kPresetTTAsBitmapSetting, 0));
+  preset->AddChild(Value(kPresetPatternScalingChoice, 0));
+  preset->AddChild(Value(kPresetRasterizationChoice, 0));
+  preset->AddChild(Value(kPresetTextAsBlack, 0));
+  if (labelId != 0) preset->AddChild(Value(550, labelId));  // the label of the preset's radio
+  return preset;
+}
+
 // The device's default state: the job settings and the page state the
 // document settings start from.
 GState* DefaultState() {
@@ -298,6 +315,13 @@ GState* DefaultState() {
   job->AddChild(Value(kBookletPrintingChoice, 0));
   job->AddChild(Value(kBookletTargetSize, 1));
   job->AddChild(Value(kSparetone, 0));
+  // Print quality: the best preset's values, and the user's own preset.
+  // The printer has neither Zep nor Kiv (no PJL lines for them).
+  job->AddChild(Value(kTTAsBitmapSetting, 0));
+  job->AddChild(Value(kPatternScalingChoice, 0));
+  job->AddChild(Value(kRasterizationChoice, 0));
+  job->AddChild(Value(kTextAsBlack, 0));
+  job->AddChild(QualityPreset(kPrintQualityPresetCustom, 600, 0));
   // Layout: printed at its own size on its own paper.
   job->AddChild(Value(kScaleChoice, 100));
   job->AddChild(Value(kFitToOtherSizeChoice, 0));
@@ -418,6 +442,12 @@ GConfiguration* PrinterConfiguration() {
   capabilities->AddChild(new GCapabilities(kPrinterCapabilities, 8, 0));  // bit 0: TrueType as bitmap allowed
   configuration->AddChild(capabilities);
   configuration->AddChild(ResolutionList());
+  // The quality presets: best at 600 dpi, fast at 300 dpi ("300 dpi" names
+  // it); the rendering-mode and TrueType groups are offered.
+  configuration->AddChild(QualityPreset(kPrintQualityPresetBest, 600, 0));
+  configuration->AddChild(QualityPreset(kPrintQualityPresetFast, 300, 12123));
+  configuration->AddChild(Value(kRenderingModeOption, 1));
+  configuration->AddChild(Value(kTTBitmapOption, 1));
   configuration->AddChild(PaperList());
   GAttributeComposite* excludedTypes = Group(kMediaTypesNotAllowed);
   excludedTypes->AddChild(Text(kNoId, "Labels"));

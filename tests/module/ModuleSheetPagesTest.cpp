@@ -317,6 +317,7 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
   static constexpr size_t kOrientationOffset = 76;
   static constexpr size_t kCopiesOffset = 86;
   static constexpr size_t kDuplexOffset = 94;
+  static constexpr size_t kPaperSizeOffset = 78;
 };
 
 TEST_F(ScriptedDocumentSheetTest, BasicsPageSetsCopiesAndOrientationIntoTheDevMode) {
@@ -468,6 +469,146 @@ TEST_F(PaperPromptSheetTest, ATypeTheTrayRefusesIsTakenBackWhenTheUserCancels) {
   EXPECT_EQ(source, u"Tray 2");
   EXPECT_EQ(type, u"Plain");
   EXPECT_EQ(devmodeSource, kTray2);
+}
+
+// The quality radios: the sample printer's best preset prints at 600 dpi,
+// its second ("300 dpi") at 300 dpi.
+constexpr size_t kPrintQualityOffset = 90;
+
+struct QualityRadios {
+  bool best = false, second = false, custom = false;
+  std::u16string secondLabel;
+};
+QualityRadios ReadQualityRadios(HWND page) {
+  QualityRadios radios;
+  radios.best = IsDlgButtonChecked(page, 3031) == BST_CHECKED;
+  radios.second = IsDlgButtonChecked(page, 3032) == BST_CHECKED;
+  radios.custom = IsDlgButtonChecked(page, 3033) == BST_CHECKED;
+  WCHAR text[64] = {};
+  GetDlgItemTextW(page, 3032, text, 64);
+  radios.secondLabel = text;
+  return radios;
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityRadiosApplyThePresetsAndShowTheSecondPresetsLabel) {
+  QualityRadios before;
+  QualityRadios after;
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND page) { before = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3032),
+         w32test::DialogAction::Inspect([&](HWND page) { after = ReadQualityRadios(page); })}}});
+  EXPECT_TRUE(before.best && !before.second && !before.custom);
+  EXPECT_EQ(before.secondLabel, u"300 dpi");
+  EXPECT_TRUE(!after.best && after.second && !after.custom);
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 300);
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityDetailsOkStoresACustomPresetThatTheCustomRadioBringsBack) {
+  std::u16string presetLine;
+  std::vector<std::u16string> resolutions;
+  QualityRadios afterDetails;
+  QualityRadios afterBest;
+  std::u16string customLine;
+  const std::vector<w32test::DialogAction> details = {
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[96] = {};
+        GetDlgItemTextW(dialog, 9002, text, 96);
+        presetLine = text;
+        HWND list = GetDlgItem(dialog, 9009);
+        const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+          WCHAR item[32] = {};
+          SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+          resolutions.push_back(item);
+        }
+      }),
+      // 300 dpi with text as black is neither preset.
+      w32test::DialogAction::Select(9009, 1),
+      w32test::DialogAction::Click(9030),
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[96] = {};
+        GetDlgItemTextW(dialog, 9002, text, 96);
+        customLine = text;
+      }),
+      w32test::DialogAction::Close(1)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(details); }),
+         w32test::DialogAction::Click(3034),
+         w32test::DialogAction::Inspect([&](HWND page) { afterDetails = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3031),
+         w32test::DialogAction::Inspect([&](HWND page) { afterBest = ReadQualityRadios(page); }),
+         w32test::DialogAction::Click(3033)}}});
+  EXPECT_EQ(presetLine, u"This is the \"Best Quality\" setting");
+  EXPECT_EQ(resolutions, (std::vector<std::u16string>{u"600 dpi", u"300 dpi"}));
+  EXPECT_EQ(customLine, u"This is a \"Custom\" setting");
+  EXPECT_TRUE(afterDetails.custom && !afterDetails.best && !afterDetails.second);
+  EXPECT_TRUE(afterBest.best && !afterBest.custom);
+  // The custom radio puts the saved 300 dpi back.
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 300);
+}
+
+TEST_F(ScriptedDocumentSheetTest, QualityDetailsCancelPutsTheValuesOfBeforeBack) {
+  QualityRadios after;
+  const std::vector<w32test::DialogAction> details = {w32test::DialogAction::Select(9009, 1),
+                                                      w32test::DialogAction::Click(9030),
+                                                      w32test::DialogAction::Close(2)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{3000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(details); }),
+         w32test::DialogAction::Click(3034),
+         w32test::DialogAction::Inspect([&](HWND page) { after = ReadQualityRadios(page); })}}});
+  EXPECT_TRUE(after.best && !after.custom);
+  EXPECT_EQ(Field(devmode, kPrintQualityOffset), 600);
+}
+
+// A custom size entered through the Paper page's Custom... dialog is saved
+// as a form of the printer's spooler and becomes the paper of the DEVMODE.
+TEST_F(ScriptedDocumentSheetTest, ACustomSizeSavedInTheDialogBecomesTheDevModesPaper) {
+  auto leave = [](int id) { return w32test::DialogAction::Message(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), 0); };
+  std::u16string unit;
+  std::u16string paperShown;
+  const std::vector<w32test::DialogAction> custom = {
+      w32test::DialogAction::Inspect([&](HWND dialog) {
+        WCHAR text[32] = {};
+        GetDlgItemTextW(dialog, 2052, text, 32);
+        unit = text;
+      }),
+      w32test::DialogAction::Type(11411, u"200"), leave(11411),
+      w32test::DialogAction::Type(11421, u"250"), leave(11421),
+      w32test::DialogAction::Type(2050, u"Flyer"), w32test::DialogAction::Click(2051),
+      w32test::DialogAction::Close(8)};
+  const std::vector<uint8_t> devmode = RunSheet(
+      {{2000,
+        {w32test::DialogAction::Inspect([&](HWND) { w32test::QueueDialogScript(custom); }),
+         w32test::DialogAction::Click(2016),
+         w32test::DialogAction::Inspect([&](HWND page) {
+           WCHAR text[64] = {};
+           GetDlgItemTextW(page, 2015, text, 64);
+           paperShown = text;
+         })}}});
+  EXPECT_EQ(paperShown, u"Flyer");
+  ASSERT_EQ(unit, u"&Use Inches") << "the dialog edits in millimetres";
+  // The spooler has the form, 200 x 250 mm in micrometres.
+  std::vector<uint8_t> form(512);
+  DWORD needed = 0;
+  ASSERT_TRUE(GetFormW(printer_, u"Flyer", 1, form.data(), static_cast<DWORD>(form.size()), &needed));
+  const auto* info = reinterpret_cast<const FORM_INFO_1W*>(form.data());
+  EXPECT_EQ(info->Size.cx, 200000);
+  EXPECT_EQ(info->Size.cy, 250000);
+  // The DEVMODE's paper is the form's number: its place among the
+  // spooler's forms.
+  DWORD count = 0;
+  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
+  std::vector<uint8_t> forms(needed);
+  ASSERT_TRUE(EnumFormsW(printer_, 1, forms.data(), needed, &needed, &count));
+  int position = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (std::u16string(reinterpret_cast<const FORM_INFO_1W*>(forms.data())[i].pName) == u"Flyer") position = static_cast<int>(i + 1);
+  }
+  ASSERT_GT(position, 0);
+  EXPECT_EQ(Field(devmode, kPaperSizeOffset), position);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ui/pages/GDuplexWrapper.h"
 
+#include "model/GAttributeComposite.h"
+#include "model/GBookletComposite.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -94,6 +97,22 @@ std::vector<int16_t> GBookletAccessor::ListItems() {
                      model.FindMediaForResolution(GRulePapers::kA3, 0, 600) != nullptr;
   const int n = BookletBindings();
   const int16_t paper = Read(session_, kPaperSize);
+  // The model's own list: the items of the first record for the paper.
+  if (GAttributeComposite* list = model.FindComposite(&kBookletList)) {
+    GBookletComposite* record = nullptr;
+    GSettingQuery::ForEachChild(list, [&](MPersistentObject* child) {
+      auto* candidate = dynamic_cast<GBookletComposite*>(child);
+      if (candidate != nullptr && candidate->GetKey() == paper) record = candidate;
+      return record == nullptr;
+    });
+    for (int16_t i = 0; record != nullptr && i < record->GetOptionCount(); ++i) {
+      const int16_t item = record->GetOption(i);
+      if (item == -1) break;
+      if (!large && (item == 2 || item == 4 || item == 6 || item == 8)) continue;
+      items.push_back(item);
+    }
+    return items;
+  }
   if (paper == GRulePapers::kLetter) {
     items.push_back(1);
     if (n > 2) {
@@ -224,4 +243,52 @@ int GBookletWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wParam) != GetControlId(1) || HIWORD(wParam) != CBN_SELCHANGE) return 0;
   ReadControlIntoFeature();
   return 1;
+}
+
+// ---- GDocumentOptionsAccessor ----
+
+int GDocumentOptionsAccessor::GetGroupTop() const {
+  if (session_ == nullptr) return kTopWithDuplex;
+  const GSettingsView settings = session_->GetSettingsView();
+  const bool manualDuplex = ModelInt(kManualDuplex) != 0;
+  bool nothingInstalled = Read(session_, kDuplexUnit) == 0 && Read(session_, kStaplerInstalled) == 0;
+  for (int32_t id : {kBinderUnit, kAccessoryFlag981}) {
+    int value = 0;
+    if (settings.GetInt(&id, &value) != 0 && value != 0) nothingInstalled = false;
+  }
+  if (nothingInstalled) {
+    return manualDuplex && UIKey(session_, GRuleKeys::kBooklet.availability) != 2 ? kTopWithDuplex : kTopAlone;
+  }
+  return Read(session_, kDuplexUnit) == 1 || manualDuplex ? kTopWithDuplex : kTopWithoutDuplex;
+}
+
+int GDocumentOptionsAccessor::ModelInt(int32_t id) const {
+  int value = 0;
+  if (session_ != nullptr) session_->GetModelView().GetInt(&id, &value);
+  return value;
+}
+
+// ---- GDocumentOptionsWrapper ----
+
+GDocumentOptionsWrapper::GDocumentOptionsWrapper(GDocumentOptionsAccessor* accessor, const GControlRow* table)
+    : GWrapper(accessor, table) {}
+
+void GDocumentOptionsWrapper::SetControlFromFeature(int) {
+  auto* options = static_cast<GDocumentOptionsAccessor*>(accessor_);
+  HWND box = GetControl(0);
+  if (options == nullptr || box == nullptr) return;
+  RECT top{0, options->GetGroupTop(), 0, 0};
+  MapDialogRect(dialog_, &top);
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  POINT corner{frame.left, frame.top};
+  POINT far{frame.right, frame.bottom};
+  ScreenToClient(dialog_, &corner);
+  ScreenToClient(dialog_, &far);
+  // The top moves; the bottom stays (a top below it leaves the caption's
+  // height).
+  constexpr LONG kCaptionHeight = 16;
+  const LONG newTop = top.top < far.y - kCaptionHeight ? top.top : far.y - kCaptionHeight;
+  MoveWindow(box, corner.x, newTop, far.x - corner.x, far.y - newTop, TRUE);
+  ShowWindow(box, SW_SHOW);
 }

@@ -71,3 +71,30 @@ class GBookletWrapper : public GWrapper {
   GBookletAccessor* Booklet() const;
   GComboBox list_;
 };
+
+// The "Document Options" group box: its top moves up to the two-sided
+// controls when the printer can print both sides, and down past the
+// controls it hides otherwise.
+class GDocumentOptionsAccessor : public GFeatureAccessor {
+ public:
+  // Tops in dialog units.
+  static constexpr int kTopWithDuplex = 46;
+  static constexpr int kTopWithoutDuplex = 118;
+  static constexpr int kTopAlone = 157;
+
+  explicit GDocumentOptionsAccessor(GUISession* session) : GFeatureAccessor(session) {}
+  int GetGroupTop() const;
+
+ private:
+  int ModelInt(int32_t id) const;
+};
+
+// Rows: the group box, the print-quality group's label.
+class GDocumentOptionsWrapper : public GWrapper {
+ public:
+  GDocumentOptionsWrapper(GDocumentOptionsAccessor* accessor, const GControlRow* table);
+  void SetControlFromFeature(int force) override;
+  void ReadControlIntoFeature() override {}
+  void RefreshAvailability() override {}
+  int OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
+};

@@ -4,10 +4,12 @@
 
 #include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
+#include "ui/framework/GModalDialog.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
+#include "ui/pages/GStaplingOptions.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
 
@@ -244,4 +246,10 @@ void GStaplingButtonWrapper::RefreshAvailability() {
     return;
   }
   ApplyAvailability(stapler->GetValue() == 1 ? kShownEnabled : kShownDisabled);
+}
+
+int GStaplingButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_COMMAND || LOWORD(wParam) != GetControlId(0) || HIWORD(wParam) != BN_CLICKED) return 0;
+  if (GetAccessor() == nullptr) return 0;
+  return RunStaplingOptionsDialog(GetAccessor()->GetSession(), dialog_) == GModalDialog::kOk ? 1 : 0;
 }

@@ -76,11 +76,13 @@ class GSparetoneWrapper : public GFeatureCheckWrapper {
 };
 
 // "Stapling...": shown only with the 50-sheet stapler/stacker ("K5206"),
-// whose staple patterns it offers, and enabled while stapling is on.
+// whose staple patterns it offers, and enabled while stapling is on; a
+// click runs the Stapling Options dialog.
 class GStaplingButtonWrapper : public GWrapper {
  public:
   GStaplingButtonWrapper(GUISession* session, const GControlRow* table);
   void SetControlFromFeature(int force) override;
   void ReadControlIntoFeature() override;
   void RefreshAvailability() override;
+  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -31,6 +31,7 @@
 #include "ui/pages/GCopiesWrapper.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
+#include "ui/pages/GDiffFirstTabs.h"
 #include "ui/pages/GDuplexWrapper.h"
 #include "ui/pages/GPagesPerSheetWrapper.h"
 #include "ui/pages/GFormToTrayLinkWrapper.h"
@@ -41,6 +42,7 @@
 #include "ui/pages/GPSOptionsWrapper.h"
 #include "ui/pages/GPaperSizeWrapper.h"
 #include "ui/pages/GPaperSourceWrapper.h"
+#include "ui/pages/GPrintQualityWrapper.h"
 #include "ui/pages/GPrinterPictureWrapper.h"
 #include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
@@ -132,7 +134,9 @@ void BuildFinishingPage(PageBuilder& b) {
                                                {3019, 324}, {3040, -1},  {3041, 325}, {0, 0}};
   static const GControlRow kStaple[] = {{3027, 305}, {0, 0}};
   static const GControlRow kSparetone[] = {{3035, 314}, {0, 0}};
+  static const GControlRow kDocumentOptions[] = {{3010, -1}, {3030, -1}, {0, 0}};
   GUISession* session = b.Session();
+  b.Page()->AddWrapper(new GDocumentOptionsWrapper(new GDocumentOptionsAccessor(session), kDocumentOptions));
   b.Page()->AddWrapper(new GDuplexWrapper(new GDuplexAccessor(session), kDuplex));
   b.Tip(kDuplexTip, GRuleKeys::kDuplex);
   b.Page()->AddWrapper(new GBookletWrapper(new GBookletAccessor(session), kBooklet));
@@ -143,6 +147,10 @@ void BuildFinishingPage(PageBuilder& b) {
   b.Page()->AddWrapper(new GStapleWrapper(session, kStaple));
   static const GControlRow kStaplingButton[] = {{3029, 306}, {0, 0}};
   b.Page()->AddWrapper(new GStaplingButtonWrapper(session, kStaplingButton));
+  static const GControlRow kQuality[] = {{3031, 310}, {3032, 315}, {3033, 312}, {0, 0}};
+  static const GControlRow kQualityDetails[] = {{3034, 321}, {0, 0}};
+  b.Page()->AddWrapper(new GPrintQualityWrapper(new GPrintQualityAccessor(session), kQuality));
+  b.Page()->AddWrapper(new GPrintQualityDetailsButtonWrapper(new GPrintQualityAccessor(session), kQualityDetails));
   b.Page()->AddWrapper(new GSparetoneWrapper(session, kSparetone));
   b.Tip(kSparetoneTip, GRuleKeys::kSparetone);
   b.Footer();
@@ -170,6 +178,10 @@ void BuildPaperPage(PageBuilder& b) {
   static const GControlRow kSecondQuickSetTip[] = {{1015, -1}, {0, 0}};
   static const GControlRow kPaperSize[] = {{2015, 202}, {2014, 215}, {2013, -1}, {0, 0}};
   static const GControlRow kCustomButton[] = {{2016, 206}, {0, 0}};
+  static const GControlRow kFirstPageTabs[] = {{2010, 216}, {2011, -1}, {0, 0}};
+  static const GControlRow kDiffFirstPage[] = {{2022, 214}, {2023, 214}, {0, 0}};
+  b.Page()->AddWrapper(new GDiffFirstTabsWrapper(new GDiffFirstTabsAccessor(b.Session()), kFirstPageTabs));
+  b.Page()->AddWrapper(new GDiffFirstPageWrapper(new GDiffFirstPageAccessor(b.Session()), kDiffFirstPage));
   b.Page()->AddWrapper(new GPaperSizeWrapper(new GPaperSizeAccessor(b.Session()),
                                              new GCustomPaperAccessor(b.Session()), kPaperSize));
   b.Tip(kPaperSizeTip, GRuleKeys::kPaperSize);

@@ -36,6 +36,7 @@
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
+#include "ui/pages/GDiffFirstTabs.h"
 #include "ui/pages/UIProvider.h"
 #include "w32test/Testing.h"
 #include "win32/Dialog.h"
@@ -584,11 +585,26 @@ TEST_F(PaperPageTest, OnTheOtherPagesTabThePaperListIsDisabledOrHidden) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " layout " << c.tabbedLayout);
     delete settings_->RemoveChildById(kUIState);
-    settings_->AddChild(Group(kUIState, {Value(kPaperPageTab, c.tab)}));
+    settings_->AddChild(Group(kUIState, {Value(kPaperPageTab, 0)}));
     SetSetting(kTabbedPaperLayout, c.tabbedLayout);
+    SetSetting(kUseDiffFirstPageChoice, 1);
     bool enabled = false;
     bool visible = false;
+    // The page opens on the first tab; the user clicks the tab of the case.
     RunPaperPage({w32test::DialogAction::Inspect([&](HWND dialog) {
+                    GTabStrip strip;
+                    strip.Bind(dialog, 2010);
+                    strip.AddTab(RWWString("First Page"));
+                    strip.AddTab(RWWString("Other Pages"));
+                    RECT tab{};
+                    strip.GetTabRect(c.tab, &tab);
+                    RECT frame{};
+                    GetWindowRect(GetDlgItem(dialog, 2010), &frame);
+                    w32test::SetCursorPosition(
+                        POINT{frame.left + (tab.left + tab.right) / 2, frame.top + (tab.top + tab.bottom) / 2});
+                  }),
+                  w32test::DialogAction::Click(2010),
+                  w32test::DialogAction::Inspect([&](HWND dialog) {
                     enabled = IsWindowEnabled(GetDlgItem(dialog, kPaperList));
                     visible = IsWindowVisible(GetDlgItem(dialog, kPaperList));
                   }),

@@ -1,0 +1,42 @@
+// The Stapling Options dialog of the Finishing page: where the staples go
+// (one, optionally angled, two, three, six or the printer's custom pattern).
+// One angled staple fits only some papers in some orientations.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/framework/GFeatureAccessor.h"
+#include "ui/framework/GWrapper.h"
+
+class GStaplingOptionsAccessor : public GKeyedFeatureAccessor {
+ public:
+  // Stapling values.
+  static constexpr int16_t kOneStaple = 1;
+  static constexpr int16_t kAngled = 2;
+  static constexpr int16_t kCustom = 6;
+
+  explicit GStaplingOptionsAccessor(GUISession* session);
+  // Stapling changed, or the orientation (which decides the angled staple).
+  int HasChanged() override;
+  // One angled staple fits the paper printed (the fitted-to paper when the
+  // page is fitted) at the orientation the sheet is stapled in.
+  int DiagonalStapleAllowed() const;
+};
+
+// Rows: one staple, angled, two, three, six staples, custom.
+class GStaplingOptionsWrapper : public GWrapper {
+ public:
+  GStaplingOptionsWrapper(GStaplingOptionsAccessor* accessor, const GControlRow* table);
+  void SetControlFromFeature(int force) override;
+  void ReadControlIntoFeature() override;
+  void RefreshAvailability() override;
+  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  GStaplingOptionsAccessor* Stapling() const { return static_cast<GStaplingOptionsAccessor*>(accessor_); }
+  void EnableAngled();
+};
+
+// Runs the Stapling Options dialog over the page with an undo level; the
+// button that ended it.
+int RunStaplingOptionsDialog(GUISession* session, HWND owner);
