@@ -16,6 +16,7 @@
 #include "ui/pages/GDuplexWrapper.h"
 #include "ui/pages/GPaperSizeAccessor.h"
 #include "ui/pages/GWatermarkAccessor.h"
+#include "win32/User.h"
 
 namespace {
 

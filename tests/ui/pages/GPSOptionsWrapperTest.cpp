@@ -6,6 +6,7 @@
 
 #include "support/PageFixture.h"
 #include "model/GConfiguration.h"
+#include "ui/framework/GPropertyPage.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 
