@@ -81,6 +81,7 @@ CursorState& cursors() {
 }
 
 constexpr UINT kArrowCursor = 32512;
+constexpr UINT kWaitCursor = 32514;
 constexpr ULONG_PTR kFirstCursorHandle = 0x10000;
 
 }  // namespace
@@ -94,7 +95,7 @@ HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
   }
   const UINT id = static_cast<UINT>(raw);
   if (module == nullptr) {
-    if (id != kArrowCursor) {
+    if (id != kArrowCursor && id != kWaitCursor) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }

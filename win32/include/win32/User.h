@@ -26,6 +26,7 @@
 // The system's arrow cursor, as the resource name LoadCursorW takes with a
 // null module.
 #define IDC_ARROW ((LPCWSTR)(ULONG_PTR)32512)
+#define IDC_WAIT ((LPCWSTR)(ULONG_PTR)32514)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -34,7 +35,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // resource and the current cursor is what SetCursor was last given. A
 // module's cursor (an integer id) is found in its loaded entry; the same
 // module and id give the same handle, as a shared resource does. A null
-// module names the system's cursors, of which the arrow is offered. Null with
+// module names the system's cursors, of which the arrow and the hourglass are offered. Null with
 // ERROR_RESOURCE_DATA_NOT_FOUND for a module that is not loaded and
 // ERROR_RESOURCE_NAME_NOT_FOUND for a cursor it lacks.
 HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
