@@ -6,6 +6,7 @@
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
@@ -56,6 +57,18 @@ void SetSheetValue(GUISession* session, int32_t id, int16_t value) {
 
 bool SheetChanged(GUISession* session, int32_t id) {
   return session != nullptr && session->GetSettingsView().HasChanged(&id) != 0;
+}
+
+// The first object of that id in the settings outside the bundle list,
+// whose entries hold the same ids.
+MPersistentObject* FindOutsideBundles(MPersistentObject* root, int32_t id) {
+  MPersistentObject* found = nullptr;
+  GSettingQuery::ForEachChild(root, [&](MPersistentObject* child) {
+    if (child == nullptr || child->FeatureId() == kBundleList) return true;
+    found = child->FeatureId() == id ? child : FindOutsideBundles(child, id);
+    return found == nullptr;
+  });
+  return found;
 }
 
 bool BoxChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -167,10 +180,15 @@ int GUpdateNowAccessor::RecordBundle(int id, int* recorded) {
   const bool snapshot = (id == kBundleB && namedNow != 0) || id == kBundleA ||
                         (id == kUpdateBundle && (namedNow != 0 || GetAutoConfigurationState() == kDiscoveredState));
   if (snapshot) {
-    for (int32_t member : kSnapshotValues) SetEntryValue(entry, member, SheetValue(session_, member));
+    GAttributeComposite* settings = session_->GetSettings();
+    for (int32_t member : kSnapshotValues) {
+      int16_t value = 0;
+      GSettingQuery::Short(FindOutsideBundles(settings, member), &value);
+      SetEntryValue(entry, member, value);
+    }
     for (int32_t member : kSnapshotTexts) {
       RWCString text;
-      session_->GetSettingsView().GetNarrowString(&member, &text);
+      GSettingQuery::Text(FindOutsideBundles(settings, member), &text);
       SetEntryText(entry, member, text);
     }
     if (recorded != nullptr) *recorded = 1;
@@ -328,7 +346,12 @@ int GHardDiskWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 GDriverWorkSpaceAccessor::GDriverWorkSpaceAccessor(GUISession* session)
     : GRangeFeatureAccessor(session, &kDriverWorkSpace, &kDriverWorkSpaceSetting) {}
 
-int16_t GDriverWorkSpaceAccessor::GetDefaultWorkSpace() { return SheetValue(session_, kDwsWithoutDisk, kDefaultWorkSpace); }
+int16_t GDriverWorkSpaceAccessor::GetDefaultWorkSpace() {
+  int value = 0;
+  if (session_ == nullptr || session_->GetSettingsView().GetInt(&kDwsWithoutDisk, &value) == 0)
+    return kDefaultWorkSpace;
+  return static_cast<int16_t>(value);
+}
 
 int GDriverWorkSpaceAccessor::HardDiskChanged() { return SheetChanged(session_, kPrinterHardDisk) ? 1 : 0; }
 
