@@ -35,14 +35,6 @@ constexpr int kScaleToFit = 6034;
 constexpr int16_t kA4 = 9;
 constexpr int16_t k11x17 = 21;
 
-void AddEffectsMedium(GMediaPool* pool, int16_t paperId, int16_t width, int16_t height) {
-  const int32_t id = kCustomMedia;
-  const GShortPoint portrait(width, height);
-  const GShortPoint landscape(height, width);
-  pool->AddChild(new GMedia("", &portrait, &portrait, nullptr, 0, paperId, 600, 600, &id));
-  pool->AddChild(new GMedia("", &landscape, &landscape, nullptr, 90, paperId, 600, 600, &id));
-}
-
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 class EffectsPageTest : public pagetest::PageFixture {
@@ -50,12 +42,12 @@ class EffectsPageTest : public pagetest::PageFixture {
   void SetUp() override {
     pagetest::PageFixture::SetUp();
     auto* pool = new GMediaPool(&kPrinterMediaPool);
-    AddEffectsMedium(pool, 1, 5100, 6600);      // Letter
-    AddEffectsMedium(pool, kA4, 4960, 7014);    // A4
-    AddEffectsMedium(pool, k11x17, 6600, 10200);
+    pagetest::AddMedium(pool, 1, 5100, 6600);      // Letter
+    pagetest::AddMedium(pool, kA4, 4960, 7014);    // A4
+    pagetest::AddMedium(pool, k11x17, 6600, 10200);
     // The printer prints from 3 x 5 inches to 11x17.
-    AddEffectsMedium(pool, 17384, 6600, 10200);
-    AddEffectsMedium(pool, 17385, 1800, 3000);
+    pagetest::AddMedium(pool, 17384, 6600, 10200);
+    pagetest::AddMedium(pool, 17385, 1800, 3000);
     printer_->GetConfiguration()->AddChild(pool);
     printer_->GetConfiguration()->AddChild(new GRangeAttribute(25, 400, 1, 100, &kScaleRange));
     printer_->GetConfiguration()->AddChild(
