@@ -425,4 +425,15 @@ inline constexpr int32_t kEdgeToEdgeMarginY = 502;
 // The watermark editor's range of font sizes (model).
 inline constexpr int32_t kWMFontSizeRange = 391;
 
+// The Effects and Configure pages' own settings and model limits.
+inline constexpr int32_t kScaleRange = 200;               // model: % of normal size
+inline constexpr int32_t kTrayPaperLists = 978;           // model: the papers each tray takes, by tray id
+inline constexpr int32_t kBundleList = 1120;              // named snapshots of the printer's options
+inline constexpr int32_t kDwsWithoutDisk = 336;           // driver work space without a hard disk
+inline constexpr int32_t kDwsWithDisk = 337;              // and with one
+inline constexpr int32_t kHardDiskCollation = 855;        // the hard disk collates
+inline constexpr int32_t kAutoJobRetention = 928;         // a new disk turns job retention on
+inline constexpr int32_t kFontDimmSupport = 237;          // model
+inline constexpr int32_t kFontDimmOption = 568;           // model: the Fonts group is shown
+
 }  // namespace GFeatureIds

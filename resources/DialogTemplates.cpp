@@ -16,6 +16,7 @@ constexpr DWORD E = IMAGE_CONTROL_EDIT;
 constexpr DWORD CB = IMAGE_CONTROL_COMBOBOX;
 constexpr DWORD LB = IMAGE_CONTROL_LISTBOX;
 constexpr DWORD UD = IMAGE_CONTROL_UPDOWN;
+constexpr DWORD SB = IMAGE_CONTROL_SCROLLBAR;
 
 constexpr INT kWidth = 360;
 constexpr INT kHeight = 400;
@@ -105,9 +106,9 @@ const IMAGE_RESOURCE_CONTROL kEffects[] = {
     {6019, S, u"", 8, 8, 344, 20, 0},
     {6021, E, u"100", 16, 36, 50, 22, 0},
     {6022, S, u"% of &Normal Size", 72, 40, 140, 16, 0},
-    {6023, S, u"", 16, 62, 200, 16, 0},
+    {6023, SB, u"", 16, 62, 200, 16, 0},
     {6025, B, u"", 222, 39, 16, 16, 0},
-    {6024, C, u"Print Document On", 16, 90, 200, 18, 0},
+    {6024, C, u"&Print Document On:", 16, 90, 200, 18, 0},
     {6033, CB, u"", 32, 110, 184, 22, 0},
     {6034, C, u"&Scale to Fit", 32, 136, 180, 18, 0},
     {6026, B, u"", 222, 113, 16, 16, 0},
@@ -344,6 +345,27 @@ const IMAGE_RESOURCE_CONTROL kStaplingOptions[] = {
     {2, B, u"Cancel", 146, 166, 80, 24, 0},
 };
 
+// More Configuration Options: the hard disk with job retention, the font
+// DIMMs, the driver work space and the collation, letterhead and source
+// list choices.
+const IMAGE_RESOURCE_CONTROL kMoreConfiguration[] = {
+    {7046, C, u"&Printer Hard Disk", 12, 12, 200, 18, 0},
+    {7061, C, u"Job Retention Enabled", 28, 34, 200, 18, 0},
+    {7071, S, u"Fonts", 12, 62, 200, 16, 0},
+    {7047, C, u"&Font DIMM(s)", 28, 80, 150, 18, 0},
+    {7048, B, u"&Configure...", 184, 77, 90, 24, 0},
+    {7040, S, u"&Driver Work Space (MB):", 12, 114, 170, 16, 0},
+    {7041, E, u"", 184, 110, 60, 22, 0},
+    {7042, UD, u"", 244, 110, 16, 22, 0},
+    {7062, C, u"&Ignore Application Collation", 12, 142, 260, 18, 0},
+    {7076, C, u"&Alternative letterhead mode", 12, 164, 236, 18, 0},
+    {7078, B, u"", 252, 165, 16, 16, 0},
+    {7072, C, u"I&nclude Types in Application\nSource List", 12, 186, 236, 34, 0},
+    {7074, B, u"", 252, 187, 16, 16, 0},
+    {1, B, u"OK", 96, 232, 80, 24, 0},
+    {2, B, u"Cancel", 184, 232, 80, 24, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -367,6 +389,7 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(10000, kDebug, u"Debug"),
     Page(9000, kPrintQualityDetails, u"Print Quality Details", 356, 352),
     Page(3500, kStaplingOptions, u"Stapling Options", 240, 200),
+    Page(7500, kMoreConfiguration, u"More Configuration Options", 284, 268),
 };
 
 }  // namespace

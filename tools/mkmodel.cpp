@@ -471,6 +471,7 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(Value(kStaplerInstalled, 1));  // stapler
   configuration->AddChild(Value(kScaleFromLargePaper, 1));
   configuration->AddChild(Range(kCopiesRange, 1, 999, 1, 1));  // copies
+  configuration->AddChild(Range(kScaleRange, 25, 400, 1, 100));  // % of normal size
   configuration->AddChild(Range(kDuplexRange, 0, 2, 1, 0));    // duplex edges: off, short, long
   GAttributeComposite* orientations = Group(kSupportedOrientations);    // degrees
   for (int16_t degrees : {0, 90, 180, 270}) orientations->AddChild(Value(kNoId, degrees));

@@ -39,6 +39,7 @@ struct ControlInfo {
   int position = 0;
   int lower = 0;
   int upper = 0;
+  int page = 0;  // of a scroll bar
 };
 
 // Indexes are 16-bit in the list messages: a box holds at most this many
@@ -117,6 +118,8 @@ const char16_t* ClassOf(w32test::ControlKind kind) {
       return u"ListBox";
     case w32test::ControlKind::kUpDown:
       return u"msctls_updown32";
+    case w32test::ControlKind::kScrollBar:
+      return u"ScrollBar";
     case w32test::ControlKind::kStatic:
       break;
   }
@@ -357,6 +360,30 @@ LRESULT ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPara
       info.position = static_cast<short>(LOWORD(lParam));
       return previous;
     }
+    case SBM_SETSCROLLINFO: {
+      const auto* scroll = reinterpret_cast<const SCROLLINFO*>(lParam);
+      if (info.kind != w32test::ControlKind::kScrollBar || scroll == nullptr) return 0;
+      if ((scroll->fMask & SIF_RANGE) != 0) {
+        info.lower = scroll->nMin;
+        info.upper = std::max(scroll->nMin, scroll->nMax);
+      }
+      if ((scroll->fMask & SIF_PAGE) != 0) info.page = static_cast<int>(scroll->nPage);
+      if ((scroll->fMask & SIF_POS) != 0) info.position = scroll->nPos;
+      info.position = std::clamp(info.position, info.lower, std::max(info.lower, info.upper - std::max(info.page - 1, 0)));
+      return info.position;
+    }
+    case SBM_GETSCROLLINFO: {
+      auto* scroll = reinterpret_cast<SCROLLINFO*>(lParam);
+      if (info.kind != w32test::ControlKind::kScrollBar || scroll == nullptr) return FALSE;
+      if ((scroll->fMask & SIF_RANGE) != 0) {
+        scroll->nMin = info.lower;
+        scroll->nMax = info.upper;
+      }
+      if ((scroll->fMask & SIF_PAGE) != 0) scroll->nPage = static_cast<UINT>(info.page);
+      if ((scroll->fMask & SIF_POS) != 0) scroll->nPos = info.position;
+      scroll->nTrackPos = info.position;
+      return TRUE;
+    }
     case UDM_GETPOS:
       return info.kind == w32test::ControlKind::kUpDown ? static_cast<LRESULT>(static_cast<WORD>(info.position)) : 0;
     case WM_SETFONT:
@@ -546,6 +573,21 @@ bool Perform(HWND dialog, const w32test::DialogAction& action) {
       Notify(dialog, action.id, kind == K::kComboBox ? CBN_EDITCHANGE : EN_CHANGE, control);
       return true;
     }
+    case Action::kScroll: {
+      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kScrollBar});
+      if (control == nullptr) return false;
+      int thumb = 0;
+      if (action.index == SB_THUMBTRACK || action.index == SB_THUMBPOSITION) {
+        DialogState& s = Dialogs();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const ControlInfo& info = s.controls[control];
+        // The thumb stops where the page's end meets the range's end.
+        const int last = std::max(info.lower, info.upper - std::max(info.page - 1, 0));
+        thumb = std::clamp(static_cast<int>(action.wParam), info.lower, last);
+      }
+      SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(action.index, thumb), reinterpret_cast<LPARAM>(control));
+      return true;
+    }
     case Action::kSpin: {
       HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kUpDown});
       if (control == nullptr) return false;
@@ -621,6 +663,7 @@ w32test::ControlState Snapshot(HWND control) {
     state.position = info.position;
     state.lower = info.lower;
     state.upper = info.upper;
+    state.page = info.page;
   }
   if (state.font != nullptr) state.fontKnown = w32detail::FontDescription(state.font, &state.fontDescription);
   return state;
@@ -840,6 +883,16 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
   return control != nullptr ? SendMessageW(control, message, wParam, lParam) : 0;
 }
 
+int SetScrollInfo(HWND control, int bar, const SCROLLINFO* info, BOOL) {
+  if (bar != SB_CTL || info == nullptr) return 0;
+  return static_cast<int>(SendMessageW(control, SBM_SETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+BOOL GetScrollInfo(HWND control, int bar, SCROLLINFO* info) {
+  if (bar != SB_CTL || info == nullptr) return FALSE;
+  return static_cast<BOOL>(SendMessageW(control, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+}
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -1051,6 +1104,15 @@ DialogAction DialogAction::Type(int id, std::u16string text) {
   a.kind = kType;
   a.id = id;
   a.text = std::move(text);
+  return a;
+}
+
+DialogAction DialogAction::Scroll(int id, int request, int thumb) {
+  DialogAction a;
+  a.kind = kScroll;
+  a.id = id;
+  a.index = request;
+  a.wParam = static_cast<WPARAM>(thumb);
   return a;
 }
 

@@ -262,6 +262,17 @@ void DrawControl(HWND dialog, HWND control, Canvas& canvas) {
       }
       break;
     }
+    case Kind::kScrollBar: {
+      canvas.Frame(p.x, p.y, p.width, p.height, kBorder);
+      const int span = std::max(state.upper - state.lower + 1, 1);
+      const int track = std::max(p.width - 2 * p.height, 1);
+      const int thumbWidth = std::max(track * std::max(state.page, 1) / span, 6);
+      const int x = p.x + p.height + (track - thumbWidth) * (state.position - state.lower) / std::max(span - std::max(state.page, 1), 1);
+      canvas.Frame(p.x, p.y, p.height, p.height, kBorder);
+      canvas.Frame(p.x + p.width - p.height, p.y, p.height, p.height, kBorder);
+      canvas.Fill(std::clamp(x, p.x + p.height, p.x + p.width - p.height - thumbWidth), p.y + 2, thumbWidth, p.height - 4, kBorder);
+      break;
+    }
     case Kind::kUpDown: {
       canvas.Frame(p.x, p.y, p.width, p.height / 2, kBorder);
       canvas.Frame(p.x, p.y + p.height / 2, p.width, p.height - p.height / 2, kBorder);
@@ -370,7 +381,7 @@ std::map<UINT, DialogSpec> DialogTemplates(const IMAGE_RESOURCE_DIALOG* dialogs,
       const IMAGE_RESOURCE_CONTROL& c = d.controls[k];
       ControlSpec control;
       control.id = c.id;
-      control.kind = c.kind <= IMAGE_CONTROL_UPDOWN ? static_cast<ControlKind>(c.kind) : ControlKind::kStatic;
+      control.kind = c.kind <= IMAGE_CONTROL_SCROLLBAR ? static_cast<ControlKind>(c.kind) : ControlKind::kStatic;
       control.text = c.text != nullptr ? c.text : u"";
       control.disabled = (c.flags & IMAGE_CONTROL_DISABLED) != 0;
       control.hidden = (c.flags & IMAGE_CONTROL_HIDDEN) != 0;

@@ -16,6 +16,8 @@
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GMediaPool.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GPeripheral.h"
 #include "model/GSettingQuery.h"
@@ -77,6 +79,15 @@ inline void AddOption(GPaperHandlingDevice* device, int16_t key, std::vector<MPe
   for (MPersistentObject* item : items) option->AddChild(item);
   device->SetOption(key, GCountedPtr(option));
   if (select) device->SelectOption(key);
+}
+
+// A medium of the test printer's pool at 600 dpi, in portrait and turned.
+inline void AddMedium(GMediaPool* pool, int16_t paperId, int16_t width, int16_t height) {
+  const int32_t id = GFeatureIds::kCustomMedia;
+  const GShortPoint portrait(width, height);
+  const GShortPoint landscape(height, width);
+  pool->AddChild(new GMedia("", &portrait, &portrait, nullptr, 0, paperId, 600, 600, &id));
+  pool->AddChild(new GMedia("", &landscape, &landscape, nullptr, 90, paperId, 600, 600, &id));
 }
 
 // Installs the resource module under that name with the module's strings

@@ -211,3 +211,31 @@ void ResolveCustomPaperId(int* paperId, GUISession* session) {
     }
   }
 }
+
+RWWString LoadedUIString(int id) {
+  RWWString text;
+  LoadUIString(id, &text);
+  return text;
+}
+
+bool SameUIText(const RWWString& a, const RWWString& b) { return a.Length() == b.Length() && a.Compare(b, 0) == 0; }
+
+RWWString UpperCaseText(const RWWString& text) {
+  std::u16string out(text.Data() != nullptr ? text.Data() : u"", text.Length());
+  for (char16_t& c : out) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return RWWString(out.c_str(), out.size());
+}
+
+RWWString GetDlgItemTextLimited(HWND dialog, int controlId, int limit) {
+  if (limit <= 0) return RWWString();
+  std::vector<WCHAR> buffer(static_cast<size_t>(limit) + 1, 0);
+  const UINT n = GetDlgItemTextW(dialog, controlId, buffer.data(), limit + 1);
+  return RWWString(buffer.data(), std::min<size_t>(n, static_cast<size_t>(limit)));
+}
+
+void SetDlgItemTextIfChanged(HWND dialog, int controlId, const RWWString& text) {
+  const std::u16string copy(text.Data() != nullptr ? text.Data() : u"", text.Length());
+  SetDlgItemTextIfChanged(dialog, controlId, copy.c_str());
+}

@@ -32,9 +32,19 @@ HINSTANCE GetUIResourceInstance();
 // loaded.
 int LoadUIString(int id, RWWString* out);
 
+// The string id of the UI resource library; empty when it is missing.
+RWWString LoadedUIString(int id);
+// Two texts the user sees are the same: same length and characters.
+bool SameUIText(const RWWString& a, const RWWString& b);
+// The text with a-z in capitals (the order of sorted lists).
+RWWString UpperCaseText(const RWWString& text);
+// At most limit characters of the control's text.
+RWWString GetDlgItemTextLimited(HWND dialog, int controlId, int limit);
+
 // Sets the control's text only when it differs from what the control shows
 // (exact comparison), so that an unchanged text does not flicker.
 void SetDlgItemTextIfChanged(HWND dialog, int controlId, LPCWSTR text);
+void SetDlgItemTextIfChanged(HWND dialog, int controlId, const RWWString& text);
 
 // The unsigned number an edit starts with (after blanks), from at most
 // limit characters; numbers beyond 999999999 read as that bound. 0 when

@@ -50,8 +50,7 @@ uint32_t NewStateKey() {
 // The module's string, or the English text when the resource library
 // lacks it (the watermark names must never come out empty).
 RWWString LoadedString(int id) {
-  RWWString text;
-  LoadUIString(id, &text);
+  RWWString text = LoadedUIString(id);
   if (!text.IsEmpty()) return text;
   static const std::pair<int, const char16_t*> kFallback[] = {
       {GWatermarkAccessor::kNoneText, u" (none)"},  {GWatermarkAccessor::kConfidentialText, u"Confidential"},
@@ -63,8 +62,6 @@ RWWString LoadedString(int id) {
   }
   return text;
 }
-
-bool SameText(const RWWString& a, const RWWString& b) { return a.Compare(b, 0) == 0; }
 
 int16_t DecimalOf(const RWWString& text) {
   int value = 0;
@@ -255,7 +252,7 @@ GAttributeComposite* GWatermarkAccessor::FindByWideName(const RWWString& name) {
   for (int i = 0; i < count; ++i) {
     auto* record = dynamic_cast<GAttributeComposite*>(pool->ChildAt(static_cast<size_t>(i)));
     if (record != nullptr && StringMember(record, kWatermarkName) != nullptr &&
-        SameText(WideMember(record, kWatermarkName), name))
+        SameUIText(WideMember(record, kWatermarkName), name))
       return record;
   }
   return nullptr;
@@ -327,10 +324,10 @@ int GWatermarkAccessor::SelectCurrent() {
 }
 
 int16_t GWatermarkAccessor::BuiltInIndexFor(const RWWString& name) {
-  if (name.IsEmpty() || SameText(name, LoadedString(kNoneText))) return 0;
-  if (SameText(name, LoadedString(kConfidentialText))) return 1;
-  if (SameText(name, LoadedString(kDraftText))) return 2;
-  if (SameText(name, LoadedString(kSampleText))) return 3;
+  if (name.IsEmpty() || SameUIText(name, LoadedString(kNoneText))) return 0;
+  if (SameUIText(name, LoadedString(kConfidentialText))) return 1;
+  if (SameUIText(name, LoadedString(kDraftText))) return 2;
+  if (SameUIText(name, LoadedString(kSampleText))) return 3;
   return kOtherBuiltIn;
 }
 
@@ -467,7 +464,7 @@ void GWatermarkAccessor::SetNameFromText() {
     RWWString selected;
     GetSelectedName(&selected);
     GAttributeComposite* stored = state_->editState == kStoredChanged ? FindByWideName(selected) : nullptr;
-    if (stored != nullptr && SameText(WideMember(stored, kWatermarkText), text)) {
+    if (stored != nullptr && SameUIText(WideMember(stored, kWatermarkText), text)) {
       name = selected;
     } else {
       name = text;
@@ -588,7 +585,7 @@ void GWatermarkAccessor::SetEditable(int16_t flag) {
 
 void GWatermarkAccessor::SetFirstPageByName(const RWWString& name) {
   GSettingsView job = JobView();
-  if (name.IsEmpty() || SameText(name, LoadedString(kNoneText))) {
+  if (name.IsEmpty() || SameUIText(name, LoadedString(kNoneText))) {
     job.SetInt(&kWMFirstPageOnly, 2);
     return;
   }

@@ -16,6 +16,8 @@
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
+#include "ui/pages/GPreviewWrapper.h"
+#include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
 #include "win32/Dialog.h"
 #include "win32/User.h"
@@ -37,26 +39,6 @@ constexpr int kKeyUp = 0x26;    // kKeyUp
 constexpr int kKeyDown = 0x28;  // kKeyDown
 constexpr int kHighlightColour = 13;  // kHighlightColour
 constexpr int kAngleChars = 15;
-
-RWWString Loaded(int id) {
-  RWWString text;
-  LoadUIString(id, &text);
-  return text;
-}
-
-bool Same(const RWWString& a, const RWWString& b) { return a.Compare(b, 0) == 0; }
-
-// At most limit characters of the control's text.
-RWWString ControlText(HWND dialog, int id, int limit) {
-  std::vector<WCHAR> buffer(static_cast<size_t>(limit) + 1, 0);
-  const UINT n = GetDlgItemTextW(dialog, id, buffer.data(), limit + 1);
-  return RWWString(buffer.data(), std::min<size_t>(n, static_cast<size_t>(limit)));
-}
-
-void ShowText(HWND dialog, int id, const RWWString& text) {
-  const std::u16string copy(text.Data() != nullptr ? text.Data() : u"", text.Length());
-  SetDlgItemTextIfChanged(dialog, id, copy.c_str());
-}
 
 RWWString Decimal(int value) {
   char digits[16];
@@ -84,18 +66,10 @@ RWWString StripTrailingBlanks(const RWWString& text) {
   return RWWString(text.Data(), n);
 }
 
-RWWString Upper(const RWWString& text) {
-  std::u16string out(text.Data() != nullptr ? text.Data() : u"", text.Length());
-  for (char16_t& c : out) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return RWWString(out.c_str(), out.size());
-}
-
 int16_t FindComboText(const GComboBox& box, const RWWString& text) {
   for (int16_t i = 0; i < box.GetCount(); ++i) {
     RWWString item;
-    if (box.GetItemText(i, &item) != 0 && Same(item, text)) return i;
+    if (box.GetItemText(i, &item) != 0 && SameUIText(item, text)) return i;
   }
   return -1;
 }
@@ -143,6 +117,9 @@ int GWatermarkEditButtonWrapper::RunDialog() {
       new GFeatureTipAccessor(session, &editKeys.availability, &editKeys.reason), kEditTip, 0));
   dialog.AddWrapper(
       new GFeatureTipWrapper(new GFeatureTipAccessor(session, &newAvailability, &newReason), kNewTip, 0));
+  // The page as it will print, beside the watermark's settings.
+  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+  dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
   const int result = dialog.DoModal(dialog_, 0);
 
   const int16_t state = marks->GetState();
@@ -194,12 +171,12 @@ void GWatermarkListWrapper::OnAttach() {
   noneTyped_ = 0;
 }
 
-RWWString GWatermarkListWrapper::EditText() const { return ControlText(dialog_, GetControlId(3), kTextLimit); }
+RWWString GWatermarkListWrapper::EditText() const { return GetDlgItemTextLimited(dialog_, GetControlId(3), kTextLimit); }
 
 void GWatermarkListWrapper::FillList() {
   GWatermarkAccessor* marks = Marks();
   list_.ResetContent();
-  const RWWString none = Loaded(GWatermarkAccessor::kNoneText);
+  const RWWString none = LoadedUIString(GWatermarkAccessor::kNoneText);
   const int16_t state = marks->GetState();
   RWWString selected;
   marks->GetSelectedName(&selected);
@@ -208,7 +185,7 @@ void GWatermarkListWrapper::FillList() {
   RWWString name;
   int flag = 0;
   while (marks->NextListEntry(&name, &flag) != 0) {
-    if (state == GWatermarkAccessor::kStoredChanged && !selected.IsEmpty() && Same(name, selected)) continue;
+    if (state == GWatermarkAccessor::kStoredChanged && !selected.IsEmpty() && SameUIText(name, selected)) continue;
     if (name.IsEmpty())
       lines.emplace_back(none, 0);
     else
@@ -221,14 +198,14 @@ void GWatermarkListWrapper::FillList() {
   }
   // The list box shows its lines sorted, ignoring case.
   std::stable_sort(lines.begin(), lines.end(),
-                   [](const auto& a, const auto& b) { return Upper(a.first).Compare(Upper(b.first), 0) < 0; });
+                   [](const auto& a, const auto& b) { return UpperCaseText(a.first).Compare(UpperCaseText(b.first), 0) < 0; });
   for (const auto& [text, data] : lines) list_.AddStringWithData(text, data);
 }
 
 void GWatermarkListWrapper::SelectWorkingLine() {
   RWWString name;
   Marks()->GetName(&name);
-  list_.SelectByText(name.IsEmpty() ? Loaded(GWatermarkAccessor::kNoneText) : name);
+  list_.SelectByText(name.IsEmpty() ? LoadedUIString(GWatermarkAccessor::kNoneText) : name);
 }
 
 void GWatermarkListWrapper::SetControlFromFeature(int force) {
@@ -238,7 +215,7 @@ void GWatermarkListWrapper::SetControlFromFeature(int force) {
   SelectWorkingLine();
   RWWString text;
   marks->GetText(&text);
-  ShowText(dialog_, GetControlId(3), text);
+  SetDlgItemTextIfChanged(dialog_, GetControlId(3), text);
   marks->SetEditable(0);
   if (marks->IsForeign() != 0) {
     if (marks->GetSession() != nullptr && marks->GetSession()->IsFlag8Set() != 0) {
@@ -278,7 +255,7 @@ int GWatermarkListWrapper::OnSelectionChange() {
   RWWString line;
   const int16_t index = list_.GetCurSel();
   if (index >= 0) list_.GetItemText(index, &line);
-  if (Same(line, Loaded(GWatermarkAccessor::kNoneText))) line = RWWString();
+  if (SameUIText(line, LoadedUIString(GWatermarkAccessor::kNoneText))) line = RWWString();
   marks->SelectByName(line);
   marks->SelectCurrent();
   if (marks->GetSession() != nullptr) marks->GetSession()->SetRefreshNeeded(1);
@@ -305,7 +282,7 @@ int GWatermarkListWrapper::OnNew() {
   GWatermarkAccessor* marks = Marks();
   marks->Commit();
   marks->SetState(GWatermarkAccessor::kNewRecord);
-  marks->SetText(Loaded(kUntitledText));
+  marks->SetText(LoadedUIString(kUntitledText));
   marks->SetNameFromText();
   marks->MarkOwn();
   FillList();
@@ -315,7 +292,7 @@ int GWatermarkListWrapper::OnNew() {
 
 int GWatermarkListWrapper::OnDelete() {
   GWatermarkAccessor* marks = Marks();
-  if (UIMessageBox(dialog_, Loaded(kDeleteQuestion), Loaded(kWarningTitle), MB_OKCANCEL | MB_ICONEXCLAMATION) !=
+  if (UIMessageBox(dialog_, LoadedUIString(kDeleteQuestion), LoadedUIString(kWarningTitle), MB_OKCANCEL | MB_ICONEXCLAMATION) !=
       IDOK)
     return 0;
   marks->DeleteSelected();
@@ -328,7 +305,7 @@ int GWatermarkListWrapper::OnDelete() {
 int GWatermarkListWrapper::TakeText(const RWWString& typed) {
   GWatermarkAccessor* marks = Marks();
   const RWWString text = StripTrailingBlanks(typed);
-  if (Same(text, Loaded(GWatermarkAccessor::kNoneText))) {
+  if (SameUIText(text, LoadedUIString(GWatermarkAccessor::kNoneText))) {
     noneTyped_ = 1;
     return 0;
   }
@@ -363,18 +340,18 @@ int GWatermarkListWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
   marks->GetText(&current);
   if (code == EN_CHANGE) {
     const RWWString typed = EditText();
-    if (!Same(typed, current)) return TakeText(typed);
+    if (!SameUIText(typed, current)) return TakeText(typed);
     if (marks->GetState() == GWatermarkAccessor::kNewRecord) SendDlgItemMessageW(dialog_, id, EM_SETSEL, 0, -1);
     return 0;
   }
   if (code == EN_KILLFOCUS) {
     const RWWString typed = StripTrailingBlanks(EditText());
     if (noneTyped_ != 0) {
-      UIMessageBox(dialog_, Loaded(kNoneRefused), Loaded(kWarningTitle), MB_OK | MB_ICONEXCLAMATION);
+      UIMessageBox(dialog_, LoadedUIString(kNoneRefused), LoadedUIString(kWarningTitle), MB_OK | MB_ICONEXCLAMATION);
       noneTyped_ = 0;
       return 0;
     }
-    if (!Same(typed, current)) return TakeText(typed);
+    if (!SameUIText(typed, current)) return TakeText(typed);
   }
   return 0;
 }
@@ -412,14 +389,14 @@ void GWMFontWrapper::OnAttach() {
     ReleaseDC(screen, dc);
   }
   shades_.ResetContent();
-  for (int id = kFirstShadeText; id <= kLastShadeText; ++id) shades_.AddStringWithData(Loaded(id), id);
+  for (int id = kFirstShadeText; id <= kLastShadeText; ++id) shades_.AddStringWithData(LoadedUIString(id), id);
   colours_.ResetContent();
-  colours_.AddStringWithData(Loaded(kGrayText), kGrayText);
+  colours_.AddStringWithData(LoadedUIString(kGrayText), kGrayText);
   if (Marks()->IsColorDevice() != 0) {
-    for (int id = kFirstColourText; id <= kLastColourText; ++id) colours_.AddStringWithData(Loaded(id), id);
+    for (int id = kFirstColourText; id <= kLastColourText; ++id) colours_.AddStringWithData(LoadedUIString(id), id);
   }
   styles_.ResetContent();
-  for (int id = kFirstStyleText; id <= kLastStyleText; ++id) styles_.AddStringWithData(Loaded(id), id);
+  for (int id = kFirstStyleText; id <= kLastStyleText; ++id) styles_.AddStringWithData(LoadedUIString(id), id);
 }
 
 void GWMFontWrapper::SetControlFromFeature(int force) {
@@ -542,7 +519,7 @@ void GWMSizeWrapper::OnAttach() {
 }
 
 void GWMSizeWrapper::Show() {
-  ShowText(dialog_, GetControlId(0), Decimal(static_cast<uint16_t>(Marks()->GetSize())));
+  SetDlgItemTextIfChanged(dialog_, GetControlId(0), Decimal(static_cast<uint16_t>(Marks()->GetSize())));
 }
 
 void GWMSizeWrapper::SetControlFromFeature(int force) {
@@ -551,7 +528,7 @@ void GWMSizeWrapper::SetControlFromFeature(int force) {
 
 void GWMSizeWrapper::ReadControlIntoFeature() {
   long value = 0;
-  if (ParseUnsigned(ControlText(dialog_, GetControlId(0), kSizeChars), &value) != 0 && value >= 1 &&
+  if (ParseUnsigned(GetDlgItemTextLimited(dialog_, GetControlId(0), kSizeChars), &value) != 0 && value >= 1 &&
       value <= maximum_)
     Marks()->SetSize(static_cast<int16_t>(std::max<long>(value, minimum_)));
   Show();
@@ -603,23 +580,11 @@ int16_t GWMAngleWrapper::DiagonalAngle(int width, int height) {
 }
 
 int16_t GWMAngleWrapper::CurrentDiagonal() const {
-  GUISession* session = Marks()->GetSession();
-  if (session == nullptr) return 0;
-  int paper = 0;
-  int orientation = 0;
-  GSettingsView settings = session->GetSettingsView();
-  settings.GetInt(&kPaperSize, &paper);
-  settings.GetInt(&kOrientation, &orientation);
-  const int16_t resolution = session->GetUniformResolution();
-  GMedia* medium = session->GetModelView().FindMediaForResolution(static_cast<int16_t>(paper),
-                                                                  static_cast<int16_t>(orientation), resolution);
-  if (medium == nullptr)
-    medium = settings.FindMediaForResolution(static_cast<int16_t>(paper), static_cast<int16_t>(orientation), resolution);
-  if (medium == nullptr) return 0;
-  int width = medium->GetSize()->x;
-  int height = medium->GetSize()->y;
-  // A landscape page is wider than tall, whatever the pool stores.
-  if (orientation == 1 && width < height) std::swap(width, height);
+  // The page as the preview draws it: its medium at the orientation.
+  const GPreviewModel preview(Marks()->GetSession());
+  int32_t width = 0;
+  int32_t height = 0;
+  preview.GetPaperExtent(width, height);
   return DiagonalAngle(width, height);
 }
 
@@ -637,13 +602,13 @@ void GWMAngleWrapper::SetControlFromFeature(int force) {
   if (escapement == 1 || escapement == 0) {
     EnableControl(3, 0);
     EnableControl(4, 0);
-    ShowText(dialog_, GetControlId(3), Decimal(escapement == 1 ? CurrentDiagonal() : 0));
+    SetDlgItemTextIfChanged(dialog_, GetControlId(3), Decimal(escapement == 1 ? CurrentDiagonal() : 0));
     return;
   }
   EnableControl(3, 1);
   EnableControl(4, 1);
   SendDlgItemMessageW(dialog_, GetControlId(4), UDM_SETPOS, 0, MAKELPARAM(marks->GetCustomAngle(), 0));
-  ShowText(dialog_, GetControlId(3), Decimal(marks->GetCustomAngle()));
+  SetDlgItemTextIfChanged(dialog_, GetControlId(3), Decimal(marks->GetCustomAngle()));
 }
 
 void GWMAngleWrapper::ReadControlIntoFeature() {
@@ -658,7 +623,7 @@ void GWMAngleWrapper::ReadControlIntoFeature() {
     angle = 0;
   } else {
     long value = 0;
-    if (ParseUnsigned(ControlText(dialog_, GetControlId(3), kAngleChars), &value) != 0)
+    if (ParseUnsigned(GetDlgItemTextLimited(dialog_, GetControlId(3), kAngleChars), &value) != 0)
       angle = static_cast<int16_t>(std::min<long>(value, kMaximum));
   }
   marks->SetEscapement(escapement);

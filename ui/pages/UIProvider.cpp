@@ -28,11 +28,13 @@
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GCompressionChoiceWrapper.h"
+#include "ui/pages/GConfigureWrappers.h"
 #include "ui/pages/GCopiesWrapper.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
 #include "ui/pages/GDiffFirstTabs.h"
 #include "ui/pages/GDuplexWrapper.h"
+#include "ui/pages/GEffectsWrappers.h"
 #include "ui/pages/GPagesPerSheetWrapper.h"
 #include "ui/pages/GFormToTrayLinkWrapper.h"
 #include "ui/pages/GMediaTypeWrapper.h"
@@ -163,8 +165,20 @@ void BuildFinishingPage(PageBuilder& b) {
 void BuildEffectsPage(PageBuilder& b) {
   static const GControlRow kScalingTip[] = {{6025, -1}, {0, 0}};
   static const GControlRow kFitTip[] = {{6026, -1}, {0, 0}};
+  static const GControlRow kBanner[] = {{6019, -1}, {0, 0}};
+  static const GControlRow kScaling[] = {{6021, 505}, {6022, 505}, {6023, 506}, {0, 0}};
+  static const GControlRow kFit[] = {{6024, 507}, {6033, 508}, {6034, 509}, {0, 0}};
+  static const GControlRow kFirstPage[] = {{6012, 503}, {0, 0}};
+  static const GControlRow kWatermarks[] = {{6011, 501}, {0, 0}};
+  GUISession* session = b.Session();
+  b.Page()->AddWrapper(new GBannerWrapper(new GFeatureAccessor(session), kBanner));
+  b.Page()->AddWrapper(new GScalingWrapper(new GScalingAccessor(session), kScaling));
   b.Tip(kScalingTip, GRuleKeys::kScaling);
+  b.Page()->AddWrapper(
+      new GFitToLetterWrapper(new GFitToLetterAccessor(session), new GCustomPaperAccessor(session), kFit));
   b.Tip(kFitTip, GRuleKeys::kPrintDocumentOn);
+  b.Page()->AddWrapper(new GWMFirstPageWrapper(new GWMFirstPageAccessor(session), kFirstPage));
+  b.Page()->AddWrapper(new GWatermarkComboWrapper(new GWatermarkSelectAccessor(session), kWatermarks));
   static const GControlRow kWatermarkEdit[] = {{6013, 502}, {0, 0}};
   b.Page()->AddWrapper(new GWatermarkEditButtonWrapper(new GWatermarkAccessor(b.Session()), kWatermarkEdit));
   b.Footer();
@@ -254,10 +268,16 @@ void BuildConfigurePage(PageBuilder& b) {
   static const GControlRow kInputAccessory[] = {{7037, 604}, {0, 0}};
   b.Page()->AddWrapper(new GEnvelopeFeederWrapper(new GEnvelopeFeederAccessor(b.Session()), kEnvelopeFeeder));
   b.Page()->AddWrapper(new GPlurexWrapper(new GPlurexAccessor(b.Session()), kPlurex));
+  static const GControlRow kDuplexUnit[] = {{7023, 607}, {0, 0}};
+  b.Page()->AddWrapper(new GDuplexUnitWrapper(new GDuplexUnitAccessor(b.Session()), kDuplexUnit));
   b.Page()->AddWrapper(new GOutputAccessoryWrapper(new GOutputAccessoryAccessor(b.Session()), kOutputAccessory));
   b.Page()->AddWrapper(new GInputAccessoryWrapper(new GInputAccessoryAccessor(b.Session()), kInputAccessory));
   static const GControlRow kPicture[] = {{2021, -1}, {0, 0}};
+  static const GControlRow kMore[] = {{7049, 628}, {0, 0}};
+  static const GControlRow kUpdateNow[] = {{7052, 605}, {0, 0}};
+  b.Page()->AddWrapper(new GMoreOptionsWrapper(new GFeatureAccessor(b.Session()), kMore));
   b.Tip(kAutoConfigurationTip, GRuleKeys::kAutomaticConfiguration);
+  b.Page()->AddWrapper(new GUpdateNowWrapper(new GUpdateNowAccessor(b.Session()), kUpdateNow));
   b.PrinterPicture<GSourcePictureAccessor>(kPicture, 0);
   b.AboutButton();
   b.Finish(true);

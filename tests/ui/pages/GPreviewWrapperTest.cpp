@@ -27,21 +27,13 @@ using w32test::ShapeRecord;
 constexpr int kPreview = 1070;
 constexpr int kPaperPage = 2000;
 
-void AddMedium(GMediaPool* pool, int16_t paperId, int16_t width, int16_t height) {
-  const int32_t id = kCustomMedia;
-  const GShortPoint portrait(width, height);
-  const GShortPoint landscape(height, width);
-  pool->AddChild(new GMedia("", &portrait, &portrait, nullptr, 0, paperId, 600, 600, &id));
-  pool->AddChild(new GMedia("", &landscape, &landscape, nullptr, 90, paperId, 600, 600, &id));
-}
-
 class PreviewTest : public pagetest::PageFixture {
  protected:
   void SetUp() override {
     pagetest::PageFixture::SetUp();
     auto* pool = new GMediaPool(&kPrinterMediaPool);
-    AddMedium(pool, 1, 5100, 6600);
-    AddMedium(pool, 21, 6600, 10200);
+    pagetest::AddMedium(pool, 1, 5100, 6600);
+    pagetest::AddMedium(pool, 21, 6600, 10200);
     printer_->GetConfiguration()->AddChild(pool);
     for (auto [id, value] : std::initializer_list<std::pair<int32_t, int16_t>>{
              {kPaperSize, 1}, {kOrientation, 0}, {kNUpChoice, 1}, {kNUpBordersChoice, 0}, {kNUpPageOrderChoice, 0},

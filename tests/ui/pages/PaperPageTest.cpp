@@ -127,15 +127,6 @@ class PaperPageHost : public qvtest::TestDriverInstance {
   int nextForm = 0;
 };
 
-// A medium of the test printer's pool at 600 dpi, in both orientations.
-void AddPaperPageMedium(GMediaPool* pool, int16_t paperId, int16_t width, int16_t height) {
-  const int32_t id = kCustomMedia;
-  const GShortPoint portrait(width, height);
-  const GShortPoint landscape(height, width);
-  pool->AddChild(new GMedia("", &portrait, &portrait, nullptr, 0, paperId, 600, 600, &id));
-  pool->AddChild(new GMedia("", &landscape, &landscape, nullptr, 90, paperId, 600, 600, &id));
-}
-
 GTray* PaperPageTray(const char* name, int16_t number) {
   const int32_t none = 0;
   return new GTray(0, name, number, 0, 0, 100, -1, nullptr, name, nullptr, &none);
@@ -174,11 +165,11 @@ class PaperPageTest : public ::testing::Test {
     // Letter, Legal and 11x17; the printer prints from 3 x 5 inches to
     // Legal.
     auto* pool = new GMediaPool(&kPrinterMediaPool);
-    AddPaperPageMedium(pool, 1, 5100, 6600);
-    AddPaperPageMedium(pool, 5, 5100, 8400);
-    AddPaperPageMedium(pool, 21, 6600, 10200);
-    AddPaperPageMedium(pool, 17384, 5100, 8400);
-    AddPaperPageMedium(pool, 17385, 1800, 3000);
+    pagetest::AddMedium(pool, 1, 5100, 6600);
+    pagetest::AddMedium(pool, 5, 5100, 8400);
+    pagetest::AddMedium(pool, 21, 6600, 10200);
+    pagetest::AddMedium(pool, 17384, 5100, 8400);
+    pagetest::AddMedium(pool, 17385, 1800, 3000);
     printer_->GetConfiguration()->AddChild(pool);
     host_.SetDeviceModel(model);
 

@@ -105,6 +105,26 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define UDM_GETPOS 0x0468
 #define UDN_DELTAPOS (0U - 722U)
 
+// Scroll bar controls (SB_CTL): range, page and position; the thumb can go
+// no further than the maximum less the page plus one.
+#define SB_CTL 2
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS)
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+
 #define COLOR_WINDOW 5
 #define COLOR_BTNFACE 15
 
@@ -152,6 +172,11 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 // The check state of a button; 0 for a missing control or another kind.
 UINT IsDlgButtonChecked(HWND dialog, int id);
+// The scroll bar control's members that the mask names (bar must be
+// SB_CTL); the position set is kept within the range. SetScrollInfo answers
+// the position; GetScrollInfo FALSE for a window that is no scroll bar.
+int SetScrollInfo(HWND control, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND control, int bar, SCROLLINFO* info);
 // SendMessageW to the control; 0 for a missing control.
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -13,7 +13,8 @@
 #define IMAGE_DIALOG_VERSION 1u
 
 // Control kinds: static text, push button, check box, edit, rich edit,
-// drop-down combo box, list box, multiple-selection list box, up-down.
+// drop-down combo box, list box, multiple-selection list box, up-down,
+// horizontal scroll bar.
 #define IMAGE_CONTROL_STATIC 0u
 #define IMAGE_CONTROL_BUTTON 1u
 #define IMAGE_CONTROL_CHECKBOX 2u
@@ -23,6 +24,7 @@
 #define IMAGE_CONTROL_LISTBOX 6u
 #define IMAGE_CONTROL_MULTILISTBOX 7u
 #define IMAGE_CONTROL_UPDOWN 8u
+#define IMAGE_CONTROL_SCROLLBAR 9u
 
 // Control flags.
 #define IMAGE_CONTROL_DISABLED 1u

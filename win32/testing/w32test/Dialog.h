@@ -25,6 +25,7 @@ struct DialogAction {
     kSelect,     // selects item `index` of combo or list box `id` (-1: none), then CBN_/LBN_SELCHANGE
     kSetSelected,  // selects (`checked`) or clears item `index` of a multiple-selection list box, then LBN_SELCHANGE
     kType,       // replaces the text of edit or combo box `id` by `text` (cut to its limit), then EN_CHANGE/CBN_EDITCHANGE
+    kScroll,     // WM_HSCROLL request `index` from scroll bar `id`; a thumb request carries `wParam` as the thumb stops it
     kSpin,       // moves up-down control `id` by `index` steps: WM_NOTIFY UDN_DELTAPOS, then the position unless refused
   };
   Kind kind = kClick;
@@ -47,6 +48,7 @@ struct DialogAction {
   static DialogAction SetSelected(int id, int index, bool selected);
   static DialogAction Type(int id, std::u16string text);
   static DialogAction Spin(int id, int delta);
+  static DialogAction Scroll(int id, int request, int thumb = 0);
 };
 
 // The actions for the next modal dialog, first in first out (one script per
@@ -79,10 +81,11 @@ struct ControlState {
   int limit = 0;  // EM_LIMITTEXT / CB_LIMITTEXT (0: none)
   int droppedWidth = 0;
   int horizontalExtent = 0;  // LB_SETHORIZONTALEXTENT
-  // Up-down controls.
+  // Up-down and scroll bar controls.
   int position = 0;
   int lower = 0;
   int upper = 0;
+  int page = 0;  // scroll bars
 };
 
 struct TimerRecord {

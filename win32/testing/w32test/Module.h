@@ -16,7 +16,7 @@ namespace w32test {
 // static text ("Static"), push button and check box ("Button"), edit
 // ("Edit"), rich edit ("RichEdit20W"), drop-down combo box with an edit
 // field ("ComboBox"), single- and multiple-selection list box ("ListBox")
-// and up-down control ("msctls_updown32").
+// up-down control ("msctls_updown32") and scroll bar control ("ScrollBar").
 enum class ControlKind {
   kStatic,
   kButton,
@@ -27,6 +27,7 @@ enum class ControlKind {
   kListBox,
   kMultiSelectListBox,
   kUpDown,
+  kScrollBar,
 };
 
 struct ControlSpec {

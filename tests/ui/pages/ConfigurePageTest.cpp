@@ -1,0 +1,169 @@
+// The Configure page's own controls run as a dialog: "&Duplexing Unit"
+// turns two-sided printing off with the unit, "&Update Now" reports a
+// printer it cannot reach and records the update's bundle, and "M&ore..."
+// opens the More Configuration Options dialog, whose hard disk sets the
+// work space and whose work space edit reads the locale's separator and
+// wraps at its range; Cancel puts everything back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/GRangeAttribute.h"
+#include "support/PageFixture.h"
+#include "ui/pages/GConfigureWrappers.h"
+#include "w32test/Testing.h"
+#include "win32/Registry.h"
+#include "win32/Window.h"
+
+namespace configure_page_test {
+
+using namespace GFeatureIds;
+using qvtest::Group;
+using qvtest::Text;
+using qvtest::Value;
+using w32test::DialogAction;
+
+constexpr int kConfigurePage = 7000;
+constexpr int kDuplexUnit7023 = 7023;
+constexpr int kMore = 7049;
+constexpr int kHardDisk = 7046;
+constexpr int kRetention = 7061;
+constexpr int kWorkSpace = 7041;
+constexpr int kWorkSpaceArrows = 7042;
+constexpr int kIgnoreCollation = 7062;
+
+class ConfigurePageTest : public pagetest::PageFixture {
+ protected:
+  void SetUp() override {
+    pagetest::PageFixture::SetUp();
+    printer_->GetConfiguration()->AddChild(new GRangeAttribute(100, 2000, 10, 414, &kDriverWorkSpaceSetting));
+    for (auto [id, value] : std::initializer_list<std::pair<int32_t, int16_t>>{
+             {kDuplexUnit, 1}, {kDuplex, 1}, {kManualDuplex, 0}, {kPrinterHardDisk, 0}, {kDriverWorkSpace, 414},
+             {kCollationUnit, 0}, {kCollate, 0}, {kIgnoreCollationChoice, 0}, {kHardDiskCollation, 1},
+             {kJobRetentionAvailable, 0}, {kMemory, 16}, {kAutoConfigurationState, 0}, {kEnvFeeder, 0}}) {
+      SetSetting(id, value);
+    }
+    SetText(kAccessoryOutputBins, "");
+    SetText(kOptionalPaperSources, "");
+  }
+  static std::string EditText(HWND dialog, int id) {
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, id, text, 32);
+    std::string out;
+    for (const WCHAR* c = text; *c != 0; ++c) out += static_cast<char>(*c);
+    return out;
+  }
+  void SetDecimalSeparator(const char16_t* separator) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string value(separator);
+    RegSetValueExW(key, u"sDecimal", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+};
+
+TEST_F(ConfigurePageTest, RemovingTheDuplexUnitTurnsTwoSidedPrintingOff) {
+  Open(4);
+  Run(kConfigurePage, {DialogAction::SetCheck(kDuplexUnit7023, false), DialogAction::Close(IDOK)});
+  EXPECT_EQ(Setting(kDuplexUnit), 0);
+  EXPECT_EQ(Setting(kDuplex), 0);
+}
+
+TEST_F(ConfigurePageTest, TheHardDiskSetsTheWorkSpaceAndCollation) {
+  Open(4);
+  std::vector<std::string> shown;
+  std::vector<bool> ignoreEnabled;
+  auto look = [&](HWND d) {
+    shown.push_back(EditText(d, kWorkSpace));
+    ignoreEnabled.push_back(Enabled(d, kIgnoreCollation));
+  };
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+      {{DialogAction::Inspect(look), DialogAction::Click(kHardDisk), DialogAction::Inspect(look),
+        DialogAction::Close(IDOK)}});
+  // Without DwsWithDisk in the settings a disk gives 11.57.
+  EXPECT_EQ(shown, (std::vector<std::string>{"4.14", "11.57"}));
+  EXPECT_EQ(ignoreEnabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Setting(kPrinterHardDisk), 1);
+  EXPECT_EQ(Setting(kDriverWorkSpace), 1157);
+  EXPECT_EQ(Setting(kCollationUnit), 1);
+  EXPECT_EQ(Setting(kIgnoreCollationChoice), 1);
+}
+
+TEST_F(ConfigurePageTest, CancellingTheMoreDialogPutsTheSettingsBack) {
+  Open(4);
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+      {{DialogAction::Click(kHardDisk), DialogAction::Close(IDCANCEL)}});
+  EXPECT_EQ(Setting(kPrinterHardDisk), 0);
+  EXPECT_EQ(Setting(kDriverWorkSpace), 414);
+  EXPECT_EQ(Setting(kCollationUnit), 0);
+}
+
+TEST_F(ConfigurePageTest, TheWorkSpaceReadsTheLocaleSeparatorAndWrapsAtItsRange) {
+  SetDecimalSeparator(u",");
+  Open(4);
+  std::vector<int16_t> stored;
+  std::vector<std::string> shown;
+  auto look = [&](HWND d) {
+    stored.push_back(Setting(kDriverWorkSpace));
+    shown.push_back(EditText(d, kWorkSpace));
+  };
+  const WPARAM killFocus = MAKEWPARAM(kWorkSpace, EN_KILLFOCUS);
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+      {{DialogAction::Type(kWorkSpace, u"12,5"), DialogAction::Message(WM_COMMAND, killFocus, 0),
+        DialogAction::Inspect(look),
+        // Above the maximum: the space without a disk.
+        DialogAction::Type(kWorkSpace, u"99"), DialogAction::Message(WM_COMMAND, killFocus, 0),
+        DialogAction::Inspect(look),
+        DialogAction::Type(kWorkSpace, u"1,00"), DialogAction::Message(WM_COMMAND, killFocus, 0),
+        DialogAction::Spin(kWorkSpaceArrows, -1), DialogAction::Inspect(look),
+        DialogAction::Spin(kWorkSpaceArrows, 1), DialogAction::Inspect(look), DialogAction::Close(IDOK)}});
+  EXPECT_EQ(stored, (std::vector<int16_t>{1250, 414, 2000, 100}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"12,50", "4,14", "20,00", "1,00"}));
+}
+
+TEST_F(ConfigurePageTest, UpdateNowReportsAnUnreachablePrinter) {
+  SetSetting(kAutoConfigurationState, 1);
+  Open(4);
+  w32test::QueueMessageBoxAnswer(IDOK);
+  Run(kConfigurePage, {DialogAction::Click(7052), DialogAction::Close(IDOK)});
+  const auto& boxes = w32test::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("printer communication error"), std::string::npos);
+}
+
+TEST_F(ConfigurePageTest, RecordBundleNamesOnceAndTakesTheSnapshotAsTheStateAsks) {
+  auto* list = Group(kBundleList, {Group(0, {Value(kBundles, 14113), Text(kModelListEntry, ""),
+                                             Value(kDuplexUnit, 0), Value(kMemory, -101)})});
+  settings_->AddChild(list);
+  SetSetting(kMemory, 64);
+  SetText(kAccessoryOutputBins, "K5205");
+  Open(4);
+  GUISession session(&data_);
+  GUpdateNowAccessor update(&session);
+  int recorded = -1;
+  EXPECT_EQ(update.RecordBundle(14119, &recorded), 0);  // no entry of that id
+  EXPECT_EQ(recorded, 0);
+  EXPECT_EQ(update.RecordBundle(14113, &recorded), 1);
+  EXPECT_EQ(recorded, 1);
+  auto* entry = dynamic_cast<GAttributeComposite*>(list->ChildAt(0));
+  EXPECT_EQ(GSettingQuery::ShortOr(entry, kDuplexUnit, -1), 1);
+  EXPECT_EQ(GSettingQuery::ShortOr(entry, kMemory, 0), -101);  // skipped
+  RWCString bins;
+  GSettingQuery::TextAt(entry, kAccessoryOutputBins, &bins);
+  EXPECT_EQ(std::string(bins.Data()), "K5205");
+  // A second update takes the snapshot only after a discovery.
+  SetSetting(kDuplexUnit, 0);
+  EXPECT_EQ(update.RecordBundle(14113, &recorded), 0);
+  EXPECT_EQ(recorded, 0);
+  EXPECT_EQ(GSettingQuery::ShortOr(entry, kDuplexUnit, -1), 1);
+  SetSetting(kAutoConfigurationState, 2);
+  EXPECT_EQ(update.RecordBundle(14113, &recorded), 0);
+  EXPECT_EQ(recorded, 1);
+  EXPECT_EQ(GSettingQuery::ShortOr(entry, kDuplexUnit, -1), 0);
+}
+
+}  // namespace configure_page_test
