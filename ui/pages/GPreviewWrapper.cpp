@@ -87,7 +87,9 @@ GPreviewModel::GPreviewModel(GUISession* session)
     duplex_ = new GDuplexAccessor(session);
     orientations_ = new GOrientationAccessor(session);
     watermark_ = new GWatermarkAccessor(session);
-    watermark_->SelectCurrent();
+    // Only a state of its own is loaded from the job: a shared one may hold
+    // a watermark a dialog is editing, which reloading would throw away.
+    if (watermark_->IsStateShared() == 0) watermark_->SelectCurrent();
     const int16_t uniform = session->GetUniformResolution();
     if (uniform > 0 && uniform != 0x7FFF) {
       resolution_ = uniform;

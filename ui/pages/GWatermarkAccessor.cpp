@@ -323,6 +323,8 @@ int GWatermarkAccessor::SelectCurrent() {
   return 1;
 }
 
+int GWatermarkAccessor::IsStateShared() const { return state_->shareCount > 1 ? 1 : 0; }
+
 int16_t GWatermarkAccessor::BuiltInIndexFor(const RWWString& name) {
   if (name.IsEmpty() || SameUIText(name, LoadedString(kNoneText))) return 0;
   if (SameUIText(name, LoadedString(kConfidentialText))) return 1;

@@ -63,6 +63,9 @@ class GWatermarkAccessor : public GFeatureAccessor {
   // Reloads the working copy from the selected record (making the default
   // records first when the pool is empty); 1.
   int SelectCurrent();
+  // 1 when another accessor of the session holds the same edit state (a
+  // page or dialog may be editing it), else 0.
+  int IsStateShared() const;
   // WatermarkBuiltIn for the name, then SelectedWatermark := name.
   void SelectByName(const RWWString& name);
   void GetSelectedName(RWWString* out);

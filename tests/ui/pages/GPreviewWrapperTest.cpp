@@ -519,7 +519,7 @@ TEST_F(PreviewTest, ABookletShowsItsFoldAndAClickTurnsTheSheetAndTheDuplexEdge) 
 TEST_F(PreviewTest, AnEnvelopeShowsAddressLinesInsteadOfText) {
   auto* pool = dynamic_cast<GMediaPool*>(printer_->GetConfiguration()->FindById(kPrinterMediaPool));
   ASSERT_NE(pool, nullptr);
-  AddMedium(pool, 9, 2475, 5700);  // an envelope
+  pagetest::AddMedium(pool, 9, 2475, 5700);  // an envelope
   SetSetting(kPaperSize, 9);
   const auto shapes = Draw();
   std::vector<ShapeRecord> lines;
