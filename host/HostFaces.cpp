@@ -52,25 +52,8 @@ std::shared_ptr<const std::vector<uint8_t>> SharedHostFontFile(const std::string
 
 bool HostFileReadable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
 
-// The table's offset and length in the sfnt bytes; false when the font has
-// no such table or it does not lie wholly inside the file.
 bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
-  const auto size = static_cast<uint32_t>(file.size());
-  uint16_t count = 0;
-  if (!GTTReadU16(file.data(), size, 4, count)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t record = 12 + 16u * i;
-    uint32_t t = 0, o = 0, l = 0;
-    if (!GTTReadU32(file.data(), size, record, t) || !GTTReadU32(file.data(), size, record + 8, o) ||
-        !GTTReadU32(file.data(), size, record + 12, l))
-      return false;
-    if (t != tag) continue;
-    if (uint64_t{o} + l > size) return false;
-    offset = o;
-    length = l;
-    return true;
-  }
-  return false;
+  return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
 }
 
 // The TrueType reader over a font file held in memory.
