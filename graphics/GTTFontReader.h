@@ -244,6 +244,10 @@ bool GTTFontReader::ForEachComponent(const uint8_t* bytes, uint32_t length, Visi
   }
 }
 bool GTTReadU32(const uint8_t* data, uint32_t length, uint64_t offset, uint32_t& out);
+// The offset and length of the table with the tag in a whole sfnt file held
+// in memory; false when the file has no such table or the table does not
+// lie wholly inside the file.
+bool GTTFindSfntTable(const uint8_t* file, uint32_t size, uint32_t tag, uint32_t& offset, uint32_t& length);
 
 // The format 4 and format 2 look-ups of a "cmap" subtable at offset; 0 when
 // the code is not mapped or the subtable is damaged.

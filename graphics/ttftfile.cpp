@@ -99,6 +99,24 @@ bool GTTReadU32(const uint8_t* data, uint32_t length, uint64_t offset, uint32_t&
   return true;
 }
 
+bool GTTFindSfntTable(const uint8_t* file, uint32_t size, uint32_t tag, uint32_t& offset, uint32_t& length) {
+  uint16_t count = 0;
+  if (!GTTReadU16(file, size, 4, count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t record = 12 + 16u * i;
+    uint32_t t = 0, o = 0, l = 0;
+    if (!GTTReadU32(file, size, record, t) || !GTTReadU32(file, size, record + 8, o) ||
+        !GTTReadU32(file, size, record + 12, l))
+      return false;
+    if (t != tag) continue;
+    if (uint64_t{o} + l > size) return false;
+    offset = o;
+    length = l;
+    return true;
+  }
+  return false;
+}
+
 // ---- Look-ups ----
 
 // The first segment whose end is at least the code, narrowed first by

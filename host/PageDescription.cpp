@@ -25,8 +25,10 @@
 #include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTextStringGraphic.h"
+#include "host/HostFaces.h"
 #include "host/PngFile.h"
 #include "host/Text.h"
+#include "model/GCountedPtr.h"
 #include "model/GGraphicBundle.h"
 
 namespace qvhost {
@@ -41,6 +43,8 @@ constexpr size_t kMostCalls = 100000;
 constexpr size_t kMostPointsInACall = 8192;
 constexpr size_t kMostNameBytes = 64;
 constexpr double kMostTextPoints = 1000;
+// Font and size pairs of the whole file: each is a face of its own.
+constexpr size_t kMostFaces = 256;
 constexpr int32_t kMostResolution = 9600;
 // Decoded image bytes of one page file, all images together (an image
 // drawn more than once is read once).
@@ -358,26 +362,49 @@ class Reader {
   void Add(MPersistentObject* graphic) { CurrentPage().graphics.emplace_back(graphic); }
 
   // The run as a text graphic in drawing order: its UTF-16 codes placed
-  // along the baseline from the run's position, one advance of six tenths
-  // of the size per character, in the brush's colour. Which face draws it
-  // is the generator's to choose from the font name.
+  // along the baseline from the run's position, in the brush's colour,
+  // drawn by the system font that stands for the run's font name at the
+  // run's size, each character one of that font's advances after the last.
+  // Without such a font (or with faces turned off) the run has no face and
+  // each character is six tenths of the size after the last.
   void AddText(const PageText& run) {
     const std::u16string wide = FromUtf8(run.utf8);
     const size_t count = std::min<size_t>(wide.size(), 0xFFFF);
     if (count == 0) return;
-    const double advance = run.points * 0.6 * options_.xResolution / kPointsPerInch;
+    HostFaceHandle* face = Face(run);
+    HostFontFace* host = face != nullptr ? face->HostFace() : nullptr;
+    const uint32_t em = host != nullptr ? host->UnitsPerEm() : 0;
+    const double perUnit = em != 0 ? run.points * options_.xResolution / (kPointsPerInch * em) : 0;
+    const double fixedAdvance = run.points * 0.6 * options_.xResolution / kPointsPerInch;
     std::vector<GShortPoint> positions(count);
     auto* codes = new uint16_t[count];
+    double along = 0;
     for (size_t i = 0; i < count; ++i) {
       codes[i] = static_cast<uint16_t>(wide[i]);
-      const long x = std::lround(run.x + advance * static_cast<double>(i));
+      const long x = std::lround(run.x + along);
       positions[i] = GShortPoint(static_cast<int16_t>(std::clamp<long>(x, -32768, 32767)),
                                  static_cast<int16_t>(run.y));
+      along += em != 0 ? host->AdvanceUnits(codes[i]) * perUnit : fixedAdvance;
     }
     auto* bundle = new GGraphicBundle;
     bundle->SetBrush(new GBrush(Paint(state_.brushColour), nullptr));
-    Add(new GTextStringGraphic(nullptr, codes, 1, kUtf16Encoding, positions.data(), 0,
-                               static_cast<uint16_t>(count), bundle));
+    Add(new GTextStringGraphic(face, codes, 1, kUtf16Encoding, positions.data(), 0, static_cast<uint16_t>(count),
+                               bundle));
+  }
+
+  static std::pair<std::string, double> FaceKey(const PageText& run) { return {Lower(run.font), run.points}; }
+
+  // The face of the run's font and size, one for each pair in the file.
+  HostFaceHandle* Face(const PageText& run) {
+    if (!options_.faces) return nullptr;
+    const auto key = FaceKey(run);
+    auto found = faces_.find(key);
+    if (found == faces_.end()) {
+      HostFaceHandle* made =
+          MakeHostFace(run.font, run.points, options_.xResolution, options_.yResolution, options_.fontInstance);
+      found = faces_.emplace(key, GCountedRef(made)).first;
+    }
+    return dynamic_cast<HostFaceHandle*>(found->second.Pointee());
   }
 
   // ---- The calls ----
@@ -605,6 +632,10 @@ class Reader {
     run.font = words[2];
     run.points = points;
     run.utf8 = std::string(text);
+    if (options_.faces && faces_.size() >= kMostFaces && faces_.count(FaceKey(run)) == 0) {
+      why = "more than " + std::to_string(kMostFaces) + " fonts and sizes";
+      return false;
+    }
     AddText(run);
     CurrentPage().texts.push_back(std::move(run));
     return true;
@@ -666,6 +697,9 @@ class Reader {
   std::vector<DescribedPage>& pages_;
   DrawingState state_;
   std::map<std::string, GBitmap> images_;
+  // The faces of the file's texts by font name (lower case) and size; an
+  // empty handle for a font no file stands for.
+  std::map<std::pair<std::string, double>, GCountedRef> faces_;
   uint64_t imageBytes_ = 0;
   size_t calls_ = 0;
 };

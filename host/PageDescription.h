@@ -21,10 +21,16 @@ struct PageDescriptionOptions {
   int32_t yResolution = 600;
   // Where relative image file names are looked up.
   std::string baseDirectory;
+  // Texts are drawn by the system's fonts (HostFaces.h); off: texts carry
+  // no face.
+  bool faces = true;
+  // The key of the print-side instance whose font database the faces of
+  // the texts belong to.
+  uint32_t fontInstance = 0;
 };
 
-// A text run as the page file gives it; the page's graphics hold it as a
-// text graphic in drawing order too.
+// A text run as the page file gives it (its position in device dots); the
+// page's graphics hold it as a text graphic in drawing order too.
 struct PageText {
   int32_t x = 0;
   int32_t y = 0;

@@ -9,7 +9,11 @@
 #include "driver/DriverClasses.h"
 #include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
+#include "graphics/GFontDatabase.h"
+#include "graphics/GFontFaceHandle.h"
+#include "graphics/GTextStringGraphic.h"
 #include "graphics/GraphicsClasses.h"
+#include "host/HostFaces.h"
 #include "host/PageDescription.h"
 #include "host/PrintFonts.h"
 #include "model/GAttributeComposite.h"
@@ -238,6 +242,7 @@ class PrintPathScope {
     RegisterPrintPathClasses();
     RegisterGraphicsClasses();
     RegisterGeneratorClasses();
+    RegisterHostFaceClasses();
     factory_ = std::make_unique<GNT40OSFactory>();
     GUpwardServices services;
     services.factory = factory_.get();
@@ -250,6 +255,7 @@ class PrintPathScope {
     StopPrintFontPool();
     InstallUpwardServices(previous_);
     factory_.reset();
+    UnregisterHostFaceClasses();
     UnregisterGeneratorClasses();
     UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
@@ -425,6 +431,13 @@ int16_t RunJob(HostRenderInstance& instance, const std::vector<DescribedPage>& p
     for (const GCountedPtr& graphic : page.graphics) {
       auto* command = dynamic_cast<GCommand*>(graphic.Pointee());
       if (command == nullptr) continue;
+      // A text's face belongs to the job's font database, which has its key
+      // once the document has started: a page spooled by the filters names
+      // the face under it.
+      if (auto* text = dynamic_cast<GTextStringGraphic*>(command); text != nullptr && text->GetFont() != nullptr) {
+        if ((status = instance.EnsureDocumentStarted()) != 0) return status;
+        if (GFontDatabase* database = instance.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
+      }
       if ((status = instance.Send(command)) != 0) return status;
     }
     // A page that draws nothing still starts and ends.

@@ -317,7 +317,11 @@ class GPcl5e : public GPdlGenerator {
   // the destination.
   int16_t DrawRasterClipped(GRasterGraphic* raster, GClip* clip);
   // The same with the destination and the clip in device dots.
-  int16_t DrawClippedDevice(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
+  int16_t DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination, GClip* clip);
+  // The graphic under a page transform turned by 90, 180 or 270 degrees:
+  // the image turned and placed in device dots, sent with the print
+  // direction at 0.
+  int16_t DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
   // Selects the palette id and writes the colours of the palette into it
   // (as grays in colour mode 0).
   void SendPalette(const GPaletteTable& palette, int id);
@@ -371,7 +375,11 @@ class GPcl5e : public GPdlGenerator {
   void DeleteSoftFont(int32_t id);
   void PrintText(const TextRun& run);
   void PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath);
+  // The GL/2 label of one character of a bitmap soft font selected by id.
+  void WriteBitmapLabel(uint16_t code, int32_t fontId);
   void WriteTextCodes(const GTextString& text, bool transparent);
+  // The glyph's cell at the text point (x, y) against the imageable area
+  // and an inside clip rectangle: 0 inside, 1 cut, 2 wholly outside.
   int ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
 
   // ---- Paths (GPcl5ePaths.cpp) ----

@@ -12,6 +12,7 @@
 // a clip cuts it, and the rows are adaptive blocks, or run-length and delta
 // rows when rows are long or the job is rendered as raster.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -84,6 +85,67 @@ std::unique_ptr<GPaletteTable> ColoursOf(const GPaletteTable* own, uint32_t bits
   return std::make_unique<GPaletteTable>(colours);
 }
 
+// The bitmap turned by a quarter-turn multiple as the page transform turns
+// the page (90: the image's rows become columns from left to right, its
+// columns rows from the bottom up; 180: upside down; 270: the other way),
+// in its own depth with its palette for 1-, 4- and 8-bit images, else as
+// 24-bit colour in its stored order. Packed bitmaps are expanded first; an
+// empty bitmap when the image cannot be read.
+GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
+  GBitmap bitmap = given;
+  if (given.IsCompressed() != 0) {
+    GBitmap expanded = given.ExpandPacked();
+    if (expanded.IsEmpty() == 0) bitmap = expanded;
+  }
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (w <= 0 || h <= 0 || bitmap.GetBody() == nullptr) return GBitmap();
+  const uint32_t depth = bitmap.GetBody()->EffectiveBitsPerPixel();
+  const bool indexed = depth == 1 || depth == 4 || depth == 8;
+  const uint32_t bits = indexed ? depth : 24;
+  const bool quarter = rotation == 90 || rotation == 270;
+  const int32_t nw = quarter ? h : w, nh = quarter ? w : h;
+  const uint64_t inRow = (static_cast<uint64_t>(w) * bits + 7) / 8;
+  const uint64_t outRow = (static_cast<uint64_t>(nw) * bits + 7) / 8;
+  std::vector<uint8_t> source(static_cast<size_t>(inRow * h));
+  for (int32_t y = 0; y < h; ++y)
+    if (bitmap.GetRow(source.data() + inRow * y, 0, static_cast<int16_t>(w), static_cast<int16_t>(y),
+                      kBitmapRowColor) < inRow)
+      return GBitmap();
+  auto* out = new uint8_t[outRow * nh]();
+  const auto pixel = [&](int32_t x, int32_t y) -> uint32_t {
+    const uint8_t* row = source.data() + inRow * y;
+    if (bits == 24) return static_cast<uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
+    const uint32_t at = static_cast<uint32_t>(x) * bits;
+    return (row[at / 8] >> (8 - bits - at % 8)) & ((1u << bits) - 1);
+  };
+  for (int32_t v = 0; v < nh; ++v) {
+    uint8_t* row = out + outRow * v;
+    for (int32_t u = 0; u < nw; ++u) {
+      const uint32_t value = rotation == 90    ? pixel(w - 1 - v, u)
+                             : rotation == 180 ? pixel(w - 1 - u, h - 1 - v)
+                                               : pixel(v, h - 1 - u);
+      if (bits == 24) {
+        row[3 * u] = static_cast<uint8_t>(value >> 16);
+        row[3 * u + 1] = static_cast<uint8_t>(value >> 8);
+        row[3 * u + 2] = static_cast<uint8_t>(value);
+      } else {
+        const uint32_t at = static_cast<uint32_t>(u) * bits;
+        row[at / 8] |= static_cast<uint8_t>(value << (8 - bits - at % 8));
+      }
+    }
+  }
+  GBitmapDescription d;
+  d.data = out;
+  d.dataLength = static_cast<uint32_t>(outRow * nh);
+  d.bounds = GRect(0, 0, static_cast<int16_t>(nw), static_cast<int16_t>(nh));
+  d.bitsPerPixel = static_cast<uint8_t>(bits);
+  d.componentOrder = bitmap.GetBody()->GetComponentOrder();
+  d.palette = indexed && bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
+  return GBitmap(d);
+}
+
 }  // namespace
 
 // ---- Raster graphics ----
@@ -116,6 +178,8 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
   if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
+  if (scalingSent_ != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
+    return DrawRasterTurned(raster, source, destination, clip);
   if (scalingSent_ != 0 && transformRotation_ == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
@@ -137,13 +201,63 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
       const GRect placed(place(cut.left, scaleX_, dx), place(cut.top, scaleY_, dy), place(cut.right, scaleX_, dx),
                          place(cut.bottom, scaleY_, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
-      return DrawClippedDevice(raster, source, destination, &scaled);
+      return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
     }
   }
-  return DrawClippedDevice(raster, source, destination, clip);
+  return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
 }
 
-int16_t GPcl5e::DrawClippedDevice(GRasterGraphic* raster, const GRect& source, const GRect& destination,
+int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip) {
+  // The page transform turns the drawing by a quarter-turn multiple about
+  // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
+  // -s x sx + c y sy), with c and s the rotation's cosine and sine, as the
+  // vectors' GL/2 scaling and rotation place it. PCL draws raster along the
+  // logical page whatever the print direction, so the image is turned here,
+  // placed in device dots from the imageable origin, and sent with the
+  // print direction at 0; the page's print direction is restored after it.
+  const int rotation = transformRotation_;
+  const double c = rotation == 180 ? -1.0 : 0.0;
+  const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
+  const GMedia& media = PageMedia();
+  const double ox = transformOffsetX_ - media.GetImageableOrigin()->x;
+  const double oy = transformOffsetY_ - media.GetImageableOrigin()->y;
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  const auto place = [&](const GRect& r) {
+    const double x0 = ox + c * scaleX_ * r.left + sn * scaleY_ * r.top;
+    const double y0 = oy - sn * scaleX_ * r.left + c * scaleY_ * r.top;
+    const double x1 = ox + c * scaleX_ * r.right + sn * scaleY_ * r.bottom;
+    const double y1 = oy - sn * scaleX_ * r.right + c * scaleY_ * r.bottom;
+    return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
+                 clamp16(std::max(y0, y1)));
+  };
+  const GRect placed = place(destination);
+  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top) return TakeOutputStatus();
+  const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
+  if (turned.IsEmpty() != 0) return TakeOutputStatus();
+  GRect bounds;
+  raster->GetBitmap().GetBounds(bounds);
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  // The source rectangle in the turned image.
+  GRect from;
+  if (rotation == 90)
+    from = GRect(source.top, static_cast<int16_t>(w - source.right), source.bottom, static_cast<int16_t>(w - source.left));
+  else if (rotation == 180)
+    from = GRect(static_cast<int16_t>(w - source.right), static_cast<int16_t>(h - source.bottom),
+                 static_cast<int16_t>(w - source.left), static_cast<int16_t>(h - source.top));
+  else
+    from = GRect(static_cast<int16_t>(h - source.bottom), source.left, static_cast<int16_t>(h - source.top), source.right);
+  std::unique_ptr<GClipToSingleRectangle> turnedClip;
+  GRect cut;
+  if (clip != nullptr && clip->GetBounds(cut) != 0)
+    turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
+  Emit("#1B&a0P");
+  DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
+  EnterPclMode(0, false);
+  Emit("#1B&a%fA%A0P", rotation);
+  return TakeOutputStatus();
+}
+
+int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
                                   GClip* clip) {
   GRect bounds;
   if (clip != nullptr && clip->GetClipRegion() == kClipInside && clip->GetBounds(bounds) != 0) {
@@ -154,7 +268,7 @@ int16_t GPcl5e::DrawClippedDevice(GRasterGraphic* raster, const GRect& source, c
     if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return TakeOutputStatus();
     if (SameRect(cut, destination)) clip = nullptr;
   }
-  return DrawImage(raster->GetBitmap(), 0, 0, source, destination, clip, 0);
+  return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
 }
 
 // ---- Palettes ----

@@ -180,18 +180,22 @@ int GPcl5e::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* reco
   h[3] = extended ? 3 : 2;
   Put16(h, 6, static_cast<uint16_t>(metrics.baseline));
   Put16(h, 8, static_cast<uint16_t>(metrics.cellWidth));
-  Put16(h, 10, static_cast<uint16_t>(metrics.height + metrics.descent));
+  // The text-and-font header's cell is the height and the descent; the
+  // plain one's is the descent and the ascent, in the Windows 3.0 Latin 1
+  // symbol set.
+  Put16(h, 10, static_cast<uint16_t>(extended ? metrics.height + metrics.descent : metrics.baseline + metrics.descent));
   h[13] = 1;
-  Put16(h, 14, 21);
+  Put16(h, 14, extended ? 21 : 0x0135);
   Put16(h, 16, 108);
   const int vertical = metrics.verticalResolution > 0 ? metrics.verticalResolution : 600;
   const int points = (metrics.height * 72 + 72) / vertical;
   Put16(h, 18, static_cast<uint16_t>(points * 1200 / 72));
   h[24] = StrokeWeight(metrics.weight);
-  h[25] = static_cast<uint8_t>(id);
+  h[25] = extended ? static_cast<uint8_t>(id) : 0xFE;
   h[26] = 0xF0;
   h[28] = 2;
   h[30] = static_cast<uint8_t>(-7);
+  // The last code: a plain header holds codes 0 to 255.
   Put16(h, 38, extended ? 65535 : 255);
   const RWCString& name = scaled.GetName();
   std::memcpy(h.data() + 48, name.Data(), std::min<size_t>(name.Length(), 16));

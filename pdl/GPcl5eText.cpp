@@ -180,8 +180,20 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   const int32_t top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
   const int32_t bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
   if (right <= 0 || left >= extent.x || bottom <= 0 || top >= extent.y) return 2;
-  if (left < 0 || right > extent.x || top < 0 || bottom > extent.y) return 1;
-  return 0;
+  int cut = left < 0 || right > extent.x || top < 0 || bottom > extent.y ? 1 : 0;
+  // An inside clip rectangle cuts the text as the page's edge does: the
+  // rectangle in the text's units, placed by the page transform as the text
+  // points are. A glyph that it cuts is printed as a GL/2 label, which the
+  // GL/2 input window (the same rectangle) cuts in the printer.
+  if (clipKind_ == 1 && clipOutside_ == 0) {
+    const int32_t clipLeft = static_cast<int32_t>(clipLeft_ * scaleX_) + offsetX_;
+    const int32_t clipRight = static_cast<int32_t>(clipRight_ * scaleX_) + offsetX_;
+    const int32_t clipTop = static_cast<int32_t>(clipTop_ * scaleY_) + offsetY_;
+    const int32_t clipBottom = static_cast<int32_t>(clipBottom_ * scaleY_) + offsetY_;
+    if (right <= clipLeft || left >= clipRight || bottom <= clipTop || top >= clipBottom) return 2;
+    if (left < clipLeft || right > clipRight || top < clipTop || bottom > clipBottom) cut = 1;
+  }
+  return cut;
 }
 
 void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -316,6 +328,18 @@ void GPcl5e::PrintText(const TextRun& run) {
 }
 
 void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {
+  if (!rotatedPath && run.kind == GDownloadRecord::kBitmapFont && (capabilities_ & kCapText) == 0) {
+    // A bitmap soft font's character without the text-and-font capability:
+    // straight, at its origin, in its font selected by id.
+    uint16_t c = run.text->GetChar(index);
+    const int32_t id = BitmapFontIdOf(run.record, c, &c);
+    const int32_t m = edgeToEdge_ != 0 ? PageMedia().GetImageableOrigin()->x : 0;
+    Emit("DI;");
+    Emit("PU%fA%A0,%fB%A0;", x + m, y);
+    WriteBitmapLabel(c, id);
+    Emit("SB0");
+    return;
+  }
   // A rotated text's labels use the font and direction its selection set
   // up; a cut character's label selects its font first.
   if (!rotatedPath) {
@@ -355,6 +379,22 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
     EmitRaw(label, sizeof label);
     Emit(rotatedPath ? "LM" : "LM0");
   }
+}
+
+void GPcl5e::WriteBitmapLabel(uint16_t code, int32_t fontId) {
+  // Bitmap fonts allowed and the font chosen by id; the label's origin is
+  // its character's, on a page that is not rotated for it.
+  Emit("LO21;");
+  const int rotation = rotationSent_;
+  if (rotation > 0) {
+    Emit("RO;");
+    rotationSent_ = 0;
+  }
+  Emit("SB1FI%fA%A0;", fontId);
+  const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
+  EmitRaw(label, 5);
+  if (rotation > 0) SetRotation(rotation);
+  Emit("SB;");
 }
 
 int32_t GPcl5e::QueryFontHandling(GFontFace* face) {

@@ -36,4 +36,13 @@ if [ -x "$gpcl6" ] && "$gpcl6" -dNOPAUSE -dBATCH -dQUIET -sDEVICE=pnggray -r100 
   echo "The printed page as a picture: build/release/sample.png"
 fi
 echo
+echo "== qvhost print --sample --language postscript"
+qvhost print --sample --language postscript --out build/release/sample-ps.prn
+# Ghostscript, where the machine has it, shows the first PostScript page
+# (text, vectors and the photo) as a picture.
+if command -v gs >/dev/null 2>&1 && gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 \
+    -sDEVICE=png16m -r100 -sOutputFile=build/release/sample-ps.png build/release/sample-ps.prn >/dev/null 2>&1; then
+  echo "The PostScript page as a picture: build/release/sample-ps.png"
+fi
+echo
 echo "More: build/release/qvhost --help"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -562,6 +566,112 @@ TEST(HostPrint, ThePostScriptJobRendersInGhostscript) {
   ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
   EXPECT_EQ(rendered.pages[0].width, 612);
   EXPECT_EQ(rendered.pages[0].height, 792);
+}
+
+// The ink of a rendered page inside a box (pixels): its leftmost and
+// rightmost dark columns and its bottom row, -1 when the box holds none.
+struct InkColumns {
+  int left = -1;
+  int right = -1;
+  int bottom = -1;
+};
+InkColumns InkIn(const qvtest::GrayPage& page, int x0, int y0, int x1, int y1) {
+  InkColumns ink;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (page.Dark(x, y)) {
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
+        ink.bottom = y;
+      }
+  return ink;
+}
+
+// Where a run of text in a font file inks a page at the resolution given:
+// from the first glyph's left bearing to the last glyph's right edge,
+// along the font's advances, from x points.
+InkColumns ExpectedInk(const char* path, const std::u32string& text, double x, double points, int resolution) {
+  InkColumns ink;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return ink;
+  if (FT_New_Face(library, path, 0, &face) == 0) {
+    const double scale = points * resolution / (72.0 * face->units_per_EM);
+    double along = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (FT_Load_Char(face, text[i], FT_LOAD_NO_SCALE) != 0) break;
+      const FT_Glyph_Metrics& m = face->glyph->metrics;
+      if (i == 0) ink.left = static_cast<int>(std::lround(x * resolution / 72.0 + m.horiBearingX * scale));
+      if (i + 1 == text.size())
+        ink.right = static_cast<int>(std::lround(x * resolution / 72.0 + (along + m.horiBearingX + m.width) * scale));
+      along += static_cast<double>(m.horiAdvance);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return ink;
+}
+
+// The reference page prints its text in every language, drawn by the
+// system's Liberation Sans for "Arial" and Liberation Serif for "Times New
+// Roman": Ghostscript reads the strings back out of the PostScript job, and
+// in all three languages each line's ink spans what FreeType puts down for
+// it (within two pixels at 150 dpi).
+TEST(HostPrint, TheSamplePagePrintsItsTextInEveryLanguage) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  constexpr int kDpi = 150;
+  const char* serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+  const InkColumns title = ExpectedInk(sans, U"Reference page", 72, 24, kDpi);
+  const InkColumns line =
+      ExpectedInk(serif, U"Text, vectors and a photo-like image at 600 dots per inch.", 72, 12, kDpi);
+  ASSERT_GT(title.right, title.left);
+  ASSERT_GT(line.right, line.left);
+  for (const char* language : {"ps", "pcl5e", "pclxl"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / (std::string("sample-text-") + language + ".prn");
+    const Result r = Print({"--sample", "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const bool ps = std::string(language) == "ps";
+    if (ps) {
+      const fs::path plain = g_root / "sample-text.ps";
+      std::ofstream(plain, std::ios::binary) << qvtest::UnwrapPostScriptJob(ReadText(out));
+      const fs::path text = g_root / "sample-text.txt";
+      const std::string command = Quote(gs) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -o " +
+                                  Quote(text.string()) + " " + Quote(plain.string()) + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const std::string extracted = ReadText(text);
+      EXPECT_NE(extracted.find("Reference page"), std::string::npos) << extracted;
+      EXPECT_NE(extracted.find("Text, vectors and a photo-like image at 600 dots per inch."), std::string::npos)
+          << extracted;
+    }
+    const std::string job = ReadText(out);
+    const qvtest::RenderedJob rendered = ps ? qvtest::RenderPostScript(gs, qvtest::UnwrapPostScriptJob(job),
+                                                                       "sample-text", kDpi)
+                                            : qvtest::RenderPcl(gpcl6, job, std::string("sample-text-") + language, kDpi);
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+    // Each language places the page by its own printable area: the text is
+    // measured from the frame drawn from (72, 144) to (288, 252) points with
+    // a 2-point pen, whose ink lies 1 point outside it.
+    const InkColumns frame = InkIn(page, 0, px(200), px(300), px(285));
+    ASSERT_GE(frame.left, 0);
+    const int dx = frame.left - px(71), dy = frame.bottom - px(253);
+      // The title: baseline 90 points, 24 points high; the second line:
+    // baseline 120 points, 12 points high.
+    const InkColumns drawn = InkIn(page, 0, px(60) + dy, page.width, px(97) + dy);
+    EXPECT_NEAR(drawn.left - dx, title.left, 2);
+    EXPECT_NEAR(drawn.right - dx, title.right, 2);
+    const InkColumns second = InkIn(page, 0, px(106) + dy, page.width, px(124) + dy);
+    EXPECT_NEAR(second.left - dx, line.left, 2);
+    EXPECT_NEAR(second.right - dx, line.right, 2);
+  }
 }
 
 TEST(HostPrint, TheHeaderCarriesTheJobsSettings) {

@@ -6,13 +6,18 @@
 // host's own writer.
 #include "host/PageDescription.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +32,9 @@
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
+#include "graphics/GByteBuffer.h"
+#include "graphics/GTTFontReader.h"
+#include "host/HostFaces.h"
 #include "host/PngFile.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
@@ -182,10 +190,11 @@ std::string GraphicText(const GCountedPtr& handle) {
   return "?";
 }
 
-std::vector<DescribedPage> Parse(const std::string& text, int32_t x = 600, int32_t y = 600) {
+std::vector<DescribedPage> Parse(const std::string& text, int32_t x = 600, int32_t y = 600, bool faces = true) {
   PageDescriptionOptions options;
   options.xResolution = x;
   options.yResolution = y;
+  options.faces = faces;
   std::vector<DescribedPage> pages;
   std::string error;
   EXPECT_TRUE(qvhost::ParsePageDescription(text, options, pages, error)) << error;
@@ -272,7 +281,8 @@ TEST(PageDescriptionTest, PagesTextsAndDrawingOrder) {
       "polygon 0 0 1 0 1 1\n"
       "rectangle 0 0 2 2\n"
       "page\n"
-      "page portrait Legal\n");
+      "page portrait Legal\n",
+      600, 600, false);
   ASSERT_EQ(pages.size(), 4u);
   EXPECT_EQ(pages[0].paper, "");
   EXPECT_EQ(pages[0].orientation, 0);
@@ -290,8 +300,8 @@ TEST(PageDescriptionTest, PagesTextsAndDrawingOrder) {
   EXPECT_EQ(pages[1].texts[0].points, 10.5);
   EXPECT_EQ(pages[1].texts[0].utf8, "\xc3\xa9t\xc3\xa9");
   // Each text run is also a text graphic, in drawing order between the
-  // other graphics: its UTF-16 codes from the run's position on, one
-  // advance of 0.6 of the size per character (10.5 points at 600 dpi: 52.5
+  // other graphics: its UTF-16 codes from the run's position on; without
+  // faces, one advance of 0.6 of the size per character (10.5 points at 600 dpi: 52.5
   // dots, rounded per character).
   ASSERT_EQ(pages[1].graphics.size(), 3u);
   EXPECT_EQ(GraphicText(pages[1].graphics[0]), "text at 0,0 <233>t<233> steps 53 52 0");
@@ -563,6 +573,150 @@ TEST(PageDescriptionTest, TextRunsReachThePrintersGeneratorAsTextGraphics) {
       textSeen = true;
     }
   EXPECT_TRUE(textSeen);
+}
+
+// ---- The texts' faces: the system's TrueType files ----
+
+constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+constexpr const char* kLiberationMono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+
+bool Readable(const char* path) { return access(path, R_OK) == 0; }
+
+// FreeType over a font file at a pixel size.
+struct FreeTypeFace {
+  FreeTypeFace(const char* path, int pixels) {
+    if (FT_Init_FreeType(&library) != 0) return;
+    if (FT_New_Face(library, path, 0, &face) != 0) face = nullptr;
+    if (face != nullptr) FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+  }
+  ~FreeTypeFace() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+TEST(HostFacesTest, FontNamesFindTheirSystemFiles) {
+  if (!Readable(kLiberationSans) || !Readable(kLiberationSerif) || !Readable(kLiberationMono))
+    GTEST_SKIP() << "fonts-liberation2 is not installed";
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"Arial", kLiberationSans},
+      {"Helvetica", kLiberationSans},
+      {"Anything else", kLiberationSans},
+      {"Times New Roman", kLiberationSerif},
+      {"serif", kLiberationSerif},
+      {"Sans Serif", kLiberationSans},
+      {"Courier New", kLiberationMono},
+      {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qvhost::HostFontFile(c.name), c.file) << c.name;
+}
+
+// A text run's face: the font's name, its size in pixels, its TrueType
+// data for the generators, and glyph images and advances as FreeType makes
+// them from the same file.
+TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
+  if (!Readable(kLiberationSerif)) GTEST_SKIP() << kLiberationSerif << " is not installed";
+  const std::vector<DescribedPage> pages = Parse("text 72 36 \"Times New Roman\" 10.5 Wave, \xc3\xa9t\xc3\xa9!\n");
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].graphics.size(), 1u);
+  auto* run = dynamic_cast<GTextStringGraphic*>(pages[0].graphics[0].Pointee());
+  ASSERT_NE(run, nullptr);
+  auto* face = dynamic_cast<qvhost::HostFaceHandle*>(run->GetFont());
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(std::string(face->GetName().Data()), "Times New Roman");
+  EXPECT_EQ(face->GetHeight(), 88) << "10.5 points at 600 dpi";
+  EXPECT_EQ(face->GetFaceKind(), 2);
+  ASSERT_NE(face->HostFace(), nullptr);
+  EXPECT_EQ(face->HostFace()->Path(), kLiberationSerif);
+
+  // The TrueType data is the file's.
+  uint32_t source = 7;
+  GTTFontReader* reader = face->GetTrueTypeReader(&source);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(source, 0u);
+  EXPECT_EQ(reader->HasRequiredTables(0), 1);
+  FreeTypeFace freeType(kLiberationSerif, 88);
+  ASSERT_NE(freeType.face, nullptr);
+  uint16_t glyphs = 0;
+  ASSERT_EQ(reader->GetGlyphCount(0, &glyphs), 1);
+  EXPECT_EQ(glyphs, freeType.face->num_glyphs);
+  EXPECT_EQ(reader->GetGlyphIndex(0, 0, u'\u00e9', 16), FT_Get_Char_Index(freeType.face, 0xE9));
+
+  // Each character one advance of the font after the last, from x = 600.
+  const std::u32string text = U"Wave, \u00e9t\u00e9!";
+  double along = 0;
+  GTextEscapements* steps = run->GetEscapements();
+  ASSERT_NE(steps, nullptr);
+  ASSERT_EQ(steps->GetCount(), text.size());
+  int32_t x = run->GetOrigin().x;
+  EXPECT_EQ(x, 600);
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    FT_Fixed units = 0;
+    ASSERT_EQ(FT_Get_Advance(freeType.face, FT_Get_Char_Index(freeType.face, text[i]), FT_LOAD_NO_SCALE, &units), 0);
+    along += static_cast<double>(units) * 10.5 * 600 / (72.0 * freeType.face->units_per_EM);
+    x += steps->GetX(static_cast<uint32_t>(i));
+    EXPECT_EQ(x, std::lround(600 + along)) << i;
+  }
+
+  // Glyph images are FreeType's monochrome renderings at the face's size.
+  for (char16_t c : {u'W', u'\u00e9', u'!'}) {
+    int16_t box[4] = {};
+    GByteBuffer* bits = nullptr;
+    const uint32_t size = face->GetGlyphBitmap(c, 0, box, &bits);
+    std::unique_ptr<GByteBuffer> owned(bits);
+    ASSERT_EQ(FT_Load_Char(freeType.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+    const FT_Bitmap& b = freeType.face->glyph->bitmap;
+    EXPECT_EQ(box[0], freeType.face->glyph->bitmap_left);
+    EXPECT_EQ(box[1], freeType.face->glyph->bitmap_top);
+    ASSERT_EQ(box[2], static_cast<int16_t>(b.width));
+    ASSERT_EQ(box[3], static_cast<int16_t>(b.rows));
+    const uint32_t stride = (b.width + 31) / 32 * 4;
+    ASSERT_EQ(size, stride * b.rows);
+    ASSERT_NE(owned, nullptr);
+    for (uint32_t y = 0; y < b.rows; ++y)
+      for (uint32_t k = 0; k < (b.width + 7) / 8; ++k)
+        ASSERT_EQ(owned->GetData()[y * stride + k], b.buffer[y * b.pitch + k]) << "row " << y;
+  }
+  // A control code has no image.
+  int16_t box[4] = {1, 1, 1, 1};
+  GByteBuffer* none = nullptr;
+  EXPECT_EQ(face->GetGlyphBitmap(9, 0, box, &none), 0u);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {
+  if (qvhost::HostFontFile("Arial").empty()) GTEST_SKIP() << "no system TrueType font";
+  const std::vector<DescribedPage> pages = Parse(
+      "text 0 10 Arial 12 a\n"
+      "text 0 20 arial 12 b\n"
+      "text 0 30 Arial 14 c\n");
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].graphics.size(), 3u);
+  const auto faceOf = [&](size_t i) {
+    return static_cast<GTextStringGraphic*>(pages[0].graphics[i].Pointee())->GetFont();
+  };
+  EXPECT_EQ(faceOf(0), faceOf(1)) << "the font name's case does not matter";
+  EXPECT_NE(faceOf(0), faceOf(2));
+  EXPECT_EQ(faceOf(2)->GetHeight(), 117);
+
+  std::string many;
+  for (int i = 1; i <= 257; ++i) many += "text 0 10 Arial " + std::to_string(i) + " x\n";
+  EXPECT_EQ(ParseError(many), "line 257: more than 256 fonts and sizes");
+  // Without faces the count does not apply.
+  PageDescriptionOptions options;
+  options.faces = false;
+  std::vector<DescribedPage> read;
+  std::string error;
+  EXPECT_TRUE(qvhost::ParsePageDescription(many, options, read, error)) << error;
 }
 
 }  // namespace

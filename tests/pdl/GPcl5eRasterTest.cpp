@@ -17,6 +17,7 @@
 #include "graphics/GColor.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GByteStream.h"
 #include "model/GFeatureIds.h"
@@ -535,6 +536,66 @@ TEST(GPcl5eRaster, ThePagesTransformPlacesAndScalesTheImage) {
   EXPECT_FALSE(dark(580, 620)) << "left of the image";
   EXPECT_FALSE(dark(620, 1020)) << "below the image";
   EXPECT_FALSE(dark(920, 620)) << "right of the clip";
+}
+
+// A page turned by 90, 180 or 270 degrees about the transform's offset
+// turns its images with it: the image lands where the same transform puts
+// a GL/2 rectangle drawn at its destination, and its black left half lies
+// on the side the turn carries it to.
+TEST(GPcl5eRaster, ATurnedPagesTransformTurnsAndPlacesTheImage) {
+  const int width = 200;
+  rastertest::Bytes bits(static_cast<size_t>(width / 8) * width, 0);
+  for (int y = 0; y < width; ++y)
+    for (int x = 0; x < width / 2; ++x) bits[static_cast<size_t>(y) * (width / 8) + x / 8] |= 0x80 >> (x % 8);
+  const struct {
+    int16_t rotation;
+    GShortPoint offset;  // page dots from the page's corner
+    GRect placed;        // where the image lands, from the page's corner
+    GRect black;         // where its left half lands
+  } cases[] = {
+      {90, GShortPoint(1000, 2000), GRect(1300, 1500, 1500, 1700), GRect(1300, 1600, 1500, 1700)},
+      {180, GShortPoint(2000, 2000), GRect(1500, 1500, 1700, 1700), GRect(1600, 1500, 1700, 1700)},
+      {270, GShortPoint(2000, 1000), GRect(1500, 1300, 1700, 1500), GRect(1500, 1300, 1700, 1400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    Pcl5JobDriver job;
+    const qvtest::GrayPage page = Pcl5RasterJobPage(
+        job, "turned-" + std::to_string(c.rotation),
+        [&](Pcl5JobDriver& j) {
+          EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, width, bits), new GGraphicBundle,
+                                              GRect(0, 0, width, width), GRect(300, 300, 500, 500), GBitmap())),
+                    0);
+          // A gray rectangle at the same place, 1000 dots to the right
+          // before the turn.
+          EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(1300, 300, 1500, 500), qvtest::Pcl5Bundle(-1, 128), nullptr)),
+                    0);
+        },
+        new GTransformAttribute(c.rotation, c.offset, GRealPair(1.0f, 1.0f)));
+    ASSERT_GT(page.width, 0);
+    const auto ink = [&](const GRect& r, bool dark) {
+      int count = 0, all = 0;
+      for (int y = r.top + 10; y < r.bottom - 10; y += 5)
+        for (int x = r.left + 10; x < r.right - 10; x += 5, ++all) count += page.Dark(x, y) == dark ? 1 : 0;
+      return all > 0 && count == all;
+    };
+    EXPECT_TRUE(ink(c.black, true)) << "the image's black half";
+    const GRect white = c.black.left == c.placed.left && c.black.right == c.placed.right
+                            ? GRect(c.placed.left, c.black.top == c.placed.top ? c.black.bottom : c.placed.top,
+                                    c.placed.right, c.black.top == c.placed.top ? c.placed.bottom : c.black.top)
+                            : GRect(c.black.left == c.placed.left ? c.black.right : c.placed.left, c.placed.top,
+                                    c.black.left == c.placed.left ? c.placed.right : c.black.left, c.placed.bottom);
+    EXPECT_TRUE(ink(white, false)) << "its white half";
+    // The rectangle: the image's place moved by the turned 1000 dots.
+    const int dx = c.rotation == 180 ? -1000 : 0, dy = c.rotation == 90 ? -1000 : c.rotation == 270 ? 1000 : 0;
+    const GRect rectangle(static_cast<int16_t>(c.placed.left + dx), static_cast<int16_t>(c.placed.top + dy),
+                          static_cast<int16_t>(c.placed.right + dx), static_cast<int16_t>(c.placed.bottom + dy));
+    // Its gray is a halftone: about half its dots are dark.
+    int dark = 0, dots = 0;
+    for (int y = rectangle.top + 10; y < rectangle.bottom - 10; ++y)
+      for (int x = rectangle.left + 10; x < rectangle.right - 10; ++x, ++dots) dark += page.Dark(x, y) ? 1 : 0;
+    EXPECT_GT(dark, dots / 4) << "the rectangle lies where the transform puts it";
+  }
 }
 
 // ---- Patterns ----

@@ -21,6 +21,7 @@
 
 #include "graphics/GBrush.h"
 #include "graphics/GByteBuffer.h"
+#include "graphics/GClip.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
@@ -563,6 +564,49 @@ TEST(GPcl5ePrinterFontText, AGlyphTheEdgeCutsIsALabelAndTheRestPrintsAsText) {
   EXPECT_NEAR(ink.right, 210, 30);
 }
 
+// A clip rectangle cuts text as the page's edge does: the glyphs it cuts
+// print as GL/2 labels that the input window cuts in the printer, those
+// wholly outside it are not printed, those inside print as text.
+TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  const std::u16string text = u"HHHHHHHHHH";
+  const std::vector<int16_t> advances = sans.Advances(text);
+  // The clip runs from the middle of the second H to the middle of the
+  // fifth: two H's print as text, two as cut labels, six not at all.
+  const int h = advances[0];
+  const GRect clip(static_cast<int16_t>(600 + h * 3 / 2), 300, static_cast<int16_t>(600 + h * 9 / 2), 900);
+  GClipToSingleRectangle rectangle(clip, kClipInside, kClipWinding, nullptr);
+  ASSERT_EQ(job.generator->ClipToRectangle(&rectangle), 0);
+  TextGraphic run(*sans.handle, text, advances, GShortPoint(600, 600));
+  ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.EndDocument(), 0);
+  const std::string& written = job.Bytes();
+  EXPECT_EQ(CountOf(written, std::string("LBH\x03", 4)), 2u);
+  // The input window (its corner one dot outside) is the clip.
+  EXPECT_NE(written.find("IW" + std::to_string(clip.left - 1) + "," + std::to_string(clip.top - 1) + "," +
+                         std::to_string(clip.right) + "," + std::to_string(clip.bottom) + "LO21"),
+            std::string::npos)
+      << "the labels are cut by the clip in the printer";
+
+  const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-tt-clip");
+  ASSERT_EQ(pages.size(), 1u);
+  const InkBox ink = InkIn(pages[0], 0, 0, 4700, 6300);
+  EXPECT_GT(ink.count, 100u);
+  // Within three pixels at 150 dpi.
+  EXPECT_NEAR(ink.left, clip.left, 12);
+  EXPECT_NEAR(ink.right, clip.right - 1, 12);
+  EXPECT_NEAR(ink.top, 600 - 72, 16);
+  EXPECT_NEAR(ink.bottom, 600, 12);
+  // Four H's worth of ink at most: three whole widths between the cuts.
+  const InkBox whole = InkIn(pages[0], 600 + 2 * h, 0, 600 + 4 * h, 6300);
+  EXPECT_GT(whole.count, 100u);
+}
+
 // ---- Bitmap soft fonts ----
 
 namespace {
@@ -594,15 +638,24 @@ TEST(GPcl5eBitmapText, HeadersOfBothFormatsAndTheFirstIdOfTheProgram) {
     GPcl5eDownloadRecord::SetCounterForTesting(GPcl5eDownloadRecord::kFirstCounterValue);
     const std::string job = DrawGlyphIndexes(*face, u"AB", capabilities);
     const std::string header = FirstHeader(job);
-    // The id is announced before the header and named in its byte 25.
+    // The id is announced before the header.
     EXPECT_NE(job.find("\x1B*c1001D\x1B)s"), std::string::npos);
     ASSERT_EQ(header.size(), capabilities != 0 ? 90u : 68u);
-    EXPECT_EQ(static_cast<uint8_t>(header[25]), 0xE9);
     EXPECT_EQ(static_cast<uint8_t>(header[24]), 3) << "weight 700";
     if (capabilities == 0) {
-      EXPECT_EQ(header.substr(0, 3), std::string("\x00\x44\x14", 3));
+      // The text routine's own form: format 20, type 2, the cell from the
+      // descent and ascent, the Windows 3.0 Latin 1 symbol set, typeface
+      // bytes FE F0, last code 255 and the resolutions at its end.
+      EXPECT_EQ(header.substr(0, 4), std::string("\x00\x44\x14\x02", 4));
+      const GFontMetrics& m = face->handle->GetMetrics();
+      EXPECT_EQ((static_cast<uint8_t>(header[10]) << 8) | static_cast<uint8_t>(header[11]), m.baseline + m.descent);
+      EXPECT_EQ(header.substr(12, 6), std::string("\x00\x01\x01\x35\x00\x6C", 6));
+      EXPECT_EQ(header.substr(25, 2), std::string("\xFE\xF0", 2));
       EXPECT_EQ(header.substr(38, 2), std::string("\x00\xFF", 2));
+      EXPECT_EQ(header.substr(64, 4), std::string("\x02\x58\x02\x58", 4));
     } else {
+      // The id named in its byte 25.
+      EXPECT_EQ(static_cast<uint8_t>(header[25]), 0xE9);
       EXPECT_EQ(static_cast<uint8_t>(header[70]), 254);
       EXPECT_EQ(header.substr(72, 6), std::string("BR\x00\x00\x00\x04", 6));
       uint32_t sum = 0;
@@ -610,6 +663,36 @@ TEST(GPcl5eBitmapText, HeadersOfBothFormatsAndTheFirstIdOfTheProgram) {
       EXPECT_EQ(sum % 256, 0u);
     }
   }
+}
+
+// Without the text-and-font capability a bitmap character the page edge
+// cuts is a GL/2 label in its font chosen by id with bitmap fonts allowed;
+// the interpreter shows the part inside the page.
+TEST(GPcl5eBitmapText, ACutCharacterIsALabelInItsFontChosenById) {
+  std::unique_ptr<TrueTypeFace> face = BitmapFace(24, 40);
+  GPcl5eDownloadRecord::SetCounterForTesting(GPcl5eDownloadRecord::kFirstCounterValue);
+  Pcl5JobDriver job(0);
+  DrawOnePageOfText(job, *face->handle, u"AB", {60, 60}, GShortPoint(-10, 600), textenc::kGlyphIndex);
+  const std::string& bytes = job.Bytes();
+  const size_t label = bytes.find("DI;PU-10,600;LO21;SB1FI1001;LB");
+  ASSERT_NE(label, std::string::npos) << ::testing::PrintToString(bytes);
+  // The label's one character code, its end and the font selection reset.
+  EXPECT_EQ(bytes.substr(label + 31, 8), "\x03;SB;SB0");
+  EXPECT_EQ(CountOf(bytes, "SB1FI"), 1u) << "only the cut character";
+
+  const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-bitmap-label");
+  ASSERT_EQ(pages.size(), 1u);
+  // The first character's 14 columns inside the page and the whole second
+  // one from 50 to 74, 40 rows above the baseline (to a pixel at 150 dpi).
+  const InkBox first = InkIn(pages[0], -150, 500, 40, 700);
+  EXPECT_GT(first.count, 20u);
+  EXPECT_LE(first.left, 1);
+  EXPECT_NEAR(first.right, 13, 4);
+  EXPECT_NEAR(first.top, 560, 4);
+  EXPECT_NEAR(first.bottom, 599, 4);
+  const InkBox second = InkIn(pages[0], 40, 500, 200, 700);
+  EXPECT_NEAR(second.left, 50, 4);
+  EXPECT_NEAR(second.right, 73, 4);
 }
 
 TEST(GPcl5eBitmapText, ALargeGlyphGoesDownInContinuationBlocks) {

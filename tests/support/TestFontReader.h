@@ -32,22 +32,7 @@ constexpr RWClassID TestFontReaderClassId = 1995;
 // The table's offset and length in an sfnt file; false when the file has
 // no such table or the table does not lie wholly inside the file.
 inline bool FindSfntTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
-  const uint32_t size = static_cast<uint32_t>(file.size());
-  uint16_t count = 0;
-  if (!GTTReadU16(file.data(), size, 4, count)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t record = 12 + 16u * i;
-    uint32_t t = 0, o = 0, l = 0;
-    if (!GTTReadU32(file.data(), size, record, t) || !GTTReadU32(file.data(), size, record + 8, o) ||
-        !GTTReadU32(file.data(), size, record + 12, l))
-      return false;
-    if (t != tag) continue;
-    if (uint64_t{o} + l > size) return false;
-    offset = o;
-    length = l;
-    return true;
-  }
-  return false;
+  return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
 }
 
 inline std::vector<uint8_t> ReadFontFile(const std::string& path) {

@@ -1,0 +1,415 @@
+#include "host/HostFaces.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "graphics/GByteBuffer.h"
+#include "graphics/GTTFontReader.h"
+#include "graphics/GTextString.h"
+#include "model/MStoredMembers.h"
+#include "rw/RWFactory.h"
+#include "rw/RWStringID.h"
+
+namespace qvhost {
+
+namespace {
+
+constexpr RWClassID HostTrueTypeReaderClassId = 1984;
+
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2/";
+constexpr const char* kLiberationOld = "/usr/share/fonts/truetype/liberation/";
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+std::vector<uint8_t> ReadHostFontFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of a font file, shared by every face open on it: a page of
+// many sizes of one font holds the file once.
+std::shared_ptr<const std::vector<uint8_t>> SharedHostFontFile(const std::string& path) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> open;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (auto held = open[path].lock()) return held;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadHostFontFile(path));
+  if (bytes->empty()) return nullptr;
+  open[path] = bytes;
+  return bytes;
+}
+
+bool HostFileReadable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+
+bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
+  return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
+}
+
+// The TrueType reader over a font file held in memory.
+class HostTrueTypeReader : public GTTFontReader {
+ public:
+  HostTrueTypeReader() = default;
+  explicit HostTrueTypeReader(std::shared_ptr<const std::vector<uint8_t>> file) : GTTFontReader(1), file_(std::move(file)) {}
+
+  RWClassID ClassId() const override { return HostTrueTypeReaderClassId; }
+  int DerivesFrom(RWClassID id) const override { return id == HostTrueTypeReaderClassId || GTTFontReader::DerivesFrom(id); }
+  HostTrueTypeReader* CreateSameKind() const override { return new HostTrueTypeReader; }
+  HostTrueTypeReader* Clone() const override {
+    auto* copy = new HostTrueTypeReader(file_);
+    copy->AssignFrom(const_cast<HostTrueTypeReader&>(*this));
+    return copy;
+  }
+
+  uint32_t SourceOperation1(uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+  uint32_t SourceOperation2(uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+  uint32_t ReadTable(uint32_t, uint32_t tag, std::unique_ptr<GByteBuffer>& out, uint32_t) override {
+    out.reset();
+    uint32_t offset = 0, length = 0;
+    if (file_ == nullptr || !FindHostTable(*file_, tag, offset, length) || length == 0) return 0;
+    auto* bytes = new uint8_t[length];
+    std::memcpy(bytes, file_->data() + offset, length);
+    out = std::make_unique<GByteBuffer>(bytes, length, 1);
+    return length;
+  }
+  uint32_t ReadTablePart(uint32_t, uint32_t tag, uint32_t at, uint8_t* destination, uint32_t count) override {
+    uint32_t offset = 0, length = 0;
+    if (file_ == nullptr || !FindHostTable(*file_, tag, offset, length) || uint64_t{at} + count > length) return 0;
+    std::memcpy(destination, file_->data() + offset + at, count);
+    return count;
+  }
+  uint32_t GetTableLength(uint32_t, uint32_t tag) override {
+    uint32_t offset = 0, length = 0;
+    return file_ != nullptr && FindHostTable(*file_, tag, offset, length) ? length : 0;
+  }
+  int CanCacheTables() override { return 1; }
+  // The generators read outlines and draw glyph images through the face;
+  // the reader renders nothing itself.
+  int RenderGlyph(uint32_t, int32_t, uint16_t, uint16_t, std::unique_ptr<GByteBuffer>& out, int32_t, int32_t,
+                  const GFontMetrics&) override {
+    out.reset();
+    return 0;
+  }
+  int32_t SourceOperation3(uint32_t, uint16_t, int16_t, int32_t, const GFontMetrics&) override { return 0; }
+
+ private:
+  std::shared_ptr<const std::vector<uint8_t>> file_;
+};
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// The opened file: its bytes, the reader over them and FreeType's face at
+// the face's height.
+struct HostFontFace::OpenFile {
+  ~OpenFile() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::unique_ptr<HostTrueTypeReader> reader;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+std::string HostFontFile(const std::string& name) {
+  const std::string lower = Lowered(name);
+  std::vector<std::string> candidates;
+  const bool mono = Has(lower, "courier") || Has(lower, "mono");
+  const bool serif = !mono && (Has(lower, "times") || Has(lower, "roman") || Has(lower, "georgia") ||
+                               (Has(lower, "serif") && !Has(lower, "sans")));
+  const char* liberation = mono ? "LiberationMono-Regular.ttf" : serif ? "LiberationSerif-Regular.ttf"
+                                                                       : "LiberationSans-Regular.ttf";
+  const char* dejavu = mono ? "DejaVuSansMono.ttf" : serif ? "DejaVuSerif.ttf" : "DejaVuSans.ttf";
+  if (!Has(lower, "dejavu")) {
+    candidates.push_back(std::string(kLiberation) + liberation);
+    candidates.push_back(std::string(kLiberationOld) + liberation);
+  }
+  candidates.push_back(std::string(kDejaVu) + dejavu);
+  for (const std::string& path : candidates)
+    if (HostFileReadable(path)) return path;
+  return {};
+}
+
+// ---- HostFontFace ----
+
+HostFontFace::HostFontFace() = default;
+
+HostFontFace::HostFontFace(const GFontMetrics& metrics, const GFontDownloadExtras& extras, const std::string& path,
+                           std::shared_ptr<const std::vector<uint8_t>> file)
+    : GFontFace(0, metrics, extras), path_(path) {
+  auto open = std::make_shared<OpenFile>();
+  open->bytes = std::move(file);
+  open_ = std::move(open);
+  if (!Open()) open_.reset();
+}
+
+HostFontFace::HostFontFace(const HostFontFace& other) : GFontFace(other), path_(other.path_), open_(other.open_) {}
+
+HostFontFace::~HostFontFace() = default;
+
+QV_PERSISTENT_KIND_DEFINE(HostFontFace, GFontFace, HostFontFaceClassId)
+
+template <typename Archive>
+void HostFontFace::Members(Archive& archive) {
+  archive.Version(ClassVersion());
+  RWCString path(path_.c_str());
+  archive(path);
+  if constexpr (Archive::kReading) {
+    if (!archive.Ok()) return;
+    path_ = std::string(path.Data(), path.Length());
+    open_.reset();
+  }
+}
+
+RW_STORED_MEMBERS_DEFINE(HostFontFace, GFontFace)
+
+bool HostFontFace::Open() {
+  if (open_ != nullptr && open_->face != nullptr) return true;
+  if (open_ == nullptr) {
+    std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path_);
+    if (file == nullptr) return false;
+    open_ = std::make_shared<OpenFile>();
+    open_->bytes = std::move(file);
+  }
+  OpenFile& open = *open_;
+  if (FT_Init_FreeType(&open.library) != 0) {
+    open.library = nullptr;
+    return false;
+  }
+  if (FT_New_Memory_Face(open.library, open.bytes->data(), static_cast<FT_Long>(open.bytes->size()), 0, &open.face) !=
+      0) {
+    open.face = nullptr;
+    return false;
+  }
+  FT_Set_Pixel_Sizes(open.face, 0, static_cast<FT_UInt>(std::max<int16_t>(GetHeight(), 1)));
+  open.reader = std::make_unique<HostTrueTypeReader>(open.bytes);
+  return true;
+}
+
+GTTFontReader* HostFontFace::Reader() {
+  if (!Open()) {
+    open_.reset();
+    return nullptr;
+  }
+  return open_->reader.get();
+}
+
+uint32_t HostFontFace::GlyphBitmap(uint16_t code, int16_t box[4], GByteBuffer** out) {
+  *out = nullptr;
+  box[0] = box[1] = box[2] = box[3] = 0;
+  // Control codes have no glyph image.
+  if (code < 32 || Reader() == nullptr) return 0;
+  FT_Face face = open_->face;
+  if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return 0;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& b = slot->bitmap;
+  box[0] = static_cast<int16_t>(slot->bitmap_left);
+  box[1] = static_cast<int16_t>(slot->bitmap_top);
+  box[2] = static_cast<int16_t>(b.width);
+  box[3] = static_cast<int16_t>(b.rows);
+  if (b.width == 0 || b.rows == 0 || b.pixel_mode != FT_PIXEL_MODE_MONO) return 0;
+  const uint32_t stride = ((b.width + 31) / 32) * 4;
+  const uint32_t size = stride * b.rows;
+  auto* bits = new uint8_t[size]();
+  for (uint32_t y = 0; y < b.rows; ++y) {
+    const uint8_t* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+    std::copy(row, row + (b.width + 7) / 8, bits + y * stride);
+  }
+  *out = new GByteBuffer(bits, size, 1);
+  return size;
+}
+
+uint32_t HostFontFace::GlyphOutline(uint16_t glyphOrCode, bool byGlyphIndex, GByteBuffer** out) {
+  *out = nullptr;
+  if (Reader() == nullptr) return 0;
+  FT_Face face = open_->face;
+  const FT_UInt glyph = byGlyphIndex ? glyphOrCode : FT_Get_Char_Index(face, glyphOrCode);
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
+  const FT_Outline& o = face->glyph->outline;
+  if (o.n_contours <= 0) return 0;
+  std::vector<uint8_t> bytes;
+  auto put16 = [&bytes](int32_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  // A point: two 16.16 values, the fraction (0) first.
+  auto putPoint = [&](const FT_Vector& p) {
+    put16(0);
+    put16(static_cast<int32_t>(p.x));
+    put16(0);
+    put16(static_cast<int32_t>(p.y));
+  };
+  put16(0);
+  put16(static_cast<int32_t>(face->glyph->metrics.horiBearingX));
+  put16(static_cast<int32_t>(face->glyph->metrics.horiAdvance));
+  put16(0);
+  put16(0);
+  int first = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    const int last = o.contours[c];
+    const int n = last - first + 1;
+    if (n <= 0) break;
+    auto on = [&](int i) { return FT_CURVE_TAG(o.tags[first + (i % n)]) == FT_CURVE_TAG_ON; };
+    auto at = [&](int i) { return o.points[first + (i % n)]; };
+    int start = 0;
+    while (start < n && !on(start)) ++start;
+    if (start == n) {
+      first = last + 1;
+      continue;
+    }
+    // The contour: its length and type, its start, then lines and
+    // quadratic splines (off-curve points up to the next point on it).
+    const size_t header = bytes.size();
+    for (int k = 0; k < 4; ++k) put16(0);
+    putPoint(at(start));
+    for (int i = start + 1; i <= start + n;) {
+      if (on(i)) {
+        put16(1);
+        put16(1);
+        putPoint(at(i));
+        ++i;
+        continue;
+      }
+      std::vector<FT_Vector> spline;
+      while (!on(i)) spline.push_back(at(i++));
+      spline.push_back(at(i++));
+      put16(2);
+      put16(static_cast<int32_t>(spline.size()));
+      for (const FT_Vector& p : spline) putPoint(p);
+    }
+    const auto length = static_cast<uint32_t>(bytes.size() - header);
+    for (int k = 0; k < 4; ++k) bytes[header + k] = static_cast<uint8_t>(length >> (8 * k));
+    bytes[header + 4] = 24;
+    first = last + 1;
+  }
+  auto* copy = new uint8_t[bytes.size()];
+  std::copy(bytes.begin(), bytes.end(), copy);
+  *out = new GByteBuffer(copy, static_cast<uint32_t>(bytes.size()), 1);
+  return static_cast<uint32_t>(bytes.size());
+}
+
+uint32_t HostFontFace::AdvanceUnits(uint32_t code) {
+  if (Reader() == nullptr) return 0;
+  FT_Fixed advance = 0;
+  const FT_UInt glyph = FT_Get_Char_Index(open_->face, code);
+  if (FT_Get_Advance(open_->face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+  return static_cast<uint32_t>(std::max<FT_Fixed>(advance, 0));
+}
+
+uint32_t HostFontFace::UnitsPerEm() { return Reader() != nullptr ? open_->face->units_per_EM : 0; }
+
+// ---- HostFaceHandle ----
+
+QV_PERSISTENT_KIND_DEFINE(HostFaceHandle, GFontFaceHandle, HostFaceHandleClassId)
+
+HostFontFace* HostFaceHandle::HostFace() const { return dynamic_cast<HostFontFace*>(GetFace()); }
+
+int32_t HostFaceHandle::GetFaceKind() const { return GetFace() != nullptr ? GetFace()->GetFaceKind() : 0; }
+
+uint32_t HostFaceHandle::GetGlyphBitmap(uint16_t code, int32_t, int16_t box[4], GByteBuffer** out) {
+  HostFontFace* face = HostFace();
+  if (face == nullptr) {
+    *out = nullptr;
+    box[0] = box[1] = box[2] = box[3] = 0;
+    return 0;
+  }
+  return face->GlyphBitmap(code, box, out);
+}
+
+GTTFontReader* HostFaceHandle::GetTrueTypeReader(uint32_t* source) const {
+  if (source != nullptr) *source = 0;
+  HostFontFace* face = HostFace();
+  return face != nullptr ? face->Reader() : nullptr;
+}
+
+uint32_t HostFaceHandle::GetGlyphOutline(uint16_t glyphOrCode, int byGlyphIndex, GByteBuffer** out) {
+  HostFontFace* face = HostFace();
+  if (face == nullptr) {
+    if (out != nullptr) *out = nullptr;
+    return 0;
+  }
+  return face->GlyphOutline(glyphOrCode, byGlyphIndex != 0, out);
+}
+
+HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
+                             uint32_t instance) {
+  const std::string path = HostFontFile(name);
+  if (path.empty() || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
+  const std::shared_ptr<const std::vector<uint8_t>> shared = SharedHostFontFile(path);
+  if (shared == nullptr) return nullptr;
+  const std::vector<uint8_t>& file = *shared;
+  const long pixels = std::lround(points * yResolution / 72.0);
+  if (pixels < 1 || pixels > 32767) return nullptr;
+
+  // The cell: ascent and descent from the font's horizontal header, the
+  // width of its bounding box, at the face's height.
+  uint32_t headAt = 0, headLength = 0, hheaAt = 0, hheaLength = 0;
+  uint16_t em = 0, ascent = 0, descent = 0, xMin = 0, xMax = 0;
+  const auto size = static_cast<uint32_t>(file.size());
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) || headLength < 54 ||
+      hheaLength < 36 || !GTTReadU16(file.data(), size, headAt + 18, em) ||
+      !GTTReadU16(file.data(), size, headAt + 36, xMin) || !GTTReadU16(file.data(), size, headAt + 40, xMax) ||
+      !GTTReadU16(file.data(), size, hheaAt + 4, ascent) || !GTTReadU16(file.data(), size, hheaAt + 6, descent) ||
+      em == 0)
+    return nullptr;
+  const auto scaled = [&](int32_t units, int32_t resolution) {
+    return static_cast<int16_t>(std::clamp<long>(std::lround(units * points * resolution / (72.0 * em)), -32768, 32767));
+  };
+
+  GFontMetrics m;
+  m.verticalResolution = static_cast<int16_t>(std::min(yResolution, 32767));
+  m.horizontalResolution = static_cast<int16_t>(std::min(xResolution, 32767));
+  m.height = static_cast<int16_t>(pixels);
+  m.baseline = scaled(static_cast<int16_t>(ascent), yResolution);
+  m.descent = scaled(-static_cast<int16_t>(descent), yResolution);
+  m.cellWidth = scaled(static_cast<int16_t>(xMax) - static_cast<int16_t>(xMin), xResolution);
+  m.weight = 400;
+  m.metricInt4 = textenc::kUnicode;
+  m.metricReal1 = 1.0f;
+  m.metricReal2 = 1.0f;
+  m.firstChar = 32;
+  m.lastChar = 0xFFFF;
+  m.defaultChar = 63;
+  m.name = RWCString(name.c_str());
+  GFontDownloadExtras extras;
+  extras.encoding = textenc::kUnicode;
+  extras.flags = GFontDownloadExtras::kNoPreparation;
+  auto* face = new HostFontFace(m, extras, path, shared);
+  if (face->Reader() == nullptr) {
+    delete face;
+    return nullptr;
+  }
+  return new HostFaceHandle(face, instance);
+}
+
+void RegisterHostFaceClasses() {
+  RWFactoryAddClass([]() -> RWCollectable* { return new HostFontFace; }, HostFontFaceClassId,
+                    RWStringID("HostFontFace"));
+  RWFactoryAddClass([]() -> RWCollectable* { return new HostFaceHandle; }, HostFaceHandleClassId,
+                    RWStringID("HostFaceHandle"));
+}
+
+void UnregisterHostFaceClasses() {
+  for (RWClassID id : {HostFontFaceClassId, HostFaceHandleClassId}) RWFactoryRemoveClassId(id);
+  for (const char* name : {"HostFontFace", "HostFaceHandle"}) RWFactoryRemoveStringId(RWStringID(name));
+}
+
+}  // namespace qvhost
