@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include "graphics/GAngle.h"
 #include "graphics/GByteBuffer.h"
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTextString.h"
@@ -349,7 +350,7 @@ uint32_t HostFaceHandle::GetGlyphOutline(uint16_t glyphOrCode, int byGlyphIndex,
 }
 
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
-                             uint32_t instance) {
+                             uint32_t instance, double angleDegrees) {
   const std::string path = HostFontFile(name);
   if (path.empty() || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
   const std::shared_ptr<const std::vector<uint8_t>> shared = SharedHostFontFile(path);
@@ -392,6 +393,7 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   extras.flags = GFontDownloadExtras::kNoPreparation;
+  extras.angle2 = GAngle(static_cast<float>(angleDegrees));
   auto* face = new HostFontFace(m, extras, path, shared);
   if (face->Reader() == nullptr) {
     delete face;

@@ -100,9 +100,10 @@ class HostFaceHandle : public GFontFaceHandle {
 
 // A handle on a new face for the named font at the size in points, at the
 // resolutions in dots per inch, of the print-side instance with the given
-// key; null when no font file can be read.
+// key, its glyphs turned by the angle (degrees, counter-clockwise); null
+// when no font file can be read.
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
-                             uint32_t instance);
+                             uint32_t instance, double angleDegrees = 0);
 
 // The classes in the persistence factory (stored pages name them).
 void RegisterHostFaceClasses();

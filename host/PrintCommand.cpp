@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
+#include "graphics/GWatermarkText.h"
 #include "graphics/GraphicsClasses.h"
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
@@ -89,8 +91,9 @@ const char* const kPrintHelp =
     "  --watermark TEXT[,first]\n"
     "                     the job's watermark: the printer's watermark of that\n"
     "                     name, else TEXT in grey at 45 degrees; on every page,\n"
-    "                     or with \",first\" on the first page only (the host's\n"
-    "                     front end makes no watermark face yet: nothing is drawn)\n"
+    "                     or with \",first\" on the first page only, drawn\n"
+    "                     across the page's centre with the system's font for\n"
+    "                     the watermark's face\n"
     "\n"
     "Page files: one call a line; '#' starts a comment. Units are points\n"
     "(1/72 inch) from the page's top left corner:\n"
@@ -221,6 +224,33 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   void* GetRenderObject() override { return GRenderInstance::GetRenderObject(); }
   void* GetDriverObject() override { return GRenderInstance::GetDriverObject(); }
 
+  // The watermark's drawing: a face over the system font that stands for
+  // the watermark's face name, at its size in points at the job's
+  // resolution, its glyphs turned by the watermark's angle; the text is
+  // centred on the page by CreateWatermarkText.
+  uint32_t CreateWatermarkFace(const GWatermarkDescription& description, GShortPoint) override {
+    MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), GFeatureIds::kDocumentSettings);
+    const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
+    const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
+    HostFaceHandle* face = MakeHostFace(description.faceName.NarrowAscii().Data(), description.size, x, y, 0,
+                                        description.angle);
+    if (face == nullptr) return 0;
+    watermarkFaces_[++lastWatermarkFace_].reset(face);
+    return lastWatermarkFace_;
+  }
+  void ReleaseWatermarkFace(uint32_t* face) override {
+    if (face == nullptr) return;
+    watermarkFaces_.erase(*face);
+    *face = 0;
+  }
+  GCommand* CreateWatermarkCommand(RWWString text, uint32_t face, GShortPoint, const GWatermarkColour& colour,
+                                   GMedia* medium, int32_t) override {
+    const auto found = watermarkFaces_.find(face);
+    if (found == watermarkFaces_.end() || medium == nullptr) return nullptr;
+    GFontFaceHandle* drawn = found->second->Clone();
+    return CreateWatermarkText(drawn, text, *medium, static_cast<int32_t>(drawn->GetAngle2().GetDegrees()), colour);
+  }
+
  protected:
   // The host sends its pages as whole graphics and builds no paths.
   void EndNestedPath(GCommand*, int) override {}
@@ -228,6 +258,8 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
 
  private:
   HANDLE handle_;
+  std::map<uint32_t, std::unique_ptr<HostFaceHandle>> watermarkFaces_;
+  uint32_t lastWatermarkFace_ = 0;
 };
 
 // The print path's classes and seams in the host for the length of a job:

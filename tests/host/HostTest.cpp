@@ -1205,3 +1205,80 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   WriteSheetPictures(gpcl6, g_root / "margins-emulated-pcl5e.prn", "margins-emulated");
   EXPECT_TRUE(fs::exists(PictureDirectory() / "margins-emulated-1.png"));
 }
+
+// ---- The watermark, judged by rendering ----
+
+// The ink a watermarked page adds to the same page printed plain: its box
+// and how much of it lies in the box's upper-left and lower-left quarters.
+struct AddedInk {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  size_t count = 0, upperLeft = 0, lowerLeft = 0;
+};
+AddedInk InkAdded(const qvtest::GrayPage& marked, const qvtest::GrayPage& plain) {
+  AddedInk ink;
+  if (marked.width != plain.width || marked.height != plain.height) return ink;
+  std::vector<std::pair<int, int>> points;
+  for (int y = 0; y < marked.height; ++y)
+    for (int x = 0; x < marked.width; ++x)
+      if (marked.At(x, y) + 40 < plain.At(x, y)) {
+        points.push_back({x, y});
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      }
+  ink.count = points.size();
+  const int midX = (ink.left + ink.right) / 2, midY = (ink.top + ink.bottom) / 2;
+  for (const auto& [x, y] : points)
+    if (x < midX) ++(y < midY ? ink.upperLeft : ink.lowerLeft);
+  return ink;
+}
+
+// `--watermark Draft` puts the grey 45-degree "Draft" across the centre of
+// the page in every language, and with ",first" only on the first page of a
+// two-page job; the rendered page with the watermark less the same page
+// without it is the watermark's ink.
+TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  constexpr int kDpi = 40;
+  const fs::path twoPages = CountedPagesFile(2);
+  const auto render = [&](const std::string& language, const std::vector<std::string>& options) {
+    const fs::path out = g_root / ("watermark-" + language + ".prn");
+    std::vector<std::string> args = {"--page", twoPages.string(), "--language", language, "--out", out.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const Result r = Print(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    if (language == "ps") return qvtest::RenderPostScript(gs, qvtest::UnwrapPostScriptJob(job), "watermark-ps", kDpi);
+    if (options.size() == 2 && options[1] == "Draft")
+      qvtest::WritePclPng(gpcl6, job, (g_root / ("watermark-" + language + "-%d.png")).string(), kDpi);
+    return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, kDpi);
+  };
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const qvtest::RenderedJob plain = render(language, {});
+    const qvtest::RenderedJob every = render(language, {"--watermark", "Draft"});
+    const qvtest::RenderedJob first = render(language, {"--watermark", "Draft,first"});
+    ASSERT_EQ(plain.pages.size(), 2u) << plain.errors;
+    ASSERT_EQ(every.pages.size(), 2u) << every.errors;
+    ASSERT_EQ(first.pages.size(), 2u) << first.errors;
+    const auto expectWatermark = [&](const qvtest::GrayPage& marked, const qvtest::GrayPage& base) {
+      const AddedInk ink = InkAdded(marked, base);
+      ASSERT_GT(ink.count, 100u);
+      EXPECT_NEAR((ink.left + ink.right) / 2.0, base.width / 2.0, kDpi * 0.4);
+      EXPECT_NEAR((ink.top + ink.bottom) / 2.0, base.height / 2.0, kDpi * 0.4);
+      // 72-point "Draft" at 45 degrees: a box about as high as wide, its
+      // ink low on the left (the text rises to the right).
+      EXPECT_NEAR(ink.right - ink.left, ink.bottom - ink.top, kDpi * 0.5);
+      EXPECT_GT(ink.right - ink.left, kDpi * 1.2);
+      EXPECT_GT(ink.lowerLeft, 3 * ink.upperLeft);
+    };
+    expectWatermark(every.pages[0], plain.pages[0]);
+    expectWatermark(every.pages[1], plain.pages[1]);
+    expectWatermark(first.pages[0], plain.pages[0]);
+    EXPECT_EQ(InkAdded(first.pages[1], plain.pages[1]).count, 0u);
+  }
+}
