@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver/MassStorageFonts.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
@@ -17,6 +18,8 @@
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
+#include "ui/pages/GFontDimmDialogs.h"
+#include "ui/pages/GFontDimmInstaller.h"
 #include "ui/pages/GPaperSizeAccessor.h"
 #include "win32/Dialog.h"
 #include "win32/User.h"
@@ -237,10 +240,12 @@ int GMoreOptionsWrapper::RunDialog() {
   static const GControlRow kLetterheadTip[] = {{7078, -1}, {0, 0}};
   static const GControlRow kTypes[] = {{7072, 635}, {0, 0}};
   static const GControlRow kTypesTip[] = {{7074, -1}, {0, 0}};
+  static const GControlRow kFontDimms[] = {{7071, -1}, {7047, 614}, {7048, 615}, {0, 0}};
   static constexpr int32_t kLetterheadTipAvailability = GAltLetterheadAccessor::kTipAvailability;
   static constexpr int32_t kLetterheadTipReason = GAltLetterheadAccessor::kTipReason;
   dialog.AddWrapper(new GDriverWorkSpaceWrapper(new GDriverWorkSpaceAccessor(session), kWorkSpace));
   dialog.AddWrapper(new GHardDiskWrapper(new GHardDiskAccessor(session), kHardDisk));
+  dialog.AddWrapper(new GFontDimmOptionWrapper(new GFontDimmOptionAccessor(session), kFontDimms));
   dialog.AddWrapper(new GIgnoreCollationWrapper(new GIgnoreCollationAccessor(session), kIgnoreCollation));
   dialog.AddWrapper(new GAltLetterheadWrapper(new GAltLetterheadAccessor(session), kLetterhead));
   dialog.AddWrapper(new GFeatureTipWrapper(
@@ -338,6 +343,100 @@ int GHardDiskWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   else
     Disk()->SetJobRetention(needsDisk ? 0 : checked);
   SetControlFromFeature(1);
+  return 1;
+}
+
+// ---- "&Font DIMM(s)" and "&Configure..." ----
+
+GFontDimmOptionAccessor::GFontDimmOptionAccessor(GUISession* session)
+    : GKeyedFeatureAccessor(session, &kFontDimmsInstalled) {}
+
+int GFontDimmOptionAccessor::IsSupported() {
+  int value = 0;
+  if (session_ != nullptr) session_->GetModelView().GetInt(&kFontDimmSupport, &value);
+  return value == 1 ? 1 : 0;
+}
+
+int GFontDimmOptionAccessor::IsOptionShown() {
+  int value = 0;
+  if (session_ != nullptr) session_->GetModelView().GetInt(&kFontDimmOption, &value);
+  return value != 0 ? 1 : 0;
+}
+
+int GFontDimmOptionAccessor::SetValue(int16_t value) {
+  GDriverInstance* printer = session_ != nullptr ? session_->GetHost() : nullptr;
+  if (value != GetValue() && value == 1 && printer != nullptr) {
+    // The DIMMs with a descriptor come back unless the user removed them.
+    SetMassStorageFontsPresent(1, printer);
+    for (int device = GFontDimmInstaller::kFirstDimmDevice; device <= GFontDimmInstaller::kLastDimmDevice; ++device) {
+      RWWString path;
+      GetFontDeviceFilePath(&path, printer, device);
+      if (path.IsEmpty())
+        SetFontDeviceState(printer, device, 0);
+      else if (GetFontDeviceState(printer, device) != 2)
+        SetFontDeviceState(printer, device, 1);
+    }
+  }
+  return GKeyedFeatureAccessor::SetValue(value);
+}
+
+GFontDimmOptionWrapper::GFontDimmOptionWrapper(GFontDimmOptionAccessor* accessor, const GControlRow* table)
+    : GWrapper(accessor, table) {}
+
+void GFontDimmOptionWrapper::OnAttach() {
+  const bool supported = Dimms()->IsSupported() != 0;
+  configureAtFirstCheck_ = supported && Dimms()->GetValue() == 0 ? 1 : 0;
+  ShowControl(0, supported ? 1 : 0);
+  ShowControl(1, supported ? 1 : 0);
+  ShowControl(2, supported ? 1 : 0);
+}
+
+void GFontDimmOptionWrapper::ReadControlIntoFeature() {
+  const bool supported = Dimms()->IsSupported() != 0;
+  Dimms()->SetValue(supported && BoxChecked(dialog_, GetControlId(1)) ? 1 : 0);
+}
+
+void GFontDimmOptionWrapper::SetControlFromFeature(int force) {
+  if (force == 0 && Dimms()->HasChanged() == 0) return;
+  if (Dimms()->IsOptionShown() == 0) {
+    for (int16_t row = 0; row < 3; ++row) ShowControl(row, 0);
+    return;
+  }
+  if (Dimms()->IsSupported() == 0) return;
+  const bool installed = Dimms()->GetValue() == 1;
+  SetBox(dialog_, GetControlId(1), installed);
+  EnableControl(2, installed ? 1 : 0);
+}
+
+void GFontDimmOptionWrapper::RefreshAvailability() {
+  if (Dimms()->IsSupported() == 0) {
+    ApplyAvailability(kHidden);
+    return;
+  }
+  ApplyAvailability(Dimms()->GetAvailability());
+  EnableControl(2, Dimms()->GetValue() == 1 ? 1 : 0);
+}
+
+void GFontDimmOptionWrapper::RunConfigureDialog() {
+  GFontDimmsDialogWrapper::RunDialog(Dimms()->GetSession(), dialog_);
+}
+
+int GFontDimmOptionWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  ReadControlIntoFeature();
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return 0;
+  const int id = LOWORD(wParam);
+  if (id == GetControlId(1)) {
+    const bool checked = BoxChecked(dialog_, GetControlId(1));
+    EnableControl(2, checked ? 1 : 0);
+    if (checked && configureAtFirstCheck_ != 0) {
+      configureAtFirstCheck_ = 0;
+      RunConfigureDialog();
+    }
+  } else if (id == GetControlId(2)) {
+    RunConfigureDialog();
+  } else {
+    return 0;
+  }
   return 1;
 }
 

@@ -4,7 +4,8 @@
 // an undo level), the printer hard disk with job retention, the driver work
 // space (shown in units with two decimals), "&Ignore Application
 // Collation", "&Alternative letterhead mode" and "I&nclude Types in
-// Application\nSource List".
+// Application\nSource List", and the font DIMM switch with its
+// "&Configure..." button.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +113,36 @@ class GHardDiskWrapper : public GWrapper {
 
  private:
   GHardDiskAccessor* Disk() const { return static_cast<GHardDiskAccessor*>(accessor_); }
+};
+
+// "&Font DIMM(s)": whether the printer has font DIMMs. Switching it on
+// enables the DIMM devices that have a descriptor.
+class GFontDimmOptionAccessor : public GKeyedFeatureAccessor {
+ public:
+  explicit GFontDimmOptionAccessor(GUISession* session);
+  // The model's printer takes font DIMMs.
+  int IsSupported();
+  // The model shows the Fonts group.
+  int IsOptionShown();
+  int SetValue(int16_t value) override;
+  int16_t GetAvailability() override { return 0; }
+};
+
+class GFontDimmOptionWrapper : public GWrapper {
+ public:
+  // Rows: 0 the "Fonts" group, 1 "&Font DIMM(s)", 2 "&Configure...".
+  GFontDimmOptionWrapper(GFontDimmOptionAccessor* accessor, const GControlRow* table);
+  void OnAttach() override;
+  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void SetControlFromFeature(int force) override;
+  void ReadControlIntoFeature() override;
+  void RefreshAvailability() override;
+
+ private:
+  GFontDimmOptionAccessor* Dimms() const { return static_cast<GFontDimmOptionAccessor*>(accessor_); }
+  void RunConfigureDialog();
+  // The first check opens the Configure Font DIMMs dialog.
+  int configureAtFirstCheck_ = 0;
 };
 
 class GDriverWorkSpaceAccessor : public GRangeFeatureAccessor {

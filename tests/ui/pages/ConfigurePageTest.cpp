@@ -6,6 +6,7 @@
 // wraps at its range; Cancel puts everything back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,5 +166,45 @@ TEST_F(ConfigurePageTest, RecordBundleNamesOnceAndTakesTheSnapshotAsTheStateAsks
   EXPECT_EQ(recorded, 1);
   EXPECT_EQ(GSettingQuery::ShortOr(entry, kDuplexUnit, -1), 0);
 }
+
+TEST_F(ConfigurePageTest, TheFirstFontDimmCheckOpensTheDimmDialogAndConfigureAlwaysDoes) {
+  printer_->GetConfiguration()->AddChild(Value(kFontDimmSupport, 1));
+  printer_->GetConfiguration()->AddChild(Value(kFontDimmOption, 1));
+  SetSetting(kFontDimmsInstalled, 0);
+  Open(4);
+  std::vector<bool> configureEnabled;
+  auto look = [&](HWND d) { configureEnabled.push_back(Enabled(d, 7048)); };
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+      {{DialogAction::Inspect(look), DialogAction::Click(7047), DialogAction::Inspect(look),
+        DialogAction::Click(7047), DialogAction::Inspect(look), DialogAction::Click(7047),
+        DialogAction::Click(7048), DialogAction::Close(IDOK)},
+       {DialogAction::Close(IDCANCEL)},
+       {DialogAction::Close(IDCANCEL)}});
+  std::vector<unsigned> templates;
+  for (const w32test::DialogRun& run : w32test::DialogRuns()) templates.push_back(run.templateId);
+  // The first check and the button open Configure Font DIMMs; the second check does not.
+  EXPECT_EQ(std::count(templates.begin(), templates.end(), 7100u), 2);
+  EXPECT_EQ(configureEnabled, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(Setting(kFontDimmsInstalled), 1);
+}
+
+class FontsGroupTest : public ConfigurePageTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(FontsGroupTest, IsHiddenWithoutTheOptionOrSupport) {
+  printer_->GetConfiguration()->AddChild(Value(kFontDimmSupport, static_cast<int16_t>(GetParam().first)));
+  printer_->GetConfiguration()->AddChild(Value(kFontDimmOption, static_cast<int16_t>(GetParam().second)));
+  SetSetting(kFontDimmsInstalled, 1);
+  Open(4);
+  std::vector<bool> shown;
+  auto look = [&](HWND d) {
+    for (int id : {7071, 7047, 7048}) shown.push_back(IsWindowVisible(GetDlgItem(d, id)) != 0);
+  };
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+      {{DialogAction::Inspect(look), DialogAction::Close(IDOK)}});
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SupportAndOption, FontsGroupTest,
+                         ::testing::Values(std::pair<int, int>{1, 0}, std::pair<int, int>{0, 1}));
 
 }  // namespace configure_page_test

@@ -31,6 +31,7 @@
 #include "ui/framework/UIResources.h"
 #include "ui/pages/FontImportFormat.h"
 #include "ui/pages/GFontCatalogReader.h"
+#include "ui/pages/GConfigureWrappers.h"
 #include "ui/pages/GFontDimm.h"
 #include "ui/pages/GFontDimmDialogs.h"
 #include "ui/pages/GFontDimmInstaller.h"
@@ -486,6 +487,26 @@ TEST_F(DimmImportTest, TwoDimmsSameNamedDescriptorsKeepAFileEach) {
   EXPECT_NE(Narrow(PathOf(6)), Narrow(PathOf(7)));
   EXPECT_EQ(File(PathOf(6)), first);
   EXPECT_EQ(File(PathOf(7)), second);
+}
+
+TEST_F(DimmImportTest, SwitchingFontDimmsOnEnablesTheDimmsWithADescriptorNotRemoved) {
+  settings_->AddChild(qvtest::Value(GFeatureIds::kFontDimmsInstalled, 0));
+  InstallDescriptor(6, u"a.qvd", qvfont::Descriptor({{"A", "a"}}));
+  InstallDescriptor(7, u"b.qvd", qvfont::Descriptor({{"B", "b"}}));
+  SetFontDeviceState(Printer(), 7, 2);  // removed by the user
+  SetFontDeviceState(Printer(), 8, 1);  // enabled, without a descriptor
+  SetMassStorageFontsPresent(0, Printer());
+  GFontDimmOptionAccessor option(session_.get());
+  option.SetValue(1);
+  EXPECT_EQ(option.GetValue(), 1);
+  EXPECT_EQ(IsMassStorageFontsPresent(Printer()), 1);
+  EXPECT_EQ(GetFontDeviceState(Printer(), 6), 1);
+  EXPECT_EQ(GetFontDeviceState(Printer(), 7), 2);
+  EXPECT_EQ(GetFontDeviceState(Printer(), 8), 0);
+  // Switching off leaves the devices as they are.
+  option.SetValue(0);
+  EXPECT_EQ(option.GetValue(), 0);
+  EXPECT_EQ(GetFontDeviceState(Printer(), 6), 1);
 }
 
 TEST_F(DimmImportTest, WithNoFreeDimmDeviceNothingIsImported) {
