@@ -237,15 +237,13 @@ uint32_t HostFontFace::GlyphBitmap(uint16_t code, int16_t box[4], GByteBuffer** 
   return size;
 }
 
-uint32_t HostFontFace::GlyphOutline(uint16_t glyphOrCode, bool byGlyphIndex, GByteBuffer** out) {
-  *out = nullptr;
-  if (Reader() == nullptr) return 0;
-  FT_Face face = open_->face;
-  const FT_UInt glyph = byGlyphIndex ? glyphOrCode : FT_Get_Char_Index(face, glyphOrCode);
-  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
-  const FT_Outline& o = face->glyph->outline;
-  if (o.n_contours <= 0) return 0;
+std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph) {
   std::vector<uint8_t> bytes;
+  if (face == nullptr || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return bytes;
+  const FT_Outline& o = face->glyph->outline;
+  if (o.n_contours <= 0) return bytes;
   auto put16 = [&bytes](int32_t v) {
     bytes.push_back(static_cast<uint8_t>(v));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
@@ -300,6 +298,16 @@ uint32_t HostFontFace::GlyphOutline(uint16_t glyphOrCode, bool byGlyphIndex, GBy
     bytes[header + 4] = 24;
     first = last + 1;
   }
+  return bytes;
+}
+
+uint32_t HostFontFace::GlyphOutline(uint16_t glyphOrCode, bool byGlyphIndex, GByteBuffer** out) {
+  *out = nullptr;
+  if (Reader() == nullptr) return 0;
+  FT_Face face = open_->face;
+  const FT_UInt glyph = byGlyphIndex ? glyphOrCode : FT_Get_Char_Index(face, glyphOrCode);
+  const std::vector<uint8_t> bytes = FreeTypeGlyphOutline(face, glyph);
+  if (bytes.empty()) return 0;
   auto* copy = new uint8_t[bytes.size()];
   std::copy(bytes.begin(), bytes.end(), copy);
   *out = new GByteBuffer(copy, static_cast<uint32_t>(bytes.size()), 1);

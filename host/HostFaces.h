@@ -19,6 +19,7 @@
 
 class GByteBuffer;
 class GTTFontReader;
+struct FT_FaceRec_;
 
 namespace qvhost {
 
@@ -30,6 +31,12 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 // for the rest, each with its DejaVu relative where Liberation is missing,
 // and DejaVu's own files for DejaVu names. Empty when none can be read.
 std::string HostFontFile(const std::string& name);
+
+// The glyph's outline, loaded unscaled from the FreeType face, in the
+// outline layout the generators read (little-endian, font units: the
+// advance record, then each contour with its lines and quadratic splines).
+// Empty when the glyph has no outline.
+std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph);
 
 class HostFontFace : public GFontFace {
  public:

@@ -24,6 +24,7 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "graphics/GTransformAttribute.h"
+#include "host/HostFaces.h"
 #include "model/GConfiguration.h"
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
@@ -72,64 +73,8 @@ class FreeType {
   // The glyph's outline in the face's outline layout (little-endian, font
   // units), empty when it has none.
   std::vector<uint8_t> Outline(uint32_t codeOrGlyph, bool byGlyph) {
-    std::vector<uint8_t> out;
-    if (face_ == nullptr) return out;
-    const FT_UInt glyph = byGlyph ? codeOrGlyph : FT_Get_Char_Index(face_, codeOrGlyph);
-    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) != 0 || face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-      return out;
-    const FT_Outline& o = face_->glyph->outline;
-    if (o.n_contours <= 0) return out;
-    auto put16 = [&out](int32_t v) {
-      out.push_back(static_cast<uint8_t>(v));
-      out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto putPoint = [&](int32_t x, int32_t y) {
-      put16(0);
-      put16(x);
-      put16(0);
-      put16(y);
-    };
-    put16(0);
-    put16(static_cast<int32_t>(face_->glyph->metrics.horiBearingX));
-    put16(static_cast<int32_t>(face_->glyph->metrics.horiAdvance));
-    put16(0);
-    put16(0);
-    int first = 0;
-    for (int c = 0; c < o.n_contours; ++c) {
-      const int last = o.contours[c];
-      const int n = last - first + 1;
-      auto on = [&](int i) { return (FT_CURVE_TAG(o.tags[first + (i % n)]) == FT_CURVE_TAG_ON); };
-      auto at = [&](int i) { return o.points[first + (i % n)]; };
-      int start = 0;
-      while (start < n && !on(start)) ++start;
-      if (start == n) {
-        first = last + 1;
-        continue;
-      }
-      const size_t header = out.size();
-      for (int k = 0; k < 4; ++k) put16(0);
-      putPoint(static_cast<int32_t>(at(start).x), static_cast<int32_t>(at(start).y));
-      for (int i = start + 1; i <= start + n;) {
-        if (on(i)) {
-          put16(1);
-          put16(1);
-          putPoint(static_cast<int32_t>(at(i).x), static_cast<int32_t>(at(i).y));
-          ++i;
-          continue;
-        }
-        std::vector<FT_Vector> spline;
-        while (!on(i)) spline.push_back(at(i++));
-        spline.push_back(at(i++));
-        put16(2);
-        put16(static_cast<int32_t>(spline.size()));
-        for (const FT_Vector& p : spline) putPoint(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
-      }
-      const uint32_t length = static_cast<uint32_t>(out.size() - header);
-      for (int k = 0; k < 4; ++k) out[header + k] = static_cast<uint8_t>(length >> (8 * k));
-      out[header + 4] = 24;  // the contour's type
-      first = last + 1;
-    }
-    return out;
+    if (face_ == nullptr) return {};
+    return qvhost::FreeTypeGlyphOutline(face_, byGlyph ? codeOrGlyph : FT_Get_Char_Index(face_, codeOrGlyph));
   }
   int Advance(uint32_t unicode) {
     const FT_GlyphSlot slot = Load(unicode);
