@@ -390,6 +390,17 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
     EXPECT_GT(colours, 10) << line;
   }
   EXPECT_EQ(read, 7);
+  // The Effects page (document 2) shows its banner across the top: a band
+  // of blues over the banner control (8, 8, 344 x 20).
+  const fs::path banner = g_root / "banner.txt";
+  const std::string bannerScript =
+      "import sys\nfrom PIL import Image\n"
+      "im = Image.open(sys.argv[1] + '/document-2.png').convert('RGB')\n"
+      "print(sum(1 for y in range(8, 28) for x in range(8, 352) if im.getpixel((x, y))[2] > im.getpixel((x, y))[0] + 60))\n";
+  const std::string bannerCommand =
+      python + " -c " + Quote(bannerScript) + " " + Quote(pictures.string()) + " >" + Quote(banner.string()) + " 2>&1";
+  ASSERT_EQ(std::system(bannerCommand.c_str()), 0) << ReadText(banner);
+  EXPECT_GT(std::atoi(ReadText(banner).c_str()), 344 * 16 * 8 / 10) << ReadText(banner);
   // A directory that is not there is a failure, not a success.
   const Result missing = OnPrinter({"sheets", "--document", "--png", (g_root / "nowhere").string()});
   EXPECT_NE(missing.status, 0);
