@@ -129,20 +129,31 @@ struct HostFontFace::OpenFile {
   FT_Face face = nullptr;
 };
 
-std::string HostFontFile(const std::string& name) {
+std::string HostFontFile(const std::string& name, bool bold, bool italic) {
   const std::string lower = Lowered(name);
-  std::vector<std::string> candidates;
   const bool mono = Has(lower, "courier") || Has(lower, "mono");
   const bool serif = !mono && (Has(lower, "times") || Has(lower, "roman") || Has(lower, "georgia") ||
                                (Has(lower, "serif") && !Has(lower, "sans")));
-  const char* liberation = mono ? "LiberationMono-Regular.ttf" : serif ? "LiberationSerif-Regular.ttf"
-                                                                       : "LiberationSans-Regular.ttf";
-  const char* dejavu = mono ? "DejaVuSansMono.ttf" : serif ? "DejaVuSerif.ttf" : "DejaVuSans.ttf";
-  if (!Has(lower, "dejavu")) {
-    candidates.push_back(std::string(kLiberation) + liberation);
-    candidates.push_back(std::string(kLiberationOld) + liberation);
-  }
-  candidates.push_back(std::string(kDejaVu) + dejavu);
+  const std::string liberation = mono ? "LiberationMono" : serif ? "LiberationSerif" : "LiberationSans";
+  const std::string dejavu = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
+  // Liberation names every style; DejaVu's sans faces slant as "Oblique"
+  // and its plain face has no suffix.
+  const std::string liberationStyle = bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic" : "-Regular";
+  const std::string slant = serif ? "Italic" : "Oblique";
+  const std::string dejavuStyle = bold && italic ? "-Bold" + slant : bold ? "-Bold" : italic ? "-" + slant : "";
+  const bool dejavuNamed = Has(lower, "dejavu");
+  // The face of the weight and slant asked for, Liberation's before
+  // DejaVu's; then the regular face.
+  std::vector<std::string> candidates;
+  const auto add = [&](const std::string& liberationFace, const std::string& dejavuFace) {
+    if (!dejavuNamed) {
+      candidates.push_back(std::string(kLiberation) + liberationFace + ".ttf");
+      candidates.push_back(std::string(kLiberationOld) + liberationFace + ".ttf");
+    }
+    candidates.push_back(std::string(kDejaVu) + dejavuFace + ".ttf");
+  };
+  add(liberation + liberationStyle, dejavu + dejavuStyle);
+  if (bold || italic) add(liberation + "-Regular", dejavu);
   for (const std::string& path : candidates)
     if (HostFileReadable(path)) return path;
   return {};
@@ -358,8 +369,8 @@ uint32_t HostFaceHandle::GetGlyphOutline(uint16_t glyphOrCode, int byGlyphIndex,
 }
 
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
-                             uint32_t instance, double angleDegrees) {
-  const std::string path = HostFontFile(name);
+                             uint32_t instance, double angleDegrees, bool bold, bool italic) {
+  const std::string path = HostFontFile(name, bold, italic);
   if (path.empty() || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
   const std::shared_ptr<const std::vector<uint8_t>> shared = SharedHostFontFile(path);
   if (shared == nullptr) return nullptr;
@@ -390,7 +401,11 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   m.baseline = scaled(static_cast<int16_t>(ascent), yResolution);
   m.descent = scaled(-static_cast<int16_t>(descent), yResolution);
   m.cellWidth = scaled(static_cast<int16_t>(xMax) - static_cast<int16_t>(xMin), xResolution);
-  m.weight = 400;
+  // The file's own weight and slant, so that the generators make neither
+  // again; a regular file standing in for a styled face says regular.
+  const bool styled = path != HostFontFile(name);
+  m.weight = static_cast<uint16_t>(styled && bold ? 700 : 400);
+  m.metricInt1 = styled && italic ? 1 : 0;
   m.metricInt4 = textenc::kUnicode;
   m.metricReal1 = 1.0f;
   m.metricReal2 = 1.0f;

@@ -29,8 +29,10 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 // The font file that draws the named font: Liberation Serif for Times and
 // serif names, Liberation Mono for Courier and mono names, Liberation Sans
 // for the rest, each with its DejaVu relative where Liberation is missing,
-// and DejaVu's own files for DejaVu names. Empty when none can be read.
-std::string HostFontFile(const std::string& name);
+// and DejaVu's own files for DejaVu names. A bold or italic font takes the
+// family's bold, italic or bold italic file, else the regular one. Empty
+// when none can be read.
+std::string HostFontFile(const std::string& name, bool bold = false, bool italic = false);
 
 // The glyph's outline, loaded unscaled from the FreeType face, in the
 // outline layout the generators read (little-endian, font units: the
@@ -107,10 +109,11 @@ class HostFaceHandle : public GFontFaceHandle {
 
 // A handle on a new face for the named font at the size in points, at the
 // resolutions in dots per inch, of the print-side instance with the given
-// key, its glyphs turned by the angle (degrees, counter-clockwise); null
-// when no font file can be read.
+// key, its glyphs turned by the angle (degrees, counter-clockwise), in the
+// family's bold and italic file when asked (HostFontFile); null when no
+// font file can be read.
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
-                             uint32_t instance, double angleDegrees = 0);
+                             uint32_t instance, double angleDegrees = 0, bool bold = false, bool italic = false);
 
 // The classes in the persistence factory (stored pages name them).
 void RegisterHostFaceClasses();

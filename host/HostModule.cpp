@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
@@ -46,6 +47,9 @@ bool HostModule::Open(const std::string& file, std::string* why) {
   // The binding pictures of the page preview.
   const IMAGE_RESOURCE_BITMAP* bindings = PreviewPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, bindings, bitmaps, {});
+  // The Effects page's banner and its mask.
+  const IMAGE_RESOURCE_BITMAP* banner = BannerPictureEntries(&bitmaps);
+  w32host::AddResourceBitmaps(library, banner, bitmaps, {});
   instance_ = LoadLibraryW(kModulePath);
   if (instance_ == nullptr) {
     const DWORD error = GetLastError();

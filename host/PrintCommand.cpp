@@ -51,7 +51,8 @@ const char* const kPrintHelp =
     "                    (--page FILE | --sample) [--language pcl5e|pclxl|postscript]\n"
     "                    [--document NAME] [--reverse] [--manual-duplex]\n"
     "                    [--driver-copies] [--nup N[,ORDER[,BORDERS]]]\n"
-    "                    [--media-type NAME] [--watermark TEXT[,first]] --out FILE\n"
+    "                    [--media-type NAME] [--watermark TEXT[,first][,STYLE]]\n"
+    "                    --out FILE\n"
     "\n"
     "Plays the spooler's render side: a print-side driver instance of the host\n"
     "takes the printer's DEVMODE and the sample device model, and sends the\n"
@@ -88,12 +89,13 @@ const char* const kPrintHelp =
     "  --media-type NAME  the paper's media type for every page, e.g.\n"
     "                     Letterhead (a duplex letterhead job is printed\n"
     "                     back to front with the pages turned)\n"
-    "  --watermark TEXT[,first]\n"
+    "  --watermark TEXT[,first][,STYLE]\n"
     "                     the job's watermark: the printer's watermark of that\n"
-    "                     name, else TEXT in grey at 45 degrees; on every page,\n"
-    "                     or with \",first\" on the first page only, drawn\n"
+    "                     name, else TEXT in bold grey at 45 degrees; on every\n"
+    "                     page, or with \",first\" on the first page only, drawn\n"
     "                     across the page's centre with the system's font for\n"
-    "                     the watermark's face\n"
+    "                     the watermark's face in its weight and slant; STYLE\n"
+    "                     (regular, bold, italic or bold-italic) sets them\n"
     "\n"
     "Page files: one call a line; '#' starts a comment. Units are points\n"
     "(1/72 inch) from the page's top left corner:\n"
@@ -225,15 +227,16 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   void* GetDriverObject() override { return GRenderInstance::GetDriverObject(); }
 
   // The watermark's drawing: a face over the system font that stands for
-  // the watermark's face name, at its size in points at the job's
-  // resolution, its glyphs turned by the watermark's angle; the text is
-  // centred on the page by CreateWatermarkText.
+  // the watermark's face name in its weight (semibold and heavier print
+  // bold) and slant, at its size in points at the job's resolution, its
+  // glyphs turned by the watermark's angle; the text is centred on the page
+  // by CreateWatermarkText.
   uint32_t CreateWatermarkFace(const GWatermarkDescription& description, GShortPoint) override {
     MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), GFeatureIds::kDocumentSettings);
     const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
     const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
     HostFaceHandle* face = MakeHostFace(description.faceName.NarrowAscii().Data(), description.size, x, y, 0,
-                                        description.angle);
+                                        description.angle, description.weight >= 600, description.italic != 0);
     if (face == nullptr) return 0;
     watermarkFaces_[++lastWatermarkFace_].reset(face);
     return lastWatermarkFace_;
@@ -524,18 +527,40 @@ bool ApplyMediaType(GAttributeComposite* settings, const std::string& name) {
   return true;
 }
 
-// The job's watermark: "TEXT[,first]" selects the record of that name
-// from the printer's watermark pool, or adds one that prints the text in
-// bold 72-point Arial at 45 degrees in grey; on every page, or on the first
-// only. False with a message when the text is malformed.
+// The job's watermark: "TEXT[,first][,STYLE]" selects the record of that
+// name from the printer's watermark pool, or adds one that prints the text
+// in bold 72-point Arial at 45 degrees in grey; on every page, or on the
+// first only; STYLE (regular, bold, italic or bold-italic) sets the style
+// the job prints it in. False with a message when the text is malformed.
 bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std::string& why) {
   using namespace GFeatureIds;
-  const size_t comma = text.find(',');
-  const std::string name = text.substr(0, comma);
-  const std::string where = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  const std::string name = parts[0];
+  bool first = false;
+  int16_t style = -1;  // the record's own
+  bool wellFormed = parts.size() <= 3;
+  // The style bits: 1 bold, 2 italic.
+  const std::pair<const char*, int16_t> styles[] = {{"regular", 0}, {"bold", 1}, {"italic", 2}, {"bold-italic", 3}};
+  for (size_t i = 1; i < parts.size() && wellFormed; ++i) {
+    if (parts[i] == "first" && !first && style < 0) {
+      first = true;
+      continue;
+    }
+    wellFormed = false;
+    for (const auto& [word, bits] : styles)
+      if (parts[i] == word && style < 0) style = bits, wellFormed = true;
+  }
   MPersistentObject* options = GSettingQuery::Find(settings, kDocumentSettings2);
-  if (name.empty() || name.size() > 63 || (comma != std::string::npos && where != "first") || options == nullptr) {
-    why = "--watermark " + text + ": the watermark is TEXT or TEXT,first (up to 63 characters)";
+  if (name.empty() || name.size() > 63 || !wellFormed || options == nullptr) {
+    why = "--watermark " + text +
+          ": the watermark is TEXT[,first][,STYLE] (up to 63 characters; STYLE regular, bold, italic or "
+          "bold-italic)";
     return false;
   }
   MPersistentObject* preferences = GSettingQuery::Find(settings, kDriverPreferences);
@@ -548,14 +573,15 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
     pool = new GAttributeComposite(&kWatermarkPool);
     preferences->AddChild(pool);
   }
-  bool known = false;
+  MPersistentObject* known = nullptr;
   GSettingQuery::ForEachChild(pool, [&](MPersistentObject* record) {
     RWCString recordName;
-    known = GSettingQuery::TextAt(record, kWatermarkName, &recordName) &&
-            std::string(recordName.Data(), recordName.Length()) == name;
-    return !known;
+    if (GSettingQuery::TextAt(record, kWatermarkName, &recordName) &&
+        std::string(recordName.Data(), recordName.Length()) == name)
+      known = record;
+    return known == nullptr;
   });
-  if (!known) {
+  if (known == nullptr) {
     auto* record = new GAttributeComposite(&kWatermarkEntry);
     record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkName));
     record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkText));
@@ -566,9 +592,17 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
         {kWMShadeLevel, 160}, {kWMRed, 255}, {kWMGreen, 255}, {kWMBlue, 255}};
     for (const auto& [id, value] : values) record->AddChild(new GValueAttribute(value, &id));
     pool->AddChild(record);
+    known = record;
+  }
+  if (style >= 0) {
+    auto* composite = dynamic_cast<GAttributeComposite*>(known);
+    if (composite != nullptr) {
+      delete composite->RemoveChildById(kWMFontStyle);
+      composite->AddChild(new GValueAttribute(style, &kWMFontStyle));
+    }
   }
   auto* group = new GAttributeComposite(&kWatermarks);
-  group->AddChild(new GValueAttribute(static_cast<int16_t>(where == "first" ? 1 : 0), &kWMFirstPageOnly));
+  group->AddChild(new GValueAttribute(static_cast<int16_t>(first ? 1 : 0), &kWMFirstPageOnly));
   group->AddChild(new GValueAttribute(0, &kWatermarkSource));
   group->AddChild(new GStringAttribute(RWCString(name.c_str()), &kSelectedWatermark));
   delete options->RemoveChildById(kWatermarks);

@@ -35,7 +35,7 @@ struct PrintRequest {
   bool driverCopies = false;  // uncollated copies made by the driver (copy qualifier "LOW")
   std::string nup;            // several pages a sheet: "N[,ORDER[,BORDERS]]"; empty: one
   std::string mediaType;      // the paper's media type name ("Letterhead"); empty: the printer's
-  std::string watermark;      // "TEXT[,first]": the job's watermark, every page or the first; empty: the job's
+  std::string watermark;      // "TEXT[,first][,STYLE]": the job's watermark, every page or the first; empty: the job's
 };
 
 // Exit statuses the command answers (the host's).

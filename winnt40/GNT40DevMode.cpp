@@ -388,6 +388,14 @@ struct GNT40DevMode::FieldRows {
       PA::ClearFieldBits(p.out, DM_PAPERSIZE);
     }
     int32_t value = 0;
+    if (paperId != kCustomPaperId) {
+      // A width and length left from an earlier custom size would override
+      // this paper's size for whoever reads the DEVMODE: they go, unless
+      // the paper's own size is written below.
+      SetShort(p.out, DM_OFFSET(dmPaperWidth), 0);
+      SetShort(p.out, DM_OFFSET(dmPaperLength), 0);
+      PA::ClearFieldBits(p.out, DM_PAPERWIDTH | DM_PAPERLENGTH);
+    }
     if (paperId == kCustomPaperId) {
       if (SV::Get(p.settings, GFeatureIds::kCustomPaperWidth, &value)) {
         SetShort(p.out, DM_OFFSET(dmPaperWidth), value);

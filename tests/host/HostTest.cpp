@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -390,6 +391,17 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
     EXPECT_GT(colours, 10) << line;
   }
   EXPECT_EQ(read, 7);
+  // The Effects page (document 2) shows its banner across the top: a band
+  // of blues over the banner control (8, 8, 344 x 20).
+  const fs::path banner = g_root / "banner.txt";
+  const std::string bannerScript =
+      "import sys\nfrom PIL import Image\n"
+      "im = Image.open(sys.argv[1] + '/document-2.png').convert('RGB')\n"
+      "print(sum(1 for y in range(8, 28) for x in range(8, 352) if im.getpixel((x, y))[2] > im.getpixel((x, y))[0] + 60))\n";
+  const std::string bannerCommand =
+      python + " -c " + Quote(bannerScript) + " " + Quote(pictures.string()) + " >" + Quote(banner.string()) + " 2>&1";
+  ASSERT_EQ(std::system(bannerCommand.c_str()), 0) << ReadText(banner);
+  EXPECT_GT(std::atoi(ReadText(banner).c_str()), 344 * 16 * 8 / 10) << ReadText(banner);
   // A directory that is not there is a failure, not a success.
   const Result missing = OnPrinter({"sheets", "--document", "--png", (g_root / "nowhere").string()});
   EXPECT_NE(missing.status, 0);
@@ -737,8 +749,11 @@ TEST(HostPrint, AFailedJobLeavesNothingAtTheOutput) {
       {{"--sample", "--set", "265=sideways", "--out", kept.string()}, 2, "the setting 265 is of another kind"},
       {{"--sample", "--set", "dmCopies=99999", "--out", kept.string()}, 2, "out of range for dmCopies"},
       {{"--page", "/nonexistent/page.txt", "--out", kept.string()}, 4, "cannot read /nonexistent/page.txt"},
-      {{"--sample", "--watermark", "Draft,last", "--out", kept.string()}, 2, "the watermark is TEXT or TEXT,first"},
-      {{"--sample", "--watermark", ",first", "--out", kept.string()}, 2, "the watermark is TEXT or TEXT,first"},
+      {{"--sample", "--watermark", "Draft,last", "--out", kept.string()}, 2, "the watermark is TEXT[,first][,STYLE]"},
+      {{"--sample", "--watermark", ",first", "--out", kept.string()}, 2, "the watermark is TEXT[,first][,STYLE]"},
+      {{"--sample", "--watermark", "Draft,heavy", "--out", kept.string()}, 2, "the watermark is TEXT[,first][,STYLE]"},
+      {{"--sample", "--watermark", "Draft,bold,first", "--out", kept.string()}, 2,
+       "the watermark is TEXT[,first][,STYLE]"},
       {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 1,
        "the print path failed the job with status 2: /nonexistent/dir/job.prn.part cannot be written"},
   };
@@ -1232,6 +1247,25 @@ AddedInk InkAdded(const qvtest::GrayPage& marked, const qvtest::GrayPage& plain)
   return ink;
 }
 
+// Prints the page file in the language with the options and renders the
+// job at the resolution (gpcl6, or Ghostscript for PostScript); with a
+// picture name the PCL job's pages are also written as "<name>-N.png".
+qvtest::RenderedJob PrintAndRender(const fs::path& pages, const std::string& language,
+                                   const std::vector<std::string>& options, int dpi, const std::string& picture) {
+  const fs::path out = g_root / ("watermark-" + language + ".prn");
+  std::vector<std::string> args = {"--page", pages.string(), "--language", language, "--out", out.string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const Result r = Print(args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string job = ReadText(out);
+  if (language == "ps")
+    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), "watermark-ps",
+                                    dpi);
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  if (!picture.empty()) qvtest::WritePclPng(gpcl6, job, (g_root / (picture + "-%d.png")).string(), dpi);
+  return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, dpi);
+}
+
 // `--watermark Draft` puts the grey 45-degree "Draft" across the centre of
 // the page in every language, and with ",first" only on the first page of a
 // two-page job; the rendered page with the watermark less the same page
@@ -1246,16 +1280,8 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
   constexpr int kDpi = 40;
   const fs::path twoPages = CountedPagesFile(2);
   const auto render = [&](const std::string& language, const std::vector<std::string>& options) {
-    const fs::path out = g_root / ("watermark-" + language + ".prn");
-    std::vector<std::string> args = {"--page", twoPages.string(), "--language", language, "--out", out.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    const Result r = Print(args);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    const std::string job = ReadText(out);
-    if (language == "ps") return qvtest::RenderPostScript(gs, qvtest::UnwrapPostScriptJob(job), "watermark-ps", kDpi);
-    if (options.size() == 2 && options[1] == "Draft")
-      qvtest::WritePclPng(gpcl6, job, (g_root / ("watermark-" + language + "-%d.png")).string(), kDpi);
-    return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, kDpi);
+    const bool shown = options.size() == 2 && options[1] == "Draft";
+    return PrintAndRender(twoPages, language, options, kDpi, shown ? "watermark-" + language : "");
   };
   for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
     SCOPED_TRACE(language);
@@ -1280,5 +1306,40 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
     expectWatermark(every.pages[1], plain.pages[1]);
     expectWatermark(first.pages[0], plain.pages[0]);
     EXPECT_EQ(InkAdded(first.pages[1], plain.pages[1]).count, 0u);
+  }
+}
+
+// The watermark prints in its own weight: the host's bold "Draft" (its
+// default) puts clearly more ink on the page than the same watermark asked
+// in the regular style, in every language; italic and bold italic lean
+// the same text without losing it.
+TEST(HostPrint, ABoldWatermarkPrintsHeavierThanARegularOne) {
+  const char* bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+  if (access(bold, R_OK) != 0) GTEST_SKIP() << bold << " is not installed (fonts-liberation2)";
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  constexpr int kDpi = 60;
+  const fs::path onePage = CountedPagesFile(1);
+  const auto render = [&](const std::string& language, const std::vector<std::string>& options,
+                          const std::string& name) {
+    return PrintAndRender(onePage, language, options, kDpi, language == "pcl5e" ? "watermark-" + name : "");
+  };
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const qvtest::RenderedJob plain = render(language, {}, "plain");
+    ASSERT_EQ(plain.pages.size(), 1u) << plain.errors;
+    std::map<std::string, size_t> ink;
+    for (const std::string style : {"regular", "bold", "italic", "bold-italic"}) {
+      // Bold is what the host's watermark has when no style is asked.
+      const std::string asked = style == "bold" ? "Draft" : "Draft," + style;
+      const qvtest::RenderedJob marked = render(language, {"--watermark", asked}, style);
+      ASSERT_EQ(marked.pages.size(), 1u) << marked.errors;
+      ink[style] = InkAdded(marked.pages[0], plain.pages[0]).count;
+    }
+    EXPECT_GT(ink["regular"], 100u);
+    EXPECT_GT(ink["bold"] * 10, ink["regular"] * 13) << ink["bold"] << " against " << ink["regular"];
+    EXPECT_GT(ink["bold-italic"] * 10, ink["italic"] * 13) << ink["bold-italic"] << " against " << ink["italic"];
   }
 }

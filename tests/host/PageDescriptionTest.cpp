@@ -620,6 +620,47 @@ TEST(HostFacesTest, FontNamesFindTheirSystemFiles) {
   for (const auto& c : cases) EXPECT_EQ(qvhost::HostFontFile(c.name), c.file) << c.name;
 }
 
+// A bold or italic font takes its family's file of that weight and slant,
+// which FreeType reads as bold or italic; DejaVu's sans faces slant as
+// their oblique files.
+TEST(HostFacesTest, BoldAndItalicFontsFindTheFilesOfTheirStyle) {
+  if (!Readable(kLiberationSans) || !Readable(kLiberationSerif) || !Readable(kLiberationMono))
+    GTEST_SKIP() << "fonts-liberation2 is not installed";
+  const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  const struct {
+    const char* name;
+    bool bold;
+    bool italic;
+    std::string file;
+  } cases[] = {
+      {"Arial", false, false, liberation + "LiberationSans-Regular.ttf"},
+      {"Arial", true, false, liberation + "LiberationSans-Bold.ttf"},
+      {"Times New Roman", false, true, liberation + "LiberationSerif-Italic.ttf"},
+      {"Courier New", true, true, liberation + "LiberationMono-BoldItalic.ttf"},
+      {"DejaVu Sans", true, true, dejavu + "DejaVuSans-BoldOblique.ttf"},
+      {"DejaVu Serif", false, true, dejavu + "DejaVuSerif-Italic.ttf"},
+      {"DejaVu Sans Mono", false, true, dejavu + "DejaVuSansMono-Oblique.ttf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+    const std::string file = qvhost::HostFontFile(c.name, c.bold, c.italic);
+    if (!Readable(c.file.c_str())) continue;  // the family's fallback is tested elsewhere
+    EXPECT_EQ(file, c.file);
+    const FreeTypeFace face(file.c_str(), 20);
+    ASSERT_NE(face.face, nullptr);
+    EXPECT_EQ((face.face->style_flags & FT_STYLE_FLAG_BOLD) != 0, c.bold);
+    EXPECT_EQ((face.face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, c.italic);
+  }
+  // The face made for a bold italic watermark says so, so that the
+  // printer-language generators do not embolden or slant it again.
+  std::unique_ptr<qvhost::HostFaceHandle> face(qvhost::MakeHostFace("Arial", 72, 600, 600, 0, 45, true, true));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->HostFace()->Path(), liberation + "LiberationSans-BoldItalic.ttf");
+  EXPECT_EQ(face->HostFace()->GetMetrics().weight, 700);
+  EXPECT_EQ(face->HostFace()->GetMetrics().metricInt1, 1);
+}
+
 // A text run's face: the font's name, its size in pixels, its TrueType
 // data for the generators, and glyph images and advances as FreeType makes
 // them from the same file.

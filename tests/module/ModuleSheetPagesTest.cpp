@@ -111,7 +111,8 @@ class ModuleSheetPagesTest : public ::testing::Test {
 
   // Opens the document sheet as an application does, copying the result
   // into out and prompting the user, who answers OK; the bridge's answer.
-  LONG OpenDocumentSheet(std::vector<uint8_t>* out) {
+  // With in, the sheet starts from that DEVMODE.
+  LONG OpenDocumentSheet(std::vector<uint8_t>* out, std::vector<uint8_t>* in = nullptr) {
     auto sheets = loaded_.Symbol<PropertySheetsProc>("DrvDocumentPropertySheets");
     DOCUMENTPROPERTYHEADER header{};
     header.cbSize = sizeof header;
@@ -120,6 +121,10 @@ class ModuleSheetPagesTest : public ::testing::Test {
     header.pdmOut = reinterpret_cast<DEVMODEW*>(out->data());
     header.cbOut = static_cast<DWORD>(out->size());
     header.fMode = 2 | 4;  // copy the result out, prompt the user
+    if (in != nullptr) {
+      header.pdmIn = reinterpret_cast<DEVMODEW*>(in->data());
+      header.fMode |= 8;
+    }
     w32test::QueueSheetResult(CPSUI_OK);
     DWORD result = 0;
     return CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
@@ -295,9 +300,15 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
  protected:
   // Runs the document sheet with OK; each page of the sheet whose template
   // has a script runs it while the sheet is open. The DEVMODE out.
-  std::vector<uint8_t> RunSheet(const std::map<uintptr_t, std::vector<w32test::DialogAction>>& scripts) {
+  std::vector<uint8_t> RunSheet(const std::map<uintptr_t, std::vector<w32test::DialogAction>>& scripts,
+                                std::vector<uint8_t>* in = nullptr) {
+    // The pages of earlier sheets stay listed (and are gone): only this
+    // sheet's are run.
+    const size_t first = w32test::SheetPages().size();
     w32test::SetSheetAction([&](HANDLE) {
-      for (const auto& page : w32test::SheetPages()) {
+      const auto& pages = w32test::SheetPages();
+      for (size_t i = first; i < pages.size(); ++i) {
+        const auto& page = pages[i];
         const auto found = scripts.find(reinterpret_cast<uintptr_t>(page.record.pszTemplate));
         if (found == scripts.end()) continue;
         PROPSHEETPAGEW record = page.record;
@@ -307,14 +318,23 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
       }
     });
     std::vector<uint8_t> out(8192);
-    EXPECT_GT(OpenDocumentSheet(&out), 0);
+    EXPECT_GT(OpenDocumentSheet(&out, in), 0);
     w32test::SetSheetAction({});
     return out;
   }
   static int16_t Field(const std::vector<uint8_t>& devmode, size_t offset) {
     return static_cast<int16_t>(devmode[offset] | (devmode[offset + 1] << 8));
   }
+  static uint32_t Fields(const std::vector<uint8_t>& devmode) {
+    return static_cast<uint32_t>(devmode[72] | (devmode[73] << 8) | (devmode[74] << 16) | (devmode[75] << 24));
+  }
+  static void SetField(std::vector<uint8_t>* devmode, size_t offset, int16_t value) {
+    (*devmode)[offset] = static_cast<uint8_t>(value & 0xFF);
+    (*devmode)[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  }
   static constexpr size_t kOrientationOffset = 76;
+  static constexpr size_t kPaperLengthOffset = 80;
+  static constexpr size_t kPaperWidthOffset = 82;
   static constexpr size_t kCopiesOffset = 86;
   static constexpr size_t kDuplexOffset = 94;
   static constexpr size_t kPaperSizeOffset = 78;
@@ -609,6 +629,50 @@ TEST_F(ScriptedDocumentSheetTest, ACustomSizeSavedInTheDialogBecomesTheDevModesP
   }
   ASSERT_GT(position, 0);
   EXPECT_EQ(Field(devmode, kPaperSizeOffset), position);
+  // The form is named by its number alone: the name field is not claimed
+  // (it names a form only for jobs that take the paper by form), and the
+  // width and length, which would override the form's size, are not set.
+  EXPECT_EQ(Fields(devmode) & (DM_PAPERSIZE | DM_FORMNAME | DM_PAPERWIDTH | DM_PAPERLENGTH), DM_PAPERSIZE);
+}
+
+// A job that came with a custom size and leaves the sheet on Letter names
+// Letter alone: the custom width and length, which would override the
+// paper's size for whoever reads the DEVMODE, are no longer claimed.
+TEST_F(ScriptedDocumentSheetTest, APaperChosenAfterACustomSizeDropsTheCustomWidthAndLength) {
+  std::vector<uint8_t> in = RunSheet({});
+  SetField(&in, kPaperSizeOffset, DMPAPER_USER);
+  SetField(&in, kPaperWidthOffset, 1500);
+  SetField(&in, kPaperLengthOffset, 2000);
+  const uint32_t fields = Fields(in) | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+  for (int i = 0; i < 4; ++i) in[72 + i] = static_cast<uint8_t>(fields >> (8 * i));
+
+  // Unchanged, the custom size comes back as it went in.
+  const std::vector<uint8_t> kept = RunSheet({}, &in);
+  EXPECT_EQ(Field(kept, kPaperSizeOffset), DMPAPER_USER);
+  EXPECT_EQ(Fields(kept) & (DM_PAPERWIDTH | DM_PAPERLENGTH), static_cast<uint32_t>(DM_PAPERWIDTH | DM_PAPERLENGTH));
+  EXPECT_EQ(Field(kept, kPaperWidthOffset), 1500);
+  EXPECT_EQ(Field(kept, kPaperLengthOffset), 2000);
+
+  const std::vector<uint8_t> letter = RunSheet(
+      {{2000, {w32test::DialogAction::Inspect([&](HWND page) {
+                 // The user picks Letter from the paper list.
+                 const LRESULT count = SendDlgItemMessageW(page, 2015, CB_GETCOUNT, 0, 0);
+                 LRESULT index = -1;
+                 for (LRESULT i = 0; i < count && index < 0; ++i) {
+                   WCHAR text[64] = {};
+                   SendDlgItemMessageW(page, 2015, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                   if (std::u16string(text) == u"Letter") index = i;
+                 }
+                 ASSERT_GE(index, 0);
+                 SendDlgItemMessageW(page, 2015, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+                 SendMessageW(page, WM_COMMAND, MAKEWPARAM(2015, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(GetDlgItem(page, 2015)));
+               })}}},
+      &in);
+  EXPECT_EQ(Field(letter, kPaperSizeOffset), DMPAPER_LETTER);
+  EXPECT_EQ(Fields(letter) & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH), static_cast<uint32_t>(DM_PAPERSIZE));
+  EXPECT_EQ(Field(letter, kPaperWidthOffset), 0);
+  EXPECT_EQ(Field(letter, kPaperLengthOffset), 0);
 }
 
 }  // namespace

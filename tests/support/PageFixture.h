@@ -22,6 +22,7 @@
 #include "model/GPeripheral.h"
 #include "model/GSettingQuery.h"
 #include "model/GTray.h"
+#include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/StringTable.h"
@@ -99,12 +100,15 @@ inline void InstallPageResources(const char16_t* name) {
   size_t count = 0;
   const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&count);
   spec.dialogs = w32test::DialogTemplates(templates, count);
-  // The page preview's binding pictures and the cursor over its sheet.
-  const IMAGE_RESOURCE_BITMAP* bitmaps = PreviewPictureEntries(&count);
-  for (size_t i = 0; i < count; ++i) {
-    spec.bitmaps[bitmaps[i].id] = w32test::BitmapSpec{
-        bitmaps[i].width, bitmaps[i].height,
-        std::vector<DWORD>(bitmaps[i].pixels, bitmaps[i].pixels + bitmaps[i].width * bitmaps[i].height)};
+  // The page preview's binding pictures, the Effects page's banner and the
+  // cursor over the preview's sheet.
+  for (auto entries : {PreviewPictureEntries, BannerPictureEntries}) {
+    const IMAGE_RESOURCE_BITMAP* bitmaps = entries(&count);
+    for (size_t i = 0; i < count; ++i) {
+      spec.bitmaps[bitmaps[i].id] = w32test::BitmapSpec{
+          bitmaps[i].width, bitmaps[i].height,
+          std::vector<DWORD>(bitmaps[i].pixels, bitmaps[i].pixels + bitmaps[i].width * bitmaps[i].height)};
+    }
   }
   spec.cursors.insert(11270);
   w32test::InstallModule(spec);

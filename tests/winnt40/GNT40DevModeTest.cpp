@@ -152,6 +152,32 @@ TEST_F(GNT40DevModeTest, ColourBitFollowsTheColourCapability) {
   EXPECT_EQ(Fields(dm.data()) & DM_COLOR, 0u);
 }
 
+// The same buffer written first for a custom size and then for A4 no
+// longer claims the custom width and length, which would override A4's
+// size; with app flag 0x200 it carries A4's own size instead.
+TEST_F(GNT40DevModeTest, APaperAfterACustomSizeDropsTheCustomWidthAndLength) {
+  for (const uint32_t flags : {0u, 0x200u}) {
+    SCOPED_TRACE(flags);
+    SetUp();
+    instance->SetFlags(flags);
+    SetSetting(GFeatureIds::kPaperSize, 0x4000);
+    ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
+    ASSERT_EQ(Fields(dm.data()) & (DM_PAPERWIDTH | DM_PAPERLENGTH), static_cast<uint32_t>(DM_PAPERWIDTH | DM_PAPERLENGTH));
+    ASSERT_EQ(Field16(dm.data(), QV_DM(dmPaperWidth)), 2159);
+    SetSetting(GFeatureIds::kPaperSize, kA4);
+    ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
+    EXPECT_EQ(Field16(dm.data(), QV_DM(dmPaperSize)), 9);
+    if (flags == 0) {
+      EXPECT_EQ(Fields(dm.data()) & (DM_PAPERWIDTH | DM_PAPERLENGTH), 0u);
+      EXPECT_EQ(Field16(dm.data(), QV_DM(dmPaperWidth)), 0);
+      EXPECT_EQ(Field16(dm.data(), QV_DM(dmPaperLength)), 0);
+    } else {
+      EXPECT_EQ(Field16(dm.data(), QV_DM(dmPaperWidth)), 4960 * 254 / 600);
+      EXPECT_EQ(Field16(dm.data(), QV_DM(dmPaperLength)), 7016 * 254 / 600);
+    }
+  }
+}
+
 // ---- Public fields -> settings ----
 
 TEST_F(GNT40DevModeTest, PublicToSettingsAppliesEachField) {

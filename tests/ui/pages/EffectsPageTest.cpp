@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/PngFile.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GRangeAttribute.h"
+#include "resources/BannerPictures.h"
 #include "support/PageFixture.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"
@@ -25,6 +27,7 @@ using qvtest::Value;
 using w32test::DialogAction;
 
 constexpr int kEffectsPage = 6000;
+constexpr int kBanner = 6019;
 constexpr int kWatermarkList = 6011;
 constexpr int kFirstPageOnly = 6012;
 constexpr int kScaleEdit = 6021;
@@ -275,6 +278,59 @@ TEST_F(EffectsPageTest, TheScrollBarAndTheEditKeepTheScaleInItsRange) {
   EXPECT_EQ(scales, (std::vector<int16_t>{101, 91, 400, 150, 25, 400, 400}));
   EXPECT_EQ(shown, (std::vector<std::string>{"101", "91", "400", "150", "25", "400", "400"}));
   EXPECT_EQ(Setting(kScaleChoice), 400);
+}
+
+// The page as the user sees it shows the banner at the left of its control,
+// centred in the control's height: the banner's own pixels where its mask
+// is black, the page's face where it is white. Written as a PNG to look at.
+TEST_F(EffectsPageTest, ThePagesPictureShowsTheBannerThroughItsMask) {
+  Open(1);
+  w32test::Picture page;
+  RECT client{};
+  POINT origin{};
+  Run(kEffectsPage, {DialogAction::Inspect([&](HWND d) {
+                       page = w32test::DrawDialog(d);
+                       HWND banner = GetDlgItem(d, kBanner);
+                       GetClientRect(banner, &client);
+                       RECT frame{};
+                       GetWindowRect(banner, &frame);
+                       origin = POINT{frame.left, frame.top};
+                       ScreenToClient(d, &origin);
+                     }),
+                     DialogAction::Close(IDOK)});
+  std::string why;
+  EXPECT_TRUE(WritePng(::testing::TempDir() + "qv_effects_page.png", page, &why)) << why;
+  size_t count = 0;
+  const IMAGE_RESOURCE_BITMAP* pictures = BannerPictureEntries(&count);
+  ASSERT_EQ(count, 2u);
+  const IMAGE_RESOURCE_BITMAP& banner = pictures[0];
+  const IMAGE_RESOURCE_BITMAP& mask = pictures[1];
+  ASSERT_EQ(banner.id, 11253u);
+  ASSERT_EQ(mask.id, 11254u);
+  ASSERT_GE(client.right, banner.width);
+  ASSERT_GE(client.bottom, banner.height);
+  const int top = origin.y + (client.bottom - banner.height) / 2;
+  const COLORREF face = page.pixels[0];  // the page's corner, outside every control
+  int shown = 0;
+  int through = 0;
+  for (int y = 0; y < banner.height; ++y) {
+    for (int x = 0; x < banner.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * banner.width + x;
+      const COLORREF seen = page.pixels[static_cast<size_t>(top + y) * page.width + origin.x + x];
+      if (mask.pixels[at] == RGB(0, 0, 0)) {
+        shown += seen == banner.pixels[at] ? 1 : 0;
+      } else {
+        through += seen == face ? 1 : 0;
+      }
+    }
+  }
+  // Nearly all of the banner is drawn; its rounded ends let the page through.
+  int opaque = 0;
+  for (int i = 0; i < banner.width * banner.height; ++i) opaque += mask.pixels[i] == RGB(0, 0, 0) ? 1 : 0;
+  EXPECT_EQ(shown, opaque);
+  EXPECT_EQ(through, banner.width * banner.height - opaque);
+  EXPECT_GT(opaque, banner.width * banner.height * 3 / 4);
+  EXPECT_LT(opaque, banner.width * banner.height);
 }
 
 }  // namespace effects_page_test
