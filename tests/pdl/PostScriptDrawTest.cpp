@@ -376,8 +376,11 @@ TEST(PostScriptDrawTest, TheReferencePageRendersInEveryOrientationAndEncoding) {
     bool pageTransform = true;
   };
   const Case cases[] = {
-      // Without a page transform of its own the page gets the device's.
+      // Without a page transform of its own the page gets the device's,
+      // and counts from the medium's imageable origin in every turn.
       {"PortraitHexWithoutPageTransform", 0, 0, {}, false},
+      {"LandscapeWithoutPageTransform", 90, 0, {}, false},
+      {"KeepPortraitTurnedWithoutPageTransform", 270, 1, {{kPsKeepPortrait, 1}}, false},
       {"LandscapeAscii85RunLength", 90, 0, {{kPsAscii85, 1}}},
       {"TurnedBinary", 180, 0, {{kPsBinaryTransferOff, 0}}},
       {"LandscapeTurnedBinaryRunLength", 270, 0, {{kPsBinaryTransferOff, 0}, {kPsAscii85, 2}}},
@@ -399,8 +402,11 @@ TEST(PostScriptDrawTest, TheReferencePageRendersInEveryOrientationAndEncoding) {
     const bool landscape = (code == 1 || code == 3) && c.keepPortrait == 0;
     EXPECT_EQ(p.width, landscape ? 792 : 612);
     EXPECT_EQ(p.height, landscape ? 612 : 792);
+    // A page transform places the page itself (here at the sheet's
+    // corner); without one the page starts at the imageable origin.
+    const int origin = c.pageTransform ? 0 : qvtest::kPsImageableOrigin;
     auto at = [&](int dx, int dy) {
-      const PsLanding l = PsLand(dx, dy, code, c.keepPortrait, p.width, p.height);
+      const PsLanding l = PsLand(dx + origin, dy + origin, code, c.keepPortrait, p.width, p.height);
       return p.At(l.x, l.y);
     };
     struct Sample {
