@@ -10,6 +10,7 @@
 
 #include "model/MPersistentObject.h"
 #include "rw/RWCString.h"
+#include "rw/RWDefs.h"
 #include "rw/RWOrderedVector.h"
 
 constexpr RWClassID GDeviceFontDescriptionClassId = 855;

@@ -19,6 +19,8 @@
 #include "graphics/GTransformAttribute.h"
 #include "model/GAttributeComposite.h"
 #include "model/GGraphicBundle.h"
+#include "model/GMedia.h"
+#include "model/GState.h"
 #include "model/GTintwrightAttribute.h"
 #include "pdl/XLOperators.h"
 #include "printpath/GJobAbort.h"
@@ -147,6 +149,38 @@ TEST_F(CheetahTest, PageSetUpNamesItsMediumOrientationTypeAndSource) {
     const std::string origin = c.page.paper != nullptr ? kXlImageableOriginAfterClipMode : "";
     EXPECT_EQ(XlHexOf(job.StreamBytes().substr(before)),
               XlHexOf(FromHex(c.bytes + kXlClipModeAfterBeginPage + origin)));
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+  }
+}
+
+// A page without a transform of its own counts from its medium's imageable
+// origin, whatever it is; a medium without margins needs no move.
+TEST_F(CheetahTest, APageWithoutATransformStartsAtItsMediumsImageableOrigin) {
+  struct Case {
+    GShortPoint origin;
+    std::string bytes;  // after SetClipMode
+  } cases[] = {
+      {GShortPoint(37, 250), "D3 25 00 FA 00 F8 2A 75"},
+      {GShortPoint(0, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    XlJobDriver job;
+    InPage(job);
+    ASSERT_EQ(job.EndPage(), 0);
+    Since(job);
+    const GShortPoint size(5100, 6600);
+    const GShortPoint extent(static_cast<int16_t>(size.x - 2 * c.origin.x),
+                             static_cast<int16_t>(size.y - 2 * c.origin.y));
+    auto* page = new GState(&GFeatureIds::kPageState);
+    page->AddChild(new GMedia("Letter", &size, &extent, &c.origin, 0, 1, 600, 600, &GFeatureIds::kPageMedia, 0,
+                              nullptr, nullptr));
+    ASSERT_EQ(job.StartPage(page), 0);
+    const std::string started = Since(job);
+    const std::string clipMode = FromHex(kXlClipModeAfterBeginPage);
+    ASSERT_NE(started.find(clipMode), std::string::npos);
+    EXPECT_EQ(XlHexOf(started.substr(started.find(clipMode) + clipMode.size())), XlHexOf(FromHex(c.bytes)));
     ASSERT_EQ(job.EndPage(), 0);
     ASSERT_EQ(job.End(), 0);
   }

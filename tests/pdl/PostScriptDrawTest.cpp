@@ -287,6 +287,23 @@ TEST(PostScriptDrawTest, DeviceTransformPutsThePageOnTheSheet) {
   }
 }
 
+// A page without a transform of its own gets the device transform before
+// its first drawing, then a move to the medium's imageable origin; a page
+// transform places the page itself and is not moved again.
+TEST(PostScriptDrawTest, APageWithoutATransformCountsFromTheImageableOrigin) {
+  for (const bool pageTransform : {false, true}) {
+    SCOPED_TRACE(pageTransform);
+    PsDrawJob job(0, {}, nullptr, pageTransform);
+    GRectangleGraphic rect(GRect(10, 20, 110, 70), nullptr, nullptr);
+    job.g().DrawRectangle(&rect);
+    const std::string out = job.Finish();
+    const std::string device = "AF\r\n0 792 AE\r\n.1200 -.1200 AC\r\n";
+    const std::string placed = pageTransform ? "0 0 AE\r\n0 AD\r\n1 1 AC\r\n" : "150 150 AE\r\n";
+    EXPECT_NE(out.find(device + placed + "100 50 10 20 B\r\n"), std::string::npos) << out;
+    if (pageTransform) EXPECT_EQ(out.find("150 150 AE"), std::string::npos) << out;
+  }
+}
+
 // ---- Rendered pages ----
 
 // An 8-bit gray bitmap without palette: the left half black, the right
