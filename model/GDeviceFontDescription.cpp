@@ -129,11 +129,6 @@ void GDeviceFontDescription::Members(Archive& archive) {
 
 RW_STORED_MEMBERS_DEFINE(GDeviceFontDescription, MPersistentObject)
 
-// Version 0 ends the reading; any other version reads the fields, and a
-// version below 2 has no font id and location (they become 0). The symbol
-// sets are appended as they are read: the stored count reserves nothing, so
-// a damaged count costs no memory beyond the values actually present.
-
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, GDeviceFontDescription*& out) {
   GReadTypedObject(stream, out);
   return stream;

@@ -5,17 +5,39 @@
 // against them instead of downloading a font.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/MPersistentObject.h"
 #include "rw/RWCString.h"
+#include "rw/RWDefs.h"
 #include "rw/RWOrderedVector.h"
 
 constexpr RWClassID GDeviceFontDescriptionClassId = 855;
 
 class GDeviceFontDescription : public MPersistentObject {
  public:
-  typedef RWOrderedVector<int32_t> SymbolSetVector;
+  // The symbol-set codes a font supports, in order: a vector of int32 that
+  // grows by 64 whenever an append finds it full, searched and thinned by
+  // value.
+  class SymbolSetVector : public RWOrderedVector<int32_t> {
+   public:
+    using RWOrderedVector<int32_t>::RWOrderedVector;
+
+    void AppendValue(int32_t value) { Append(value); }
+    // The first position holding the value, or -1 when it is absent.
+    int32_t IndexOfValue(int32_t value) const {
+      const size_t at = IndexOf(value);
+      return at == RW_NPOS ? -1 : static_cast<int32_t>(at);
+    }
+    size_t CountOfValue(int32_t value) const { return CountOf(value); }
+    // Removes the first occurrence, moving the rest down: 1, or 0 (and
+    // nothing changed) when the value is absent.
+    int RemoveValue(int32_t value) { return RemoveFirst(value) != 0 ? 1 : 0; }
+    // Removes every occurrence, keeping the order of the rest; the number
+    // removed.
+    size_t RemoveAllValues(int32_t value) { return RemoveAll(value); }
+  };
 
   // Empty name and select string, no symbol sets (capacity 64), numbers 0.
   GDeviceFontDescription();

@@ -28,10 +28,7 @@ namespace {
 constexpr size_t kLabelBuffer = 100;
 
 bool HasSymbolSet(const GDeviceFontDescription& font, int32_t encoding) {
-  const GDeviceFontDescription::SymbolSetVector& sets = font.GetSymbolSets();
-  for (size_t i = 0; i < sets.Count(); ++i)
-    if (*sets.At(i) == encoding) return true;
-  return false;
+  return font.GetSymbolSets().IndexOfValue(encoding) >= 0;
 }
 
 // Replaces the first occurrence of what in text.

@@ -473,6 +473,14 @@ void GPostScript::EnsureStreamStarted(int32_t mode) {
   if (mode == 1 && deviceTransformPending_ != 0 && IsInPage()) {
     deviceTransformPending_ = 0;
     writer_->WriteDeviceTransform();
+    // Page coordinates count from the imageable origin, as the page
+    // filters and the other generators take them.
+    const GShortPoint origin = currentMedia_ != nullptr ? *currentMedia_->GetImageableOrigin() : GShortPoint{};
+    if (origin.x != 0 || origin.y != 0) {
+      writer_->WriteInteger(origin.x);
+      writer_->WriteInteger(origin.y);
+      writer_->WriteOperator("AE", true);
+    }
   }
 }
 

@@ -33,11 +33,7 @@ bool IsSingleByteCodePage(int32_t e) { return (e >= 4 && e <= 9) || e == 12 || e
 
 bool GPostScript::MatchesPrinterFont(const GDeviceFontDescription& d, const GFontMetrics& m) {
   if (d.GetWeight() != m.weight || d.GetStyle() != m.metricInt1) return false;
-  bool encoding = false;
-  const auto& sets = d.GetSymbolSets();
-  for (size_t i = 0; i < sets.Count(); ++i)
-    if (*sets.At(i) == m.metricInt4) encoding = true;
-  if (!encoding) return false;
+  if (d.GetSymbolSets().IndexOfValue(m.metricInt4) < 0) return false;
   if (d.GetScalability() == 0 &&
       (d.GetHeight() != m.height || m.metricReal1 != 1.0f || m.metricReal2 != 1.0f))
     return false;
@@ -117,12 +113,8 @@ std::vector<uint8_t> ConvertToPrinterEncoding(const std::vector<uint16_t>& codes
   const auto& list = description.GetSymbolSets();
   const size_t n = list.Count();
   if (n == 0) return out;
-  size_t first = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (*list.At(i) == currentMapping) {
-      first = i;
-      break;
-    }
+  const int32_t found = list.IndexOfValue(currentMapping);
+  const size_t first = found < 0 ? 0 : static_cast<size_t>(found);
   GCodePageConverter* converter = GetCodePageConverter();
   for (size_t step = 0; step < n; ++step) {
     const int32_t candidate = *list.At((first + step) % n);

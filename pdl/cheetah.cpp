@@ -669,6 +669,15 @@ int16_t GCheetah::PageStart(GPageStart* command) {
     }
   }
   XLSetClipMode(S(), 0);
+  // Page coordinates count from the imageable origin, as the page filters
+  // and the other generators take them: a page without a transform of its
+  // own gets its origin there. A transform starts from the default CTM and
+  // so replaces this origin.
+  const GMedia* medium = GetPageMedia();
+  if (medium != nullptr && (page == nullptr || page->FindByClass(kCheetahTransformClassId) == nullptr)) {
+    const GShortPoint origin = *medium->GetImageableOrigin();
+    if (origin.x != 0 || origin.y != 0) XLSetPageOriginS16(S(), origin.x, origin.y);
+  }
   if (page != nullptr) page->MarkAllUnchanged();
   EnterPage();
   return TakeWriteStatus();

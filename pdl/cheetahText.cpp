@@ -68,10 +68,7 @@ GDeviceFontDescription* WalkDeviceFonts(GDeviceFontListComposite* lists, const G
 uint32_t DeviceFontUnits(uint16_t n) { return n < 256 ? 1 : (n + 255u) / 256u + 1; }
 
 bool ContainsSymbolSet(const GDeviceFontDescription* d, int32_t set) {
-  const auto& sets = d->GetSymbolSets();
-  for (size_t i = 0; i < sets.Count(); ++i)
-    if (*sets.At(i) == set) return true;
-  return false;
+  return d->GetSymbolSets().IndexOfValue(set) >= 0;
 }
 
 // "#HEIGHT", "#PITCH" and "#WIDTH" in a printer font's selection command.

@@ -1197,14 +1197,18 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
     const auto symmetrical = area("symmetrical", language, {"--set", "713=1"});
     EXPECT_NEAR(symmetrical[2] - symmetrical[0], width, 0.5);
     EXPECT_NEAR(symmetrical[3] - symmetrical[1], height, 0.5);
-    if (std::string(language) == "pcl5e") {
-      // And its place, the page's imageable origin being where it was.
-      for (int i = 0; i < 4; ++i) EXPECT_NEAR(symmetrical[i], plain[i], 0.5) << i;
-      // The page's imageable origin stays where it was: what is drawn 72
-      // points from it is 72 s points from it.
-      EXPECT_NEAR(emulated[0], plain[0] + 72 * (s - 1), 0.5);
-      EXPECT_NEAR(792 - emulated[3], 792 - plain[3] + 72 * (s - 1), 0.5);
-    }
+    // And its place, the page's imageable origin being where it was.
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(symmetrical[i], plain[i], 0.5) << i;
+    // The page's imageable origin stays where it was: what is drawn 72
+    // points from it is 72 s points from it.
+    EXPECT_NEAR(emulated[0], plain[0] + 72 * (s - 1), 0.5);
+    EXPECT_NEAR(792 - emulated[3], 792 - plain[3] + 72 * (s - 1), 0.5);
+    // Page coordinates count from the imageable origin (100 pixels, 12
+    // points) in every language: the rectangle's top lies 72 points below
+    // it. Across the sheet PCL 5e counts from the printer's own logical
+    // page, so only the PCL XL and PostScript left edges are known here.
+    EXPECT_NEAR(792 - plain[3], 84, 0.6);
+    if (std::string(language) != "pcl5e") EXPECT_NEAR(plain[0], 84, 0.6);
   }
   // Scaled to half and then brought into the printer's margins: the
   // factors multiply, and the half-size page is moved as the whole sheet

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/ModelRoundTrip.h"
 #include "support/StoredBody.h"
@@ -81,6 +82,44 @@ TEST(GDeviceFontDescription, MatchesComparesEveryFieldAndTheSymbolSetOrder) {
   EXPECT_FALSE(font.Matches(&same));
 }
 
+// The symbol sets are searched and thinned by value: positions count from
+// 0 and -1 is "absent"; a removal keeps the order of what is left.
+TEST(GDeviceFontDescription, SymbolSetsAreFoundCountedAndRemovedByValue) {
+  GDeviceFontDescription::SymbolSetVector sets(64);
+  EXPECT_EQ(sets.IndexOfValue(277), -1) << "empty";
+  EXPECT_EQ(sets.CountOfValue(277), 0u);
+  EXPECT_EQ(sets.RemoveValue(277), 0);
+  EXPECT_EQ(sets.RemoveAllValues(277), 0u);
+
+  for (int32_t value : {14, 277, 53, 277, 590, 277}) sets.AppendValue(value);
+  const auto values = [&sets] {
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < sets.Count(); ++i) out.push_back(*sets.At(i));
+    return out;
+  };
+  EXPECT_EQ(sets.IndexOfValue(14), 0);
+  EXPECT_EQ(sets.IndexOfValue(277), 1) << "the first of three";
+  EXPECT_EQ(sets.IndexOfValue(590), 4);
+  EXPECT_EQ(sets.IndexOfValue(8), -1);
+  EXPECT_EQ(sets.CountOfValue(277), 3u);
+
+  EXPECT_EQ(sets.RemoveValue(8), 0) << "absent: nothing changes";
+  EXPECT_EQ(values(), (std::vector<int32_t>{14, 277, 53, 277, 590, 277}));
+  EXPECT_EQ(sets.RemoveValue(277), 1) << "the first occurrence, the rest moved down";
+  EXPECT_EQ(values(), (std::vector<int32_t>{14, 53, 277, 590, 277}));
+  EXPECT_EQ(sets.RemoveAllValues(277), 2u);
+  EXPECT_EQ(values(), (std::vector<int32_t>{14, 53, 590}));
+  EXPECT_EQ(sets.IndexOfValue(590), 2);
+
+  // An append that finds the vector full grows it by 64.
+  GDeviceFontDescription::SymbolSetVector full(64);
+  for (int32_t i = 0; i < 64; ++i) full.AppendValue(i);
+  EXPECT_EQ(full.Capacity(), 64u);
+  full.AppendValue(64);
+  EXPECT_EQ(full.Capacity(), 128u);
+  EXPECT_EQ(full.IndexOfValue(64), 64);
+}
+
 TEST(GDeviceFontDescription, RoundTripsAndItsSizeIsWhatItWrites) {
   GDeviceFontDescription font = MakeFont();
   qvtest::ExpectRoundTripsInAllForms(font);
@@ -98,7 +137,7 @@ TEST(GDeviceFontDescription, RoundTripsAndItsSizeIsWhatItWrites) {
     auto* restored = dynamic_cast<GDeviceFontDescription*>(copy.get());
     ASSERT_NE(restored, nullptr);
     ASSERT_EQ(restored->GetSymbolSets().Count(), 70u);
-    EXPECT_EQ(restored->GetSymbolSets().Data()[69], 931);
+    for (int32_t i = 0; i < 70; ++i) EXPECT_EQ(restored->GetSymbolSets().Data()[i], 1000 - i) << i;
   }
 }
 

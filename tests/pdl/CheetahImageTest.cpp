@@ -136,11 +136,17 @@ GRasterGraphic* XlRaster(const GBitmap& bitmap, const GRect& destination) {
   return new GRasterGraphic(bitmap, new GGraphicBundle, bounds, destination, GBitmap());
 }
 
+// The page pixel (at the rendering resolution) of a point of the page (600
+// dpi): page coordinates count from the medium's imageable origin.
+int XlSheetPixel(int pagePoint, int renderScale = kImageRenderScale) {
+  return (pagePoint + qvtest::kXlImageableOrigin) / renderScale;
+}
+
 // The average gray of the page pixels around the point (600 dpi), in a
 // window of radius page pixels.
 int XlAverageGray(const qvtest::GrayPage& page, int x, int y, int radius = 15) {
-  const int cx = x / kImageRenderScale;
-  const int cy = y / kImageRenderScale;
+  const int cx = XlSheetPixel(x);
+  const int cy = XlSheetPixel(y);
   int sum = 0;
   int count = 0;
   for (int py = cy - radius; py <= cy + radius; ++py)
@@ -310,7 +316,7 @@ GRectangleGraphic* XlPatternRect(const GRect& box, XlTilePaint* paint) {
 // Whether a pixel near the point (600 dpi) is dark: for thin lines.
 bool XlDarkAtEdge(const qvtest::GrayPage& page, int x, int y) {
   for (int dx = -1; dx <= 1; ++dx)
-    if (page.Dark(x / kImageRenderScale + dx, y / kImageRenderScale)) return true;
+    if (page.Dark(XlSheetPixel(x) + dx, XlSheetPixel(y))) return true;
   return false;
 }
 
@@ -556,17 +562,18 @@ TEST_F(CheetahImageTest, PatternFillsTileTheAreaTheyFill) {
     EXPECT_EQ(images.heads[0].destWidth, c.period);
     for (const XlBlock& block : images.blocks) EXPECT_EQ(block.mode, 0) << "patterns go out uncompressed";
 
-    // Rendered at 600 dpi in a band across the rectangle.
+    // Rendered at 150 dpi in a band across the rectangle.
     const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), c.name, 150);
     EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
     ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
     const qvtest::GrayPage& page = rendered.pages[0];
     // Along the row through the rectangle's middle: dark runs, one per
     // period, covering about half of it.
-    const int y = 900 / 4;
+    constexpr int kScale = 600 / 150;
+    const int y = XlSheetPixel(900, kScale);
     int dark = 0;
     int runs = 0;
-    for (int x = 600 / 4; x < 3000 / 4; ++x) {
+    for (int x = XlSheetPixel(600, kScale); x < XlSheetPixel(3000, kScale); ++x) {
       if (page.Dark(x, y)) {
         ++dark;
         if (!page.Dark(x - 1, y)) ++runs;
@@ -576,8 +583,8 @@ TEST_F(CheetahImageTest, PatternFillsTileTheAreaTheyFill) {
     EXPECT_NEAR(dark, width / 2, width / 8);
     EXPECT_NEAR(runs, (3000 - 600) / c.period, 2);
     // Nothing outside.
-    for (int x = 100; x < 800; x += 7) EXPECT_FALSE(page.Dark(x, 1500 / 4)) << x;
-    EXPECT_FALSE(page.Dark(3100 / 4, y));
+    for (int x = 100; x < 800; x += 7) EXPECT_FALSE(page.Dark(x, XlSheetPixel(1500, kScale))) << x;
+    EXPECT_FALSE(page.Dark(XlSheetPixel(3100, kScale), y));
   }
 }
 

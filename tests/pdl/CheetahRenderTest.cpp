@@ -57,9 +57,14 @@ GGraphicBundle* XlDashBundle(int16_t width) {
 GRectangleGraphic* XlFilledRect(const GRect& box) { return new GRectangleGraphic(box, XlFillBundle(), nullptr); }
 
 // Whether the page pixel at the point of the logical page (600 dpi) is
-// dark. The sheet comes out portrait; a landscape page lies on it turned,
-// its x running up the sheet from the bottom and its y across from the left.
-bool XlDarkAt(const qvtest::GrayPage& page, int x, int y, bool landscape = false) {
+// dark. Page coordinates count from the medium's imageable origin (none
+// without a medium). The sheet comes out portrait; a landscape page lies on
+// it turned, its x running up the sheet from the bottom and its y across
+// from the left.
+bool XlDarkAt(const qvtest::GrayPage& page, int x, int y, bool landscape = false,
+              int origin = qvtest::kXlImageableOrigin) {
+  x += origin;
+  y += origin;
   if (landscape) return page.Dark(y / kRenderScale, page.height - 1 - x / kRenderScale);
   return page.Dark(x / kRenderScale, y / kRenderScale);
 }
@@ -267,9 +272,10 @@ TEST_F(CheetahRenderTest, PagesWithoutANamedMediumStillComeOutAtTheirSize) {
     const qvtest::GrayPage& page = rendered.pages[0];
     EXPECT_NEAR(page.width, c.width, 2);
     EXPECT_NEAR(page.height, c.height, 2);
-    EXPECT_TRUE(XlDarkAt(page, 900, 900, turned));
-    EXPECT_TRUE(XlDarkAt(page, farX - 150, farY - 150, turned)) << "the far corner is on the sheet";
-    EXPECT_FALSE(XlDarkAt(page, farX + 150, farY + 150, turned));
+    const int origin = c.paper != nullptr ? qvtest::kXlImageableOrigin : 0;
+    EXPECT_TRUE(XlDarkAt(page, 900, 900, turned, origin));
+    EXPECT_TRUE(XlDarkAt(page, farX - 150, farY - 150, turned, origin)) << "the far corner is on the sheet";
+    EXPECT_FALSE(XlDarkAt(page, farX + 150, farY + 150, turned, origin));
   }
 }
 

@@ -19,6 +19,8 @@
 #include "graphics/GTransformAttribute.h"
 #include "model/GAttributeComposite.h"
 #include "model/GGraphicBundle.h"
+#include "model/GMedia.h"
+#include "model/GState.h"
 #include "model/GTintwrightAttribute.h"
 #include "pdl/XLOperators.h"
 #include "printpath/GJobAbort.h"
@@ -38,6 +40,9 @@ using qvtest::XlPageSettings;
 const std::string kXlSession = "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41 C0 00 F8 88 C0 01 F8 82 48";
 const std::string kXlEndSession = "49 42";
 const std::string kXlClipModeAfterBeginPage = "C0 00 F8 54 7F";
+// A page without a transform of its own counts its coordinates from the
+// medium's imageable origin: SetPageOrigin (100, 100) ends its set-up.
+const std::string kXlImageableOriginAfterClipMode = "D3 64 00 64 00 F8 2A 75";
 
 std::string XlHexOf(const std::string& text) {
   return SpacedHex(text);
@@ -101,8 +106,9 @@ TEST_F(CheetahTest, AJobIsItsHeaderSessionAndPages) {
   const std::string header = ") QV-PCL XL;2;0;Comment QV PCL XL generator ;4700dn\n";
   const std::string letter = "C8 C1 06 00 4C 45 54 54 45 52 F8 25";
   // The tray's code (3) goes out on the first page only.
-  const std::string first = "C0 00 F8 28 C0 03 F8 26 " + letter + " 43 " + kXlClipModeAfterBeginPage;
-  const std::string second = "C0 00 F8 28 " + letter + " 43 " + kXlClipModeAfterBeginPage;
+  const std::string first =
+      "C0 00 F8 28 C0 03 F8 26 " + letter + " 43 " + kXlClipModeAfterBeginPage + kXlImageableOriginAfterClipMode;
+  const std::string second = "C0 00 F8 28 " + letter + " 43 " + kXlClipModeAfterBeginPage + kXlImageableOriginAfterClipMode;
   const std::string endPage = "C1 02 00 F8 31 44";
   EXPECT_EQ(XlHexOf(job.StreamBytes()),
             XlHexOf(header + FromHex(kXlSession + first + endPage + second + endPage + kXlEndSession)));
@@ -139,7 +145,42 @@ TEST_F(CheetahTest, PageSetUpNamesItsMediumOrientationTypeAndSource) {
     const size_t before = (XLStreamFlush(job.generator.GetStream()), job.StreamBytes().size());
     ASSERT_EQ(job.StartPage(c.page), 0);
     XLStreamFlush(job.generator.GetStream());
-    EXPECT_EQ(XlHexOf(job.StreamBytes().substr(before)), XlHexOf(FromHex(c.bytes + kXlClipModeAfterBeginPage)));
+    // A page without a medium has no imageable origin to move to.
+    const std::string origin = c.page.paper != nullptr ? kXlImageableOriginAfterClipMode : "";
+    EXPECT_EQ(XlHexOf(job.StreamBytes().substr(before)),
+              XlHexOf(FromHex(c.bytes + kXlClipModeAfterBeginPage + origin)));
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+  }
+}
+
+// A page without a transform of its own counts from its medium's imageable
+// origin, whatever it is; a medium without margins needs no move.
+TEST_F(CheetahTest, APageWithoutATransformStartsAtItsMediumsImageableOrigin) {
+  struct Case {
+    GShortPoint origin;
+    std::string bytes;  // after SetClipMode
+  } cases[] = {
+      {GShortPoint(37, 250), "D3 25 00 FA 00 F8 2A 75"},
+      {GShortPoint(0, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    XlJobDriver job;
+    InPage(job);
+    ASSERT_EQ(job.EndPage(), 0);
+    Since(job);
+    const GShortPoint size(5100, 6600);
+    const GShortPoint extent(static_cast<int16_t>(size.x - 2 * c.origin.x),
+                             static_cast<int16_t>(size.y - 2 * c.origin.y));
+    auto* page = new GState(&GFeatureIds::kPageState);
+    page->AddChild(new GMedia("Letter", &size, &extent, &c.origin, 0, 1, 600, 600, &GFeatureIds::kPageMedia, 0,
+                              nullptr, nullptr));
+    ASSERT_EQ(job.StartPage(page), 0);
+    const std::string started = Since(job);
+    const std::string clipMode = FromHex(kXlClipModeAfterBeginPage);
+    ASSERT_NE(started.find(clipMode), std::string::npos);
+    EXPECT_EQ(XlHexOf(started.substr(started.find(clipMode) + clipMode.size())), XlHexOf(FromHex(c.bytes)));
     ASSERT_EQ(job.EndPage(), 0);
     ASSERT_EQ(job.End(), 0);
   }
@@ -579,13 +620,14 @@ TEST_F(CheetahTest, EachPageStartsFromTheDefaultGraphicsStateAndThePagesTransfor
 
   // The next page starts from the default state again, and its transform
   // goes out with its first graphic.
+  Since(job);
   GState* page = XlPageSettings{}.Build();
   page->AddChild(new GTransformAttribute(0, GShortPoint(100, 200), GRealPair(0.5f, 0.5f)));
   ASSERT_EQ(job.StartPage(page), 0);
   ASSERT_EQ(graphics()->Children().Count(), 2u) << "the default's fill mode and the page's transform";
   EXPECT_NE(graphics()->FindByClass(GFillModeClassId), nullptr);
   EXPECT_EQ(dynamic_cast<GFillMode*>(graphics()->FindByClass(GFillModeClassId))->GetMode(), kFillWinding);
-  Since(job);
+  const std::string pageStart = Since(job);
   ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(0, 0, 10, 10), new GGraphicBundle, nullptr)), 0);
   const std::string origin = XlWritten([](XLStream* s) {
     XLSetPageDefaultCTM(s);
@@ -593,7 +635,16 @@ TEST_F(CheetahTest, EachPageStartsFromTheDefaultGraphicsStateAndThePagesTransfor
     XLSetPageRotation(s, 0);
     XLSetPageScale(s, 0.5f, 0.5f);
   });
-  EXPECT_NE(Since(job).find(origin), std::string::npos);
+  const std::string drawn = Since(job);
+  EXPECT_NE(drawn.find(origin), std::string::npos);
+  const std::string secondPage = pageStart + drawn;
+  // The transform starts from the default CTM and places the page itself:
+  // its page is not also moved to the imageable origin.
+  size_t origins = 0;
+  const std::string pageOrigin = "\xF8\x2A\x75";
+  for (size_t at = secondPage.find(pageOrigin); at != std::string::npos; at = secondPage.find(pageOrigin, at + 1))
+    ++origins;
+  EXPECT_EQ(origins, 1u) << SpacedHex(secondPage);
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.End(), 0);
 }

@@ -271,6 +271,14 @@ class CheetahTextTest : public ::testing::Test {
 
 // ---- FreeType's reference ----
 
+// Page coordinates count from the medium's imageable origin: a point of the
+// page (600 dpi) on the sheet, and a coordinate of it in page pixels.
+GShortPoint XlTextOnSheet(GShortPoint point) {
+  return GShortPoint(static_cast<int16_t>(point.x + qvtest::kXlImageableOrigin),
+                     static_cast<int16_t>(point.y + qvtest::kXlImageableOrigin));
+}
+int XlTextSheetPixel(int pagePoint) { return (pagePoint + qvtest::kXlImageableOrigin) / kTextRenderScale; }
+
 // A page-sized 1-bit canvas at the rendering resolution (true: black).
 struct Canvas {
   int width = 0;
@@ -390,15 +398,16 @@ TEST_F(CheetahTextTest, PrinterAndDownloadedFontsPrintWhereTheTextWasDrawn) {
   const qvtest::GrayPage& page = rendered.pages[0];
 
   // "Printer" in a monospaced font of 150 pixels (25 page pixels, 18
-  // points): seven cells of 0.6 em from x 100 (and 500), resting on the
-  // baseline at y 100.
-  for (int left : {100, 500}) {
+  // points): seven cells of 0.6 em from x 600 (and 3000), resting on the
+  // baseline at y 600, all counted from the imageable origin.
+  const int baseline = XlTextSheetPixel(600);
+  for (int left : {XlTextSheetPixel(600), XlTextSheetPixel(3000)}) {
     SCOPED_TRACE(left);
-    const Box printer = DarkBox(left + 150, 600 / kTextRenderScale - 30, 600 / kTextRenderScale + 10,
+    const Box printer = DarkBox(left + 150, baseline - 30, baseline + 10,
                                 [&](int x, int y) { return x >= left - 20 && page.At(x, y) < 128; });
     ASSERT_FALSE(printer.Empty());
     EXPECT_NEAR(printer.left, left, 4);
-    EXPECT_NEAR(printer.bottom, 100, 2);
+    EXPECT_NEAR(printer.bottom, baseline, 2);
     EXPECT_NEAR(printer.right, left + 7 * 15, 8);
     EXPECT_GT(printer.bottom - printer.top, 12);
   }
@@ -408,9 +417,10 @@ TEST_F(CheetahTextTest, PrinterAndDownloadedFontsPrintWhereTheTextWasDrawn) {
     std::vector<int16_t> advances;
     for (char16_t c : line.text) advances.push_back(line.face->AdvanceOf(c));
     Canvas reference(page.width, page.height);
-    ASSERT_TRUE(FreeTypeText(line.path, line.face->GetHeight(), line.text, advances, line.origin, reference));
-    const int top = line.origin.y / kTextRenderScale - 40;
-    const int bottom = line.origin.y / kTextRenderScale + 15;
+    const GShortPoint onSheet = XlTextOnSheet(line.origin);
+    ASSERT_TRUE(FreeTypeText(line.path, line.face->GetHeight(), line.text, advances, onSheet, reference));
+    const int top = onSheet.y / kTextRenderScale - 40;
+    const int bottom = onSheet.y / kTextRenderScale + 15;
     const Box expected = CanvasBox(reference, top, bottom);
     const Box got = PageBox(page, top, bottom);
     ASSERT_FALSE(got.Empty());
@@ -445,7 +455,7 @@ TEST_F(CheetahTextTest, LargeDownloadedGlyphsHaveTheShapesFreeTypeDraws) {
     std::vector<int16_t> advances;
     for (char16_t c : text) advances.push_back(face->AdvanceOf(c));
     Canvas reference(page.width, page.height);
-    ASSERT_TRUE(FreeTypeText(path, face->GetHeight(), text, advances, origin, reference));
+    ASSERT_TRUE(FreeTypeText(path, face->GetHeight(), text, advances, XlTextOnSheet(origin), reference));
     size_t both = 0;
     size_t either = 0;
     for (int y = 0; y < page.height; ++y)
@@ -991,13 +1001,14 @@ TEST_F(CheetahTextTest, BitmapFontGlyphsPrintTheirImages) {
   EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
   ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
   const qvtest::GrayPage& page = rendered.pages[0];
-  // Each square: 20 page pixels from x 100 (and 140), above the baseline
-  // at y 200.
-  for (int left : {100, 140}) {
+  // Each square: 20 page pixels from x 600 (and 840), above the baseline
+  // at y 1200, all counted from the imageable origin.
+  const int baseline = XlTextSheetPixel(1200);
+  for (int left : {XlTextSheetPixel(600), XlTextSheetPixel(840)}) {
     SCOPED_TRACE(left);
     int dark = 0;
     int light = 0;
-    for (int y = 183; y < 198; ++y) {
+    for (int y = baseline - 17; y < baseline - 2; ++y) {
       for (int x = left + 2; x < left + 8; ++x) dark += page.At(x, y) < 128;
       for (int x = left + 12; x < left + 18; ++x) light += page.At(x, y) >= 128;
     }

@@ -1,6 +1,7 @@
 // The watermark and rectangle reducing filters in front of the generators,
-// judged on the pages the interpreters render: gpcl6 for PCL 5e and PCL
-// XL, Ghostscript for PostScript.
+// and one page's place on the sheet in every language, judged on the pages
+// the interpreters render: gpcl6 for PCL 5e and PCL XL, Ghostscript for
+// PostScript.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -404,6 +405,122 @@ TEST(ReducingRender, TheReducedRunPrintsTheSamePageAsTheRectanglesThemselves) {
     for (int x = 0; x < direct.width; ++x) differing += direct.At(x, y) != reduced.At(x, y) ? 1 : 0;
   EXPECT_EQ(differing, 0u);
   EXPECT_GT(direct.DarkPixels(), 1000u);
+}
+
+// ---- One page in every language ----
+
+// The box of the dark pixels of a rendered page, in the page's own frame:
+// a landscape page on a portrait sheet lies turned, its x running up the
+// sheet from the bottom and its y across from the left.
+WatermarkInk OriginInkOf(const qvtest::GrayPage& page, bool turnedOnSheet) {
+  WatermarkInk ink;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      if (!page.Dark(x, y)) continue;
+      const int px = turnedOnSheet ? page.height - 1 - y : x;
+      const int py = turnedOnSheet ? x : y;
+      ++ink.count;
+      ink.left = std::min(ink.left, px);
+      ink.right = std::max(ink.right, px);
+      ink.top = std::min(ink.top, py);
+      ink.bottom = std::max(ink.bottom, py);
+    }
+  return ink;
+}
+
+// A black rectangle of the page, without an outline (its own bundle).
+GRectangleGraphic* OriginBlackBox() {
+  return new GRectangleGraphic(GRect(600, 600, 1800, 1200), qvtest::Pcl5Bundle(-1, 0), nullptr);
+}
+
+// Page settings for a Letter page of the sample medium in the orientation,
+// whose imageable origin lies off the sheet's corner.
+GState* OriginLetterPage(int16_t orientation) {
+  auto* page = new GState(&GFeatureIds::kPageState);
+  page->AddChild(qvtest::Pcl5Medium(qvtest::kPcl5LetterId, orientation));
+  page->AddChild(qvtest::Value(GFeatureIds::kOrientation, orientation));
+  return page;
+}
+
+// A page without a transform of its own counts its coordinates from the
+// imageable origin in every language: the same rectangle lands at the same
+// place on the sheet from PCL 5e, PCL XL and PostScript, upright and
+// turned, as gpcl6 and Ghostscript render them.
+TEST(OriginRender, OnePageLandsInOnePlaceInEveryLanguage) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  const std::string gs = qvtest::PostScriptInterpreter();
+  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  if (gs.empty()) GTEST_SKIP() << qvtest::kNoPostScriptInterpreter;
+  constexpr int kDpi = 100;
+  for (const int16_t orientation : {int16_t{0}, int16_t{90}}) {
+    SCOPED_TRACE(orientation);
+    // Each job's bytes are taken before the next job starts: the drivers'
+    // recording channels are not shared.
+    std::string pcl5Job, xlJob, psJob;
+    {
+      qvtest::Pcl5JobDriver pcl5;
+      ASSERT_EQ(pcl5.StartDocument(), 0);
+      qvtest::Pcl5PageSpec spec;
+      spec.orientation = orientation;
+      ASSERT_EQ(pcl5.StartPage(spec), 0);
+      ASSERT_EQ(pcl5.Draw(OriginBlackBox()), 0);
+      ASSERT_EQ(pcl5.EndPage(), 0);
+      ASSERT_EQ(pcl5.EndDocument(), 0);
+      pcl5Job = pcl5.Bytes();
+    }
+    {
+      qvtest::XlJobDriver xl;
+      ASSERT_EQ(xl.Start(), 0);
+      ASSERT_EQ(xl.StartPage(OriginLetterPage(orientation)), 0);
+      ASSERT_EQ(xl.Draw(OriginBlackBox()), 0);
+      ASSERT_EQ(xl.EndPage(), 0);
+      ASSERT_EQ(xl.End(), 0);
+      xlJob = xl.Bytes();
+    }
+    {
+      qvtest::PsJobDriver ps;
+      ASSERT_EQ(ps.Start(), 0);
+      ASSERT_EQ(ps.PageStart(OriginLetterPage(orientation)), 0);
+      GCountedPtr box(OriginBlackBox());
+      ps.generator.Send(static_cast<GCommand*>(box.Pointee()));
+      ASSERT_EQ(ps.PageEnd(), 0);
+      ASSERT_EQ(ps.End(), 0);
+      psJob = qvtest::UnwrapPostScriptJob(ps.Output());
+    }
+
+    // The pages to look at.
+    const std::string png = ::testing::TempDir() + "qv_origin_" + std::to_string(orientation) + "-%d.png";
+    EXPECT_TRUE(qvtest::WritePclPng(gpcl6, pcl5Job + xlJob, png, kDpi));
+    RecordProperty("pages" + std::to_string(orientation), png);
+
+    // The PCL interpreter turns a landscape page on a portrait sheet; the
+    // PostScript page device takes the landscape size itself.
+    const bool turned = orientation == 90;
+    const struct {
+      const char* language;
+      qvtest::RenderedJob rendered;
+      bool turnedOnSheet;
+    } pages[] = {
+        {"PCL 5e", qvtest::RenderPcl(gpcl6, pcl5Job, "origin-pcl5e", kDpi), turned},
+        {"PCL XL", qvtest::RenderPcl(gpcl6, xlJob, "origin-xl", kDpi), turned},
+        {"PostScript", qvtest::RenderPostScript(gs, psJob, "origin-ps", kDpi), false},
+    };
+    // The sheet's pixels of the rectangle: page coordinates plus the
+    // imageable origin.
+    const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, orientation);
+    const double left = (600 + origin.x) * kDpi / 600.0, top = (600 + origin.y) * kDpi / 600.0;
+    const double right = (1800 + origin.x) * kDpi / 600.0, bottom = (1200 + origin.y) * kDpi / 600.0;
+    for (const auto& page : pages) {
+      SCOPED_TRACE(page.language);
+      ASSERT_EQ(page.rendered.pages.size(), 1u) << page.rendered.errors;
+      const WatermarkInk ink = OriginInkOf(page.rendered.pages[0], page.turnedOnSheet);
+      ASSERT_GT(ink.count, 0u);
+      EXPECT_NEAR(ink.left, left, 1.5);
+      EXPECT_NEAR(ink.top, top, 1.5);
+      EXPECT_NEAR(ink.right + 1, right, 1.5);
+      EXPECT_NEAR(ink.bottom + 1, bottom, 1.5);
+    }
+  }
 }
 
 }  // namespace

@@ -287,6 +287,23 @@ TEST(PostScriptDrawTest, DeviceTransformPutsThePageOnTheSheet) {
   }
 }
 
+// A page without a transform of its own gets the device transform before
+// its first drawing, then a move to the medium's imageable origin; a page
+// transform places the page itself and is not moved again.
+TEST(PostScriptDrawTest, APageWithoutATransformCountsFromTheImageableOrigin) {
+  for (const bool pageTransform : {false, true}) {
+    SCOPED_TRACE(pageTransform);
+    PsDrawJob job(0, {}, nullptr, pageTransform);
+    GRectangleGraphic rect(GRect(10, 20, 110, 70), nullptr, nullptr);
+    job.g().DrawRectangle(&rect);
+    const std::string out = job.Finish();
+    const std::string device = "AF\r\n0 792 AE\r\n.1200 -.1200 AC\r\n";
+    const std::string placed = pageTransform ? "0 0 AE\r\n0 AD\r\n1 1 AC\r\n" : "150 150 AE\r\n";
+    EXPECT_NE(out.find(device + placed + "100 50 10 20 B\r\n"), std::string::npos) << out;
+    if (pageTransform) EXPECT_EQ(out.find("150 150 AE"), std::string::npos) << out;
+  }
+}
+
 // ---- Rendered pages ----
 
 // An 8-bit gray bitmap without palette: the left half black, the right
@@ -376,8 +393,11 @@ TEST(PostScriptDrawTest, TheReferencePageRendersInEveryOrientationAndEncoding) {
     bool pageTransform = true;
   };
   const Case cases[] = {
-      // Without a page transform of its own the page gets the device's.
+      // Without a page transform of its own the page gets the device's,
+      // and counts from the medium's imageable origin in every turn.
       {"PortraitHexWithoutPageTransform", 0, 0, {}, false},
+      {"LandscapeWithoutPageTransform", 90, 0, {}, false},
+      {"KeepPortraitTurnedWithoutPageTransform", 270, 1, {{kPsKeepPortrait, 1}}, false},
       {"LandscapeAscii85RunLength", 90, 0, {{kPsAscii85, 1}}},
       {"TurnedBinary", 180, 0, {{kPsBinaryTransferOff, 0}}},
       {"LandscapeTurnedBinaryRunLength", 270, 0, {{kPsBinaryTransferOff, 0}, {kPsAscii85, 2}}},
@@ -399,8 +419,11 @@ TEST(PostScriptDrawTest, TheReferencePageRendersInEveryOrientationAndEncoding) {
     const bool landscape = (code == 1 || code == 3) && c.keepPortrait == 0;
     EXPECT_EQ(p.width, landscape ? 792 : 612);
     EXPECT_EQ(p.height, landscape ? 612 : 792);
+    // A page transform places the page itself (here at the sheet's
+    // corner); without one the page starts at the imageable origin.
+    const int origin = c.pageTransform ? 0 : qvtest::kPsImageableOrigin;
     auto at = [&](int dx, int dy) {
-      const PsLanding l = PsLand(dx, dy, code, c.keepPortrait, p.width, p.height);
+      const PsLanding l = PsLand(dx + origin, dy + origin, code, c.keepPortrait, p.width, p.height);
       return p.At(l.x, l.y);
     };
     struct Sample {

@@ -32,13 +32,18 @@ inline int16_t PsStatusOf(const GCountedPtr& answer) {
   return error != nullptr ? static_cast<int16_t>(error->GetStatus()) : 0;
 }
 
+// The margin of the tests' media all round (pixels at 600 dpi): a page
+// without a transform of its own counts its coordinates from there.
+inline constexpr int16_t kPsImageableOrigin = 150;
+
 // A medium of the sample family's kind: size in pixels at 600 dpi, a
 // quarter-inch margin.
 inline GMedia* PsMedium(const char* name, int16_t width, int16_t height, int16_t paperId = 1,
                         const char* mediaType = nullptr) {
   const GShortPoint size(width, height);
-  const GShortPoint extent(static_cast<int16_t>(width - 300), static_cast<int16_t>(height - 300));
-  const GShortPoint origin(150, 150);
+  const GShortPoint extent(static_cast<int16_t>(width - 2 * kPsImageableOrigin),
+                           static_cast<int16_t>(height - 2 * kPsImageableOrigin));
+  const GShortPoint origin(kPsImageableOrigin, kPsImageableOrigin);
   return new GMedia(name, &size, &extent, &origin, 0, paperId, 600, 600, &GFeatureIds::kPageMedia, 0, nullptr,
                     mediaType);
 }

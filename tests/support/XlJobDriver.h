@@ -40,12 +40,19 @@ inline constexpr XlPaper kXlLetter{"Letter", 1, 5100, 6600};
 inline constexpr XlPaper kXlA4{"A4", 23, 4960, 7016};
 inline constexpr XlPaper kXlLegalCustom{"Custom", 16384, 5100, 8400};
 
-// A medium of the paper in the orientation (0 or 90 ...), 600 dpi.
+// The imageable origin of the tests' media (pixels, on both axes): page
+// coordinates count from it, so what is drawn at (x, y) lands on the sheet
+// at (x + kXlImageableOrigin, y + kXlImageableOrigin).
+inline constexpr int16_t kXlImageableOrigin = 100;
+
+// A medium of the paper in the orientation (0 or 90 ...), 600 dpi, with
+// margins of kXlImageableOrigin all round.
 inline GMedia* XlMedia(const XlPaper& paper, int32_t orientation = 0, const char* mediaType = nullptr) {
   const bool turned = orientation == 90 || orientation == 270;
   const GShortPoint size(turned ? paper.height : paper.width, turned ? paper.width : paper.height);
-  const GShortPoint extent(static_cast<int16_t>(size.x - 200), static_cast<int16_t>(size.y - 200));
-  const GShortPoint origin(100, 100);
+  const GShortPoint extent(static_cast<int16_t>(size.x - 2 * kXlImageableOrigin),
+                           static_cast<int16_t>(size.y - 2 * kXlImageableOrigin));
+  const GShortPoint origin(kXlImageableOrigin, kXlImageableOrigin);
   return new GMedia(paper.name, &size, &extent, &origin, orientation, paper.paperId, 600, 600,
                     &GFeatureIds::kPageMedia, 0, nullptr, mediaType);
 }
