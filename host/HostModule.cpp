@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
@@ -50,6 +51,9 @@ bool HostModule::Open(const std::string& file, std::string* why) {
   // The Effects page's banner and its mask.
   const IMAGE_RESOURCE_BITMAP* banner = BannerPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, banner, bitmaps, {});
+  // The about button's picture and the about box's logo, with their masks.
+  const IMAGE_RESOURCE_BITMAP* about = AboutPictureEntries(&bitmaps);
+  w32host::AddResourceBitmaps(library, about, bitmaps, {});
   instance_ = LoadLibraryW(kModulePath);
   if (instance_ == nullptr) {
     const DWORD error = GetLastError();

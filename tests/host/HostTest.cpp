@@ -391,17 +391,30 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
     EXPECT_GT(colours, 10) << line;
   }
   EXPECT_EQ(read, 7);
-  // The Effects page (document 2) shows its banner across the top: a band
-  // of blues over the banner control (8, 8, 344 x 20).
-  const fs::path banner = g_root / "banner.txt";
-  const std::string bannerScript =
-      "import sys\nfrom PIL import Image\n"
-      "im = Image.open(sys.argv[1] + '/document-2.png').convert('RGB')\n"
-      "print(sum(1 for y in range(8, 28) for x in range(8, 352) if im.getpixel((x, y))[2] > im.getpixel((x, y))[0] + 60))\n";
-  const std::string bannerCommand =
-      python + " -c " + Quote(bannerScript) + " " + Quote(pictures.string()) + " >" + Quote(banner.string()) + " 2>&1";
-  ASSERT_EQ(std::system(bannerCommand.c_str()), 0) << ReadText(banner);
-  EXPECT_GT(std::atoi(ReadText(banner).c_str()), 344 * 16 * 8 / 10) << ReadText(banner);
+  // Blue pixels (blue well above red) over each document page's controls:
+  // the Effects page (document 2) shows its banner's band of blues across
+  // the banner control (8, 8, 344 x 20), and every page the about button's
+  // blue badge over the button (8, 370, 40 x 22), its corners and white
+  // initials left out.
+  const fs::path blues = g_root / "blues.txt";
+  const std::string bluesScript =
+      "import sys, glob\nfrom PIL import Image\n"
+      "def blue(im, left, top, width, height):\n"
+      "    return sum(1 for y in range(top, top + height) for x in range(left, left + width)\n"
+      "               if im.getpixel((x, y))[2] > im.getpixel((x, y))[0] + 60)\n"
+      "for f in sorted(glob.glob(sys.argv[1] + '/document-*.png')):\n"
+      "    im = Image.open(f).convert('RGB')\n"
+      "    print(blue(im, 8, 8, 344, 20), blue(im, 8, 370, 40, 22))\n";
+  const std::string bluesCommand =
+      python + " -c " + Quote(bluesScript) + " " + Quote(pictures.string()) + " >" + Quote(blues.string()) + " 2>&1";
+  ASSERT_EQ(std::system(bluesCommand.c_str()), 0) << ReadText(blues);
+  std::istringstream counts(ReadText(blues));
+  int pages = 0;
+  for (int banner = 0, badge = 0; counts >> banner >> badge; ++pages) {
+    if (pages == 1) EXPECT_GT(banner, 344 * 16 * 8 / 10) << ReadText(blues);
+    EXPECT_GT(badge, 40 * 22 * 7 / 10) << ReadText(blues);
+  }
+  EXPECT_EQ(pages, 5) << ReadText(blues);
   // A directory that is not there is a failure, not a success.
   const Result missing = OnPrinter({"sheets", "--document", "--png", (g_root / "nowhere").string()});
   EXPECT_NE(missing.status, 0);

@@ -22,6 +22,7 @@
 #include "model/GPeripheral.h"
 #include "model/GSettingQuery.h"
 #include "model/GTray.h"
+#include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
@@ -100,9 +101,10 @@ inline void InstallPageResources(const char16_t* name) {
   size_t count = 0;
   const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&count);
   spec.dialogs = w32test::DialogTemplates(templates, count);
-  // The page preview's binding pictures, the Effects page's banner and the
-  // cursor over the preview's sheet.
-  for (auto entries : {PreviewPictureEntries, BannerPictureEntries}) {
+  // The page preview's binding pictures, the Effects page's banner, the
+  // about button's and the about box's pictures and the cursor over the
+  // preview's sheet.
+  for (auto entries : {PreviewPictureEntries, BannerPictureEntries, AboutPictureEntries}) {
     const IMAGE_RESOURCE_BITMAP* bitmaps = entries(&count);
     for (size_t i = 0; i < count; ++i) {
       spec.bitmaps[bitmaps[i].id] = w32test::BitmapSpec{

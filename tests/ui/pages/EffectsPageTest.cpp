@@ -14,6 +14,7 @@
 #include "model/GMediaPool.h"
 #include "model/GRangeAttribute.h"
 #include "resources/BannerPictures.h"
+#include "support/MaskedPictureCheck.h"
 #include "support/PageFixture.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"
@@ -290,12 +291,7 @@ TEST_F(EffectsPageTest, ThePagesPictureShowsTheBannerThroughItsMask) {
   POINT origin{};
   Run(kEffectsPage, {DialogAction::Inspect([&](HWND d) {
                        page = w32test::DrawDialog(d);
-                       HWND banner = GetDlgItem(d, kBanner);
-                       GetClientRect(banner, &client);
-                       RECT frame{};
-                       GetWindowRect(banner, &frame);
-                       origin = POINT{frame.left, frame.top};
-                       ScreenToClient(d, &origin);
+                       qvtest::ControlArea(d, kBanner, &origin, &client);
                      }),
                      DialogAction::Close(IDOK)});
   std::string why;
@@ -311,26 +307,13 @@ TEST_F(EffectsPageTest, ThePagesPictureShowsTheBannerThroughItsMask) {
   ASSERT_GE(client.bottom, banner.height);
   const int top = origin.y + (client.bottom - banner.height) / 2;
   const COLORREF face = page.pixels[0];  // the page's corner, outside every control
-  int shown = 0;
-  int through = 0;
-  for (int y = 0; y < banner.height; ++y) {
-    for (int x = 0; x < banner.width; ++x) {
-      const size_t at = static_cast<size_t>(y) * banner.width + x;
-      const COLORREF seen = page.pixels[static_cast<size_t>(top + y) * page.width + origin.x + x];
-      if (mask.pixels[at] == RGB(0, 0, 0)) {
-        shown += seen == banner.pixels[at] ? 1 : 0;
-      } else {
-        through += seen == face ? 1 : 0;
-      }
-    }
-  }
+  const qvtest::MaskedPictureSeen seen = qvtest::SeeMaskedPicture(page, origin.x, top, banner, mask, face);
+  ASSERT_EQ(seen.total, banner.width * banner.height);
+  EXPECT_EQ(seen.shown, seen.opaque);
+  EXPECT_EQ(seen.through, seen.total - seen.opaque);
   // Nearly all of the banner is drawn; its rounded ends let the page through.
-  int opaque = 0;
-  for (int i = 0; i < banner.width * banner.height; ++i) opaque += mask.pixels[i] == RGB(0, 0, 0) ? 1 : 0;
-  EXPECT_EQ(shown, opaque);
-  EXPECT_EQ(through, banner.width * banner.height - opaque);
-  EXPECT_GT(opaque, banner.width * banner.height * 3 / 4);
-  EXPECT_LT(opaque, banner.width * banner.height);
+  EXPECT_GT(seen.opaque, seen.total * 3 / 4);
+  EXPECT_LT(seen.opaque, seen.total);
 }
 
 }  // namespace effects_page_test
