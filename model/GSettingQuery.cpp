@@ -9,6 +9,8 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentObject.h"
 
+#include <vector>
+
 namespace GSettingQuery {
 
 namespace {
@@ -99,6 +101,28 @@ bool Text(const MPersistentObject* object, RWCString* out, Classes accepted) {
 
 bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepted) {
   return Text(Find(root, id), out, accepted);
+}
+
+MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
+  // Both readings of 375 live in one attribute: the driver core takes the
+  // children that carry a name as named model variants, the quick sets take
+  // the others as the settings they restore.
+  constexpr int32_t kTemplateId = 375;
+  constexpr int32_t kEntryNameId = 376;
+  MPersistentObject* source = Find(configuration, kTemplateId);
+  if (source == nullptr) return nullptr;
+  MPersistentObject* copy = source->DeepCopy();
+  if (copy == nullptr) return nullptr;
+  std::vector<MPersistentObject*> variants;
+  ForEachChild(copy, [&](MPersistentObject* child) {
+    bool named = false;
+    ForEachChild(child, [&](MPersistentObject* member) {
+      if (member != nullptr && member->FeatureId() == kEntryNameId) named = true;
+    });
+    if (named) variants.push_back(child);
+  });
+  for (MPersistentObject* variant : variants) delete copy->RemoveChild(variant);
+  return copy;
 }
 
 }  // namespace GSettingQuery

@@ -29,6 +29,7 @@
 class GAttribute;
 class GAttributeComposite;
 class GCustomPaperAccessor;
+class MPersistentObject;
 class GStringAttribute;
 class GWatermarkSelectAccessor;
 struct GQuickSetAccessorState;
@@ -156,11 +157,29 @@ class GQuickSetAccessor : public GFeatureAccessor {
   // The number of accessors sharing the state.
   int16_t GetShareCount() const;
 
+  // The session's loading of its pool (the upward hook the module
+  // installs): the printer's pool through the host, merged with the user's
+  // own in per-user mode. *loaded 0 when nothing was stored.
+  static GAttributeComposite* LoadSessionPool(GQuickSetAccessor* accessor, int* loaded);
+
  private:
-  GAttributeComposite* QuickSetTemplate();
+  // The model's template without the named model variants (owned).
+  std::unique_ptr<MPersistentObject> QuickSetTemplate();
   void LogPool();
   void FillMeasurementSystem(GAttributeComposite* quickSet);
+  // A custom paper of the quick set gets its name beside it, or Letter when
+  // the custom paper is gone.
   void SetCustomPaperOrLetter(GAttributeComposite* quickSet);
+  int ReadSetting(int32_t id);
+  RWCString ReadSettingText(int32_t id);
+  // The rules of IsApplicable, each on the quick set.
+  int LockedValuesAgree(GAttributeComposite* quickSet);
+  int DuplexApplies(GAttributeComposite* quickSet);
+  int JobRetentionApplies(GAttributeComposite* quickSet);
+  int FormToTrayApplies(GAttributeComposite* quickSet);
+  int PaperApplies(GAttributeComposite* quickSet);
+  int BinsApply(GAttributeComposite* quickSet);
+  int StaplingApplies(GAttributeComposite* quickSet);
 
   GQuickSetAccessorState* state_ = nullptr;
   uint32_t key_ = 0;
