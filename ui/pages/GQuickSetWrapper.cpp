@@ -229,7 +229,8 @@ int GQuickSetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 bool GQuickSetWrapper::AskForName(RWCString* name) {
   GGetStringDialog ask(dialog_, GQuickSetAccessor::kNamePromptText, GQuickSetAccessor::kNameLimit);
   if (ask.DoModal() != IDOK) return false;
-  *name = TrimmedQuickSetName(NarrowQuickSetText(ask.GetText()));
+  // The name is taken as the user typed it in the dialog.
+  *name = NarrowQuickSetText(ask.GetText());
   return true;
 }
 

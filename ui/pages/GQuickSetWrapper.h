@@ -92,7 +92,7 @@ class GQuickSetWrapper : public GWrapper {
   // Save gets the default style and becomes the dialog's default button.
   void MakeSaveDefault();
   // Asks for a name with the text-entry dialog; false when the user did not
-  // answer OK. The name comes trimmed.
+  // answer OK.
   bool AskForName(RWCString* name);
   // For a name that exists: refuses the default name (state 2) or asks
   // whether to replace it. True when the save may go on.
