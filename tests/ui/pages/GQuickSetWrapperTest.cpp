@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
+#include "host/PngFile.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
@@ -198,7 +199,13 @@ TEST_F(QuickSetGroupTest, ATypedNameIsSavedWithoutItsBlanksSelectedAndStoredAtOn
   for (DialogAction& a : TypeAndSave(u"  Memo  ")) script.push_back(a);
   script.insert(script.end() - 1, Take(&typing));
   script.push_back(Take(&saved));
+  w32test::Picture picture;
+  script.push_back(DialogAction::Inspect([&picture](HWND page) { picture = w32test::DrawDialog(page); }));
   Run(kBasics, script);
+  // The Basics page with the saved quick set selected, for a person to see.
+  std::string why;
+  EXPECT_TRUE(WritePng(::testing::TempDir() + "qv_quick_set_saved.png", picture, &why)) << why;
+  EXPECT_EQ(picture.width, 360);
   // While the name is typed in the focused box, Enter saves it.
   EXPECT_EQ(typing.text, u"  Memo  ");
   EXPECT_TRUE(typing.save);
