@@ -105,7 +105,8 @@ GQuickSetAccessor::GQuickSetAccessor(GUISession* session)
     low = ui.FindValueAttribute(&kStateKeyLow);
     high = ui.FindValueAttribute(&kStateKeyHigh);
     if (low != nullptr && high != nullptr)
-      key = static_cast<uint16_t>(low->GetValue()) | static_cast<uint32_t>(static_cast<uint16_t>(high->GetValue())) << 16;
+      key = static_cast<uint16_t>(low->GetValue()) |
+            static_cast<uint32_t>(static_cast<uint16_t>(high->GetValue())) << 16;
   }
   if (key == 0 || table.count(key) == 0) {
     key = QuickSetAccessorInternals::NewStateKey();
@@ -293,7 +294,8 @@ int GQuickSetAccessor::Save(const RWCString& name) {
   if (GAttributeComposite* old = Find(name, pool)) delete pool->RemoveChild(old);
   GAttributeComposite* quickSet = Snapshot();
   quickSet->AddChild(new GStringAttribute(name, &kSelectedName));
-  quickSet->AddChild(new GValueAttribute(static_cast<int16_t>(IsPerUserMode() != 0 ? 1 : 0), &GFeatureIds::kQuickSetValue));
+  const int16_t owner = IsPerUserMode() != 0 ? 1 : 0;
+  quickSet->AddChild(new GValueAttribute(owner, &GFeatureIds::kQuickSetValue));
   pool->AddChild(quickSet);
   return 1;
 }

@@ -547,4 +547,54 @@ TEST_F(QuickSetAccessorTest, PerUserQuickSetsGoToTheUsersKeyAndLeaveTheSharedVal
             (std::map<std::string, int>{{Str(kModelSetName), -1}, {"Office", 0}, {"Mine", 1}}));
 }
 
+// A printer that was never given a UUID still keeps the user's quick sets,
+// under its name.
+TEST_F(QuickSetAccessorTest, PerUserQuickSetsOfAPrinterWithoutUuidAreKept) {
+  UseWindows2000();
+  const int perUser = GUIAccess::kChangesAllowed | GUIAccess::kPerUser | GUIAccess::kPerUserNT5;
+  OpenSession(perUser);
+  {
+    GQuickSetAccessor accessor(session_.get());
+    ASSERT_EQ(accessor.Save(RWCString("Mine")), 1);
+    EXPECT_EQ(session_->SaveQuickSetPool(), 1);
+  }
+  EXPECT_EQ(std::u16string(GQuickSetStore::UserPoolLocation(driver_).Data()),
+            u"???\\-2147483647\\Software\\Quorvale\\QVMonolithicPrinters\\Front Desk"
+            u"\\QuicksetPoolData\\QuicksetPool");
+  OpenSession(perUser);
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(accessor.IsUsersOwn(RWCString("Mine")), 1);
+}
+
+// A pool stored by an older driver is re-encoded at the upgrade: each quick
+// set is rebuilt over the model's template, whose named model variants stay
+// out of it.
+TEST_F(QuickSetAccessorTest, AnUpgradedPoolTakesTheTemplateWithoutTheModelVariants) {
+  std::unique_ptr<GAttributeComposite> old(
+      Group(kQuickSetPool, {Group(0, {Value(kDuplex, 1), Value(kOrientation, 90), Text(kModelEntryName, "Old"),
+                                      Value(kQuickSetValue, 0)})}));
+  ASSERT_EQ(driver_->ReencodeObject(old.release(), RWWString(u"QuicksetPool")), 1);
+  std::unique_ptr<MPersistentObject> stored = Stored(RWWString(u"QuicksetPool"));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetEntryCount(), 1);
+  MPersistentObject* quickSet = stored->FindById(0);
+  ASSERT_NE(quickSet, nullptr);
+  std::vector<int32_t> ids;
+  GSettingQuery::ForEachChild(quickSet, [&](MPersistentObject* child) { ids.push_back(child->FeatureId()); });
+  std::vector<int32_t> expected;
+  std::unique_ptr<MPersistentObject> templ(GSettingQuery::QuickSetTemplateCopy(driver_->GetPrinterConfiguration()));
+  GSettingQuery::ForEachChild(templ.get(), [&](MPersistentObject* child) { expected.push_back(child->FeatureId()); });
+  expected.push_back(kModelEntryName);
+  expected.push_back(kQuickSetValue);
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(GSettingQuery::ShortOr(quickSet, kDuplex, -1), 1);
+  EXPECT_EQ(GSettingQuery::ShortOr(quickSet, kOrientation, -1), 90);
+
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(Names(accessor.GetPool()), (std::map<std::string, int>{{"Old", 0}}));
+  Set(kDuplex, 1);
+  Set(kOrientation, 90);
+  EXPECT_EQ(accessor.Matches(RWCString("Old")), 1);
+}
+
 }  // namespace quick_set_accessor_test
