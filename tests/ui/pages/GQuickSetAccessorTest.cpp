@@ -14,6 +14,7 @@
 
 #include "driver/GUIServices.h"
 #include "model/GAttributeComposite.h"
+#include "model/GConfiguration.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
@@ -110,22 +111,6 @@ class QuickSetAccessorTest : public qvtest::NT40DriverTest {
   }
   std::unique_ptr<MPersistentObject> Stored(const RWWString& name) {
     return std::unique_ptr<MPersistentObject>(factory_->LoadObject(driver_, name, 0));
-  }
-  static void UseWindows2000() {
-    w32test::OsVersion version;
-    version.major = 5;
-    version.build = 2195;
-    w32test::SetOsVersion(version);
-    w32test::SetRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
-                               u"ProductType", u"WinNT");
-  }
-  static void PutString(const std::u16string& name, const std::u16string& text) {
-    std::vector<BYTE> bytes;
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<BYTE>(c & 0xFF));
-      bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    w32test::WritePrinterData(kPrinter, name, REG_SZ, bytes);
   }
 
   std::unique_ptr<GAttributeComposite> settings_;
@@ -522,7 +507,7 @@ TEST_F(QuickSetAccessorTest, ThePoolSurvivesTheSessionThroughTheHooks) {
 
 TEST_F(QuickSetAccessorTest, PerUserQuickSetsGoToTheUsersKeyAndLeaveTheSharedValue) {
   UseWindows2000();
-  PutString(u"PrinterUUID", u"{5A}");
+  PutPrinterString(u"PrinterUUID", u"{5A}");
   {
     GQuickSetAccessor accessor(session_.get());
     ASSERT_EQ(accessor.Save(RWCString("Office")), 1);
