@@ -36,6 +36,7 @@
 #include "graphics/GReducingFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
 #include "graphics/GScalePageFilter.h"
+#include "model/GAttribute.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GCapabilities.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "driver/GDriverInstance.h"
@@ -16,6 +15,7 @@
 #include "model/GValueAttribute.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GMediaTypeNames.h"
+#include "ui/framework/GSessionSharedState.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -36,19 +36,6 @@ struct GQuickSetAccessorState {
 };
 
 namespace QuickSetAccessorInternals {
-
-// The shared states, by the key the sessions' UI state holds.
-std::map<uint32_t, std::unique_ptr<GQuickSetAccessorState>>& StateTable() {
-  static std::map<uint32_t, std::unique_ptr<GQuickSetAccessorState>> table;
-  return table;
-}
-
-uint32_t NewStateKey() {
-  static uint32_t next = 1;
-  auto& table = StateTable();
-  while (next == 0 || table.count(next) != 0) ++next;
-  return next++;
-}
 
 bool IsCustomPaper(int paper) { return paper >= 0x4000 && paper <= 17383; }
 
@@ -94,33 +81,11 @@ int PrintedPaper(GAttributeComposite* quickSet) {
 
 GQuickSetAccessor::GQuickSetAccessor(GUISession* session)
     : GFeatureAccessor(session), watermarks_(std::make_unique<GWatermarkSelectAccessor>(session)) {
-  auto& table = QuickSetAccessorInternals::StateTable();
-  uint32_t key = 0;
-  GValueAttribute* low = nullptr;
-  GValueAttribute* high = nullptr;
-  if (session_ != nullptr) {
-    GSettingsView ui = session_->GetUIStateView();
-    ui.AddIntIfMissing(0, &kStateKeyLow);
-    ui.AddIntIfMissing(0, &kStateKeyHigh);
-    low = ui.FindValueAttribute(&kStateKeyLow);
-    high = ui.FindValueAttribute(&kStateKeyHigh);
-    if (low != nullptr && high != nullptr)
-      key = static_cast<uint16_t>(low->GetValue()) | static_cast<uint32_t>(static_cast<uint16_t>(high->GetValue())) << 16;
-  }
-  if (key == 0 || table.count(key) == 0) {
-    key = QuickSetAccessorInternals::NewStateKey();
+  state_ = GSessionSharedState<GQuickSetAccessorState>::Attach(session_, kStateKeyLow, kStateKeyHigh, &key_, [&] {
     auto state = std::make_unique<GQuickSetAccessorState>();
     state->customPaper = std::make_unique<GCustomPaperAccessor>(session);
-    table[key] = std::move(state);
-    // Bookkeeping, not a setting: written without logging so that undoing
-    // the sheet never loses the shared state.
-    if (low != nullptr && high != nullptr) {
-      low->SetValue(static_cast<int16_t>(key & 0xFFFF));
-      high->SetValue(static_cast<int16_t>(key >> 16));
-    }
-  }
-  key_ = key;
-  state_ = table[key].get();
+    return state;
+  });
   ++state_->shareCount;
 }
 
@@ -134,12 +99,7 @@ GQuickSetAccessor::~GQuickSetAccessor() {
       while (GAttributeComposite* set = Find(state_->defaultName, pool)) delete pool->RemoveChild(set);
     }
   }
-  QuickSetAccessorInternals::StateTable().erase(key_);
-  if (session_ == nullptr) return;
-  GSettingsView ui = session_->GetUIStateView();
-  for (int32_t id : {kStateKeyLow, kStateKeyHigh}) {
-    if (GValueAttribute* value = ui.FindValueAttribute(&id)) value->SetValue(0);
-  }
+  GSessionSharedState<GQuickSetAccessorState>::Release(session_, kStateKeyLow, kStateKeyHigh, key_);
 }
 
 int16_t GQuickSetAccessor::GetAvailability() { return 0; }
@@ -293,7 +253,8 @@ int GQuickSetAccessor::Save(const RWCString& name) {
   if (GAttributeComposite* old = Find(name, pool)) delete pool->RemoveChild(old);
   GAttributeComposite* quickSet = Snapshot();
   quickSet->AddChild(new GStringAttribute(name, &kSelectedName));
-  quickSet->AddChild(new GValueAttribute(static_cast<int16_t>(IsPerUserMode() != 0 ? 1 : 0), &GFeatureIds::kQuickSetValue));
+  const int16_t owner = IsPerUserMode() != 0 ? 1 : 0;
+  quickSet->AddChild(new GValueAttribute(owner, &GFeatureIds::kQuickSetValue));
   pool->AddChild(quickSet);
   return 1;
 }

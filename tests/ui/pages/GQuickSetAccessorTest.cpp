@@ -14,6 +14,7 @@
 
 #include "driver/GUIServices.h"
 #include "model/GAttributeComposite.h"
+#include "model/GConfiguration.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
@@ -110,22 +111,6 @@ class QuickSetAccessorTest : public qvtest::NT40DriverTest {
   }
   std::unique_ptr<MPersistentObject> Stored(const RWWString& name) {
     return std::unique_ptr<MPersistentObject>(factory_->LoadObject(driver_, name, 0));
-  }
-  static void UseWindows2000() {
-    w32test::OsVersion version;
-    version.major = 5;
-    version.build = 2195;
-    w32test::SetOsVersion(version);
-    w32test::SetRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
-                               u"ProductType", u"WinNT");
-  }
-  static void PutString(const std::u16string& name, const std::u16string& text) {
-    std::vector<BYTE> bytes;
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<BYTE>(c & 0xFF));
-      bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    w32test::WritePrinterData(kPrinter, name, REG_SZ, bytes);
   }
 
   std::unique_ptr<GAttributeComposite> settings_;
@@ -522,7 +507,7 @@ TEST_F(QuickSetAccessorTest, ThePoolSurvivesTheSessionThroughTheHooks) {
 
 TEST_F(QuickSetAccessorTest, PerUserQuickSetsGoToTheUsersKeyAndLeaveTheSharedValue) {
   UseWindows2000();
-  PutString(u"PrinterUUID", u"{5A}");
+  PutPrinterString(u"PrinterUUID", u"{5A}");
   {
     GQuickSetAccessor accessor(session_.get());
     ASSERT_EQ(accessor.Save(RWCString("Office")), 1);
@@ -545,6 +530,56 @@ TEST_F(QuickSetAccessorTest, PerUserQuickSetsGoToTheUsersKeyAndLeaveTheSharedVal
   GQuickSetAccessor accessor(session_.get());
   EXPECT_EQ(Names(accessor.GetPool()),
             (std::map<std::string, int>{{Str(kModelSetName), -1}, {"Office", 0}, {"Mine", 1}}));
+}
+
+// A printer that was never given a UUID still keeps the user's quick sets,
+// under its name.
+TEST_F(QuickSetAccessorTest, PerUserQuickSetsOfAPrinterWithoutUuidAreKept) {
+  UseWindows2000();
+  const int perUser = GUIAccess::kChangesAllowed | GUIAccess::kPerUser | GUIAccess::kPerUserNT5;
+  OpenSession(perUser);
+  {
+    GQuickSetAccessor accessor(session_.get());
+    ASSERT_EQ(accessor.Save(RWCString("Mine")), 1);
+    EXPECT_EQ(session_->SaveQuickSetPool(), 1);
+  }
+  EXPECT_EQ(std::u16string(GQuickSetStore::UserPoolLocation(driver_).Data()),
+            u"???\\-2147483647\\Software\\Quorvale\\QVMonolithicPrinters\\Front Desk"
+            u"\\QuicksetPoolData\\QuicksetPool");
+  OpenSession(perUser);
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(accessor.IsUsersOwn(RWCString("Mine")), 1);
+}
+
+// A pool stored by an older driver is re-encoded at the upgrade: each quick
+// set is rebuilt over the model's template, whose named model variants stay
+// out of it.
+TEST_F(QuickSetAccessorTest, AnUpgradedPoolTakesTheTemplateWithoutTheModelVariants) {
+  std::unique_ptr<GAttributeComposite> old(
+      Group(kQuickSetPool, {Group(0, {Value(kDuplex, 1), Value(kOrientation, 90), Text(kModelEntryName, "Old"),
+                                      Value(kQuickSetValue, 0)})}));
+  ASSERT_EQ(driver_->ReencodeObject(old.release(), RWWString(u"QuicksetPool")), 1);
+  std::unique_ptr<MPersistentObject> stored = Stored(RWWString(u"QuicksetPool"));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetEntryCount(), 1);
+  MPersistentObject* quickSet = stored->FindById(0);
+  ASSERT_NE(quickSet, nullptr);
+  std::vector<int32_t> ids;
+  GSettingQuery::ForEachChild(quickSet, [&](MPersistentObject* child) { ids.push_back(child->FeatureId()); });
+  std::vector<int32_t> expected;
+  std::unique_ptr<MPersistentObject> templ(GSettingQuery::QuickSetTemplateCopy(driver_->GetPrinterConfiguration()));
+  GSettingQuery::ForEachChild(templ.get(), [&](MPersistentObject* child) { expected.push_back(child->FeatureId()); });
+  expected.push_back(kModelEntryName);
+  expected.push_back(kQuickSetValue);
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(GSettingQuery::ShortOr(quickSet, kDuplex, -1), 1);
+  EXPECT_EQ(GSettingQuery::ShortOr(quickSet, kOrientation, -1), 90);
+
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(Names(accessor.GetPool()), (std::map<std::string, int>{{"Old", 0}}));
+  Set(kDuplex, 1);
+  Set(kOrientation, 90);
+  EXPECT_EQ(accessor.Matches(RWCString("Old")), 1);
 }
 
 }  // namespace quick_set_accessor_test
