@@ -45,6 +45,7 @@ const std::u16string kPrompt = u"Type new Quick Set name here";
 // What the group showed at one moment.
 struct GroupView {
   std::vector<std::u16string> items;
+  std::vector<LRESULT> data;  // 1 shared, 2 the user's own
   std::u16string text;
   bool save = false;
   bool remove = false;
@@ -66,6 +67,8 @@ std::vector<std::u16string> QuickSetItems(HWND page) {
 GroupView Look(HWND page) {
   GroupView view;
   view.items = QuickSetItems(page);
+  for (size_t i = 0; i < view.items.size(); ++i)
+    view.data.push_back(SendDlgItemMessageW(page, kList, CB_GETITEMDATA, i, 0));
   WCHAR text[64] = {};
   GetDlgItemTextW(page, kList, text, 64);
   view.text = text;
@@ -100,14 +103,14 @@ class QuickSetGroupTest : public qvtest::NT40DriverTest {
     NT40DriverTest::TearDown();
   }
 
-  void OpenSheet() {
+  void OpenSheet(int accessFlags = GUIAccess::kChangesAllowed) {
     settings_.reset(driver_->CreateDefaultSettings());
     data_ = GUIData();
     data_.size = sizeof(GUIData);
     data_.host = driver_;
     data_.settings = settings_.get();
     data_.printer = driver_->GetDeviceModel();
-    data_.accessFlags = GUIAccess::kChangesAllowed;
+    data_.accessFlags = accessFlags;
     data_.sheetKind = 1;
     const int16_t pages = UIInitialize(&data_, 0);
     ASSERT_GT(pages, 0);
@@ -360,6 +363,33 @@ TEST_F(QuickSetGroupTest, APoolOfTwentySixRefusesANewName) {
   EXPECT_FALSE(Lists(after, u"Set Y"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Print Task Quick Sets: There are too many Quick Sets defined.  Please "
                                               "delete some before adding new ones."});
+}
+
+// In per-user mode the shared quick sets are the user's to apply, not to
+// change: choosing one leaves Save and Delete off and typing over it names
+// no rename; what the user saves is the user's own.
+TEST_F(QuickSetGroupTest, AUserInPerUserModeChangesOnlyTheirOwnQuickSets) {
+  CloseSheet();
+  OpenSheet(GUIAccess::kChangesAllowed | GUIAccess::kPerUser);
+  GroupView shared, typedOver, own;
+  std::vector<DialogAction> script{DialogAction::SelectText(kList, kModelSet), Take(&shared),
+                                   DialogAction::Type(kList, u"Mine"), Take(&typedOver),
+                                   DialogAction::Click(kLandscape)};
+  for (DialogAction& a : TypeAndSave(u"Mine")) script.push_back(a);
+  script.push_back(Take(&own));
+  Run(kBasics, script);
+  EXPECT_EQ(shared.text, kModelSet);
+  EXPECT_FALSE(shared.save);
+  EXPECT_FALSE(shared.remove);
+  EXPECT_EQ(shared.data, std::vector<LRESULT>(shared.items.size(), GQuickSetWrapper::kSharedItem));
+  EXPECT_FALSE(typedOver.save) << "no rename of a shared quick set";
+  EXPECT_FALSE(typedOver.remove);
+  ASSERT_TRUE(Lists(own, u"Mine"));
+  EXPECT_EQ(own.text, u"Mine");
+  EXPECT_TRUE(own.remove);
+  for (size_t i = 0; i < own.items.size(); ++i)
+    EXPECT_EQ(own.data[i], own.items[i] == u"Mine" ? GQuickSetWrapper::kOwnItem : GQuickSetWrapper::kSharedItem)
+        << std::string(own.items[i].begin(), own.items[i].end());
 }
 
 }  // namespace quick_set_wrapper_test
