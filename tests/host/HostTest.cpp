@@ -458,6 +458,10 @@ TEST(HostSheets, AQuickSetSurvivesRestartsUntilItIsDeleted) {
   const Result gone = sheets({"--apply-quick-set", "Landscape Memo"});
   EXPECT_EQ(gone.status, 1);
   EXPECT_NE(gone.err.find("offers no quick set named \"Landscape Memo\""), std::string::npos) << gone.err;
+  // Names the group cannot take are refused before anything runs.
+  EXPECT_EQ(sheets({"--save-quick-set", "   "}).status, 2);
+  EXPECT_EQ(sheets({"--save-quick-set", std::string(41, 'x')}).status, 2);
+  EXPECT_EQ(RunHost({"--state", state.string(), "sheets", "--device", "--apply-quick-set", "A"}).status, 2);
 }
 
 // ---- Help and errors ----
