@@ -205,8 +205,11 @@ int GQuickSetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
     }
     case CBN_KILLFOCUS:
       if (shared_->state == kRenaming) combo_.GetEditText(&shared_->typedText);
-      // The focus left the name: Enter goes to OK again.
-      MakeOkDefault();
+      // The focus left the name: Save keeps its look and Enter goes to OK
+      // (the dialog manager takes the default look from the button that
+      // was the default one).
+      if (HWND save = GetControl(kSaveRow)) SendMessageW(save, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      if (dialog_ != nullptr) SendMessageW(dialog_, DM_SETDEFID, IDOK, 0);
       return 0;
     case CBN_EDITCHANGE: {
       combo_.GetEditText(&shared_->typedText);

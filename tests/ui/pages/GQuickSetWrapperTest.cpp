@@ -236,7 +236,9 @@ TEST_F(QuickSetGroupTest, ChoosingAQuickSetAppliesItAndTypingOverItRenamesIt) {
   script.push_back(DialogAction::Click(kPortrait));
   script.push_back(DialogAction::SelectText(kList, u"Memo"));
   script.push_back(Take(&chosen));
+  script.push_back(DialogAction::Focus(kList));
   script.push_back(DialogAction::Type(kList, u"Memo landscape"));
+  script.push_back(DialogAction::Focus(kPortrait));  // the name box lets the focus go
   script.push_back(Take(&renaming));
   script.push_back(DialogAction::Click(kSave));
   script.push_back(Take(&renamed));
@@ -247,6 +249,8 @@ TEST_F(QuickSetGroupTest, ChoosingAQuickSetAppliesItAndTypingOverItRenamesIt) {
   EXPECT_EQ(Value(kOrientation), 90) << "choosing the quick set put landscape back";
   EXPECT_TRUE(renaming.save);
   EXPECT_FALSE(renaming.remove);
+  EXPECT_EQ(renaming.text, u"Memo landscape");
+  EXPECT_EQ(renaming.defaultButton, IDOK) << "without the focus in the box Enter is OK";
   EXPECT_TRUE(Lists(renamed, u"Memo landscape"));
   EXPECT_FALSE(Lists(renamed, u"Memo"));
   EXPECT_EQ(renamed.text, u"Memo landscape");
