@@ -23,8 +23,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GFeatureAccessor.h"
+#include "ui/framework/GRuleCatalogue.h"
 
 class GAttribute;
 class GAttributeComposite;
@@ -48,19 +50,19 @@ class GQuickSetAccessor : public GFeatureAccessor {
   // UI-state keys of the shared state (low and high half of its key).
   static constexpr int32_t kStateKeyLow = 0x4000006A;
   static constexpr int32_t kStateKeyHigh = 0x4000006B;
-  // UI key: availability of the quick-set group.
-  static constexpr int32_t kGroupAvailability = 0x400000DE;
+  // UI key: availability of the quick-set group (the rules publish it).
+  static constexpr int32_t kGroupAvailability = GRuleKeys::kQuickSets.availability;
 
   // Settings ids the quick sets use.
-  static constexpr int32_t kSelectedName = 376;
+  static constexpr int32_t kSelectedName = GFeatureIds::kModelEntryName;
   static constexpr int32_t kTypedNotSaved = 377;
   static constexpr int32_t kAdminDefaultName = 1003;
   static constexpr int32_t kDefaultOutputBinChoice = 1004;
   // Model ids: the template of the settings a quick set restores and the
   // model's own quick sets with the string id of their names.
-  static constexpr int32_t kTemplate = 375;
-  static constexpr int32_t kModelList = 431;
-  static constexpr int32_t kNameStringId = 432;
+  static constexpr int32_t kTemplate = GFeatureIds::kModelEntryList;
+  static constexpr int32_t kModelList = GFeatureIds::kModelQuickSetList;
+  static constexpr int32_t kNameStringId = GFeatureIds::kModelQuickSetName;
 
   // String ids.
   static constexpr int kTooManyText = 11012;
