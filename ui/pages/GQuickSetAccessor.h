@@ -41,8 +41,7 @@ struct GQuickSetWrapperState;
 
 class GQuickSetAccessor : public GFeatureAccessor {
  public:
-  // Quick sets a pool may hold before a new name is refused (one more is
-  // accepted: the default quick set takes a place).
+  // A new name is refused once the pool holds more quick sets than this.
   static constexpr int16_t kMaximum = 25;
   // The longest name the group takes.
   static constexpr int kNameLimit = 40;

@@ -133,6 +133,11 @@ TEST_F(QuickSetAccessorTest, ANewPrinterStartsWithTheModelsQuickSets) {
   // A second look at the pool finds it loaded: the model's sets come once.
   EXPECT_EQ(accessor.GetPool()->GetEntryCount(), 1);
   EXPECT_EQ(accessor.IsApplicable(kModelSetName), 1);
+  // It restores the same settings a saved quick set does.
+  EXPECT_EQ(accessor.Matches(kModelSetName), 0);
+  accessor.Apply(kModelSetName);
+  EXPECT_EQ(Setting(kDuplex), 2);
+  EXPECT_EQ(accessor.IsModified(), 0);
 }
 
 TEST_F(QuickSetAccessorTest, TheDefaultQuickSetMatchesFreshSettingsAndIsNeverStored) {
