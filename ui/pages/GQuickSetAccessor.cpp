@@ -147,6 +147,7 @@ void GQuickSetAccessor::AddModelQuickSets(GAttributeComposite* pool) {
 }
 
 void GQuickSetAccessor::CreateDefaultQuickSet(const RWCString& name) {
+  state_->defaultName = name;
   GAttributeComposite* pool = GetPool();
   if (pool == nullptr) return;
   if (GAttributeComposite* old = Find(name, pool)) delete pool->RemoveChild(old);
@@ -165,7 +166,6 @@ void GQuickSetAccessor::CreateDefaultQuickSet(const RWCString& name) {
   // for it; this platform layer never does.
   FillMeasurementSystem(quickSet);
   QuickSetAccessorInternals::SetName(quickSet, name);
-  state_->defaultName = name;
   pool->AddChild(quickSet);
 }
 

@@ -587,4 +587,25 @@ TEST_F(QuickSetAccessorTest, AnUpgradedPoolTakesTheTemplateWithoutTheModelVarian
   EXPECT_EQ(accessor.Matches(RWCString("Old")), 1);
 }
 
+// Without the storage hooks (a host that has not installed them) there is
+// no pool: every operation answers "nothing" and nothing breaks.
+TEST_F(QuickSetAccessorTest, WithoutStorageHooksThereIsNoPoolAndNothingBreaks) {
+  services_.Change([](GUpwardServices& s) { s.uiSession = GUISessionHooks(); });
+  OpenSession(GUIAccess::kChangesAllowed);
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(accessor.GetPool(), nullptr);
+  accessor.CreateDefaultQuickSet(kDefaultName);
+  EXPECT_EQ(Str(accessor.GetDefaultName()), Str(kDefaultName));
+  EXPECT_EQ(accessor.Save(RWCString("Draft")), 0);
+  accessor.Apply(RWCString("Draft"));
+  EXPECT_EQ(accessor.Matches(kDefaultName), 0);
+  EXPECT_EQ(accessor.IsApplicable(RWCString("Draft")), 0);
+  EXPECT_EQ(accessor.Rename(RWCString("Other")), 0);
+  EXPECT_EQ(accessor.DeleteByName(RWCString("Draft")), 0);
+  RWCString name;
+  int shared = 0;
+  EXPECT_EQ(accessor.NextQuickSet(&name, &shared), 0);
+  EXPECT_EQ(session_->SaveQuickSetPool(), 0);
+}
+
 }  // namespace quick_set_accessor_test
