@@ -608,4 +608,29 @@ TEST_F(QuickSetAccessorTest, WithoutStorageHooksThereIsNoPoolAndNothingBreaks) {
   EXPECT_EQ(session_->SaveQuickSetPool(), 0);
 }
 
+// A quick set without a measurement system takes the user's: inches for
+// "iMeasure" 1, millimetres otherwise; one that has its own keeps it.
+TEST_F(QuickSetAccessorTest, TheWalkGivesAQuickSetTheUsersMeasurementSystem) {
+  GQuickSetAccessor accessor(session_.get());
+  accessor.DeleteByName(kModelSetName);
+  const struct {
+    const char* name;
+    int16_t own;
+    const char16_t* iMeasure;
+    int16_t expected;
+  } cases[] = {{"Inches", 0, u"1", 1}, {"Metric", 0, u"0", 2}, {"Own", 1, u"0", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w32test::SetRegistryString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iMeasure", c.iMeasure);
+    accessor.GetPool()->AddChild(Group(0, {Value(kMeasurementSystem, c.own), Text(kModelEntryName, c.name)}));
+    RWCString name;
+    int shared = 0;
+    accessor.ResetIterator(accessor.GetPool());
+    while (accessor.NextQuickSet(&name, &shared) != 0) {
+    }
+    EXPECT_EQ(GSettingQuery::ShortOr(accessor.Find(RWCString(c.name), accessor.GetPool()), kMeasurementSystem, -1),
+              c.expected);
+  }
+}
+
 }  // namespace quick_set_accessor_test
