@@ -1,6 +1,7 @@
 #include "model/GSettingQuery.h"
 
 #include "model/GEnumAttribute.h"
+#include "model/GFeatureIds.h"
 #include "model/GPersistableLong.h"
 #include "model/GRangeAttribute.h"
 #include "model/GSelectionString.h"
@@ -107,9 +108,7 @@ MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
   // Both readings of 375 live in one attribute: the driver core takes the
   // children that carry a name as named model variants, the quick sets take
   // the others as the settings they restore.
-  constexpr int32_t kTemplateId = 375;
-  constexpr int32_t kEntryNameId = 376;
-  MPersistentObject* source = Find(configuration, kTemplateId);
+  MPersistentObject* source = Find(configuration, GFeatureIds::kModelEntryList);
   if (source == nullptr) return nullptr;
   MPersistentObject* copy = source->DeepCopy();
   if (copy == nullptr) return nullptr;
@@ -117,7 +116,7 @@ MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
   ForEachChild(copy, [&](MPersistentObject* child) {
     bool named = false;
     ForEachChild(child, [&](MPersistentObject* member) {
-      if (member != nullptr && member->FeatureId() == kEntryNameId) named = true;
+      if (member != nullptr && member->FeatureId() == GFeatureIds::kModelEntryName) named = true;
     });
     if (named) variants.push_back(child);
   });

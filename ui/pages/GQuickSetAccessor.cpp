@@ -96,7 +96,11 @@ GQuickSetAccessor::~GQuickSetAccessor() {
   if (session_ != nullptr && !state_->defaultName.IsEmpty()) {
     int loaded = 1;
     if (GAttributeComposite* pool = session_->GetQuickSetPool(nullptr, &loaded)) {
-      while (GAttributeComposite* set = Find(state_->defaultName, pool)) delete pool->RemoveChild(set);
+      while (GAttributeComposite* set = Find(state_->defaultName, pool)) {
+        GAttribute* removed = pool->RemoveChild(set);
+        if (removed == nullptr) break;
+        delete removed;
+      }
     }
   }
   GSessionSharedState<GQuickSetAccessorState>::Release(session_, kStateKeyLow, kStateKeyHigh, key_);
@@ -143,6 +147,7 @@ void GQuickSetAccessor::AddModelQuickSets(GAttributeComposite* pool) {
 }
 
 void GQuickSetAccessor::CreateDefaultQuickSet(const RWCString& name) {
+  state_->defaultName = name;
   GAttributeComposite* pool = GetPool();
   if (pool == nullptr) return;
   if (GAttributeComposite* old = Find(name, pool)) delete pool->RemoveChild(old);
@@ -161,7 +166,6 @@ void GQuickSetAccessor::CreateDefaultQuickSet(const RWCString& name) {
   // for it; this platform layer never does.
   FillMeasurementSystem(quickSet);
   QuickSetAccessorInternals::SetName(quickSet, name);
-  state_->defaultName = name;
   pool->AddChild(quickSet);
 }
 
@@ -217,7 +221,7 @@ int GQuickSetAccessor::Matches(const RWCString& name) {
   if (quickSet == nullptr) return 0;
   std::unique_ptr<MPersistentObject> copy(quickSet->DeepCopy());
   for (int32_t id : {kSelectedName, GFeatureIds::kQuickSetValue}) {
-    while (copy->FindById(id) != nullptr) delete copy->RemoveChildById(id);
+    while (MPersistentObject* removed = copy->RemoveChildById(id)) delete removed;
   }
   std::unique_ptr<GAttributeComposite> snapshot(Snapshot());
   return copy->Matches(snapshot.get()) != 0 ? 1 : 0;

@@ -23,8 +23,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GFeatureAccessor.h"
+#include "ui/framework/GRuleCatalogue.h"
 
 class GAttribute;
 class GAttributeComposite;
@@ -39,8 +41,7 @@ struct GQuickSetWrapperState;
 
 class GQuickSetAccessor : public GFeatureAccessor {
  public:
-  // Quick sets a pool may hold before a new name is refused (one more is
-  // accepted: the default quick set takes a place).
+  // A new name is refused once the pool holds more quick sets than this.
   static constexpr int16_t kMaximum = 25;
   // The longest name the group takes.
   static constexpr int kNameLimit = 40;
@@ -48,19 +49,19 @@ class GQuickSetAccessor : public GFeatureAccessor {
   // UI-state keys of the shared state (low and high half of its key).
   static constexpr int32_t kStateKeyLow = 0x4000006A;
   static constexpr int32_t kStateKeyHigh = 0x4000006B;
-  // UI key: availability of the quick-set group.
-  static constexpr int32_t kGroupAvailability = 0x400000DE;
+  // UI key: availability of the quick-set group (the rules publish it).
+  static constexpr int32_t kGroupAvailability = GRuleKeys::kQuickSets.availability;
 
   // Settings ids the quick sets use.
-  static constexpr int32_t kSelectedName = 376;
+  static constexpr int32_t kSelectedName = GFeatureIds::kModelEntryName;
   static constexpr int32_t kTypedNotSaved = 377;
   static constexpr int32_t kAdminDefaultName = 1003;
   static constexpr int32_t kDefaultOutputBinChoice = 1004;
   // Model ids: the template of the settings a quick set restores and the
   // model's own quick sets with the string id of their names.
-  static constexpr int32_t kTemplate = 375;
-  static constexpr int32_t kModelList = 431;
-  static constexpr int32_t kNameStringId = 432;
+  static constexpr int32_t kTemplate = GFeatureIds::kModelEntryList;
+  static constexpr int32_t kModelList = GFeatureIds::kModelQuickSetList;
+  static constexpr int32_t kNameStringId = GFeatureIds::kModelQuickSetName;
 
   // String ids.
   static constexpr int kTooManyText = 11012;

@@ -133,6 +133,11 @@ TEST_F(QuickSetAccessorTest, ANewPrinterStartsWithTheModelsQuickSets) {
   // A second look at the pool finds it loaded: the model's sets come once.
   EXPECT_EQ(accessor.GetPool()->GetEntryCount(), 1);
   EXPECT_EQ(accessor.IsApplicable(kModelSetName), 1);
+  // It restores the same settings a saved quick set does.
+  EXPECT_EQ(accessor.Matches(kModelSetName), 0);
+  accessor.Apply(kModelSetName);
+  EXPECT_EQ(Setting(kDuplex), 2);
+  EXPECT_EQ(accessor.IsModified(), 0);
 }
 
 TEST_F(QuickSetAccessorTest, TheDefaultQuickSetMatchesFreshSettingsAndIsNeverStored) {
@@ -580,6 +585,52 @@ TEST_F(QuickSetAccessorTest, AnUpgradedPoolTakesTheTemplateWithoutTheModelVarian
   Set(kDuplex, 1);
   Set(kOrientation, 90);
   EXPECT_EQ(accessor.Matches(RWCString("Old")), 1);
+}
+
+// Without the storage hooks (a host that has not installed them) there is
+// no pool: every operation answers "nothing" and nothing breaks.
+TEST_F(QuickSetAccessorTest, WithoutStorageHooksThereIsNoPoolAndNothingBreaks) {
+  services_.Change([](GUpwardServices& s) { s.uiSession = GUISessionHooks(); });
+  OpenSession(GUIAccess::kChangesAllowed);
+  GQuickSetAccessor accessor(session_.get());
+  EXPECT_EQ(accessor.GetPool(), nullptr);
+  accessor.CreateDefaultQuickSet(kDefaultName);
+  EXPECT_EQ(Str(accessor.GetDefaultName()), Str(kDefaultName));
+  EXPECT_EQ(accessor.Save(RWCString("Draft")), 0);
+  accessor.Apply(RWCString("Draft"));
+  EXPECT_EQ(accessor.Matches(kDefaultName), 0);
+  EXPECT_EQ(accessor.IsApplicable(RWCString("Draft")), 0);
+  EXPECT_EQ(accessor.Rename(RWCString("Other")), 0);
+  EXPECT_EQ(accessor.DeleteByName(RWCString("Draft")), 0);
+  RWCString name;
+  int shared = 0;
+  EXPECT_EQ(accessor.NextQuickSet(&name, &shared), 0);
+  EXPECT_EQ(session_->SaveQuickSetPool(), 0);
+}
+
+// A quick set without a measurement system takes the user's: inches for
+// "iMeasure" 1, millimetres otherwise; one that has its own keeps it.
+TEST_F(QuickSetAccessorTest, TheWalkGivesAQuickSetTheUsersMeasurementSystem) {
+  GQuickSetAccessor accessor(session_.get());
+  accessor.DeleteByName(kModelSetName);
+  const struct {
+    const char* name;
+    int16_t own;
+    const char16_t* iMeasure;
+    int16_t expected;
+  } cases[] = {{"Inches", 0, u"1", 1}, {"Metric", 0, u"0", 2}, {"Own", 1, u"0", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w32test::SetRegistryString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iMeasure", c.iMeasure);
+    accessor.GetPool()->AddChild(Group(0, {Value(kMeasurementSystem, c.own), Text(kModelEntryName, c.name)}));
+    RWCString name;
+    int shared = 0;
+    accessor.ResetIterator(accessor.GetPool());
+    while (accessor.NextQuickSet(&name, &shared) != 0) {
+    }
+    EXPECT_EQ(GSettingQuery::ShortOr(accessor.Find(RWCString(c.name), accessor.GetPool()), kMeasurementSystem, -1),
+              c.expected);
+  }
 }
 
 }  // namespace quick_set_accessor_test
