@@ -24,6 +24,7 @@
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
 #include "model/GSelectionString.h"
+#include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GTintwrightAttribute.h"
@@ -906,8 +907,7 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
   // The quick-set pool: one entry made from the configuration's template,
   // with a name and a value of its own.
   auto* pool = new GAttributeComposite(&kQuickSetPool);
-  if (MPersistentObject* templ = configuration != nullptr ? configuration->FindById(kModelEntryList) : nullptr) {
-    MPersistentObject* entry = templ->DeepCopy();
+  if (MPersistentObject* entry = GSettingQuery::QuickSetTemplateCopy(configuration)) {
     entry->SetFeatureId(0);
     AddToGroup(entry, new GStringAttribute("", &kModelEntryName));
     AddToGroup(entry, new GValueAttribute(0, &kQuickSetValue));

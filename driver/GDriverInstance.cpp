@@ -4,6 +4,7 @@
 #include "driver/GDriverInstance.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "driver/GCompactSettingsCodec.h"
@@ -1027,7 +1028,7 @@ int GDriverInstance::ReencodeNumberedObject(uint32_t number) {
 }
 
 MPersistentObject* GDriverInstance::ConvertEntryList(MPersistentObject* list) {
-  MPersistentObject* entryTemplate = GSettingQuery::Find(GetPrinterConfiguration(), kModelEntryList);
+  std::unique_ptr<MPersistentObject> entryTemplate(GSettingQuery::QuickSetTemplateCopy(GetPrinterConfiguration()));
   if (entryTemplate == nullptr) return list;
   const int32_t listId = list->FeatureId();
   auto* converted = new GAttributeComposite(&listId);

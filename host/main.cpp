@@ -26,9 +26,11 @@
 #include "host/StateLock.h"
 #include "host/Text.h"
 #include "w32host/Administration.h"
+#include "w32host/DialogActions.h"
 #include "w32host/Pictures.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
+#include "win32/Dialog.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
 #include "win32/Gdi.h"
@@ -678,9 +680,121 @@ struct PagePictures {
   std::vector<std::string> failures;
 };
 
+// The quick-set group every document page carries (the Basics page's is
+// used): its combo box, Save and Delete.
+constexpr UINT kBasicsPage = 1000;
+constexpr int kQuickSetList = 1011;
+constexpr int kQuickSetSave = 1012;
+constexpr int kQuickSetDelete = 1014;
+
+// The items of a combo box of a running page, and the text it shows.
+std::vector<std::u16string> ComboItems(HWND page, int id) {
+  std::vector<std::u16string> items;
+  const LRESULT count = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count && i < 1000; ++i) {
+    const LRESULT length = SendDlgItemMessageW(page, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0 || length > 4096) continue;
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::u16string ControlText(HWND page, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(page, id, text, 256);
+  return text;
+}
+
+bool Holds(const std::vector<std::u16string>& items, const std::u16string& name) {
+  for (const std::u16string& item : items)
+    if (item == name) return true;
+  return false;
+}
+
+// What the user does with the quick sets of the document sheet: applies one,
+// saves the sheet's settings under a name, deletes one (in that order). The
+// answers are checked on the page once the user is done.
+struct QuickSetRequest {
+  std::string apply, save, remove;
+  std::vector<std::u16string> offered;  // when the page opened
+  std::vector<std::u16string> after;    // when the user was done
+  std::u16string shown;                 // what the combo box showed then
+  bool Any() const { return !apply.empty() || !save.empty() || !remove.empty(); }
+};
+
+std::vector<w32host::DialogAction> QuickSetActions(QuickSetRequest* r) {
+  using Action = w32host::DialogAction;
+  std::vector<Action> actions;
+  actions.push_back(Action::Inspect([r](HWND page) { r->offered = ComboItems(page, kQuickSetList); }));
+  if (!r->apply.empty()) actions.push_back(Action::SelectText(kQuickSetList, FromUtf8(r->apply)));
+  if (!r->save.empty()) {
+    actions.push_back(Action::Focus(kQuickSetList));
+    actions.push_back(Action::Type(kQuickSetList, FromUtf8(r->save)));
+    actions.push_back(Action::Click(kQuickSetSave));
+  }
+  if (!r->remove.empty()) {
+    actions.push_back(Action::SelectText(kQuickSetList, FromUtf8(r->remove)));
+    actions.push_back(Action::Click(kQuickSetDelete));
+  }
+  actions.push_back(Action::Inspect([r](HWND page) {
+    r->after = ComboItems(page, kQuickSetList);
+    r->shown = ControlText(page, kQuickSetList);
+  }));
+  return actions;
+}
+
+// Says what became of the request; false when something the user asked for
+// did not happen.
+bool ReportQuickSets(const QuickSetRequest& r, std::string* why) {
+  std::cout << "Quick sets offered:";
+  if (r.offered.empty()) std::cout << " none";
+  std::cout << "\n";
+  for (const std::u16string& name : r.offered) std::cout << "  \"" << ToUtf8(name) << "\"\n";
+  if (!r.apply.empty()) {
+    if (!Holds(r.offered, FromUtf8(r.apply))) {
+      *why = "the document sheet offers no quick set named \"" + r.apply + "\"";
+      return false;
+    }
+    std::cout << "Applied quick set \"" << r.apply << "\"\n";
+  }
+  if (!r.save.empty()) {
+    // The name is saved without blanks at its ends.
+    std::string name = r.save;
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!Holds(r.after, FromUtf8(name)) || (r.remove.empty() && r.shown != FromUtf8(name))) {
+      *why = "the quick set \"" + r.save + "\" was not saved";
+      return false;
+    }
+    std::cout << "Saved quick set \"" << name << "\"\n";
+  }
+  if (!r.remove.empty()) {
+    if (!Holds(r.offered, FromUtf8(r.remove)) && r.save != r.remove) {
+      *why = "the document sheet offers no quick set named \"" + r.remove + "\"";
+      return false;
+    }
+    if (Holds(r.after, FromUtf8(r.remove))) {
+      *why = "the quick set \"" + r.remove + "\" was not deleted";
+      return false;
+    }
+    std::cout << "Deleted quick set \"" << r.remove << "\"\n";
+  }
+  return true;
+}
+
 int Sheets(Session& s, const Options& o) {
   const bool document = o.Has("--document") || !o.Has("--device");
   const bool device = o.Has("--device") || !o.Has("--document");
+  QuickSetRequest quickSets{o.Get("--apply-quick-set"), o.Get("--save-quick-set"), o.Get("--delete-quick-set")};
+  for (const char* option : {"--apply-quick-set", "--save-quick-set", "--delete-quick-set"}) {
+    if (o.Has(option) && o.Get(option).find_first_not_of(' ') == std::string::npos)
+      Fail(kUsage, std::string(option) + " needs a name");
+    if (o.Get(option).size() > 40) Fail(kUsage, std::string(option) + ": a quick set's name has at most 40 characters");
+  }
+  if ((quickSets.Any() || o.Has("--set")) && !document) Fail(kUsage, "quick sets and --set need the document sheet");
   PagePictures pictures;
   pictures.directory = o.Get("--png");
   if (o.Has("--png")) {
@@ -715,13 +829,26 @@ int Sheets(Session& s, const Options& o) {
   if (document) {
     auto entry = s.Entry<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
     std::vector<uint8_t> out = DefaultDevMode(s);
+    // The application's DEVMODE, changed as --set says, is what the sheet
+    // opens with.
+    std::vector<uint8_t> in;
+    if (o.Has("--set")) {
+      DevModeView view(DefaultDevMode(s));
+      for (const std::string& assignment : o.All("--set")) {
+        std::string why;
+        if (!view.Set(assignment, &why)) Fail(kUsage, why);
+      }
+      in = std::move(view.Bytes());
+    }
     DOCUMENTPROPERTYHEADER header{};
     header.cbSize = sizeof header;
     header.hPrinter = s.Printer();
     header.pszPrinterName = s.Name();
+    header.pdmIn = in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data());
     header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
     header.cbOut = static_cast<DWORD>(out.size());
-    header.fMode = DM_COPY_MODE | DM_PROMPT_MODE;
+    header.fMode = DM_COPY_MODE | DM_PROMPT_MODE | (in.empty() ? 0 : DM_IN_BUFFER_MODE);
+    w32host::QueueSheetPageActions({{kBasicsPage, QuickSetActions(&quickSets)}});
     pictures.sheet = "document";
     pictures.count = 0;
     const size_t before = w32host::SheetPages().size();
@@ -735,6 +862,12 @@ int Sheets(Session& s, const Options& o) {
       std::cout << "closed with " << (result == CPSUI_OK ? "OK" : "Cancel") << "\n";
     }
     ListPages(before);
+    std::string why;
+    if (run >= 0 && !ReportQuickSets(quickSets, &why)) Fail(kFailed, why);
+    if (run >= 0 && (quickSets.Any() || o.Has("--set"))) {
+      std::cout << "Document settings the sheet gave back:\n";
+      PrintDevMode(s, out);
+    }
   }
   if (device) {
     auto entry = s.Entry<PFNPROPSHEETUI>("DrvDevicePropertySheets");
@@ -839,11 +972,14 @@ const std::vector<Command>& Commands() {
        Job},
       {"sheets", "run the document and device property sheets",
        "Usage: qvhost sheets [--printer NAME] [--document] [--device] [--png DIR]\n"
-       "                     [--sample-extension]\n"
+       "                     [--sample-extension] [--set FIELD=VALUE]...\n"
+       "                     [--apply-quick-set NAME] [--save-quick-set NAME]\n"
+       "                     [--delete-quick-set NAME]\n"
        "\n"
        "Runs the property sheets through the platform's common property-sheet UI\n"
        "(DrvDocumentPropertySheets, DrvDevicePropertySheets); the user answers\n"
-       "OK. Lists the pages each sheet added.\n"
+       "OK. Lists the pages each sheet added and the quick sets (named sets of\n"
+       "document settings, kept with the printer) the document sheet offers.\n"
        "\n"
        "  --printer NAME  the printer (default \"Quarrin 4700\")\n"
        "  --document      only the document sheet\n"
@@ -854,9 +990,23 @@ const std::vector<Command>& Commands() {
        "                  maps the sample driver extension built with qvhost (or\n"
        "                  $QVHOST_SAMPLE_EXTENSION) as QVSAMPLE.DLL in the driver\n"
        "                  directory and registers it with the printer, whose\n"
-       "                  document sheet then shows the extension's page\n",
+       "                  document sheet then shows the extension's page\n"
+       "  --set FIELD=VALUE\n"
+       "                  opens the document sheet with the printer's DEVMODE\n"
+       "                  changed so (as for qvhost devmode)\n"
+       "  --apply-quick-set NAME\n"
+       "                  the user picks the quick set NAME on the Basics page\n"
+       "  --save-quick-set NAME\n"
+       "                  the user types NAME as a quick set's name and saves the\n"
+       "                  sheet's settings under it (replacing one of that name)\n"
+       "  --delete-quick-set NAME\n"
+       "                  the user picks the quick set NAME and deletes it\n"
+       "                  With any of these or --set, the document settings the\n"
+       "                  sheet gave back are printed; applying comes first, then\n"
+       "                  saving, then deleting.\n",
        {{"--printer", true}, {"--document", false}, {"--device", false}, {"--png", true},
-        {"--sample-extension", false}},
+        {"--sample-extension", false}, {"--set", true}, {"--apply-quick-set", true}, {"--save-quick-set", true},
+        {"--delete-quick-set", true}},
        Sheets},
       {"print", qvhost::kPrintSummary, qvhost::kPrintHelp,
        {{"--printer", true}, {"--in", true}, {"--set", true}, {"--page", true}, {"--sample", false},

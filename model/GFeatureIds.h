@@ -436,4 +436,9 @@ inline constexpr int32_t kAutoJobRetention = 928;         // a new disk turns jo
 inline constexpr int32_t kFontDimmSupport = 237;          // model
 inline constexpr int32_t kFontDimmOption = 568;           // model: the Fonts group is shown
 
+// The quick sets: the model's own quick sets (431) with the string id of
+// each one's name (432).
+inline constexpr int32_t kModelQuickSetList = 431;
+inline constexpr int32_t kModelQuickSetName = 432;
+
 }  // namespace GFeatureIds

@@ -1,6 +1,7 @@
 #include "model/GSettingQuery.h"
 
 #include "model/GEnumAttribute.h"
+#include "model/GFeatureIds.h"
 #include "model/GPersistableLong.h"
 #include "model/GRangeAttribute.h"
 #include "model/GSelectionString.h"
@@ -8,6 +9,8 @@
 #include "model/GValue32Attribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentObject.h"
+
+#include <vector>
 
 namespace GSettingQuery {
 
@@ -99,6 +102,26 @@ bool Text(const MPersistentObject* object, RWCString* out, Classes accepted) {
 
 bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepted) {
   return Text(Find(root, id), out, accepted);
+}
+
+MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
+  // Both readings of 375 live in one attribute: the driver core takes the
+  // children that carry a name as named model variants, the quick sets take
+  // the others as the settings they restore.
+  MPersistentObject* source = Find(configuration, GFeatureIds::kModelEntryList);
+  if (source == nullptr) return nullptr;
+  MPersistentObject* copy = source->DeepCopy();
+  if (copy == nullptr) return nullptr;
+  std::vector<MPersistentObject*> variants;
+  ForEachChild(copy, [&](MPersistentObject* child) {
+    bool named = false;
+    ForEachChild(child, [&](MPersistentObject* member) {
+      if (member != nullptr && member->FeatureId() == GFeatureIds::kModelEntryName) named = true;
+    });
+    if (named) variants.push_back(child);
+  });
+  for (MPersistentObject* variant : variants) delete copy->RemoveChild(variant);
+  return copy;
 }
 
 }  // namespace GSettingQuery

@@ -76,6 +76,12 @@ bool Text(const MPersistentObject* object, RWCString* out, Classes accepted = kA
 // The text of the first object with that id below root.
 bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepted = kAnyText);
 
+// The configuration's quick-set template (model attribute 375) as a new deep
+// copy the caller owns, without the named model variants the same attribute
+// carries (children that hold a name, 376); null without a template. The
+// template's remaining children name the settings a quick set restores.
+MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration);
+
 // Calls visit with every direct child of object (nothing for a null object
 // or a leaf); a visit that answers bool stops the walk by answering false.
 template <typename Visit>

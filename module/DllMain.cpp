@@ -32,6 +32,8 @@
 #include "rw/RWLibraryClasses.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/pages/FontCatalogSource.h"
+#include "ui/pages/GQuickSetAccessor.h"
+#include "ui/pages/GQuickSetStore.h"
 #include "ui/pages/UIProvider.h"
 #include "win32/CRuntime.h"
 #include "win32/Module.h"
@@ -158,6 +160,10 @@ GUpwardServices ModuleServices(GOSFactory* factory) {
   // The session's "Update Now" takes what the printer reported into the
   // sheet through the module's own provider.
   services.uiSession.configToSettings = &UIConfigToSettings;
+  // The quick-set pool lives in the printer's data, and in per-user mode
+  // the user's own quick sets in the user's registry.
+  services.uiSession.loadQuickSetPool = &GQuickSetAccessor::LoadSessionPool;
+  services.uiSession.saveQuickSetPool = &GQuickSetStore::SaveQuickSetPool;
   services.nt40Driver = NT40DriverHooks();
   services.miniInstaller = &NewMiniInstallerLauncher;
   services.documents.countProviders = &CountProviders;

@@ -366,6 +366,14 @@ const IMAGE_RESOURCE_CONTROL kMoreConfiguration[] = {
     {2, B, u"Cancel", 184, 232, 80, 24, 0},
 };
 
+// The quick sets' text entry: the prompt, the name and the two buttons.
+const IMAGE_RESOURCE_CONTROL kGetString[] = {
+    {11513, S, u"", 12, 12, 276, 16, 0},
+    {11514, E, u"", 12, 34, 276, 22, 0},
+    {1, B, u"OK", 120, 68, 80, 24, 0},
+    {2, B, u"Cancel", 208, 68, 80, 24, 0},
+};
+
 #undef FOOTER
 
 template <size_t N>
@@ -390,6 +398,7 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(9000, kPrintQualityDetails, u"Print Quality Details", 356, 352),
     Page(3500, kStaplingOptions, u"Stapling Options", 240, 200),
     Page(7500, kMoreConfiguration, u"More Configuration Options", 284, 268),
+    Page(11511, kGetString, u"Print Task Quick Sets", 300, 104),
 };
 
 }  // namespace

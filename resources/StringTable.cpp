@@ -247,6 +247,8 @@ const StringTableEntry kEntries[] = {
     {13600, u"Are you sure you want to delete the selected item?"},
     {13601, u"Warning"},
     {14130, u"Type new Quick Set name here"},
+    // The sample device's own quick sets.
+    {14131, u"Two-Sided Printing"},
 };
 
 }  // namespace

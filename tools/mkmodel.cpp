@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <vector>
 
 #include "graphics/GBookletFilter.h"
 #include "graphics/GEmulateMarginsFilter.h"
@@ -35,6 +36,7 @@
 #include "graphics/GReducingFilter.h"
 #include "graphics/GSymetricalDuplexFilter.h"
 #include "graphics/GScalePageFilter.h"
+#include "model/GAttribute.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GCapabilities.h"
@@ -406,6 +408,21 @@ MAssociationList* PaperList() {
   return list;
 }
 
+// The document settings of the quick-set template and the model's quick
+// sets, at their starting values.
+std::vector<GAttribute*> QuickSetSettings() {
+  GAttributeComposite* nup = Group(kNUpLayout);
+  nup->AddChild(Value(kNUpChoice, 1));
+  nup->AddChild(Value(kNUpBordersChoice, 0));
+  nup->AddChild(Value(kNUpPageOrderChoice, 0));
+  return {Value(kPaperSize, 1),           Value(kInputBin, 6),          Text(kMediaType, ""),
+          Text(kMediaTypeRest, ""),       Value(kOrientation, 0),       Value(kDuplex, 0),
+          Value(kCollate, 0),             nup,                          Value(kBookletPrintingChoice, 0),
+          Value(kScaleChoice, 100),       Value(kFitToOtherSizeChoice, 0), Value(kTargetSizeChoice, 1),
+          Value(kSparetone, 0),           Value(kTTAsBitmapSetting, 0), Value(kPatternScalingChoice, 0),
+          Value(kRasterizationChoice, 0), Value(kTextAsBlack, 0)};
+}
+
 // The named model variants and the settings each brings.
 GAttributeComposite* ModelEntries() {
   GAttributeComposite* list = Group(kModelEntryList);
@@ -427,6 +444,25 @@ GAttributeComposite* ModelEntries() {
   settings->AddChild(options);
   entry->AddChild(settings);
   list->AddChild(entry);
+  // The quick-set template: the document settings a quick set restores,
+  // with their values as a new document starts.
+  for (GAttribute* setting : QuickSetSettings()) list->AddChild(setting);
+  return list;
+}
+
+// The model's own quick sets, each named by a string of the module.
+GAttributeComposite* ModelQuickSets() {
+  GAttributeComposite* list = Group(kModelQuickSetList);
+  GAttributeComposite* twoSided = Group(kNoId);
+  for (GAttribute* setting : QuickSetSettings()) {
+    if (setting->FeatureId() == kDuplex) {
+      delete setting;
+      setting = Value(kDuplex, 2);  // long edge
+    }
+    twoSided->AddChild(setting);
+  }
+  twoSided->AddChild(Value(kModelQuickSetName, 14131));  // "Two-Sided Printing"
+  list->AddChild(twoSided);
   return list;
 }
 
@@ -453,6 +489,7 @@ GConfiguration* PrinterConfiguration() {
   excludedTypes->AddChild(Text(kNoId, "Labels"));
   configuration->AddChild(excludedTypes);
   configuration->AddChild(ModelEntries());
+  configuration->AddChild(ModelQuickSets());
   configuration->AddChild(Value(kColorDevice, 0));  // monochrome
   configuration->AddChild(Text(kResourceModuleName, "QVRS4700.DLL"));
   configuration->AddChild(Text(kHelpFileName, "QVHLP470.HLP"));

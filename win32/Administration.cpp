@@ -6,6 +6,8 @@
 #include "w32test/CompStui.h"
 #include "w32test/File.h"
 #include "w32test/Gdi.h"
+#include "w32test/Platform.h"
+#include "w32host/DialogActions.h"
 #include "w32test/Spooler.h"
 
 namespace w32host {
@@ -42,5 +44,7 @@ size_t DcTextCount(HDC dc) { return w32test::DcTexts(dc).size(); }
 const std::vector<SheetPageRecord>& SheetPages() { return w32test::SheetPages(); }
 
 void QueueSheetResult(LONG result) { w32test::QueueSheetResult(result); }
+
+void QueueMessageBoxAnswer(int answer) { w32test::QueueMessageBoxAnswer(answer); }
 
 }  // namespace w32host

@@ -9,6 +9,9 @@
 #include "w32detail/Kernel.h"
 #include "w32detail/Dialog.h"
 #include "w32detail/Platform.h"
+#include "w32host/DialogActions.h"
+#include "w32test/Dialog.h"
+#include "win32/Dialog.h"
 
 namespace {
 
@@ -20,6 +23,8 @@ struct SheetState {
   std::vector<WORD> reasons;
   std::deque<LONG> scriptedResults;
   std::function<void(HANDLE)> action;
+  // The user's actions on the pages of the next sheets, by template id.
+  std::deque<std::map<UINT, std::vector<w32host::DialogAction>>> pageActions;
   uintptr_t nextHandle = 0x5000;
 };
 
@@ -34,6 +39,7 @@ SheetState& Sheets() {
       s->reasons.clear();
       s->scriptedResults.clear();
       s->action = nullptr;
+      s->pageActions.clear();
     });
     return s;
   }();
@@ -158,16 +164,32 @@ LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetFunction, LPARAM lPa
   // The run: the pages come to life, the user acts.
   CallPages(sheet, PSPCB_CREATE);
   std::function<void(HANDLE)> action;
+  std::map<UINT, std::vector<w32host::DialogAction>> pageActions;
   LONG answer = CPSUI_OK;
   {
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     action = state.action;
+    if (!state.pageActions.empty()) {
+      pageActions = std::move(state.pageActions.front());
+      state.pageActions.pop_front();
+    }
     if (!state.scriptedResults.empty()) {
       answer = state.scriptedResults.front();
       state.scriptedResults.pop_front();
     }
   }
   if (action) action(sheet);
+  // The user's actions on the pages, each page shown for its own.
+  for (const w32test::SheetPageRecord& page : PagesOf(sheet)) {
+    const uintptr_t templateId = reinterpret_cast<uintptr_t>(page.record.pszTemplate);
+    if (templateId > 0xFFFF) continue;
+    const auto found = pageActions.find(static_cast<UINT>(templateId));
+    if (found == pageActions.end()) continue;
+    PROPSHEETPAGEW record = page.record;
+    w32test::QueueDialogScript(found->second);
+    DialogBoxParamW(record.hInstance, record.pszTemplate, nullptr, record.pfnDlgProc,
+                    reinterpret_cast<LPARAM>(&record));
+  }
   // A person looking at the sheet sees its pages.
   {
     std::vector<w32test::SheetPageRecord> shown;
@@ -228,3 +250,13 @@ HANDLE NewHostSheet() {
 PFNCOMPROPSHEET HostFunction() { return &HostCall; }
 
 }  // namespace w32test
+
+namespace w32host {
+
+void QueueSheetPageActions(std::map<UINT, std::vector<DialogAction>> pages) {
+  SheetState& state = Sheets();
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
+  state.pageActions.push_back(std::move(pages));
+}
+
+}  // namespace w32host

@@ -1,10 +1,12 @@
 #include "win32/Dialog.h"
 #include "w32test/Dialog.h"
+#include "w32host/DialogActions.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "win32/Kernel.h"
 #include "w32detail/Kernel.h"
@@ -40,6 +42,7 @@ struct ControlInfo {
   int lower = 0;
   int upper = 0;
   int page = 0;  // of a scroll bar
+  DWORD style = BS_PUSHBUTTON;  // of a push button
 };
 
 // Indexes are 16-bit in the list messages: a box holds at most this many
@@ -50,6 +53,7 @@ struct DialogInfo {
   DLGPROC procedure = nullptr;
   bool ended = false;
   INT_PTR result = 0;
+  int defaultId = 0;  // DM_SETDEFID; 0 before any
 };
 
 struct Timer {
@@ -79,6 +83,7 @@ struct DialogState {
   std::deque<std::vector<w32test::DialogAction>> scripts;
   std::vector<w32test::DialogRun> runs;
   std::vector<w32test::HelpCall> help;
+  std::map<std::thread::id, HWND> focus;  // the focused window of each thread
 };
 
 DialogState& Dialogs() {
@@ -92,6 +97,7 @@ DialogState& Dialogs() {
       s->scripts.clear();
       s->runs.clear();
       s->help.clear();
+      s->focus.clear();
       s->posted.clear();
       s->openFileAnswers.clear();
       s->openFileCalls.clear();
@@ -393,6 +399,9 @@ LRESULT ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPara
       return reinterpret_cast<LRESULT>(info.font);
     case BM_GETCHECK:
       return IsButton(info.kind) ? static_cast<LRESULT>(info.check) : 0;
+    case BM_SETSTYLE:
+      if (info.kind == w32test::ControlKind::kButton) info.style = static_cast<DWORD>(wParam);
+      return 0;
     case BM_SETCHECK:
       if (info.kind == w32test::ControlKind::kCheckBox) {
         info.check = wParam == BST_CHECKED ? BST_CHECKED : wParam == BST_INDETERMINATE ? BST_INDETERMINATE
@@ -409,6 +418,34 @@ LRESULT ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return 0;
   }
+}
+
+int ControlIdOf(HWND control);
+
+// The dialog manager's own handling of the default button: DM_SETDEFID moves
+// the default style from the old default push button to the new one.
+LRESULT DefaultButtonMessage(HWND dialog, UINT message, WPARAM wParam) {
+  int previous = 0;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.dialogs.find(dialog);
+    if (found == s.dialogs.end()) return 0;
+    previous = found->second.defaultId;
+    if (message == DM_GETDEFID) return previous != 0 ? MAKELONG(previous, DC_HASDEFID) : 0;
+    found->second.defaultId = static_cast<int>(LOWORD(wParam));
+  }
+  const int next = static_cast<int>(LOWORD(wParam));
+  for (HWND control : w32detail::ChildWindows(dialog)) {
+    const int id = ControlIdOf(control);
+    if (id != previous && id != next) continue;
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.controls.find(control);
+    if (found == s.controls.end() || found->second.kind != w32test::ControlKind::kButton) continue;
+    found->second.style = id == next ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  }
+  return TRUE;
 }
 
 // Messages whose answer is what the procedure returns, not DWLP_MSGRESULT.
@@ -430,6 +467,8 @@ LRESULT DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
   }
   if (procedure == nullptr) return 0;
   const INT_PTR handled = procedure(dialog, message, wParam, lParam);
+  if (handled == 0 && (message == DM_SETDEFID || message == DM_GETDEFID))
+    return DefaultButtonMessage(dialog, message, wParam);
   if (AnswersDirectly(message) || handled == 0) return handled;
   return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
 }
@@ -544,6 +583,28 @@ bool Perform(HWND dialog, const w32test::DialogAction& action) {
       if (action.index < -1 || action.index >= count) return false;
       SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(action.index), 0);
       Notify(dialog, action.id, combo ? CBN_SELCHANGE : LBN_SELCHANGE, control);
+      return true;
+    }
+    case Action::kSelectText: {
+      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kComboBox});
+      if (control == nullptr) return false;
+      int index = -1;
+      {
+        DialogState& s = Dialogs();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const ControlInfo& info = s.controls[control];
+        for (size_t i = 0; i < info.items.size() && index < 0; ++i)
+          if (info.items[i].text == action.text) index = static_cast<int>(i);
+      }
+      if (index < 0) return false;
+      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      Notify(dialog, action.id, CBN_SELCHANGE, control);
+      return true;
+    }
+    case Action::kFocus: {
+      HWND control = GetDlgItem(dialog, action.id);
+      if (!Usable(control)) return false;
+      SetFocus(control);
       return true;
     }
     case Action::kSetSelected: {
@@ -664,6 +725,7 @@ w32test::ControlState Snapshot(HWND control) {
     state.lower = info.lower;
     state.upper = info.upper;
     state.page = info.page;
+    state.style = info.style;
   }
   if (state.font != nullptr) state.fontKnown = w32detail::FontDescription(state.font, &state.fontDescription);
   return state;
@@ -883,6 +945,40 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
   return control != nullptr ? SendMessageW(control, message, wParam, lParam) : 0;
 }
 
+HWND SetFocus(HWND window) {
+  if (window != nullptr && !w32detail::IsWindowHandle(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  HWND previous = GetFocus();
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.focus[std::this_thread::get_id()] = window;
+  }
+  if (previous == nullptr || previous == window) return previous;
+  // The control that lost the focus tells its dialog.
+  w32test::ControlKind kind;
+  if (!KindOf(previous, &kind)) return previous;
+  WORD code = 0;
+  if (kind == w32test::ControlKind::kComboBox) code = CBN_KILLFOCUS;
+  else if (kind == w32test::ControlKind::kEdit || kind == w32test::ControlKind::kRichEdit) code = EN_KILLFOCUS;
+  HWND dialog = GetParent(previous);
+  if (code != 0 && dialog != nullptr) Notify(dialog, ControlIdOf(previous), code, previous);
+  return previous;
+}
+
+HWND GetFocus() {
+  HWND focus = nullptr;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.focus.find(std::this_thread::get_id());
+    if (found != s.focus.end()) focus = found->second;
+  }
+  return focus != nullptr && w32detail::IsWindowHandle(focus) ? focus : nullptr;
+}
+
 int SetScrollInfo(HWND control, int bar, const SCROLLINFO* info, BOOL) {
   if (bar != SB_CTL || info == nullptr) return 0;
   return static_cast<int>(SendMessageW(control, SBM_SETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
@@ -1023,19 +1119,7 @@ DWORD CommDlgExtendedError() {
   return s.commonDialogError;
 }
 
-namespace w32test {
-
-void QueueOpenFileAnswer(OpenFileAnswer answer) {
-  DialogState& s = Dialogs();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.openFileAnswers.push_back(std::move(answer));
-}
-
-std::vector<OpenFileCall> OpenFileCalls() {
-  DialogState& s = Dialogs();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return s.openFileCalls;
-}
+namespace w32host {
 
 DialogAction DialogAction::Click(int id) {
   DialogAction a;
@@ -1116,12 +1200,45 @@ DialogAction DialogAction::Scroll(int id, int request, int thumb) {
   return a;
 }
 
+DialogAction DialogAction::SelectText(int id, std::u16string text) {
+  DialogAction a;
+  a.kind = kSelectText;
+  a.id = id;
+  a.text = std::move(text);
+  return a;
+}
+
+DialogAction DialogAction::Focus(int id) {
+  DialogAction a;
+  a.kind = kFocus;
+  a.id = id;
+  return a;
+}
+
 DialogAction DialogAction::Spin(int id, int delta) {
   DialogAction a;
   a.kind = kSpin;
   a.id = id;
   a.index = delta;
   return a;
+}
+
+void QueueDialogScript(std::vector<DialogAction> actions) { w32test::QueueDialogScript(std::move(actions)); }
+
+}  // namespace w32host
+
+namespace w32test {
+
+void QueueOpenFileAnswer(OpenFileAnswer answer) {
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.openFileAnswers.push_back(std::move(answer));
+}
+
+std::vector<OpenFileCall> OpenFileCalls() {
+  DialogState& s = Dialogs();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.openFileCalls;
 }
 
 void QueueDialogScript(std::vector<DialogAction> actions) {
@@ -1140,6 +1257,12 @@ std::vector<DialogRun> DialogRuns() {
   DialogState& s = Dialogs();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.runs;
+}
+
+ControlState ControlStateOf(HWND control) {
+  w32test::ControlKind kind;
+  if (!KindOf(control, &kind)) return ControlState{};
+  return Snapshot(control);
 }
 
 std::vector<HelpCall> HelpCalls() {

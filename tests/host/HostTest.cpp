@@ -443,6 +443,52 @@ TEST(HostSheets, ASampleExtensionRegisteredWithThePrinterAddsItsPageToTheDocumen
   EXPECT_EQ(CountLines(without.out, "  page \\d"), 5) << without.out;
 }
 
+// A quick set lives with the printer: saved in one run of the host, it is
+// offered and applied in the next, deleted in a third and gone in a fourth.
+TEST(HostSheets, AQuickSetSurvivesRestartsUntilItIsDeleted) {
+  const fs::path state = CopyOfState("quick-set-state");
+  auto sheets = [&state](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--state", state.string(), "sheets", "--document"});
+    return RunHost(args);
+  };
+  const Result before = sheets({});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_TRUE(HasLine(before.out, "Quick sets offered:")) << before.out;
+  EXPECT_TRUE(HasLine(before.out, " \" Default Print Settings\"")) << before.out;
+  EXPECT_FALSE(HasLine(before.out, " \"Landscape Memo\"")) << before.out;
+
+  // Saved from a sheet opened landscape; the name loses its blanks.
+  const Result save = sheets({"--set", "dmOrientation=landscape", "--save-quick-set", "  Landscape Memo "});
+  ASSERT_EQ(save.status, 0) << save.err << save.out;
+  EXPECT_TRUE(HasLine(save.out, "Saved quick set \"Landscape Memo\"")) << save.out;
+
+  // A portrait sheet in a new run offers it, and choosing it turns the
+  // settings the sheet gives back to landscape.
+  const Result apply = sheets({"--apply-quick-set", "Landscape Memo"});
+  ASSERT_EQ(apply.status, 0) << apply.err << apply.out;
+  EXPECT_TRUE(HasLine(apply.out, " \"Landscape Memo\"")) << apply.out;
+  EXPECT_TRUE(HasLine(apply.out, "Applied quick set \"Landscape Memo\"")) << apply.out;
+  EXPECT_TRUE(HasLine(apply.out, " dmOrientation 2 \\(landscape\\)")) << apply.out;
+  const Result plain = sheets({"--set", "dmCopies=2"});
+  EXPECT_TRUE(HasLine(plain.out, " dmOrientation 1 \\(portrait\\)")) << "only choosing it applies it\n" << plain.out;
+
+  const Result remove = sheets({"--delete-quick-set", "Landscape Memo"});
+  ASSERT_EQ(remove.status, 0) << remove.err << remove.out;
+  EXPECT_TRUE(HasLine(remove.out, "Deleted quick set \"Landscape Memo\"")) << remove.out;
+
+  const Result after = sheets({});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_FALSE(HasLine(after.out, " \"Landscape Memo\"")) << after.out;
+  EXPECT_TRUE(HasLine(after.out, " \" Default Print Settings\"")) << after.out;
+  const Result gone = sheets({"--apply-quick-set", "Landscape Memo"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find("offers no quick set named \"Landscape Memo\""), std::string::npos) << gone.err;
+  // Names the group cannot take are refused before anything runs.
+  EXPECT_EQ(sheets({"--save-quick-set", "   "}).status, 2);
+  EXPECT_EQ(sheets({"--save-quick-set", std::string(41, 'x')}).status, 2);
+  EXPECT_EQ(RunHost({"--state", state.string(), "sheets", "--device", "--apply-quick-set", "A"}).status, 2);
+}
+
 // ---- Help and errors ----
 
 TEST(HostHelp, EveryCommandDescribesItselfWithoutTouchingTheState) {

@@ -203,4 +203,35 @@ TEST_F(GSettingQueryTreeTest, APathFindsEachStepBelowTheOneBefore) {
   EXPECT_EQ(Q::FindPath(nullptr, {GFeatureIds::kDocumentSettings}), nullptr);
 }
 
+// 375 carries named model variants (children holding a name, 376) and the
+// quick-set template's settings side by side; the template copy keeps only
+// the settings and leaves the configuration alone.
+TEST(GSettingQueryTest, TheQuickSetTemplateCopyLeavesTheNamedVariantsOut) {
+  GAttributeComposite configuration;
+  EXPECT_EQ(Q::QuickSetTemplateCopy(&configuration), nullptr);
+  EXPECT_EQ(Q::QuickSetTemplateCopy(nullptr), nullptr);
+  auto* entries = new GAttributeComposite(&GFeatureIds::kModelEntryList);
+  const int32_t noId = 0;
+  auto* variant = new GAttributeComposite(&noId);
+  variant->AddChild(new GStringAttribute("quarrin 4700dn", &GFeatureIds::kModelEntryName));
+  variant->AddChild(new GAttributeComposite(&GFeatureIds::kSettingsRoot));
+  entries->AddChild(variant);
+  entries->AddChild(new GValueAttribute(1, &GFeatureIds::kPaperSize));
+  auto* nup = new GAttributeComposite(&GFeatureIds::kNUpLayout);
+  nup->AddChild(new GValueAttribute(1, &GFeatureIds::kNUpChoice));
+  entries->AddChild(nup);
+  entries->AddChild(new GValueAttribute(0, &GFeatureIds::kDuplex));
+  configuration.AddChild(entries);
+
+  std::unique_ptr<MPersistentObject> copy(Q::QuickSetTemplateCopy(&configuration));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->FeatureId(), GFeatureIds::kModelEntryList);
+  std::vector<int32_t> ids;
+  Q::ForEachChild(copy.get(), [&](MPersistentObject* child) { ids.push_back(child->FeatureId()); });
+  EXPECT_EQ(ids, (std::vector<int32_t>{GFeatureIds::kPaperSize, GFeatureIds::kNUpLayout, GFeatureIds::kDuplex}));
+  EXPECT_EQ(Q::ShortOr(copy.get(), GFeatureIds::kNUpChoice, -1), 1);
+  EXPECT_EQ(copy->FindById(GFeatureIds::kModelEntryName), nullptr);
+  EXPECT_EQ(entries->GetEntryCount(), 4);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // both passes, with their templates in the UI resource library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -302,13 +303,9 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
   // has a script runs it while the sheet is open. The DEVMODE out.
   std::vector<uint8_t> RunSheet(const std::map<uintptr_t, std::vector<w32test::DialogAction>>& scripts,
                                 std::vector<uint8_t>* in = nullptr) {
-    // The pages of earlier sheets stay listed (and are gone): only this
-    // sheet's are run.
-    const size_t first = w32test::SheetPages().size();
-    w32test::SetSheetAction([&](HANDLE) {
-      const auto& pages = w32test::SheetPages();
-      for (size_t i = first; i < pages.size(); ++i) {
-        const auto& page = pages[i];
+    w32test::SetSheetAction([&](HANDLE sheet) {
+      for (const auto& page : w32test::SheetPages()) {
+        if (page.sheet != sheet) continue;  // pages of earlier sheets are gone
         const auto found = scripts.find(reinterpret_cast<uintptr_t>(page.record.pszTemplate));
         if (found == scripts.end()) continue;
         PROPSHEETPAGEW record = page.record;
@@ -413,6 +410,52 @@ TEST_F(ScriptedDocumentSheetTest, FinishingPageSnapsPagesPerSheetAndGreysScaling
 }
 
 
+
+// A quick set made on one sheet of the printer: stored in the printer data,
+// offered by every later sheet, applied into the DEVMODE the sheet writes,
+// deleted so that the next sheet no longer offers it.
+TEST_F(ScriptedDocumentSheetTest, AQuickSetSavedOnOneSheetIsAppliedAndDeletedOnTheNextOnes) {
+  using Action = w32test::DialogAction;
+  constexpr int kList = 1011, kSave = 1012, kDelete = 1014;
+  const std::u16string name = u"Landscape Memo";
+  auto offered = [](std::vector<std::u16string>* items) {
+    return Action::Inspect([items](HWND page) {
+      const auto count = static_cast<int>(SendDlgItemMessageW(page, kList, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        WCHAR text[64] = {};
+        SendDlgItemMessageW(page, kList, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items->push_back(text);
+      }
+    });
+  };
+  auto has = [](const std::vector<std::u16string>& items, const std::u16string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+  };
+  EXPECT_FALSE(w32test::ReadPrinterData(kPrinter, u"QuicksetPool").has_value());
+  const std::vector<uint8_t> saved = RunSheet(
+      {{1000, {Action::Click(1032), Action::Focus(kList), Action::Type(kList, u" " + name + u" "), Action::Click(kSave)}}});
+  EXPECT_EQ(Field(saved, kOrientationOffset), 2);
+  EXPECT_TRUE(w32test::ReadPrinterData(kPrinter, u"QuicksetPool").has_value()) << "the pool is in the printer data";
+
+  // The next sheet starts portrait; choosing the quick set on the Paper page
+  // turns the DEVMODE landscape.
+  std::vector<std::u16string> second;
+  const std::vector<uint8_t> applied = RunSheet({{2000, {offered(&second), Action::SelectText(kList, name)}}});
+  EXPECT_TRUE(has(second, name));
+  EXPECT_EQ(Field(applied, kOrientationOffset), 2);
+
+  std::vector<std::u16string> third;
+  const std::vector<uint8_t> plain = RunSheet({{3000, {offered(&third)}}});
+  EXPECT_EQ(Field(plain, kOrientationOffset), 1) << "only choosing it applies it";
+  EXPECT_TRUE(has(third, name));
+
+  w32test::QueueMessageBoxAnswer(IDOK);
+  RunSheet({{1000, {Action::SelectText(kList, name), Action::Click(kDelete)}}});
+  std::vector<std::u16string> last;
+  RunSheet({{6000, {offered(&last)}}});
+  EXPECT_FALSE(has(last, name));
+  EXPECT_TRUE(has(last, u" Default Print Settings"));
+}
 
 // The Paper page's rules on the sample printer: Tray 1 takes every paper
 // type, Tray 2 no transparencies or labels. A tray the user chooses against

@@ -119,6 +119,25 @@ class NT40DriverTest : public ::testing::Test {
 
   LPWSTR Name() { return const_cast<LPWSTR>(kPrinter); }
 
+  // The stand-in reports Windows 2000 (NT 5.0 workstation).
+  static void UseWindows2000() {
+    w32test::OsVersion version;
+    version.major = 5;
+    version.build = 2195;
+    w32test::SetOsVersion(version);
+    w32test::SetRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
+                               u"ProductType", u"WinNT");
+  }
+  // A REG_SZ value of the printer's data, without a terminator.
+  static void PutPrinterString(const std::u16string& name, const std::u16string& text) {
+    std::vector<BYTE> bytes;
+    for (char16_t c : text) {
+      bytes.push_back(static_cast<BYTE>(c & 0xFF));
+      bytes.push_back(static_cast<BYTE>(c >> 8));
+    }
+    w32test::WritePrinterData(kPrinter, name, REG_SZ, bytes);
+  }
+
   static uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
   }

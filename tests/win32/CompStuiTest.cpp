@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "win32/CompStui.h"
+#include "win32/Dialog.h"
+#include "win32/Module.h"
+#include "win32/Window.h"
 #include "w32test/Testing.h"
 
 namespace {
@@ -136,6 +139,63 @@ TEST_F(CompStuiTest, HostRefusesAPageOfAnotherSizeAndKeepsTheStartPage) {
   EXPECT_EQ(host(sheet, CPSFUNC_SET_RESULT, first, CPSUI_OK), 1);
   ASSERT_EQ(w32test::SheetResults().size(), 1u);
   EXPECT_EQ(w32test::SheetResults()[0].result, CPSUI_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's actions on the pages of a sheet: each page of the next sheet
+// whose template has actions is shown with them, in the sheet's order; the
+// sheet after gets none.
+std::vector<std::string>* g_pageLog = nullptr;
+
+INT_PTR ActionPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto* record = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+    SetWindowLongPtrW(page, DWL_USER, record->lParam);
+    g_pageLog->push_back("open " + std::to_string(static_cast<long>(record->lParam)));
+  } else if (message == WM_COMMAND && LOWORD(wParam) == 10) {
+    g_pageLog->push_back("click " + std::to_string(static_cast<long>(GetWindowLongPtrW(page, DWL_USER))));
+  }
+  return 0;
+}
+
+HINSTANCE g_pageModule = nullptr;
+
+LONG ActionSheetFunction(PROPSHEETUI_INFO* info, LPARAM) {
+  if (info->Reason != PROPSHEETUI_REASON_INIT) return 1;
+  for (UINT templateId : {200u, 100u, 300u}) {
+    PROPSHEETPAGEW page{};
+    page.dwSize = sizeof(PROPSHEETPAGEW);
+    page.hInstance = g_pageModule;
+    page.pszTemplate = MAKEINTRESOURCEW(templateId);
+    page.pfnDlgProc = &ActionPageProc;
+    page.lParam = static_cast<LPARAM>(templateId);
+    info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&page), 0);
+  }
+  return 1;
+}
+
+TEST_F(CompStuiTest, QueuedPageActionsRunOnThePagesOfTheNextSheetOnly) {
+  w32test::ModuleSpec spec;
+  spec.name = u"QVPAGES.DLL";
+  for (UINT id : {100u, 200u, 300u})
+    spec.dialogs[id] = w32test::DialogSpec{u"", {{10, w32test::ControlKind::kButton, u"Go"}}, 100, 50};
+  w32test::InstallModule(spec);
+  g_pageModule = reinterpret_cast<HINSTANCE>(LoadLibraryW(u"QVPAGES.DLL"));
+  ASSERT_NE(g_pageModule, nullptr);
+  std::vector<std::string> log;
+  g_pageLog = &log;
+  w32host::QueueSheetPageActions({{100, {w32host::DialogAction::Click(10)}},
+                                  {200, {w32host::DialogAction::Click(10), w32host::DialogAction::Click(10)}}});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, &ActionSheetFunction, 0, &result), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"open 200", "click 200", "click 200", "open 100", "click 100"}));
+  log.clear();
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, &ActionSheetFunction, 0, &result), 1);
+  EXPECT_TRUE(log.empty());
+  g_pageLog = nullptr;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using w32test::DialogAction;
 
 constexpr UINT kTemplate = 500;
 constexpr int kCombo = 501, kList = 502, kMulti = 503, kEdit = 504, kSpin = 505, kHidden = 506, kGrey = 507;
+constexpr int kSave = 508, kDelete = 509;
 
 // Every WM_COMMAND and WM_NOTIFY the dialog received; refuses spins while
 // `refuseSpin` is set.
@@ -59,7 +60,10 @@ class DialogControlsTest : public ::testing::Test {
                                                    {kEdit, ControlKind::kEdit, u"", false},
                                                    {kSpin, ControlKind::kUpDown, u"", false},
                                                    {kHidden, ControlKind::kComboBox, u"", false, true},
-                                                   {kGrey, ControlKind::kListBox, u"", true}},
+                                                   {kGrey, ControlKind::kListBox, u"", true},
+                                                   // Outside the client area: no point finds them.
+                                                   {kSave, ControlKind::kButton, u"Save", false, false, 200, 200, 10, 10},
+                                                   {kDelete, ControlKind::kButton, u"Delete", false, false, 220, 200, 10, 10}},
                                                   100,
                                                   80};
     w32test::InstallModule(spec);
@@ -297,6 +301,51 @@ TEST_F(DialogControlsTest, AListBoxKeepsItsHorizontalExtent) {
                       DialogAction::Close(IDOK)});
   EXPECT_EQ(run.controls.at(kMulti).horizontalExtent, 300);
   EXPECT_EQ(run.controls.at(kList).horizontalExtent, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogControlsTest, FocusMovesWithNotificationsAndTheDefaultButtonMovesItsStyle) {
+  Recorder recorder;
+  HWND focusedInside = nullptr, save = nullptr;
+  LRESULT noDefault = -1, defaultAfter = 0;
+  DWORD saveStyle = 0, deleteStyle = 0, saveStyleAfterMove = 0, deleteStyleAfterReset = 0;
+  const w32test::DialogRun run = Run(
+      &recorder,
+      {Fill(), DialogAction::Focus(kEdit), DialogAction::Focus(kCombo), DialogAction::Focus(kSave),
+       DialogAction::Focus(kGrey),  // a disabled control takes no focus
+       DialogAction::Inspect([&](HWND dialog) {
+         save = GetDlgItem(dialog, kSave);
+         focusedInside = GetFocus();
+         noDefault = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+         SendMessageW(dialog, DM_SETDEFID, kSave, 0);
+         saveStyle = w32test::ControlStateOf(save).style;
+         SendMessageW(dialog, DM_SETDEFID, kDelete, 0);
+         saveStyleAfterMove = w32test::ControlStateOf(save).style;
+         deleteStyle = w32test::ControlStateOf(GetDlgItem(dialog, kDelete)).style;
+         defaultAfter = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+         SendDlgItemMessageW(dialog, kDelete, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+         deleteStyleAfterReset = w32test::ControlStateOf(GetDlgItem(dialog, kDelete)).style;
+       }),
+       DialogAction::SelectText(kCombo, u"A4"), DialogAction::SelectText(kCombo, u"B5")});
+  EXPECT_EQ(recorder.commands, (std::vector<std::pair<int, int>>{{kEdit, EN_KILLFOCUS},
+                                                                  {kCombo, CBN_KILLFOCUS},
+                                                                  {kCombo, CBN_SELCHANGE},
+                                                                  {IDCANCEL, BN_CLICKED}}));
+  EXPECT_EQ(focusedInside, save);
+  EXPECT_EQ(noDefault, 0);
+  EXPECT_EQ(saveStyle, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(saveStyleAfterMove, static_cast<DWORD>(BS_PUSHBUTTON));
+  EXPECT_EQ(deleteStyle, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(defaultAfter, MAKELONG(kDelete, DC_HASDEFID));
+  EXPECT_EQ(deleteStyleAfterReset, static_cast<DWORD>(BS_PUSHBUTTON));
+  EXPECT_EQ(run.controls.at(kCombo).selection, 2);
+  EXPECT_EQ(run.controls.at(kCombo).text, u"A4");
+  EXPECT_EQ(run.ignoredActions, 2) << "the disabled list and the text no item has";
+  EXPECT_EQ(GetFocus(), nullptr) << "the focused control went with its dialog";
+  EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(0x7)), nullptr);
 }
 
 }  // namespace

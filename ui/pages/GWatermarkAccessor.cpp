@@ -11,6 +11,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
+#include "ui/framework/GSessionSharedState.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/GVersionInfo.h"
@@ -33,19 +34,6 @@ using namespace GFeatureIds;
 constexpr int16_t kOwnRecord = 2;
 constexpr int16_t kOtherBuiltIn = 999;
 constexpr int32_t kNoColour = 0xFFFFFF;
-
-// The shared states, by the key the sessions' UI state holds.
-std::map<uint32_t, std::unique_ptr<GWatermarkEditState>>& StateTable() {
-  static std::map<uint32_t, std::unique_ptr<GWatermarkEditState>> table;
-  return table;
-}
-
-uint32_t NewStateKey() {
-  static uint32_t next = 1;
-  auto& table = StateTable();
-  while (next == 0 || table.count(next) != 0) ++next;
-  return next++;
-}
 
 // The module's string, or the English text when the resource library
 // lacks it (the watermark names must never come out empty).
@@ -144,43 +132,15 @@ void AddString(GAttributeComposite* record, int32_t id, const RWWString& text) {
 }  // namespace
 
 GWatermarkAccessor::GWatermarkAccessor(GUISession* session) : GFeatureAccessor(session) {
-  auto& table = StateTable();
-  uint32_t key = 0;
-  GValueAttribute* low = nullptr;
-  GValueAttribute* high = nullptr;
-  if (session_ != nullptr) {
-    GSettingsView ui = session_->GetUIStateView();
-    ui.AddIntIfMissing(0, &kStateKeyLow);
-    ui.AddIntIfMissing(0, &kStateKeyHigh);
-    low = ui.FindValueAttribute(&kStateKeyLow);
-    high = ui.FindValueAttribute(&kStateKeyHigh);
-    if (low != nullptr && high != nullptr) {
-      key = static_cast<uint16_t>(low->GetValue()) | static_cast<uint32_t>(static_cast<uint16_t>(high->GetValue())) << 16;
-    }
-  }
-  if (key == 0 || table.count(key) == 0) {
-    key = NewStateKey();
-    table[key] = std::make_unique<GWatermarkEditState>();
-    // The key is bookkeeping, not a setting: it is written without logging
-    // so that undoing the sheet never loses the shared state.
-    if (low != nullptr && high != nullptr) {
-      low->SetValue(static_cast<int16_t>(key & 0xFFFF));
-      high->SetValue(static_cast<int16_t>(key >> 16));
-    }
-  }
-  key_ = key;
-  state_ = table[key].get();
+  state_ = GSessionSharedState<GWatermarkEditState>::Attach(session_, kStateKeyLow, kStateKeyHigh, &key_, [] {
+    return std::make_unique<GWatermarkEditState>();
+  });
   ++state_->shareCount;
 }
 
 GWatermarkAccessor::~GWatermarkAccessor() {
   if (--state_->shareCount > 0) return;
-  StateTable().erase(key_);
-  if (session_ == nullptr) return;
-  GSettingsView ui = session_->GetUIStateView();
-  for (int32_t id : {kStateKeyLow, kStateKeyHigh}) {
-    if (GValueAttribute* value = ui.FindValueAttribute(&id)) value->SetValue(0);
-  }
+  GSessionSharedState<GWatermarkEditState>::Release(session_, kStateKeyLow, kStateKeyHigh, key_);
 }
 
 // ---- Helpers ----

@@ -46,6 +46,8 @@
 #include "ui/pages/GPaperSourceWrapper.h"
 #include "ui/pages/GPrintQualityWrapper.h"
 #include "ui/pages/GPrinterPictureWrapper.h"
+#include "ui/pages/GQuickSetAccessor.h"
+#include "ui/pages/GQuickSetWrapper.h"
 #include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
 #include "ui/pages/GWatermarkDetails.h"
@@ -98,10 +100,13 @@ class PageBuilder {
     static const GControlRow kTable[] = {{GAboutButtonWrapper::kButton, -1}, {0, 0}};
     page_->AddWrapper(new GAboutButtonWrapper(new GAboutFeature(session_), kTable));
   }
-  // The about button and the quick-set tip every document page carries.
+  // The about button, the preview, the quick-set group and its tip every
+  // document page carries; the group's wrappers share one state per sheet.
   void Footer(GRuleKeyPair quickSetTip = kQuickSetTip) {
     AboutButton();
     Preview();
+    static const GControlRow kQuickSets[] = {{1011, 902}, {1012, 903}, {1014, 904}, {1010, -1}, {0, 0}};
+    page_->AddWrapper(new GQuickSetWrapper(new GQuickSetAccessor(session_), kQuickSets));
     static const GControlRow kQuickSetTipTable[] = {{1013, -1}, {0, 0}};
     Tip(kQuickSetTipTable, quickSetTip, kInfoIcon);
   }

@@ -51,14 +51,6 @@ std::map<std::string, std::pair<int, int>> Contents(MPersistentObject* pool) {
 
 class QuickSetStoreTest : public qvtest::NT40DriverTest {
  protected:
-  void UseWindows2000() {
-    w32test::OsVersion version;
-    version.major = 5;
-    version.build = 2195;
-    w32test::SetOsVersion(version);
-    w32test::SetRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
-                               u"ProductType", u"WinNT");
-  }
   void Store(const RWWString& name, GAttributeComposite* pool) {
     std::unique_ptr<GAttributeComposite> owned(pool);
     ASSERT_NE(factory_->StoreObject(driver_, name, owned.get()), 0);
@@ -67,14 +59,6 @@ class QuickSetStoreTest : public qvtest::NT40DriverTest {
     return std::unique_ptr<MPersistentObject>(factory_->LoadObject(driver_, name, 0));
   }
   static RWWString Shared() { return RWWString(u"QuicksetPool"); }
-  static void PutString(const std::u16string& name, const std::u16string& text) {
-    std::vector<BYTE> bytes;
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<BYTE>(c & 0xFF));
-      bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    w32test::WritePrinterData(kPrinter, name, REG_SZ, bytes);
-  }
 };
 
 TEST_F(QuickSetStoreTest, NothingStoredGivesAnEmptyPoolThatSurvivesASaveAndLoad) {
@@ -98,7 +82,7 @@ TEST_F(QuickSetStoreTest, NothingStoredGivesAnEmptyPoolThatSurvivesASaveAndLoad)
 
 TEST_F(QuickSetStoreTest, PerUserModeOnNT5MergesTheUsersQuickSetsAndStoresOnlyThem) {
   UseWindows2000();
-  PutString(u"PrinterUUID", u"{77}");
+  PutPrinterString(u"PrinterUUID", u"{77}");
   EXPECT_EQ(std::u16string(GQuickSetStore::UserPoolLocation(driver_).Data()),
             u"???\\-2147483647\\Software\\Quorvale\\QVMonolithicPrinters\\{77}\\QuicksetPoolData\\QuicksetPool");
   Store(Shared(), Group(kQuickSetPool, {QuickSet("Office", 0, 0), QuickSet("Draft", 0, 0)}));
@@ -127,7 +111,7 @@ TEST_F(QuickSetStoreTest, PerUserModeOnNT5MergesTheUsersQuickSetsAndStoresOnlyTh
 
 TEST_F(QuickSetStoreTest, TheUsersPoolStandsAloneWithoutASharedOne) {
   UseWindows2000();
-  PutString(u"PrinterUUID", u"{78}");
+  PutPrinterString(u"PrinterUUID", u"{78}");
   Store(GQuickSetStore::UserPoolLocation(driver_), Group(kQuickSetPool, {QuickSet("Mine", 1, 1)}));
   int loaded = 1;
   std::unique_ptr<GAttributeComposite> pool(GQuickSetStore::LoadQuickSetPool(driver_, 1, &loaded));
@@ -140,7 +124,7 @@ TEST_F(QuickSetStoreTest, TheUsersPoolStandsAloneWithoutASharedOne) {
 }
 
 TEST_F(QuickSetStoreTest, PerUserModeOnNT4KeepsToTheSharedValue) {
-  PutString(u"PrinterUUID", u"{78}");
+  PutPrinterString(u"PrinterUUID", u"{78}");
   Store(GQuickSetStore::UserPoolLocation(driver_), Group(kQuickSetPool, {QuickSet("Mine", 1, 1)}));
   int loaded = 1;
   std::unique_ptr<GAttributeComposite> pool(GQuickSetStore::LoadQuickSetPool(driver_, 1, &loaded));

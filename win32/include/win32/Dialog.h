@@ -38,9 +38,19 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 // Edits and their notifications. EM_LIMITTEXT limits what the user can type
 // (0: no limit of its own); EM_SETSEL is accepted (there is no caret).
 #define EM_SETSEL 0x00B1
-// A dialog's default push button (wParam: its id); the stand-in's dialogs
-// pass it to the dialog procedure.
+// A dialog's default push button (wParam: its id). The message goes to the
+// dialog procedure first; when that leaves it (answers 0) the dialog
+// manager makes the button the default one, giving the push button that
+// was the default BS_PUSHBUTTON and the new one BS_DEFPUSHBUTTON.
+// DM_GETDEFID answers MAKELONG(id, DC_HASDEFID), 0 before any default.
+#define DM_GETDEFID 0x0400
 #define DM_SETDEFID 0x0401
+#define DC_HASDEFID 0x534B
+// A push button's style: a plain or the default push button (BM_SETSTYLE,
+// wParam the style; the last argument asks for a repaint).
+#define BM_SETSTYLE 0x00F4
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
 #define EM_LIMITTEXT 0x00C5
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
@@ -71,6 +81,8 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define CBN_SELCHANGE 1
 #define CBN_KILLFOCUS 4
 #define CBN_EDITCHANGE 5
+// Typing into the edit field changes its text only: the list keeps its
+// selection, so the edit text and the selected item may differ.
 
 // List boxes (single or multiple selection) and their notifications, with
 // the same rule for reading texts.
@@ -179,6 +191,15 @@ int SetScrollInfo(HWND control, int bar, const SCROLLINFO* info, BOOL redraw);
 BOOL GetScrollInfo(HWND control, int bar, SCROLLINFO* info);
 // SendMessageW to the control; 0 for a missing control.
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The keyboard focus: one window per thread. SetFocus answers the window
+// that had it (null for none); an edit or combo box losing it tells its
+// dialog (EN_KILLFOCUS, CBN_KILLFOCUS). Null gives the focus to no window;
+// a handle that is no window changes nothing and answers null with
+// ERROR_INVALID_WINDOW_HANDLE. GetFocus answers null once the focused
+// window is gone.
+HWND SetFocus(HWND window);
+HWND GetFocus();
 
 // A timer of a window (a thread timer without one is not offered: 0 with
 // ERROR_INVALID_PARAMETER). Setting an id again replaces its period.

@@ -10,46 +10,11 @@
 #include "w32test/Gdi.h"
 #include "w32test/Module.h"
 #include "w32test/Window.h"
+#include "w32host/DialogActions.h"
 
 namespace w32test {
 
-// One action of the user in a modal dialog.
-struct DialogAction {
-  enum Kind {
-    kClick,      // clicks control `id`: a check box toggles, then WM_COMMAND BN_CLICKED
-    kSetCheck,   // clicks check box `id` only when its state differs from `checked`
-    kFireTimer,  // one tick of the dialog's timer `id` (ignored when it is not set)
-    kMessage,    // delivers `message` with `wParam` and `lParam` to the dialog
-    kClose,      // WM_COMMAND `id` (Enter is IDOK, Esc IDCANCEL); ends with `id` unless the procedure ended it
-    kInspect,    // calls `inspect` with the dialog window (the test looks at the running dialog)
-    kSelect,     // selects item `index` of combo or list box `id` (-1: none), then CBN_/LBN_SELCHANGE
-    kSetSelected,  // selects (`checked`) or clears item `index` of a multiple-selection list box, then LBN_SELCHANGE
-    kType,       // replaces the text of edit or combo box `id` by `text` (cut to its limit), then EN_CHANGE/CBN_EDITCHANGE
-    kScroll,     // WM_HSCROLL request `index` from scroll bar `id`; a thumb request carries `wParam` as the thumb stops it
-    kSpin,       // moves up-down control `id` by `index` steps: WM_NOTIFY UDN_DELTAPOS, then the position unless refused
-  };
-  Kind kind = kClick;
-  int id = 0;
-  int index = 0;
-  std::u16string text;
-  bool checked = false;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  std::function<void(HWND dialog)> inspect;
-
-  static DialogAction Click(int id);
-  static DialogAction SetCheck(int id, bool checked);
-  static DialogAction FireTimer(int id);
-  static DialogAction Message(UINT message, WPARAM wParam, LPARAM lParam);
-  static DialogAction Close(int id);
-  static DialogAction Inspect(std::function<void(HWND dialog)> inspect);
-  static DialogAction Select(int id, int index);
-  static DialogAction SetSelected(int id, int index, bool selected);
-  static DialogAction Type(int id, std::u16string text);
-  static DialogAction Spin(int id, int delta);
-  static DialogAction Scroll(int id, int request, int thumb = 0);
-};
+using w32host::DialogAction;
 
 // The actions for the next modal dialog, first in first out (one script per
 // dialog; a dialog opened from a dialog takes the next). An action on a
@@ -86,7 +51,11 @@ struct ControlState {
   int lower = 0;
   int upper = 0;
   int page = 0;  // scroll bars
+  DWORD style = BS_PUSHBUTTON;  // push buttons: BS_PUSHBUTTON or BS_DEFPUSHBUTTON
 };
+// A control of a running dialog as it stands now (an Inspect action reads
+// it); the defaults for a window that is no control.
+ControlState ControlStateOf(HWND control);
 
 struct TimerRecord {
   UINT_PTR id = 0;
