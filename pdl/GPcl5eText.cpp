@@ -6,13 +6,17 @@
 // GL/2 labels for rotated text and for characters that the page edge cuts.
 // It also answers the print path's questions about fonts and texts.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/GFontFaceHandle.h"
+#include "graphics/GClip.h"
 #include "graphics/GGlyphCodeAllocator.h"
+#include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
@@ -39,6 +43,64 @@ bool HasNonZeroAdvance(const int16_t* advances, uint32_t count) {
   return false;
 }
 
+// The region a clip of rectangles leaves visible within the universe (the
+// rectangles' inside, or with `outside` what of the universe they leave),
+// as disjoint rectangles: the rectangles' edges cut the plane into cells,
+// visible cells are joined along each band and pieces of equal extent are
+// joined downwards.
+std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
+  std::vector<GRect> rects;
+  for (const GRect& r : given) {
+    GRect n(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom));
+    if (outside) n = n.Intersect(universe);
+    if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
+  }
+  std::vector<int16_t> xs, ys;
+  if (outside) {
+    if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
+    xs = {universe.left, universe.right};
+    ys = {universe.top, universe.bottom};
+  }
+  for (const GRect& r : rects) {
+    xs.push_back(r.left);
+    xs.push_back(r.right);
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<GRect> pieces;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    const auto visible = [&](size_t cell) {
+      bool covered = false;
+      for (const GRect& r : rects)
+        covered = covered || (r.left <= xs[cell] && xs[cell + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom);
+      return covered != outside;
+    };
+    for (size_t i = 0; i + 1 < xs.size();) {
+      if (!visible(i)) {
+        ++i;
+        continue;
+      }
+      size_t end = i + 1;
+      while (end + 1 < xs.size() && visible(end)) ++end;
+      const GRect piece(xs[i], ys[j], xs[end], ys[j + 1]);
+      const auto above = std::find_if(pieces.begin(), pieces.end(), [&](const GRect& p) {
+        return p.left == piece.left && p.right == piece.right && p.bottom == piece.top;
+      });
+      if (above != pieces.end())
+        above->bottom = piece.bottom;
+      else
+        pieces.push_back(piece);
+      i = end;
+    }
+  }
+  return pieces;
+}
+
 }  // namespace
 
 // What one call of PrintText prints.
@@ -54,6 +116,9 @@ struct GPcl5e::TextRun {
   int32_t asGiven = 1;
   int32_t x0 = 0;
   int32_t y0 = 0;
+  // The visible pieces of a clip of several rectangles or an outside clip.
+  bool piecewise = false;
+  std::vector<GRect> pieces;
 };
 
 void GPcl5e::ResetTextState() {
@@ -123,6 +188,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
+  run.piecewise = TextClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont) {
@@ -168,17 +234,56 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   return TakeOutputStatus();
 }
 
-int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
   // The glyph's cell in dots: from the origin along its advance (or the
   // cell width), from the ascent above the baseline to the descent below.
-  const GShortPoint extent = *PageMedia().GetImageableExtent();
   const int32_t advance = run.escapements != nullptr && run.escapements->GetXAdvances() != nullptr
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width = static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_);
-  const int32_t left = x, right = x + std::max(width, 1);
-  const int32_t top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
-  const int32_t bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
+  TextBox cell;
+  cell.left = x;
+  cell.right = x + std::max(width, 1);
+  cell.top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
+  cell.bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
+  return cell;
+}
+
+GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
+  TextBox box;
+  box.left = static_cast<int32_t>(rect.left * scaleX_) + offsetX_;
+  box.right = static_cast<int32_t>(rect.right * scaleX_) + offsetX_;
+  box.top = static_cast<int32_t>(rect.top * scaleY_) + offsetY_;
+  box.bottom = static_cast<int32_t>(rect.bottom * scaleY_) + offsetY_;
+  return box;
+}
+
+bool GPcl5e::TextClipPieces(std::vector<GRect>& pieces) const {
+  pieces.clear();
+  std::vector<GRect> rects;
+  if (clipKind_ == 2 && !clipRects_.empty())
+    rects = clipRects_;
+  else if (clipKind_ == 1 && clipOutside_ != 0)
+    rects.emplace_back(clipLeft_, clipTop_, clipRight_, clipBottom_);
+  else
+    return false;
+  // An outside clip leaves what of the imageable area (in the page's
+  // units) its rectangles do not cover.
+  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const auto toUnits = [](double dots, double offset, float scale) { return (dots - offset) / scale; };
+  const double x0 = toUnits(0, offsetX_, scaleX_), x1 = toUnits(extent.x, offsetX_, scaleX_);
+  const double y0 = toUnits(0, offsetY_, scaleY_), y1 = toUnits(extent.y, offsetY_, scaleY_);
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
+                       clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
+  pieces = Pcl5eVisibleClipPieces(rects, clipOutside_ != 0, universe);
+  return true;
+}
+
+int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const TextBox cell = GlyphCell(run, x, y, index);
+  const int32_t left = cell.left, right = cell.right, top = cell.top, bottom = cell.bottom;
   if (right <= 0 || left >= extent.x || bottom <= 0 || top >= extent.y) return 2;
   int cut = left < 0 || right > extent.x || top < 0 || bottom > extent.y ? 1 : 0;
   // An inside clip rectangle cuts the text as the page's edge does: the
@@ -186,14 +291,42 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
   if (clipKind_ == 1 && clipOutside_ == 0) {
-    const int32_t clipLeft = static_cast<int32_t>(clipLeft_ * scaleX_) + offsetX_;
-    const int32_t clipRight = static_cast<int32_t>(clipRight_ * scaleX_) + offsetX_;
-    const int32_t clipTop = static_cast<int32_t>(clipTop_ * scaleY_) + offsetY_;
-    const int32_t clipBottom = static_cast<int32_t>(clipBottom_ * scaleY_) + offsetY_;
-    if (right <= clipLeft || left >= clipRight || bottom <= clipTop || top >= clipBottom) return 2;
-    if (left < clipLeft || right > clipRight || top < clipTop || bottom > clipBottom) cut = 1;
+    const TextBox clip = ToTextBox(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+    if (!cell.Meets(clip)) return 2;
+    if (!cell.Within(clip)) cut = 1;
+  }
+  // Several rectangles or an outside clip: a glyph that meets no visible
+  // piece is left out, one that no single piece holds is cut.
+  if (run.piecewise) {
+    bool meets = false, within = false;
+    for (const GRect& piece : run.pieces) {
+      const TextBox box = ToTextBox(piece);
+      if (!cell.Meets(box)) continue;
+      meets = true;
+      within = within || cell.Within(box);
+    }
+    if (!meets) return 2;
+    if (!within) cut = 1;
   }
   return cut;
+}
+
+void GPcl5e::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell,
+                           bool rotatedPath) {
+  if (!run.piecewise) {
+    PrintLabel(run, index, x, y, rotatedPath);
+    return;
+  }
+  // The input window holds one rectangle: the label goes down once under
+  // each piece it meets (a turned label under every piece), and the
+  // clip's own window comes back after it.
+  for (const GRect& piece : run.pieces) {
+    if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
+    SendInputWindow(piece);
+    PrintLabel(run, index, x, y, rotatedPath);
+  }
+  SendClipWindow();
+  pendingGl2_ &= ~kGl2InputWindow;
 }
 
 void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -267,7 +400,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       if (!(!twoBytes && c <= 3)) {
         EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
         SelectPaintWithTransparency(brushKind_, 2, 1);
-        PrintLabel(run, i, x, y, true);
+        PrintCutLabel(run, i, x, y, TextBox(), true);
       }
       advance(i);
     }
@@ -290,7 +423,7 @@ void GPcl5e::PrintText(const TextRun& run) {
         directionReset = true;
       }
       SelectPaintWithTransparency(brushKind_, 2, 1);
-      PrintLabel(run, i, x, y, false);
+      PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
     } else if (cls == 0 && px >= 0 && py >= 0) {
       if (setUp) {
         EnterPclMode(kPclRasterOperation, false);

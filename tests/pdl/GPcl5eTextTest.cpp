@@ -607,6 +607,86 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   EXPECT_GT(whole.count, 100u);
 }
 
+// Several clip rectangles and outside clips cut text as well: a glyph
+// that no visible part of the page holds whole is a label that goes down
+// once under each part it meets, each time cut by that part's input
+// window, so the interpreter puts ink only where the clip leaves the page
+// visible.
+TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  const std::u16string text = u"HHHHHHHHHH";
+  const std::vector<int16_t> advances = sans.Advances(text);
+  const int h = advances[0];
+  const auto at = [h](int halves) { return static_cast<int16_t>(600 + h * halves / 2); };
+  struct Case {
+    const char* name;
+    int region;
+    std::vector<GRect> rectangles;
+    // Where ink must be (each holds some) and where it must not be.
+    std::vector<GRect> inked, blank;
+  };
+  // The H's stand from about 528 to 600.
+  const std::vector<Case> cases = {
+      {"pcl5e-tt-clip-two",
+       kClipInside,
+       {GRect(at(3), 300, at(7), 900), GRect(at(12), 300, at(15), 900)},
+       {GRect(at(3), 300, at(7), 900), GRect(at(12), 300, at(15), 900)},
+       {GRect(0, 0, at(3), 6000), GRect(at(7), 0, at(12), 6000), GRect(at(15), 0, 4700, 6000)}},
+      // Two overlapping rectangles: what either of them holds is visible.
+      {"pcl5e-tt-clip-overlap",
+       kClipInside,
+       {GRect(at(3), 300, at(9), 570), GRect(at(5), 540, at(13), 900)},
+       {GRect(at(3), 300, at(9), 570), GRect(at(5), 540, at(13), 900)},
+       {GRect(0, 0, at(3), 6000), GRect(at(13), 0, 4700, 6000), GRect(at(3), 570, at(5), 900)}},
+      // The outside of one rectangle over the lower part of four H's: the
+      // H's beside it whole, those above it cut along its top.
+      {"pcl5e-tt-clip-outside",
+       kClipOutside,
+       {GRect(at(5), 560, at(13), 900)},
+       {GRect(0, 300, at(5), 900), GRect(at(5), 300, at(13), 560), GRect(at(13), 300, 4700, 900)},
+       {GRect(at(5), 560, at(13), 900)}},
+      // The outside of two rectangles.
+      {"pcl5e-tt-clip-outside-two",
+       kClipOutside,
+       {GRect(at(1), 300, at(5), 900), GRect(at(9), 550, at(15), 900)},
+       {GRect(0, 300, at(1), 900), GRect(at(5), 300, at(9), 900), GRect(at(9), 300, at(15), 550),
+        GRect(at(15), 300, 4700, 900)},
+       {GRect(at(1), 300, at(5), 900), GRect(at(9), 550, at(15), 900)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    std::unique_ptr<GClipToRectangle> several;
+    std::unique_ptr<GClipToSingleRectangle> single;
+    if (c.rectangles.size() > 1) {
+      GRectVector list;
+      for (const GRect& r : c.rectangles) list.Append(r);
+      several = std::make_unique<GClipToRectangle>(list, c.region, kClipWinding, nullptr);
+      ASSERT_EQ(job.generator->ClipToRectangles(several.get()), 0);
+    } else {
+      single = std::make_unique<GClipToSingleRectangle>(c.rectangles[0], c.region, kClipWinding, nullptr);
+      ASSERT_EQ(job.generator->ClipToRectangle(single.get()), 0);
+    }
+    TextGraphic run(*sans.handle, text, advances, GShortPoint(600, 600));
+    ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    EXPECT_GT(CountOf(job.Bytes(), std::string("LBH\x03", 4)), 0u) << "cut glyphs go down as labels";
+
+    const std::vector<qvtest::GrayPage> pages = Render(job, c.name);
+    ASSERT_EQ(pages.size(), 1u);
+    // Within three pixels at 150 dpi of each edge.
+    constexpr int kSlack = 12;
+    for (const GRect& r : c.inked) EXPECT_GT(InkIn(pages[0], r.left, r.top, r.right, r.bottom).count, 20u);
+    for (const GRect& r : c.blank)
+      EXPECT_EQ(InkIn(pages[0], r.left + kSlack, r.top + kSlack, r.right - kSlack, r.bottom - kSlack).count, 0u)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+}
+
 // ---- Bitmap soft fonts ----
 
 namespace {
