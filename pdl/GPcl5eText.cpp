@@ -466,9 +466,10 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
     const int32_t id = BitmapFontIdOf(run.record, c, &c);
-    const int32_t m = edgeToEdge_ != 0 ? PageMedia().GetImageableOrigin()->x : 0;
+    // Labels are placed in GL/2 units as the vectors are, edge to edge or
+    // not.
     Emit("DI;");
-    Emit("PU%fA%A0,%fB%A0;", x + m, y);
+    Emit("PU%fA%A0,%fB%A0;", x, y);
     WriteBitmapLabel(c, id);
     Emit("SB0");
     return;
@@ -491,8 +492,7 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
       Emit("SS");
     }
   }
-  const int32_t m = edgeToEdge_ != 0 ? PageMedia().GetImageableOrigin()->x : 0;
-  Emit("PU%fA%A0,%fB%A0", x + m, y);
+  Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont) BitmapFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;

@@ -33,6 +33,7 @@
 #include "model/GFeatureIds.h"
 #include "pdl/GPcl5e.h"
 #include "pdl/GPcl5eDownloadRecord.h"
+#include "support/AttributeBuilders.h"
 #include "support/FontTestClasses.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
@@ -1133,5 +1134,51 @@ TEST(GPcl5eBitmapText, CodesPast255GoToASoftFontPerBlockWithoutTheTextAndFontCap
     EXPECT_GT(ink.count, 10u) << x;
     EXPECT_NEAR(ink.left, x, 6) << x;
     EXPECT_NEAR(ink.top, 560, 6) << x;
+  }
+}
+
+// Edge to edge or not, text lands where the page's vectors say: the box
+// drawn from the texts' x, a printer-font and a soft-font character there,
+// and a character the page's edge cuts (a GL/2 label, placed as the
+// vectors are) before one printed as text.
+TEST(GPcl5eTextPage, EdgeToEdgeTextLandsWhereTheVectorsDo) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  for (int edgeToEdge : {0, 1}) {
+    SCOPED_TRACE(edgeToEdge);
+    std::unique_ptr<Pcl5JobDriver> job = PrinterFontJob(MonoFontLists());
+    std::unique_ptr<qvtest::TestFaceHandle> mono = MonoFace();
+    job->extraJobSettings.push_back(qvtest::Value(GFeatureIds::kEdgeToEdge, static_cast<int16_t>(edgeToEdge)));
+    ASSERT_EQ(job->StartDocument(), 0);
+    ASSERT_EQ(job->StartPage(Pcl5PageSpec()), 0);
+    GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
+    ASSERT_EQ(job->generator->SetBrush(&brush), 0);
+    GNoPen pen(nullptr);
+    ASSERT_EQ(job->generator->SetNoPen(&pen), 0);
+    GRectangleGraphic box(GRect(600, 300, 700, 400), nullptr, nullptr);
+    ASSERT_EQ(job->generator->DrawRectangle(&box), 0);
+    ByteText printer(*mono, "H", GShortPoint(600, 600));
+    ASSERT_EQ(job->generator->DrawText(printer.graphic.get()), 0);
+    TextGraphic download(*sans.handle, u"H", sans.Advances(u"H"), GShortPoint(600, 1000));
+    ASSERT_EQ(job->generator->DrawText(download.graphic.get()), 0);
+    ByteText cut(*mono, "HH", GShortPoint(-30, 1300));
+    ASSERT_EQ(job->generator->DrawText(cut.graphic.get()), 0);
+    ASSERT_EQ(job->EndPage(), 0);
+    ASSERT_EQ(job->EndDocument(), 0);
+    EXPECT_NE(job->Bytes().find("PU-30,1300"), std::string::npos) << "the cut character's label";
+
+    const std::vector<qvtest::GrayPage> pages = Render(*job, "pcl5e-edge-to-edge");
+    ASSERT_EQ(pages.size(), 1u);
+    const InkBox vectors = InkIn(pages[0], -150, 250, 2000, 450);
+    EXPECT_NEAR(vectors.left, 600, 4);
+    // Both characters' stems start a few dots right of their origin (to a
+    // pixel at 150 dpi).
+    EXPECT_NEAR(InkIn(pages[0], -150, 450, 2000, 700).left, vectors.left + 4, 6);
+    EXPECT_NEAR(InkIn(pages[0], -150, 850, 1100, 1100).left, vectors.left + 8, 6);
+    // The cut label's part inside the page, then the next character from
+    // 30 to about 80: ink from the page's edge on.
+    const InkBox cutInk = InkIn(pages[0], -150, 1150, 2000, 1400);
+    EXPECT_LE(cutInk.left, 4);
+    EXPECT_NEAR(cutInk.right, 82, 8);
   }
 }
