@@ -679,6 +679,10 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
 
     const std::vector<qvtest::GrayPage> pages = Render(job, c.name);
     ASSERT_EQ(pages.size(), 1u);
+    // The page for a person to look at.
+    const std::string png = ::testing::TempDir() + "qv_" + c.name + "-%d.png";
+    EXPECT_TRUE(qvtest::WritePclPng(qvtest::PclInterpreter(), job.Bytes(), png, kTextDpi));
+    RecordProperty(c.name, png);
     // Within three pixels at 150 dpi of each edge.
     constexpr int kSlack = 12;
     for (const GRect& r : c.inked) EXPECT_GT(InkIn(pages[0], r.left, r.top, r.right, r.bottom).count, 20u);
