@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GFontFaceHandle.h"
@@ -45,9 +46,10 @@ bool HasNonZeroAdvance(const int16_t* advances, uint32_t count) {
 
 // The region a clip of rectangles leaves visible within the universe (the
 // rectangles' inside, or with `outside` what of the universe they leave),
-// as disjoint rectangles: the rectangles' edges cut the plane into cells,
-// visible cells are joined along each band and pieces of equal extent are
-// joined downwards.
+// as disjoint rectangles: the rectangles' top and bottom edges cut the
+// plane into bands; in each band the spans the rectangles cover are merged
+// (and with `outside` their gaps taken instead), and a span continues the
+// piece of equal extent that ends on the band's top.
 std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
   std::vector<GRect> rects;
   for (const GRect& r : given) {
@@ -56,47 +58,57 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
     if (outside) n = n.Intersect(universe);
     if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
   }
-  std::vector<int16_t> xs, ys;
+  std::vector<int16_t> ys;
   if (outside) {
     if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
-    xs = {universe.left, universe.right};
     ys = {universe.top, universe.bottom};
   }
   for (const GRect& r : rects) {
-    xs.push_back(r.left);
-    xs.push_back(r.right);
     ys.push_back(r.top);
     ys.push_back(r.bottom);
   }
-  std::sort(xs.begin(), xs.end());
-  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<GRect> pieces;
+  std::vector<size_t> open, nextOpen;  // pieces ending on the band's top
+  std::vector<std::pair<int16_t, int16_t>> covered, spans;
   for (size_t j = 0; j + 1 < ys.size(); ++j) {
-    const auto visible = [&](size_t cell) {
-      bool covered = false;
-      for (const GRect& r : rects)
-        covered = covered || (r.left <= xs[cell] && xs[cell + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom);
-      return covered != outside;
-    };
-    for (size_t i = 0; i + 1 < xs.size();) {
-      if (!visible(i)) {
-        ++i;
-        continue;
-      }
-      size_t end = i + 1;
-      while (end + 1 < xs.size() && visible(end)) ++end;
-      const GRect piece(xs[i], ys[j], xs[end], ys[j + 1]);
-      const auto above = std::find_if(pieces.begin(), pieces.end(), [&](const GRect& p) {
-        return p.left == piece.left && p.right == piece.right && p.bottom == piece.top;
-      });
-      if (above != pieces.end())
-        above->bottom = piece.bottom;
+    const int16_t top = ys[j], bottom = ys[j + 1];
+    covered.clear();
+    for (const GRect& r : rects)
+      if (r.top <= top && bottom <= r.bottom) covered.emplace_back(r.left, r.right);
+    std::sort(covered.begin(), covered.end());
+    spans.clear();
+    for (const auto& c : covered) {
+      if (!spans.empty() && c.first <= spans.back().second)
+        spans.back().second = std::max(spans.back().second, c.second);
       else
-        pieces.push_back(piece);
-      i = end;
+        spans.push_back(c);
     }
+    if (outside) {
+      std::vector<std::pair<int16_t, int16_t>> gaps;
+      int16_t from = universe.left;
+      for (const auto& s : spans) {
+        if (from < s.first) gaps.emplace_back(from, s.first);
+        from = std::max(from, s.second);
+      }
+      if (from < universe.right) gaps.emplace_back(from, universe.right);
+      spans = std::move(gaps);
+    }
+    nextOpen.clear();
+    for (const auto& s : spans) {
+      const auto above = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return pieces[k].left == s.first && pieces[k].right == s.second && pieces[k].bottom == top;
+      });
+      if (above != open.end()) {
+        pieces[*above].bottom = bottom;
+        nextOpen.push_back(*above);
+      } else {
+        nextOpen.push_back(pieces.size());
+        pieces.emplace_back(s.first, top, s.second, bottom);
+      }
+    }
+    open.swap(nextOpen);
   }
   return pieces;
 }

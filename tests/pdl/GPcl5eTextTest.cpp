@@ -655,7 +655,16 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
         GRect(at(15), 300, 4700, 900)},
        {GRect(at(1), 300, at(5), 900), GRect(at(9), 550, at(15), 900)}},
   };
-  for (const Case& c : cases) {
+  // A staircase of thin rectangles, as a region with slanted edges comes:
+  // each band of 8 dots 40 dots further right.
+  Case stairs{"pcl5e-tt-clip-stairs", kClipInside, {}, {}, {GRect(0, 0, at(3), 6000)}};
+  for (int k = 0; k < 12; ++k)
+    stairs.rectangles.emplace_back(at(3 + k), static_cast<int16_t>(510 + 8 * k), at(10 + k),
+                                   static_cast<int16_t>(518 + 8 * k));
+  stairs.inked = {GRect(at(5), 520, at(12), 560), GRect(at(12), 570, at(20), 606)};
+  std::vector<Case> all = cases;
+  all.push_back(stairs);
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     Pcl5JobDriver job;
     ASSERT_EQ(job.StartDocument(), 0);
@@ -689,6 +698,24 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
     for (const GRect& r : c.blank)
       EXPECT_EQ(InkIn(pages[0], r.left + kSlack, r.top + kSlack, r.right - kSlack, r.bottom - kSlack).count, 0u)
           << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    // No dark pixel farther than the slack from what the clip leaves: in
+    // one of its rectangles, or with an outside clip in none of them.
+    const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
+    size_t stray = 0;
+    for (int y = (300 + origin.y) * kTextDpi / 600; y < (900 + origin.y) * kTextDpi / 600; ++y)
+      for (int x = origin.x * kTextDpi / 600; x < (4700 + origin.x) * kTextDpi / 600; ++x) {
+        if (!pages[0].Dark(x, y)) continue;
+        const int dx = x * 600 / kTextDpi - origin.x, dy = y * 600 / kTextDpi - origin.y;
+        bool near = false, deep = false;
+        for (const GRect& r : c.rectangles) {
+          near = near || (dx >= r.left - kSlack && dx < r.right + kSlack && dy >= r.top - kSlack &&
+                           dy < r.bottom + kSlack);
+          deep = deep || (dx >= r.left + kSlack && dx < r.right - kSlack && dy >= r.top + kSlack &&
+                          dy < r.bottom - kSlack);
+        }
+        if (c.region == kClipInside ? !near : deep) ++stray;
+      }
+    EXPECT_EQ(stray, 0u);
   }
 }
 
@@ -1001,6 +1028,20 @@ TEST(GPcl5eTrueTypeText, SimulatedBoldAndRotatedSelections) {
 
 // ---- A page of text in both kinds of font ----
 
+namespace {
+
+// A box filled black without an edge; the brush stays for what follows.
+void FillBlackBox(Pcl5JobDriver& job, const GRect& rect) {
+  GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
+  ASSERT_EQ(job.generator->SetBrush(&brush), 0);
+  GNoPen pen(nullptr);
+  ASSERT_EQ(job.generator->SetNoPen(&pen), 0);
+  GRectangleGraphic box(rect, nullptr, nullptr);
+  ASSERT_EQ(job.generator->DrawRectangle(&box), 0);
+}
+
+}  // namespace
+
 TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
   if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
@@ -1008,12 +1049,7 @@ TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
   std::unique_ptr<qvtest::TestFaceHandle> mono = MonoFace();
   ASSERT_EQ(job->StartDocument(), 0);
   ASSERT_EQ(job->StartPage(Pcl5PageSpec()), 0);
-  GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
-  ASSERT_EQ(job->generator->SetBrush(&brush), 0);
-  GNoPen pen(nullptr);
-  ASSERT_EQ(job->generator->SetNoPen(&pen), 0);
-  GRectangleGraphic box(GRect(600, 1400, 1800, 1500), nullptr, nullptr);
-  ASSERT_EQ(job->generator->DrawRectangle(&box), 0);
+  FillBlackBox(*job, GRect(600, 1400, 1800, 1500));
   ByteText printer(*mono, "Printer font", GShortPoint(600, 600));
   ASSERT_EQ(job->generator->DrawText(printer.graphic.get()), 0);
   const std::u16string soft = u"Soft font \u00e9t\u00e9";
@@ -1155,12 +1191,7 @@ TEST(GPcl5eTextPage, EdgeToEdgeTextLandsWhereTheVectorsDo) {
     job->extraJobSettings.push_back(qvtest::Value(GFeatureIds::kEdgeToEdge, static_cast<int16_t>(edgeToEdge)));
     ASSERT_EQ(job->StartDocument(), 0);
     ASSERT_EQ(job->StartPage(Pcl5PageSpec()), 0);
-    GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
-    ASSERT_EQ(job->generator->SetBrush(&brush), 0);
-    GNoPen pen(nullptr);
-    ASSERT_EQ(job->generator->SetNoPen(&pen), 0);
-    GRectangleGraphic box(GRect(600, 300, 700, 400), nullptr, nullptr);
-    ASSERT_EQ(job->generator->DrawRectangle(&box), 0);
+    FillBlackBox(*job, GRect(600, 300, 700, 400));
     ByteText printer(*mono, "H", GShortPoint(600, 600));
     ASSERT_EQ(job->generator->DrawText(printer.graphic.get()), 0);
     TextGraphic download(*sans.handle, u"H", sans.Advances(u"H"), GShortPoint(600, 1000));
