@@ -608,6 +608,47 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   EXPECT_GT(whole.count, 100u);
 }
 
+namespace {
+
+// Clips of several rectangles or of their outside, given to the generator
+// as the print path gives them.
+void ClipTo(Pcl5JobDriver& job, const std::vector<GRect>& rectangles, int32_t region) {
+  if (rectangles.size() > 1) {
+    GRectVector list;
+    for (const GRect& r : rectangles) list.Append(r);
+    GClipToRectangle several(list, region, kClipWinding, nullptr);
+    ASSERT_EQ(job.generator->ClipToRectangles(&several), 0);
+  } else {
+    GClipToSingleRectangle single(rectangles[0], region, kClipWinding, nullptr);
+    ASSERT_EQ(job.generator->ClipToRectangle(&single), 0);
+  }
+}
+
+// The dark pixels between the rows y0 and y1 (dots from the imageable
+// origin) farther than the slack from what the clip leaves: in one of its
+// rectangles, or with an outside clip in none of them.
+size_t InkOutsideTheClip(const qvtest::GrayPage& page, const std::vector<GRect>& rectangles, int32_t region, int y0,
+                         int y1, int slack) {
+  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
+  size_t stray = 0;
+  for (int y = (y0 + origin.y) * kTextDpi / 600; y < (y1 + origin.y) * kTextDpi / 600; ++y)
+    for (int x = origin.x * kTextDpi / 600; x < (4700 + origin.x) * kTextDpi / 600; ++x) {
+      if (!page.Dark(x, y)) continue;
+      const int dx = x * 600 / kTextDpi - origin.x, dy = y * 600 / kTextDpi - origin.y;
+      bool near = false, deep = false;
+      for (const GRect& r : rectangles) {
+        near = near ||
+               (dx >= r.left - slack && dx < r.right + slack && dy >= r.top - slack && dy < r.bottom + slack);
+        deep = deep ||
+               (dx >= r.left + slack && dx < r.right - slack && dy >= r.top + slack && dy < r.bottom - slack);
+      }
+      if (region == kClipInside ? !near : deep) ++stray;
+    }
+  return stray;
+}
+
+}  // namespace
+
 // Several clip rectangles and outside clips cut text as well: a glyph
 // that no visible part of the page holds whole is a label that goes down
 // once under each part it meets, each time cut by that part's input
@@ -669,17 +710,7 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
     Pcl5JobDriver job;
     ASSERT_EQ(job.StartDocument(), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-    std::unique_ptr<GClipToRectangle> several;
-    std::unique_ptr<GClipToSingleRectangle> single;
-    if (c.rectangles.size() > 1) {
-      GRectVector list;
-      for (const GRect& r : c.rectangles) list.Append(r);
-      several = std::make_unique<GClipToRectangle>(list, c.region, kClipWinding, nullptr);
-      ASSERT_EQ(job.generator->ClipToRectangles(several.get()), 0);
-    } else {
-      single = std::make_unique<GClipToSingleRectangle>(c.rectangles[0], c.region, kClipWinding, nullptr);
-      ASSERT_EQ(job.generator->ClipToRectangle(single.get()), 0);
-    }
+    ClipTo(job, c.rectangles, c.region);
     TextGraphic run(*sans.handle, text, advances, GShortPoint(600, 600));
     ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
     ASSERT_EQ(job.EndPage(), 0);
@@ -698,24 +729,41 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
     for (const GRect& r : c.blank)
       EXPECT_EQ(InkIn(pages[0], r.left + kSlack, r.top + kSlack, r.right - kSlack, r.bottom - kSlack).count, 0u)
           << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    // No dark pixel farther than the slack from what the clip leaves: in
-    // one of its rectangles, or with an outside clip in none of them.
-    const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
-    size_t stray = 0;
-    for (int y = (300 + origin.y) * kTextDpi / 600; y < (900 + origin.y) * kTextDpi / 600; ++y)
-      for (int x = origin.x * kTextDpi / 600; x < (4700 + origin.x) * kTextDpi / 600; ++x) {
-        if (!pages[0].Dark(x, y)) continue;
-        const int dx = x * 600 / kTextDpi - origin.x, dy = y * 600 / kTextDpi - origin.y;
-        bool near = false, deep = false;
-        for (const GRect& r : c.rectangles) {
-          near = near || (dx >= r.left - kSlack && dx < r.right + kSlack && dy >= r.top - kSlack &&
-                           dy < r.bottom + kSlack);
-          deep = deep || (dx >= r.left + kSlack && dx < r.right - kSlack && dy >= r.top + kSlack &&
-                          dy < r.bottom - kSlack);
-        }
-        if (c.region == kClipInside ? !near : deep) ++stray;
-      }
-    EXPECT_EQ(stray, 0u);
+    EXPECT_EQ(InkOutsideTheClip(pages[0], c.rectangles, c.region, 300, 900, kSlack), 0u);
+  }
+}
+
+// Turned text is all labels: under several rectangles or an outside clip
+// each goes down once under every visible part, so a rising text keeps to
+// the clip as well.
+TEST(GPcl5eTrueTypeText, TurnedTextKeepsToSeveralRectanglesAndOutsideClips) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace turned(qvtest::ReadFontFile(kSansPath));
+  const_cast<GFontDownloadExtras*>(&turned.handle->GetFace()->GetDownloadExtras())->angle2 = GAngle(45.0f);
+  // "HHHH" rises from (600, 1200) to about (820, 980).
+  const std::vector<GRect> rectangles = {GRect(500, 900, 680, 1300), GRect(760, 900, 900, 1300)};
+  for (int32_t region : {kClipInside, kClipOutside}) {
+    SCOPED_TRACE(region);
+    Pcl5JobDriver job(GPcl5e::kCapText);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ClipTo(job, rectangles, region);
+    const std::u16string text = u"HHHH";
+    TextGraphic t(*turned.handle, text, turned.Advances(text), GShortPoint(600, 1200));
+    ASSERT_EQ(job.generator->DrawText(t.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-tt-turned-clip");
+    ASSERT_EQ(pages.size(), 1u);
+    constexpr int kSlack = 12;
+    EXPECT_EQ(InkOutsideTheClip(pages[0], rectangles, region, 800, 1400, kSlack), 0u);
+    // Ink in each rectangle with an inside clip, between them with an
+    // outside one.
+    if (region == kClipInside) {
+      for (const GRect& r : rectangles) EXPECT_GT(InkIn(pages[0], r.left, r.top, r.right, r.bottom).count, 20u);
+    } else {
+      EXPECT_GT(InkIn(pages[0], 680, 900, 760, 1300).count, 20u);
+    }
   }
 }
 
