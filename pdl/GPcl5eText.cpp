@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "graphics/GFontFaceHandle.h"
-#include "graphics/GClip.h"
 #include "graphics/GGlyphCodeAllocator.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
