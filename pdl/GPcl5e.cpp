@@ -338,21 +338,26 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
   if ((send & kGl2MergeControl) != 0 && (capabilities_ & kCapRasterOperations) != 0)
     Emit("MC1,%fA%A0", rasterOperation_);
   if ((send & kGl2Transparency) != 0) Emit("TR%fB%A0", 0, patternTransparency_);
-  if ((send & kGl2InputWindow) != 0) {
-    if (clipKind_ == 1) {
-      int16_t right = clipRight_;
-      const GMedia& media = PageMedia();
-      const int x0 = media.GetImageableOrigin()->x;
-      const int e = media.GetImageableExtent()->x;
-      if (edgeToEdge_ != 0 && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
-        right = static_cast<int16_t>(x0 + e);
-      Emit("IW%fC1-%A0,%fD1-%A0,%fE%A0,%fF%A0", 0, 0, clipLeft_, clipTop_, right, clipBottom_);
-    } else {
-      Emit("IW");
-    }
-    clipKindSent_ = clipKind_;
-  }
+  if ((send & kGl2InputWindow) != 0) SendClipWindow();
   pendingGl2_ &= ~send;
+}
+
+void GPcl5e::SendClipWindow() {
+  if (clipKind_ == 1)
+    SendInputWindow(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+  else
+    Emit("IW");
+  clipKindSent_ = clipKind_;
+}
+
+void GPcl5e::SendInputWindow(const GRect& window) {
+  int16_t right = window.right;
+  const GMedia& media = PageMedia();
+  const int x0 = media.GetImageableOrigin()->x;
+  const int e = media.GetImageableExtent()->x;
+  if (edgeToEdge_ != 0 && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
+    right = static_cast<int16_t>(x0 + e);
+  Emit("IW%fC1-%A0,%fD1-%A0,%fE%A0,%fF%A0", 0, 0, window.left, window.top, right, window.bottom);
 }
 
 void GPcl5e::SetMode(int gl2) {

@@ -267,6 +267,10 @@ class GPcl5e : public GPdlGenerator {
   int16_t TakeOutputStatus();
   void EnterPclMode(uint32_t pending, bool reset);
   void EnterGl2Mode(uint32_t pending);
+  // The clip's own GL/2 input window (a clip rectangle's, else none), and
+  // a window of the given rectangle (GL/2 user units).
+  void SendClipWindow();
+  void SendInputWindow(const GRect& window);
   void SetMode(int gl2);
   void SelectPalette(int id);
   void MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY);
@@ -379,8 +383,28 @@ class GPcl5e : public GPdlGenerator {
   void WriteBitmapLabel(uint16_t code, int32_t fontId);
   void WriteTextCodes(const GTextString& text, bool transparent);
   // The glyph's cell at the text point (x, y) against the imageable area
-  // and an inside clip rectangle: 0 inside, 1 cut, 2 wholly outside.
+  // and the clip: 0 inside, 1 cut, 2 wholly outside.
   int ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
+  // A box in text points (dots from the imageable origin).
+  struct TextBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool Meets(const TextBox& other) const {
+      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Within(const TextBox& other) const {
+      return left >= other.left && right <= other.right && top >= other.top && bottom <= other.bottom;
+    }
+  };
+  TextBox GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
+  // A rectangle in the page's units placed by the page transform as text is.
+  TextBox ToTextBox(const GRect& rect) const;
+  // The part of the page that a clip of several rectangles or an outside
+  // clip leaves visible, as disjoint rectangles in the page's units; false
+  // for no clip or an inside clip rectangle, which need none.
+  bool TextClipPieces(std::vector<GRect>& pieces) const;
+  // The label of a character the clip cuts: once in each visible piece it
+  // meets, each time cut by that piece's input window.
+  void PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell, bool rotatedPath);
 
   // ---- Paths (GPcl5ePaths.cpp) ----
   void ClosePolygonSubpath();

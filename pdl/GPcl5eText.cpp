@@ -6,13 +6,17 @@
 // GL/2 labels for rotated text and for characters that the page edge cuts.
 // It also answers the print path's questions about fonts and texts.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GGlyphCodeAllocator.h"
+#include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
@@ -39,6 +43,75 @@ bool HasNonZeroAdvance(const int16_t* advances, uint32_t count) {
   return false;
 }
 
+// The region a clip of rectangles leaves visible within the universe (the
+// rectangles' inside, or with `outside` what of the universe they leave),
+// as disjoint rectangles: the rectangles' top and bottom edges cut the
+// plane into bands; in each band the spans the rectangles cover are merged
+// (and with `outside` their gaps taken instead), and a span continues the
+// piece of equal extent that ends on the band's top.
+std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
+  std::vector<GRect> rects;
+  for (const GRect& r : given) {
+    GRect n(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom));
+    if (outside) n = n.Intersect(universe);
+    if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
+  }
+  std::vector<int16_t> ys;
+  if (outside) {
+    if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
+    ys = {universe.top, universe.bottom};
+  }
+  for (const GRect& r : rects) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<GRect> pieces;
+  std::vector<size_t> open, nextOpen;  // pieces ending on the band's top
+  std::vector<std::pair<int16_t, int16_t>> covered, spans;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    const int16_t top = ys[j], bottom = ys[j + 1];
+    covered.clear();
+    for (const GRect& r : rects)
+      if (r.top <= top && bottom <= r.bottom) covered.emplace_back(r.left, r.right);
+    std::sort(covered.begin(), covered.end());
+    spans.clear();
+    for (const auto& c : covered) {
+      if (!spans.empty() && c.first <= spans.back().second)
+        spans.back().second = std::max(spans.back().second, c.second);
+      else
+        spans.push_back(c);
+    }
+    if (outside) {
+      std::vector<std::pair<int16_t, int16_t>> gaps;
+      int16_t from = universe.left;
+      for (const auto& s : spans) {
+        if (from < s.first) gaps.emplace_back(from, s.first);
+        from = std::max(from, s.second);
+      }
+      if (from < universe.right) gaps.emplace_back(from, universe.right);
+      spans = std::move(gaps);
+    }
+    nextOpen.clear();
+    for (const auto& s : spans) {
+      const auto above = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return pieces[k].left == s.first && pieces[k].right == s.second && pieces[k].bottom == top;
+      });
+      if (above != open.end()) {
+        pieces[*above].bottom = bottom;
+        nextOpen.push_back(*above);
+      } else {
+        nextOpen.push_back(pieces.size());
+        pieces.emplace_back(s.first, top, s.second, bottom);
+      }
+    }
+    open.swap(nextOpen);
+  }
+  return pieces;
+}
+
 }  // namespace
 
 // What one call of PrintText prints.
@@ -54,6 +127,9 @@ struct GPcl5e::TextRun {
   int32_t asGiven = 1;
   int32_t x0 = 0;
   int32_t y0 = 0;
+  // The visible pieces of a clip of several rectangles or an outside clip.
+  bool piecewise = false;
+  std::vector<GRect> pieces;
 };
 
 void GPcl5e::ResetTextState() {
@@ -123,6 +199,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
+  run.piecewise = TextClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont) {
@@ -168,17 +245,56 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   return TakeOutputStatus();
 }
 
-int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
   // The glyph's cell in dots: from the origin along its advance (or the
   // cell width), from the ascent above the baseline to the descent below.
-  const GShortPoint extent = *PageMedia().GetImageableExtent();
   const int32_t advance = run.escapements != nullptr && run.escapements->GetXAdvances() != nullptr
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width = static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_);
-  const int32_t left = x, right = x + std::max(width, 1);
-  const int32_t top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
-  const int32_t bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
+  TextBox cell;
+  cell.left = x;
+  cell.right = x + std::max(width, 1);
+  cell.top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
+  cell.bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
+  return cell;
+}
+
+GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
+  TextBox box;
+  box.left = static_cast<int32_t>(rect.left * scaleX_) + offsetX_;
+  box.right = static_cast<int32_t>(rect.right * scaleX_) + offsetX_;
+  box.top = static_cast<int32_t>(rect.top * scaleY_) + offsetY_;
+  box.bottom = static_cast<int32_t>(rect.bottom * scaleY_) + offsetY_;
+  return box;
+}
+
+bool GPcl5e::TextClipPieces(std::vector<GRect>& pieces) const {
+  pieces.clear();
+  std::vector<GRect> rects;
+  if (clipKind_ == 2 && !clipRects_.empty())
+    rects = clipRects_;
+  else if (clipKind_ == 1 && clipOutside_ != 0)
+    rects.emplace_back(clipLeft_, clipTop_, clipRight_, clipBottom_);
+  else
+    return false;
+  // An outside clip leaves what of the imageable area (in the page's
+  // units) its rectangles do not cover.
+  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const auto toUnits = [](double dots, double offset, float scale) { return (dots - offset) / scale; };
+  const double x0 = toUnits(0, offsetX_, scaleX_), x1 = toUnits(extent.x, offsetX_, scaleX_);
+  const double y0 = toUnits(0, offsetY_, scaleY_), y1 = toUnits(extent.y, offsetY_, scaleY_);
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
+                       clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
+  pieces = Pcl5eVisibleClipPieces(rects, clipOutside_ != 0, universe);
+  return true;
+}
+
+int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const TextBox cell = GlyphCell(run, x, y, index);
+  const int32_t left = cell.left, right = cell.right, top = cell.top, bottom = cell.bottom;
   if (right <= 0 || left >= extent.x || bottom <= 0 || top >= extent.y) return 2;
   int cut = left < 0 || right > extent.x || top < 0 || bottom > extent.y ? 1 : 0;
   // An inside clip rectangle cuts the text as the page's edge does: the
@@ -186,14 +302,42 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
   if (clipKind_ == 1 && clipOutside_ == 0) {
-    const int32_t clipLeft = static_cast<int32_t>(clipLeft_ * scaleX_) + offsetX_;
-    const int32_t clipRight = static_cast<int32_t>(clipRight_ * scaleX_) + offsetX_;
-    const int32_t clipTop = static_cast<int32_t>(clipTop_ * scaleY_) + offsetY_;
-    const int32_t clipBottom = static_cast<int32_t>(clipBottom_ * scaleY_) + offsetY_;
-    if (right <= clipLeft || left >= clipRight || bottom <= clipTop || top >= clipBottom) return 2;
-    if (left < clipLeft || right > clipRight || top < clipTop || bottom > clipBottom) cut = 1;
+    const TextBox clip = ToTextBox(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+    if (!cell.Meets(clip)) return 2;
+    if (!cell.Within(clip)) cut = 1;
+  }
+  // Several rectangles or an outside clip: a glyph that meets no visible
+  // piece is left out, one that no single piece holds is cut.
+  if (run.piecewise) {
+    bool meets = false, within = false;
+    for (const GRect& piece : run.pieces) {
+      const TextBox box = ToTextBox(piece);
+      if (!cell.Meets(box)) continue;
+      meets = true;
+      within = within || cell.Within(box);
+    }
+    if (!meets) return 2;
+    if (!within) cut = 1;
   }
   return cut;
+}
+
+void GPcl5e::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell,
+                           bool rotatedPath) {
+  if (!run.piecewise) {
+    PrintLabel(run, index, x, y, rotatedPath);
+    return;
+  }
+  // The input window holds one rectangle: the label goes down once under
+  // each piece it meets (a turned label under every piece), and the
+  // clip's own window comes back after it.
+  for (const GRect& piece : run.pieces) {
+    if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
+    SendInputWindow(piece);
+    PrintLabel(run, index, x, y, rotatedPath);
+  }
+  SendClipWindow();
+  pendingGl2_ &= ~kGl2InputWindow;
 }
 
 void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -267,7 +411,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       if (!(!twoBytes && c <= 3)) {
         EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
         SelectPaintWithTransparency(brushKind_, 2, 1);
-        PrintLabel(run, i, x, y, true);
+        PrintCutLabel(run, i, x, y, TextBox(), true);
       }
       advance(i);
     }
@@ -290,7 +434,7 @@ void GPcl5e::PrintText(const TextRun& run) {
         directionReset = true;
       }
       SelectPaintWithTransparency(brushKind_, 2, 1);
-      PrintLabel(run, i, x, y, false);
+      PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
     } else if (cls == 0 && px >= 0 && py >= 0) {
       if (setUp) {
         EnterPclMode(kPclRasterOperation, false);
@@ -333,9 +477,10 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
     const int32_t id = BitmapFontIdOf(run.record, c, &c);
-    const int32_t m = edgeToEdge_ != 0 ? PageMedia().GetImageableOrigin()->x : 0;
+    // Labels are placed in GL/2 units as the vectors are, edge to edge or
+    // not.
     Emit("DI;");
-    Emit("PU%fA%A0,%fB%A0;", x + m, y);
+    Emit("PU%fA%A0,%fB%A0;", x, y);
     WriteBitmapLabel(c, id);
     Emit("SB0");
     return;
@@ -358,8 +503,7 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
       Emit("SS");
     }
   }
-  const int32_t m = edgeToEdge_ != 0 ? PageMedia().GetImageableOrigin()->x : 0;
-  Emit("PU%fA%A0,%fB%A0", x + m, y);
+  Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont) BitmapFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;

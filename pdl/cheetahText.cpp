@@ -18,7 +18,6 @@
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
-#include "model/GMedia.h"
 #include "model/GState.h"
 #include "pdl/GCheetahDownloadRecord.h"
 #include "pdl/XLOperators.h"
@@ -248,11 +247,9 @@ void GCheetah::ApplyFontSelection(const FontSelection& s) {
 // ---- Writing ----
 
 void GCheetah::WriteText(GShortPoint position, const GTextString& text, const GTextEscapements* escapements) {
-  if (edgeToEdge_ != 0) {
-    static const GMedia* const kDefaultMedia = new GMedia;
-    const GMedia* media = GetPageMedia() != nullptr ? GetPageMedia() : kDefaultMedia;
-    position.x = static_cast<int16_t>(position.x + media->GetImageableOrigin()->x);
-  }
+  // The text's position is in page coordinates, as the vectors' are: the
+  // page's origin (the imageable origin, or its transform) places both,
+  // edge to edge or not.
   XLSetCursorS16(S(), position.x, position.y);
   const int16_t* x = escapements != nullptr ? escapements->GetXAdvances() : nullptr;
   const int16_t* y = escapements != nullptr ? escapements->GetYAdvances() : nullptr;

@@ -24,6 +24,7 @@
 #include "graphics/GColor.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GShapeGraphic.h"
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
@@ -914,34 +915,47 @@ TEST_F(CheetahTextTest, DamagedFontsNeverAnnounceBytesTheyDoNotSend) {
   EXPECT_EQ(CountOps(none, kOpText), 1u);
 }
 
-// With edge to edge printing the text moves right by the medium's
-// imageable origin; a page without a medium uses the default one (origin
-// 0) and still prints its text.
-TEST_F(CheetahTextTest, EdgeToEdgeTextMovesByTheMediumsOrigin) {
+// Edge to edge or not, text lands where the page's vectors say: a box
+// drawn from the text's x and the text start at the same place, with the
+// medium's imageable origin and without a medium (the page from the
+// sheet's corner).
+TEST_F(CheetahTextTest, EdgeToEdgeTextLandsWhereTheVectorsDo) {
+  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
   auto face = Face(qvtest::kDejaVuSans, "DejaVu Sans", 100);
   ASSERT_NE(face, nullptr);
-  struct Case {
-    const qvtest::XlPaper* paper;
-    int16_t expectedX;
-  } cases[] = {{&qvtest::kXlLetter, 400}, {nullptr, 300}};
-  for (const Case& c : cases) {
-    XlJobDriver job;
-    job.SetJobValue(GFeatureIds::kEdgeToEdge, 1);
-    ASSERT_EQ(job.Start(), 0);
-    qvtest::XlPageSettings settings;
-    settings.paper = c.paper;
-    ASSERT_EQ(job.StartPage(settings), 0);
-    EXPECT_EQ(job.Draw(XlText(keep, face.get(), u"x", GShortPoint(300, 500))), 0);
-    ASSERT_EQ(job.EndPage(), 0);
-    ASSERT_EQ(job.End(), 0);
-    // SetCursor: D3 <x16> <y16> F8 4C 6B.
-    std::string cursor("\xD3", 1);
-    for (int16_t v : {c.expectedX, int16_t{500}}) {
-      cursor += static_cast<char>(v & 0xFF);
-      cursor += static_cast<char>(v >> 8);
+  const qvtest::XlPaper* papers[] = {&qvtest::kXlLetter, nullptr};
+  for (const qvtest::XlPaper* paper : papers) {
+    int lefts[2][2] = {};  // [edge to edge][box, text]
+    for (int edgeToEdge : {0, 1}) {
+      SCOPED_TRACE(std::to_string(edgeToEdge) + (paper != nullptr ? " Letter" : " no medium"));
+      XlJobDriver job;
+      job.SetJobValue(GFeatureIds::kEdgeToEdge, static_cast<int16_t>(edgeToEdge));
+      ASSERT_EQ(job.Start(), 0);
+      qvtest::XlPageSettings settings;
+      settings.paper = paper;
+      ASSERT_EQ(job.StartPage(settings), 0);
+      // The box from x 600 above the text; "H" at x 600 (its stem starts
+      // a few dots right of its origin).
+      EXPECT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 300, 700, 400), BlackText(), nullptr)), 0);
+      EXPECT_EQ(job.Draw(XlText(keep, face.get(), u"H", GShortPoint(600, 600))), 0);
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.End(), 0);
+      const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), "xl_edge", kTextRenderDpi);
+      ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+      const qvtest::GrayPage& page = rendered.pages[0];
+      const int shift = paper != nullptr ? qvtest::kXlImageableOrigin : 0;
+      const Box box = PageBox(page, (300 + shift) / kTextRenderScale, (400 + shift) / kTextRenderScale);
+      const Box text = PageBox(page, (500 + shift) / kTextRenderScale, (600 + shift) / kTextRenderScale);
+      ASSERT_FALSE(box.Empty());
+      ASSERT_FALSE(text.Empty());
+      EXPECT_NEAR(box.left, (600 + shift) / kTextRenderScale, 1);
+      // Within a pixel, the H's stem a few dots in from its origin.
+      EXPECT_NEAR(text.left, box.left + 2, 2);
+      lefts[edgeToEdge][0] = box.left;
+      lefts[edgeToEdge][1] = text.left;
     }
-    cursor += "\xF8\x4C\x6B";
-    EXPECT_NE(job.StreamBytes().find(cursor), std::string::npos) << c.expectedX;
+    EXPECT_EQ(lefts[0][0], lefts[1][0]);
+    EXPECT_EQ(lefts[0][1], lefts[1][1]);
   }
 }
 

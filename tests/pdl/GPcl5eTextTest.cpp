@@ -33,6 +33,7 @@
 #include "model/GFeatureIds.h"
 #include "pdl/GPcl5e.h"
 #include "pdl/GPcl5eDownloadRecord.h"
+#include "support/AttributeBuilders.h"
 #include "support/FontTestClasses.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
@@ -607,6 +608,165 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   EXPECT_GT(whole.count, 100u);
 }
 
+namespace {
+
+// Clips of several rectangles or of their outside, given to the generator
+// as the print path gives them.
+void ClipTo(Pcl5JobDriver& job, const std::vector<GRect>& rectangles, int32_t region) {
+  if (rectangles.size() > 1) {
+    GRectVector list;
+    for (const GRect& r : rectangles) list.Append(r);
+    GClipToRectangle several(list, region, kClipWinding, nullptr);
+    ASSERT_EQ(job.generator->ClipToRectangles(&several), 0);
+  } else {
+    GClipToSingleRectangle single(rectangles[0], region, kClipWinding, nullptr);
+    ASSERT_EQ(job.generator->ClipToRectangle(&single), 0);
+  }
+}
+
+// The dark pixels between the rows y0 and y1 (dots from the imageable
+// origin) farther than the slack from what the clip leaves: in one of its
+// rectangles, or with an outside clip in none of them.
+size_t InkOutsideTheClip(const qvtest::GrayPage& page, const std::vector<GRect>& rectangles, int32_t region, int y0,
+                         int y1, int slack) {
+  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
+  size_t stray = 0;
+  for (int y = (y0 + origin.y) * kTextDpi / 600; y < (y1 + origin.y) * kTextDpi / 600; ++y)
+    for (int x = origin.x * kTextDpi / 600; x < (4700 + origin.x) * kTextDpi / 600; ++x) {
+      if (!page.Dark(x, y)) continue;
+      const int dx = x * 600 / kTextDpi - origin.x, dy = y * 600 / kTextDpi - origin.y;
+      bool near = false, deep = false;
+      for (const GRect& r : rectangles) {
+        near = near ||
+               (dx >= r.left - slack && dx < r.right + slack && dy >= r.top - slack && dy < r.bottom + slack);
+        deep = deep ||
+               (dx >= r.left + slack && dx < r.right - slack && dy >= r.top + slack && dy < r.bottom - slack);
+      }
+      if (region == kClipInside ? !near : deep) ++stray;
+    }
+  return stray;
+}
+
+}  // namespace
+
+// Several clip rectangles and outside clips cut text as well: a glyph
+// that no visible part of the page holds whole is a label that goes down
+// once under each part it meets, each time cut by that part's input
+// window, so the interpreter puts ink only where the clip leaves the page
+// visible.
+TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  const std::u16string text = u"HHHHHHHHHH";
+  const std::vector<int16_t> advances = sans.Advances(text);
+  const int h = advances[0];
+  const auto at = [h](int halves) { return static_cast<int16_t>(600 + h * halves / 2); };
+  struct Case {
+    const char* name;
+    int region;
+    std::vector<GRect> rectangles;
+    // Where ink must be (each holds some) and where it must not be.
+    std::vector<GRect> inked, blank;
+  };
+  // The H's stand from about 528 to 600.
+  const std::vector<Case> cases = {
+      {"pcl5e-tt-clip-two",
+       kClipInside,
+       {GRect(at(3), 300, at(7), 900), GRect(at(12), 300, at(15), 900)},
+       {GRect(at(3), 300, at(7), 900), GRect(at(12), 300, at(15), 900)},
+       {GRect(0, 0, at(3), 6000), GRect(at(7), 0, at(12), 6000), GRect(at(15), 0, 4700, 6000)}},
+      // Two overlapping rectangles: what either of them holds is visible.
+      {"pcl5e-tt-clip-overlap",
+       kClipInside,
+       {GRect(at(3), 300, at(9), 570), GRect(at(5), 540, at(13), 900)},
+       {GRect(at(3), 300, at(9), 570), GRect(at(5), 540, at(13), 900)},
+       {GRect(0, 0, at(3), 6000), GRect(at(13), 0, 4700, 6000), GRect(at(3), 570, at(5), 900)}},
+      // The outside of one rectangle over the lower part of four H's: the
+      // H's beside it whole, those above it cut along its top.
+      {"pcl5e-tt-clip-outside",
+       kClipOutside,
+       {GRect(at(5), 560, at(13), 900)},
+       {GRect(0, 300, at(5), 900), GRect(at(5), 300, at(13), 560), GRect(at(13), 300, 4700, 900)},
+       {GRect(at(5), 560, at(13), 900)}},
+      // The outside of two rectangles.
+      {"pcl5e-tt-clip-outside-two",
+       kClipOutside,
+       {GRect(at(1), 300, at(5), 900), GRect(at(9), 550, at(15), 900)},
+       {GRect(0, 300, at(1), 900), GRect(at(5), 300, at(9), 900), GRect(at(9), 300, at(15), 550),
+        GRect(at(15), 300, 4700, 900)},
+       {GRect(at(1), 300, at(5), 900), GRect(at(9), 550, at(15), 900)}},
+  };
+  // A staircase of thin rectangles, as a region with slanted edges comes:
+  // each band of 8 dots 40 dots further right.
+  Case stairs{"pcl5e-tt-clip-stairs", kClipInside, {}, {}, {GRect(0, 0, at(3), 6000)}};
+  for (int k = 0; k < 12; ++k)
+    stairs.rectangles.emplace_back(at(3 + k), static_cast<int16_t>(510 + 8 * k), at(10 + k),
+                                   static_cast<int16_t>(518 + 8 * k));
+  stairs.inked = {GRect(at(5), 520, at(12), 560), GRect(at(12), 570, at(20), 606)};
+  std::vector<Case> all = cases;
+  all.push_back(stairs);
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ClipTo(job, c.rectangles, c.region);
+    TextGraphic run(*sans.handle, text, advances, GShortPoint(600, 600));
+    ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    EXPECT_GT(CountOf(job.Bytes(), std::string("LBH\x03", 4)), 0u) << "cut glyphs go down as labels";
+
+    const std::vector<qvtest::GrayPage> pages = Render(job, c.name);
+    ASSERT_EQ(pages.size(), 1u);
+    // The page for a person to look at.
+    const std::string png = ::testing::TempDir() + "qv_" + c.name + "-%d.png";
+    EXPECT_TRUE(qvtest::WritePclPng(qvtest::PclInterpreter(), job.Bytes(), png, kTextDpi));
+    RecordProperty(c.name, png);
+    // Within three pixels at 150 dpi of each edge.
+    constexpr int kSlack = 12;
+    for (const GRect& r : c.inked) EXPECT_GT(InkIn(pages[0], r.left, r.top, r.right, r.bottom).count, 20u);
+    for (const GRect& r : c.blank)
+      EXPECT_EQ(InkIn(pages[0], r.left + kSlack, r.top + kSlack, r.right - kSlack, r.bottom - kSlack).count, 0u)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_EQ(InkOutsideTheClip(pages[0], c.rectangles, c.region, 300, 900, kSlack), 0u);
+  }
+}
+
+// Turned text is all labels: under several rectangles or an outside clip
+// each goes down once under every visible part, so a rising text keeps to
+// the clip as well.
+TEST(GPcl5eTrueTypeText, TurnedTextKeepsToSeveralRectanglesAndOutsideClips) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace turned(qvtest::ReadFontFile(kSansPath));
+  const_cast<GFontDownloadExtras*>(&turned.handle->GetFace()->GetDownloadExtras())->angle2 = GAngle(45.0f);
+  // "HHHH" rises from (600, 1200) to about (820, 980).
+  const std::vector<GRect> rectangles = {GRect(500, 900, 680, 1300), GRect(760, 900, 900, 1300)};
+  for (int32_t region : {kClipInside, kClipOutside}) {
+    SCOPED_TRACE(region);
+    Pcl5JobDriver job(GPcl5e::kCapText);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ClipTo(job, rectangles, region);
+    const std::u16string text = u"HHHH";
+    TextGraphic t(*turned.handle, text, turned.Advances(text), GShortPoint(600, 1200));
+    ASSERT_EQ(job.generator->DrawText(t.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-tt-turned-clip");
+    ASSERT_EQ(pages.size(), 1u);
+    constexpr int kSlack = 12;
+    EXPECT_EQ(InkOutsideTheClip(pages[0], rectangles, region, 800, 1400, kSlack), 0u);
+    // Ink in each rectangle with an inside clip, between them with an
+    // outside one.
+    if (region == kClipInside) {
+      for (const GRect& r : rectangles) EXPECT_GT(InkIn(pages[0], r.left, r.top, r.right, r.bottom).count, 20u);
+    } else {
+      EXPECT_GT(InkIn(pages[0], 680, 900, 760, 1300).count, 20u);
+    }
+  }
+}
+
 // ---- Bitmap soft fonts ----
 
 namespace {
@@ -916,6 +1076,20 @@ TEST(GPcl5eTrueTypeText, SimulatedBoldAndRotatedSelections) {
 
 // ---- A page of text in both kinds of font ----
 
+namespace {
+
+// A box filled black without an edge; the brush stays for what follows.
+void FillBlackBox(Pcl5JobDriver& job, const GRect& rect) {
+  GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
+  ASSERT_EQ(job.generator->SetBrush(&brush), 0);
+  GNoPen pen(nullptr);
+  ASSERT_EQ(job.generator->SetNoPen(&pen), 0);
+  GRectangleGraphic box(rect, nullptr, nullptr);
+  ASSERT_EQ(job.generator->DrawRectangle(&box), 0);
+}
+
+}  // namespace
+
 TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
   if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
@@ -923,12 +1097,7 @@ TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
   std::unique_ptr<qvtest::TestFaceHandle> mono = MonoFace();
   ASSERT_EQ(job->StartDocument(), 0);
   ASSERT_EQ(job->StartPage(Pcl5PageSpec()), 0);
-  GBrush brush(qvtest::Pcl5Paint(0, 0, 0), nullptr);
-  ASSERT_EQ(job->generator->SetBrush(&brush), 0);
-  GNoPen pen(nullptr);
-  ASSERT_EQ(job->generator->SetNoPen(&pen), 0);
-  GRectangleGraphic box(GRect(600, 1400, 1800, 1500), nullptr, nullptr);
-  ASSERT_EQ(job->generator->DrawRectangle(&box), 0);
+  FillBlackBox(*job, GRect(600, 1400, 1800, 1500));
   ByteText printer(*mono, "Printer font", GShortPoint(600, 600));
   ASSERT_EQ(job->generator->DrawText(printer.graphic.get()), 0);
   const std::u16string soft = u"Soft font \u00e9t\u00e9";
@@ -1053,5 +1222,46 @@ TEST(GPcl5eBitmapText, CodesPast255GoToASoftFontPerBlockWithoutTheTextAndFontCap
     EXPECT_GT(ink.count, 10u) << x;
     EXPECT_NEAR(ink.left, x, 6) << x;
     EXPECT_NEAR(ink.top, 560, 6) << x;
+  }
+}
+
+// Edge to edge or not, text lands where the page's vectors say: the box
+// drawn from the texts' x, a printer-font and a soft-font character there,
+// and a character the page's edge cuts (a GL/2 label, placed as the
+// vectors are) before one printed as text.
+TEST(GPcl5eTextPage, EdgeToEdgeTextLandsWhereTheVectorsDo) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  for (int edgeToEdge : {0, 1}) {
+    SCOPED_TRACE(edgeToEdge);
+    std::unique_ptr<Pcl5JobDriver> job = PrinterFontJob(MonoFontLists());
+    std::unique_ptr<qvtest::TestFaceHandle> mono = MonoFace();
+    job->extraJobSettings.push_back(qvtest::Value(GFeatureIds::kEdgeToEdge, static_cast<int16_t>(edgeToEdge)));
+    ASSERT_EQ(job->StartDocument(), 0);
+    ASSERT_EQ(job->StartPage(Pcl5PageSpec()), 0);
+    FillBlackBox(*job, GRect(600, 300, 700, 400));
+    ByteText printer(*mono, "H", GShortPoint(600, 600));
+    ASSERT_EQ(job->generator->DrawText(printer.graphic.get()), 0);
+    TextGraphic download(*sans.handle, u"H", sans.Advances(u"H"), GShortPoint(600, 1000));
+    ASSERT_EQ(job->generator->DrawText(download.graphic.get()), 0);
+    ByteText cut(*mono, "HH", GShortPoint(-30, 1300));
+    ASSERT_EQ(job->generator->DrawText(cut.graphic.get()), 0);
+    ASSERT_EQ(job->EndPage(), 0);
+    ASSERT_EQ(job->EndDocument(), 0);
+    EXPECT_NE(job->Bytes().find("PU-30,1300"), std::string::npos) << "the cut character's label";
+
+    const std::vector<qvtest::GrayPage> pages = Render(*job, "pcl5e-edge-to-edge");
+    ASSERT_EQ(pages.size(), 1u);
+    const InkBox vectors = InkIn(pages[0], -150, 250, 2000, 450);
+    EXPECT_NEAR(vectors.left, 600, 4);
+    // Both characters' stems start a few dots right of their origin (to a
+    // pixel at 150 dpi).
+    EXPECT_NEAR(InkIn(pages[0], -150, 450, 2000, 700).left, vectors.left + 4, 6);
+    EXPECT_NEAR(InkIn(pages[0], -150, 850, 1100, 1100).left, vectors.left + 8, 6);
+    // The cut label's part inside the page, then the next character from
+    // 30 to about 80: ink from the page's edge on.
+    const InkBox cutInk = InkIn(pages[0], -150, 1150, 2000, 1400);
+    EXPECT_LE(cutInk.left, 4);
+    EXPECT_NEAR(cutInk.right, 82, 8);
   }
 }
