@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "driver/GDriverInstance.h"
+#include "driver/GDriverInstanceAccess.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBinaryData.h"
 #include "model/GConfiguration.h"
@@ -421,8 +422,12 @@ void GDocumentEvents::StartDocPost(HDC dc) {
     if (GetPrinterDataW(host_->GetPrinterHandle(), u"PrinterUUID", &type, reinterpret_cast<LPBYTE>(uuid),
                         sizeof uuid - sizeof(WCHAR), &needed) == ERROR_SUCCESS)
       printerUuid = RWWString(uuid, std::min<size_t>(needed / 2, 63));
+    // The key is the one the job-storage notice reads (the printer's user
+    // key): a printer without a UUID keeps its count under its name.
+    GDriverInstance* owner = host_->GetInstance();
+    const RWWString storedUuid(printerUuid.Data(), WLen(printerUuid.Data()));
     RWWString keyPath(u"Software\\Quorvale\\");
-    keyPath.AppendText(RWWString(printerUuid.Data(), WLen(printerUuid.Data())).Data());
+    keyPath.AppendText(PrinterUserKeyName(storedUuid, owner != nullptr ? owner->GetPrinterName() : RWWString()).Data());
     keyPath.AppendText(u"\\LocalJobStorageData");
     // The stored number (default "1"); the next one is given to the job even
     // when the key cannot be opened or written.

@@ -23,3 +23,13 @@ MPersistentObject* InstanceDefaultSettings(GDriverInstance* instance) {
   if (accessor != nullptr) return accessor(instance);
   return instance->CreateDefaultSettings();
 }
+
+RWWString PrinterUserKeyName(const RWWString& uuid, const RWWString& printerName) {
+  if (uuid.Length() != 0) return uuid;
+  RWWString name;
+  for (size_t i = 0; i < printerName.Length(); ++i) {
+    const WCHAR c = printerName[i];
+    name.AppendRepeated(c == u'\\' ? u',' : c, 1);
+  }
+  return name;
+}

@@ -16,3 +16,10 @@ MPersistentObject* InstancePrinterConfiguration(GDriverInstance* instance);
 // A new document settings composite with the instance's defaults (the
 // caller owns it), or null.
 MPersistentObject* InstanceDefaultSettings(GDriverInstance* instance);
+
+// The name of a printer's own key under the user's registry (its per-user
+// quick sets, watermarks and job-storage data): the printer's "PrinterUUID",
+// or, for a printer set up before it was given one, its name with a network
+// name's backslashes written as commas. An empty key name would store
+// nothing.
+RWWString PrinterUserKeyName(const RWWString& uuid, const RWWString& printerName);

@@ -38,6 +38,21 @@ bool IsInDirectory(const RWWString& path, const RWWString& directory) {
   return true;
 }
 
+// True when path names a file directly inside directory: the directory, a
+// backslash, then a plain file name. A name with further separators or one
+// that is "." or ".." could lead out of the directory.
+bool IsFileInDirectory(const RWWString& path, const RWWString& directory) {
+  if (!IsInDirectory(path, directory)) return false;
+  const size_t start = directory.Length() + 1;
+  const size_t length = path.Length() - start;
+  if (length == 0) return false;
+  for (size_t i = start; i < path.Length(); ++i) {
+    if (path[i] == u'\\' || path[i] == u'/' || path[i] == u':') return false;
+  }
+  if (length == 1 && path[start] == u'.') return false;
+  return !(length == 2 && path[start] == u'.' && path[start + 1] == u'.');
+}
+
 bool SamePath(const RWWString& a, const RWWString& b) {
   if (a.Length() != b.Length()) return false;
   for (size_t i = 0; i < a.Length(); ++i) {
@@ -99,7 +114,9 @@ void RemoveFontDeviceFile(GDriverInstance* printer, int deviceIndex, RWWString p
     if (!stored.IsEmpty() && SamePath(stored, file))
       factory->SetPrinterDataString(printer, kDeviceNames[deviceIndex], RWWString());
   }
-  if (IsInDirectory(file, directory)) DeleteFileW(file.Data());
+  // Only this driver's own files are deleted: a stored path that climbs out
+  // of the driver directory through ".." names someone else's file.
+  if (IsFileInDirectory(file, directory)) DeleteFileW(file.Data());
 }
 
 int FindFreeFontDevice(GDriverInstance* printer, int first, int last) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/GDriverInstanceAccess.h"
 #include "driver/osfactry.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
@@ -409,14 +410,15 @@ void GNT40DriverSettings::ApplyPrinterDataOptions(GAttributeComposite* settings)
 
 // ---- Per-user watermark pool ----
 
-RWWString GNT40DriverSettings::PrinterUuid() {
+RWWString GNT40DriverSettings::PrinterUserKey() {
   GOSFactory* factory = SettingsFactory();
-  if (factory == nullptr) return RWWString();
-  return factory->GetPrinterDataString(this, RWWString(u"PrinterUUID"), RWWString(u""));
+  const RWWString uuid =
+      factory != nullptr ? factory->GetPrinterDataString(this, RWWString(u"PrinterUUID"), RWWString(u"")) : RWWString();
+  return PrinterUserKeyName(uuid, GetPrinterName());
 }
 
 RWWString GNT40DriverSettings::UserWatermarkPoolLocation() {
-  return Wide(std::u16string(kUserRoot) + kQuorvaleKey + U16(PrinterUuid()) +
+  return Wide(std::u16string(kUserRoot) + kQuorvaleKey + U16(PrinterUserKey()) +
               u"\\LocalWatermarkPoolData\\LocalWatermarkPool");
 }
 
@@ -530,7 +532,7 @@ int GNT40DriverSettings::GetDevModeSize(int fixUserDevMode) {
 }
 
 RWWString GNT40DriverSettings::GetJobStorageKeyPath() {
-  return Wide(std::u16string(kQuorvaleKey) + U16(PrinterUuid()) + u"\\LocalJobStorageData");
+  return Wide(std::u16string(kQuorvaleKey) + U16(PrinterUserKey()) + u"\\LocalJobStorageData");
 }
 
 void GNT40DriverSettings::SetLocalJobStorage(int flag) {

@@ -114,8 +114,9 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // from it when it is written.
   void MergeUserWatermarks(GAttributeComposite* preferences);
   int SaveUserWatermarks(GAttributeComposite* preferences);
-  // The printer-data string "PrinterUUID", "" when missing.
-  RWWString PrinterUuid();
+  // The name of the printer's key under the user's registry: its
+  // "PrinterUUID", or its name for a printer without one.
+  RWWString PrinterUserKey();
 
  private:
   // Makes the DEVMODE object anew for the printer handle.

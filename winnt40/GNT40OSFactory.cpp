@@ -244,6 +244,10 @@ class PrinterChunks : public ChunkPlace {
 int WriteChunks(ChunkPlace& place, const RWWString& name, const BYTE* data, DWORD size) {
   const DWORD chunkSize = GNT40OSFactoryBase::kBlobChunkSize;
   const DWORD count = size / chunkSize + 1;
+  // A value of more chunks than any read takes back would be stored for
+  // nothing: it is refused before anything is written, and the old value
+  // stays.
+  if (count > GNT40OSFactoryBase::kMaxBlobChunks) return 0;
   DWORD old = 0;
   if (!place.ReadCount(name, &old)) old = 0;
   DWORD offset = 0;

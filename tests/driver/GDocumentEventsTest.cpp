@@ -262,6 +262,27 @@ TEST_F(DocumentEventsTest, StartDocPostNumbersStoredJobs) {
   ClosePrinter(host.printer);
 }
 
+TEST_F(DocumentEventsTest, StoredJobsOfAPrinterWithoutAUuidAreNumberedOnUnderItsName) {
+  // The count lives under the printer's name, so each job gets the next
+  // number, never the same one again.
+  w32test::PrinterSetup printer;
+  printer.name = u"Test Printer";
+  w32test::AddPrinter(printer);
+  ASSERT_TRUE(OpenPrinterW(u"Test Printer", &host.printer, nullptr));
+  const std::u16string key = u"Software\\Quorvale\\Test Printer\\LocalJobStorageData";
+  for (const char* next : {"2", "3", "4"}) {
+    GAttributeComposite* group = Install({{&kJobStorageOn, 1}});
+    auto* id = new GStringAttribute("", &kJobStorageId);
+    group->AddChild(id);
+    Event(DOCUMENTEVENT_STARTDOCPOST);
+    EXPECT_EQ(std::string(id->GetString().Data()), next);
+  }
+  auto stored = w32test::ReadRegistryValue(HKEY_CURRENT_USER, key, u"JobStorageUniqueID");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->data.size(), 4u);
+  ClosePrinter(host.printer);
+}
+
 TEST_F(DocumentEventsTest, CreateDcPreStampsA264ByteCopy) {
   std::vector<BYTE> devMode(220, 0xAB);
   devMode[68] = 220;

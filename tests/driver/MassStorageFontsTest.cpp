@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -123,6 +124,32 @@ TEST_F(MassStorageFontsTest, RemovingADescriptorForgetsItAndDeletesItsFile) {
   // A missing file changes nothing else.
   RemoveFontDeviceFile(Printer(), 7, RWWString(u"C:\\Drivers\\none.qvd"));
   EXPECT_EQ(factory_.strings[u"DIMMFonts2"], u"qvdim002.qvd");
+}
+
+TEST_F(MassStorageFontsTest, RemovingNeverDeletesAFileOutsideTheDriverDirectory) {
+  // Stored paths that start with the driver directory but lead elsewhere:
+  // each device forgets its path, and no file outside the directory goes.
+  struct Case {
+    const char16_t* stored;
+    const char16_t* victim;
+  };
+  const Case cases[] = {
+      {u"C:\\Drivers\\..\\Windows\\win.ini", u"C:\\Windows\\win.ini"},
+      {u"C:\\Drivers\\..\\..\\boot.ini", u"C:\\boot.ini"},
+      {u"c:\\drivers\\sub\\..\\..\\Data\\keep.qvd", u"C:\\Data\\keep.qvd"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    ASSERT_TRUE(w32test::PutFile(c.victim, "KEEP")) << i;
+    Path(6, c.stored);
+    RemoveFontDeviceFile(Printer(), 6, RWWString(c.stored));
+    EXPECT_EQ(factory_.strings[u"DIMMFonts1"], u"") << i;
+    EXPECT_TRUE(w32test::FileContents(c.victim).has_value()) << i;
+  }
+  // The driver's own file beside them still goes.
+  ASSERT_TRUE(w32test::PutFile(u"C:\\Drivers\\qvdim003.qvd", "QVD"));
+  RemoveFontDeviceFile(Printer(), 8, RWWString(u"C:\\Drivers\\qvdim003.qvd"));
+  EXPECT_FALSE(w32test::FileContents(u"C:\\Drivers\\qvdim003.qvd").has_value());
 }
 
 }  // namespace

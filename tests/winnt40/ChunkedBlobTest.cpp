@@ -196,6 +196,25 @@ TEST_F(ChunkedBlobTest, CountIsNeverLeftPromisingChunksThatWereNotWritten) {
   EXPECT_EQ(back, Pattern(100));
 }
 
+TEST_F(ChunkedBlobTest, ValueOfMoreChunksThanAReadTakesIsRefusedAndTheOldOneStays) {
+  // One byte more than the largest value a read takes back: its count would
+  // pass the chunk limit. Neither place writes it, and neither reports
+  // success for a value that could never be read.
+  const size_t tooLarge = static_cast<size_t>(GNT40OSFactoryBase::kMaxBlobChunks) * 248;
+  const std::string large(tooLarge, 'x');
+  for (const char16_t* name : {u"Pool", u"???\\-2147483647\\Software\\QV\\Big\\Pool"}) {
+    const std::u16string value(name);
+    SCOPED_TRACE(std::string(value.begin(), value.end()));
+    ASSERT_EQ(Write(value, Pattern(300)), 1);
+    EXPECT_EQ(Write(value, large), 0);
+    std::string back;
+    ASSERT_TRUE(Read(value, &back));
+    EXPECT_EQ(back, Pattern(300));
+  }
+  EXPECT_FALSE(Data(u"Pool:2").has_value());
+  EXPECT_FALSE(w32test::ReadRegistryValue(HKEY_CURRENT_USER, u"Software\\QV\\Big", u"Pool:2").has_value());
+}
+
 TEST_F(ChunkedBlobTest, RegistryLocationKeepsCountAndChunksUnderItsKey) {
   struct Case {
     const char16_t* location;

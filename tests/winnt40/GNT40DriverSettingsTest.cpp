@@ -3,7 +3,10 @@
 // the per-user watermark pool, the DEVMODE object and the DEVMODE size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
@@ -202,6 +205,38 @@ TEST_F(GNT40DriverSettingsTest, PerUserWatermarkReplacesThePrinterOneOfTheSameNa
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->GetEntryCount(), 2);
   EXPECT_EQ(Get(saved.get(), 385), 300);
+}
+
+TEST_F(GNT40DriverSettingsTest, PrinterWithoutAUuidKeepsItsUserDataUnderItsName) {
+  // A printer set up before it was given a "PrinterUUID": its per-user keys
+  // are named after the printer, so the user's watermarks are saved and
+  // come back, and the job-storage notice has a key of its own.
+  GNT40Driver& driver = MakeDriver();
+  ASSERT_FALSE(Data(u"PrinterUUID").has_value());
+  EXPECT_EQ(Text16(driver.UserWatermarkPoolLocation()),
+            u"???\\-2147483647\\Software\\Quorvale\\Front Desk\\LocalWatermarkPoolData\\LocalWatermarkPool");
+  EXPECT_EQ(Text16(driver.GetJobStorageKeyPath()), u"Software\\Quorvale\\Front Desk\\LocalJobStorageData");
+  driver.SetLocalJobStorage(1);
+  EXPECT_EQ(factory_->ReadUserDword(driver.GetJobStorageKeyPath(), RWWString(u"LocalJobStorage"), 7), 1u);
+
+  ASSERT_EQ(driver.LoadDevMode(nullptr), 1);
+  driver.SetPerUserFlag(1);
+  std::unique_ptr<GAttributeComposite> settings(driver.GetDocumentSettings());
+  auto* pool = dynamic_cast<GAttributeComposite*>(
+      GSettingValue::Find(Child(settings.get(), GFeatureIds::kDriverPreferences), 378));
+  ASSERT_NE(pool, nullptr);
+  GAttributeComposite* mine = Watermark("Mine", 40);
+  mine->AddChild(Value(GFeatureIds::kWatermarkOrigin, Settings::kUserPool));
+  pool->AddChild(mine);
+  EXPECT_EQ(driver.SaveSettings(settings.get(), 1), 1);
+
+  std::unique_ptr<GAttributeComposite> again(driver.GetDocumentSettings());
+  MPersistentObject* reread = GSettingValue::Find(Child(again.get(), GFeatureIds::kDriverPreferences), 378);
+  ASSERT_NE(reread, nullptr);
+  std::vector<std::string> names;
+  std::unique_ptr<MPersistentIterator> it(reread->CreateIterator());
+  while (it->Advance()) names.push_back(TextOf(it->Current(), 384));
+  EXPECT_NE(std::find(names.begin(), names.end(), "Mine"), names.end());
 }
 
 TEST_F(GNT40DriverSettingsTest, LoadDevModeReusesAnEqualDevModeAndTakesACallersOne) {

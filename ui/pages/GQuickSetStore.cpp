@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "driver/GDriverInstanceAccess.h"
 #include "driver/osfactry.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
@@ -62,20 +63,10 @@ RWWString GQuickSetStore::UserPoolLocation(GDriverInstance* host) {
   GOSFactory* factory = GOSFactory::GetInstance();
   RWWString location(kQuickSetUserRoot);
   if (factory != nullptr && host != nullptr) {
-    RWWString printerKey = factory->GetPrinterDataString(host, RWWString(u"PrinterUUID"), RWWString(u""));
     // A printer set up before it was given a UUID would leave an empty key
-    // name, where nothing can be stored: its name stands in, with the
-    // separators of a network name made harmless.
-    if (printerKey.Length() == 0) {
-      std::u16string name;
-      const RWWString& printerName = host->GetPrinterName();
-      for (size_t i = 0; i < printerName.Length(); ++i) {
-        const char16_t c = printerName.Data()[i];
-        name += c == u'\\' ? u',' : c;
-      }
-      printerKey = RWWString(name.c_str());
-    }
-    location = RWWString::Concat(location, printerKey);
+    // name, where nothing can be stored: its name stands in.
+    const RWWString uuid = factory->GetPrinterDataString(host, RWWString(u"PrinterUUID"), RWWString(u""));
+    location = RWWString::Concat(location, PrinterUserKeyName(uuid, host->GetPrinterName()));
   }
   location.AppendText(kQuickSetUserTail);
   return location;
