@@ -393,6 +393,27 @@ TEST_F(SpoolingFilterTest, ReverseFilterHoldsSpoolLockForAPageAndAnAbortLetsGo) 
   EXPECT_EQ(SpoolLock::IsHeldByThisThread(), 0);
 }
 
+// A document that ends inside a page: the pages recorded whole go on, and
+// the lock the unfinished page took is let go, so that the jobs of other
+// threads are not held up by a document that is over.
+TEST_F(SpoolingFilterTest, ReverseFilterLetsGoOfSpoolLockWhenTheDocumentEndsInsideAPage) {
+  GReverseFilter filter;
+  filter.Send(Start({{GFeatureIds::kPageOrder, 1}}));
+  filter.Send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}})));
+  filter.Send(new GPageEnd);
+  filter.Send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 2}})));
+  GCountedPtr holder = filter.Send(new GDocumentEnd);
+  EXPECT_EQ(Contents(holder), (Contents_t{"S", "1", "E"}));
+  ASSERT_EQ(SpoolLock::IsHeldByThisThread(), 0);
+  int otherThreadGotIt = 0;
+  std::thread other([&] {
+    SpoolLock::Scope lock;
+    otherThreadGotIt = SpoolLock::IsHeldByThisThread();
+  });
+  other.join();
+  EXPECT_EQ(otherThreadGotIt, 1);
+}
+
 TEST_F(SpoolingFilterTest, ThePageSettingsNameTheCompanionFontFileThatWasSaved) {
   GReverseFilter filter;
   filter.Send(Start({{GFeatureIds::kPageOrder, 1}}));
