@@ -39,6 +39,7 @@
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
 #include "w32test/Testing.h"
+#include "win32/CRuntime.h"
 
 namespace {
 
@@ -412,6 +413,43 @@ TEST_F(SpoolingFilterTest, ReverseFilterLetsGoOfSpoolLockWhenTheDocumentEndsInsi
   });
   other.join();
   EXPECT_EQ(otherThreadGotIt, 1);
+}
+
+// A temporary directory whose name is not in Latin-1 (a user profile in
+// Cyrillic under its own code page): each further copy is still a page
+// file of its own, copied from the page file the store wrote.
+TEST_F(SpoolingFilterTest, CopiesAreFilesOfTheirOwnInADirectoryNamedInTheCodePage) {
+  // The code page is the system's for the length of the test.
+  struct CyrillicCodePage {
+    UINT acp = GetACP();
+    std::string locale = crt::setlocale(nullptr);
+    CyrillicCodePage() {
+      w32test::SetAnsiCodePage(1251);
+      crt::setlocale(".ACP");
+    }
+    ~CyrillicCodePage() {
+      crt::setlocale(locale.c_str());
+      w32test::SetAnsiCodePage(acp);
+    }
+  } codePage;
+  factory_.directory = RWWString(u"C:\\\u0421\u043F\u0443\u043B");
+  w32test::MakeDirectories(factory_.directory.Data());
+  GCopyPageFilter filter;
+  auto holders = Run(filter,
+                     Start({{GFeatureIds::kCopyQualifierIndex, 1},
+                            {GFeatureIds::kCopies, 2},
+                            {GFeatureIds::kPrinterCopies, 1}}),
+                     1);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "1", "1", "E"}));
+  auto* holder = dynamic_cast<GCommandComposite*>(holders[0].Pointee());
+  std::vector<MPersistentObject*> pages;
+  MPersistentIterator* it = holder->CreateIterator();
+  while (it->Advance())
+    if (it->Current()->ClassId() == GCommandCompositeOnDiskClassId) pages.push_back(it->Current());
+  delete it;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0], pages[1]) << "the copy has a page file of its own";
 }
 
 TEST_F(SpoolingFilterTest, ThePageSettingsNameTheCompanionFontFileThatWasSaved) {
