@@ -233,7 +233,11 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   auto* settings = new GGraphicBundle;
   const int32_t pathId = GFeatureIds::kSpoolCompanionFilePath;
   const int32_t handleId = GFeatureIds::kSpoolInstanceHandle;
-  settings->AddChild(new GStringAttribute(fontPath_.NarrowAscii(), &pathId));
+  // The path goes into the code page the way the stores' file names do,
+  // and comes back through it when the page's fonts are reloaded.
+  RWCString companion;
+  ToNarrowString(fontPath_, companion);
+  settings->AddChild(new GStringAttribute(companion, &pathId));
   settings->AddChild(new GStringAttribute(HexText(handle_), &handleId));
   if (page->GetStoreError() == 0) {
     page->SetSettings(settings);

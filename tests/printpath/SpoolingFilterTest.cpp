@@ -35,6 +35,7 @@
 #include "printpath/GPrinter.h"
 #include "printpath/GReverseFilter.h"
 #include "printpath/SpoolLock.h"
+#include "support/DriverServerTestSupport.h"
 #include "support/PrinterInstanceTestSupport.h"
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
@@ -590,3 +591,84 @@ TEST_F(SpoolingFilterTest, BackCoverOfItsOwnPaperAndOfADocumentWithoutPages) {
   send(Start({{GFeatureIds::kBackCoverChoice, 1}}));
   EXPECT_EQ(EndContents(send(new GDocumentEnd)), (std::vector<std::string>{"E"}));
 }
+
+namespace {
+
+// The fonts of a spooled page are reloaded from the companion file they
+// were saved to, also when the temporary directory is named outside ASCII
+// in the system's code page (a user profile in Cyrillic).
+class SpoolCompanionPathTest : public qvtest::DriverServerTest {
+ protected:
+  class CyrillicTempFactory : public qvtest::ServerFactory {
+   public:
+    RWWString GetTempDirectory(GDriverInstance*) override {
+      return RWWString(u"C:\\\u0421\u043F\u0443\u043B");
+    }
+  };
+  static std::vector<std::u16string>& paths(int which) {
+    static std::vector<std::u16string> lists[2];
+    return lists[which];
+  }
+  static int RecordSave(GDriverInstance*, const RWWString& path) {
+    paths(0).emplace_back(path.Data(), path.Length());
+    return 1;
+  }
+  static int RecordLoad(GDriverInstance*, const RWWString& path) {
+    paths(1).emplace_back(path.Data(), path.Length());
+    return 1;
+  }
+  // A member: it outlives the server, which the fixture deletes last.
+  CyrillicTempFactory cyrillic;
+};
+
+TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
+  struct CyrillicCodePage {
+    UINT acp = GetACP();
+    std::string locale = crt::setlocale(nullptr);
+    CyrillicCodePage() {
+      w32test::SetAnsiCodePage(1251);
+      crt::setlocale(".ACP");
+    }
+    ~CyrillicCodePage() {
+      crt::setlocale(locale.c_str());
+      w32test::SetAnsiCodePage(acp);
+    }
+  } codePage;
+  cyrillic.dataFile = factory->dataFile;
+  services_.Change([&](GUpwardServices& s) {
+    s.factory = &cyrillic;
+    s.spoolFonts.save = &SpoolCompanionPathTest::RecordSave;
+    s.spoolFonts.load = &SpoolCompanionPathTest::RecordLoad;
+  });
+  paths(0).clear();
+  paths(1).clear();
+  ASSERT_TRUE(w32test::MakeDirectories(cyrillic.GetTempDirectory(nullptr).Data()));
+  int handle = 0;
+  ASSERT_NE(server->OpenRenderInstance(Key(u"A", u"Quarrin"), &handle), nullptr);
+  GDriverInstance* instance = server->FindRenderDriverInstance(handle);
+  ASSERT_NE(instance, nullptr);
+
+  GReverseFilter filter;
+  const int32_t orderId = GFeatureIds::kPageOrder;
+  auto* settings = new GState(&GFeatureIds::kJobSettings);
+  settings->AddChild(new GValueAttribute(1, &orderId));
+  filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, settings));
+  filter.Send(new GPageStart(new GState(&GFeatureIds::kPageState)));
+  filter.Send(new GPageEnd);
+  GCountedPtr holder = filter.Send(new GDocumentEnd);
+  ASSERT_EQ(paths(0).size(), 1u);
+  auto* composite = dynamic_cast<GCommandComposite*>(holder.Pointee());
+  ASSERT_NE(composite, nullptr);
+  MPersistentIterator* it = composite->CreateIterator();
+  while (it->Advance()) {
+    auto* page = dynamic_cast<GCommandCompositeOnDisk*>(it->Current());
+    if (page == nullptr) continue;
+    // Replaying the page reloads its fonts first.
+    delete page->CreateIterator();
+  }
+  delete it;
+  ASSERT_EQ(paths(1).size(), 1u);
+  EXPECT_EQ(paths(1)[0], paths(0)[0]);
+}
+
+}  // namespace
