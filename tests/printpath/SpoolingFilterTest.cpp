@@ -46,6 +46,25 @@ namespace {
 
 constexpr int32_t kPageMark = 4321;  // a page start's number, for reading pages back
 const char16_t kSpoolDir[] = u"C:\\SpoolTest";
+// A temporary directory named in Cyrillic ("Spool").
+const char16_t kCyrillicSpoolDir[] = u"C:\\\u0421\u043F\u0443\u043B";
+
+// The Cyrillic code page (1251) is the system's, for the ANSI functions and
+// the runtime alike, while the object lives.
+struct SpoolCyrillicCodePage {
+  UINT acp = GetACP();
+  std::string locale = crt::setlocale(nullptr);
+  SpoolCyrillicCodePage() {
+    w32test::SetAnsiCodePage(1251);
+    crt::setlocale(".ACP");
+  }
+  ~SpoolCyrillicCodePage() {
+    crt::setlocale(locale.c_str());
+    w32test::SetAnsiCodePage(acp);
+  }
+  SpoolCyrillicCodePage(const SpoolCyrillicCodePage&) = delete;
+  SpoolCyrillicCodePage& operator=(const SpoolCyrillicCodePage&) = delete;
+};
 
 class SpoolTestFactory : public qvtest::ScriptedFactory {
  public:
@@ -420,20 +439,8 @@ TEST_F(SpoolingFilterTest, ReverseFilterLetsGoOfSpoolLockWhenTheDocumentEndsInsi
 // Cyrillic under its own code page): each further copy is still a page
 // file of its own, copied from the page file the store wrote.
 TEST_F(SpoolingFilterTest, CopiesAreFilesOfTheirOwnInADirectoryNamedInTheCodePage) {
-  // The code page is the system's for the length of the test.
-  struct CyrillicCodePage {
-    UINT acp = GetACP();
-    std::string locale = crt::setlocale(nullptr);
-    CyrillicCodePage() {
-      w32test::SetAnsiCodePage(1251);
-      crt::setlocale(".ACP");
-    }
-    ~CyrillicCodePage() {
-      crt::setlocale(locale.c_str());
-      w32test::SetAnsiCodePage(acp);
-    }
-  } codePage;
-  factory_.directory = RWWString(u"C:\\\u0421\u043F\u0443\u043B");
+  SpoolCyrillicCodePage codePage;
+  factory_.directory = RWWString(kCyrillicSpoolDir);
   w32test::MakeDirectories(factory_.directory.Data());
   GCopyPageFilter filter;
   auto holders = Run(filter,
@@ -602,7 +609,7 @@ class SpoolCompanionPathTest : public qvtest::DriverServerTest {
   class CyrillicTempFactory : public qvtest::ServerFactory {
    public:
     RWWString GetTempDirectory(GDriverInstance*) override {
-      return RWWString(u"C:\\\u0421\u043F\u0443\u043B");
+      return RWWString(kCyrillicSpoolDir);
     }
   };
   static std::vector<std::u16string>& paths(int which) {
@@ -622,18 +629,7 @@ class SpoolCompanionPathTest : public qvtest::DriverServerTest {
 };
 
 TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
-  struct CyrillicCodePage {
-    UINT acp = GetACP();
-    std::string locale = crt::setlocale(nullptr);
-    CyrillicCodePage() {
-      w32test::SetAnsiCodePage(1251);
-      crt::setlocale(".ACP");
-    }
-    ~CyrillicCodePage() {
-      crt::setlocale(locale.c_str());
-      w32test::SetAnsiCodePage(acp);
-    }
-  } codePage;
+  SpoolCyrillicCodePage codePage;
   cyrillic.dataFile = factory->dataFile;
   services_.Change([&](GUpwardServices& s) {
     s.factory = &cyrillic;
