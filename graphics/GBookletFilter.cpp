@@ -221,6 +221,13 @@ int16_t GBookletFilter::JobAbort(GJobAbort*) {
 
 int16_t GBookletFilter::EndOfDocument(GCommand* command) {
   if (Holder() == nullptr) return 0;
+  // The booklet is made of the pages recorded whole: a page whose end never
+  // came (the document ended, or another page started, inside it) has no
+  // entry, and the sheets are counted from the entries so that the
+  // imposition never reaches past them. The unfinished page and the lock
+  // it held are let go.
+  DropUnfinishedPage();
+  pageCount_ = static_cast<uint32_t>(Pages().size());
   while (pageCount_ % 4 != 0) {
     AppendBlankEntry(AsState(firstPageSettings_));
     ++pageCount_;

@@ -6,6 +6,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
+#include "model/GStringConversion.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MStoredMembers.h"
 #include "model/RecordFileRegistry.h"
@@ -168,7 +169,10 @@ void GCommandCompositeOnDisk::RestoreFonts() {
   GDriverInstance* instance = server->FindRenderDriverInstance(static_cast<int>(handle));
   if (instance == nullptr) return;
   SpoolLock::Scope lock;
-  load(instance, RWWString(path));
+  // The path is in the code page (as the spooling filter wrote it).
+  RWWString widePath;
+  ToWideString(path, widePath);
+  load(instance, widePath);
 }
 
 // ---- Persistence ----

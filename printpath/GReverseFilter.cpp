@@ -121,6 +121,9 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
 }
 
 int16_t GReverseFilter::EndOfDocument(GCommand* command) {
+  // Only pages recorded whole go on; a document that ends inside a page
+  // must not keep other jobs waiting on the lock that page took.
+  DropUnfinishedPage();
   if (Holder() != nullptr) {
     auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
     if (letterhead_ != 0 && first != nullptr && (pageCount_ % 2) == 1) {

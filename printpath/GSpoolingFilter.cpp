@@ -18,6 +18,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GValue32Attribute.h"
 #include "model/GState.h"
+#include "model/GStringConversion.h"
 #include "model/GStringAttribute.h"
 #include "model/MPersistentIterator.h"
 #include "printpath/GCommandCompositeOnDisk.h"
@@ -232,7 +233,11 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   auto* settings = new GGraphicBundle;
   const int32_t pathId = GFeatureIds::kSpoolCompanionFilePath;
   const int32_t handleId = GFeatureIds::kSpoolInstanceHandle;
-  settings->AddChild(new GStringAttribute(fontPath_.NarrowAscii(), &pathId));
+  // The path goes into the code page the way the stores' file names do,
+  // and comes back through it when the page's fonts are reloaded.
+  RWCString companion;
+  ToNarrowString(fontPath_, companion);
+  settings->AddChild(new GStringAttribute(companion, &pathId));
   settings->AddChild(new GStringAttribute(HexText(handle_), &handleId));
   if (page->GetStoreError() == 0) {
     page->SetSettings(settings);
@@ -274,13 +279,20 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   disk->Close();
   const RWCString name = disk->Store().StoredFileName();
   if (name.IsEmpty()) return page;
+  // The store keeps its file name in the code page; it is widened back
+  // the same way, so that a directory named outside ASCII is the same
+  // directory to the file copy.
+  RWWString source;
+  ToWideString(name, source);
   // The copy number goes before the extension: "<page>-<copy><ext>".
-  const std::string text(name.Data(), name.Length());
-  const size_t dot = text.find_last_of('.');
-  const size_t slash = text.find_last_of("\\/");
-  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : text.size();
-  const RWWString source(name);
-  const RWWString target(RWCString((text.substr(0, cut) + "-" + HexText(copy).Data() + text.substr(cut)).c_str()));
+  const std::u16string text(source.Data(), source.Length());
+  const size_t dot = text.find_last_of(u'.');
+  const size_t slash = text.find_last_of(u"\\/");
+  const size_t cut = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash) ? dot : text.size();
+  const RWWString number = Hex(copy);
+  const std::u16string named =
+      text.substr(0, cut) + u"-" + std::u16string(number.Data(), number.Length()) + text.substr(cut);
+  const RWWString target(named.data(), named.size());
   if (CopyFileW(source.Data(), target.Data(), FALSE) == FALSE) return page;
   auto* duplicate = new GCommandCompositeOnDisk(target, 1, nullptr);
   GCountedPtr held(duplicate);

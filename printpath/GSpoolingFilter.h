@@ -132,6 +132,12 @@ class GSpoolingFilter : public GPeripheral {
   GCommandComposite* Holder() const;
   GCommandCompositeOnDisk* CurrentPage() const;
   void ForgetCurrentPage() { current_ = GCountedPtr(); }
+  // At the end of a document: a page whose end never came is dropped (it
+  // has no entry) and the lock its start took is let go.
+  void DropUnfinishedPage() {
+    ForgetCurrentPage();
+    ReleaseSpoolLock();
+  }
   void ForgetHolder() { holder_ = GCountedPtr(); }
   void NewEmptyHolder();
   GDriverInstance* Instance() const { return instance_; }

@@ -35,15 +35,36 @@
 #include "printpath/GPrinter.h"
 #include "printpath/GReverseFilter.h"
 #include "printpath/SpoolLock.h"
+#include "support/DriverServerTestSupport.h"
 #include "support/PrinterInstanceTestSupport.h"
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
 #include "w32test/Testing.h"
+#include "win32/CRuntime.h"
 
 namespace {
 
 constexpr int32_t kPageMark = 4321;  // a page start's number, for reading pages back
 const char16_t kSpoolDir[] = u"C:\\SpoolTest";
+// A temporary directory named in Cyrillic ("Spool").
+const char16_t kCyrillicSpoolDir[] = u"C:\\\u0421\u043F\u0443\u043B";
+
+// The Cyrillic code page (1251) is the system's, for the ANSI functions and
+// the runtime alike, while the object lives.
+struct SpoolCyrillicCodePage {
+  UINT acp = GetACP();
+  std::string locale = crt::setlocale(nullptr);
+  SpoolCyrillicCodePage() {
+    w32test::SetAnsiCodePage(1251);
+    crt::setlocale(".ACP");
+  }
+  ~SpoolCyrillicCodePage() {
+    crt::setlocale(locale.c_str());
+    w32test::SetAnsiCodePage(acp);
+  }
+  SpoolCyrillicCodePage(const SpoolCyrillicCodePage&) = delete;
+  SpoolCyrillicCodePage& operator=(const SpoolCyrillicCodePage&) = delete;
+};
 
 class SpoolTestFactory : public qvtest::ScriptedFactory {
  public:
@@ -393,6 +414,52 @@ TEST_F(SpoolingFilterTest, ReverseFilterHoldsSpoolLockForAPageAndAnAbortLetsGo) 
   EXPECT_EQ(SpoolLock::IsHeldByThisThread(), 0);
 }
 
+// A document that ends inside a page: the pages recorded whole go on, and
+// the lock the unfinished page took is let go, so that the jobs of other
+// threads are not held up by a document that is over.
+TEST_F(SpoolingFilterTest, ReverseFilterLetsGoOfSpoolLockWhenTheDocumentEndsInsideAPage) {
+  GReverseFilter filter;
+  filter.Send(Start({{GFeatureIds::kPageOrder, 1}}));
+  filter.Send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}})));
+  filter.Send(new GPageEnd);
+  filter.Send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 2}})));
+  GCountedPtr holder = filter.Send(new GDocumentEnd);
+  EXPECT_EQ(Contents(holder), (Contents_t{"S", "1", "E"}));
+  ASSERT_EQ(SpoolLock::IsHeldByThisThread(), 0);
+  int otherThreadGotIt = 0;
+  std::thread other([&] {
+    SpoolLock::Scope lock;
+    otherThreadGotIt = SpoolLock::IsHeldByThisThread();
+  });
+  other.join();
+  EXPECT_EQ(otherThreadGotIt, 1);
+}
+
+// A temporary directory whose name is not in Latin-1 (a user profile in
+// Cyrillic under its own code page): each further copy is still a page
+// file of its own, copied from the page file the store wrote.
+TEST_F(SpoolingFilterTest, CopiesAreFilesOfTheirOwnInADirectoryNamedInTheCodePage) {
+  SpoolCyrillicCodePage codePage;
+  factory_.directory = RWWString(kCyrillicSpoolDir);
+  w32test::MakeDirectories(factory_.directory.Data());
+  GCopyPageFilter filter;
+  auto holders = Run(filter,
+                     Start({{GFeatureIds::kCopyQualifierIndex, 1},
+                            {GFeatureIds::kCopies, 2},
+                            {GFeatureIds::kPrinterCopies, 1}}),
+                     1);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "1", "1", "E"}));
+  auto* holder = dynamic_cast<GCommandComposite*>(holders[0].Pointee());
+  std::vector<MPersistentObject*> pages;
+  MPersistentIterator* it = holder->CreateIterator();
+  while (it->Advance())
+    if (it->Current()->ClassId() == GCommandCompositeOnDiskClassId) pages.push_back(it->Current());
+  delete it;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0], pages[1]) << "the copy has a page file of its own";
+}
+
 TEST_F(SpoolingFilterTest, ThePageSettingsNameTheCompanionFontFileThatWasSaved) {
   GReverseFilter filter;
   filter.Send(Start({{GFeatureIds::kPageOrder, 1}}));
@@ -531,3 +598,73 @@ TEST_F(SpoolingFilterTest, BackCoverOfItsOwnPaperAndOfADocumentWithoutPages) {
   send(Start({{GFeatureIds::kBackCoverChoice, 1}}));
   EXPECT_EQ(EndContents(send(new GDocumentEnd)), (std::vector<std::string>{"E"}));
 }
+
+namespace {
+
+// The fonts of a spooled page are reloaded from the companion file they
+// were saved to, also when the temporary directory is named outside ASCII
+// in the system's code page (a user profile in Cyrillic).
+class SpoolCompanionPathTest : public qvtest::DriverServerTest {
+ protected:
+  class CyrillicTempFactory : public qvtest::ServerFactory {
+   public:
+    RWWString GetTempDirectory(GDriverInstance*) override {
+      return RWWString(kCyrillicSpoolDir);
+    }
+  };
+  static std::vector<std::u16string>& paths(int which) {
+    static std::vector<std::u16string> lists[2];
+    return lists[which];
+  }
+  static int RecordSave(GDriverInstance*, const RWWString& path) {
+    paths(0).emplace_back(path.Data(), path.Length());
+    return 1;
+  }
+  static int RecordLoad(GDriverInstance*, const RWWString& path) {
+    paths(1).emplace_back(path.Data(), path.Length());
+    return 1;
+  }
+  // A member: it outlives the server, which the fixture deletes last.
+  CyrillicTempFactory cyrillic;
+};
+
+TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
+  SpoolCyrillicCodePage codePage;
+  cyrillic.dataFile = factory->dataFile;
+  services_.Change([&](GUpwardServices& s) {
+    s.factory = &cyrillic;
+    s.spoolFonts.save = &SpoolCompanionPathTest::RecordSave;
+    s.spoolFonts.load = &SpoolCompanionPathTest::RecordLoad;
+  });
+  paths(0).clear();
+  paths(1).clear();
+  ASSERT_TRUE(w32test::MakeDirectories(cyrillic.GetTempDirectory(nullptr).Data()));
+  int handle = 0;
+  ASSERT_NE(server->OpenRenderInstance(Key(u"A", u"Quarrin"), &handle), nullptr);
+  GDriverInstance* instance = server->FindRenderDriverInstance(handle);
+  ASSERT_NE(instance, nullptr);
+
+  GReverseFilter filter;
+  const int32_t orderId = GFeatureIds::kPageOrder;
+  auto* settings = new GState(&GFeatureIds::kJobSettings);
+  settings->AddChild(new GValueAttribute(1, &orderId));
+  filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, settings));
+  filter.Send(new GPageStart(new GState(&GFeatureIds::kPageState)));
+  filter.Send(new GPageEnd);
+  GCountedPtr holder = filter.Send(new GDocumentEnd);
+  ASSERT_EQ(paths(0).size(), 1u);
+  auto* composite = dynamic_cast<GCommandComposite*>(holder.Pointee());
+  ASSERT_NE(composite, nullptr);
+  MPersistentIterator* it = composite->CreateIterator();
+  while (it->Advance()) {
+    auto* page = dynamic_cast<GCommandCompositeOnDisk*>(it->Current());
+    if (page == nullptr) continue;
+    // Replaying the page reloads its fonts first.
+    delete page->CreateIterator();
+  }
+  delete it;
+  ASSERT_EQ(paths(1).size(), 1u);
+  EXPECT_EQ(paths(1)[0], paths(0)[0]);
+}
+
+}  // namespace
