@@ -474,6 +474,10 @@ class GPcl5e : public GPdlGenerator {
   int orientationSent_ = 0;
   int16_t copies_ = 1;
   int32_t inScanLines_ = 0;
+  // The visible rectangles of the clip while scan lines are drawn (known
+  // when scanPiecewise_).
+  std::vector<GRect> scanPieces_;
+  bool scanPiecewise_ = false;
   // "#1B*r0F" (raster presentation) is still to be sent.
   int32_t rasterPresentation_ = -1;
   // The colours last sent into each image palette (3 to 9); null when

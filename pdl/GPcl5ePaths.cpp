@@ -566,6 +566,7 @@ int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
 
 int16_t GPcl5e::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
+  scanPiecewise_ = ClipPieces(scanPieces_);
   EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   SelectPaint(brushKind_, 2, 1);
@@ -576,7 +577,16 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() < 2) return TakeOutputStatus();
   const int16_t y = shape->GetPoint(0)->y;
-  const bool clipped = clipKind_ == 1;
+  // Several rectangles or an outside clip: each run is cut to the visible
+  // rectangles that hold its row.
+  if (inScanLines_ == 0) scanPiecewise_ = ClipPieces(scanPieces_);
+  std::vector<GRect> rowPieces;
+  if (scanPiecewise_) {
+    for (const GRect& piece : scanPieces_)
+      if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
+    if (rowPieces.empty()) return TakeOutputStatus();
+  }
+  const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
   if (clipped && (y < clipTop_ || y >= clipBottom_)) return TakeOutputStatus();
   SetMode(1);
   SetPatternTransparency(brushKind_ == 0 || brushKind_ == 2 ? 0 : patternTransparency_);
@@ -599,15 +609,26 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       if (x2 > clipRight_) x2 = clipRight_;
       if (x2 <= x1) continue;
     }
-    Emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", x1, y, x2 - x1, height != 0 ? height : 100);
-    penX_ = static_cast<int16_t>(x1);
-    penY_ = y;
+    const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
+    for (size_t k = 0; k < parts; ++k) {
+      int32_t from = x1, to = x2;
+      if (scanPiecewise_) {
+        from = std::max<int32_t>(from, rowPieces[k].left);
+        to = std::min<int32_t>(to, rowPieces[k].right);
+        if (to <= from) continue;
+      }
+      Emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", from, y, to - from, height != 0 ? height : 100);
+      penX_ = static_cast<int16_t>(from);
+      penY_ = y;
+    }
   }
   return TakeOutputStatus();
 }
 
 int16_t GPcl5e::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
+  scanPiecewise_ = false;
+  scanPieces_.clear();
   return TakeOutputStatus();
 }
 

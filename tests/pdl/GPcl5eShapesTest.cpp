@@ -229,11 +229,11 @@ size_t Pcl5VClipInkIn(const qvtest::GrayPage& page, const GRect& r, int slack) {
 
 }  // namespace
 
-// A filled rectangle, a filled polygon and a stroked path drawn over a
-// clip of several rectangles or an outside clip leave ink only where the
-// clip leaves the page visible, and in each visible part they cover: they
-// go down once under each visible part's input window (a filled rectangle
-// cut to each part here).
+// A filled rectangle, a filled polygon, a stroked path and scan lines
+// drawn over a clip of several rectangles or an outside clip leave ink
+// only where the clip leaves the page visible, and in each visible part
+// they cover: they go down once under each visible part's input window (a
+// filled rectangle and the scan lines' runs are cut to each part here).
 TEST(GPcl5eClippedVectors, SeveralRectanglesAndOutsideClipsCutFillsAndStrokes) {
   if (qvtest::PclInterpreter().empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
   struct Case {
@@ -276,6 +276,16 @@ TEST(GPcl5eClippedVectors, SeveralRectanglesAndOutsideClipsCutFillsAndStrokes) {
          Pcl5UsePaints(g, 24, -1);
          auto path = Pcl5VClipSerpentine(400, 400, 2800, 2000);
          ASSERT_EQ(g.DrawPath(path.get()), 0);
+       }},
+      {"scanlines",
+       [](GPcl5e& g) {
+         Pcl5UsePaints(g, -1, 0);
+         ASSERT_EQ(g.BeginScanLines(nullptr), 0);
+         for (int16_t y = 400; y < 2000; ++y) {
+           auto row = Pcl5ScanRow(y, {{400, 1500}, {1500, 2800}});
+           ASSERT_EQ(g.ScanLines(row.get()), 0);
+         }
+         ASSERT_EQ(g.EndScanLines(nullptr), 0);
        }},
   };
   constexpr int kSlack = 18;  // three dots' rounding and half the pen
