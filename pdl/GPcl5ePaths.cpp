@@ -277,6 +277,9 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
 }
 
 int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
+  static constexpr int16_t (GPcl5e::*kDraws[4])(GGraphic*) = {&GPcl5e::DrawArc, &GPcl5e::DrawChord,
+                                                              &GPcl5e::DrawEllipse, &GPcl5e::DrawPie};
+  if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -320,22 +323,10 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
   return TakeOutputStatus();
 }
 
-int16_t GPcl5e::DrawArc(GGraphic* graphic) {
-  int16_t status = 0;
-  return DrawPiecewise(graphic, &GPcl5e::DrawArc, status) ? status : DrawArcFigure(graphic, 0);
-}
-int16_t GPcl5e::DrawChord(GGraphic* graphic) {
-  int16_t status = 0;
-  return DrawPiecewise(graphic, &GPcl5e::DrawChord, status) ? status : DrawArcFigure(graphic, 1);
-}
-int16_t GPcl5e::DrawEllipse(GGraphic* graphic) {
-  int16_t status = 0;
-  return DrawPiecewise(graphic, &GPcl5e::DrawEllipse, status) ? status : DrawArcFigure(graphic, 2);
-}
-int16_t GPcl5e::DrawPie(GGraphic* graphic) {
-  int16_t status = 0;
-  return DrawPiecewise(graphic, &GPcl5e::DrawPie, status) ? status : DrawArcFigure(graphic, 3);
-}
+int16_t GPcl5e::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
+int16_t GPcl5e::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
+int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
+int16_t GPcl5e::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
 
 int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezier, status)) return status;

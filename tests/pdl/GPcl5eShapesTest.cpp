@@ -20,7 +20,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "model/GState.h"
-#include "Pcl5ClipJudge.h"
+#include "support/Pcl5ClipJudge.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 
