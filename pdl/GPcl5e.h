@@ -11,6 +11,7 @@
 // colour-treatment mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -306,6 +307,11 @@ class GPcl5e : public GPdlGenerator {
   void SetSourceTransparency(int32_t value);
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
   void ApplyPenPaintAndWidth(GPen* pen);
+  // The part of the page that a clip of several rectangles or an outside
+  // clip leaves visible, as disjoint rectangles in the page's units (GL/2
+  // user units); false for no clip or an inside clip rectangle, which the
+  // clip's own input window serves.
+  bool ClipPieces(std::vector<GRect>& pieces) const;
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
 
@@ -398,10 +404,6 @@ class GPcl5e : public GPdlGenerator {
   TextBox GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
   // A rectangle in the page's units placed by the page transform as text is.
   TextBox ToTextBox(const GRect& rect) const;
-  // The part of the page that a clip of several rectangles or an outside
-  // clip leaves visible, as disjoint rectangles in the page's units; false
-  // for no clip or an inside clip rectangle, which need none.
-  bool TextClipPieces(std::vector<GRect>& pieces) const;
   // The label of a character the clip cuts: once in each visible piece it
   // meets, each time cut by that piece's input window.
   void PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell, bool rotatedPath);
@@ -414,6 +416,15 @@ class GPcl5e : public GPdlGenerator {
   void DropPolygonCache();
   void ResetPathState();
   int16_t DrawOneRectangle(const GRect& rect);
+  // Under a clip of several rectangles or an outside clip (and not inside
+  // a path, nor already so drawing), draws the graphic once under the
+  // input window of each visible piece its bounds meet, then puts the
+  // clip's own window back; status receives the result. False when the
+  // graphic is to be drawn as it is.
+  bool DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*), int16_t& status);
+  // The most pieces one graphic is drawn under; past it, once under the
+  // bounding rectangle of the pieces it meets.
+  static constexpr size_t kMaxClipReplays = 16;
   // Writes the curve points after "BZ": "x,y," and the last "x,y".
   void EmitCurvePoints(const GShortPoint* points, int count);
   int16_t DrawArcFigure(GGraphic* graphic, int kind);
@@ -463,6 +474,10 @@ class GPcl5e : public GPdlGenerator {
   int orientationSent_ = 0;
   int16_t copies_ = 1;
   int32_t inScanLines_ = 0;
+  // The visible rectangles of the clip while scan lines are drawn (known
+  // when scanPiecewise_).
+  std::vector<GRect> scanPieces_;
+  bool scanPiecewise_ = false;
   // "#1B*r0F" (raster presentation) is still to be sent.
   int32_t rasterPresentation_ = -1;
   // The colours last sent into each image palette (3 to 9); null when
@@ -475,6 +490,8 @@ class GPcl5e : public GPdlGenerator {
 
   // Drawing state.
   int32_t drawingFlags_ = 1;  // bit 0 pen, bit 1 brush
+  // A graphic is being drawn once under each visible piece of the clip.
+  bool drawingPiecewise_ = false;
   int32_t fillRule_ = 0;
   int32_t penKind_ = 3;
   int32_t brushKind_ = 3;

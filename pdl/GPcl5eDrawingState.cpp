@@ -4,7 +4,12 @@
 // shading levels or downloaded halftone patterns made from the job's
 // dither matrix. What the printer holds is remembered, so that unchanged
 // settings are not sent again.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "graphics/GBrush.h"
 #include "graphics/GCap.h"
@@ -14,6 +19,9 @@
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRect.h"
+#include "graphics/GShortPoint.h"
+#include "model/GMedia.h"
 #include "pdl/GPcl5e.h"
 
 namespace {
@@ -32,6 +40,75 @@ void Pcl5eRgbOf(const GColorPaint* paint, uint8_t rgb[3]) {
 
 bool Pcl5eIsBlack(const uint8_t rgb[3]) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
 bool Pcl5eIsWhite(const uint8_t rgb[3]) { return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255; }
+
+// The region a clip of rectangles leaves visible within the universe (the
+// rectangles' inside, or with `outside` what of the universe they leave),
+// as disjoint rectangles: the rectangles' top and bottom edges cut the
+// plane into bands; in each band the spans the rectangles cover are merged
+// (and with `outside` their gaps taken instead), and a span continues the
+// piece of equal extent that ends on the band's top.
+std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
+  std::vector<GRect> rects;
+  for (const GRect& r : given) {
+    GRect n(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom));
+    if (outside) n = n.Intersect(universe);
+    if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
+  }
+  std::vector<int16_t> ys;
+  if (outside) {
+    if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
+    ys = {universe.top, universe.bottom};
+  }
+  for (const GRect& r : rects) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<GRect> pieces;
+  std::vector<size_t> open, nextOpen;  // pieces ending on the band's top
+  std::vector<std::pair<int16_t, int16_t>> covered, spans;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    const int16_t top = ys[j], bottom = ys[j + 1];
+    covered.clear();
+    for (const GRect& r : rects)
+      if (r.top <= top && bottom <= r.bottom) covered.emplace_back(r.left, r.right);
+    std::sort(covered.begin(), covered.end());
+    spans.clear();
+    for (const auto& c : covered) {
+      if (!spans.empty() && c.first <= spans.back().second)
+        spans.back().second = std::max(spans.back().second, c.second);
+      else
+        spans.push_back(c);
+    }
+    if (outside) {
+      std::vector<std::pair<int16_t, int16_t>> gaps;
+      int16_t from = universe.left;
+      for (const auto& s : spans) {
+        if (from < s.first) gaps.emplace_back(from, s.first);
+        from = std::max(from, s.second);
+      }
+      if (from < universe.right) gaps.emplace_back(from, universe.right);
+      spans = std::move(gaps);
+    }
+    nextOpen.clear();
+    for (const auto& s : spans) {
+      const auto above = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return pieces[k].left == s.first && pieces[k].right == s.second && pieces[k].bottom == top;
+      });
+      if (above != open.end()) {
+        pieces[*above].bottom = bottom;
+        nextOpen.push_back(*above);
+      } else {
+        nextOpen.push_back(pieces.size());
+        pieces.emplace_back(s.first, top, s.second, bottom);
+      }
+    }
+    open.swap(nextOpen);
+  }
+  return pieces;
+}
 
 }  // namespace
 
@@ -191,6 +268,28 @@ int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
   clipBottom_ = rect.bottom;
   pendingGl2_ |= kGl2InputWindow;
   return TakeOutputStatus();
+}
+
+bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
+  pieces.clear();
+  std::vector<GRect> rects;
+  if (clipKind_ == 2 && !clipRects_.empty())
+    rects = clipRects_;
+  else if (clipKind_ == 1 && clipOutside_ != 0)
+    rects.emplace_back(clipLeft_, clipTop_, clipRight_, clipBottom_);
+  else
+    return false;
+  // An outside clip leaves what of the imageable area (in the page's
+  // units) its rectangles do not cover.
+  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const auto toUnits = [](double dots, double offset, float scale) { return (dots - offset) / scale; };
+  const double x0 = toUnits(0, offsetX_, scaleX_), x1 = toUnits(extent.x, offsetX_, scaleX_);
+  const double y0 = toUnits(0, offsetY_, scaleY_), y1 = toUnits(extent.y, offsetY_, scaleY_);
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
+                       clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
+  pieces = Pcl5eVisibleClipPieces(rects, clipOutside_ != 0, universe);
+  return true;
 }
 
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {

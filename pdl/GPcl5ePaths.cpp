@@ -5,16 +5,18 @@
 // filled figure is collected in the GL/2 polygon buffer and then filled
 // and edged with the paints the drawing state selects. Arcs are split into
 // cubic Bezier curves with a small fixed-point geometry.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
-#include "graphics/GClip.h"
 #include "graphics/GPathGraphic.h"
+#include "graphics/GRect.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
-#include "model/GFeatureIds.h"
 #include "model/GMedia.h"
-#include "model/GState.h"
 #include "pdl/GPcl5e.h"
 
 namespace {
@@ -210,7 +212,74 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 
 }  // namespace
 
+bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*), int16_t& status) {
+  if (pathDepth_ > 0 || drawingPiecewise_) return false;
+  std::vector<GRect> pieces;
+  if (!ClipPieces(pieces)) return false;
+  // The graphic's extent, widened by what the pen draws beyond its line
+  // (half the width, up to the miter limit at a join); a figure that goes
+  // on from the pen position starts there.
+  GRect box;
+  if (auto* path = dynamic_cast<GPathGraphic*>(graphic))
+    box = path->GetBounds();
+  else if (GShapeGraphic* shape = Pcl5eShape(graphic))
+    box = shape->GetBounds();
+  const bool continues = draw == &GPcl5e::DrawPolylineTo || draw == &GPcl5e::DrawPolyBezierTo;
+  int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
+  int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
+  if (continues) {
+    left = std::min<int32_t>(left, penX_);
+    right = std::max<int32_t>(right, penX_);
+    top = std::min<int32_t>(top, penY_);
+    bottom = std::max<int32_t>(bottom, penY_);
+  }
+  const float scale = std::min(scaleX_, scaleY_);
+  const int32_t reach = ((drawingFlags_ & 1) != 0 ? static_cast<int32_t>(penWidth_ * 3 / (scale > 0 ? scale : 1.0f)) : 0) + 2;
+  std::vector<GRect> met;
+  for (const GRect& piece : pieces)
+    if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
+        top - reach < piece.bottom)
+      met.push_back(piece);
+  if (met.size() > kMaxClipReplays) {
+    // A clip of many rectangles: the graphic goes down once, under the
+    // rectangle that bounds the pieces it meets.
+    GRect all = met.front();
+    for (const GRect& piece : met) {
+      all.left = std::min(all.left, piece.left);
+      all.top = std::min(all.top, piece.top);
+      all.right = std::max(all.right, piece.right);
+      all.bottom = std::max(all.bottom, piece.bottom);
+    }
+    met.assign(1, all);
+  }
+  // The input window holds one rectangle: the graphic goes down under each
+  // piece in turn, from the same pen position, and the clip's own window
+  // comes back after it. A graphic that meets no piece draws nothing.
+  EnterGl2Mode(kPcl5eDrawPending);
+  const int16_t startX = penX_, startY = penY_;
+  drawingPiecewise_ = true;
+  status = 0;
+  for (size_t i = 0; i < met.size() && status == 0; ++i) {
+    if (continues && (penX_ != startX || penY_ != startY)) {
+      Emit("PU%fA%A0,%fB%A0", startX, startY);
+      penX_ = startX;
+      penY_ = startY;
+    }
+    SendInputWindow(met[i]);
+    status = (this->*draw)(graphic);
+  }
+  drawingPiecewise_ = false;
+  SendClipWindow();
+  pendingGl2_ &= ~kGl2InputWindow;
+  const int16_t output = TakeOutputStatus();
+  if (status == 0) status = output;
+  return true;
+}
+
 int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
+  static constexpr int16_t (GPcl5e::*kDraws[4])(GGraphic*) = {&GPcl5e::DrawArc, &GPcl5e::DrawChord,
+                                                              &GPcl5e::DrawEllipse, &GPcl5e::DrawPie};
+  if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -260,6 +329,7 @@ int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2
 int16_t GPcl5e::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
 
 int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezier, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetBezierCount() == 0) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -279,6 +349,7 @@ int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezierTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   // The start point is kept apart: every point is a curve point, three a
@@ -299,6 +370,7 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyline, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() == 0) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -314,6 +386,7 @@ int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolylineTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   // Inside DrawPolyline the first point is the start already moved to.
@@ -335,6 +408,7 @@ int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolygon, status)) return status;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
   if (polygon == nullptr || polygon->GetPointCount() == 0) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -374,6 +448,7 @@ int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPath(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPath, status)) return status;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -402,7 +477,7 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
     Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
-    if (clipKind_ == 1) {
+    if (clipKind_ == 1 && clipOutside_ == 0) {
       rect = rect.Intersect(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
       if (rect.IsEmpty()) return 0;
     }
@@ -431,19 +506,16 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
 int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  // A filled rectangle without an edge is cut here, exactly: once in each
+  // visible piece of the clip. Edged, it is drawn under each piece's window.
+  const bool fillOnly = pathDepth_ == 0 && (drawingFlags_ & 1) == 0;
   int16_t status = 0;
-  auto* clip = clipKind_ == 2 ? dynamic_cast<GClipToRectangle*>(
-                                    GetStateSection(GFeatureIds::kGraphicsState)->FindByKind(GClipToRectangleClassId))
-                              : nullptr;
-  if (clip != nullptr) {
+  if (!fillOnly && DrawPiecewise(graphic, &GPcl5e::DrawRectangle, status)) return status;
+  EnterGl2Mode(kPcl5eDrawPending);
+  std::vector<GRect> pieces;
+  if (fillOnly && ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
-    for (uint32_t i = 0; i < clip->GetCount() && status == 0; ++i) {
-      GRect part;
-      clip->GetRectangle(i, part);
-      // Each rectangle of the clip, limited to the graphic.
-      status = DrawOneRectangle(part.Intersect(bounds));
-    }
+    for (size_t i = 0; i < pieces.size() && status == 0; ++i) status = DrawOneRectangle(pieces[i].Intersect(bounds));
   } else {
     status = DrawOneRectangle(shape->GetBounds());
   }
@@ -452,6 +524,7 @@ int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawRoundRectangle, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   EnterGl2Mode(kPcl5eDrawPending);
@@ -484,6 +557,7 @@ int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
 
 int16_t GPcl5e::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
+  scanPiecewise_ = ClipPieces(scanPieces_);
   EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   SelectPaint(brushKind_, 2, 1);
@@ -494,7 +568,16 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() < 2) return TakeOutputStatus();
   const int16_t y = shape->GetPoint(0)->y;
-  const bool clipped = clipKind_ == 1;
+  // Several rectangles or an outside clip: each run is cut to the visible
+  // rectangles that hold its row.
+  if (inScanLines_ == 0) scanPiecewise_ = ClipPieces(scanPieces_);
+  std::vector<GRect> rowPieces;
+  if (scanPiecewise_) {
+    for (const GRect& piece : scanPieces_)
+      if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
+    if (rowPieces.empty()) return TakeOutputStatus();
+  }
+  const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
   if (clipped && (y < clipTop_ || y >= clipBottom_)) return TakeOutputStatus();
   SetMode(1);
   SetPatternTransparency(brushKind_ == 0 || brushKind_ == 2 ? 0 : patternTransparency_);
@@ -517,15 +600,26 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       if (x2 > clipRight_) x2 = clipRight_;
       if (x2 <= x1) continue;
     }
-    Emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", x1, y, x2 - x1, height != 0 ? height : 100);
-    penX_ = static_cast<int16_t>(x1);
-    penY_ = y;
+    const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
+    for (size_t k = 0; k < parts; ++k) {
+      int32_t from = x1, to = x2;
+      if (scanPiecewise_) {
+        from = std::max<int32_t>(from, rowPieces[k].left);
+        to = std::min<int32_t>(to, rowPieces[k].right);
+        if (to <= from) continue;
+      }
+      Emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", from, y, to - from, height != 0 ? height : 100);
+      penX_ = static_cast<int16_t>(from);
+      penY_ = y;
+    }
   }
   return TakeOutputStatus();
 }
 
 int16_t GPcl5e::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
+  scanPiecewise_ = false;
+  scanPieces_.clear();
   return TakeOutputStatus();
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +14,13 @@
 #include "graphics/GCap.h"
 #include "graphics/GClip.h"
 #include "graphics/GFillMode.h"
+#include "graphics/GPathGraphic.h"
+#include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "model/GState.h"
+#include "support/Pcl5ClipJudge.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 
@@ -178,6 +183,160 @@ TEST(GPcl5eScanLines, RenderedRowsFillTheirRunsAndTheClipCutsThem) {
   EXPECT_GT(Pcl5ShapeSample(page, 1700, 800), 192) << "second run, cut by the clip";
   EXPECT_GT(Pcl5ShapeSample(page, 500, 1100), 192) << "rows below the clip";
   EXPECT_GT(Pcl5ShapeSample(page, 500, 550), 192) << "above the first row";
+}
+
+// ---- Vectors under several clip rectangles or an outside clip ----
+
+namespace {
+
+// A point list the graphic owns.
+GPointList Pcl5VClipPoints(const std::vector<GShortPoint>& points) {
+  auto* data = new GShortPoint[points.size()];
+  std::copy(points.begin(), points.end(), data);
+  return GPointList(data, static_cast<uint32_t>(points.size()), true);
+}
+
+// An open path that runs to and fro over (left, top, right, bottom) in rows
+// 100 dots apart, as straight Bezier segments.
+std::unique_ptr<GPathGraphic> Pcl5VClipSerpentine(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  std::vector<GShortPoint> corners;
+  bool forward = true;
+  for (int16_t y = top; y <= bottom; y = static_cast<int16_t>(y + 100)) {
+    corners.emplace_back(forward ? left : right, y);
+    corners.emplace_back(forward ? right : left, y);
+    forward = !forward;
+  }
+  std::vector<GShortPoint> points{corners.front()};
+  for (size_t i = 1; i < corners.size(); ++i) {
+    points.push_back(corners[i - 1]);
+    points.push_back(corners[i]);
+    points.push_back(corners[i]);
+  }
+  auto path = std::make_unique<GPathGraphic>(nullptr, nullptr);
+  path->AddChild(new GPolyBezierGraphic(Pcl5VClipPoints(points), nullptr, nullptr));
+  return path;
+}
+
+// The dark pixels in a rectangle (dots from the imageable origin), shrunk
+// by the slack.
+size_t Pcl5VClipInkIn(const qvtest::GrayPage& page, const GRect& r, int slack) {
+  size_t count = 0;
+  for (int y = r.top + slack; y < r.bottom - slack; y += 600 / kShapesDpi)
+    for (int x = r.left + slack; x < r.right - slack; x += 600 / kShapesDpi)
+      count += Pcl5ShapeSample(page, x, y) < 128 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+// A filled rectangle, a filled polygon, a stroked path and scan lines
+// drawn over a clip of several rectangles or an outside clip leave ink
+// only where the clip leaves the page visible, and in each visible part
+// they cover: they go down once under each visible part's input window (a
+// filled rectangle and the scan lines' runs are cut to each part here).
+TEST(GPcl5eClippedVectors, SeveralRectanglesAndOutsideClipsCutFillsAndStrokes) {
+  if (qvtest::PclInterpreter().empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  struct Case {
+    const char* name;
+    int32_t region;
+    std::vector<GRect> rectangles;
+    // Visible parts the figures (over 400..2800 by 400..2000) reach into.
+    std::vector<GRect> inked;
+  };
+  const std::vector<Case> cases = {
+      {"two", kClipInside, {GRect(600, 600, 1400, 1400), GRect(1800, 900, 2600, 1700)},
+       {GRect(600, 600, 1400, 1400), GRect(1800, 900, 2600, 1700)}},
+      {"outside", kClipOutside, {GRect(1000, 800, 2000, 1600)},
+       {GRect(400, 400, 1000, 2000), GRect(1000, 400, 2000, 800), GRect(1000, 1600, 2000, 2000),
+        GRect(2000, 400, 2800, 2000)}},
+      {"outside-two", kClipOutside, {GRect(700, 700, 1300, 1900), GRect(1700, 700, 2300, 1300)},
+       {GRect(400, 400, 700, 2000), GRect(1300, 700, 1700, 2000), GRect(1700, 1300, 2300, 2000),
+        GRect(2300, 400, 2800, 2000), GRect(700, 400, 2300, 700)}},
+  };
+  struct Figure {
+    const char* name;
+    std::function<void(GPcl5e&)> draw;
+  };
+  const std::vector<Figure> figures = {
+      {"fill",
+       [](GPcl5e& g) {
+         Pcl5UsePaints(g, -1, 0);
+         GRectangleGraphic rect(GRect(400, 400, 2800, 2000), nullptr, nullptr);
+         ASSERT_EQ(g.DrawRectangle(&rect), 0);
+       }},
+      {"polygon",
+       [](GPcl5e& g) {
+         Pcl5UsePaints(g, -1, 0);
+         GPolygonGraphic polygon(Pcl5VClipPoints({{400, 400}, {2800, 400}, {2800, 2000}, {400, 2000}, {400, 400}}),
+                                 nullptr, nullptr);
+         ASSERT_EQ(g.DrawPolygon(&polygon), 0);
+       }},
+      {"stroke",
+       [](GPcl5e& g) {
+         Pcl5UsePaints(g, 24, -1);
+         auto path = Pcl5VClipSerpentine(400, 400, 2800, 2000);
+         ASSERT_EQ(g.DrawPath(path.get()), 0);
+       }},
+      {"scanlines",
+       [](GPcl5e& g) {
+         Pcl5UsePaints(g, -1, 0);
+         ASSERT_EQ(g.BeginScanLines(nullptr), 0);
+         for (int16_t y = 400; y < 2000; ++y) {
+           auto row = Pcl5ScanRow(y, {{400, 1500}, {1500, 2800}});
+           ASSERT_EQ(g.ScanLines(row.get()), 0);
+         }
+         ASSERT_EQ(g.EndScanLines(nullptr), 0);
+       }},
+  };
+  constexpr int kSlack = 18;  // three dots' rounding and half the pen
+  for (const Case& c : cases)
+    for (const Figure& f : figures) {
+      const std::string name = std::string("pcl5e-vclip-") + c.name + "-" + f.name;
+      SCOPED_TRACE(name);
+      Pcl5JobDriver job;
+      const qvtest::GrayPage page = Pcl5RenderOnePage(job, name, [&](Pcl5JobDriver& j) {
+        qvtest::Pcl5ClipTo(*j.generator, c.rectangles, c.region);
+        f.draw(*j.generator);
+      });
+      ASSERT_GT(page.width, 0);
+      const std::string png = ::testing::TempDir() + "qv_" + name + "-%d.png";
+      EXPECT_TRUE(qvtest::WritePclPng(qvtest::PclInterpreter(), job.Bytes(), png, kShapesDpi));
+      RecordProperty(name, png);
+      EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(page, c.rectangles, c.region, kShapesDpi, 0, 2600, kSlack), 0u);
+      for (const GRect& r : c.inked)
+        EXPECT_GT(Pcl5VClipInkIn(page, r, kSlack), 10u) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+// A clip of many rectangles does not multiply a path by their number:
+// past a bound the path goes down once, under the rectangle that bounds
+// the visible parts it meets, and leaves no ink beyond that rectangle.
+TEST(GPcl5eClippedVectors, APathUnderManyRectanglesGoesDownUnderTheirBounds) {
+  std::vector<GRect> stairs;
+  for (int k = 0; k < 40; ++k)
+    stairs.emplace_back(static_cast<int16_t>(600 + 30 * k), static_cast<int16_t>(600 + 30 * k),
+                        static_cast<int16_t>(900 + 30 * k), static_cast<int16_t>(610 + 30 * k));
+  const GRect bounds(600, 600, 2070, 1780);
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  qvtest::Pcl5ClipTo(*job.generator, stairs, kClipInside);
+  Pcl5UsePaints(*job.generator, 24, -1);
+  const size_t before = job.Bytes().size();
+  auto path = Pcl5VClipSerpentine(400, 400, 2800, 2000);
+  ASSERT_EQ(job.generator->DrawPath(path.get()), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.EndDocument(), 0);
+  const std::string written = job.Bytes().substr(before);
+  size_t serpentines = 0;
+  for (size_t at = written.find("BZ"); at != std::string::npos; at = written.find("BZ", at + 1)) ++serpentines;
+  EXPECT_EQ(serpentines, 1u) << ::testing::PrintToString(written);
+  EXPECT_NE(written.find("IW599,599,2070,1780"), std::string::npos) << ::testing::PrintToString(written);
+  if (qvtest::PclInterpreter().empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  const qvtest::RenderedJob rendered = qvtest::RenderPcl(qvtest::PclInterpreter(), job.Bytes(), "pcl5e-vclip-many", kShapesDpi);
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(rendered.pages[0], {bounds}, kClipInside, kShapesDpi, 0, 2600, 18), 0u);
+  EXPECT_GT(Pcl5VClipInkIn(rendered.pages[0], bounds, 18), 10u);
 }
 
 // ---- Page state ----

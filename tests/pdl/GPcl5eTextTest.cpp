@@ -35,6 +35,7 @@
 #include "pdl/GPcl5eDownloadRecord.h"
 #include "support/AttributeBuilders.h"
 #include "support/FontTestClasses.h"
+#include "support/Pcl5ClipJudge.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PythonJudge.h"
@@ -608,47 +609,6 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   EXPECT_GT(whole.count, 100u);
 }
 
-namespace {
-
-// Clips of several rectangles or of their outside, given to the generator
-// as the print path gives them.
-void ClipTo(Pcl5JobDriver& job, const std::vector<GRect>& rectangles, int32_t region) {
-  if (rectangles.size() > 1) {
-    GRectVector list;
-    for (const GRect& r : rectangles) list.Append(r);
-    GClipToRectangle several(list, region, kClipWinding, nullptr);
-    ASSERT_EQ(job.generator->ClipToRectangles(&several), 0);
-  } else {
-    GClipToSingleRectangle single(rectangles[0], region, kClipWinding, nullptr);
-    ASSERT_EQ(job.generator->ClipToRectangle(&single), 0);
-  }
-}
-
-// The dark pixels between the rows y0 and y1 (dots from the imageable
-// origin) farther than the slack from what the clip leaves: in one of its
-// rectangles, or with an outside clip in none of them.
-size_t InkOutsideTheClip(const qvtest::GrayPage& page, const std::vector<GRect>& rectangles, int32_t region, int y0,
-                         int y1, int slack) {
-  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
-  size_t stray = 0;
-  for (int y = (y0 + origin.y) * kTextDpi / 600; y < (y1 + origin.y) * kTextDpi / 600; ++y)
-    for (int x = origin.x * kTextDpi / 600; x < (4700 + origin.x) * kTextDpi / 600; ++x) {
-      if (!page.Dark(x, y)) continue;
-      const int dx = x * 600 / kTextDpi - origin.x, dy = y * 600 / kTextDpi - origin.y;
-      bool near = false, deep = false;
-      for (const GRect& r : rectangles) {
-        near = near ||
-               (dx >= r.left - slack && dx < r.right + slack && dy >= r.top - slack && dy < r.bottom + slack);
-        deep = deep ||
-               (dx >= r.left + slack && dx < r.right - slack && dy >= r.top + slack && dy < r.bottom - slack);
-      }
-      if (region == kClipInside ? !near : deep) ++stray;
-    }
-  return stray;
-}
-
-}  // namespace
-
 // Several clip rectangles and outside clips cut text as well: a glyph
 // that no visible part of the page holds whole is a label that goes down
 // once under each part it meets, each time cut by that part's input
@@ -710,7 +670,7 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
     Pcl5JobDriver job;
     ASSERT_EQ(job.StartDocument(), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-    ClipTo(job, c.rectangles, c.region);
+    qvtest::Pcl5ClipTo(*job.generator, c.rectangles, c.region);
     TextGraphic run(*sans.handle, text, advances, GShortPoint(600, 600));
     ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
     ASSERT_EQ(job.EndPage(), 0);
@@ -729,7 +689,7 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
     for (const GRect& r : c.blank)
       EXPECT_EQ(InkIn(pages[0], r.left + kSlack, r.top + kSlack, r.right - kSlack, r.bottom - kSlack).count, 0u)
           << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    EXPECT_EQ(InkOutsideTheClip(pages[0], c.rectangles, c.region, 300, 900, kSlack), 0u);
+    EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(pages[0], c.rectangles, c.region, kTextDpi, 300, 900, kSlack), 0u);
   }
 }
 
@@ -747,7 +707,7 @@ TEST(GPcl5eTrueTypeText, TurnedTextKeepsToSeveralRectanglesAndOutsideClips) {
     Pcl5JobDriver job(GPcl5e::kCapText);
     ASSERT_EQ(job.StartDocument(), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-    ClipTo(job, rectangles, region);
+    qvtest::Pcl5ClipTo(*job.generator, rectangles, region);
     const std::u16string text = u"HHHH";
     TextGraphic t(*turned.handle, text, turned.Advances(text), GShortPoint(600, 1200));
     ASSERT_EQ(job.generator->DrawText(t.graphic.get()), 0);
@@ -756,7 +716,7 @@ TEST(GPcl5eTrueTypeText, TurnedTextKeepsToSeveralRectanglesAndOutsideClips) {
     const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-tt-turned-clip");
     ASSERT_EQ(pages.size(), 1u);
     constexpr int kSlack = 12;
-    EXPECT_EQ(InkOutsideTheClip(pages[0], rectangles, region, 800, 1400, kSlack), 0u);
+    EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(pages[0], rectangles, region, kTextDpi, 800, 1400, kSlack), 0u);
     // Ink in each rectangle with an inside clip, between them with an
     // outside one.
     if (region == kClipInside) {
