@@ -1,7 +1,6 @@
 #include "ui/pages/GQuickSetAccessor.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "driver/GDriverInstance.h"
@@ -11,6 +10,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GSettingQuery.h"
+#include "model/GStringConversion.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "rw/RWWString.h"
@@ -39,10 +39,6 @@ namespace QuickSetAccessorInternals {
 
 bool IsCustomPaper(int paper) { return paper >= 0x4000 && paper <= 17383; }
 
-bool SameText(const RWCString& a, const RWCString& b) {
-  return a.Length() == b.Length() && (a.Length() == 0 || std::memcmp(a.Data(), b.Data(), a.Length()) == 0);
-}
-
 RWCString NameOf(GAttributeComposite* quickSet) {
   RWCString name;
   GSettingQuery::TextAt(quickSet, GQuickSetAccessor::kSelectedName, &name, GSettingQuery::kString);
@@ -62,12 +58,6 @@ void SetName(GAttributeComposite* quickSet, const RWCString& name) {
   } else {
     quickSet->AddChild(new GStringAttribute(name, &GQuickSetAccessor::kSelectedName));
   }
-}
-
-RWCString UIText(int id) {
-  RWWString text;
-  LoadUIString(id, &text);
-  return text.ToMultibyte();
 }
 
 // The paper the pages are printed on: the fit-to target when fit-to is on.
@@ -135,11 +125,11 @@ void GQuickSetAccessor::AddModelQuickSets(GAttributeComposite* pool) {
     int32_t textId = 0;
     if (GSettingQuery::NumberAt(copy, kNameStringId, &textId)) {
       delete copy->RemoveChildById(kNameStringId);
-      name = QuickSetAccessorInternals::UIText(textId);
-      if (!adminDefault.IsEmpty() && adminDefault == name) {
-        QuickSetAccessorInternals::SetMember(copy, GFeatureIds::kPaperSize, session_->GetDefaultPaperSize());
+      name = LoadedText(textId);
+      // The administrator's default quick set also takes the default bin
+      // (its paper is the default one already).
+      if (!adminDefault.IsEmpty() && adminDefault == name)
         QuickSetAccessorInternals::SetMember(copy, GFeatureIds::kOutputBin, DefaultOutputBin());
-      }
     }
     QuickSetAccessorInternals::SetName(copy, name);
     pool->AddChild(copy);
@@ -239,7 +229,7 @@ GAttributeComposite* GQuickSetAccessor::Find(const RWCString& name, GAttributeCo
   if (pool == nullptr) return nullptr;
   for (int i = 0; i < pool->GetEntryCount(); ++i) {
     auto* quickSet = dynamic_cast<GAttributeComposite*>(pool->ChildAt(static_cast<size_t>(i)));
-    if (quickSet != nullptr && QuickSetAccessorInternals::SameText(QuickSetAccessorInternals::NameOf(quickSet), name))
+    if (quickSet != nullptr && QuickSetAccessorInternals::NameOf(quickSet) == name)
       return quickSet;
   }
   return nullptr;
@@ -398,7 +388,7 @@ int GQuickSetAccessor::LockedValuesAgree(GAttributeComposite* quickSet) {
     if (GSettingQuery::Number(own, &a) && GSettingQuery::Number(pinned, &b)) {
       agree = a == b;
     } else if (GSettingQuery::Text(own, &x) && GSettingQuery::Text(pinned, &y)) {
-      agree = QuickSetAccessorInternals::SameText(x, y);
+      agree = x == y;
     } else {
       agree = false;
     }
@@ -482,6 +472,12 @@ int GQuickSetAccessor::StaplingApplies(GAttributeComposite* quickSet) {
   const bool sevenPoints = GSettingQuery::ShortOr(quickSet, GFeatureIds::kStapling, 0) == 7;
   const bool k5206 = ReadSettingText(GFeatureIds::kAccessoryOutputBins) == RWCString("K5206");
   return sevenPoints == k5206 ? 1 : 0;
+}
+
+RWCString GQuickSetAccessor::LoadedText(int id) {
+  RWCString text;
+  ToNarrowString(LoadedUIString(id), text);
+  return text;
 }
 
 RWCString GQuickSetAccessor::GetDefaultName() const { return state_->defaultName; }

@@ -130,6 +130,9 @@ class GQuickSetAccessor : public GFeatureAccessor {
   int HasDuplexAccessoryNames();
 
   // ---- What the wrappers need ----
+  // A text of the UI resource library as the pool names quick sets (through
+  // the code page); empty when it is missing.
+  static RWCString LoadedText(int id);
   // The name of the session's default quick set.
   RWCString GetDefaultName() const;
   void SetDefaultName(const RWCString& name);

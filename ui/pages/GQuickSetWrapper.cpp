@@ -1,6 +1,8 @@
 #include "ui/pages/GQuickSetWrapper.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "model/GAttribute.h"
 #include "model/GFeatureIds.h"
@@ -28,12 +30,6 @@ RWCString TrimmedQuickSetName(const RWCString& text) {
   while (first < last && text.Data()[first] == ' ') ++first;
   while (last > first && text.Data()[last - 1] == ' ') --last;
   return RWCString(text.Data() + first, last - first);
-}
-
-RWCString NarrowQuickSetText(const RWWString& text) {
-  RWCString narrow;
-  ToNarrowString(text, narrow);
-  return narrow;
 }
 
 }  // namespace
@@ -69,8 +65,8 @@ void GQuickSetWrapper::OnAttach() {
   // others take the shared state as it is.
   if (shared_->dirty != 0 || quickSets->ScannerChoiceChanged() != 0) {
     shared_->dirty = 0;
-    shared_->promptText = NarrowQuickSetText(Text(GQuickSetAccessor::kTypePromptText));
-    shared_->defaultName = NarrowQuickSetText(Text(GQuickSetAccessor::kDefaultNameText));
+    shared_->promptText = GQuickSetAccessor::LoadedText(GQuickSetAccessor::kTypePromptText);
+    shared_->defaultName = GQuickSetAccessor::LoadedText(GQuickSetAccessor::kDefaultNameText);
     quickSets->CreateDefaultQuickSet(shared_->defaultName);
     RWCString candidate = shared_->defaultName;
     if (quickSets->GetTypedNotSaved() == 0) {
@@ -233,7 +229,7 @@ bool GQuickSetWrapper::AskForName(RWCString* name) {
   GGetStringDialog ask(dialog_, GQuickSetAccessor::kNamePromptText, GQuickSetAccessor::kNameLimit);
   if (ask.DoModal() != IDOK) return false;
   // The name is taken as the user typed it in the dialog.
-  *name = NarrowQuickSetText(ask.GetText());
+  ToNarrowString(ask.GetText(), *name);
   return true;
 }
 
@@ -315,16 +311,19 @@ void GQuickSetWrapper::FillList() {
   combo_.ResetContent();
   const bool accessoryNames = quickSets->HasDuplexAccessoryNames() != 0;
   quickSets->ResetIterator(quickSets->GetPool());
+  // The names only printers with the accessory offer, loaded once.
+  std::vector<RWCString> reserved;
+  if (!accessoryNames) {
+    for (int id : kDuplexAccessoryNames) {
+      RWCString text = GQuickSetAccessor::LoadedText(id);
+      if (text.Length() != 0) reserved.push_back(text);
+    }
+  }
   RWCString name;
   int shared = 0;
   while (quickSets->NextQuickSet(&name, &shared) != 0) {
     if (name.Length() == 0 || quickSets->IsApplicable(name) == 0) continue;
-    bool reserved = false;
-    for (int id : kDuplexAccessoryNames) {
-      RWWString text;
-      if (!accessoryNames && LoadUIString(id, &text) != 0 && NarrowQuickSetText(text) == name) reserved = true;
-    }
-    if (reserved) continue;
+    if (std::find(reserved.begin(), reserved.end(), name) != reserved.end()) continue;
     combo_.AddStringWithData(RWWString(name), shared != 0 ? kSharedItem : kOwnItem);
   }
 }
