@@ -148,7 +148,9 @@ class GFontFace : public MPersistentObject {
   uint32_t GetKey() const { return key_; }
   uint32_t GetStamp() const { return stamp_; }
   // One more; stays at 0xFFFFFFFF once there.
-  void IncrementStamp();
+  virtual void IncrementStamp();
+  // A newer stored copy's stamp, taken over as it is.
+  void SetStamp(uint32_t stamp) { stamp_ = stamp; }
   int16_t GetUseCount() const { return useCount_; }
   void SetUseCount(int16_t count) { useCount_ = count; }
   int16_t AddUse() { return ++useCount_; }

@@ -63,7 +63,7 @@ int DatabaseEvent(MPersistentObject* value, MPersistentObject* existing, int eve
       if (held->GetStamp() >= restored->GetStamp()) return 0;
       if (held->GetUseCount() > 1) {
         held->AssignFrom(*restored);
-        while (held->GetStamp() < restored->GetStamp()) held->IncrementStamp();
+        held->SetStamp(restored->GetStamp());
         return 0;
       }
       held->DropUse();

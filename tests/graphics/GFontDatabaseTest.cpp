@@ -10,7 +10,9 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GKeyedCache.h"
+#include "rw/RWBinaryFile.h"
 #include "rw/RWBinaryStream.h"
+#include "rw/RWPersistence.h"
 #include "support/FontTestClasses.h"
 #include "w32test/Testing.h"
 
@@ -222,6 +224,51 @@ TEST(GFontDatabaseTest, ANewerStoredFaceMergesIntoAHeldFaceInUseAndReplacesAnUnu
     ASSERT_EQ(database.LoadFromFile(path), 1);
     EXPECT_EQ(held->merges, 0);
     EXPECT_EQ(held->GetStamp(), 2u);
+  }
+}
+
+// A damaged companion file: a face, a stored handle of the instance that
+// takes it into use, then a copy of the face with the given stamp under the
+// same key, so that the copy meets the face while a handle uses it. The
+// fuzz corpus of the font database holds this file with stamp 0xFFFFFFF0
+// for instance 1.
+RWWString FileWhereANewerCopyMeetsAFaceInUse(uint32_t instance, uint32_t stamp, uint32_t& key) {
+  auto* face = NewDatabaseFace();
+  TestFaceHandle handle(face, instance);
+  TestFontFace newer(*face);
+  newer.SetStamp(stamp);
+  key = face->GetKey();
+  const RWWString path = SpoolPath(u"in-use.fdb");
+  {
+    RWBinaryFile file("C:\\Spool\\in-use.fdb", "wb");
+    EXPECT_NE(file.Handle(), nullptr);
+    file.WriteULong(0);  // no pooled fonts
+    file.WriteULong(3);
+    file.WriteULong(key);
+    RWWriteObjectPointerToFile(file, face);
+    file.WriteULong(key + 1);
+    RWWriteObjectPointerToFile(file, &handle);
+    file.WriteULong(key);
+    RWWriteObjectPointerToFile(file, &newer);
+  }
+  return path;
+}
+
+TEST(GFontDatabaseTest, AFaceInUseTakesANewerStampAsItIs) {
+  // However far ahead the stored stamp lies, the load costs the same.
+  for (const uint32_t stamp : {3u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(stamp);
+    uint32_t key = 0;
+    const RWWString path = FileWhereANewerCopyMeetsAFaceInUse(110, stamp, key);
+    GFontDatabase database(110);
+    const uint64_t increments = TestFontFace::stampIncrements;
+    ASSERT_EQ(database.LoadFromFile(path), 1);
+    EXPECT_EQ(TestFontFace::stampIncrements, increments);
+    auto* face = static_cast<TestFontFace*>(database.FindRecord(key, stamp));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetStamp(), stamp);
+    EXPECT_EQ(face->merges, 1);
+    face->DropUse();
   }
 }
 

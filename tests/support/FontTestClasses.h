@@ -91,6 +91,12 @@ class TestFontFace : public GFontFace {
     return 6;
   }
   void AssignFrom(const GFontFace&) override { ++merges; }
+  void IncrementStamp() override {
+    ++stampIncrements;
+    GFontFace::IncrementStamp();
+  }
+  // Stamp increments of every test face.
+  static inline uint64_t stampIncrements = 0;
 
   int32_t kind = 2;
   int downloadAnswer = 1;
