@@ -18,7 +18,9 @@ QV_PERSISTENT_KIND_DEFINE(GDownloadFace, GCommand, GDownloadFaceClassId)
 
 GFontFaceHandle* GDownloadFace::GetFace() const { return dynamic_cast<GFontFaceHandle*>(face_.Pointee()); }
 
-void GDownloadFace::SetFace(GFontFaceHandle* face) {
+void GDownloadFace::SetFace(GFontFaceHandle* face) { face_.Exchange(face); }
+
+void GDownloadFace::ReplaceFace(GFontFaceHandle* face) {
   if (face != GetFace()) face_ = GCountedRef(face);
 }
 

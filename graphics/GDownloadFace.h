@@ -38,10 +38,12 @@ class GDownloadFace : public GCommand {
   int16_t Dispatch(GPeripheral* peripheral) override;
 
   GFontFaceHandle* GetFace() const;
-  // Holds the face in place of the one held (which its other holders keep;
-  // the command lets it go).
+  // Holds the face in place of the one held, which is not deleted: when the
+  // command was its only holder, it is the caller's again.
   void SetFace(GFontFaceHandle* face);
-  void ReplaceFace(GFontFaceHandle* face) { SetFace(face); }
+  // Holds the face in place of the one held and lets that one go (deleted
+  // when the command was its only holder).
+  void ReplaceFace(GFontFaceHandle* face);
   int32_t GetMode() const { return mode_; }
 
  private:

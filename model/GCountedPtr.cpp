@@ -115,3 +115,12 @@ GCountedRef& GCountedRef::Assign(const GCountedRef& other) {
   if (old != nullptr && RWCountedRefDecrement(old->holders_, g_handleLock) == 0) delete old;
   return *this;
 }
+
+MPersistentObject* GCountedRef::Exchange(MPersistentObject* object) {
+  MPersistentObject* old = pointee_;
+  if (object == old) return old;
+  if (object != nullptr) RWCountedRefIncrement(object->holders_, g_handleLock);
+  pointee_ = object;
+  if (old != nullptr) RWCountedRefDecrement(old->holders_, g_handleLock);
+  return old;
+}

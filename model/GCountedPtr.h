@@ -64,6 +64,10 @@ class GCountedRef {
   ~GCountedRef();
 
   GCountedRef& Assign(const GCountedRef& other);
+  // Holds the object (or nothing) in place of the one held, which is let
+  // go of without being deleted, and answers that one: when this was its
+  // last holder it is unheld again and belongs to whoever has it.
+  MPersistentObject* Exchange(MPersistentObject* object);
 
   MPersistentObject* Pointee() const { return pointee_; }
   MPersistentObject* operator->() const { return pointee_; }

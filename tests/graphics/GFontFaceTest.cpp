@@ -257,6 +257,34 @@ TEST(GFontFaceStorage, TheDownloadCommandRoundTripsAndCopiesItsFace) {
   EXPECT_EQ(empty.Matches(&command), 0);
 }
 
+TEST(GDownloadFaceTest, SetFaceLeavesTheOldFaceToItsHoldersAndReplaceFaceLetsItGo) {
+  auto* face = new TestFontFace(SampleFaceMetrics(), SampleFaceExtras());
+  auto* first = new TestFaceHandle(face, 0);
+  GDownloadFace command(first, 2);
+
+  // The command was the first handle's only holder: it is the caller's now.
+  auto* second = new TestFaceHandle(face, 0);
+  command.SetFace(second);
+  EXPECT_EQ(command.GetFace(), second);
+  EXPECT_EQ(first->GetFace(), face);
+  EXPECT_EQ(face->GetUseCount(), 2);
+  delete first;
+
+  // Held elsewhere too: that holder keeps it.
+  GCountedRef kept(second);
+  command.SetFace(new TestFaceHandle(face, 0));
+  EXPECT_EQ(kept.Pointee(), second);
+  EXPECT_EQ(face->GetUseCount(), 2);
+
+  // Replacing lets the command's only handle go with its face.
+  const int live = TestFontFace::live;
+  command.ReplaceFace(nullptr);
+  EXPECT_EQ(command.GetFace(), nullptr);
+  EXPECT_EQ(face->GetUseCount(), 1);
+  kept = GCountedRef();
+  EXPECT_EQ(TestFontFace::live, live - 1);
+}
+
 // ---- Scaled fonts ----
 
 bool ScaledPixel(const uint8_t* bits, uint32_t row, int x, int y) {
