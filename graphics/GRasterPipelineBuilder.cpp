@@ -80,11 +80,8 @@ GRasterPipelineBuilder::GRasterPipelineBuilder(GRasterSource* first, GRasterSour
                                             std::unique_ptr<GRasterSource>(fourth),
                                             std::unique_ptr<GRasterSource>(fifth),
                                             std::unique_ptr<GRasterSource>(last)};
-  bool firstLinked = false;
   for (auto& stage : owned) {
-    if (stage == nullptr) continue;
-    Link(std::move(stage), firstLinked);
-    firstLinked = true;
+    if (stage != nullptr) Link(std::move(stage), true);
   }
 }
 

@@ -33,8 +33,8 @@ class GRasterPipelineBuilder : public GRasterSource {
                          int32_t scalingMode,
                          GDitherMatrix* matrix, GRowEncoder* encoder, int32_t force, GGrayFunction grayFunction);
   // Links the given stages in order (each but first may be null), starting
-  // each after the first and destroying any that cannot start. All are
-  // taken over.
+  // each, the first too, and destroying any that cannot start (the next
+  // reads from the one before it). All are taken over.
   GRasterPipelineBuilder(GRasterSource* first, GRasterSource* second, GRasterSource* third, GRasterSource* fourth,
                          GRasterSource* fifth, GRasterSource* last);
   ~GRasterPipelineBuilder() override;

@@ -168,6 +168,39 @@ TEST(RasterPipelineBuilder, AnEncoderThatCannotStartIsDroppedAndStagesAreOwned) 
   EXPECT_EQ(rows[1].bytes, (Bytes{4, 5, 6, 0}));
 }
 
+// A first stage that has its rows only once it is started.
+class RowsAfterStart : public RowsSource {
+ public:
+  using RowsSource::RowsSource;
+  int32_t ReadRow(uint8_t* buffer, int16_t& row, uint32_t& length, uint8_t& repeat, uint8_t& rowsCovered) override {
+    if (IsStarted() == 0) {
+      length = 0;
+      return 0;
+    }
+    return RowsSource::ReadRow(buffer, row, length, repeat, rowsCovered);
+  }
+};
+
+TEST(RasterPipelineBuilder, TheLinkedChainStartsItsFirstStageAndDropsItWhenItCannotStart) {
+  {
+    GRasterPipelineBuilder builder(new RowsAfterStart(8, 2, {{1, 2}, {3, 4}}), new GPassThroughStage(GRect(0, 0, 2, 2)),
+                                   nullptr, nullptr, nullptr, new GUncompressedRowEncoder(4, 0));
+    ASSERT_EQ(builder.GetStageCount(), 3u);
+    EXPECT_EQ(builder.GetStage(0)->IsStarted(), 1);
+    const auto rows = ReadAll(builder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].bytes, (Bytes{3, 4, 0, 0}));
+  }
+  // A scale stage has nothing to read first: the chain begins at the next.
+  GRasterPipelineBuilder builder(new GScaleStage(GRect(0, 0, 4, 4)), new RowsAfterStart(8, 2, {{5, 6}}), nullptr,
+                                 nullptr, nullptr, nullptr);
+  ASSERT_EQ(builder.GetStageCount(), 1u);
+  EXPECT_TRUE(Is<RowsSource>(builder.GetStage(0)));
+  const auto rows = ReadAll(builder);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].bytes, (Bytes{5, 6}));
+}
+
 // ---- Bitmap source ----
 
 TEST(BitmapSource, ConversionModesInvertGrayRowsAndPalettes) {
