@@ -245,7 +245,9 @@ void GPostScript::ReadJobSettings(GState* job) {
   if (forceBitmapFonts_ != 0) {
     trueTypeDownloadKind_ = 1;
   } else if (GSettingQuery::NumberAt(job, kTrueTypeDownloadChoice, &value)) {
-    trueTypeDownloadKind_ = value == 0 ? 8 : value == 2 ? 2 : 1;
+    // 0 asks for outlines, unless the printer needs TrueType as bitmaps.
+    const bool bitmapsRequired = driverInstance_ != nullptr && driverInstance_->IsTrueTypeBitmapRequired() != 0;
+    trueTypeDownloadKind_ = value == 0 ? (bitmapsRequired ? 1 : 8) : value == 2 ? 2 : 1;
   }
   if (GSettingQuery::NumberAt(job, kSecondFontChoice, &value)) fontOption571_ = static_cast<int16_t>(value);
 
