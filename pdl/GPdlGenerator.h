@@ -17,6 +17,7 @@
 
 #include "model/GCountedPtr.h"
 #include "pdl/GMemoryBudget.h"
+#include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
@@ -144,6 +145,18 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t CheckEscapeText(const RWCString& text) override;
 
  protected:
+  // ---- What the printer was sent ----
+  // Forgets what the printer forgets at the point (GSentMemory), then the
+  // language's own memories (ForgetSentState). Each generator calls it at
+  // its document start, page start, pass-through and job abort.
+  void ForgetSent(GSentMemory::Point point);
+  // The language's memories of what it sent; nothing here.
+  virtual void ForgetSentState(GSentMemory::Point point);
+  // The page's drawing state: what the last page sent forgotten, and the
+  // page's transform (the page state's, when it has one) put into the
+  // graphics state, marked to be applied before the page's first drawing.
+  void ResetPageGraphics();
+
   // Routing through the generator's own children (a generator that has
   // any): the command dispatches itself to this generator first and then
   // goes through each active child in turn, each handing on what it
@@ -188,6 +201,7 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t progress_;
   GDriverInstance* driverInstance_;  // not owned; the current document's
   GMemoryBudget budget_;
+  GSentMemory sent_;
 
  private:
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite

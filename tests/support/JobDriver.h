@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,12 +282,14 @@ class JobDriver {
   // with the language's interpreter to gray pages at dpi; a missing
   // interpreter fails the test, and so does an interpreter that reports an
   // error.
-  // When QV_JOB_PNG names a directory, the pages also go there as PNG
-  // files for a person to look at.
+  // When QV_JOB_PNG names a directory, the job and its pages also go there
+  // (NAME.prn, NAME-1.png ...) for a person to look at.
   RenderedJob Render(const std::string& job, const std::string& name, int dpi = 100) const {
     const std::string base = std::string(LanguageName(language_)) + "_" + name;
-    if (const char* directory = std::getenv("QV_JOB_PNG"); directory != nullptr && *directory != '\0')
+    if (const char* directory = std::getenv("QV_JOB_PNG"); directory != nullptr && *directory != '\0') {
+      std::ofstream(std::string(directory) + "/" + base + ".prn", std::ios::binary) << job;
       WritePng(job, std::string(directory) + "/" + base + "-%d.png", dpi);
+    }
     if (language_ == PdlLanguage::kPostScript) return RenderPostScriptJob(job, base, dpi);
     const std::string gpcl6 = PclInterpreter();
     if (gpcl6.empty()) {
