@@ -218,6 +218,8 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
 
 int16_t GPdlGenerator::PageStart(GPageStart*) { return 0; }
 
+int16_t GPdlGenerator::SetString(GStringAttribute*) { return 0; }
+
 // ---- What the printer was sent ----
 
 void GPdlGenerator::ForgetSent(GSentMemory::Point point) {
@@ -240,7 +242,6 @@ void GPdlGenerator::ResetPageGraphics() {
   GCountedPtr held(copy);
   graphics->Merge(copy);
 }
-int16_t GPdlGenerator::SetString(GStringAttribute*) { return 0; }
 
 // ---- Generator section ----
 

@@ -5,7 +5,8 @@
 // font counters, the depth of nested paths being drawn, the clip-path flag
 // and the progress flag; the job's output channel, taken from the
 // document-start command or opened by the generator; the device-font list
-// of its configuration and the printer-memory budget of downloaded fonts.
+// of its configuration, the printer-memory budget of downloaded fonts and
+// the memory of what was sent to the printer (GSentMemory).
 // It adds the generator section of the peripheral interface: memory
 // reservations, the paint receivers, the font and text queries. It is
 // abstract and never made by the class factory; it answers the composite's

@@ -182,9 +182,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // The job settings into a reset writer (nothing is written yet: the
   // header goes out with the first page).
   int16_t DocumentStart(GDocumentStart* command) override;
-  // Each page is its own document on the channel; the page's medium (a
-  // default Letter page without one), orientation, copies and input bin go
-  // into the writer, then the header (first page) and the page setup.
+  // The page's drawing state forgotten; the page's medium (a default
+  // Letter page without one), orientation, copies and input bin go into
+  // the writer, then the header (first page) and the page setup.
   int16_t PageStart(GPageStart* command) override;
   int16_t PageEnd(GPageEnd* command) override;
   // The trailer; closes an owned channel.

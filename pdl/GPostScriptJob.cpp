@@ -147,6 +147,9 @@ void GPostScript::ForgetSentState(GSentMemory::Point point) {
 
 void GPostScript::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
+  // Nothing the generator sent is known to be in the printer any more.
+  sent_ = GSentMemory();
+  ForgetSentState(GSentMemory::Point::kJobAbort);
   writer_->Reset();
   applicationMode_ = 0;
   streamMode_ = 0;

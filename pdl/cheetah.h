@@ -107,8 +107,8 @@ class GCheetah : public GPdlGenerator {
   // A comment of 120 letters H, the stream flushed and the channel's
   // document ended.
   int16_t DocumentBreak(GCommand* command) override;
-  // One channel document per page; the graphics state reset; duplex,
-  // media source, media type and size; BeginPage and the page set-up.
+  // The page's drawing state forgotten; duplex, media source, media type
+  // and size; BeginPage and the page set-up.
   int16_t PageStart(GPageStart* command) override;
   // EndPage with the page's copies; the stream flushed.
   int16_t PageEnd(GPageEnd* command) override;
