@@ -98,7 +98,7 @@ void GPJL::AppendExtensionLines(GPjlLineWriter& out) {
   auto* lines = dynamic_cast<GAttributeComposite*>(JobSettings()->FindById(GFeatureIds::kExtensionPjlLines));
   if (lines == nullptr) return;
   for (size_t i = 0; i < lines->Children().Count(); ++i) {
-    if (auto* line = dynamic_cast<GStringAttribute*>(lines->ChildAt(i))) out.AppendPrintableLine(line->GetString());
+    if (auto* line = dynamic_cast<GStringAttribute*>(lines->ChildAt(i))) out.AppendTrustedLines(line->GetString());
   }
 }
 
@@ -173,7 +173,13 @@ int16_t GPJL::DocumentEnd(GDocumentEnd* command) {
     if (GPeripheral* child = ChildAt(i)) child->Send(command);
   }
   GOutputChannel* channel = GetOutputChannel();
-  if (!headerWritten || channel == nullptr) return 0;
+  if (channel == nullptr) return 0;
+  if (!headerWritten) {
+    // A channel this peripheral opened for a job whose header failed is
+    // still closed, with nothing more written to it.
+    if (OwnsOutputChannel()) static_cast<void>(channel->Close());
+    return 0;
+  }
 
   RWCString footer;
   GPjlLineWriter out(footer);

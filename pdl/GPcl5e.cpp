@@ -120,9 +120,8 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   edgeToEdge_ = other.edgeToEdge_;
   duplexSent_ = other.duplexSent_;
   sideCounter_ = other.sideCounter_;
-  binSent_ = other.binSent_;
+  sent_ = other.sent_;
   paperSent_ = other.paperSent_;
-  mediaTypeSent_ = other.mediaTypeSent_;
   ditherMatrix_ = other.ditherMatrix_;
   scaleX_ = other.scaleX_;
   scaleY_ = other.scaleY_;
@@ -168,41 +167,21 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
 
+GCountedPtr GPcl5e::Send(GCommand* command) { return SendThroughChildren(command); }
+
 void GPcl5e::ResetJobMemories() {
   outputOk_ = 1;
   outputStatus_ = 0;
   duplexSent_ = -1;
-  paperSent_ = -1;
-  binSent_ = 0;
-  mediaTypeSent_ = RWCString();
+  sent_ = GSentMemory();
+  sent_.tray = 0;
   cursorX_ = cursorY_ = 0;
-  forceX_ = forceY_ = 1;
-  inGl2_ = 0;
-  gl2SetUp_ = 0;
-  scalingSent_ = 0;
-  pendingPcl_ = pendingGl2_ = 0;
-  rasterOperation_ = 240;
-  patternTransparency_ = sourceTransparency_ = 1;
-  clipKind_ = clipKindSent_ = 0;
-  clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
-  clipRects_.clear();
-  clipOutside_ = 0;
-  paletteSelected_ = 10;
-  drawingFlags_ = 1;
-  fillRule_ = 0;
-  penKind_ = brushKind_ = 3;
-  forceBlack_ = 0;
-  lineTypeSet_ = 0;
-  ResetPageDrawingState();
-  ResetBrushColor();
+  ForgetSentState(GSentMemory::Point::kDocumentStart);
 }
 
 void GPcl5e::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
   ResetJobMemories();
-  rasterPresentation_ = -1;
-  palette_ = std::make_unique<GPenPalette>();
-  ResetPathState();
   budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
 }
 
@@ -500,8 +479,8 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
   if ((value = Pcl5eValue(job, kDownloadOverheadKB)) != nullptr)
     budget_.SetOverheadKB(static_cast<uint16_t>(value->GetValue() > 0 ? value->GetValue() : 0));
 
-  binSent_ = -1;
-  mediaTypeSent_ = RWCString();
+  // The reset starts the printer from its defaults.
+  ForgetSent(GSentMemory::Point::kDocumentStart);
   sideCounter_ = 0;
   ColourSetup();
   EnterDocument();
@@ -545,9 +524,11 @@ int16_t GPcl5e::JobAbort(GJobAbort* command) {
     useStampCounter_ = 0;
   }
   DropDownloadState();
-  const int16_t status = GPdlGenerator::JobAbort(command);
-  const int16_t output = TakeOutputStatus();
-  return output != 0 ? output : status;
+  ForgetSent(GSentMemory::Point::kJobAbort);
+  // The channel's own abort is its owner's to report: the generator
+  // answers what its writes met.
+  static_cast<void>(GPdlGenerator::JobAbort(command));
+  return TakeOutputStatus();
 }
 
 int16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
@@ -556,6 +537,8 @@ int16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
   if (command->GetLength() > 0 && command->GetData() != nullptr)
     GOutputSink::Deliver(GetOutputChannel(), 0, {outputOk_, outputStatus_, lastTick_}, command->GetData(),
                          command->GetLength());
+  // The data may have changed whatever the printer was sent.
+  ForgetSent(GSentMemory::Point::kPassThrough);
   return TakeOutputStatus();
 }
 
@@ -564,20 +547,17 @@ int16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
 int16_t GPcl5e::PageStart(GPageStart* command) {
   int16_t status = GPdlGenerator::PageStart(command);
   if (status != 0) return status;
+  // The job is one document of the channel, whatever its pages: a spooler
+  // channel makes each document a print job. A channel that is open but
+  // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = GetOutputChannel()) {
-    if (sideCounter_ > 0 && (status = channel->EndDocument()) != 0) return status;
     if ((status = channel->BeginDocument()) != 0) return status;
   }
   EnterPclMode(0, true);
   GState* page = GetStateSection(kPageState);
   GValueAttribute* value = Pcl5eValue(page, kPageCopies);
   if (value != nullptr) copies_ = value->GetValue();
-  ResetGraphicsState(page);
-  ResetPageDrawingState();
-  ResetTextState();
-  forceX_ = forceY_ = 1;
-  paletteSelected_ = 10;
-  ResetPathState();
+  ResetPageGraphics();
 
   // Orientation, always written on every page.
   int m = 0;
@@ -602,14 +582,14 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
       Emit("#1B&l%fA%A0S", duplexSent_ == 1 ? 2 : duplexSent_ == 2 ? 1 : 0);
     }
   }
-  if ((value = Pcl5eValue(page, kInputBin)) != nullptr && value->GetValue() != binSent_) {
-    binSent_ = value->GetValue();
+  if ((value = Pcl5eValue(page, kInputBin)) != nullptr && value->GetValue() != sent_.tray) {
+    sent_.tray = value->GetValue();
     int code = 7;
     auto* trays = configuration != nullptr ? dynamic_cast<MAssociationList*>(configuration->FindById(kPdlTrayMap))
                                            : nullptr;
     if (trays != nullptr) {
       const int32_t keyId = 0;
-      GValueAttribute key(binSent_, &keyId);
+      GValueAttribute key(sent_.tray, &keyId);
       if (auto* found = dynamic_cast<GValueAttribute*>(trays->GetValueFor(&key))) code = found->GetValue();
     }
     Emit("#1B&l%fA%A0H", code);
@@ -682,7 +662,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     // Media type.
     const RWCString typeName = PageMedia().GetMediaTypeName();
     if (typeName.Length() == 0) ColourSetup();
-    if (typeName.Length() != 0 && !(typeName == mediaTypeSent_)) {
+    if (typeName.Length() != 0 && !(typeName == sent_.mediaType)) {
       ColourSetup();
       if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
         for (size_t i = 0; i < types->Children().Count(); ++i) {
@@ -704,7 +684,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
         EmitRaw(typeName.Data(), static_cast<int32_t>(length));
       }
-      mediaTypeSent_ = typeName;
+      sent_.mediaType = typeName;
     }
   }
   ++sideCounter_;
@@ -846,32 +826,47 @@ int16_t GPcl5e::PageEnd(GPageEnd*) {
   return TakeOutputStatus();
 }
 
-void GPcl5e::ResetGraphicsState(GState* page) {
-  GState* current = GetCurrentState();
-  GState* defaults = GetDefaultState();
-  MPersistentObject* graphics = defaults != nullptr ? defaults->FindById(kGraphicsState) : nullptr;
-  if (graphics != nullptr && current != nullptr) {
-    // The page starts from the default pens, brushes and clip, whatever
-    // the last page left.
-    if (current->ReplaceChildById(kGraphicsState, graphics) == 0) current->AddChild(graphics->DeepCopy());
-    // The brush of the replaced state goes with it. Without default graphics
-    // the last page's brush stays in the state, and its colour here: a page
-    // that draws with the same brush does not set it again.
-    ResetBrushColor();
-    // The section cache still holds the old graphics section.
-    SetCurrentState(current);
-    OnPeripheralChanged(this);
+void GPcl5e::ForgetSentState(GSentMemory::Point point) {
+  // The pen, width, fill type, palette and font selected and the cursor
+  // position are sent again before they are used.
+  ResetPageDrawingState();
+  ResetTextState();
+  forceX_ = forceY_ = 1;
+  paletteSelected_ = 10;
+  if (point != GSentMemory::Point::kPageStart) {
+    // The gray and raster patterns downloaded go with a job's reset, and
+    // raw data may have deleted or replaced them.
+    palette_ = std::make_unique<GPenPalette>();
+    ForgetImagePalettes();
   }
-  // The page's transform is applied before the page's first drawing.
-  if (auto* transform = dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId))) {
-    GState* section = GetStateSection(kGraphicsState);
-    auto* copy = new GTransformAttribute(*transform);
-    copy->changed = 1;
-    // Held across the merge: a state that already has an equal transform
-    // keeps its own and lets go of the one offered.
-    GCountedPtr drop(copy);
-    section->Merge(copy);
-  }
+  if (point == GSentMemory::Point::kPassThrough) return;
+  // A page or a job starts without a figure under way, with the default
+  // pen and no brush, filling by the even-odd rule, until its graphics say
+  // otherwise.
+  ResetPathState();
+  ResetBrushColor();
+  drawingFlags_ = 1;
+  penKind_ = brushKind_ = 3;
+  penWidth_ = 0;
+  fillRule_ = 0;
+  if (point == GSentMemory::Point::kPageStart) return;
+  // The reset at a job's start takes the printer back to PCL mode with its
+  // default page size, transparency, raster operation, clip window and
+  // raster presentation.
+  paperSent_ = -1;
+  inGl2_ = 0;
+  gl2SetUp_ = 0;
+  scalingSent_ = 0;
+  pendingPcl_ = pendingGl2_ = 0;
+  rasterOperation_ = 240;
+  patternTransparency_ = sourceTransparency_ = 1;
+  clipKind_ = clipKindSent_ = 0;
+  clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
+  clipRects_.clear();
+  clipOutside_ = 0;
+  forceBlack_ = 0;
+  lineTypeSet_ = 0;
+  rasterPresentation_ = -1;
 }
 
 GRenderInstance* GPcl5e::RenderInstance() const { return dynamic_cast<GRenderInstance*>(GetDriverInstance()); }

@@ -76,6 +76,10 @@ class GPcl5e : public GPdlGenerator {
   int16_t ApplyTo(GPeripheral* target) override;
   // Back to the constructed job, page and drawing memories.
   void RebuildCurrentState() override;
+  // Commands go to this generator first and then through its active
+  // children; a document or page end goes through the children first.
+  // A failing status becomes an error command.
+  GCountedPtr Send(GCommand* command) override;
 
   // ---- Job and page ----
   int16_t DocumentStart(GDocumentStart* command) override;
@@ -291,9 +295,10 @@ class GPcl5e : public GPdlGenerator {
   // The gray of a colour, 0 black to 255 white, by the render instance's
   // conversion (luminance without an instance).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
-  // Puts the default graphics state in place for the page, and the page's
-  // transform into it.
-  void ResetGraphicsState(GState* page);
+  // The pens, palettes, font and cursor the printer was sent are unknown
+  // again; at a page or job start the page's drawing state is the default
+  // one, and at a job start the page size too.
+  void ForgetSentState(GSentMemory::Point point) override;
   // The colour and rendering set-up: colour mode and palettes.
   void ColourSetup();
 
@@ -457,9 +462,7 @@ class GPcl5e : public GPdlGenerator {
   int32_t edgeToEdge_ = 0;
   int16_t duplexSent_ = -1;
   int16_t sideCounter_ = -1;
-  int16_t binSent_ = 0;
   int16_t paperSent_ = -1;
-  RWCString mediaTypeSent_;
   GCountedPtr ditherMatrix_;  // GDitherMatrix
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;

@@ -2,12 +2,15 @@
 
 #include "driver/osfactry.h"
 #include "graphics/GGlyphCodeAllocator.h"
+#include "graphics/GTransformAttribute.h"
 #include "model/GConfiguration.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GRangeAttribute.h"
 #include "model/MStoredMembers.h"
 #include "pdl/GDownloadRecord.h"
 #include "model/GErrorCommand.h"
+#include "model/GFeatureIds.h"
+#include "model/GState.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GOutputChannelSource.h"
@@ -214,7 +217,31 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
 }
 
 int16_t GPdlGenerator::PageStart(GPageStart*) { return 0; }
+
 int16_t GPdlGenerator::SetString(GStringAttribute*) { return 0; }
+
+// ---- What the printer was sent ----
+
+void GPdlGenerator::ForgetSent(GSentMemory::Point point) {
+  sent_.Forget(*this, point);
+  ForgetSentState(point);
+}
+
+void GPdlGenerator::ForgetSentState(GSentMemory::Point) {}
+
+void GPdlGenerator::ResetPageGraphics() {
+  ForgetSent(GSentMemory::Point::kPageStart);
+  GState* page = GetStateSection(GFeatureIds::kPageState);
+  auto* transform = page != nullptr ? dynamic_cast<GAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
+  GState* graphics = GetStateSection(GFeatureIds::kGraphicsState);
+  if (transform == nullptr || graphics == nullptr) return;
+  auto* copy = static_cast<GAttribute*>(transform->Clone());
+  copy->changed = 1;
+  // Held across the merge: a state that already has an equal transform
+  // keeps its own and lets go of the one offered.
+  GCountedPtr held(copy);
+  graphics->Merge(copy);
+}
 
 // ---- Generator section ----
 

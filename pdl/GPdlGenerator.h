@@ -5,7 +5,8 @@
 // font counters, the depth of nested paths being drawn, the clip-path flag
 // and the progress flag; the job's output channel, taken from the
 // document-start command or opened by the generator; the device-font list
-// of its configuration and the printer-memory budget of downloaded fonts.
+// of its configuration, the printer-memory budget of downloaded fonts and
+// the memory of what was sent to the printer (GSentMemory).
 // It adds the generator section of the peripheral interface: memory
 // reservations, the paint receivers, the font and text queries. It is
 // abstract and never made by the class factory; it answers the composite's
@@ -17,6 +18,7 @@
 
 #include "model/GCountedPtr.h"
 #include "pdl/GMemoryBudget.h"
+#include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
@@ -144,6 +146,18 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t CheckEscapeText(const RWCString& text) override;
 
  protected:
+  // ---- What the printer was sent ----
+  // Forgets what the printer forgets at the point (GSentMemory), then the
+  // language's own memories (ForgetSentState). Each generator calls it at
+  // its document start, page start, pass-through and job abort.
+  void ForgetSent(GSentMemory::Point point);
+  // The language's memories of what it sent; nothing here.
+  virtual void ForgetSentState(GSentMemory::Point point);
+  // The page's drawing state: what the last page sent forgotten, and the
+  // page's transform (the page state's, when it has one) put into the
+  // graphics state, marked to be applied before the page's first drawing.
+  void ResetPageGraphics();
+
   // Routing through the generator's own children (a generator that has
   // any): the command dispatches itself to this generator first and then
   // goes through each active child in turn, each handing on what it
@@ -188,6 +202,7 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t progress_;
   GDriverInstance* driverInstance_;  // not owned; the current document's
   GMemoryBudget budget_;
+  GSentMemory sent_;
 
  private:
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite

@@ -182,6 +182,22 @@ void GPjlLineWriter::AppendPrintableLine(const RWCString& text) {
   Append(PjlStringTable[kPjlNewLine]);
 }
 
+void GPjlLineWriter::AppendTrustedLines(const RWCString& block) {
+  const char* data = block.Data();
+  const size_t length = block.Length();
+  size_t start = 0;
+  while (start < length) {
+    size_t end = start;
+    bool escape = false;
+    while (end < length && data[end] != '\r' && data[end] != '\n') escape |= data[end++] == '\x1b';
+    if (end > start && !escape) {
+      text_.ReplaceRange(text_.Length(), 0, data + start, end - start);
+      Append(PjlStringTable[kPjlNewLine]);
+    }
+    start = end + 1;
+  }
+}
+
 void GPjlLineWriter::AppendEnterLanguage(const RWCString& language) {
   if (!IsLanguageName(language)) return;
   Append(PjlStringTable[kPjlEnterLanguage]);

@@ -5,7 +5,8 @@
 // texts are written only when they cannot end their quotes or their line
 // (IsQuotable) and are cut to kMaxQuotedLength bytes; texts written as they
 // are stored must be one line of printable text (IsPrintableLine), and a
-// language name one PJL word, else they are left out. It also holds the
+// language name one PJL word, else they are left out; the lines of a driver
+// extension, trusted code, only lose what holds an escape. It also holds the
 // value helpers some lines are made with: the CRC-16 checksum, the
 // seven-bit hexadecimal digits and the cut UTF-8 form of a name.
 #pragma once
@@ -90,6 +91,11 @@ class GPjlLineWriter {
   void AppendJobAttribute(const char* key, const RWCString& value);
   // The text and CR LF when it is one printable line; nothing otherwise.
   void AppendPrintableLine(const RWCString& text);
+  // A block of lines from trusted code (a driver extension), cut at its
+  // line ends (CR, LF or both): each line that is not empty, with CR LF. A
+  // line holding an escape is left out, since it could leave the PJL
+  // context (a universal exit); quotes and other bytes stay as they are.
+  void AppendTrustedLines(const RWCString& block);
   // "@PJL ENTER LANGUAGE=" + the name + CR LF when it is a language name.
   void AppendEnterLanguage(const RWCString& language);
 

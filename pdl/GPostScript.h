@@ -182,9 +182,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // The job settings into a reset writer (nothing is written yet: the
   // header goes out with the first page).
   int16_t DocumentStart(GDocumentStart* command) override;
-  // Each page is its own document on the channel; the page's medium (a
-  // default Letter page without one), orientation, copies and input bin go
-  // into the writer, then the header (first page) and the page setup.
+  // The page's drawing state forgotten; the page's medium (a default
+  // Letter page without one), orientation, copies and input bin go into
+  // the writer, then the header (first page) and the page setup.
   int16_t PageStart(GPageStart* command) override;
   int16_t PageEnd(GPageEnd* command) override;
   // The trailer; closes an owned channel.
@@ -254,8 +254,6 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   uint32_t pageCount_ = 0;
   int32_t streamMode_ = 0;
   int32_t applicationDataFirst_ = 0;
-  int16_t lastInputBin_ = -1;
-  RWCString lastMediaType_;
   GMedia* currentMedia_ = nullptr;  // not owned; the page's
   int32_t fontProcSetsWritten_ = 0;
   uint32_t progressMark_ = 0;
@@ -265,6 +263,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int32_t inScanLines_ = 0;
   int32_t deviceTransformPending_ = 0;
   uint8_t brushRgb_[3] = {0, 0, 0};
+  // The printer fills by non-zero winding: the procset's fill rule outlives
+  // the page that set it, and the next page goes back to even-odd.
+  int32_t windingFill_ = 0;
 
  private:
   // Reads the job settings into the writer and the job values.
@@ -281,9 +282,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void SwitchStreamMode(int32_t mode);
   // Picks the job's dither matrix from the configuration's list.
   void ChooseDitherMatrix();
-  // The default graphics state for the page, and the page's transform in
-  // it.
-  void ResetGraphicsState();
+  // The glyph mapping of the page (and at a job's start or abort the
+  // downloaded fonts and font procsets) is the printer's no longer.
+  void ForgetSentState(GSentMemory::Point point) override;
 
   // Drawing helpers (GPostScriptDraw.cpp).
   void BeginShape();

@@ -529,6 +529,7 @@ int16_t GPostScript::SetFillMode(GFillMode* fillMode) {
   if (fillMode->GetMode() == 0 || fillMode->GetMode() == 1) {
     writer_->WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
     writer_->WriteOperator("T", true);
+    windingFill_ = fillMode->GetMode() == 1 ? 1 : 0;
   }
   return static_cast<int16_t>(TakeStatus());
 }

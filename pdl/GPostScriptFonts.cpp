@@ -108,16 +108,16 @@ struct PsType42Face {
   int32_t subFont = -1;
 
   // The string of the sfnts array that holds the bytes [offset, offset +
-  // length) and the start of its piece.
-  void StringOf(uint32_t offset, uint32_t length, int32_t& number, uint32_t& start) const {
-    number = 1;
-    start = 0;
+  // length) and the start of its piece; false when no piece holds them
+  // all (a damaged loca puts a glyph across pieces or past them).
+  bool StringOf(uint32_t offset, uint32_t length, int32_t& number, uint32_t& start) const {
     for (size_t k = 0; k < pieces.size(); ++k)
-      if (pieces[k].end >= offset + length) {
+      if (pieces[k].start <= offset && uint64_t{offset} + length <= pieces[k].end) {
         number = static_cast<int32_t>(k) + 1;
         start = pieces[k].start;
-        return;
+        return true;
       }
+    return false;
   }
 };
 
@@ -646,7 +646,9 @@ void GPostScript::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record
     std::vector<uint8_t> bytes(data->GetData(), data->GetData() + std::min(n, data->GetLength()));
     int32_t number = 1;
     uint32_t start = 0;
-    map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start);
+    // A glyph whose bytes no string holds stays without data: the font
+    // draws nothing for it, and the rest of the job prints.
+    if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return {};
     writer_->WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
     writer_->WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
     writer_->WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));

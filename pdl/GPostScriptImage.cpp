@@ -101,12 +101,17 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
       const float value = static_cast<float>(extent) / scale;
       return !(value >= 0.0f) || value > 32767.0f ? int16_t{32767} : static_cast<int16_t>(value);
     };
-    // A landscape drawing has the medium's long side across.
+    // A landscape drawing has the medium's long side across. A medium may
+    // come laid out either way (turned for the page or upright), so the
+    // extent is turned only when it lies otherwise than the drawing.
     const uint8_t orientation = writer_->GetOrientation();
     const bool across = orientation == 1 || orientation == 3;
+    const GShortPoint* size = currentMedia_->GetSize();
+    const bool mediumAcross = size->x > size->y;
     const GShortPoint* extent = currentMedia_->GetImageableExtent();
-    page.right = extentIn(across ? extent->y : extent->x, sx);
-    page.bottom = extentIn(across ? extent->x : extent->y, sy);
+    const bool turn = across != mediumAcross;
+    page.right = extentIn(turn ? extent->y : extent->x, sx);
+    page.bottom = extentIn(turn ? extent->x : extent->y, sy);
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;

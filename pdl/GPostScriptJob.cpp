@@ -131,31 +131,25 @@ void GPostScript::ChooseDitherMatrix() {
   }
 }
 
-void GPostScript::ResetGraphicsState() {
-  GState* current = GetCurrentState();
-  GState* defaults = GetDefaultState();
-  MPersistentObject* graphics = defaults != nullptr ? GSettingQuery::Find(defaults, GFeatureIds::kGraphicsState) : nullptr;
-  if (graphics != nullptr && current != nullptr) {
-    if (current->ReplaceChildById(GFeatureIds::kGraphicsState, graphics) == 0) current->AddChild(graphics->DeepCopy());
-    // The section cache still holds the old graphics section.
-    SetCurrentState(current);
-    OnPeripheralChanged(this);
-  }
-  GState* page = GetStateSection(GFeatureIds::kPageState);
-  auto* transform =
-      page != nullptr ? dynamic_cast<GAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
-  if (transform != nullptr) {
-    auto* copy = static_cast<GAttribute*>(transform->Clone());
-    copy->changed = 1;
-    // Held before the merge: a state that already holds an equal transform
-    // lets the new one go, which would free it under this function.
-    GCountedPtr held(copy);
-    GetStateSection(GFeatureIds::kGraphicsState)->Merge(copy);
-  }
+void GPostScript::ForgetSentState(GSentMemory::Point point) {
+  // The mapping that re-encodes printer fonts is defined anew on each page.
+  currentMapping_ = -1;
+  if (point == GSentMemory::Point::kPageStart || point == GSentMemory::Point::kPassThrough) return;
+  // A new job, or one that ended without its trailer: the printer holds
+  // none of the fonts or font procsets the job before downloaded, so the
+  // next text defines them again; its procset fills by even-odd.
+  windingFill_ = 0;
+  fontProcSetsWritten_ = 0;
+  ReleaseSubFontTable();
+  DropDownloadState();
+  fontCounter_ = 0;
 }
 
 void GPostScript::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
+  // Nothing the generator sent is known to be in the printer any more.
+  sent_ = GSentMemory();
+  ForgetSentState(GSentMemory::Point::kJobAbort);
   writer_->Reset();
   applicationMode_ = 0;
   streamMode_ = 0;
@@ -170,8 +164,15 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   const int16_t status = GPdlGenerator::DocumentStart(command);
   if (status != 0) return status;
   // Every document is a job of its own on the printer, which forgets the
-  // procsets and settings of the one before: the writer starts afresh.
+  // procsets, fonts and settings of the one before: the writer starts
+  // afresh, and so do the job's values that its settings may leave out.
   writer_->Reset();
+  writer_->ForgetDocumentSettings();
+  ForgetSent(GSentMemory::Point::kDocumentStart);
+  colourMode_ = 0;
+  compressImages_ = 0;
+  trueTypeDownloadKind_ = 1;
+  fontOption571_ = 2;
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   const uint32_t appFlags = driverInstance_ != nullptr ? driverInstance_->GetAppFlags() : 0;
   wrapApplicationData_ = (appFlags & kPsWrapApplicationDataFlag) != 0 ? 1 : 0;
@@ -185,10 +186,7 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   }
   ReadJobSettings(job);
   ChooseDitherMatrix();
-  lastInputBin_ = -1;
-  lastMediaType_ = RWCString();
   firstPagePending_ = 1;
-  fontProcSetsWritten_ = 0;
   PsClearChangedMarks(job);
   EnterDocument();
   return static_cast<int16_t>(TakeStatus());
@@ -245,7 +243,9 @@ void GPostScript::ReadJobSettings(GState* job) {
   if (forceBitmapFonts_ != 0) {
     trueTypeDownloadKind_ = 1;
   } else if (GSettingQuery::NumberAt(job, kTrueTypeDownloadChoice, &value)) {
-    trueTypeDownloadKind_ = value == 0 ? 8 : value == 2 ? 2 : 1;
+    // 0 asks for outlines, unless the printer needs TrueType as bitmaps.
+    const bool bitmapsRequired = driverInstance_ != nullptr && driverInstance_->IsTrueTypeBitmapRequired() != 0;
+    trueTypeDownloadKind_ = value == 0 ? (bitmapsRequired ? 1 : 8) : value == 2 ? 2 : 1;
   }
   if (GSettingQuery::NumberAt(job, kSecondFontChoice, &value)) fontOption571_ = static_cast<int16_t>(value);
 
@@ -298,12 +298,14 @@ void GPostScript::TakeMedia(GState* page, GState* job) {
       height = h;
     }
     const RWCString& type = media->GetMediaTypeName();
-    if (type.Length() != 0 && !(type == lastMediaType_)) {
+    if (type.Length() != 0 && !(type == sent_.mediaType)) {
       if (applicationMode_ == 0) writer_->SetMediaType(type);
-      lastMediaType_ = type;
+      sent_.mediaType = type;
     }
   }
   if (applicationMode_ != 0) return;
+  // Each page keeps portrait or not by its own paper: a page the setting
+  // does not cover is laid out by its orientation.
   int32_t keep = 0;
   if (GSettingQuery::NumberAt(job, GFeatureIds::kPsKeepPortrait, &keep) && keep != 0) {
     int32_t paper = media != nullptr ? media->GetPaperId() : 0;
@@ -311,8 +313,9 @@ void GPostScript::TakeMedia(GState* page, GState* job) {
     int32_t entry = 0;
     const bool listed =
         PsMappedNumber(GetConfiguration(), GFeatureIds::kPaperList, static_cast<int16_t>(paper), &entry);
-    if ((!listed || entry >= kPsCustomPaperFirst) && streamMode_ != 2) writer_->SetKeepPortrait(keep);
+    if (!((!listed || entry >= kPsCustomPaperFirst) && streamMode_ != 2)) keep = 0;
   }
+  writer_->SetKeepPortrait(keep);
   writer_->SetPageSize(width, height);
 }
 
@@ -349,8 +352,8 @@ void GPostScript::ReadPageSettings(GState* page, GState* job) {
     const int32_t orientation = GSettingQuery::NumberOr(page, kOrientation, 0);
     w.SetOrientation(orientation == 90 ? 1 : orientation == 180 ? 2 : orientation == 270 ? 3 : 0);
     int16_t bin = 0;
-    if (GSettingQuery::ShortAt(page, kInputBin, &bin) && bin != lastInputBin_) {
-      lastInputBin_ = bin;
+    if (GSettingQuery::ShortAt(page, kInputBin, &bin) && bin != sent_.tray) {
+      sent_.tray = bin;
       int32_t position = 0;
       if (PsMappedNumber(GetConfiguration(), kPdlTrayMap, bin, &position)) {
         if (position == kPsManualFeedPosition) {
@@ -369,15 +372,14 @@ void GPostScript::ReadPageSettings(GState* page, GState* job) {
 int16_t GPostScript::PageStart(GPageStart* command) {
   int16_t status = GPdlGenerator::PageStart(command);
   if (status != 0) return status;
+  // The job is one document of the channel, whatever its pages: a spooler
+  // channel makes each document a print job. A channel that is open but
+  // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = GetOutputChannel()) {
-    if (pageCount_ != 0) {
-      status = channel->EndDocument();
-      if (status != 0) return status;
-    }
     status = channel->BeginDocument();
     if (status != 0) return status;
   }
-  ResetGraphicsState();
+  ResetPageGraphics();
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   GState* page = GetStateSection(GFeatureIds::kPageState);
   ReadPageSettings(page, job);
@@ -396,8 +398,14 @@ int16_t GPostScript::PageStart(GPageStart* command) {
     firstPagePending_ = 0;
     fontProcSetsWritten_ = 0;
   }
-  currentMapping_ = -1;
-  if (applicationMode_ == 0) writer_->WritePageSetup();
+  if (applicationMode_ == 0) {
+    writer_->WritePageSetup();
+    if (windingFill_ != 0) {
+      writer_->WriteInteger(1);
+      writer_->WriteOperator("T", true);
+    }
+  }
+  windingFill_ = 0;
   PsClearChangedMarks(page);
   EnterPage();
   if (applicationMode_ == 0) {
@@ -458,12 +466,14 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
     pathDepth_ = 0;
     inDocument_ = 0;
     clipPath_ = 0;
-    fontCounter_ = 0;
     useStampCounter_ = 0;
   }
-  const int16_t aborted = GPeripheral::JobAbort(command);
-  const int16_t status = static_cast<int16_t>(TakeStatus());
-  return status != 0 ? status : aborted;
+  streamMode_ = 0;
+  ForgetSent(GSentMemory::Point::kJobAbort);
+  // The channel's own abort is its owner's to report: the generator
+  // answers what its writes met.
+  static_cast<void>(GPeripheral::JobAbort(command));
+  return static_cast<int16_t>(TakeStatus());
 }
 
 // ---- Application data ----
@@ -528,6 +538,7 @@ int16_t GPostScript::PassThrough(GPassThroughCommand* command) {
     // The application's PostScript has changed the device state.
     GetStateSection(GFeatureIds::kGraphicsState)->RemoveAllChildren();
   }
+  ForgetSent(GSentMemory::Point::kPassThrough);
   const int16_t taken = static_cast<int16_t>(TakeStatus());
   return status != 0 ? status : taken;
 }

@@ -394,3 +394,11 @@ void PSLIB::Reset() {
   screenFrequency_ = 1060;
   screenAngle_ = 450;
 }
+
+void PSLIB::ForgetDocumentSettings() {
+  setupString1Set_ = 0;
+  setupString1_ = RWCString();
+  setupString2Set_ = 0;
+  setupString2_ = RWCString();
+  keepPortrait_ = 0;
+}

@@ -80,6 +80,9 @@ class PSLIB {
   int16_t WriteTrailer(int controlD);
   // Drops the buffered text and clears the job's settings (see the .cpp).
   void Reset();
+  // Clears the settings Reset keeps that a document sets for itself: the
+  // two setup strings and keep-portrait.
+  void ForgetDocumentSettings();
 
   // ---- Setup settings (recorded; written by the structure operations) ----
   // The document name for the title comment. Bytes below 32 (line ends,

@@ -128,7 +128,7 @@ void GCheetah::CopyValues(const GCheetah& other) {
   pageCounter_ = other.pageCounter_;
   currentDuplex_ = other.currentDuplex_;
   pageMedia_ = GCountedPtr();
-  lastMediaType_ = RWCString();
+  sent_ = GSentMemory();
 }
 
 GCheetah::GCheetah(const GCheetah& other) : GPdlGenerator(other) {
@@ -383,8 +383,8 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
 
   XLBeginSession(S(), xResolution_, yResolution_, 0, 3);
   XLOpenDataSource(S(), 0, 1);
-  lastMediaSource_ = -1;
-  lastMediaType_ = RWCString();
+  // A session starts from the printer's defaults.
+  ForgetSent(GSentMemory::Point::kDocumentStart);
   if (ReadShort(job, kPclPrintQuality, &value)) {
     XLVendorUniqueByte(S(), static_cast<uint8_t>(value));
   }
@@ -438,17 +438,20 @@ int16_t GCheetah::JobAbort(GJobAbort* command) {
     secondJob_ = 0;
     fontCounter_ = 0;
     useStampCounter_ = 0;
-    ResetTextState();
   }
-  const int16_t status = GPdlGenerator::JobAbort(command);
-  const int16_t written = TakeWriteStatus();
-  return written != 0 ? written : status;
+  ForgetSent(GSentMemory::Point::kJobAbort);
+  // The channel's own abort is its owner's to report: the generator
+  // answers what its writes met.
+  static_cast<void>(GPdlGenerator::JobAbort(command));
+  return TakeWriteStatus();
 }
 
 int16_t GCheetah::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->GetTargetClassId() != GCheetahClassId) return 0;
   FlushStream();
   XLPassThrough(S(), command->GetData(), command->GetLength());
+  // The data may have changed whatever the printer was sent.
+  ForgetSent(GSentMemory::Point::kPassThrough);
   return 0;
 }
 
@@ -464,29 +467,14 @@ int16_t GCheetah::SetRange(GRangeAttribute* range) { return ClearChangedMark(ran
 
 // ---- Page ----
 
-void GCheetah::ResetGraphicsState() {
-  GState* current = GetCurrentState();
-  GState* defaults = GetDefaultState();
-  MPersistentObject* graphics = defaults != nullptr ? Q::Find(defaults, kGraphicsState) : nullptr;
-  if (graphics != nullptr && current != nullptr) {
-    if (current->ReplaceChildById(kGraphicsState, graphics) == 0) {
-      current->AddChild(graphics->DeepCopy());
-    }
-    // The section cache still holds the old graphics section.
-    SetCurrentState(current);
-    OnPeripheralChanged(this);
-  }
-  GState* page = GetStateSection(kPageState);
-  auto* transform = page != nullptr ? dynamic_cast<GAttribute*>(page->FindByClass(kCheetahTransformClassId)) : nullptr;
-  if (transform != nullptr) {
-    auto* copy = static_cast<GAttribute*>(transform->Clone());
-    copy->changed = 1;
-    GState* graphicsSection = GetStateSection(kGraphicsState);
-    // Held across the merge: a state that already has an equal transform
-    // keeps its own and lets go of the one offered.
-    GCountedPtr drop(copy);
-    graphicsSection->Merge(copy);
-  }
+void GCheetah::ForgetSentState(GSentMemory::Point point) {
+  // A page starts with the printer's font unset, its pen and brush solid
+  // black and both transparency modes opaque; so does a job.
+  ResetTextState();
+  if (point == GSentMemory::Point::kPassThrough) return;
+  penSource_ = kSourceSolid;
+  brushSource_ = kSourceSolid;
+  transparency_ = 0;
 }
 
 void GCheetah::WriteDuplex(int16_t value) {
@@ -523,9 +511,9 @@ void GCheetah::WriteMedia(GState* page, int16_t orientation) {
   }
   pageMedia_ = GCountedPtr(media);
   const RWCString& type = media->GetMediaTypeName();
-  if (type.Length() > 0 && !(type == lastMediaType_)) {
+  if (type.Length() > 0 && !(type == sent_.mediaType)) {
     PageName(S(), type, kAttrMediaType);
-    lastMediaType_ = type;
+    sent_.mediaType = type;
   }
   ++pageCounter_;
   int16_t paperId = media->GetPaperId();
@@ -602,16 +590,14 @@ void GCheetah::WriteColourTreatment(GState* page) {
 
 int16_t GCheetah::PageStart(GPageStart* command) {
   GPdlGenerator::PageStart(command);
+  // The job is one document of the channel, whatever its pages: a spooler
+  // channel makes each document a print job. A channel that is open but
+  // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = GetOutputChannel()) {
-    if (pageCounter_ != 0) {
-      const int16_t ended = channel->EndDocument();
-      if (ended != 0) return ended;
-    }
     const int16_t begun = channel->BeginDocument();
     if (begun != 0) return begun;
   }
-  ResetGraphicsState();
-  ResetTextState();
+  ResetPageGraphics();
 
   if (auto* matrix = GetDitherMatrix()) {
     if (matrix->GetMatrixId() == -1 && matrix->GetDepth() == 2 && matrix->GetResolution() == 600) {
@@ -647,8 +633,8 @@ int16_t GCheetah::PageStart(GPageStart* command) {
       media != nullptr && media->GetPaperId() >= kFirstCustomPaper && media->GetPaperId() <= kLastCustomPaper;
   int16_t bin = 0;
   const bool hasBin = ReadShort(page, kInputBin, &bin);
-  if ((hasBin && bin != lastMediaSource_) || custom) {
-    lastMediaSource_ = bin;
+  if ((hasBin && bin != sent_.tray) || custom) {
+    sent_.tray = bin;
     int16_t code = 0;
     if (auto* sources = dynamic_cast<MAssociationList*>(Q::Find(GetConfiguration(), kPdlTrayMap))) {
       GValueAttribute key(bin, &kNoFeatureId);
@@ -669,6 +655,10 @@ int16_t GCheetah::PageStart(GPageStart* command) {
     }
   }
   XLSetClipMode(S(), 0);
+  // Figures fill by the even-odd rule unless a graphic asks for another,
+  // as in the other languages; the printer's own default is non-zero
+  // winding.
+  XLSetFillMode(S(), 1);
   // Page coordinates count from the imageable origin, as the page filters
   // and the other generators take them: a page without a transform of its
   // own gets its origin there. A transform starts from the default CTM and

@@ -107,8 +107,8 @@ class GCheetah : public GPdlGenerator {
   // A comment of 120 letters H, the stream flushed and the channel's
   // document ended.
   int16_t DocumentBreak(GCommand* command) override;
-  // One channel document per page; the graphics state reset; duplex,
-  // media source, media type and size; BeginPage and the page set-up.
+  // The page's drawing state forgotten; duplex, media source, media type
+  // and size; BeginPage and the page set-up.
   int16_t PageStart(GPageStart* command) override;
   // EndPage with the page's copies; the stream flushed.
   int16_t PageEnd(GPageEnd* command) override;
@@ -337,7 +337,9 @@ class GCheetah : public GPdlGenerator {
   void WriteRawInserts();
   void WriteDuplex(int16_t value);
   void WriteMedia(GState* page, int16_t orientation);
-  void ResetGraphicsState();
+  // The page's (or job's) font, pen and brush kinds and transparency are
+  // the printer's defaults again.
+  void ForgetSentState(GSentMemory::Point point) override;
   void WriteColourTreatment(GState* page);
   // The device's value of a colour-control code for this generator.
   template <class Setting>
@@ -367,8 +369,6 @@ class GCheetah : public GPdlGenerator {
   int32_t edgeToEdge_ = 0;
   GCountedPtr pageMedia_;  // GMedia of the current page, none outside a page
   int16_t pageCopies_ = 1;
-  int16_t lastMediaSource_ = -1;
-  RWCString lastMediaType_;
   int16_t pageCounter_ = -1;
   int32_t duplexSwitching_ = 1;
   int16_t currentDuplex_ = -1;

@@ -39,7 +39,9 @@ using qvtest::XlPageSettings;
 
 const std::string kXlSession = "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41 C0 00 F8 88 C0 01 F8 82 48";
 const std::string kXlEndSession = "49 42";
-const std::string kXlClipModeAfterBeginPage = "C0 00 F8 54 7F";
+// After BeginPage: SetClipMode 0, then SetFillMode 1, even-odd, the fill
+// rule of a graphic that names none.
+const std::string kXlClipModeAfterBeginPage = "C0 00 F8 54 7F C0 01 F8 46 6E";
 // A page without a transform of its own counts its coordinates from the
 // medium's imageable origin: SetPageOrigin (100, 100) ends its set-up.
 const std::string kXlImageableOriginAfterClipMode = "D3 64 00 64 00 F8 2A 75";
@@ -159,7 +161,7 @@ TEST_F(CheetahTest, PageSetUpNamesItsMediumOrientationTypeAndSource) {
 TEST_F(CheetahTest, APageWithoutATransformStartsAtItsMediumsImageableOrigin) {
   struct Case {
     GShortPoint origin;
-    std::string bytes;  // after SetClipMode
+    std::string bytes;  // after SetClipMode and SetFillMode
   } cases[] = {
       {GShortPoint(37, 250), "D3 25 00 FA 00 F8 2A 75"},
       {GShortPoint(0, 0), ""},

@@ -33,6 +33,7 @@
 #include "support/DriverInstanceTestSupport.h"
 #include "support/ScriptedFactory.h"
 #include "support/GeneratorTestClasses.h"
+#include "support/JobDriver.h"
 #include "support/RecordingChannel.h"
 #include "support/RecordingPeripheral.h"
 #include "support/ScopedUpwardServices.h"
@@ -427,6 +428,64 @@ TEST_F(GPJLJobTest, AFailedHeaderWriteIsReportedAndGetsNoFooter) {
   GCountedPtr end = NewEnd();
   EXPECT_EQ(CommandOf(pjl.Send(CommandOf(end))), CommandOf(end));
   EXPECT_EQ(carried.bytes, "") << "no footer for a job whose header did not go out";
+}
+
+TEST_F(GPJLJobTest, AChannelOpenedForAJobWhoseHeaderFailedIsClosedAtItsEnd) {
+  RecordingSource::writeStatus = 3;
+  GCountedPtr start = NewStart(u"Memo");
+  GCountedPtr result = pjl.Send(CommandOf(start));
+  auto* error = dynamic_cast<GErrorCommand*>(CommandOf(result));
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetStatus(), 3);
+  RecordingChannel* owned = RecordingSource::last;
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(pjl.OwnsOutputChannel(), 1);
+  owned->writeStatus = 0;
+  GCountedPtr end = NewEnd();
+  EXPECT_EQ(CommandOf(pjl.Send(CommandOf(end))), CommandOf(end));
+  EXPECT_EQ(owned->bytes, "") << "no footer for a job whose header did not go out";
+  EXPECT_EQ(owned->GetState(), GOutputChannel::kClosed);
+}
+
+// The lines of a driver extension are trusted: quoted values and blocks of
+// several lines go into the header and the footer as they are; only a line
+// that holds an escape (a universal exit would end the PJL job) stays out.
+TEST_F(GPJLJobTest, ExtensionLinesWithQuotesAndBlocksOfLinesGoOutAsTheyAre) {
+  // One text for each extension, as the extension interface collects them.
+  auto* extension = new GAttributeComposite(&GFeatureIds::kExtensionPjlLines);
+  for (const char* line : {"@PJL SET JOBNAME=\"Payroll\"", "@PJL COMMENT \"from extension\"",
+                           "@PJL SET A=1\r\n@PJL SET B=2\n", "@PJL SET C=3\r\n\x1b%-12345X@PJL SET D=4\r\n@PJL SET E=5",
+                           "\x1b" "E"})
+    extension->AddChild(new GStringAttribute(line, &kNoId));
+  Job()->AddChild(extension);
+  const std::string lines =
+      "@PJL SET JOBNAME=\"Payroll\"\r\n@PJL COMMENT \"from extension\"\r\n@PJL SET A=1\r\n@PJL SET B=2\r\n"
+      "@PJL SET C=3\r\n@PJL SET E=5\r\n";
+  const std::string expected = kUel + "@PJL JOB NAME=\"Memo\"\r\n" + kOsLine + "@PJL SET RESOLUTION=600\r\n" + lines +
+                               "@PJL ENTER LANGUAGE=PCLXL\r\n" + "PAGES" + kUel + lines +
+                               "@PJL EOJ NAME=\"Memo\"\r\n" + kUel;
+  EXPECT_EQ(Print(u"Memo", "PAGES"), expected);
+}
+
+TEST(GPJLRenderedTest, AJobWithTheExtensionsLinesPrintsItsPage) {
+  for (qvtest::PdlLanguage language : {qvtest::PdlLanguage::kPcl5e, qvtest::PdlLanguage::kPclXl}) {
+    SCOPED_TRACE(qvtest::LanguageName(language));
+    qvtest::JobDriver job(language);
+    auto* extension = new GAttributeComposite(&GFeatureIds::kExtensionPjlLines);
+    extension->AddChild(new GStringAttribute("@PJL SET JOBNAME=\"Payroll\"\r\n@PJL COMMENT \"from extension\"", &kNoId));
+    job.AddJobSetting(extension);
+    ASSERT_EQ(job.PrintDocument({qvtest::JobPage{}},
+                                [](size_t) {
+                                  return std::vector<GCommand*>{
+                                      qvtest::JobRectangle(GRect(600, 600, 1200, 1200), qvtest::JobBundle(-1, 0))};
+                                }),
+              0);
+    const std::string bytes = job.LastJobBytes();
+    EXPECT_NE(bytes.find("@PJL SET JOBNAME=\"Payroll\"\r\n@PJL COMMENT \"from extension\"\r\n"), std::string::npos);
+    const qvtest::RenderedJob rendered = job.Render(bytes, "extension_lines", 60);
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    EXPECT_TRUE(qvtest::JobDriver::DarkAt(rendered.pages[0], qvtest::JobPage{}, 60, 900, 900));
+  }
 }
 
 TEST_F(GPJLJobTest, AnEndWithoutAStartWritesNothing) {

@@ -32,7 +32,9 @@
 #include "model/GFeatureIds.h"
 #include "pdl/GPostScriptDownloadRecord.h"
 #include "pdl/PSFontProcSets.h"
+#include "model/GValueAttribute.h"
 #include "support/FontTestClasses.h"
+#include "support/Pcl5JobDriver.h"
 #include "support/PostScriptInterpreter.h"
 #include "support/PsJobDriver.h"
 #include "support/PythonJudge.h"
@@ -198,13 +200,16 @@ struct SansText {
 
 // A one-page job with a black brush; the test draws into the generator.
 struct TextJob {
+  // The document start names the print side given (none when null).
   explicit TextJob(GConfiguration* configuration = nullptr,
-                   const std::vector<std::pair<int32_t, int16_t>>& settings = {}) {
+                   const std::vector<std::pair<int32_t, int16_t>>& settings = {},
+                   GDriverInstance* instance = nullptr) {
     if (configuration != nullptr) {
       job.generator.SetConfiguration(configuration);
       job.generator.BindDeviceFontList();
     }
     for (const auto& [id, value] : settings) job.SetValue(id, value);
+    job.instance = instance;
     job.Start();
     NewPage();
   }
@@ -1026,7 +1031,31 @@ TEST(PostScriptTextTest, DamagedTrueTypeTablesGoDownWithoutReadingPastThem) {
       EXPECT_EQ(job.Draw(text), 0);
       const std::string out = job.Finish();
       EXPECT_NE(out.find("%%Trailer"), std::string::npos);
+      // The job prints: what a damaged glyph costs is that glyph.
+      const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, "damaged", kRenderDpi);
+      EXPECT_EQ(rendered.pages.size(), 1u);
     }
+  }
+}
+
+TEST(PostScriptTextTest, OutlineDownloadFollowsAPrinterThatNeedsTrueTypeAsBitmaps) {
+  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  // TrueType download choice 0 asks for Type 42 fonts, unless the printer
+  // needs TrueType as bitmaps: then the outlines go as a Type 1 font.
+  for (int16_t required : {0, 1}) {
+    SCOPED_TRACE(required != 0 ? "bitmaps required" : "no requirement");
+    qvtest::Pcl5PrintSide side;
+    side.GetPrinterConfiguration()->AddChild(new GValueAttribute(required, &GFeatureIds::kTrueTypeAsBitmap));
+    TextJob job(nullptr, {{GFeatureIds::kTrueTypeDownloadChoice, 0}}, &side);
+    SansFace outlines(2);
+    SansText text(outlines.handle, u"Hamburg", GShortPoint(600, 1200));
+    EXPECT_EQ(job.Draw(text), 0);
+    const std::string out = job.Finish();
+    EXPECT_EQ(out.find("Type42DictBegin") != std::string::npos, required == 0);
+    EXPECT_EQ(out.find("DefineNewType1Font") != std::string::npos, required != 0);
+    const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, "bitmaps_required", kRenderDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    EXPECT_GT(rendered.pages[0].DarkPixels(), 200u) << "the text prints";
   }
 }
 

@@ -76,7 +76,7 @@ class PsJobDriver {
   }
 
   int16_t Start(const char16_t* document = u"Report") {
-    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr);
+    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, nullptr);
     GCountedPtr held(start);
     if (withPjl_) {
       const int16_t status = PsStatusOf(pjl.Send(start));
@@ -118,6 +118,8 @@ class PsJobDriver {
   RecordingChannel channel;
   GPJL pjl;
   GPostScript generator;
+  // The print side the document start names (not owned; none when null).
+  GDriverInstance* instance = nullptr;
 
  private:
   // Keeps the command alive for the rest of the job.

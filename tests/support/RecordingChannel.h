@@ -62,6 +62,7 @@ struct RecordingSource {
   static inline bool give = true;
   static inline int ready = 1;
   static inline int16_t openStatus = 0;
+  static inline int16_t writeStatus = 0;
   static inline RecordingChannel* last = nullptr;
   static inline int calls = 0;
   static inline std::u16string port;
@@ -73,6 +74,7 @@ struct RecordingSource {
     last = new RecordingChannel;
     last->ready = ready;
     last->openStatus = openStatus;
+    last->writeStatus = writeStatus;
     return last;
   }
   // Installs the source with default answers; the destructor puts the
@@ -81,6 +83,7 @@ struct RecordingSource {
     give = true;
     ready = 1;
     openStatus = 0;
+    writeStatus = 0;
     last = nullptr;
     calls = 0;
     port.clear();

@@ -1,0 +1,47 @@
+// GSentMemory: what a generator remembers having sent to the printer, so
+// that it need not send it again, and the points where that memory has to
+// go because the printer no longer holds what was sent.
+//
+// Two layers remember. The generator's graphics state (its state section
+// 244) takes each graphic's pen, brush, fill mode, clip and transform, and
+// only what differs from what is there is applied, that is sent; and each
+// language keeps its own memories (the pen, palette or font selected, the
+// tray and the media type of the last page). The printer forgets its
+// drawing state at every page start, and the rest at every job start; raw
+// data passed through may have changed any of it, and after an abort
+// nothing is known. The memory forgets at those points, so that whatever
+// the next page or job needs goes out again.
+#pragma once
+
+#include <cstdint>
+
+#include "rw/RWCString.h"
+
+class GPeripheral;
+class GState;
+
+class GSentMemory {
+ public:
+  // Where the printer forgets.
+  enum class Point {
+    kPageStart,      // its drawing state: pens, brushes, fill rule, clip, font
+    kDocumentStart,  // everything: a job starts from the printer's defaults
+    kPassThrough,    // raw data may have set anything
+    kJobAbort,       // the job's end is unknown
+  };
+
+  // The tray (input bin value) and the media type the last page selected;
+  // -1 and empty when none has been sent in this job.
+  int16_t tray = -1;
+  RWCString mediaType;
+
+  // Forgets what the printer forgets at the point. The generator's graphics
+  // state is emptied at a page start (back to the default state's graphics,
+  // if it has any) and marked to go out again at the other points; the tray
+  // and the media type go at every point but a page start.
+  void Forget(GPeripheral& generator, Point point);
+
+  // Marks every attribute of the state, and of the states it holds, as
+  // changed, so that it is applied again.
+  static void MarkAllChanged(GState& state);
+};
