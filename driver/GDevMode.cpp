@@ -160,6 +160,7 @@ GDevMode::GDevMode(const GDevMode& other)
       codecMode_(other.codecMode_),
       emfFlag_(other.emfFlag_),
       settingsUnwritten_(other.settingsUnwritten_),
+      sharedSettings_(other.sharedSettings_),
       restored_(other.restored_) {
   std::memcpy(buffer_, other.buffer_, PA::kTotalSize);
   if (other.settings_ != nullptr) settings_ = AsSettings(other.settings_->DeepCopy());
@@ -243,8 +244,8 @@ int GDevMode::LoadFrom(const DEVMODEW* in) {
   if (restored != nullptr) {
     PublicToSettings(AsDevMode(image.data()), restored);
     AdoptSettings(restored);
-  } else if (settings_ != nullptr) {
-    PublicToSettings(AsDevMode(image.data()), settings_);
+  } else if (HasSettings()) {
+    PublicToSettings(AsDevMode(image.data()), OwnSettings());
   }
   SetSettings(nullptr);
   return 1;
@@ -272,7 +273,7 @@ GAttributeComposite* GDevMode::RebuildFromOldForm(GAttributeComposite* old) {
 
 int GDevMode::SetSettings(const GAttributeComposite* settings) {
   if (settings != nullptr) AdoptSettings(AsSettings(settings->DeepCopy()));
-  if (settings_ == nullptr) return 0;
+  if (OwnSettings() == nullptr) return 0;
   const int r = SettingsToPublic(settings_, reinterpret_cast<DEVMODEW*>(buffer_));
   if (r != 1 || bufferSize_ < GetTotalSize()) return r;
   PA::SetWord(buffer_, PA::kFormatTagOffset, PA::kFormatTag);
@@ -297,17 +298,31 @@ int GDevMode::SetSettings(const GAttributeComposite* settings) {
 
 DEVMODEW* GDevMode::GetBuffer() { return reinterpret_cast<DEVMODEW*>(buffer_); }
 
-GAttributeComposite* GDevMode::GetSettings() { return settings_; }
+GAttributeComposite* GDevMode::GetSettings() { return OwnSettings(); }
+
+GAttributeComposite* GDevMode::OwnSettings() {
+  if (settings_ == nullptr && sharedSettings_ != nullptr) {
+    settings_ = AsSettings(sharedSettings_->DeepCopy());
+    sharedSettings_.reset();
+  }
+  return settings_;
+}
+
+void GDevMode::ShareSettings(std::shared_ptr<const GAttributeComposite> settings) {
+  delete settings_;
+  settings_ = nullptr;
+  sharedSettings_ = std::move(settings);
+}
 
 int16_t GDevMode::GetXResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(settings_, kXResolution, &value);
+  GSettingValue::Get16(OwnSettings(), kXResolution, &value);
   return value;
 }
 
 int16_t GDevMode::GetYResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(settings_, kYResolution, &value);
+  GSettingValue::Get16(OwnSettings(), kYResolution, &value);
   return value;
 }
 
@@ -435,6 +450,7 @@ void GDevMode::RememberRestored(const uint8_t* image, const GAttributeComposite*
 }
 
 void GDevMode::AdoptSettings(GAttributeComposite* settings) {
+  sharedSettings_.reset();
   if (settings == settings_) return;
   delete settings_;
   settings_ = settings;

@@ -114,6 +114,13 @@ class GDevMode {
   void SetEmfFlag(int flag) { emfFlag_ = flag; }
   // Takes the composite over as the current settings (the old ones deleted).
   void AdoptSettings(GAttributeComposite* settings);
+  // Takes settings kept elsewhere (a kept take of the printer's DEVMODE) as
+  // the current ones without copying them: they become the object's own (a
+  // deep copy) only when they are first asked for or changed, so settings
+  // that a DEVMODE loaded next replaces are never copied.
+  void ShareSettings(std::shared_ptr<const GAttributeComposite> settings);
+  // Whether the object has settings, own or shared, without copying them.
+  bool HasSettings() const { return settings_ != nullptr || sharedSettings_ != nullptr; }
   // Restores the private area of a full-size image (ReadPrivate's body).
   GAttributeComposite* ReadPrivateImage(const uint8_t* image, int flags);
   // Restores a serialised settings stream of the given form.
@@ -139,7 +146,10 @@ class GDevMode {
   int loadedFromPrinter_ = 0;
   int16_t codecMode_ = -1;
   GCompactSettingsCodec codec_;
+  // The settings: the object's own, or shared ones until they are needed.
+  GAttributeComposite* OwnSettings();
   GAttributeComposite* settings_ = nullptr;
+  std::shared_ptr<const GAttributeComposite> sharedSettings_;
   int emfFlag_ = 0;
   int settingsUnwritten_ = 0;
   std::shared_ptr<const RestoredArea> restored_;

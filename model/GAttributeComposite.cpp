@@ -14,7 +14,8 @@
 namespace {
 
 constexpr uint32_t kInitialCapacity = 10;
-constexpr uint32_t kResetCapacity = 64;
+// A list being restored grows by this many places at first, then doubles.
+constexpr uint32_t kRestoreGrowth = 8;
 
 bool IsContainer(MPersistentObject* object) {
   return object->AsComposite() != nullptr || object->DerivesFrom(GAttributeCompositeClassId);
@@ -113,7 +114,8 @@ GAttribute* GAttributeComposite::TakeAt(size_t index) {
 void GAttributeComposite::ResetChildren() {
   // The old array goes only after the new one is in place, so a child that
   // is destroyed now sees a consistent (empty) container.
-  children_ = GCountedPtrVector(kResetCapacity);
+  GCountedPtrVector old;
+  children_.Swap(old);
 }
 
 void GAttributeComposite::RemoveAllChildren() { ResetChildren(); }
@@ -332,7 +334,7 @@ void GAttributeComposite::AppendRestored(MPersistentObject* child) {
     GRefuseRead(child);
     return;
   }
-  GStoredChildren::AppendRestored(children_, child, kResetCapacity);
+  GStoredChildren::AppendRestored(children_, child, kRestoreGrowth);
 }
 
 bool GAttributeComposite::RestoreCompositeBody(RWVirtualInStream& stream) {

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr uint32_t kInitialCapacity = 10;
-constexpr uint32_t kResetCapacity = 64;
+// A list being restored grows by this many places at first, then doubles.
+constexpr uint32_t kRestoreGrowth = 8;
 
 bool IsComposite(MPersistentObject* object) { return object->AsComposite() != nullptr; }
 
@@ -78,7 +79,8 @@ void MPersistentComposite::PrependChild(MPersistentObject* child) {
 void MPersistentComposite::ResetChildren() {
   // The old array goes only after the new one is in place, so a child that
   // is destroyed now sees a consistent (empty) composite.
-  children_ = GCountedPtrVector(kResetCapacity);
+  GCountedPtrVector old;
+  children_.Swap(old);
 }
 
 void MPersistentComposite::RemoveAllChildren() { ResetChildren(); }
@@ -235,7 +237,7 @@ void MPersistentComposite::Members(Archive& archive) {
 RW_STORED_MEMBERS_DEFINE(MPersistentComposite, MPersistentObject)
 
 void MPersistentComposite::AppendRestored(MPersistentObject* child) {
-  GStoredChildren::AppendRestored(children_, child, kResetCapacity);
+  GStoredChildren::AppendRestored(children_, child, kRestoreGrowth);
 }
 
 namespace {
