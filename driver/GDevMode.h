@@ -51,8 +51,10 @@ class GDevMode {
   // Copies the other object's buffer into this one's, as CopyTo does.
   virtual int CopyFrom(GDevMode& other);
   // Takes a deep copy of the settings (null keeps the current ones) and
-  // rewrites the public record and the private area from them. The result
-  // of SettingsToPublic, or 0 when the private area could not be written.
+  // rewrites the public record and the private area from them. The public
+  // fields are taken back into the settings until they settle, so that the
+  // DEVMODE converts to itself. The result of SettingsToPublic, or 0 when
+  // the private area could not be written.
   virtual int SetSettings(const GAttributeComposite* settings);
   virtual int SettingsToPublic(GAttributeComposite* settings, DEVMODEW* dm) = 0;
   virtual int PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) = 0;
@@ -131,6 +133,11 @@ class GDevMode {
   GAttributeComposite* RebuildFromOldForm(GAttributeComposite* old);
   // The old forms of a buffer: the framing, then LZW-packed framing.
   GAttributeComposite* ReadOldForms(const uint8_t* image);
+  // Writes the public record and the private area from the settings (see
+  // SetSettings), the public fields settled first (see the .cpp).
+  // appliedFrom is the full-size image whose public fields were just taken
+  // into the settings, or null.
+  int WriteSettings(const uint8_t* appliedFrom);
 
   // Keeps a copy of settings, which were just restored from the private
   // area of image (a full-size image) in the current form.
@@ -146,6 +153,8 @@ class GDevMode {
   int loadedFromPrinter_ = 0;
   int16_t codecMode_ = -1;
   GCompactSettingsCodec codec_;
+  static constexpr int kMostSettleRounds = 4;
+  int SettlePublicFields(const uint8_t* appliedFrom);
   // The settings: the object's own, or shared ones until they are needed.
   GAttributeComposite* OwnSettings();
   GAttributeComposite* settings_ = nullptr;
