@@ -1,6 +1,7 @@
 #include "model/GRecordComposite.h"
 
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -162,7 +163,12 @@ class GRecordComposite::SearchSummary {
     byKind_[2].erase(Slot(k.serial, order));
   }
 
-  std::map<Slot, RWDlistLink*> byKind_[3];
+  // The maps' nodes come from one pool: a store of many records makes
+  // many of them when it opens.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::map<Slot, RWDlistLink*> byKind_[3] = {std::pmr::map<Slot, RWDlistLink*>(&pool_),
+                                                  std::pmr::map<Slot, RWDlistLink*>(&pool_),
+                                                  std::pmr::map<Slot, RWDlistLink*>(&pool_)};
   std::map<uint64_t, RWDlistLink*> alwaysVisited_;
   // The keys each composite entry was summarised with.
   std::unordered_map<const RWDlistLink*, std::vector<Keys>> composite_;
