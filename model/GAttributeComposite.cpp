@@ -14,8 +14,7 @@
 namespace {
 
 constexpr uint32_t kInitialCapacity = 10;
-// A list being restored grows by this many places at first, then doubles.
-constexpr uint32_t kRestoreGrowth = 8;
+constexpr uint32_t kResetCapacity = 64;
 
 bool IsContainer(MPersistentObject* object) {
   return object->AsComposite() != nullptr || object->DerivesFrom(GAttributeCompositeClassId);
@@ -114,7 +113,9 @@ GAttribute* GAttributeComposite::TakeAt(size_t index) {
 void GAttributeComposite::ResetChildren() {
   // The old array goes only after the new one is in place, so a child that
   // is destroyed now sees a consistent (empty) container.
-  GCountedPtrVector old;
+  // The fresh array takes the place of the old by a swap: assigning it
+  // would copy every place of the new array in.
+  GCountedPtrVector old(kResetCapacity);
   children_.Swap(old);
 }
 
@@ -334,7 +335,7 @@ void GAttributeComposite::AppendRestored(MPersistentObject* child) {
     GRefuseRead(child);
     return;
   }
-  GStoredChildren::AppendRestored(children_, child, kRestoreGrowth);
+  GStoredChildren::AppendRestored(children_, child, kResetCapacity);
 }
 
 bool GAttributeComposite::RestoreCompositeBody(RWVirtualInStream& stream) {

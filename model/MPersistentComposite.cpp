@@ -14,8 +14,7 @@
 namespace {
 
 constexpr uint32_t kInitialCapacity = 10;
-// A list being restored grows by this many places at first, then doubles.
-constexpr uint32_t kRestoreGrowth = 8;
+constexpr uint32_t kResetCapacity = 64;
 
 bool IsComposite(MPersistentObject* object) { return object->AsComposite() != nullptr; }
 
@@ -79,7 +78,9 @@ void MPersistentComposite::PrependChild(MPersistentObject* child) {
 void MPersistentComposite::ResetChildren() {
   // The old array goes only after the new one is in place, so a child that
   // is destroyed now sees a consistent (empty) composite.
-  GCountedPtrVector old;
+  // The fresh array takes the place of the old by a swap: assigning it
+  // would copy every place of the new array in.
+  GCountedPtrVector old(kResetCapacity);
   children_.Swap(old);
 }
 
@@ -237,7 +238,7 @@ void MPersistentComposite::Members(Archive& archive) {
 RW_STORED_MEMBERS_DEFINE(MPersistentComposite, MPersistentObject)
 
 void MPersistentComposite::AppendRestored(MPersistentObject* child) {
-  GStoredChildren::AppendRestored(children_, child, kRestoreGrowth);
+  GStoredChildren::AppendRestored(children_, child, kResetCapacity);
 }
 
 namespace {

@@ -313,13 +313,7 @@ struct GNT40DevMode::FieldRows {
         if (p.self.QualityForResolution(p.settings, x, y, &quality) == 0) {
           x = currentX;
           y = currentY;
-          // Without a quality of its own the resolution is asked for by its
-          // dots (a positive quality mode). A mode that is positive already
-          // says that and stays: the public fields it gives (the dots) would
-          // otherwise change it on every conversion.
-          int32_t current = 0;
-          if (p.self.QualityForResolution(p.settings, x, y, &quality) == 0)
-            quality = SV::ValueOf(qualityMember, &current) && current > 0 ? static_cast<int16_t>(current) : requested;
+          if (p.self.QualityForResolution(p.settings, x, y, &quality) == 0) quality = requested;
         }
         SV::SetObject(qualityMember, quality);
       }
