@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -228,6 +229,40 @@ class FixedPointDevModeTest : public ::testing::Test {
 
 TEST_F(FixedPointDevModeTest, TheRealDevModesAreFixedPoints) {
   for (const Bytes& real : reals_) EXPECT_TRUE(IsFixedPoint(real));
+}
+
+// The bytes a DEVMODE is written with depend on its settings alone, not on
+// what the module kept of the DEVMODEs it saw before: the settings area is
+// what zlib's compress makes of the settings at its default level, and each
+// of the printer's DEVMODEs converts to the same bytes right after the
+// module is loaded and after the others went through it, in either order.
+TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
+  for (const Bytes& real : reals_) {
+    Bytes plain(16384);
+    uLongf length = plain.size();
+    ASSERT_EQ(uncompress(plain.data(), &length, real.data() + kSettingsOffset, Word(real, kSettingsLengthOffset)), Z_OK);
+    Bytes packed(compressBound(length));
+    uLongf packedLength = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedLength, plain.data(), length), Z_OK);
+    ASSERT_EQ(packedLength, Word(real, kSettingsLengthOffset));
+    EXPECT_TRUE(std::equal(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength),
+                           real.begin() + kSettingsOffset));
+  }
+  auto convertAll = [&](bool reverse) {
+    std::vector<Bytes> outs(reals_.size());
+    for (size_t k = 0; k < reals_.size(); ++k) {
+      const size_t i = reverse ? reals_.size() - 1 - k : k;
+      Bytes in = reals_[i];
+      EXPECT_TRUE(Convert(in, &outs[i]));
+    }
+    return outs;
+  };
+  const std::vector<Bytes> forward = convertAll(false);
+  const std::vector<Bytes> backward = convertAll(true);
+  for (size_t i = 0; i < reals_.size(); ++i) {
+    EXPECT_EQ(forward[i], backward[i]) << i;
+    EXPECT_EQ(forward[i], reals_[i]) << i;
+  }
 }
 
 // Each damaged DEVMODE that a conversion takes gives a fixed point, and so
