@@ -712,6 +712,10 @@ TEST_F(DamagedRecordFileTest, ExistingFileWithoutAnIndexStartsEmpty) {
 // back, then, opened again, every fifth taken out and 300 added; the file's
 // length and the digest of its bytes as the earlier store wrote them.
 TEST_F(RecordStoreTest, AStoreFileIsWrittenByteForByteAsBefore) {
+  // The records carry their objects' serials: numbered from a fixed count,
+  // whatever the process made before.
+  const uint32_t counter = MPersistentObject::SerialCounter();
+  MPersistentObject::SetSerialCounter(0x10000);
   {
     GCountedRef store = Open();
     for (int i = 0; i < 2000; ++i) {
@@ -742,6 +746,7 @@ TEST_F(RecordStoreTest, AStoreFileIsWrittenByteForByteAsBefore) {
     digest ^= c;
     digest *= 1099511628211ull;
   }
-  EXPECT_EQ(file.size(), 200296u);
-  EXPECT_EQ(digest, 0x9c3cc21d42f09e84ull);
+  MPersistentObject::SetSerialCounter(counter);
+  EXPECT_EQ(file.size(), 202264u);
+  EXPECT_EQ(digest, 0x4399e30e632ef979ull);
 }
