@@ -1,13 +1,15 @@
 // The record store and the on-disk B-tree beneath it, at 1k, 10k and 100k
 // records:
 // - a look-up by feature id in an open store (the object is read back, left
-//   in the file), and opening plus closing a store of that many records;
+//   in the file), the first look-up after an open against a warm one, and
+//   opening plus closing a store of that many records;
 // - the B-tree's inserts and look-ups of the store's own keys against
 //   SQLite (counter "x_sqlite") and std::map ("x_map") doing the same.
 //   SQLite works as our tree does: one file, no syncing to the disk, the
 //   inserts in one transaction and the look-ups in another, statements
 //   prepared once. It is the peer here and nowhere else.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -81,6 +83,46 @@ void BM_RecordStoreLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RecordStoreLookup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The first look-up after an open against a warm one: each round opens the
+// store (not timed), times its first look-up and then the same number of
+// warm ones. Counter "x_warm" is the first over a warm one.
+void BM_RecordStoreFirstLookup(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string path = RecordFile(n);
+  std::mt19937 random(7);
+  double first = 0, warm = 0;
+  constexpr int kWarm = 64;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GCountedRef store(new MPersistentCompositeOnDiskImp(RWCString(path.c_str()), 0));
+    if (store->GetEntryCount() != n) state.SkipWithError("the store did not open with its records");
+    state.ResumeTiming();
+    auto start = qvbench::Clock::now();
+    GCountedRef found;
+    store->HandleById(found, kFirstId + static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
+    first += qvbench::SecondsSince(start);
+    if (found.IsEmpty()) state.SkipWithError("a record was not found");
+    start = qvbench::Clock::now();
+    for (int i = 0; i < kWarm; ++i) {
+      GCountedRef again;
+      store->HandleById(again, kFirstId + static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
+    }
+    warm += qvbench::SecondsSince(start) / kWarm;
+    state.PauseTiming();
+    store = GCountedRef();
+    // The heap is tidied before the next round: the allocator would charge
+    // the many small blocks of this store, freed just now, to the next
+    // round's first large allocation, which is not the look-up's own cost.
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["first_us"] = first / rounds * 1e6;
+  state.counters["warm_us"] = warm / rounds * 1e6;
+  state.counters["x_warm"] = first / warm;
+}
+BENCHMARK(BM_RecordStoreFirstLookup)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_RecordStoreOpenAndClose(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -69,14 +69,26 @@ bool TagsEqual(const uint8_t* a, const uint8_t* b) {
 // for the largest settings a private area gives back; the bytes written, or
 // 0 when the write fails or the bytes need more room than that.
 template <typename Write>
-size_t Stage(std::unique_ptr<uint8_t[]>& staging, int format, Write write) {
-  // Only the bytes written are read: the room is not cleared first.
-  staging.reset(new uint8_t[kMostStagingSize]);
-  GPersistOutStream holder(staging.get(), kMostStagingSize, format);
+size_t Stage(uint8_t* staging, int format, Write write) {
+  GPersistOutStream holder(staging, kMostStagingSize, format);
   RWVirtualOutStream* stream = holder.GetStream();
   if (stream == nullptr || !stream->Good() || !write(*stream, holder)) return 0;
   stream->Flush();
   return stream->Good() && holder.Tell() > 0 ? static_cast<size_t>(holder.Tell()) : 0;
+}
+
+// The rooms of the staging size that each thread keeps for the whole
+// process, so that no conversion allocates and clears its own: one for
+// serialised settings on their way into a private area, one for those on
+// their way out of one. Only the bytes written into a room are read. The
+// paths that use one do not nest.
+uint8_t* StagingRoom() {
+  thread_local std::unique_ptr<uint8_t[]> room(new uint8_t[kMostStagingSize]);
+  return room.get();
+}
+uint8_t* PlainRoom() {
+  thread_local std::unique_ptr<uint8_t[]> room(new uint8_t[kMostStagingSize]);
+  return room.get();
 }
 
 GAttributeComposite* AsSettings(MPersistentObject* object) {
@@ -160,6 +172,7 @@ GDevMode::GDevMode(const GDevMode& other)
       codecMode_(other.codecMode_),
       emfFlag_(other.emfFlag_),
       settingsUnwritten_(other.settingsUnwritten_),
+      sharedSettings_(other.sharedSettings_),
       restored_(other.restored_) {
   std::memcpy(buffer_, other.buffer_, PA::kTotalSize);
   if (other.settings_ != nullptr) settings_ = AsSettings(other.settings_->DeepCopy());
@@ -243,10 +256,10 @@ int GDevMode::LoadFrom(const DEVMODEW* in) {
   if (restored != nullptr) {
     PublicToSettings(AsDevMode(image.data()), restored);
     AdoptSettings(restored);
-  } else if (settings_ != nullptr) {
-    PublicToSettings(AsDevMode(image.data()), settings_);
+  } else if (HasSettings()) {
+    PublicToSettings(AsDevMode(image.data()), OwnSettings());
   }
-  SetSettings(nullptr);
+  WriteSettings(image.data());
   return 1;
 }
 
@@ -259,21 +272,50 @@ GAttributeComposite* GDevMode::ReadOldForms(const uint8_t* image) {
 GAttributeComposite* GDevMode::RebuildFromOldForm(GAttributeComposite* old) {
   std::unique_ptr<GAttributeComposite> owned(old);
   std::unique_ptr<MPersistentObject> copy(old->DeepCopy());
-  std::unique_ptr<uint8_t[]> staging;
+  uint8_t* staging = StagingRoom();
   const size_t written = Stage(staging, PrivateStreamFormat(true), [&](RWVirtualOutStream& stream, GPersistOutStream& holder) {
     return codec_.Encode(old, &stream, &holder, 0) == 1;
   });
   if (written == 0) return nullptr;
   owned.reset();
-  GAttributeComposite* rebuilt = RestoreSettings(staging.get(), written, true);
+  GAttributeComposite* rebuilt = RestoreSettings(staging, written, true);
   if (rebuilt != nullptr && instance_ != nullptr) instance_->CopyNUpSettings(copy.get(), rebuilt);
   return rebuilt;
 }
 
 int GDevMode::SetSettings(const GAttributeComposite* settings) {
   if (settings != nullptr) AdoptSettings(AsSettings(settings->DeepCopy()));
-  if (settings_ == nullptr) return 0;
-  const int r = SettingsToPublic(settings_, reinterpret_cast<DEVMODEW*>(buffer_));
+  return WriteSettings(nullptr);
+}
+
+// The public fields the settings give are written, and taken back into the
+// settings, until taking them back changes them no more: a DEVMODE is handed
+// out only with settings that its own public fields leave as they are, so
+// that converting it again gives it back byte for byte. Settings whose
+// public fields were just taken in (appliedFrom, the image they came from)
+// need no round when the fields written are those taken: taking the same
+// fields in once more changes nothing.
+int GDevMode::SettlePublicFields(const uint8_t* appliedFrom) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(buffer_);
+  int r = SettingsToPublic(settings_, dm);
+  if (r != 1) return r;
+  // The fields the mappings read: dmFields and everything after it.
+  constexpr size_t kFrom = offsetof(DEVMODEW, dmFields);
+  if (appliedFrom != nullptr && std::memcmp(appliedFrom + kFrom, buffer_ + kFrom, PA::kPublicSize - kFrom) == 0)
+    return r;
+  for (int round = 0; round < kMostSettleRounds; ++round) {
+    uint8_t before[PA::kPublicSize];
+    std::memcpy(before, buffer_, PA::kPublicSize);
+    PublicToSettings(dm, settings_);
+    r = SettingsToPublic(settings_, dm);
+    if (r != 1 || std::memcmp(before, buffer_, PA::kPublicSize) == 0) break;
+  }
+  return r;
+}
+
+int GDevMode::WriteSettings(const uint8_t* appliedFrom) {
+  if (OwnSettings() == nullptr) return 0;
+  const int r = SettlePublicFields(appliedFrom);
   if (r != 1 || bufferSize_ < GetTotalSize()) return r;
   PA::SetWord(buffer_, PA::kFormatTagOffset, PA::kFormatTag);
   PA::SetWord(buffer_, PA::kVersionOffset, PA::kPrivateVersion);
@@ -297,17 +339,31 @@ int GDevMode::SetSettings(const GAttributeComposite* settings) {
 
 DEVMODEW* GDevMode::GetBuffer() { return reinterpret_cast<DEVMODEW*>(buffer_); }
 
-GAttributeComposite* GDevMode::GetSettings() { return settings_; }
+GAttributeComposite* GDevMode::GetSettings() { return OwnSettings(); }
+
+GAttributeComposite* GDevMode::OwnSettings() {
+  if (settings_ == nullptr && sharedSettings_ != nullptr) {
+    settings_ = AsSettings(sharedSettings_->DeepCopy());
+    sharedSettings_.reset();
+  }
+  return settings_;
+}
+
+void GDevMode::ShareSettings(std::shared_ptr<const GAttributeComposite> settings) {
+  delete settings_;
+  settings_ = nullptr;
+  sharedSettings_ = std::move(settings);
+}
 
 int16_t GDevMode::GetXResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(settings_, kXResolution, &value);
+  GSettingValue::Get16(OwnSettings(), kXResolution, &value);
   return value;
 }
 
 int16_t GDevMode::GetYResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(settings_, kYResolution, &value);
+  GSettingValue::Get16(OwnSettings(), kYResolution, &value);
   return value;
 }
 
@@ -327,7 +383,7 @@ int GDevMode::PrivateStreamFormat(bool /*compact*/) { return 1; }
 int GDevMode::WritePrivate(DEVMODEW* dm, const GAttributeComposite* settings) {
   if (dm == nullptr) return 0;
   const bool compact = GetCodecMode() == 1;
-  std::unique_ptr<uint8_t[]> staging;
+  uint8_t* staging = StagingRoom();
   const size_t written = Stage(staging, PrivateStreamFormat(compact), [&](RWVirtualOutStream& stream, GPersistOutStream& holder) {
     if (compact) return codec_.Encode(settings, &stream, &holder, 0) == 1;
     RWWriteObjectPointer(stream, settings);
@@ -335,17 +391,17 @@ int GDevMode::WritePrivate(DEVMODEW* dm, const GAttributeComposite* settings) {
   });
   if (written == 0) return 0;
   uint8_t* area = Bytes(dm) + PA::kSettingsOffset;
-  if (const size_t packed = Packings().Find(staging.get(), written, area, PA::kSettingsCapacity))
+  if (const size_t packed = Packings().Find(staging, written, area, PA::kSettingsCapacity))
     return static_cast<int>(packed);
   // The settings fit the area only compressed; when they do not, nothing is
   // written and the caller fails.
-  RWMemoryStreamBuf inBuffer(RWMemoryStreamBuf::ForReading{}, staging.get(), written);
+  RWMemoryStreamBuf inBuffer(RWMemoryStreamBuf::ForReading{}, staging, written);
   RWMemoryStreamBuf outBuffer(RWMemoryStreamBuf::ForWriting{}, Bytes(dm) + PA::kSettingsOffset,
                               PA::kSettingsCapacity);
   std::istream in(&inBuffer);
   std::ostream out(&outBuffer);
   if (GStreamCompressor().Compress(in, out) != 1) return 0;
-  Packings().Keep(staging.get(), written, area, outBuffer.Size());
+  Packings().Keep(staging, written, area, outBuffer.Size());
   return static_cast<int>(outBuffer.Size());
 }
 
@@ -374,24 +430,26 @@ GAttributeComposite* GDevMode::ReadPrivateImage(const uint8_t* image, int flags)
       restored_->area.size() == 6 + length && restored_->area == AreaKey(image, length))
     return AsSettings(restored_->settings->DeepCopy());
 
-  // Only the bytes produced are read: the room is not cleared first.
-  std::unique_ptr<uint8_t[]> plain(new uint8_t[kMostStagingSize]);
+  uint8_t* plain = PlainRoom();
   size_t produced = 0;
   if ((flags & kLzwPacked) != 0) {
+    // The expander's dictionary is made once per thread: making it for
+    // every read costs more than the read.
+    thread_local GLZWCompressor expander;
     GMemoryByteSource source(image + PA::kSettingsOffset, length);
-    GMemoryByteSink sink(plain.get(), kMostStagingSize);
-    if (GLZWCompressor().Expand(source, sink) != 1) return nullptr;
+    GMemoryByteSink sink(plain, kMostStagingSize);
+    if (expander.Expand(source, sink) != 1) return nullptr;
     produced = sink.Length();
   } else {
     RWMemoryStreamBuf inBuffer(RWMemoryStreamBuf::ForReading{}, image + PA::kSettingsOffset, length);
-    RWMemoryStreamBuf outBuffer(RWMemoryStreamBuf::ForWriting{}, plain.get(), kMostStagingSize);
+    RWMemoryStreamBuf outBuffer(RWMemoryStreamBuf::ForWriting{}, plain, kMostStagingSize);
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
     if (GStreamCompressor().Uncompress(in, out) != 1) return nullptr;
     produced = outBuffer.Size();
   }
   if (produced == 0) return nullptr;
-  return RestoreSettings(plain.get(), produced, compact);
+  return RestoreSettings(plain, produced, compact);
 }
 
 GAttributeComposite* GDevMode::RestoreSettings(const uint8_t* bytes, size_t length, bool compact) {
@@ -435,6 +493,7 @@ void GDevMode::RememberRestored(const uint8_t* image, const GAttributeComposite*
 }
 
 void GDevMode::AdoptSettings(GAttributeComposite* settings) {
+  sharedSettings_.reset();
   if (settings == settings_) return;
   delete settings_;
   settings_ = settings;

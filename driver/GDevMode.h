@@ -51,8 +51,10 @@ class GDevMode {
   // Copies the other object's buffer into this one's, as CopyTo does.
   virtual int CopyFrom(GDevMode& other);
   // Takes a deep copy of the settings (null keeps the current ones) and
-  // rewrites the public record and the private area from them. The result
-  // of SettingsToPublic, or 0 when the private area could not be written.
+  // rewrites the public record and the private area from them. The public
+  // fields are taken back into the settings until they settle, so that the
+  // DEVMODE converts to itself. The result of SettingsToPublic, or 0 when
+  // the private area could not be written.
   virtual int SetSettings(const GAttributeComposite* settings);
   virtual int SettingsToPublic(GAttributeComposite* settings, DEVMODEW* dm) = 0;
   virtual int PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) = 0;
@@ -114,6 +116,13 @@ class GDevMode {
   void SetEmfFlag(int flag) { emfFlag_ = flag; }
   // Takes the composite over as the current settings (the old ones deleted).
   void AdoptSettings(GAttributeComposite* settings);
+  // Takes settings kept elsewhere (a kept take of the printer's DEVMODE) as
+  // the current ones without copying them: they become the object's own (a
+  // deep copy) only when they are first asked for or changed, so settings
+  // that a DEVMODE loaded next replaces are never copied.
+  void ShareSettings(std::shared_ptr<const GAttributeComposite> settings);
+  // Whether the object has settings, own or shared, without copying them.
+  bool HasSettings() const { return settings_ != nullptr || sharedSettings_ != nullptr; }
   // Restores the private area of a full-size image (ReadPrivate's body).
   GAttributeComposite* ReadPrivateImage(const uint8_t* image, int flags);
   // Restores a serialised settings stream of the given form.
@@ -124,6 +133,11 @@ class GDevMode {
   GAttributeComposite* RebuildFromOldForm(GAttributeComposite* old);
   // The old forms of a buffer: the framing, then LZW-packed framing.
   GAttributeComposite* ReadOldForms(const uint8_t* image);
+  // Writes the public record and the private area from the settings (see
+  // SetSettings), the public fields settled first (see the .cpp).
+  // appliedFrom is the full-size image whose public fields were just taken
+  // into the settings, or null.
+  int WriteSettings(const uint8_t* appliedFrom);
 
   // Keeps a copy of settings, which were just restored from the private
   // area of image (a full-size image) in the current form.
@@ -139,7 +153,12 @@ class GDevMode {
   int loadedFromPrinter_ = 0;
   int16_t codecMode_ = -1;
   GCompactSettingsCodec codec_;
+  static constexpr int kMostSettleRounds = 4;
+  int SettlePublicFields(const uint8_t* appliedFrom);
+  // The settings: the object's own, or shared ones until they are needed.
+  GAttributeComposite* OwnSettings();
   GAttributeComposite* settings_ = nullptr;
+  std::shared_ptr<const GAttributeComposite> sharedSettings_;
   int emfFlag_ = 0;
   int settingsUnwritten_ = 0;
   std::shared_ptr<const RestoredArea> restored_;

@@ -26,20 +26,7 @@ std::map<UINT, std::u16string> FamilyStrings() {
 }
 }  // namespace
 
-bool HostModule::Open(const std::string& file, std::string* why) {
-  // The platform's loader maps the module from its file, with the resources
-  // its image carries, and attaches it.
-  w32host::SetModuleImage(kModulePath, file);
-  // The sample family's resource library beside it: the module's texts and
-  // the names of the family's trays and bins, and the pages' templates.
-  std::map<UINT, std::u16string> strings = ModuleStringTable();
-  for (const auto& [id, text] : FamilyStrings()) strings[id] = text;
-  const std::u16string library = std::u16string(kDriverDirectory) + u"\\" + kResourceModuleName;
-  w32host::AddResourceLibrary(library, strings);
-  // The pages' dialog templates, which the sheets show from the library.
-  size_t dialogs = 0;
-  const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&dialogs);
-  w32host::AddResourceDialogs(library, templates, dialogs);
+void HostModule::AddPictures(const std::u16string& library) {
   // The printer pictures the pages compose, and the hand cursor over their
   // trays and bins.
   size_t bitmaps = 0;
@@ -54,6 +41,24 @@ bool HostModule::Open(const std::string& file, std::string* why) {
   // The about button's picture and the about box's logo, with their masks.
   const IMAGE_RESOURCE_BITMAP* about = AboutPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, about, bitmaps, {});
+}
+
+bool HostModule::Open(const std::string& file, Resources resources, std::string* why) {
+  // The platform's loader maps the module from its file, with the resources
+  // its image carries, and attaches it.
+  w32host::SetModuleImage(kModulePath, file);
+  // The sample family's resource library beside it: the module's texts and
+  // the names of the family's trays and bins, and the pages' templates.
+  std::map<UINT, std::u16string> strings = ModuleStringTable();
+  for (const auto& [id, text] : FamilyStrings()) strings[id] = text;
+  const std::u16string library = std::u16string(kDriverDirectory) + u"\\" + kResourceModuleName;
+  w32host::AddResourceLibrary(library, strings);
+  // The pages' dialog templates, which the sheets and the print-time
+  // messages show from the library.
+  size_t dialogs = 0;
+  const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&dialogs);
+  w32host::AddResourceDialogs(library, templates, dialogs);
+  if (resources == Resources::kWithPictures) AddPictures(library);
   instance_ = LoadLibraryW(kModulePath);
   if (instance_ == nullptr) {
     const DWORD error = GetLastError();

@@ -22,8 +22,15 @@ class HostModule {
   HostModule& operator=(const HostModule&) = delete;
   ~HostModule() { Close(); }
 
+  // What the resource library beside the module carries besides its texts
+  // and dialog templates. The pictures (the printer pictures, the preview's
+  // bindings, the banner, the about box) are drawn for every process that
+  // makes them, and only the property sheets show them: a command that shows
+  // no sheet does not make them.
+  enum class Resources { kWithoutPictures, kWithPictures };
+
   // Loads and attaches the module file; false with a message.
-  bool Open(const std::string& file, std::string* why);
+  bool Open(const std::string& file, Resources resources, std::string* why);
   // Gives the host's reference back. The module's keeper thread gives back
   // its own once the thread that attached the module has ended, or a period
   // after the last call; the module is detached when both are back.
@@ -39,6 +46,8 @@ class HostModule {
 
  private:
   void* Symbol(const char* name) const;
+  // The pictures, added to the resource library.
+  static void AddPictures(const std::u16string& library);
 
   HINSTANCE instance_ = nullptr;
   bool loaded_ = false;

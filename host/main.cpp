@@ -218,9 +218,11 @@ class Session {
     return seconds;
   }
 
-  void LoadModule() {
+  // Loads the module; the sheets' pictures only for a command that shows
+  // the property sheets.
+  void LoadModule(HostModule::Resources resources = HostModule::Resources::kWithoutPictures) {
     std::string why;
-    if (!module_.Open(globals_.module, &why)) Fail(kPlatformError, why);
+    if (!module_.Open(globals_.module, resources, &why)) Fail(kPlatformError, why);
   }
 
   // Opens the printer the command works on; it must be installed.
@@ -816,7 +818,7 @@ int Sheets(Session& s, const Options& o) {
     const std::u16string path = std::u16string(HostModule::kDriverDirectory) + u"\\" + kSampleExtensionName;
     w32host::SetModuleImage(path.c_str(), Env("QVHOST_SAMPLE_EXTENSION", QV_SAMPLE_EXTENSION_FILE));
   }
-  s.LoadModule();
+  s.LoadModule(HostModule::Resources::kWithPictures);
   s.UsePrinter(o.Get("--printer", kDefaultPrinter));
   if (o.Has("--sample-extension")) {
     const std::string printer = o.Get("--printer", kDefaultPrinter);

@@ -113,7 +113,10 @@ GAttribute* GAttributeComposite::TakeAt(size_t index) {
 void GAttributeComposite::ResetChildren() {
   // The old array goes only after the new one is in place, so a child that
   // is destroyed now sees a consistent (empty) container.
-  children_ = GCountedPtrVector(kResetCapacity);
+  // The fresh array takes the place of the old by a swap: assigning it
+  // would copy every place of the new array in.
+  GCountedPtrVector old(kResetCapacity);
+  children_.Swap(old);
 }
 
 void GAttributeComposite::RemoveAllChildren() { ResetChildren(); }

@@ -1,6 +1,7 @@
 #include "model/GRecordComposite.h"
 
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,9 +69,20 @@ class GRecordComposite::SearchSummary {
 
   void Add(RWDlistLink* link) {
     const uint64_t order = OrderOf(link);
+    GRecord* record = GRecordComposite::RecordAt(link);
+    if (record->ClassId() == GRecordClassId) {
+      // A plain record, the most common: its keys alone. A record appended
+      // has the largest order yet, so where its key is the largest too (as
+      // the serials of a store read in order are) the hint saves the search.
+      const Keys k = KeysOf(*record);
+      byKind_[0].emplace_hint(byKind_[0].end(), Slot(k.classId, order), link);
+      byKind_[1].emplace_hint(byKind_[1].end(), Slot(k.featureId, order), link);
+      byKind_[2].emplace_hint(byKind_[2].end(), Slot(k.serial, order), link);
+      return;
+    }
     std::vector<Keys> keys;
     bool always = false;
-    Collect(GRecordComposite::RecordAt(link), keys, always);
+    Collect(record, keys, always);
     if (always) alwaysVisited_.emplace(order, link);
     for (const Keys& k : keys) {
       byKind_[0].emplace(Slot(k.classId, order), link);
@@ -151,7 +163,12 @@ class GRecordComposite::SearchSummary {
     byKind_[2].erase(Slot(k.serial, order));
   }
 
-  std::map<Slot, RWDlistLink*> byKind_[3];
+  // The maps' nodes come from one pool: a store of many records makes
+  // many of them when it opens.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::map<Slot, RWDlistLink*> byKind_[3] = {std::pmr::map<Slot, RWDlistLink*>(&pool_),
+                                                  std::pmr::map<Slot, RWDlistLink*>(&pool_),
+                                                  std::pmr::map<Slot, RWDlistLink*>(&pool_)};
   std::map<uint64_t, RWDlistLink*> alwaysVisited_;
   // The keys each composite entry was summarised with.
   std::unordered_map<const RWDlistLink*, std::vector<Keys>> composite_;
@@ -194,6 +211,13 @@ void GRecordComposite::LinkRecordAfter(RWDlistLink* previous, RWDlistLink* link)
 
 void GRecordComposite::ForgetSearchSummary() { summary_.reset(); }
 
+void GRecordComposite::MarkAsIndex() {
+  isIndex_ = true;
+  if (summary_ != nullptr) return;
+  summary_ = std::make_unique<SearchSummary>();
+  for (RWDlistLink* link = records_.First(); link != records_.Tail(); link = link->next) summary_->Add(link);
+}
+
 RWDlistLink* GRecordComposite::FirstToVisit(const GRecordKey& key) {
   if (!isIndex_) return records_.First();
   if (summary_ == nullptr) {
@@ -224,6 +248,8 @@ void GRecordComposite::ClearRecords() {
   // Each record is let go of after its link has left the list, so a record
   // whose deletion reaches this list again finds it consistent.
   while (!records_.IsEmpty()) DropLink(records_.First());
+  // An index summarises the records it takes from now on.
+  if (isIndex_) summary_ = std::make_unique<SearchSummary>();
 }
 
 int GRecordComposite::GetChildCount() const { return static_cast<int>(records_.Count()); }

@@ -2,9 +2,12 @@
 // written as its children's blocks followed by a shell of the composite
 // itself. It holds the child records in order, each by a counted handle.
 // The store's index of everything it holds is one too: its own fields stay
-// zero, so its searches always go on to its children. The index keeps, once
-// it has been searched, a summary of which of its records can answer which
-// key, so that a search visits only those (in order) instead of every record.
+// zero, so its searches always go on to its children. The index keeps a
+// summary of which of its records can answer which key, so that a search
+// visits only those (in order) instead of every record. The summary grows
+// with every record the index takes, the records read when a store opens
+// too, so that no search (the first after an open neither) pays for making
+// it.
 #pragma once
 
 #include <cstdint>
@@ -58,11 +61,11 @@ class GRecordComposite : public GRecord {
   RWDlistLink* LastLinkOf(const GRecord* record) const;
   // Makes this the index of a store: its own record then never answers a
   // search (an object stored with serial 0 would otherwise name it, and
-  // taking the index would take everything).
-  void MarkAsIndex() { isIndex_ = true; }
+  // taking the index would take everything), and it keeps the summary.
+  void MarkAsIndex();
   // Forgets the index's search summary; the next search makes it anew. For
   // a change below the index's own records that adds keys (a record
-  // replaced inside a composite record).
+  // replaced inside a composite record), which is rare.
   void ForgetSearchSummary();
 
  protected:

@@ -34,7 +34,7 @@ bool RWBlockCache::FlushBlocks() {
   for (const auto& [offset, slot] : changed) {
     // A block that cannot be written is not written again and again.
     dirty_[slot] = false;
-    if (!WriteThrough(offset, blocks_[slot].data())) ok = false;
+    if (!WriteThrough(offset, Block(slot))) ok = false;
   }
   return ok;
 }
@@ -66,10 +66,13 @@ int32_t RWBlockCache::FreeSlot() {
   if (used_ < capacity_) {
     // Slots are made as they are first needed, so a large capacity costs
     // nothing until it is used.
+    if (used_ % kChunkBlocks == 0) {
+      const uint32_t blocks = std::min(kChunkBlocks, capacity_ - used_);
+      chunks_.emplace_back(new unsigned char[static_cast<size_t>(blocks) * blockSize_]);
+    }
     offsets_.push_back(-1);
     lastUse_.push_back(0);
     dirty_.push_back(false);
-    blocks_.emplace_back(blockSize_);
     return static_cast<int32_t>(used_++);
   }
   // Every slot is taken: the one unused longest is given up. Written
@@ -90,7 +93,7 @@ int32_t RWBlockCache::FreeSlot() {
       // A changed block reaches the file before its slot is given up.
       if (dirty_[slot] && offsets_[slot] != -1) {
         dirty_[slot] = false;
-        if (!WriteThrough(offsets_[slot], blocks_[slot].data())) {
+        if (!WriteThrough(offsets_[slot], Block(slot))) {
           lruOrder_.emplace(lastUse_[slot], slot);
           return -1;
         }
@@ -110,15 +113,15 @@ bool RWBlockCache::Read(int32_t offset, void* buffer) {
   if (slot < 0) {
     slot = FreeSlot();
     if (slot < 0) return false;
-    std::vector<unsigned char>& block = blocks_[slot];
-    if (!file_->SeekTo(offset) || !file_->ReadChars(reinterpret_cast<char*>(block.data()), blockSize_)) {
+    unsigned char* block = Block(static_cast<uint32_t>(slot));
+    if (!file_->SeekTo(offset) || !file_->ReadChars(reinterpret_cast<char*>(block), blockSize_)) {
       // The slot holds nothing usable; it stays free for the next block.
       Vacate(static_cast<uint32_t>(slot));
       return false;
     }
   }
   Occupy(static_cast<uint32_t>(slot), offset);
-  std::memcpy(buffer, blocks_[slot].data(), blockSize_);
+  std::memcpy(buffer, Block(slot), blockSize_);
   return true;
 }
 
@@ -127,13 +130,13 @@ bool RWBlockCache::Write(int32_t offset, const void* buffer) {
   int32_t slot = Lookup(offset);
   if (slot < 0) slot = FreeSlot();
   if (slot < 0) return false;
-  std::memcpy(blocks_[slot].data(), buffer, blockSize_);
+  std::memcpy(Block(slot), buffer, blockSize_);
   Occupy(static_cast<uint32_t>(slot), offset);
   if (writeBack_) {
     dirty_[slot] = true;
     return true;
   }
-  if (WriteThrough(offset, blocks_[slot].data())) return true;
+  if (WriteThrough(offset, Block(slot))) return true;
   // What the file does not hold must not be served from the cache.
   Vacate(static_cast<uint32_t>(slot));
   return false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -59,6 +60,13 @@ class RWBlockCache {
   // The slot holds the offset's block, used now.
   void Occupy(uint32_t slot, int32_t offset);
   bool WriteThrough(int32_t offset, const unsigned char* bytes);
+  // The bytes of the slot's block.
+  unsigned char* Block(uint32_t slot) {
+    return chunks_[slot / kChunkBlocks].get() + static_cast<size_t>(slot % kChunkBlocks) * blockSize_;
+  }
+
+  // Blocks are made kChunkBlocks at a time, in one allocation.
+  static constexpr uint32_t kChunkBlocks = 64;
 
   RWBinaryFile* file_;
   bool writeBack_;
@@ -69,7 +77,7 @@ class RWBlockCache {
   std::vector<int32_t> offsets_;  // per slot: file offset held, -1 for none
   std::vector<uint64_t> lastUse_; // per slot: the clock at its last use, 0 for none
   std::vector<bool> dirty_;       // per slot: changed since it was written
-  std::vector<std::vector<unsigned char>> blocks_;
+  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
   std::unordered_map<int32_t, uint32_t> slotOf_;  // offset -> slot
   // Once every slot is made: (last use, slot) for each slot, oldest first.
   // An entry whose slot was used since is stale and put right when met.

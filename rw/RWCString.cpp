@@ -162,7 +162,7 @@ void RWCString::RestoreFrom(RWVirtualInStream& stream) {
   // A stream string is read whole into a buffer of n + 1 characters, so n
   // must be believed before the characters arrive: beyond the limit it is
   // refused rather than trusted.
-  if (n > kMaxStreamStringLength) {
+  if (n > kMaxStreamStringLength || n > stream.MostStringLength()) {
     stream.SetState(RW_STREAM_FAIL);
     return;
   }

@@ -90,8 +90,9 @@ class RWCString : public RWStringBlock<RWCStringTraits> {
   // file's indicators or the stream's state tell the caller. RestoreFromFile
   // answers whether the whole string was read. Memory is taken as the
   // characters arrive, never on the word of the stored length alone; on a
-  // virtual stream a stored length above kMaxStreamStringLength is refused
-  // (fail bit) without reading further.
+  // virtual stream a stored length above kMaxStreamStringLength, or above
+  // what the stream's input still holds (MostStringLength), is refused (fail
+  // bit) without reading further.
   bool RestoreFromFile(RWBinaryFile& file);
   void RestoreFrom(RWVirtualInStream& stream);
   static constexpr size_t kMaxStreamStringLength = 0x1000000;

@@ -67,6 +67,13 @@ uint64_t RWDiskBTreeNode::DiskSize(uint32_t order, uint32_t keyLength) {
   return 8 + 16 * static_cast<uint64_t>(order) + 2 * static_cast<uint64_t>(order) * keyLength;
 }
 
+void RWDiskBTreeNode::Clear() {
+  count = 0;
+  std::fill(children.begin(), children.end(), -1);
+  std::fill(values.begin(), values.end(), 0);
+  std::fill(keys.begin(), keys.end(), 0);
+}
+
 void RWDiskBTreeNode::InsertEntry(uint32_t p, const char* key, int32_t value, int32_t rightChild) {
   const uint32_t n = static_cast<uint32_t>(count);
   for (uint32_t i = n; i > p; --i) {
@@ -251,6 +258,17 @@ RWDiskBTreeNode RWDiskBTree::NewNode() const {
   return RWDiskBTreeNode(static_cast<uint32_t>(header_.order), static_cast<uint32_t>(header_.keyLength));
 }
 
+RWDiskBTreeNode& RWDiskBTree::ScratchNode(uint32_t depth) {
+  if (scratchNodes_.size() <= depth) scratchNodes_.resize(depth + 1);
+  std::unique_ptr<RWDiskBTreeNode>& node = scratchNodes_[depth];
+  // The parameters are fixed once the header is read; a node of others is
+  // made again.
+  if (node == nullptr || node->MaxKeys() != 2 * static_cast<uint32_t>(header_.order) ||
+      node->keys.size() != node->values.size() * static_cast<size_t>(header_.keyLength))
+    node = std::make_unique<RWDiskBTreeNode>(NewNode());
+  return *node;
+}
+
 // A node read from the file is used only when its key count fits the node
 // and its children are either all missing (a leaf) or all present.
 bool RWDiskBTree::IsSoundNode(const RWDiskBTreeNode& node) const {
@@ -339,7 +357,7 @@ bool RWDiskBTree::Underflows(const RWDiskBTreeNode& node, bool isRoot) const {
 bool RWDiskBTree::FindKey(const char* key, RWCString& storedKey, int32_t& value) {
   value = -1;
   if (!usable_) return false;
-  RWDiskBTreeNode node = NewNode();
+  RWDiskBTreeNode& node = ScratchNode(0);
   int32_t offset = header_.root;
   for (uint32_t depth = 0; offset != -1; ++depth) {
     if (depth >= kMaxDepth) {
@@ -417,7 +435,7 @@ RWDiskBTree::Status RWDiskBTree::Insert(int32_t offset, const char* key, int32_t
     RaiseDamaged();
     return Status::Failed;
   }
-  RWDiskBTreeNode node = NewNode();
+  RWDiskBTreeNode& node = ScratchNode(depth);
   if (!ReadNode(offset, node)) return Status::Failed;
   const uint32_t p = Position(node, key);
   if (Equal(node, p, key)) return Status::Duplicate;
@@ -434,9 +452,12 @@ RWDiskBTree::Status RWDiskBTree::Insert(int32_t offset, const char* key, int32_t
   // the middle one goes up and the upper m move to a new node.
   const size_t length = static_cast<size_t>(header_.keyLength);
   const uint32_t m = maxKeys / 2;
-  std::vector<char> keys((maxKeys + 1) * length);
-  std::vector<int32_t> values(maxKeys + 1);
-  std::vector<int32_t> children(maxKeys + 2);
+  std::vector<char>& keys = splitKeys_;
+  std::vector<int32_t>& values = splitValues_;
+  std::vector<int32_t>& children = splitChildren_;
+  keys.resize((maxKeys + 1) * length);
+  values.resize(maxKeys + 1);
+  children.resize(maxKeys + 2);
   for (uint32_t i = 0, from = 0; i <= maxKeys; ++i) {
     if (i == p) {
       std::memcpy(&keys[i * length], up.key.data(), length);
@@ -454,7 +475,9 @@ RWDiskBTree::Status RWDiskBTree::Insert(int32_t offset, const char* key, int32_t
       children[i] = node.children[from++];
   }
 
-  RWDiskBTreeNode right = NewNode();
+  // The halves are kept past the deepest level an insertion reaches.
+  RWDiskBTreeNode& right = ScratchNode(kMaxDepth);
+  right.Clear();
   right.count = static_cast<int32_t>(m);
   for (uint32_t j = 0; j < m; ++j) {
     std::memcpy(right.Key(j), &keys[(m + 1 + j) * length], length);
@@ -462,7 +485,8 @@ RWDiskBTree::Status RWDiskBTree::Insert(int32_t offset, const char* key, int32_t
   }
   for (uint32_t j = 0; j <= m; ++j) right.children[j] = children[m + 1 + j];
 
-  RWDiskBTreeNode left = NewNode();
+  RWDiskBTreeNode& left = ScratchNode(kMaxDepth + 1);
+  left.Clear();
   left.count = static_cast<int32_t>(m);
   std::memcpy(left.keys.data(), keys.data(), m * length);
   for (uint32_t j = 0; j < m; ++j) left.values[j] = values[j];

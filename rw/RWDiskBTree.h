@@ -58,6 +58,9 @@ class RWDiskBTreeNode {
   std::vector<char> keys;         // 2m key fields
 
   bool IsLeaf() const { return children[0] == -1; }
+  // No keys: every key field and value zero and every child missing, as a
+  // new node is.
+  void Clear();
   uint32_t MaxKeys() const { return static_cast<uint32_t>(values.size()); }
   char* Key(uint32_t i) { return keys.data() + static_cast<size_t>(i) * keyLength_; }
   const char* Key(uint32_t i) const { return keys.data() + static_cast<size_t>(i) * keyLength_; }
@@ -134,6 +137,10 @@ class RWDiskBTree {
   bool CreateHeader(uint32_t bytes);
 
   RWDiskBTreeNode NewNode() const;
+  // A node kept for reuse at the depth of a search or an insertion (each
+  // depth its own, so that a level's node outlives the levels below it):
+  // the hot paths then allocate nothing per node they visit.
+  RWDiskBTreeNode& ScratchNode(uint32_t depth);
   bool ReadNode(int32_t offset, RWDiskBTreeNode& node);
   bool WriteNode(int32_t offset, const RWDiskBTreeNode& node);
   bool IsSoundNode(const RWDiskBTreeNode& node) const;
@@ -176,4 +183,10 @@ class RWDiskBTree {
   bool countKnown_ = true;
   bool rootLoaded_ = false;  // rootNode_ holds the node at header_.root
   std::vector<unsigned char> scratch_;  // a node's bytes on their way to or from the cache
+  std::vector<std::unique_ptr<RWDiskBTreeNode>> scratchNodes_;  // by depth, then the two halves of a split
+  // A full node's keys, values and children with the new entry, on the way
+  // to its two halves.
+  std::vector<char> splitKeys_;
+  std::vector<int32_t> splitValues_;
+  std::vector<int32_t> splitChildren_;
 };

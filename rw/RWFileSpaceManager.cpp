@@ -144,7 +144,11 @@ int32_t RWRingFreeList::Allocate(uint32_t n) {
 
 int32_t RWRingFreeList::AllocateBlock(int64_t size) {
   const int32_t start = loaded_;
-  const uint32_t limit = RingLimit();
+  // The bound of the walk is measured only when the walk leaves the loaded
+  // node: measuring the file costs a seek to its end, which most
+  // allocations (a hole in the loaded node, or a ring of one node) need not
+  // make.
+  uint32_t limit = 0;
   uint32_t steps = 0;
   int32_t hole = -1;
   for (;;) {
@@ -155,6 +159,7 @@ int32_t RWRingFreeList::AllocateBlock(int64_t size) {
       }
     }
     if (hole >= 0 || node_.next == start) break;
+    if (steps == 0) limit = RingLimit();
     if (++steps > limit) {
       manager_->RaiseDamaged();
       return -1;

@@ -6,6 +6,8 @@
 // RWStringVector (rw/RWStringVector.h) the one over narrow strings.
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -151,6 +153,13 @@ class RWOrderedVector {
     data_ = fresh;
     capacity_ = capacity;
     if (count_ > capacity_) count_ = capacity_;
+  }
+
+  // Exchanges the arrays of the two vectors (no element is copied).
+  void Swap(RWOrderedVector& other) {
+    std::swap(capacity_, other.capacity_);
+    std::swap(data_, other.data_);
+    std::swap(count_, other.count_);
   }
 
   size_t Count() const { return count_; }

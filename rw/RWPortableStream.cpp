@@ -1,5 +1,7 @@
 #include "rw/RWPortableStream.h"
 
+#include "rw/RWMemoryStreamBuf.h"
+
 #include <charconv>
 #include <locale>
 #include <type_traits>
@@ -314,6 +316,11 @@ void RWPortableInStream::SkipRestOfString() {
     if (c == std::char_traits<char>::eof() || c == '"') return;
     if (c == '\\' && stream_.get() == std::char_traits<char>::eof()) return;
   }
+}
+
+size_t RWPortableInStream::MostStringLength() const {
+  const auto* memory = dynamic_cast<const RWMemoryStreamBuf*>(stream_.rdbuf());
+  return memory != nullptr && !memory->IsWriting() ? memory->Size() - memory->Position() : SIZE_MAX;
 }
 
 RWVirtualInStream& RWPortableInStream::GetString(char* buffer, unsigned size) {

@@ -103,6 +103,9 @@ class RWPortableInStream : public RWVirtualInStream {
   // RWExternalDataError and leaves the stream failed. The buffer always
   // ends with a terminator (when size > 0).
   RWVirtualInStream& GetString(char* buffer, unsigned size) override;
+  // Over a block in memory: the bytes left in it (each character of a
+  // stored string takes at least one).
+  size_t MostStringLength() const override;
   RWVirtualInStream& GetULong(uint32_t& value) override;
   RWVirtualInStream& GetUInt(uint32_t& value) override;
   RWVirtualInStream& GetUShort(uint16_t& value) override;

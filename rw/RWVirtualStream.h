@@ -5,6 +5,7 @@
 // streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ios>
 
@@ -119,6 +120,11 @@ class RWVirtualInStream : public virtual RWStreamState {
   virtual RWVirtualInStream& GetFloat(float& value) = 0;
   virtual RWVirtualInStream& GetDouble(double& value) = 0;
   virtual RWVirtualInStream& GetCharText(char& value) = 0;
+  // The most characters a string read next can hold, when the stream knows
+  // that its input ends sooner (a block in memory): a stored length beyond
+  // it is damage, refused before anything is made for it. SIZE_MAX when the
+  // stream cannot tell.
+  virtual size_t MostStringLength() const { return SIZE_MAX; }
 
   int32_t StringForm() const { return stringForm_; }
 

@@ -278,6 +278,14 @@ int ReadChunks(ChunkPlace& place, const RWWString& name, void* buffer, DWORD cap
   if (size != nullptr) *size = 0;
   if (!place.ReadCount(name, &count) || count == 0 || count > GNT40OSFactoryBase::kMaxBlobChunks) return 0;
   const DWORD needed = count * chunkSize;
+  if (buffer == nullptr || capacity < needed) {
+    // The size is answered only when the last chunk the count names is
+    // there: a damaged count would otherwise have the caller allocate up to
+    // the largest blob for a value that cannot be read.
+    BYTE last[GNT40OSFactoryBase::kBlobChunkSize];
+    DWORD lastSize = 0;
+    if (!place.ReadChunk(ChunkName(name, count - 1), last, chunkSize, &lastSize)) return 0;
+  }
   if (buffer == nullptr || capacity == 0) {
     if (size != nullptr) *size = needed;
     return 1;

@@ -46,7 +46,7 @@ GNT40PrinterDevMode::GNT40PrinterDevMode(GSpoolerFormServices* owner, WithoutSet
 }
 
 void GNT40PrinterDevMode::TakeDefaultSettingsIfNone() {
-  if (GetSettings() == nullptr && GetInstance() != nullptr) AdoptSettings(GetInstance()->CreateDefaultSettings());
+  if (!HasSettings() && GetInstance() != nullptr) AdoptSettings(GetInstance()->CreateDefaultSettings());
 }
 
 int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
@@ -58,13 +58,11 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
   if (kept != nullptr) {
     source = DescribeTake();
     if (const GNT40TakenDevMode::Taken* taken = kept->Find(source)) {
-      auto* copy = dynamic_cast<GAttributeComposite*>(taken->restored->settings->DeepCopy());
-      if (copy != nullptr) {
-        std::memcpy(Buffer(), taken->buffer.data(), PA::kTotalSize);
-        AdoptSettings(copy);
-        SetRestored(taken->restored);
-        return 1;
-      }
+      // Shared, not copied: a DEVMODE loaded next usually replaces them.
+      std::memcpy(Buffer(), taken->buffer.data(), PA::kTotalSize);
+      ShareSettings(taken->restored->settings);
+      SetRestored(taken->restored);
+      return 1;
     }
   }
   // The printer's settings: in the current form, else in an old one.

@@ -6,7 +6,8 @@
 // read back unchanged.
 //
 // Input: byte 0 the count (bytes 2-5 instead when bit 0 of byte 1 is set;
-// written as REG_BINARY when bit 1 is set), then chunk records: a type byte
+// written as REG_BINARY when bit 1 is set; the object read in the portable
+// format when bit 2 is set, else in the binary one), then chunk records: a type byte
 // (REG_BINARY, REG_SZ, REG_DWORD or no value), a 16-bit length and the bytes.
 #include <cstddef>
 #include <cstdint>
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at = 6;
   }
   w32test::WritePrinterData(kPrinter, u"V", (data[1] & 2) != 0 ? REG_BINARY : REG_DWORD, Dword(count));
-  for (unsigned i = 0; i < 100 && at + 3 <= size; ++i) {
+  // At most 24 chunks: more reach no other path and cost every input more.
+  for (unsigned i = 0; i < 24 && at + 3 <= size; ++i) {
     const uint8_t kind = data[at] & 3;
     size_t length = static_cast<size_t>(data[at + 1]) | static_cast<size_t>(data[at + 2]) << 8;
     at += 3;
@@ -98,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DWORD read = 0;
     if (factory->ReadBlob(instance, u"V", buffer.data(), needed, &read) == 1 && read > needed) __builtin_trap();
   }
-  for (int portable : {0, 1}) {
-    std::unique_ptr<MPersistentObject> object(factory->LoadObject(instance, u"V", portable));
-  }
+  // One stream format per input (bit 2 of byte 1): reading the same chunks
+  // in both doubled the cost of every input for no new path.
+  std::unique_ptr<MPersistentObject> object(factory->LoadObject(instance, u"V", (data[1] & 4) != 0 ? 1 : 0));
 
   // What is written reads back unchanged.
   if (factory->WriteBlob(instance, u"W", data, static_cast<DWORD>(size)) != 1) __builtin_trap();

@@ -71,7 +71,9 @@ MPersistentObject* DecodeBytes(GCompactSettingsCodec& codec, const uint8_t* data
 }
 
 void CheckEncodesAgain(GCompactSettingsCodec& codec, MPersistentObject* root, int16_t selector) {
-  std::vector<uint8_t> buffer(1 << 20);
+  // The room is made once for the whole run: clearing a megabyte for every
+  // input would cost more than the decoding it checks.
+  static std::vector<uint8_t>& buffer = *new std::vector<uint8_t>(1 << 20);
   int written = 0;
   {
     GPersistOutStream holder(buffer.data(), buffer.size(), 1);

@@ -29,13 +29,37 @@ void OnError(const RWLibraryError&) { __builtin_trap(); }
 
 struct Device {
   std::unique_ptr<qvtest::DevModeTestInstance> instance;
+  // The spooler's forms do not change during the run: they are read once
+  // and held, as one operation of the driver holds them, instead of for
+  // every check of every input.
+  std::unique_ptr<GSpoolerFormServices::FormListHold> forms;
   std::unique_ptr<qvtest::TestDevMode> devMode;
   std::vector<uint8_t> valid;  // a DEVMODE the driver wrote
 };
 
+// zlib's compress on one deflate state for the whole run: setting a state up
+// for every input cost more than the rest of the input's work.
+bool Compress(const uint8_t* in, size_t length, std::vector<uint8_t>& out) {
+  static z_stream* deflater = [] {
+    auto* z = new z_stream{};
+    if (deflateInit(z, Z_DEFAULT_COMPRESSION) != Z_OK) __builtin_trap();
+    return z;
+  }();
+  if (deflateReset(deflater) != Z_OK) return false;
+  out.resize(deflateBound(deflater, length));
+  deflater->next_in = const_cast<Bytef*>(in);
+  deflater->avail_in = static_cast<uInt>(length);
+  deflater->next_out = out.data();
+  deflater->avail_out = static_cast<uInt>(out.size());
+  if (deflate(deflater, Z_FINISH) != Z_STREAM_END) return false;
+  out.resize(deflater->total_out);
+  return true;
+}
+
 Device* MakeDevice(int codecMode) {
   auto* device = new Device;
   device->instance = std::make_unique<qvtest::DevModeTestInstance>(codecMode);
+  device->forms = std::make_unique<GSpoolerFormServices::FormListHold>(*device->instance);
   device->devMode = std::make_unique<qvtest::TestDevMode>(device->instance.get());
   device->devMode->SetDefaults();
   std::unique_ptr<GAttributeComposite> settings(qvtest::MakeSettings());
@@ -49,7 +73,8 @@ void Exercise(Device& device, std::vector<uint8_t>& dm) {
   auto* in = reinterpret_cast<DEVMODEW*>(dm.data());
   GNT40DevMode& devMode = *device.devMode;
   devMode.IsCompatible(in);
-  for (int flags : {0, 1, 5}) delete devMode.ReadPrivate(in, flags);
+  // The current form is read by LoadFrom below; the old forms here.
+  for (int flags : {1, 5}) delete devMode.ReadPrivate(in, flags);
   uint32_t bad = 0;
   devMode.Validate(nullptr, in, 1, &bad);
   devMode.IsEqual(in);
@@ -93,12 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
       // The settings content, compressed by zlib into the settings area.
       dm = device.valid;
-      uLongf packed = compressBound(length);
-      std::vector<uint8_t> out(packed);
-      if (compress(out.data(), &packed, rest, length) != Z_OK) return 0;
-      if (packed > PA::kSettingsCapacity) return 0;
-      std::memcpy(dm.data() + PA::kSettingsOffset, out.data(), packed);
-      PA::SetWord(dm.data(), PA::kSettingsLengthOffset, static_cast<uint16_t>(packed));
+      std::vector<uint8_t> out;
+      if (!Compress(rest, length, out) || out.size() > PA::kSettingsCapacity) return 0;
+      std::memcpy(dm.data() + PA::kSettingsOffset, out.data(), out.size());
+      PA::SetWord(dm.data(), PA::kSettingsLengthOffset, static_cast<uint16_t>(out.size()));
       break;
     }
   }

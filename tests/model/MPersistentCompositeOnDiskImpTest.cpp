@@ -15,6 +15,7 @@
 #include "model/GRecord.h"
 #include "model/GRecordComposite.h"
 #include "model/GRecordProxy.h"
+#include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentCompositeOnDisk.h"
 #include "rw/RWDiskBTree.h"
@@ -705,3 +706,47 @@ TEST_F(DamagedRecordFileTest, ExistingFileWithoutAnIndexStartsEmpty) {
 }
 
 }  // namespace
+
+// The file a store writes is the one it wrote before its index kept the
+// search summary from the open on: 2,000 values added and every ninth read
+// back, then, opened again, every fifth taken out and 300 added; the file's
+// length and the digest of its bytes as the earlier store wrote them.
+TEST_F(RecordStoreTest, AStoreFileIsWrittenByteForByteAsBefore) {
+  // The records carry their objects' serials: numbered from a fixed count,
+  // whatever the process made before.
+  const uint32_t counter = MPersistentObject::SerialCounter();
+  MPersistentObject::SetSerialCounter(0x10000);
+  {
+    GCountedRef store = Open();
+    for (int i = 0; i < 2000; ++i) {
+      const int32_t id = 1000 + i;
+      Store(store).AddChildHandle(GCountedRef(new GValueAttribute(static_cast<int16_t>(i), &id)));
+    }
+    for (int i = 0; i < 2000; i += 9) {
+      GCountedRef found;
+      Store(store).HandleById(found, 1000 + i);
+      ASSERT_FALSE(found.IsEmpty()) << i;
+    }
+  }
+  {
+    GCountedRef store = Open();
+    for (int i = 0; i < 2000; i += 5) {
+      GCountedRef taken;
+      Store(store).RemoveChildHandleById(taken, 1000 + i);
+      ASSERT_FALSE(taken.IsEmpty()) << i;
+    }
+    for (int i = 0; i < 300; ++i) {
+      const int32_t id = 5000 + i;
+      Store(store).AddChildHandle(GCountedRef(new GValueAttribute(static_cast<int16_t>(i), &id)));
+    }
+  }
+  const std::string file = recordtest::Contents(FileName());
+  uint64_t digest = 14695981039346656037ull;
+  for (unsigned char c : file) {
+    digest ^= c;
+    digest *= 1099511628211ull;
+  }
+  MPersistentObject::SetSerialCounter(counter);
+  EXPECT_EQ(file.size(), 202264u);
+  EXPECT_EQ(digest, 0x4399e30e632ef979ull);
+}

@@ -565,3 +565,40 @@ TEST_F(RWDiskBTreeDamageTest, SharedChildrenAreNotReleasedTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+// The file a tree writes is the one it wrote before its inserts were made
+// cheaper: 3,000 keys inserted, every seventh removed, 500 more inserted,
+// the file's length and the digest of its bytes as the earlier tree wrote
+// them. (The keys and the tree's parameters are the test's own, so the
+// figures do not move with the sample model.)
+TEST_F(RWDiskBTreeTest, AFileIsWrittenByteForByteAsBefore) {
+  {
+    TreeFile f;
+    char key[17];
+    auto keyOf = [&key](int i) {
+      std::snprintf(key, sizeof key, "%08x", static_cast<unsigned>(i * 2654435761u));
+      return key;
+    };
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(f.tree->InsertKey(keyOf(i), i));
+    RWCString stored;
+    int32_t value = 0;
+    for (int i = 0; i < 3000; i += 7) ASSERT_TRUE(f.tree->RemoveKey(keyOf(i), stored, value));
+    for (int i = 3000; i < 3500; ++i) ASSERT_TRUE(f.tree->InsertKey(keyOf(i), i));
+  }
+  const std::string file = Bytes();
+  EXPECT_EQ(file.size(), 118896u);
+  EXPECT_EQ(Fnv1a(file), 0xf13de09842e5cc01ull);
+}

@@ -612,9 +612,17 @@ TEST_F(GNT40DevModeTest, ValidateLeavesTheSettingsAlone) {
   devMode->CopyTo(reinterpret_cast<DEVMODEW*>(v.data()));
   SetField16(v.data(), QV_DM(dmPrintQuality), -3);
   PA::SetFields(v.data(), DM_PRINTQUALITY);
+  // (Written, the settings took the table's copies already: the quality the
+  // DEVMODE shows brings them, and a DEVMODE is written as it converts.)
+  const int32_t copies = Get(devMode->GetSettings(), GFeatureIds::kCopies);
   uint32_t bad = 0;
   EXPECT_EQ(devMode->Validate(nullptr, reinterpret_cast<DEVMODEW*>(v.data()), 1, &bad), 1);
-  EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kCopies), 1);
+  EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kCopies), copies);
+  // The check worked on a copy: the table's copies differ from the job's.
+  SetField16(v.data(), QV_DM(dmCopies), 2);
+  PA::SetFields(v.data(), DM_PRINTQUALITY | DM_COPIES);
+  EXPECT_EQ(devMode->Validate(nullptr, reinterpret_cast<DEVMODEW*>(v.data()), 1, &bad), 1);
+  EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kCopies), copies);
 }
 
 TEST_F(GNT40DevModeTest, IsEqualComparesTheWholeExtent) {

@@ -1,0 +1,298 @@
+// Every DEVMODE the module hands out is a fixed point: converted again it
+// comes back byte for byte, however damaged the DEVMODE it was made from.
+// A table of damaged DEVMODEs, made from the sample printer's real ones by
+// a seeded generator, goes through DrvConvertDevMode(CDM_CONVERT) and
+// DrvDocumentProperties(DM_IN_BUFFER | DM_COPY); each output goes through
+// both once more and must not change. The damage: bits flipped in the
+// private area as stored, bits flipped in the settings themselves (inflated,
+// flipped and packed again, so that they pass the stream's checks and reach
+// the settings), dmFields with bits the driver does not define, and size
+// words that lie.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/LoadedModule.h"
+#include "win32/DevMode.h"
+#include "win32/Kernel.h"
+#include "win32/Spooler.h"
+#include "w32test/Testing.h"
+
+#ifdef QV_SAMPLE_MODEL_FILE
+
+namespace {
+
+constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
+constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
+constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+constexpr const char16_t* kPrinter = u"Front Desk";
+
+constexpr size_t kPublicSize = 220;
+constexpr size_t kTotalSize = 1172;
+constexpr size_t kFieldsOffset = 72;
+constexpr size_t kSettingsLengthOffset = 266;
+constexpr size_t kSettingsOffset = 270;
+constexpr size_t kSettingsCapacity = 902;
+constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
+constexpr DWORD CDM_CONVERT = 1;
+
+using Bytes = std::vector<uint8_t>;
+using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
+
+uint16_t Word(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint32_t Dword(const Bytes& b, size_t at) { return Word(b, at) | (static_cast<uint32_t>(Word(b, at + 2)) << 16); }
+void PutWord(Bytes& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void PutDword(Bytes& b, size_t at, uint32_t v) {
+  PutWord(b, at, static_cast<uint16_t>(v));
+  PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
+}
+DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
+
+std::string FirstDifference(const Bytes& a, const Bytes& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] != b[i])
+      return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " became " + std::to_string(b[i]);
+  }
+  return a.size() == b.size() ? "none" : "the sizes";
+}
+
+struct DamagedCase {
+  std::string what;
+  Bytes bytes;  // at least as long as the DEVMODE says it is
+};
+
+// The damaged DEVMODEs, from a seeded generator over the real ones.
+class Damage {
+ public:
+  Damage(uint32_t seed, std::vector<Bytes> reals) : random_(seed), reals_(std::move(reals)) {}
+
+  std::vector<DamagedCase> Make(size_t count) {
+    std::vector<DamagedCase> cases;
+    for (size_t i = 0; i < count; ++i) {
+      DamagedCase c = MakeOne(i);
+      if (!c.bytes.empty()) cases.push_back(std::move(c));
+    }
+    return cases;
+  }
+
+ private:
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
+  const Bytes& Real() { return reals_[Below(static_cast<uint32_t>(reals_.size()))]; }
+
+  DamagedCase MakeOne(size_t i) {
+    Bytes b = Real();
+    char what[128];
+    switch (i % 4) {
+      case 0: {  // bits of the private area as stored
+        const uint32_t flips = 1 + Below(3);
+        std::string where;
+        for (uint32_t f = 0; f < flips; ++f) {
+          const size_t at = kPublicSize + Below(static_cast<uint32_t>(kTotalSize - kPublicSize));
+          b[at] ^= static_cast<uint8_t>(1u << Below(8));
+          where += " " + std::to_string(at);
+        }
+        std::snprintf(what, sizeof what, "private bits flipped at%s", where.c_str());
+        return {what, b};
+      }
+      case 1: {  // bits of the settings, packed again
+        Bytes plain(16384);
+        uLongf length = plain.size();
+        if (uncompress(plain.data(), &length, b.data() + kSettingsOffset, Word(b, kSettingsLengthOffset)) != Z_OK)
+          return {};
+        const size_t at = Below(static_cast<uint32_t>(length));
+        const uint8_t bit = static_cast<uint8_t>(1u << Below(8));
+        plain[at] ^= bit;
+        Bytes packed(compressBound(length));
+        uLongf packedLength = packed.size();
+        if (compress(packed.data(), &packedLength, plain.data(), length) != Z_OK || packedLength > kSettingsCapacity)
+          return {};
+        std::fill(b.begin() + kSettingsOffset, b.end(), 0);
+        std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength),
+                  b.begin() + kSettingsOffset);
+        PutWord(b, kSettingsLengthOffset, static_cast<uint16_t>(packedLength));
+        std::snprintf(what, sizeof what, "settings byte %zu of %lu xor %u", at, static_cast<unsigned long>(length), bit);
+        return {what, b};
+      }
+      case 2: {  // dmFields with bits the driver does not define
+        const uint32_t fields = Below(4) == 0 ? 0x47637985u : static_cast<uint32_t>(random_());
+        const uint32_t set = Below(2) == 0 ? fields : (Dword(b, kFieldsOffset) | (fields & 0xFFFF0000u));
+        PutDword(b, kFieldsOffset, set);
+        std::snprintf(what, sizeof what, "dmFields %08x", set);
+        return {what, b};
+      }
+      default: {  // size words that lie, the buffer as long as they say
+        static constexpr size_t kWords[] = {68, 70, 220, 222, 266, 268};
+        const size_t at = kWords[Below(std::size(kWords))];
+        const int delta = static_cast<int>(Below(9)) - 4;
+        const uint16_t word = Below(3) == 0 ? static_cast<uint16_t>(random_()) : static_cast<uint16_t>(Word(b, at) + delta);
+        PutWord(b, at, word);
+        const size_t extent = static_cast<size_t>(Word(b, 68)) + Word(b, 70);
+        if (extent > b.size()) b.resize(extent, 0x5A);
+        std::snprintf(what, sizeof what, "size word at %zu set to %u", at, word);
+        return {what, b};
+      }
+    }
+  }
+
+  std::mt19937 random_;
+  std::vector<Bytes> reals_;
+};
+
+class FixedPointDevModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w32test::Reset();
+    w32test::ModuleSpec self;
+    self.name = kModulePath;
+    self.loadCount = 1;
+    module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
+    const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
+    ASSERT_GT(model.size(), 100u);
+    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
+    qvtest::AddSamplePrinter(kPrinter, kDirectory, kDataFile);
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    properties_ = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
+    convert_ = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
+    ASSERT_TRUE(properties_ != nullptr && convert_ != nullptr);
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
+    MakeReals();
+  }
+
+  void TearDown() override {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    loaded_.Release();
+  }
+
+  static LPWSTR Name() { return const_cast<LPWSTR>(kPrinter); }
+
+  // The printer's DEVMODE and a few documents' choices over it.
+  void MakeReals() {
+    Bytes defaults(kTotalSize, 0);
+    ASSERT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(defaults), nullptr, DM_COPY), 1);
+    reals_.push_back(defaults);
+    for (int i = 0; i < 3; ++i) {
+      Bytes in = defaults;
+      PutWord(in, offsetof(DEVMODEW, dmOrientation), i % 2 == 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+      PutWord(in, offsetof(DEVMODEW, dmCopies), static_cast<uint16_t>(2 + i));
+      PutWord(in, offsetof(DEVMODEW, dmPaperSize), i == 1 ? DMPAPER_A4 : DMPAPER_LETTER);
+      PutDword(in, kFieldsOffset, (Dword(in, kFieldsOffset) | DM_ORIENTATION | DM_COPIES | DM_PAPERSIZE) & ~DM_FORMNAME);
+      Bytes out(kTotalSize, 0);
+      ASSERT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(out), AsDevMode(in), DM_IN_BUFFER | DM_COPY), 1);
+      reals_.push_back(out);
+    }
+  }
+
+  // DrvConvertDevMode into a DEVMODE of the driver; false when refused.
+  bool Convert(Bytes& in, Bytes* out) {
+    *out = reals_.front();
+    LONG size = static_cast<LONG>(kTotalSize);
+    return convert_(Name(), AsDevMode(in), AsDevMode(*out), &size, CDM_CONVERT) == TRUE;
+  }
+
+  bool Properties(Bytes& in, Bytes* out) {
+    out->assign(kTotalSize, 0);
+    return properties_(nullptr, printer_, Name(), AsDevMode(*out), AsDevMode(in), DM_IN_BUFFER | DM_COPY) == 1;
+  }
+
+  // A DEVMODE handed out converts to itself through both exports.
+  ::testing::AssertionResult IsFixedPoint(const Bytes& handedOut) {
+    Bytes in = handedOut;
+    Bytes again;
+    if (!Convert(in, &again)) return ::testing::AssertionFailure() << "the module refuses its own DEVMODE";
+    if (again != handedOut)
+      return ::testing::AssertionFailure() << "converted again it changes at " << FirstDifference(handedOut, again);
+    in = handedOut;
+    if (!Properties(in, &again)) return ::testing::AssertionFailure() << "DrvDocumentProperties refuses it";
+    if (again != handedOut)
+      return ::testing::AssertionFailure() << "taken by DrvDocumentProperties it changes at "
+                                           << FirstDifference(handedOut, again);
+    return ::testing::AssertionSuccess();
+  }
+
+  qvtest::LoadedModule loaded_;
+  HINSTANCE module_ = nullptr;
+  HANDLE printer_ = nullptr;
+  DocumentPropertiesProc properties_ = nullptr;
+  ConvertDevModeProc convert_ = nullptr;
+  std::vector<Bytes> reals_;
+};
+
+TEST_F(FixedPointDevModeTest, TheRealDevModesAreFixedPoints) {
+  for (const Bytes& real : reals_) EXPECT_TRUE(IsFixedPoint(real));
+}
+
+// The bytes a DEVMODE is written with depend on its settings alone, not on
+// what the module kept of the DEVMODEs it saw before: the settings area is
+// what zlib's compress makes of the settings at its default level, and each
+// of the printer's DEVMODEs converts to the same bytes right after the
+// module is loaded and after the others went through it, in either order.
+TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
+  for (const Bytes& real : reals_) {
+    Bytes plain(16384);
+    uLongf length = plain.size();
+    ASSERT_EQ(uncompress(plain.data(), &length, real.data() + kSettingsOffset, Word(real, kSettingsLengthOffset)), Z_OK);
+    Bytes packed(compressBound(length));
+    uLongf packedLength = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedLength, plain.data(), length), Z_OK);
+    ASSERT_EQ(packedLength, Word(real, kSettingsLengthOffset));
+    EXPECT_TRUE(std::equal(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength),
+                           real.begin() + kSettingsOffset));
+  }
+  auto convertAll = [&](bool reverse) {
+    std::vector<Bytes> outs(reals_.size());
+    for (size_t k = 0; k < reals_.size(); ++k) {
+      const size_t i = reverse ? reals_.size() - 1 - k : k;
+      Bytes in = reals_[i];
+      EXPECT_TRUE(Convert(in, &outs[i]));
+    }
+    return outs;
+  };
+  const std::vector<Bytes> forward = convertAll(false);
+  const std::vector<Bytes> backward = convertAll(true);
+  for (size_t i = 0; i < reals_.size(); ++i) {
+    EXPECT_EQ(forward[i], backward[i]) << i;
+    EXPECT_EQ(forward[i], reals_[i]) << i;
+  }
+}
+
+// Each damaged DEVMODE that a conversion takes gives a fixed point, and so
+// does every one DrvDocumentProperties hands out for it.
+TEST_F(FixedPointDevModeTest, DamagedDevModesConvertToFixedPoints) {
+  const std::vector<DamagedCase> cases = Damage(57, reals_).Make(400);
+  ASSERT_GT(cases.size(), 300u);
+  int failures = 0;
+  size_t converted = 0;
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes in = c.bytes;
+    Bytes out;
+    if (Convert(in, &out)) {
+      ++converted;
+      const ::testing::AssertionResult fixed = IsFixedPoint(out);
+      EXPECT_TRUE(fixed) << "through DrvConvertDevMode";
+      failures += fixed ? 0 : 1;
+    }
+    in = c.bytes;
+    ASSERT_TRUE(Properties(in, &out));
+    const ::testing::AssertionResult fixed = IsFixedPoint(out);
+    EXPECT_TRUE(fixed) << "through DrvDocumentProperties";
+    failures += fixed ? 0 : 1;
+    if (failures >= 10) break;
+  }
+  // Most of the damage leaves the layout the conversion takes.
+  EXPECT_GT(converted, cases.size() / 2);
+}
+
+}  // namespace
+
+#endif  // QV_SAMPLE_MODEL_FILE
