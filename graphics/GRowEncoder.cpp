@@ -158,6 +158,7 @@ int32_t GDeltaRowEncoder::Start() {
   ComputeRowBytes();
   seed_.assign(rowBytes_, 0);
   ClearSeed();
+  failed_ = false;
   return 1;
 }
 
@@ -206,9 +207,20 @@ uint32_t GDeltaRowEncoder::EncodeRow(const uint8_t* row, uint8_t* out) {
 
 int32_t GDeltaRowEncoder::ReadRow(uint8_t* buffer, int16_t& row, uint32_t& length, uint8_t& repeat,
                                   uint8_t& rowsCovered) {
+  if (failed_) {
+    length = 0;
+    return kRowTooLong;
+  }
   const int32_t status = ReadSourceRow(row, length, repeat, rowsCovered);
   if (length == 0) return status;
   length = EncodeRow(input_.data(), buffer);
+  if (lengthPrefix_ != 0 && length - 2 > kMostPrefixedBytes) {
+    // A cut length would make the printer misread everything after the
+    // row; the seed has moved on, so no later row can follow either.
+    failed_ = true;
+    length = 0;
+    return kRowTooLong;
+  }
   return status;
 }
 

@@ -69,6 +69,12 @@ class GRunLengthRowEncoder : public GRowEncoder {
 
 class GDeltaRowEncoder : public GRowEncoder {
  public:
+  // A row's length prefix is a 16-bit field.
+  static constexpr uint32_t kMostPrefixedBytes = 0xFFFF;
+  // The status of ReadRow once a row outgrows its length prefix: the row
+  // and every later one are refused (length 0) until Start.
+  static constexpr int32_t kRowTooLong = 2;
+
   GDeltaRowEncoder(uint16_t alignment, int32_t invert, int32_t lengthPrefix)
       : GRowEncoder(alignment, invert), lengthPrefix_(lengthPrefix) {}
   int32_t Start() override;
@@ -84,9 +90,17 @@ class GDeltaRowEncoder : public GRowEncoder {
   // seed is kept before complementing, so when inverting it starts as all
   // ones.
   void ClearSeed() { std::fill(seed_.begin(), seed_.end(), invert_ != 0 ? 0xFF : 0x00); }
+  // The most bytes the changes of one row take (a command byte for every
+  // eight changed bytes at worst), without the length prefix.
+  uint32_t MostChangeBytes() const { return rowBytes_ + (rowBytes_ + 7) / 8; }
+  // Whether every row, whatever it holds, fits its length prefix (always
+  // without one). Known once started: a caller that must not refuse rows
+  // half-way through an image chooses another method when it is false.
+  bool EveryRowFits() const { return lengthPrefix_ == 0 || MostChangeBytes() <= kMostPrefixedBytes; }
 
  private:
   int32_t lengthPrefix_;
+  bool failed_ = false;
   std::vector<uint8_t> seed_;
 };
 
@@ -108,6 +122,9 @@ class GAdaptiveRowEncoder : public GRowEncoder {
   // image.
   int32_t ResetSeedRow();
   bool Failed() const { return failed_; }
+  // Whether every row, whatever it holds, fits a block: the uncompressed
+  // block always does when the row itself fits. Known once started.
+  bool EveryRowFits() const { return rowBytes_ + PadCount() <= kMostBlockBytes; }
 
  private:
   // Writes the row's block data in the method (0, 2 or 3) and answers its

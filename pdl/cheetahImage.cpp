@@ -275,6 +275,22 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     }
   }
 
+  // Delta rows and adaptive blocks carry 16-bit lengths. Once the image
+  // header is out every row must follow, so an image whose rows could
+  // outgrow those lengths goes with run-length rows, which have no such
+  // limit; one that no method carries draws nothing.
+  auto everyRowFits = [&]() {
+    GRasterSource* last = pipeline->GetStage(pipeline->GetStageCount() - 1);
+    if (auto* delta = dynamic_cast<GDeltaRowEncoder*>(last)) return delta->EveryRowFits();
+    if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(last)) return adaptive->EveryRowFits();
+    return true;
+  };
+  if (compression != kCompressJpeg && !everyRowFits()) {
+    compression = kCompressRunLength;
+    pipeline = build(compression, span);
+    if (!everyRowFits()) return false;
+  }
+
   GRect bounds;
   pipeline->GetBounds(bounds);
   if (bounds.IsEmpty()) return false;

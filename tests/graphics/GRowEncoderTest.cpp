@@ -501,6 +501,43 @@ TEST(AdaptiveRowEncoder, ARowTooLongForItsMethodTakesAMethodWhoseBlockFits) {
   }
 }
 
+// A delta row carries its length in 16 bits: a row whose changes take more
+// is refused, never sent with a cut length, and so is every row after it
+// (the seed has moved on). Whether every row of an image fits is known
+// before the first row: a caller can choose another method in time.
+TEST(DeltaRowEncoder, ARowOutgrowingItsLengthPrefixIsRefused) {
+  const Bytes fits = WideRow(60000, 0x00, 0);  // 30000 changed bytes
+  const Bytes noise = WideRow(0, 0x00, 0x80);
+  auto* prefixed = new GDeltaRowEncoder(1, 0, 1);
+  GRasterPipelineBuilder builder(new RowsSource(24, 30000, {fits, noise, fits}), nullptr, nullptr, nullptr, nullptr,
+                                 prefixed);
+  EXPECT_FALSE(prefixed->EveryRowFits());
+  Bytes buffer(builder.GetRowBytes());
+  int16_t r = 0;
+  uint32_t length = 0;
+  uint8_t repeat = 1;
+  uint8_t covered = 1;
+  EXPECT_EQ(builder.ReadRow(buffer.data(), r, length, repeat, covered), 0);
+  ASSERT_GT(length, 2u);
+  EXPECT_EQ(static_cast<uint32_t>(buffer[0] | buffer[1] << 8), length - 2);
+  EXPECT_EQ(builder.ReadRow(buffer.data(), r, length, repeat, covered), GDeltaRowEncoder::kRowTooLong);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(builder.ReadRow(buffer.data(), r, length, repeat, covered), GDeltaRowEncoder::kRowTooLong);
+  EXPECT_EQ(length, 0u);
+
+  // Without a prefix (the length goes with the transfer), or narrow enough
+  // that the worst row fits, every row is taken.
+  auto* bare = new GDeltaRowEncoder(1, 0, 0);
+  GRasterPipelineBuilder unprefixed(new RowsSource(24, 30000, {fits, noise}), nullptr, nullptr, nullptr, nullptr, bare);
+  EXPECT_TRUE(bare->EveryRowFits());
+  auto* narrow = new GDeltaRowEncoder(1, 0, 1);
+  GRasterPipelineBuilder small(new RowsSource(24, 19400, {noise}), nullptr, nullptr, nullptr, nullptr, narrow);
+  EXPECT_TRUE(narrow->EveryRowFits());
+  auto* wider = new GDeltaRowEncoder(1, 0, 1);
+  GRasterPipelineBuilder large(new RowsSource(24, 19500, {noise}), nullptr, nullptr, nullptr, nullptr, wider);
+  EXPECT_FALSE(wider->EveryRowFits());
+}
+
 TEST(AdaptiveRowEncoder, ARowThatFitsNoBlockIsRefusedWithAnError) {
   // Noise throughout: 90000 bytes uncompressed, more as packed bits or as a
   // delta from the row before.

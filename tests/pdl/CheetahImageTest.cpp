@@ -677,6 +677,65 @@ TEST_F(CheetahImageTest, ImageRowsGoOutInBlocksOfAtLeast16KB) {
   EXPECT_EQ(lines, height);
 }
 
+// Delta rows and adaptive blocks carry 16-bit lengths: an image whose rows
+// could outgrow them (a 24-bit image 23,000 pixels wide under delta rows,
+// one 22,000 pixels wide whose first row is noise under the adaptive
+// blocks, which no block method holds) goes with run-length rows, chosen
+// before the image header. The interpreter renders each without an error,
+// every line of the image arrives, and the page shows the image's gray on
+// its left three quarters and white on the rest.
+TEST_F(CheetahImageTest, ImagesTooWideForSixteenBitRowLengthsGoWithRunLengthRows) {
+  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  struct Case {
+    const char* name;
+    int16_t renderMode;
+    int16_t width;
+    bool noisyFirstRow;
+  } cases[] = {
+      {"wide_delta", 4, 23000, false},
+      {"wide_adaptive", 8, 22000, true},
+  };
+  constexpr int16_t kHeight = 100;
+  constexpr uint8_t kGray = 96;
+  // 4000 x 300 at 600 dpi: smaller than the image, so the printer scales it.
+  const GRect destination(600, 600, 4600, 900);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t rowBytes = static_cast<size_t>(c.width) * 3;
+    Bytes data(rowBytes * kHeight, 255);
+    for (int y = 0; y < kHeight; ++y)
+      std::fill_n(data.begin() + static_cast<ptrdiff_t>(y * rowBytes), rowBytes * 3 / 4, kGray);
+    rastertest::Noise noise(11);
+    if (c.noisyFirstRow)
+      for (size_t i = 0; i < rowBytes; ++i) data[i] = noise.Next();
+    XlJobDriver job(XlImageConfiguration(false));
+    XlStartImageJob(job, {true, false, c.renderMode});
+    EXPECT_EQ(job.Draw(XlRaster(rastertest::MakeBitmap(24, c.width, kHeight, data), destination)), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+
+    const XlImageStream images = XlReadImages(job.StreamBytes());
+    ASSERT_EQ(images.heads.size(), 1u);
+    EXPECT_EQ(images.heads[0].width, c.width);
+    int lines = 0;
+    for (const XlBlock& block : images.blocks) {
+      EXPECT_EQ(block.mode, 1);
+      EXPECT_EQ(block.startLine, lines);
+      lines += block.lines;
+    }
+    EXPECT_EQ(lines, kHeight);
+
+    const qvtest::RenderedJob rendered = Render(job.Bytes(), c.name);
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    for (int x : {900, 2000, 3300}) EXPECT_NEAR(XlAverageGray(page, x, 800, 5), kGray, 12) << x;
+    EXPECT_GT(XlAverageGray(page, 4300, 800, 5), 245);
+    EXPECT_GT(XlAverageGray(page, 2600, 1100, 5), 250) << "nothing below the image";
+  }
+}
+
 // Colour spaces and palettes: a 1-bit image has ColorDepth 0; an 8-bit
 // image with 16 colours sends a palette of 256 entries whose last 240 are
 // zero; a gray job sends the palette's grays.
