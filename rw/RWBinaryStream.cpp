@@ -1,7 +1,10 @@
 #include "rw/RWBinaryStream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "rw/RWMemoryStreamBuf.h"
 
 namespace {
 
@@ -228,3 +231,8 @@ RWVirtualInStream& RWBinaryInStream::GetInt(int32_t& value) { return GetValues(&
 RWVirtualInStream& RWBinaryInStream::GetFloat(float& value) { return GetValues(&value, 1); }
 RWVirtualInStream& RWBinaryInStream::GetDouble(double& value) { return GetValues(&value, 1); }
 RWVirtualInStream& RWBinaryInStream::GetCharText(char& value) { return GetValues(&value, 1); }
+
+size_t RWBinaryInStream::MostStringLength() const {
+  const auto* memory = dynamic_cast<const RWMemoryStreamBuf*>(stream_.rdbuf());
+  return memory != nullptr && !memory->IsWriting() ? memory->Size() - memory->Position() : SIZE_MAX;
+}

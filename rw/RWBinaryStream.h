@@ -92,6 +92,9 @@ class RWBinaryInStream : public RWVirtualInStream {
   // The next byte; -1 at end.
   int Get() override;
   RWVirtualInStream& GetString(char* buffer, unsigned size) override;
+  // Over a block in memory: the bytes left in it (each character of a
+  // stored string takes one).
+  size_t MostStringLength() const override;
   RWVirtualInStream& GetULong(uint32_t& value) override;
   RWVirtualInStream& GetUInt(uint32_t& value) override;
   RWVirtualInStream& GetUShort(uint16_t& value) override;

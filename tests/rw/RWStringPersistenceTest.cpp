@@ -310,6 +310,23 @@ TEST(StringStreamTest, AStreamStringAboveTheLimitIsRefusedBeforeItsBody) {
   EXPECT_EQ(buffer.Position(), 4u);
 }
 
+// Over a block in memory, a binary stream string longer than the bytes
+// left in the block is damage: refused before anything is made for it or
+// read of its body, in either stream format.
+TEST(StringStreamTest, AStreamStringLongerThanItsBlockIsRefusedBeforeItsBody) {
+  std::string bytes = StringPersistenceBytes({0, 0, 0, 0, 'r', 'e', 's', 't'});
+  const uint32_t n = 1u << 20;
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(n >> (8 * i));
+  RWMemoryStreamBuf buffer(RWMemoryStreamBuf::ForReading{}, bytes.data(), bytes.size());
+  RWBinaryInStream in(&buffer);
+  EXPECT_EQ(in.MostStringLength(), bytes.size());
+  RWCString s("kept");
+  s.RestoreFrom(in);
+  EXPECT_TRUE(in.Fail());
+  EXPECT_EQ(Std(s), "kept");
+  EXPECT_EQ(buffer.Position(), 4u);
+}
+
 TEST(StringStreamTest, AStreamAlreadyFailedRestoresNothing) {
   std::stringbuf buffer;
   {
