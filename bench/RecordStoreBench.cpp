@@ -167,6 +167,9 @@ Times RunTree(const std::vector<std::string>& keys) {
       std::snprintf(key, sizeof key, "%s", k.c_str());
       if (!tree.InsertKey(key, ++value)) std::abort();
     }
+    // The inserts are done when the file holds them, as SQLite's are at
+    // its commit.
+    if (!manager.Flush()) std::abort();
     t.insert = qvbench::SecondsSince(start);
     start = qvbench::Clock::now();
     RWCString stored;

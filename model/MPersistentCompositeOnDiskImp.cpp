@@ -180,6 +180,9 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   const bool existed = std::strcmp(manager_->GetMode(), kUpdateMode) == 0;
   if (existed && !manager_->HasError() && errorFlag_ == 0 && !TreeIsARecordTree()) errorFlag_ = 1;
   if (existed && !manager_->HasError() && errorFlag_ == 0) ReadIndex();
+  // A new file holds its space header and the tree's header once open (the
+  // file-space manager keeps its header word until a flush).
+  if (!existed && tree_ != nullptr && !manager_->HasError()) manager_->Flush();
   if (manager_->HasError() || tree_ == nullptr) errorFlag_ = 1;
 }
 

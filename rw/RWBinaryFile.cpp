@@ -48,6 +48,7 @@ RWBinaryFile::~RWBinaryFile() {
 }
 
 bool RWBinaryFile::Open(const char* mode) {
+  runEnd_ = -1;
   // Only the first 8 characters are kept, always terminated.
   std::strncpy(mode_, mode, sizeof mode_ - 1);
   mode_[sizeof mode_ - 1] = '\0';
@@ -66,15 +67,18 @@ bool RWBinaryFile::Exists(const char* name, int accessMode) {
 // ---- Bytes ----
 
 bool RWBinaryFile::ReadBytes(void* bytes, size_t size) {
+  runEnd_ = -1;
   return file_ && std::fread(bytes, size, 1, file_) == 1;
 }
 
 bool RWBinaryFile::WriteBytes(const void* bytes, size_t size) {
+  runEnd_ = -1;
   return file_ && std::fwrite(bytes, size, 1, file_) == 1;
 }
 
 template <typename T>
 bool RWBinaryFile::ReadArray(T* values, size_t count) {
+  runEnd_ = -1;
   if (!file_) return false;
   unsigned char chunk[kChunk];
   constexpr size_t perChunk = kChunk / sizeof(T);
@@ -91,6 +95,7 @@ bool RWBinaryFile::ReadArray(T* values, size_t count) {
 
 template <typename T>
 bool RWBinaryFile::WriteArray(const T* values, size_t count) {
+  runEnd_ = -1;
   if (!file_) return false;
   unsigned char chunk[kChunk];
   constexpr size_t perChunk = kChunk / sizeof(T);
@@ -147,6 +152,7 @@ bool RWBinaryFile::WriteDoubles(const double* values, size_t count) { return Wri
 // ---- Texts ----
 
 bool RWBinaryFile::ReadCString(char* buffer, size_t size) {
+  runEnd_ = -1;
   if (!file_) {
     if (buffer && size > 0) buffer[0] = '\0';
     return false;
@@ -176,9 +182,29 @@ int32_t RWBinaryFile::CurrentOffset() const {
   return offset >= 0 && offset <= INT32_MAX ? static_cast<int32_t>(offset) : -1;
 }
 
-bool RWBinaryFile::SeekTo(int32_t offset) { return file_ && std::fseek(file_, offset, SEEK_SET) == 0; }
+bool RWBinaryFile::SeekTo(int32_t offset) {
+  runEnd_ = -1;
+  return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
+}
 
-bool RWBinaryFile::SeekToEnd() { return file_ && std::fseek(file_, 0, SEEK_END) == 0; }
+bool RWBinaryFile::SeekToEnd() {
+  runEnd_ = -1;
+  return file_ && std::fseek(file_, 0, SEEK_END) == 0;
+}
+
+bool RWBinaryFile::WriteAtOffset(int32_t offset, const void* bytes, size_t count) {
+  if (!file_ || offset < 0) return false;
+  if (runEnd_ != offset && std::fseek(file_, offset, SEEK_SET) != 0) {
+    runEnd_ = -1;
+    return false;
+  }
+  if (count != 0 && std::fwrite(bytes, count, 1, file_) != 1) {
+    runEnd_ = -1;
+    return false;
+  }
+  runEnd_ = static_cast<int64_t>(offset) + static_cast<int64_t>(count);
+  return true;
+}
 
 bool RWBinaryFile::Flush() { return file_ && std::fflush(file_) == 0; }
 

@@ -17,7 +17,7 @@ class RWBinaryFile {
   // that cannot be opened leaves the object closed: every read, write and
   // seek then fails.
   explicit RWBinaryFile(const char* name, const char* mode = nullptr);
-  ~RWBinaryFile();
+  virtual ~RWBinaryFile();
   RWBinaryFile(const RWBinaryFile&) = delete;
   RWBinaryFile& operator=(const RWBinaryFile&) = delete;
 
@@ -74,6 +74,15 @@ class RWBinaryFile {
   // The text and its terminating NUL.
   bool WriteCString(const char* text);
 
+  // Writes count bytes at the offset, as SeekTo and WriteChars do. A write
+  // that starts where the last one of these ended, with nothing else done to
+  // the stream between them, goes on without a seek: a seek of an update
+  // stream flushes, moves and refills its buffer, so writing blocks front
+  // to back this way costs a system call per buffer instead of several per
+  // block. A file that keeps data of its own waiting (the file-space
+  // manager's words) writes what lies before the offset first.
+  virtual bool WriteAtOffset(int32_t offset, const void* bytes, size_t count);
+
   // ---- Position and state ----
   // The current offset, or -1 (closed, or beyond 32 bits).
   int32_t CurrentOffset() const;
@@ -91,6 +100,8 @@ class RWBinaryFile {
   // Closes the file, removes it and creates it again empty ("wb+"). False
   // when the removal or the new open fails; the object is then closed.
   bool Erase();
+  // The name the file was opened by.
+  const std::string& GetName() const { return name_; }
   // The mode of the last open tried (at most 8 characters).
   const char* GetMode() const { return mode_; }
   // The stdio stream, null when closed (file errors carry it).
@@ -109,4 +120,7 @@ class RWBinaryFile {
   std::string name_;
   std::FILE* file_ = nullptr;
   char mode_[9] = {};
+  // Where the last WriteAtOffset left the stream, -1 once anything else
+  // has been done to it.
+  int64_t runEnd_ = -1;
 };

@@ -148,5 +148,5 @@ void RWBlockCache::Forget(int32_t offset) {
 }
 
 bool RWBlockCache::WriteThrough(int32_t offset, const unsigned char* bytes) {
-  return file_->SeekTo(offset) && file_->WriteChars(reinterpret_cast<const char*>(bytes), blockSize_);
+  return file_->WriteAtOffset(offset, bytes, blockSize_);
 }

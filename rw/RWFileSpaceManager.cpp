@@ -1,7 +1,12 @@
 #include "rw/RWFileSpaceManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "rw/RWError.h"
@@ -97,10 +102,10 @@ bool RWRingFreeList::IsSoundNode(const RWFreeListNode& node) const {
 }
 
 // The number of nodes a ring can have: every node but the first lies inside
-// the file, so a walk longer than this is going round a damaged ring.
+// the space handed out (a node read from anywhere else is refused), so a
+// walk longer than this is going round a damaged ring.
 uint32_t RWRingFreeList::RingLimit() const {
-  const int64_t length = manager_->FileLength();
-  return static_cast<uint32_t>(length / layout_.nodeSize) + 1;
+  return static_cast<uint32_t>(manager_->endOfSpace_ / layout_.nodeSize) + 1;
 }
 
 bool RWRingFreeList::Load(int32_t nodeOffset) {
@@ -144,10 +149,6 @@ int32_t RWRingFreeList::Allocate(uint32_t n) {
 
 int32_t RWRingFreeList::AllocateBlock(int64_t size) {
   const int32_t start = loaded_;
-  // The bound of the walk is measured only when the walk leaves the loaded
-  // node: measuring the file costs a seek to its end, which most
-  // allocations (a hole in the loaded node, or a ring of one node) need not
-  // make.
   uint32_t limit = 0;
   uint32_t steps = 0;
   int32_t hole = -1;
@@ -199,7 +200,7 @@ int32_t RWRingFreeList::AllocateBlock(int64_t size) {
     }
     if (!manager_->SetEndOfSpace(blockOffset + size)) return -1;
   }
-  if (!manager_->WriteWordAt(blockOffset, static_cast<int32_t>(size))) return -1;
+  if (!manager_->PutPendingWord(blockOffset, static_cast<int32_t>(size))) return -1;
   return static_cast<int32_t>(blockOffset + 4);
 }
 
@@ -328,7 +329,7 @@ void RWRingFreeList::Release(int32_t userOffset) {
     return;
   }
   int32_t size;
-  if (!manager_->ReadWordAt(blockOffset, size)) return;
+  if (!manager_->ReadWordAt(blockOffset, size) || !manager_->SettleWordAt(blockOffset)) return;
   if (size < 4) {
     manager_->RaiseDamaged();
     return;
@@ -342,18 +343,164 @@ void RWRingFreeList::Release(int32_t userOffset) {
 
 // ---- RWFileSpaceManager ----
 
-RWFileSpaceManager::RWFileSpaceManager(const char* name, const char* mode) : RWBinaryFile(name, mode) {
-  if (!HasError()) Open();
+namespace {
+
+// The managers open in the process. A manager that opens a file another
+// still holds open first has that one's waiting words and buffer written, so
+// that it reads the file as the other left it, as when every word was
+// written at once.
+std::mutex g_openLock;
+std::vector<RWFileSpaceManager*>& OpenManagers() {
+  static std::vector<RWFileSpaceManager*>* managers = new std::vector<RWFileSpaceManager*>;
+  return *managers;
 }
 
-RWFileSpaceManager::~RWFileSpaceManager() { delete freeList_; }
+// Opens the file after the open managers of the same name have written
+// what waits. Runs before the base class opens it.
+const char* SettleOthers(const char* name) {
+  if (name == nullptr) return name;
+  std::lock_guard<std::mutex> hold(g_openLock);
+  for (RWFileSpaceManager* other : OpenManagers())
+    if (other->GetName() == name) other->Flush();
+  return name;
+}
+
+}  // namespace
+
+RWFileSpaceManager::RWFileSpaceManager(const char* name, const char* mode)
+    : RWBinaryFile(SettleOthers(name), mode) {
+  if (!HasError()) Open();
+  // Listed once made (an error handler may throw out of the open).
+  std::lock_guard<std::mutex> hold(g_openLock);
+  OpenManagers().push_back(this);
+}
+
+RWFileSpaceManager::~RWFileSpaceManager() {
+  {
+    std::lock_guard<std::mutex> hold(g_openLock);
+    auto& managers = OpenManagers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+  }
+  WritePending();
+  delete freeList_;
+}
 
 bool RWFileSpaceManager::Flush() {
   const bool written = blockWriter_ == nullptr || blockWriter_(blockWriterOwner_);
-  return RWBinaryFile::Flush() && written;
+  const bool words = WritePending();
+  return RWBinaryFile::Flush() && written && words;
+}
+
+bool RWFileSpaceManager::Erase() {
+  endOfSpacePending_ = false;
+  pendingWords_.clear();
+  wordsWait_ = RWBinaryFile::Erase();
+  return wordsWait_;
+}
+
+bool RWFileSpaceManager::PutPendingWord(int64_t offset, int32_t value) {
+  if (!wordsWait_) return WriteWordAt(offset, value);
+  if (pendingWords_.size() >= kMostPendingWords && !WritePending()) return false;
+  if (pendingFrom_ != 0) {
+    pendingWords_.erase(pendingWords_.begin(), pendingWords_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_));
+    pendingFrom_ = 0;
+  }
+  // Blocks mostly come from the end of space, in ascending order.
+  if (pendingWords_.empty() || pendingWords_.back().first < offset) {
+    pendingWords_.emplace_back(offset, value);
+    return true;
+  }
+  const auto at = std::lower_bound(pendingWords_.begin(), pendingWords_.end(), std::make_pair(offset, INT32_MIN));
+  if (at != pendingWords_.end() && at->first == offset) {
+    at->second = value;
+  } else if (at != pendingWords_.begin() && std::prev(at)->first + 4 > offset) {
+    // Overlapping an earlier word (only a damaged free list hands out such
+    // a block): what waits is written first, so the later word wins.
+    if (!WritePending()) return false;
+    pendingWords_.emplace_back(offset, value);
+  } else if (at != pendingWords_.end() && offset + 4 > at->first) {
+    if (!WritePending()) return false;
+    pendingWords_.emplace_back(offset, value);
+  } else {
+    pendingWords_.emplace(at, offset, value);
+  }
+  return true;
+}
+
+bool RWFileSpaceManager::PendingWordAt(int64_t offset, int32_t& value) const {
+  const auto from = pendingWords_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+  const auto at = std::lower_bound(from, pendingWords_.end(), std::make_pair(offset, INT32_MIN));
+  if (at == pendingWords_.end() || at->first != offset) return false;
+  value = at->second;
+  return true;
+}
+
+bool RWFileSpaceManager::SettleWordAt(int64_t offset) {
+  const auto from = pendingWords_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+  const auto at = std::lower_bound(from, pendingWords_.end(), std::make_pair(offset, INT32_MIN));
+  if (at == pendingWords_.end() || at->first != offset) return true;
+  const int32_t value = at->second;
+  pendingWords_.erase(at);
+  unsigned char bytes[4];
+  PutSpaceWord(bytes, value);
+  return WriteThrough(offset, bytes, 4);
+}
+
+bool RWFileSpaceManager::PendingOverlaps(int64_t offset, uint32_t count) const {
+  const int64_t end = offset + count;
+  if (endOfSpacePending_ && offset < 8 && end > 4) return true;
+  // The first word that ends after the start of the range.
+  const auto from = pendingWords_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+  const auto at = std::lower_bound(from, pendingWords_.end(), std::make_pair(offset - 3, INT32_MIN));
+  return at != pendingWords_.end() && at->first < end;
+}
+
+bool RWFileSpaceManager::WritePending() {
+  bool ok = true;
+  if (endOfSpacePending_) {
+    endOfSpacePending_ = false;
+    unsigned char bytes[4];
+    PutSpaceWord(bytes, endOfSpace_);
+    ok = WriteThrough(4, bytes, 4);
+  }
+  if (!WritePendingBefore(INT64_MAX)) ok = false;
+  pendingWords_.clear();
+  pendingFrom_ = 0;
+  return ok;
+}
+
+bool RWFileSpaceManager::WritePendingBefore(int64_t end) {
+  bool ok = true;
+  // Each word is passed over before it is written: a failed write is not
+  // tried again and again.
+  while (pendingFrom_ < pendingWords_.size() && pendingWords_[pendingFrom_].first < end) {
+    const auto [offset, value] = pendingWords_[pendingFrom_++];
+    unsigned char bytes[4];
+    PutSpaceWord(bytes, value);
+    if (!WriteThrough(offset, bytes, 4)) ok = false;
+  }
+  return ok;
+}
+
+bool RWFileSpaceManager::WriteAtOffset(int32_t offset, const void* bytes, size_t count) {
+  bool ok = true;
+  if (endOfSpacePending_ || pendingFrom_ < pendingWords_.size()) {
+    if (endOfSpacePending_ && offset >= 8) {
+      endOfSpacePending_ = false;
+      unsigned char word[4];
+      PutSpaceWord(word, endOfSpace_);
+      ok = WriteThrough(4, word, 4);
+    } else if (endOfSpacePending_) {
+      ok = WritePending();
+    }
+    if (!WritePendingBefore(static_cast<int64_t>(offset) + static_cast<int64_t>(count))) ok = false;
+  }
+  return RWBinaryFile::WriteAtOffset(offset, bytes, count) && ok;
 }
 
 void RWFileSpaceManager::Open() {
+  const char* mode = GetMode();
+  wordsWait_ = std::strchr(mode, '+') != nullptr || mode[0] == 'w' || mode[0] == 'a';
   if (IsEmpty()) {
     layout_ = &RWFreeListLayout::Large();
     firstBlock_ = -1;
@@ -424,16 +571,13 @@ void RWFileSpaceManager::Release(int32_t userOffset) {
 
 bool RWFileSpaceManager::SetEndOfSpace(int64_t end) {
   endOfSpace_ = static_cast<int32_t>(end);
-  return WriteWordAt(4, endOfSpace_);
-}
-
-int64_t RWFileSpaceManager::FileLength() {
-  if (!SeekToEnd()) return 0;
-  const int64_t length = CurrentOffset();
-  return length < 0 ? 0 : length;
+  if (!wordsWait_) return WriteWordAt(4, endOfSpace_);
+  endOfSpacePending_ = true;
+  return true;
 }
 
 bool RWFileSpaceManager::ReadAt(int64_t offset, void* bytes, uint32_t count) {
+  if (PendingOverlaps(offset, count) && !WritePending()) return false;
   if (offset < 0 || offset > kLargestOffset || !SeekTo(static_cast<int32_t>(offset))) {
     RaiseIo(RWFileIoError::Seek);
     return false;
@@ -446,18 +590,26 @@ bool RWFileSpaceManager::ReadAt(int64_t offset, void* bytes, uint32_t count) {
 }
 
 bool RWFileSpaceManager::WriteAt(int64_t offset, const void* bytes, uint32_t count) {
-  if (offset < 0 || offset > kLargestOffset || !SeekTo(static_cast<int32_t>(offset))) {
+  // What waits beneath the range is written first, so that this write
+  // lands over it.
+  if (PendingOverlaps(offset, count) && !WritePending()) return false;
+  return WriteThrough(offset, bytes, count);
+}
+
+bool RWFileSpaceManager::WriteThrough(int64_t offset, const void* bytes, uint32_t count) {
+  if (offset < 0 || offset > kLargestOffset) {
     RaiseIo(RWFileIoError::Seek);
     return false;
   }
-  if (!WriteChars(static_cast<const char*>(bytes), count)) {
-    RaiseIo(RWFileIoError::Write);
+  if (!RWBinaryFile::WriteAtOffset(static_cast<int32_t>(offset), bytes, count)) {
+    RaiseIo(HasError() ? RWFileIoError::Write : RWFileIoError::Seek);
     return false;
   }
   return true;
 }
 
 bool RWFileSpaceManager::ReadWordAt(int64_t offset, int32_t& value) {
+  if (PendingWordAt(offset, value)) return true;
   unsigned char bytes[4];
   if (!ReadAt(offset, bytes, 4)) return false;
   value = GetSpaceWord(bytes);

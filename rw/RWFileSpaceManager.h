@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "rw/RWBinaryFile.h"
 
@@ -55,7 +57,8 @@ class RWFreeList {
 };
 
 // The free list over a ring of nodes of one layout. Every change of a node is
-// written to the file at once.
+// written to the file at once (the header's end-of-space word and the size
+// words of allocated blocks wait for the manager's next flush).
 class RWRingFreeList : public RWFreeList {
  public:
   RWRingFreeList(RWFileSpaceManager* manager, const RWFreeListLayout& layout);
@@ -122,8 +125,17 @@ class RWFileSpaceManager : public RWBinaryFile {
   void RemoveBlockWriter(void* owner) {
     if (blockWriterOwner_ == owner) SetBlockWriter(nullptr, nullptr);
   }
-  // The block writer's blocks, then the file's buffer.
+  // The block writer's blocks, the header's end-of-space word and the size
+  // words of the blocks allocated since the last flush, then the file's
+  // buffer.
   bool Flush();
+  // Writes at the offset, after the words waiting before or beneath it, so
+  // that blocks written front to back (the node cache's flush) go out with
+  // their size words in one run.
+  bool WriteAtOffset(int32_t offset, const void* bytes, size_t count) override;
+  // Closes the file, removes it and creates it again empty, as the base
+  // does; the words still waiting are dropped with the old file.
+  bool Erase();
 
   static int32_t HeaderSize() { return 12; }
   // User offset of the first block ever allocated, -1 before that.
@@ -135,19 +147,36 @@ class RWFileSpaceManager : public RWBinaryFile {
   void Open();
   // Offset where blocks may start: after the header and the first node.
   int32_t DataStart() const;
-  // The length of the file now, 0 when it cannot be found.
-  int64_t FileLength();
   bool SetEndOfSpace(int64_t end);
 
   // Positioned transfers of raw bytes; each raises SEEKERR, READERR or
   // WRITEERR on failure and returns false.
   bool ReadAt(int64_t offset, void* bytes, uint32_t count);
   bool WriteAt(int64_t offset, const void* bytes, uint32_t count);
+  bool WriteThrough(int64_t offset, const void* bytes, uint32_t count);
   bool ReadWordAt(int64_t offset, int32_t& value);
   bool WriteWordAt(int64_t offset, int32_t value);
 
   void RaiseIo(int code);
   void RaiseDamaged();
+
+  // Words waiting to be written: the end-of-space word and the size word of
+  // every block allocated since the last flush. Writing them at once cost a
+  // seek of the stdio stream each, and a seek of an update stream flushes,
+  // moves and refills its buffer (several system calls per allocation);
+  // they are written together, in the order of their offsets, at the next
+  // flush, before a read or a write of the manager's own that reaches them,
+  // and when the manager closes.
+  bool WritePending();
+  // Writes the waiting words that start before end.
+  bool WritePendingBefore(int64_t end);
+  bool PutPendingWord(int64_t offset, int32_t value);
+  bool PendingWordAt(int64_t offset, int32_t& value) const;
+  // Writes the word waiting at the offset now (a released block's: its
+  // bytes may be handed out again and written over by their user).
+  bool SettleWordAt(int64_t offset);
+  bool PendingOverlaps(int64_t offset, uint32_t count) const;
+  static constexpr size_t kMostPendingWords = 1 << 16;
 
   RWFreeList* freeList_ = nullptr;
   int32_t firstBlock_ = -1;
@@ -155,4 +184,10 @@ class RWFileSpaceManager : public RWBinaryFile {
   const RWFreeListLayout* layout_ = nullptr;
   BlockWriter blockWriter_ = nullptr;
   void* blockWriterOwner_ = nullptr;
+  // Opened for writing: only then do words wait (a file opened for reading
+  // fails each write at once, as it always did).
+  bool wordsWait_ = false;
+  bool endOfSpacePending_ = false;
+  std::vector<std::pair<int64_t, int32_t>> pendingWords_;  // ascending offsets, one word each
+  size_t pendingFrom_ = 0;  // the words before this one are written
 };

@@ -253,3 +253,29 @@ TEST_F(RWBinaryFileTest, TheModeKeptIsAtMostEightCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes at offsets, continuing runs and breaking them with reads, seeks and
+// typed writes between: the file holds every write where it was asked for.
+TEST_F(RWBinaryFileTest, WritesAtOffsetsLandWhereAskedWhateverCameBetween) {
+  RWBinaryFile file(kPath);
+  ASSERT_TRUE(file.WriteChars("..........", 10));
+  ASSERT_TRUE(file.WriteAtOffset(2, "ab", 2));
+  ASSERT_TRUE(file.WriteAtOffset(4, "cd", 2));  // continues the run
+  char got[2] = {};
+  ASSERT_TRUE(file.SeekTo(0));
+  ASSERT_TRUE(file.ReadChars(got, 2));          // a read between
+  EXPECT_EQ(std::string(got, 2), "..");
+  ASSERT_TRUE(file.WriteAtOffset(6, "ef", 2));  // where the run would have gone on
+  ASSERT_TRUE(file.WriteAtOffset(0, "AB", 2));  // back to the front
+  ASSERT_TRUE(file.WriteChars("CD", 2));        // a typed write goes on from there
+  ASSERT_TRUE(file.WriteAtOffset(12, "gh", 2)); // past the end
+  ASSERT_TRUE(file.Flush());
+  EXPECT_EQ(Contents(), std::string("ABCDcdef..\0\0gh", 14));
+  ASSERT_TRUE(file.SeekTo(2));
+  ASSERT_TRUE(file.ReadChars(got, 2));
+  EXPECT_EQ(std::string(got, 2), "CD");
+}
+
+}  // namespace

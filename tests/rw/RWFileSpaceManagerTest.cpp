@@ -193,6 +193,46 @@ TEST_F(RWFileSpaceManagerTest, HolesSurviveReopening) {
   EXPECT_EQ(heap.Allocate(8), b + 12);
 }
 
+// The end of space and the blocks' size words reach the file at a flush, at
+// closing, or before the manager reads or writes over them: the file closed
+// without a flush holds what a flushed one does, and an erased file gets
+// none of the old file's words.
+TEST_F(RWFileSpaceManagerTest, WaitingWordsReachTheFileAtFlushAndClosingAndGoWithAnErase) {
+  std::string flushed;
+  {
+    RWFileSpaceManager heap(kFileSpaceManagerPath);
+    std::vector<int32_t> blocks;
+    for (int i = 0; i < 80; ++i) blocks.push_back(heap.Allocate(8 + 4 * (i % 5)));
+    // Released before any flush: the size words are read back from what waits.
+    for (size_t i = 1; i < blocks.size(); i += 2) heap.Release(blocks[i]);
+    for (int i = 0; i < 10; ++i) heap.Allocate(8);
+    heap.Allocate(100);
+    heap.Release(blocks[2]);
+  }
+  const std::string closed = Bytes();
+  {
+    // The same steps, flushed before closing.
+    w32test::Reset();
+    ASSERT_TRUE(w32test::MakeDirectories(u"C:\Temp"));
+    RWFileSpaceManager heap(kFileSpaceManagerPath);
+    std::vector<int32_t> blocks;
+    for (int i = 0; i < 80; ++i) blocks.push_back(heap.Allocate(8 + 4 * (i % 5)));
+    for (size_t i = 1; i < blocks.size(); i += 2) heap.Release(blocks[i]);
+    for (int i = 0; i < 10; ++i) heap.Allocate(8);
+    heap.Allocate(100);
+    heap.Release(blocks[2]);
+    flushed = Bytes(heap);
+  }
+  EXPECT_EQ(closed, flushed);
+  EXPECT_GT(closed.size(), 280u);
+  {
+    RWFileSpaceManager heap(kFileSpaceManagerPath);
+    heap.Allocate(400);
+    ASSERT_TRUE(heap.Erase());
+  }
+  EXPECT_EQ(Bytes(), "");
+}
+
 // More holes than one node holds: further nodes join the ring, and when
 // their holes are used up they leave it again and their blocks become holes.
 TEST_F(RWFileSpaceManagerTest, RingGrowsAndShrinksAcrossReopening) {
