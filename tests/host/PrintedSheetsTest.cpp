@@ -330,6 +330,11 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+// Open in the letterhead filter.
+constexpr const char* kLetterheadOrder =
+    "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
+    "DEVMODE do not";
+
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
     {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
@@ -349,8 +354,25 @@ const Row kRows[] = {
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
      .watermark = Mark::kFirst},
+    {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
+     .mark = std::nullopt},
     {.name = "letterhead_simplex", .options = {"--media-type", "Letterhead", "--set", "duplex=1"},
      .sheets = "1 2 3"},
+    // The paper source of settings made from a DEVMODE: the tray is asked
+    // for in every language (Tray 2 is source 1, Tray 3 source 3).
+    {.name = "paper_source_tray2", .options = {"--set", "dmDefaultSource=1"}, .sheets = "1 2 3",
+     .asks = {{"pcl5e", "\x1b&l1H"}, {"pclxl", std::string("\xc0\x01\xf8\x26", 4)}, {"postscript", "/MediaPosition 1"}}},
+    {.name = "paper_source_tray3", .options = {"--set", "dmDefaultSource=3"}, .sheets = "1 2 3",
+     .asks = {{"pcl5e", "\x1b&l5H"}, {"pclxl", std::string("\xc0\x05\xf8\x26", 4)}, {"postscript", "/MediaPosition 5"}}},
+    // Collated copies of the DEVMODE are the printer's, asked for once: the
+    // interpreters, which leave PJL aside, print each page once.
+    {.name = "copies_devmode_collated", .options = {"--set", "dmCopies=2", "--set", "dmCollate=1"},
+     .sheets = "1 2 3", .asks = {{"pcl5e", "@PJL SET QTY=2"}, {"pclxl", "@PJL SET QTY=2"}, {"postscript", "@PJL SET QTY=2"}}},
+    // Letterhead of settings made from a DEVMODE through the duplex unit:
+    // back to front, every page turned, a blank keeping the count even.
+    {.name = "letterhead_from_settings", .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "duplex=2"},
+     .sheets = "0 -3 -2 -1",
+     .open = {{"pcl5e", kLetterheadOrder}, {"pclxl", kLetterheadOrder}, {"postscript", kLetterheadOrder}}},
     // Each page on its own paper: A4 and Legal sheets, the mark measured
     // from their corner.
     {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
