@@ -237,7 +237,7 @@ class Reader {
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     }
-    if (pages_.empty()) StartPage();
+    if (pages_.empty()) return StartPage(std::string(), 0, error);
     return true;
   }
 
@@ -254,30 +254,63 @@ class Reader {
     }
     if (!first->empty() && (*first)[0] == '#') return true;
     const std::string call = Lower(*first);
-    if (call == "page") return Page(reader, why);
-    if (pages_.empty()) StartPage();
-    if (call == "text") return Text(reader, why);
-    const std::vector<std::string> words = reader.Words();
-    if (reader.Unclosed()) {
-      why = kUnclosedQuote;
+    const CallRow* row = FindCall(call);
+    if (row == nullptr) {
+      why = "unknown drawing call \"" + first->substr(0, kMostNameBytes) + "\"";
       return false;
     }
-    if (call == "colour" || call == "color") return SetColour(call, words, why);
-    if (call == "pen") return SetPen(words, why);
-    if (call == "brush") return SetBrush(words, why);
-    if (call == "clip") return SetClip(words, why);
-    if (call == "rectangle") return Rectangle(words, why);
-    if (call == "ellipse") return Ellipse(words, why);
-    if (call == "polyline" || call == "polygon" || call == "bezier") return Figure(call, words, why);
-    if (call == "image") return Image(words, why);
-    why = "unknown drawing call \"" + first->substr(0, kMostNameBytes) + "\"";
-    return false;
+    if (row->handler != &Reader::PageCall && pages_.empty() && !StartPage(std::string(), 0, why)) return false;
+    return (this->*row->handler)(call, reader, why);
   }
 
-  void StartPage() {
+  // The calls: each row says how the help shows the call and which of the
+  // reader's functions reads its arguments.
+  using Handler = bool (Reader::*)(const std::string& call, LineReader& reader, std::string& why);
+  struct CallRow {
+    PageCallSyntax syntax;
+    Handler handler;
+  };
+  static const CallRow* FindCall(const std::string& call);
+  static const CallRow kCalls[];
+
+ public:
+  // The calls as the help shows them.
+  static std::vector<PageCallSyntax> Calls();
+
+ private:
+
+  // The arguments of a call that takes whole words.
+  static bool WordsOf(LineReader& reader, std::vector<std::string>& words, std::string& why) {
+    words = reader.Words();
+    if (!reader.Unclosed()) return true;
+    why = kUnclosedQuote;
+    return false;
+  }
+  template <bool (Reader::*Call)(const std::vector<std::string>&, std::string&)>
+  bool WordCall(const std::string&, LineReader& reader, std::string& why) {
+    std::vector<std::string> words;
+    return WordsOf(reader, words, why) && (this->*Call)(words, why);
+  }
+  template <bool (Reader::*Call)(const std::string&, const std::vector<std::string>&, std::string&)>
+  bool NamedWordCall(const std::string& call, LineReader& reader, std::string& why) {
+    std::vector<std::string> words;
+    return WordsOf(reader, words, why) && (this->*Call)(call, words, why);
+  }
+  bool PageCall(const std::string&, LineReader& reader, std::string& why) { return Page(reader, why); }
+  bool TextCall(const std::string&, LineReader& reader, std::string& why) { return Text(reader, why); }
+
+  // A new page on the sheet of its paper and orientation; coordinates are
+  // measured from that sheet's corner.
+  bool StartPage(const std::string& paper, int orientation, std::string& why) {
+    PageSheet sheet;
+    if (options_.sheet && !options_.sheet(paper, orientation, sheet, why)) return false;
     pages_.emplace_back();
+    CurrentPage().paper = paper;
+    CurrentPage().orientation = orientation;
+    CurrentPage().sheet = sheet;
     state_ = DrawingState();
     state_.penWidth = static_cast<int32_t>(std::lround(static_cast<double>(options_.xResolution) / kPointsPerInch));
+    return true;
   }
 
   DescribedPage& CurrentPage() { return pages_.back(); }
@@ -300,8 +333,18 @@ class Reader {
     return true;
   }
 
+  // A coordinate from the sheet's corner to dots from the imageable origin.
+  bool X(double points, int16_t& out) const {
+    return Dots(points - Points(CurrentSheet().originX, options_.xResolution), options_.xResolution, out);
+  }
+  bool Y(double points, int16_t& out) const {
+    return Dots(points - Points(CurrentSheet().originY, options_.yResolution), options_.yResolution, out);
+  }
+  static double Points(int32_t dots, int32_t resolution) { return dots * kPointsPerInch / resolution; }
+  const PageSheet& CurrentSheet() const { return pages_.back().sheet; }
+
   bool Point(double x, double y, GShortPoint& out, std::string& why) const {
-    if (!Dots(x, options_.xResolution, out.x) || !Dots(y, options_.yResolution, out.y)) {
+    if (!X(x, out.x) || !Y(y, out.y)) {
       why = OffTheRange();
       return false;
     }
@@ -317,8 +360,7 @@ class Reader {
       return false;
     }
     int16_t left = 0, top = 0, right = 0, bottom = 0;
-    if (!Dots(n[0], options_.xResolution, left) || !Dots(n[1], options_.yResolution, top) ||
-        !Dots(n[0] + n[2], options_.xResolution, right) || !Dots(n[1] + n[3], options_.yResolution, bottom)) {
+    if (!X(n[0], left) || !Y(n[1], top) || !X(n[0] + n[2], right) || !Y(n[1] + n[3], bottom)) {
       why = OffTheRange();
       return false;
     }
@@ -352,11 +394,14 @@ class Reader {
       bundle->SetBrush(new GBrush(Paint(state_.brushColour), nullptr));
     else
       bundle->SetBrush(new GNoBrush(nullptr));
-    if (state_.clip)
-      bundle->SetClip(new GClipToSingleRectangle(state_.clipRect, kClipInside, kClipWinding, nullptr));
-    else
-      bundle->SetClip(new GClipToPage(nullptr));
+    bundle->SetClip(Clip());
     return bundle;
+  }
+
+  // The clip of the next graphic: the rectangle in force, or the page.
+  GAttribute* Clip() const {
+    if (state_.clip) return new GClipToSingleRectangle(state_.clipRect, kClipInside, kClipWinding, nullptr);
+    return new GClipToPage(nullptr);
   }
 
   void Add(MPersistentObject* graphic) { CurrentPage().graphics.emplace_back(graphic); }
@@ -386,8 +431,11 @@ class Reader {
                                  static_cast<int16_t>(run.y));
       along += em != 0 ? host->AdvanceUnits(codes[i]) * perUnit : fixedAdvance;
     }
+    // A text carries its clip as every graphic does; its colour is the
+    // brush's.
     auto* bundle = new GGraphicBundle;
     bundle->SetBrush(new GBrush(Paint(state_.brushColour), nullptr));
+    bundle->SetClip(Clip());
     Add(new GTextStringGraphic(face, codes, 1, kUtf16Encoding, positions.data(), 0, static_cast<uint16_t>(count),
                                bundle));
   }
@@ -436,10 +484,7 @@ class Reader {
         return false;
       }
     }
-    StartPage();
-    CurrentPage().paper = paper;
-    CurrentPage().orientation = orientation;
-    return true;
+    return StartPage(paper, orientation, why);
   }
 
   bool SetColour(const std::string& call, const std::vector<std::string>& words, std::string& why) {
@@ -704,12 +749,46 @@ class Reader {
   size_t calls_ = 0;
 };
 
+// The reader's calls, in the order the help lists them.
+const Reader::CallRow Reader::kCalls[] = {
+    {{"page", "", "[PAPER] [portrait|landscape]", "starts a page on its paper (Letter, A4, Legal, ...)"},
+     &Reader::PageCall},
+    {{"colour", "color", "RED GREEN BLUE", "the current colour, 0 to 255 each"},
+     &Reader::NamedWordCall<&Reader::SetColour>},
+    {{"pen", "", "WIDTH | none", "outlines in the colour, WIDTH points wide"}, &Reader::WordCall<&Reader::SetPen>},
+    {{"brush", "", "solid | none", "fills in the colour"}, &Reader::WordCall<&Reader::SetBrush>},
+    {{"clip", "", "X Y WIDTH HEIGHT | none", "clips what follows to the box"}, &Reader::WordCall<&Reader::SetClip>},
+    {{"rectangle", "", "X Y WIDTH HEIGHT", "a rectangle"}, &Reader::WordCall<&Reader::Rectangle>},
+    {{"ellipse", "", "X Y WIDTH HEIGHT", "the ellipse inside the box"}, &Reader::WordCall<&Reader::Ellipse>},
+    {{"polygon", "", "X Y X Y X Y ...", "a closed figure"}, &Reader::NamedWordCall<&Reader::Figure>},
+    {{"polyline", "", "X Y X Y ...", "straight lines"}, &Reader::NamedWordCall<&Reader::Figure>},
+    {{"bezier", "", "X Y X Y X Y X Y ...", "cubic curves: a start, then 3 points a curve"},
+     &Reader::NamedWordCall<&Reader::Figure>},
+    {{"text", "", "X Y FONT SIZE TEXT...", "a run of text, its baseline at Y"}, &Reader::TextCall},
+    {{"image", "", "X Y WIDTH HEIGHT FILE.png", "a PNG image drawn into the box"},
+     &Reader::WordCall<&Reader::Image>},
+};
+
+std::vector<PageCallSyntax> Reader::Calls() {
+  std::vector<PageCallSyntax> calls;
+  for (const CallRow& row : kCalls) calls.push_back(row.syntax);
+  return calls;
+}
+
+const Reader::CallRow* Reader::FindCall(const std::string& call) {
+  for (const CallRow& row : kCalls)
+    if (call == row.syntax.name || (*row.syntax.alias != '\0' && call == row.syntax.alias)) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 bool ParsePageDescription(std::string_view text, const PageDescriptionOptions& options,
                           std::vector<DescribedPage>& pages, std::string& error) {
   pages.clear();
   error.clear();
+  // A byte-order mark that an editor put before the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Reader reader(options, pages);
   if (!reader.Read(text, error)) {
     pages.clear();
@@ -745,6 +824,8 @@ bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptio
   }
   return true;
 }
+
+std::vector<PageCallSyntax> PageCalls() { return Reader::Calls(); }
 
 std::vector<DescribedPage> SamplePages(const PageDescriptionOptions& options) {
   // The page in the file format, at the job's resolution; the photo is
@@ -813,8 +894,11 @@ std::vector<DescribedPage> SamplePages(const PageDescriptionOptions& options) {
   auto dots = [](double points, int32_t resolution) {
     return static_cast<int16_t>(std::lround(points * resolution / kPointsPerInch));
   };
-  const GRect destination(dots(72, options.xResolution), dots(468, options.yResolution),
-                          dots(72 + 216, options.xResolution), dots(468 + 144, options.yResolution));
+  const PageSheet& sheet = pages.front().sheet;
+  const GRect destination(static_cast<int16_t>(dots(72, options.xResolution) - sheet.originX),
+                          static_cast<int16_t>(dots(468, options.yResolution) - sheet.originY),
+                          static_cast<int16_t>(dots(72 + 216, options.xResolution) - sheet.originX),
+                          static_cast<int16_t>(dots(468 + 144, options.yResolution) - sheet.originY));
   auto* bundle = new GGraphicBundle;
   bundle->SetPen(new GNoPen(nullptr));
   bundle->SetBrush(new GNoBrush(nullptr));

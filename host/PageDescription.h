@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,16 @@
 #include "model/GCountedPtr.h"
 
 namespace qvhost {
+
+// The sheet a page is printed on: its paper and orientation as the printer
+// takes them, and where the printer's imageable area starts on it.
+struct PageSheet {
+  int16_t paperId = 0;      // the driver's paper id; 0: the job's
+  int32_t orientation = 0;  // degrees
+  int16_t originX = 0;      // the imageable origin in dots from the sheet's corner
+  int16_t originY = 0;
+  std::string notice;       // what the printer put in place of the paper asked, if anything
+};
 
 struct PageDescriptionOptions {
   // Dots per inch of the job: the page file's units become device dots.
@@ -27,6 +38,11 @@ struct PageDescriptionOptions {
   // The key of the print-side instance whose font database the faces of
   // the texts belong to.
   uint32_t fontInstance = 0;
+  // The sheet of a page from its paper name (empty: the job's) and
+  // orientation (0 the job's, 1 portrait, 2 landscape); false with the
+  // reason when the paper cannot be printed. Without it pages are drawn
+  // from the imageable origin.
+  std::function<bool(const std::string& paper, int orientation, PageSheet& sheet, std::string& why)> sheet;
 };
 
 // A text run as the page file gives it (its position in device dots); the
@@ -44,6 +60,8 @@ struct DescribedPage {
   std::string paper;
   // 0: the job's orientation, 1 portrait, 2 landscape.
   int orientation = 0;
+  // The sheet it is printed on.
+  PageSheet sheet;
   // The page's graphics in drawing order, each a GGraphic held by a handle.
   std::vector<GCountedPtr> graphics;
   std::vector<PageText> texts;
@@ -58,6 +76,17 @@ bool ParsePageDescription(std::string_view text, const PageDescriptionOptions& o
 // options.baseDirectory says otherwise.
 bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptions& options,
                              std::vector<DescribedPage>& pages, std::string& error);
+
+// A drawing call of the page files as the help shows it: its name, another
+// name it answers to (or ""), its arguments (alternatives apart by " | ")
+// and what it does. The reader reads the calls of this table.
+struct PageCallSyntax {
+  const char* name;
+  const char* alias;
+  const char* arguments;
+  const char* summary;
+};
+std::vector<PageCallSyntax> PageCalls();
 
 // The built-in reference page of `--sample`: text, vectors and a
 // photo-like image at the job's resolution.

@@ -1,6 +1,9 @@
 #include "host/PrintCommand.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +24,8 @@
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GMediaPool.h"
 #include "model/GOutputChannel.h"
 #include "model/GPersistInStream.h"
 #include "model/GResourceMappingList.h"
@@ -46,7 +51,10 @@ namespace qvhost {
 
 const char* const kPrintSummary = "print pages through the print path into a file";
 
-const char* const kPrintHelp =
+namespace {
+
+// The part of the help before the page files' calls.
+const char kPrintUsage[] =
     "Usage: qvhost print [--printer NAME] [--in FILE] [--set FIELD=VALUE]...\n"
     "                    (--page FILE | --sample) [--language pcl5e|pclxl|postscript]\n"
     "                    [--document NAME] [--reverse] [--manual-duplex]\n"
@@ -97,16 +105,32 @@ const char* const kPrintHelp =
     "                     the watermark's face in its weight and slant; STYLE\n"
     "                     (regular, bold, italic or bold-italic) sets them\n"
     "\n"
-    "Page files: one call a line; '#' starts a comment. Units are points\n"
-    "(1/72 inch) from the page's top left corner:\n"
-    "  page Letter|A4|Legal [portrait|landscape]   starts a page\n"
-    "  pen WIDTH | nopen        brush | nobrush        color R G B\n"
-    "  rect X Y W H             ellipse X Y W H\n"
-    "  polyline X Y X Y ...     polygon X Y X Y ...    bezier X Y X Y X Y X Y ...\n"
-    "  clip X Y W H | clip page\n"
-    "  text X Y FONT SIZE TEXT...\n"
-    "  image X Y W H FILE.png\n"
-    "A malformed line stops the command with exit status 2 and names the line.\n";
+    "Page files: UTF-8 text, one call a line; a line whose first word starts\n"
+    "with '#' is a comment; names of calls are read without regard to case.\n"
+    "Units are points (1/72 inch) from the sheet's top left corner, x to the\n"
+    "right and y downwards:\n";
+
+}  // namespace
+
+const char* PrintHelp() {
+  static const std::string help = [] {
+    std::string text = kPrintUsage;
+    for (const PageCallSyntax& call : PageCalls()) {
+      std::string line = std::string("  ") + call.name + " " + call.arguments;
+      if (line.size() < 40) line.resize(40, ' ');
+      else line += "\n" + std::string(40, ' ');
+      text += line + call.summary;
+      if (*call.alias != '\0') text += std::string(" (or ") + call.alias + ")";
+      text += "\n";
+    }
+    text +=
+        "A page's paper is a paper of the printer; a paper the printer lacks is\n"
+        "printed on the paper that takes its place, and the command says so.\n"
+        "A malformed line stops the command with exit status 2 and names the line.\n";
+    return text;
+  }();
+  return help.c_str();
+}
 
 namespace {
 
@@ -438,13 +462,76 @@ bool UseLanguage(GDriverInstance& instance, const std::string& language, std::st
   return true;
 }
 
+// Papers a page file may name that are not the printer's own: a page on
+// one of them is printed on the paper that takes its place.
+constexpr const char* kKnownPapers[] = {"Letter", "Legal",   "Executive", "Statement", "Tabloid", "Ledger",
+                                        "Folio",  "A3",      "A4",        "A5",        "A6",      "B4",
+                                        "B5",     "Com10",   "Monarch",   "DL",        "C5"};
+
+bool SameName(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The sheet of a page: the printer's medium of that paper name at the
+// job's resolution in the page's orientation (the job's paper and
+// orientation where the page names none). A paper the printer lacks is
+// replaced by the printer's default paper and says so; a name that is no
+// paper is an error.
+bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientation, PageSheet& sheet,
+               std::string& why) {
+  MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
+  const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
+  const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
+  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
+  sheet.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
+  GMediaPool* pool = instance.GetMediaPool();
+  if (!paper.empty()) {
+    int16_t found = 0;
+    std::string own;
+    GSettingQuery::ForEachChild(pool, [&](MPersistentObject* child) {
+      auto* medium = dynamic_cast<GMedia*>(child);
+      const RWCString& name = medium != nullptr ? medium->GetPaperName() : RWCString();
+      if (medium != nullptr && medium->GetPaperId() < 0x4000 && SameName(paper, name.Data())) {
+        found = medium->GetPaperId();
+        own = name.Data();
+      }
+      return found == 0;
+    });
+    if (found != 0) {
+      sheet.paperId = found;
+    } else if (std::any_of(std::begin(kKnownPapers), std::end(kKnownPapers),
+                           [&](const char* name) { return SameName(paper, name); })) {
+      sheet.paperId = instance.GetDefaultPaperId();
+      GMedia* substitute = pool != nullptr ? pool->FindMedia(sheet.paperId, sheet.orientation, x, y) : nullptr;
+      sheet.notice = "the printer has no " + paper + " paper; the page is printed on " +
+                     (substitute != nullptr ? std::string(substitute->GetPaperName().Data()) : std::string("its default paper"));
+    } else {
+      why = "\"" + paper + "\" is no paper";
+      return false;
+    }
+  }
+  GMedia* medium = pool != nullptr ? pool->FindMedia(sheet.paperId, sheet.orientation, x, y) : nullptr;
+  if (medium != nullptr) {
+    sheet.originX = medium->GetImageableOrigin()->x;
+    sheet.originY = medium->GetImageableOrigin()->y;
+  }
+  return true;
+}
+
 // The pages of the job at its resolution.
-bool LoadPages(const PrintRequest& request, GDriverInstance& instance, std::vector<DescribedPage>& pages,
+bool LoadPages(const PrintRequest& request, GRenderInstance& instance, std::vector<DescribedPage>& pages,
                std::string& why) {
   PageDescriptionOptions options;
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   options.xResolution = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   options.yResolution = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, options.xResolution);
+  options.sheet = [&instance](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
+    return FindSheet(instance, paper, orientation, sheet, reason);
+  };
   if (request.sample) {
     pages = SamplePages(options);
     return true;
@@ -460,7 +547,15 @@ bool Readable(const std::string& path) {
 // The job through the instance: document start on the first command, each
 // page's graphics, the page end, the document end. The first failure.
 int16_t RunJob(HostRenderInstance& instance, const std::vector<DescribedPage>& pages) {
+  MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   for (const DescribedPage& page : pages) {
+    // Each page on its own paper and orientation: the page start takes
+    // them from the job's settings, as after an application's change of
+    // the device context between pages.
+    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kPaperSize)))
+      paper->SetValue(page.sheet.paperId);
+    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kOrientation)))
+      orientation->SetValue(static_cast<int16_t>(page.sheet.orientation));
     instance.SetPagePending(1);
     int16_t status = 0;
     for (const GCountedPtr& graphic : page.graphics) {
@@ -676,7 +771,7 @@ PrintStatus Print(const PrintRequest& request) {
   if (!request.sample && !Readable(request.pageFile)) return fail(kFileError, "cannot read " + request.pageFile);
   std::vector<DescribedPage> pages;
   // A page file that does not parse: the message names the line.
-  if (!LoadPages(request, instance, pages, why)) return fail(kUsage, request.pageFile + ": " + why);
+  if (!LoadPages(request, instance, pages, why)) return fail(kUsage, why);
 
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
@@ -699,6 +794,8 @@ PrintStatus Print(const PrintRequest& request) {
     return fail(kFileError, "cannot write " + request.out);
   }
   std::ostringstream report;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (!pages[i].sheet.notice.empty()) report << "Page " << i + 1 << ": " << pages[i].sheet.notice << "\n";
   report << "Printed " << pages.size() << (pages.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
   result.report = report.str();
   return result;

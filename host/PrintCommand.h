@@ -55,6 +55,8 @@ bool IsSettingAssignment(const std::string& assignment);
 PrintStatus Print(const PrintRequest& request);
 
 extern const char* const kPrintSummary;
-extern const char* const kPrintHelp;
+// The help of the command: its options and the page files' calls, as the
+// page reader reads them.
+const char* PrintHelp();
 
 }  // namespace qvhost

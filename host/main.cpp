@@ -1010,7 +1010,7 @@ const std::vector<Command>& Commands() {
         {"--sample-extension", false}, {"--set", true}, {"--apply-quick-set", true}, {"--save-quick-set", true},
         {"--delete-quick-set", true}},
        Sheets},
-      {"print", qvhost::kPrintSummary, qvhost::kPrintHelp,
+      {"print", qvhost::kPrintSummary, qvhost::PrintHelp(),
        {{"--printer", true}, {"--in", true}, {"--set", true}, {"--page", true}, {"--sample", false},
         {"--language", true}, {"--document", true}, {"--out", true}, {"--reverse", false},
         {"--manual-duplex", false}, {"--driver-copies", false}, {"--nup", true}, {"--media-type", true},

@@ -273,9 +273,9 @@ void GPostScript::ReadJobSettings(GState* job) {
   w.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
                  GSettingQuery::ShortOr(GetCurrentState(), kOutputAccessoryMode, 2));
   w.SetPostRenderingEnhance(GSettingQuery::ShortOr(job, kZepChoice, 4));
-  const int16_t copies = GSettingQuery::ShortOr(job, kPrinterCopies, 1);
-  w.SetCopyCount(copies);
-  w.SetCollate(copies > 1 ? 1 : 0);
+  // The job's collated copies are asked for once, by the job's PJL header
+  // (QTY), as in the other languages: asked here as well, a printer that
+  // honours both prints the square of them.
   scalePatterns_ = GSettingQuery::NumberOr(job, kPatternScalingChoice, 0) == 1 ? 1 : 0;
 }
 

@@ -655,10 +655,14 @@ GPageStart* GRenderInstance::CreatePageStart() {
   CopyInto(settings, job, kResolution);
   CopyInto(settings, job, kDuplex);
 
+  // The paper source is an option of the job; settings made from a DEVMODE
+  // keep it with the job's own settings.
+  const auto holder = [&](int32_t id) { return HasChild(options, id) ? options : job; };
   const int first = FirstSheetPages(job);
-  if (n <= first || ValueIn(options, kUseDiffFirstPageChoice, 0) != 1 || firstPageOverride_ != 0) {
-    CopyInto(settings, options, kInputBin);
-  } else if (MPersistentObject* rest = ChildWithId(options, kInputBinRest)) {
+  if (n <= first || ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1 ||
+      firstPageOverride_ != 0) {
+    CopyInto(settings, holder(kInputBin), kInputBin);
+  } else if (MPersistentObject* rest = ChildWithId(holder(kInputBinRest), kInputBinRest)) {
     MPersistentObject* copy = rest->DeepCopy();
     copy->SetFeatureId(kInputBin);
     settings->AddChild(copy);
@@ -825,10 +829,14 @@ void GRenderInstance::ApplyPageMedia(GState* settings, int pageNumber) {
     int32_t nUp = 0;
     firstSheet = GSettingQuery::Number(ChildWithId(ChildWithId(job, kNUpLayout), kNUpChoice), &nUp) ? 2 * nUp + 1 : 3;
   }
+  // The media types are options of the job; settings made from a DEVMODE
+  // keep them with the job's own settings.
+  const auto holder = [&](int32_t id) { return HasChild(options, id) ? options : job; };
   RWCString typeName;
-  const bool firstType =
-      pageNumber < firstSheet || firstPageOverride_ != 0 || ValueIn(options, kUseDiffFirstPageChoice, 0) != 1;
-  if (GSettingQuery::Text(ChildWithId(options, firstType ? kMediaType : kMediaTypeRest), &typeName))
+  const bool firstType = pageNumber < firstSheet || firstPageOverride_ != 0 ||
+                         ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1;
+  const int32_t typeId = firstType ? kMediaType : kMediaTypeRest;
+  if (GSettingQuery::Text(ChildWithId(holder(typeId), typeId), &typeName))
     medium->SetMediaTypeName(typeName);
   // The page's offset (a transform of the imageable origin) is the
   // geometry filters' work; it is not added here.

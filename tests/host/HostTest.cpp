@@ -893,11 +893,12 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
       {"collated", {"--driver-copies", "--set", "copies=2", "--set", "collate=1"}, {1, 2, 3, 4, 5}},
       {"copies-reverse", join(uncollated, {"--reverse"}), {5, 5, 4, 4, 3, 3, 2, 2, 1, 1}},
       // The first pass: the even pages turned, and a blank back for the
-      // odd count, ended by the break; then the odd pages.
-      {"manual-duplex", manualDuplex, {-2, -4, 0, 1, 3, 5}},
+      // odd count, last sheet first (the job's tray, Tray 1, is fed
+      // again), ended by the break; then the odd pages.
+      {"manual-duplex", manualDuplex, {0, -4, -2, 1, 3, 5}},
       // Each uncollated copy is a side of its own: the second copy of
       // every page is the back of the first.
-      {"copies-manual-duplex", join(uncollated, manualDuplex), {-1, -2, -3, -4, -5, 1, 2, 3, 4, 5}},
+      {"copies-manual-duplex", join(uncollated, manualDuplex), {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5}},
       // Letterhead through the duplex unit: back to front with every page
       // turned, and a blank that keeps the sheet count even.
       {"letterhead", {"--media-type", "Letterhead", "--set", "duplex=2"}, {0, -5, -4, -3, -2, -1}},
@@ -1223,7 +1224,9 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   const std::string gs = qvtest::PostScriptInterpreter();
   ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
   const fs::path pages = g_root / "margins.txt";
-  std::ofstream(pages) << "page Letter\nbrush solid\nrectangle 72 72 288 144\n";
+  // The rectangle lies 72 points inside the printer's imageable area,
+  // which starts 12 points (100 pixels) from the sheet's edges.
+  std::ofstream(pages) << "page Letter\nbrush solid\nrectangle 84 84 288 144\n";
   // The pages arrive laid out for the other line's margins (150 pixels at
   // 600 dpi) and print within the printer's (100): the printable heights
   // 6300 and 6400 give the scale.
@@ -1258,14 +1261,16 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
     EXPECT_NEAR(symmetrical[3] - symmetrical[1], height, 0.5);
     // And its place, the page's imageable origin being where it was.
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(symmetrical[i], plain[i], 0.5) << i;
-    // The page's imageable origin stays where it was: what is drawn 72
-    // points from it is 72 s points from it.
-    EXPECT_NEAR(emulated[0], plain[0] + 72 * (s - 1), 0.5);
-    EXPECT_NEAR(792 - emulated[3], 792 - plain[3] + 72 * (s - 1), 0.5);
-    // Page coordinates count from the imageable origin (100 pixels, 12
-    // points) in every language: the rectangle's top lies 72 points below
-    // it. Across the sheet PCL 5e counts from the printer's own logical
-    // page, so only the PCL XL and PostScript left edges are known here.
+    // The page's imageable origin stays where it was: what is drawn 84
+    // points from the sheet's corner lies 66 points from the emulated
+    // imageable origin (150 pixels, 18 points) and prints 66 s points
+    // from the printer's (within the rendering's half point either way).
+    EXPECT_NEAR(emulated[0], plain[0] - 72 + 66 * s, 0.75);
+    EXPECT_NEAR(792 - emulated[3], 792 - plain[3] - 72 + 66 * s, 0.75);
+    // Page coordinates count from the sheet's corner in every language:
+    // the rectangle's top lies 84 points below it. Across the sheet PCL 5e
+    // counts from the printer's own logical page, so only the PCL XL and
+    // PostScript left edges are known here.
     EXPECT_NEAR(792 - plain[3], 84, 0.6);
     if (std::string(language) != "pcl5e") EXPECT_NEAR(plain[0], 84, 0.6);
   }
@@ -1277,8 +1282,10 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   EXPECT_NEAR(both[2] - both[0], (half[2] - half[0]) * s, 0.5);
   EXPECT_NEAR(both[3] - both[1], (half[3] - half[1]) * s, 0.5);
   const double offset = (100 - static_cast<int>(150 * s)) * 72.0 / 600;
-  EXPECT_NEAR(both[0], half[0] * s + offset, 0.5);
-  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offset, 0.5);
+  // The emulated page's drawing lies 6 points nearer its imageable origin
+  // (18 points in, not 12): 3 points at half size, 3 s on the sheet.
+  EXPECT_NEAR(both[0], half[0] * s + offset - 3 * s, 0.5);
+  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offset - 3 * s, 0.5);
   // The emulated page, to look at.
   WriteSheetPictures(gpcl6, g_root / "margins-emulated-pcl5e.prn", "margins-emulated");
   EXPECT_TRUE(fs::exists(PictureDirectory() / "margins-emulated-1.png"));

@@ -85,8 +85,6 @@ TEST(GPostScriptJobTest, TwoPagesInBothOrientationsHaveTheirFramesAndRender) {
             "/HWResolution [600 600]\r\n"
             "/PreRenderingEnhance false\r\n"
             "/PageSize [612 792] /ImagingBBox null\r\n"
-            "/NumCopies 1\r\n"
-            "/Collate false\r\n"
             "/Duplex false\r\n"
             "/PostRenderingEnhance true\r\n"
             "/Sparetone false\r\n"
@@ -203,8 +201,8 @@ TEST(GPostScriptJobTest, DuplexCopiesAndMediaFeaturesAreAccepted) {
     const char* expected;
   };
   const Case cases[] = {
-      {"LongEdgePortrait", 2, 0, 3, "/NumCopies 3\r\n/Collate true\r\n/Duplex true /Tumble false\r\n"},
-      {"ShortEdgePortrait", 1, 0, 1, "/NumCopies 1\r\n/Collate false\r\n/Duplex true /Tumble true\r\n"},
+      {"LongEdgePortrait", 2, 0, 3, "/Duplex true /Tumble false\r\n"},
+      {"ShortEdgePortrait", 1, 0, 1, "/Duplex true /Tumble true\r\n"},
       {"ShortEdgeLandscape", 1, 90, 2,
        "userdict /FieryXJdict known {/Duplex true /Tumble false}{/Duplex true /Tumble true} ifelse\r\n"},
       {"LongEdgeLandscape", 2, 270, 1,
@@ -229,8 +227,11 @@ TEST(GPostScriptJobTest, DuplexCopiesAndMediaFeaturesAreAccepted) {
     EXPECT_NE(PsSection(out, "%%Page: 2 2", "%%EndPageSetup").find("/MediaType (Plain)"), std::string::npos);
     const bool landscape = c.orientation == 90 || c.orientation == 270;
     const std::pair<int, int> size = landscape ? std::make_pair(792, 612) : std::make_pair(612, 792);
-    // The interpreter prints the copies it was asked for.
-    PsExpectPageSizes(PsRender(out, c.name), std::vector<std::pair<int, int>>(2 * c.copies, size));
+    // The job's copies are the PJL header's to ask for: the PostScript
+    // asks none, and the interpreter prints each page once.
+    EXPECT_EQ(setup.find("/NumCopies"), std::string::npos) << setup;
+    EXPECT_EQ(setup.find("/Collate"), std::string::npos) << setup;
+    PsExpectPageSizes(PsRender(out, c.name), std::vector<std::pair<int, int>>(2, size));
   }
 }
 

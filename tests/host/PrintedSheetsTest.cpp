@@ -1,0 +1,564 @@
+// What a user gets on paper from `qvhost print`: a file of numbered pages
+// printed with a job's settings, in each of the three printer languages,
+// rendered by the interpreters (gpcl6 for PCL 5e and PCL XL, Ghostscript
+// for PostScript) and read back sheet by sheet: how many sheets, which page
+// each shows (and whether it is turned), the sheet's paper, where the page's
+// reference mark lands and whether the watermark inked it. One row is one
+// job; every row must give the same sheets in every language.
+//
+// Page n of a numbered file draws n black squares of 16 points, 24 points
+// apart, in a row whose first square's top left corner is the reference
+// mark at (72, 72) points from the page's top left corner. A sheet that
+// holds several pages is read cell by cell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/PclInterpreter.h"
+#include "support/PostScriptInterpreter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sheets are read at this resolution: one pixel a point.
+constexpr int kDpi = 72;
+
+struct HostRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+fs::path g_root;   // this program's scratch directory, unique to the process
+fs::path g_state;  // the state with the installed printer
+HostRun g_install;
+
+HostRun Host(const std::vector<std::string>& args) {
+  static int serial = 0;
+  const fs::path out = g_root / ("out" + std::to_string(++serial));
+  const fs::path err = g_root / ("err" + std::to_string(serial));
+  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " QVHOST_FILE;
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+  const int raw = std::system(command.c_str());
+  HostRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadText(out);
+  r.err = ReadText(err);
+  return r;
+}
+
+class SheetsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/qvhost-sheets-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    g_root = pattern;
+    g_state = g_root / "state";
+    g_install = Host({"--state", g_state.string(), "install"});
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (std::getenv("QV_KEEP") == nullptr) fs::remove_all(g_root, ec);
+  }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SheetsEnvironment);
+
+// ---- The pages ----
+
+// "page" lines of the file: one per page, e.g. "A4" or "Letter landscape";
+// pages beyond the list are Letter.
+fs::path NumberedPages(const std::string& name, int count, const std::vector<std::string>& papers) {
+  const fs::path file = g_root / (name + ".txt");
+  std::ofstream out(file);
+  for (int n = 1; n <= count; ++n) {
+    out << "page " << (static_cast<size_t>(n - 1) < papers.size() ? papers[n - 1] : "Letter") << "\nbrush solid\n";
+    for (int i = 0; i < n; ++i) out << "rectangle " << 72 + 24 * i << " 72 16 16\n";
+  }
+  return file;
+}
+
+// ---- Reading a sheet ----
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool Empty() const { return right < 0; }
+};
+
+// The dark blobs (8-connected) inside an area of the sheet and the box
+// around their ink.
+int Blobs(const qvtest::GrayPage& page, int left, int top, int right, int bottom, Box* ink) {
+  std::vector<char> seen(static_cast<size_t>(page.width) * page.height, 0);
+  int blobs = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!page.Dark(x, y) || seen[static_cast<size_t>(y) * page.width + x]) continue;
+      ++blobs;
+      std::vector<std::pair<int, int>> stack = {{x, y}};
+      seen[static_cast<size_t>(y) * page.width + x] = 1;
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        ink->left = std::min(ink->left, px), ink->right = std::max(ink->right, px);
+        ink->top = std::min(ink->top, py), ink->bottom = std::max(ink->bottom, py);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < left || nx >= right || ny < top || ny >= bottom || !page.Dark(nx, ny)) continue;
+            char& mark = seen[static_cast<size_t>(ny) * page.width + nx];
+            if (mark == 0) {
+              mark = 1;
+              stack.emplace_back(nx, ny);
+            }
+          }
+      }
+    }
+  return blobs;
+}
+
+// Ink that is neither paper nor the pages' black: the watermark's grey.
+size_t GreyPixels(const qvtest::GrayPage& page) {
+  size_t grey = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const int v = page.At(x, y);
+      grey += v > 60 && v < 235 ? 1 : 0;
+    }
+  return grey;
+}
+
+// A sheet rendered wider than high (a language that turns the page
+// device for a landscape page) as the sheet is fed: turned a quarter
+// clockwise, so that every language's sheet is read the same way up.
+qvtest::GrayPage Upright(const qvtest::GrayPage& page) {
+  if (page.width <= page.height) return page;
+  std::string file = "P5\n" + std::to_string(page.height) + " " + std::to_string(page.width) + "\n255\n";
+  const size_t header = file.size();
+  file.resize(header + static_cast<size_t>(page.width) * page.height);
+  for (int y = 0; y < page.width; ++y)
+    for (int x = 0; x < page.height; ++x)
+      file[header + static_cast<size_t>(y) * page.height + x] = static_cast<char>(page.At(page.width - 1 - y, x));
+  return qvtest::GrayPage(file);
+}
+
+// The upright sheet as a landscape page on it is read: turned a quarter
+// back.
+qvtest::GrayPage Landscape(const qvtest::GrayPage& page) {
+  std::string file = "P5\n" + std::to_string(page.height) + " " + std::to_string(page.width) + "\n255\n";
+  const size_t header = file.size();
+  file.resize(header + static_cast<size_t>(page.width) * page.height);
+  for (int v = 0; v < page.width; ++v)
+    for (int u = 0; u < page.height; ++u)
+      file[header + static_cast<size_t>(v) * page.height + u] = static_cast<char>(page.At(v, page.height - 1 - u));
+  return qvtest::GrayPage(file);
+}
+
+// What a sheet shows.
+struct Sheet {
+  std::string cells;  // the page of each cell: "3", "-3" turned, "0" blank, "1+2" for two cells
+  int width = 0;      // points
+  int height = 0;
+  Box mark;           // the ink of the first cell, in points from the sheet's top left corner
+  bool watermark = false;
+};
+
+// The cells of a sheet of `perSheet` pages as a person reads them: two a
+// sheet on a turned sheet, the left half being the raster's lower half;
+// four, the quadrants left to right, top to bottom. A page is turned when
+// its ink lies in the lower half of its cell.
+Sheet ReadSheet(const qvtest::GrayPage& rendered, int perSheet, bool landscape) {
+  const qvtest::GrayPage page = landscape ? Landscape(Upright(rendered)) : Upright(rendered);
+  Sheet sheet;
+  sheet.width = static_cast<int>(std::lround(page.width * 72.0 / kDpi));
+  sheet.height = static_cast<int>(std::lround(page.height * 72.0 / kDpi));
+  const int w = page.width, h = page.height;
+  std::vector<std::array<int, 4>> cells;
+  if (perSheet == 2) cells = {{0, h / 2, w, h}, {0, 0, w, h / 2}};
+  else if (perSheet == 4) cells = {{0, 0, w / 2, h / 2}, {w / 2, 0, w, h / 2}, {0, h / 2, w / 2, h}, {w / 2, h / 2, w, h}};
+  else cells = {{0, 0, w, h}};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const auto [left, top, right, bottom] = cells[i];
+    Box ink;
+    const int n = Blobs(page, left, top, right, bottom, &ink);
+    const bool turned = perSheet == 1 && n > 0 && ink.top > (top + bottom) / 2;
+    if (i > 0) sheet.cells += "+";
+    sheet.cells += std::to_string(turned ? -n : n);
+    if (i == 0) sheet.mark = ink;
+  }
+  sheet.watermark = GreyPixels(page) > 200;
+  return sheet;
+}
+
+// ---- The rows ----
+
+enum class Mark { kNone, kEvery, kFirst };
+
+struct Row {
+  const char* name;
+  int pages = 3;                      // numbered pages in the file
+  std::vector<std::string> options;   // of qvhost print
+  std::string sheets;                 // what each sheet shows, blank-separated
+  int perSheet = 1;                   // pages a sheet
+  bool landscape = false;             // the sheets are read as landscape pages
+  std::vector<std::string> papers;    // "page" lines of the file
+  std::string paper = "612x792";      // every sheet's size in points, or one a sheet, blank-separated
+  std::optional<std::pair<int, int>> mark = std::pair<int, int>{72, 72};  // first sheet's mark
+  Mark watermark = Mark::kNone;
+  // Languages in which the row does not print as it should yet, and why:
+  // the row runs there and must still differ; one that agrees is
+  // reported, so that the note is taken off.
+  std::vector<std::pair<std::string, const char*>> open;
+  // Text the job must hold in a language, e.g. its tray selection.
+  std::vector<std::pair<std::string, std::string>> asks;
+};
+
+// Languages in which the mark of a portrait page is not in place yet, and
+// why.
+const std::pair<std::string, const char*> kOpenMarks[] = {
+    {"pcl5e", "PCL 5e draws from its logical page, a quarter inch from the sheet's edge, not from the imageable "
+              "origin of the printer's paper: every mark lies 6 points to the right"},
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+// Prints the row's job in the language, renders it and says how the sheets
+// differ from the row; empty when they agree.
+std::vector<std::string> Differences(const Row& row, const std::string& language) {
+  std::vector<std::string> faults;
+  const std::string name = std::string(row.name) + "-" + language;
+  const fs::path pages = NumberedPages(name, row.pages, row.papers);
+  const fs::path out = g_root / (name + ".prn");
+  std::vector<std::string> args = {"--state", g_state.string(), "print", "--page", pages.string(),
+                                   "--language", language, "--out", out.string()};
+  args.insert(args.end(), row.options.begin(), row.options.end());
+  const HostRun r = Host(args);
+  if (r.status != 0) return {"qvhost print exits " + std::to_string(r.status) + ": " + r.err};
+  const std::string job = ReadText(out);
+  for (const auto& [where, text] : row.asks)
+    if (where == language && job.find(text) == std::string::npos) faults.push_back("the job does not ask \"" + text + "\"");
+  const bool ps = language == "postscript";
+  const qvtest::RenderedJob rendered =
+      ps ? qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), name, kDpi)
+         : qvtest::RenderPcl(qvtest::PclInterpreter(), job, name, kDpi);
+  if (rendered.status != 0) faults.push_back("the interpreter fails: " + rendered.errors);
+  std::vector<Sheet> sheets;
+  std::vector<std::string> shown, sizes;
+  for (const qvtest::GrayPage& page : rendered.pages) {
+    sheets.push_back(ReadSheet(page, row.perSheet, row.landscape));
+    shown.push_back(sheets.back().cells);
+    sizes.push_back(std::to_string(sheets.back().width) + "x" + std::to_string(sheets.back().height));
+  }
+  if (Join(shown) != Join(Words(row.sheets)))
+    faults.push_back("sheets show \"" + Join(shown) + "\", not \"" + Join(Words(row.sheets)) + "\"");
+  std::vector<std::string> papers = Words(row.paper);
+  if (papers.size() == 1) papers.assign(sheets.size(), papers[0]);
+  // Sizes agree within a point (papers in millimetres round either way).
+  bool sizesAgree = papers.size() == sizes.size();
+  for (size_t i = 0; sizesAgree && i < sizes.size(); ++i) {
+    int w = 0, h = 0, ew = 0, eh = 0;
+    std::sscanf(sizes[i].c_str(), "%dx%d", &w, &h);
+    std::sscanf(papers[i].c_str(), "%dx%d", &ew, &eh);
+    sizesAgree = std::abs(w - ew) <= 1 && std::abs(h - eh) <= 1;
+  }
+  if (!sizesAgree) faults.push_back("sheets are " + Join(sizes) + " points, not " + Join(papers));
+  const bool markOpen = std::any_of(std::begin(kOpenMarks), std::end(kOpenMarks),
+                                    [&](const auto& open) { return open.first == language; }) &&
+                        !row.landscape;
+  if (row.mark && !sheets.empty()) {
+    const Box& m = sheets[0].mark;
+    const int x = static_cast<int>(std::lround(m.left * 72.0 / kDpi));
+    const int y = static_cast<int>(std::lround(m.top * 72.0 / kDpi));
+    const bool misplaced = m.Empty() || std::abs(x - row.mark->first) > 2 || std::abs(y - row.mark->second) > 2;
+    if (markOpen && !misplaced) faults.push_back("the mark is in place: take off its note in kOpenMarks");
+    if (misplaced && !markOpen)
+      faults.push_back("the first sheet's mark is at (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ") points, not (" + std::to_string(row.mark->first) + ", " +
+                       std::to_string(row.mark->second) + ")");
+  }
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const bool wanted = row.watermark == Mark::kEvery || (row.watermark == Mark::kFirst && i == 0);
+    if (sheets[i].watermark != wanted)
+      faults.push_back("sheet " + std::to_string(i + 1) + (wanted ? " lacks the watermark" : " carries a watermark"));
+  }
+  return faults;
+}
+
+const std::vector<std::string> kUncollated = {"--driver-copies", "--set", "copies=2", "--set", "collate=0"};
+const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "duplex=2", "--set", "905=1"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Open in the letterhead filter.
+constexpr const char* kLetterheadOrder =
+    "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
+    "DEVMODE do not";
+
+const Row kRows[] = {
+    {.name = "plain", .sheets = "1 2 3"},
+    {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
+    {.name = "copies_uncollated", .options = kUncollated, .sheets = "1 1 2 2 3 3"},
+    // Collated copies are the printer's: the job holds each page once.
+    {.name = "copies_collated", .options = {"--driver-copies", "--set", "copies=2", "--set", "collate=1"},
+     .sheets = "1 2 3"},
+    {.name = "duplex", .options = {"--set", "duplex=2"}, .sheets = "1 2 3"},
+    // The first pass prints the backs turned, and a blank back for the
+    // odd count, last sheet first; then the fronts.
+    {.name = "manual_duplex", .pages = 5, .options = kManualDuplex, .sheets = "0 -4 -2 1 3 5", .mark = std::nullopt},
+    {.name = "nup2", .pages = 4, .options = {"--nup", "2"}, .sheets = "1+2 3+4", .perSheet = 2,
+     .mark = std::nullopt},
+    {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
+     .mark = std::nullopt},
+    {.name = "back_cover", .options = {"--set", "920=1"}, .sheets = "1 2 3 0"},
+    {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
+    {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
+     .watermark = Mark::kFirst},
+    {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
+     .mark = std::nullopt},
+    {.name = "letterhead_simplex", .options = {"--media-type", "Letterhead", "--set", "duplex=1"},
+     .sheets = "1 2 3"},
+    // The paper source of settings made from a DEVMODE: the tray is asked
+    // for in every language (Tray 2 is source 1, Tray 3 source 3).
+    {.name = "paper_source_tray2", .options = {"--set", "dmDefaultSource=1"}, .sheets = "1 2 3",
+     .asks = {{"pcl5e", "\x1b&l1H"}, {"pclxl", std::string("\xc0\x01\xf8\x26", 4)}, {"postscript", "/MediaPosition 1"}}},
+    {.name = "paper_source_tray3", .options = {"--set", "dmDefaultSource=3"}, .sheets = "1 2 3",
+     .asks = {{"pcl5e", "\x1b&l5H"}, {"pclxl", std::string("\xc0\x05\xf8\x26", 4)}, {"postscript", "/MediaPosition 5"}}},
+    // Collated copies of the DEVMODE are the printer's, asked for once: the
+    // interpreters, which leave PJL aside, print each page once.
+    {.name = "copies_devmode_collated", .options = {"--set", "dmCopies=2", "--set", "dmCollate=1"},
+     .sheets = "1 2 3", .asks = {{"pcl5e", "@PJL SET QTY=2"}, {"pclxl", "@PJL SET QTY=2"}, {"postscript", "@PJL SET QTY=2"}}},
+    // Letterhead of settings made from a DEVMODE through the duplex unit:
+    // back to front, every page turned, a blank keeping the count even.
+    {.name = "letterhead_from_settings", .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "duplex=2"},
+     .sheets = "0 -3 -2 -1",
+     .open = {{"pcl5e", kLetterheadOrder}, {"pclxl", kLetterheadOrder}, {"postscript", kLetterheadOrder}}},
+    // Each page on its own paper: A4 and Legal sheets, the mark measured
+    // from their corner.
+    {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
+     .open = {{"pcl5e", "the PCL 5e generator finds no paper commands in the sample printer's configuration, so "
+                        "every page goes out on the job's paper"}}},
+    // Landscape pages, by name and by orientation alone: read with the
+    // sheet turned, the mark at (72, 72) from its corner.
+    {.name = "paper_landscape", .pages = 2, .sheets = "1 2", .landscape = true, .papers = {"Letter landscape", "landscape"},
+     .paper = "792x612"},
+};
+
+class PrintedSheets : public ::testing::TestWithParam<Row> {};
+
+TEST_P(PrintedSheets, EveryLanguagePrintsTheRowsSheets) {
+  ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
+  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
+  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  const Row& row = GetParam();
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+    const std::vector<std::string> faults = Differences(row, language);
+    const auto open = std::find_if(row.open.begin(), row.open.end(), [&](const auto& o) { return o.first == language; });
+    if (open == row.open.end())
+      for (const std::string& fault : faults) ADD_FAILURE() << language << ": " << fault;
+    else if (faults.empty())
+      ADD_FAILURE() << language << ": the row prints as it should now: take off its note (" << open->second << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrintedSheets, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// ---- Page files ----
+
+// Prints a page file of the text in the language; the job goes to
+// <name>.prn.
+HostRun PrintText(const std::string& name, const std::string& text, const std::vector<std::string>& options = {}) {
+  const fs::path file = g_root / (name + ".txt");
+  std::ofstream(file, std::ios::binary) << text;
+  std::vector<std::string> args = {"--state", g_state.string(), "print", "--page", file.string(),
+                                   "--out", (g_root / (name + ".prn")).string()};
+  args.insert(args.end(), options.begin(), options.end());
+  return Host(args);
+}
+
+qvtest::RenderedJob Render(const std::string& name, const std::string& language) {
+  const std::string job = ReadText(g_root / (name + ".prn"));
+  if (language == "postscript")
+    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), name, kDpi);
+  return qvtest::RenderPcl(qvtest::PclInterpreter(), job, name, kDpi);
+}
+
+// A 2 x 2 grey PNG, written from the format's definition.
+void WritePng(const fs::path& path) {
+  auto put32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string png("\x89PNG\r\n\x1a\n", 8), header;
+  put32(header, 2);
+  put32(header, 2);
+  header += std::string("\x08\x00\x00\x00\x00", 5);
+  chunk(png, "IHDR", header);
+  const std::string rows("\x00\x80\x80\x00\x80\x80", 6);
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+           static_cast<uLong>(rows.size()));
+  packed.resize(size);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  std::ofstream(path, std::ios::binary) << png;
+}
+
+// Every call the help lists, in each of its forms, with its placeholders
+// filled in, is a call the reader takes.
+TEST(PageFiles, EveryCallTheHelpListsIsTakenByTheReader) {
+  ASSERT_EQ(g_install.status, 0) << g_install.err;
+  const HostRun help = Host({"print", "--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  const fs::path png = g_root / "grey.png";
+  WritePng(png);
+  const std::map<std::string, std::string> filled = {
+      {"X", "100"},    {"Y", "100"},   {"WIDTH", "50"},        {"HEIGHT", "40"}, {"RED", "10"},
+      {"GREEN", "20"}, {"BLUE", "30"}, {"FONT", "Arial"},      {"SIZE", "12"},   {"TEXT...", "Hello"},
+      {"[PAPER]", "A4"}, {"[portrait|landscape]", "landscape"}, {"FILE.png", png.string()}, {"...", ""}};
+  std::istringstream lines(help.out.substr(help.out.find("Page files:")));
+  int calls = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2]))) continue;
+    std::istringstream words(line.substr(0, 40));
+    std::string call;
+    words >> call;
+    std::string form;
+    std::vector<std::string> forms;
+    for (std::string word; words >> word;) {
+      if (word == "|") {
+        forms.push_back(form);
+        form.clear();
+        continue;
+      }
+      const auto known = filled.find(word);
+      form += " " + (known != filled.end() ? known->second : word);
+    }
+    forms.push_back(form);
+    for (const std::string& arguments : forms) {
+      SCOPED_TRACE(call + arguments);
+      ++calls;
+      const HostRun r = PrintText("help-call", "page\n" + call + arguments + "\nrectangle 72 72 10 10\n");
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+  }
+  EXPECT_GE(calls, 14) << help.out;
+}
+
+// Faults of a page file name the file once and the line; a byte-order
+// mark is no call; a paper the printer lacks prints on its default paper
+// and says so.
+TEST(PageFiles, FaultsNameTheFileOnceAndTheLine) {
+  ASSERT_EQ(g_install.status, 0) << g_install.err;
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+    std::string err;  // whole, "F" standing for the file's path
+    std::string out;  // a line of the report
+  } cases[] = {
+      {"bom", "\xEF\xBB\xBFpage A4\nrectangle 72 72 10 10\n", 0, "", "Printed 1 page to "},
+      {"no_paper", "page Letter\npage Foo\n", 2, "qvhost: F: line 2: \"Foo\" is no paper\n", ""},
+      {"unknown_call", "page\nrect 72 72 10 10\n", 2, "qvhost: F: line 2: unknown drawing call \"rect\"\n", ""},
+      {"lacking_paper", "page Letter\npage a3 landscape\n", 0, "",
+       "Page 2: the printer has no a3 paper; the page is printed on Letter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("fault-") + c.name;
+    const HostRun r = PrintText(name, c.text);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string err = c.err;
+    if (const size_t f = err.find(": F:"); f != std::string::npos) err.replace(f + 2, 1, (g_root / (name + ".txt")).string());
+    EXPECT_EQ(r.err, err);
+    if (!c.out.empty()) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+  }
+}
+
+// A text prints under its own clip, never under the clip a graphic before
+// it left: whole where no clip is set, cut to the clip's box where one is.
+TEST(PageFiles, TextKeepsItsClipInEveryLanguage) {
+  ASSERT_EQ(g_install.status, 0) << g_install.err;
+  const std::string text =
+      "page\n"
+      "clip 400 400 100 100\n"
+      "brush solid\n"
+      "rectangle 400 400 50 50\n"
+      "clip none\n"
+      "text 72 100 Arial 24 HHHHHHHH\n"
+      "clip 72 200 60 60\n"
+      "text 72 240 Arial 36 HHHHHHHH\n"
+      "clip none\n"
+      "rectangle 72 300 60 20\n";
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    const std::string name = "text-clip-" + language;
+    const HostRun r = PrintText(name, text, {"--language", language});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const qvtest::RenderedJob rendered = Render(name, language);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    // Measured from the frame from 72 to 132 points below them, as wide as
+    // the second text's clip.
+    Box free, clipped, frame;
+    Blobs(page, 0, 70, page.width, 110, &free);      // the first text's line
+    Blobs(page, 0, 190, page.width, 270, &clipped);  // the second's
+    Blobs(page, 0, 290, page.width, 330, &frame);
+    ASSERT_FALSE(frame.Empty()) << rendered.errors;
+    ASSERT_FALSE(free.Empty()) << "the unclipped text is lost";
+    EXPECT_NEAR(free.left, frame.left, 3);
+    EXPECT_GT(free.right, frame.left + 100);  // 8 letters of 24 points
+    ASSERT_FALSE(clipped.Empty()) << "the clipped text is lost";
+    EXPECT_GE(clipped.left, frame.left - 1);
+    EXPECT_LE(clipped.right, frame.right + 1);
+  }
+}
+
+}  // namespace
