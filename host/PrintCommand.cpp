@@ -13,7 +13,7 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
-#include "graphics/GWatermarkText.h"
+#include "printpath/GWatermarkText.h"
 #include "graphics/GraphicsClasses.h"
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
@@ -274,8 +274,8 @@ class PrintPathScope {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
     RegisterDriverClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     RegisterHostFaceClasses();
     factory_ = std::make_unique<GNT40OSFactory>();
@@ -292,8 +292,8 @@ class PrintPathScope {
     factory_.reset();
     UnregisterHostFaceClasses();
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterDriverClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();

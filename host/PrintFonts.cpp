@@ -1,6 +1,6 @@
 #include "host/PrintFonts.h"
 
-#include "graphics/GraphicsServices.h"
+#include "printpath/GraphicsServices.h"
 
 namespace qvhost {
 

@@ -78,8 +78,8 @@ class ClassRegistration {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
     RegisterDriverClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     RegisterConfigClasses();
     registered_ = true;
@@ -89,8 +89,8 @@ class ClassRegistration {
     if (!registered_) return;
     UnregisterConfigClasses();
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterDriverClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();

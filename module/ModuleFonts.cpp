@@ -1,6 +1,6 @@
 #include "module/ModuleFonts.h"
 
-#include "graphics/GraphicsServices.h"
+#include "printpath/GraphicsServices.h"
 
 namespace qvmodule {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "graphics/GGeometryFilter.h"
+#include "printpath/GGeometryFilter.h"
 #include "rw/RWMembers.h"
 
 class GMedia;

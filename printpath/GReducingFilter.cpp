@@ -1,4 +1,4 @@
-#include "graphics/GReducingFilter.h"
+#include "printpath/GReducingFilter.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "graphics/GSymetricalDuplexFilter.h"
+#include "printpath/GSymetricalDuplexFilter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "graphics/GNupFilter.h"
+#include "printpath/GNupFilter.h"
 
 #include <cmath>
 #include <cstdint>

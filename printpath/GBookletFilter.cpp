@@ -1,4 +1,4 @@
-#include "graphics/GBookletFilter.h"
+#include "printpath/GBookletFilter.h"
 
 #include <vector>
 

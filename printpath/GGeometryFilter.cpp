@@ -1,4 +1,4 @@
-#include "graphics/GGeometryFilter.h"
+#include "printpath/GGeometryFilter.h"
 
 #include "model/GCommandComposite.h"
 #include "model/GGraphicBundle.h"

@@ -1,4 +1,4 @@
-#include "graphics/GWatermarkText.h"
+#include "printpath/GWatermarkText.h"
 
 #include <algorithm>
 #include <cmath>

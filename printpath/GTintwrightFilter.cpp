@@ -1,4 +1,4 @@
-#include "graphics/GTintwrightFilter.h"
+#include "printpath/GTintwrightFilter.h"
 
 #include "driver/GDriverInstance.h"
 #include "graphics/GGraphic.h"

@@ -1,4 +1,4 @@
-#include "graphics/GScalePageFilter.h"
+#include "printpath/GScalePageFilter.h"
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"

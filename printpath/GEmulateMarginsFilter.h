@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "graphics/GGeometryFilter.h"
+#include "printpath/GGeometryFilter.h"
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
 

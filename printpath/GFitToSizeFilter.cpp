@@ -1,4 +1,4 @@
-#include "graphics/GFitToSizeFilter.h"
+#include "printpath/GFitToSizeFilter.h"
 
 #include <algorithm>
 

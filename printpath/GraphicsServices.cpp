@@ -1,4 +1,4 @@
-#include "graphics/GraphicsServices.h"
+#include "printpath/GraphicsServices.h"
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/GGeometryFilter.h"
+#include "printpath/GGeometryFilter.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"

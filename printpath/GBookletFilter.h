@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/GNupFilter.h"
+#include "printpath/GNupFilter.h"
 #include "model/GCountedPtr.h"
 #include "printpath/GSpoolingFilter.h"
 #include "rw/RWCString.h"

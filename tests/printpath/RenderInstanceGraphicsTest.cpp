@@ -15,7 +15,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GFontDatabase.h"
 #include "graphics/GPathGraphic.h"
-#include "graphics/GraphicsServices.h"
+#include "printpath/GraphicsServices.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GRenderInstance.h"
 #include "support/DriverServerTestSupport.h"

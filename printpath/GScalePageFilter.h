@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/GGeometryFilter.h"
+#include "printpath/GGeometryFilter.h"
 #include "rw/RWMembers.h"
 
 constexpr RWClassID GScalePageFilterClassId = 1104;

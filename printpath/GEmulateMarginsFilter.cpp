@@ -1,4 +1,4 @@
-#include "graphics/GEmulateMarginsFilter.h"
+#include "printpath/GEmulateMarginsFilter.h"
 
 #include <algorithm>
 
