@@ -126,7 +126,7 @@ int16_t GBookletFilter::DocumentStart(GDocumentStart* command) {
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   if (settings == nullptr) return 0;
   int32_t choice = 0;
-  auto* renderer = dynamic_cast<GRenderInstance*>(instance);
+  GRenderInstance* renderer = GRenderInstance::Of(instance);
   // Spooling needs the job's instance (its temporary directory); a
   // PostScript printer that imposes booklets itself is left to do so.
   if (!GSettingQuery::NumberAt(settings, GFeatureIds::kBookletPrintingChoice, &choice) || choice == 0 ||

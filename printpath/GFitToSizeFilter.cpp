@@ -31,7 +31,7 @@ RW_STORED_MEMBERS_DEFINE(GFitToSizeFilter, GGeometryFilter)
 
 RWCollectable* GFitToSizeFilterCreate() { return new GFitToSizeFilter; }
 
-GRenderInstance* GFitToSizeFilter::Renderer() const { return dynamic_cast<GRenderInstance*>(instance_); }
+GRenderInstance* GFitToSizeFilter::Renderer() const { return GRenderInstance::Of(instance_); }
 
 GTransformAttribute GFitToSizeFilter::ComputeFitTransform(const GMedia& target, const GMedia& page, int scaleToFit) {
   const GShortPoint ts = *target.GetSize(), ps = *page.GetSize();

@@ -174,7 +174,7 @@ void GNupFilter::RebuildCurrentState() {
   Reset();
 }
 
-GRenderInstance* GNupFilter::Renderer() const { return dynamic_cast<GRenderInstance*>(instance_); }
+GRenderInstance* GNupFilter::Renderer() const { return GRenderInstance::Of(instance_); }
 
 // ---- Layout ----
 

@@ -87,11 +87,7 @@ TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
   w32test::MakeDirectories(u"C:\\BookletSpool");
   BookletSpoolFactory factory;
   qvtest::ScopedUpwardServices services;
-  services.Change([&](GUpwardServices& s) {
-    s.factory = &factory;
-    s.spoolFonts.save = nullptr;
-    s.spoolFonts.load = nullptr;
-  });
+  services.Change([&](GUpwardServices& s) { s.factory = &factory; });
   qvtest::PrinterConfiguredInstance instance(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
   struct Case {
     const char* name;

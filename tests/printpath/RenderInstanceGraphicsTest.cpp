@@ -1,5 +1,5 @@
-// What the print-side instance owns of the graphics model through the
-// graphics library's services: its job's font database (made with it, made
+// What the print-side instance owns of the graphics model: its job's font
+// database (made with it, made
 // again by a rebind, cleared with its files, found under the instance's
 // key, deleted at its release) and its graphics state (line attributes and
 // clips handed to a fresh bundle on restore, paths nested and joined, clips
@@ -15,9 +15,9 @@
 #include "graphics/GClip.h"
 #include "graphics/GFontDatabase.h"
 #include "graphics/GPathGraphic.h"
-#include "printpath/GraphicsServices.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GRenderInstance.h"
+#include "printpath/GSpoolFonts.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/FontTestClasses.h"
 #include "support/ScopedUpwardServices.h"
@@ -54,10 +54,7 @@ class RenderInstanceGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     w32test::Reset();
-    services_.Change([&](GUpwardServices& s) {
-      s.factory = &factory_;
-      AddGraphicsServices(&s);
-    });
+    services_.Change([&](GUpwardServices& s) { s.factory = &factory_; });
     instance_ = std::make_unique<GraphicsFrontEnd>();
   }
   void TearDown() override { instance_.reset(); }
@@ -115,10 +112,7 @@ class RenderInstanceServerTest : public qvtest::DriverServerTest {
  protected:
   void SetUp() override {
     qvtest::DriverServerTest::SetUp();
-    services_.Change([&](GUpwardServices& s) {
-      s.factory = &renderFactory_;
-      AddGraphicsServices(&s);
-    });
+    services_.Change([&](GUpwardServices& s) { s.factory = &renderFactory_; });
   }
   RenderServerFactory renderFactory_;
 };
@@ -139,49 +133,42 @@ TEST_F(RenderInstanceServerTest, TheDatabaseIsFoundUnderTheServersHandleOnceADoc
   EXPECT_EQ(GFontDatabase::FindForInstance(static_cast<uint32_t>(handle)), nullptr);
 }
 
-TEST_F(RenderInstanceGraphicsTest, WithoutTheServicesThereIsNoDatabaseAndTheStateKeepsItsValues) {
+TEST_F(RenderInstanceGraphicsTest, AnyInstalledRecordLeavesTheDatabaseAndTheStateToTheInstance) {
+  // Whatever record is installed (here an empty one), the instance makes
+  // its own database, paths and line attributes.
   qvtest::ScopedUpwardServices bare;
-  bare.Change([](GUpwardServices& s) { s.renderGraphics = GRenderGraphicsServices(); });
+  bare.Change([](GUpwardServices& s) { s = GUpwardServices(); });
   GraphicsFrontEnd plain;
-  EXPECT_EQ(plain.GetFontDatabase(), nullptr);
-  plain.ClearFontDatabase();  // nothing to clear
-  EXPECT_EQ(plain.BeginPath(), 0) << "no path can be made";
+  ASSERT_NE(plain.GetFontDatabase(), nullptr);
+  EXPECT_EQ(plain.BeginPath(), 1);
   plain.SetLineCap(2);
   plain.SaveGraphicsState();
   plain.SetLineCap(0);
   plain.RestoreGraphicsState();
   EXPECT_EQ(plain.GetLineCap(), 2);
-  EXPECT_EQ(plain.GetGraphicBundle()->GetLineCap(), nullptr);
-}
-
-TEST_F(RenderInstanceGraphicsTest, TheDatabaseGoesWithTheInstanceWhateverRecordIsInstalledThen) {
-  ASSERT_EQ(GFontDatabase::FindForInstance(0), instance().GetFontDatabase());
-  qvtest::ScopedUpwardServices bare;
-  bare.Change([](GUpwardServices& s) { s.renderGraphics = GRenderGraphicsServices(); });
-  instance_.reset();
-  EXPECT_EQ(GFontDatabase::FindForInstance(0), nullptr) << "deleted by the library that made it";
+  EXPECT_NE(plain.GetGraphicBundle()->GetLineCap(), nullptr);
+  plain.Release();
+  EXPECT_EQ(plain.GetFontDatabase(), nullptr);
 }
 
 TEST_F(RenderInstanceGraphicsTest, TheSpoolingFiltersSaveAndLoadTheFontsOfTheInstanceItself) {
-  const GSpoolFontServices fonts = UpwardServices().spoolFonts;
-  ASSERT_NE(fonts.save, nullptr);
   GFontDatabase* database = instance().GetFontDatabase();
   auto* face = new qvtest::TestFontFace(qvtest::SampleFaceMetrics(), qvtest::SampleFaceExtras());
   face->AddUse();  // a handle of the page holds it
   database->AddRecord(face);
   face->MarkForSave();
   const RWWString page = SpoolPath(u"page2.fnt");
-  ASSERT_EQ(fonts.save(&instance(), page), 1);
+  ASSERT_EQ(GSpoolFonts::Save(&instance(), page), 1);
   EXPECT_EQ(database->GetSavedFiles().size(), 1u);
   database->ReleaseRecord(face->GetKey());
   if (face->DropUse() <= 0) delete face;
   ASSERT_EQ(database->GetRecordCount(), 0u);
 
   // Replayed: the face comes back into the same instance's database.
-  ASSERT_EQ(fonts.load(&instance(), page), 1);
+  ASSERT_EQ(GSpoolFonts::Load(&instance(), page), 1);
   EXPECT_EQ(database->GetRecordCount(), 1u);
   EXPECT_EQ(database->GetCurrentFile(), page);
-  EXPECT_EQ(fonts.load(nullptr, page), 0);
+  EXPECT_EQ(GSpoolFonts::Load(nullptr, page), 0);
 }
 
 // ---- The graphics state ----

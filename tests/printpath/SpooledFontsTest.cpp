@@ -32,37 +32,12 @@ class SpoolingServerFactory : public qvtest::ServerFactory {
   RWWString GetTempDirectory(GDriverInstance*) override { return RWWString(kSpoolDirectory); }
 };
 
-int g_loads = 0;  // loads asked of the services
-
-// The job's font database: the one registered under the instance's
-// print-side handle, as the module's services find it.
-GFontDatabase* JobDatabase(GDriverInstance* instance) {
-  int handle = 0;
-  GDriverServer* server = GDriverServer::GetInstance();
-  if (server == nullptr || !server->GetRenderHandle(&handle, instance)) return nullptr;
-  return GFontDatabase::FindForInstance(static_cast<uint32_t>(handle));
-}
-int SaveFonts(GDriverInstance* instance, const RWWString& path) {
-  GFontDatabase* database = JobDatabase(instance);
-  return database == nullptr || database->SaveToFile(path) != 0 ? 1 : 0;
-}
-int LoadFonts(GDriverInstance* instance, const RWWString& path) {
-  ++g_loads;
-  GFontDatabase* database = JobDatabase(instance);
-  return database != nullptr && database->LoadFromFile(path) != 0 ? 1 : 0;
-}
-
 class SpooledFontsTest : public qvtest::DriverServerTest {
  protected:
   void SetUp() override {
     qvtest::DriverServerTest::SetUp();
     w32test::MakeDirectories(kSpoolDirectory);
-    g_loads = 0;
-    services_.Change([this](GUpwardServices& s) {
-      s.factory = &spooling_;
-      s.spoolFonts.save = &SaveFonts;
-      s.spoolFonts.load = &LoadFonts;
-    });
+    services_.Change([this](GUpwardServices& s) { s.factory = &spooling_; });
   }
   SpoolingServerFactory spooling_;
 };
@@ -101,7 +76,8 @@ TEST_F(SpooledFontsTest, AReplayedPageLoadsTheFontsSavedWithIt) {
   qvtest::RecordingPeripheral next;
   next.Send(dynamic_cast<GCommand*>(holder.Pointee()));
   EXPECT_GE(next.Operations().size(), 2u) << "the page reached the next stage";
-  EXPECT_EQ(g_loads, 1);
+  ASSERT_EQ(database.GetSavedFiles().size(), 1u);
+  EXPECT_EQ(database.GetCurrentFile(), database.GetSavedFiles()[0]) << "loaded from the file it was saved to";
   EXPECT_EQ(database.ContainsRecord(key), 1);
 
   holder = GCountedPtr();
