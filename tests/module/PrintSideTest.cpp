@@ -8,7 +8,9 @@
 
 #include "driver/GUpwardServices.h"
 #include "graphics/GTTFontPool.h"
+#include "model/ModelClasses.h"
 #include "pdl/GPrintSide.h"
+#include "rw/RWLibraryClasses.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/ScriptedFactory.h"
 #include "support/TestFontReader.h"
@@ -18,8 +20,9 @@ namespace {
 class PrintSideFontsTest : public qvtest::DriverServerTest {
  protected:
   void SetUp() override {
-    // The server reads the data file with the model's classes, which the
-    // program's environment registered.
+    // The server reads the data file with the model's classes.
+    RWRegisterLibraryClasses();
+    RegisterModelClasses();
     qvtest::DriverServerTest::SetUp();
     services_.Change([](GUpwardServices& s) { GPrintSide::AddServices(&s); });
     GPrintSide::StartFonts();
