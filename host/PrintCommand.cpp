@@ -10,17 +10,14 @@
 #include <memory>
 #include <sstream>
 
-#include "driver/DriverClasses.h"
 #include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
-#include "graphics/GWatermarkText.h"
-#include "graphics/GraphicsClasses.h"
+#include "printpath/GWatermarkText.h"
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
-#include "host/PrintFonts.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
@@ -33,16 +30,13 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
-#include "model/ModelClasses.h"
-#include "pdl/GeneratorClasses.h"
+#include "pdl/GPrintSide.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
-#include "printpath/PrintPathClasses.h"
-#include "rw/RWLibraryClasses.h"
 #include "win32/File.h"
 #include "winnt40/GNT40DriverSettings.h"
 #include "winnt40/GNT40OSFactory.h"
@@ -289,46 +283,24 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   uint32_t lastWatermarkFace_ = 0;
 };
 
-// The print path's classes and seams in the host for the length of a job:
-// the host links its own copy of the print-path libraries, which are not
-// the module's.
-class PrintPathScope {
+// The host's own face classes, beside the print side, for the length of a
+// job.
+class HostFaceClassesScope {
  public:
-  PrintPathScope() {
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterPrintPathClasses();
-    RegisterGraphicsClasses();
-    RegisterGeneratorClasses();
-    RegisterHostFaceClasses();
-    factory_ = std::make_unique<GNT40OSFactory>();
-    GUpwardServices services;
-    services.factory = factory_.get();
-    services.outputChannel = &OpenHostFileChannel;
-    AddPrintFontServices(&services);
-    previous_ = InstallUpwardServices(services);
-    StartPrintFontPool();
-  }
-  ~PrintPathScope() {
-    StopPrintFontPool();
-    InstallUpwardServices(previous_);
-    factory_.reset();
-    UnregisterHostFaceClasses();
-    UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
-    UnregisterPrintPathClasses();
-    UnregisterDriverClasses();
-    UnregisterModelClasses();
-    RWUnregisterLibraryClasses();
-  }
-  PrintPathScope(const PrintPathScope&) = delete;
-  PrintPathScope& operator=(const PrintPathScope&) = delete;
-
- private:
-  std::unique_ptr<GNT40OSFactory> factory_;
-  GUpwardServices previous_;
+  HostFaceClassesScope() { RegisterHostFaceClasses(); }
+  ~HostFaceClassesScope() { UnregisterHostFaceClasses(); }
+  HostFaceClassesScope(const HostFaceClassesScope&) = delete;
+  HostFaceClassesScope& operator=(const HostFaceClassesScope&) = delete;
 };
+
+// The record the host installs for a job: its platform factory and its
+// output channel (the job file); the print side adds its own services.
+GUpwardServices HostPrintServices(GOSFactory* factory) {
+  GUpwardServices services;
+  services.factory = factory;
+  services.outputChannel = &OpenHostFileChannel;
+  return services;
+}
 
 // The device model and the mapping lists of the model file; false with a
 // message.
@@ -729,7 +701,11 @@ PrintStatus Print(const PrintRequest& request) {
       return fail(kUsage, "--set " + assignment + ": a setting is FEATURE=VALUE with a feature id");
   }
 
-  PrintPathScope scope;
+  // The host links its own copy of the print-side libraries, which are
+  // not the module's: it composes the print side as the module does.
+  GNT40OSFactory factory;
+  GPrintSide::Scope printSide(HostPrintServices(&factory));
+  HostFaceClassesScope faces;
   HostRenderInstance instance(request.printerName, request.driverName, request.printer);
   std::string why;
   if (!LoadModel(request.modelFile, instance, why)) return fail(kFileError, why);

@@ -14,22 +14,16 @@
 #include "config/GNT40DMCClient.h"
 #include "config/GProviderRegistry.h"
 #include "printpath/GSpoolerOutputChannel.h"
-#include "driver/DriverClasses.h"
 #include "driver/GUpwardServices.h"
 #include "driver/GModuleKeeper.h"
 #include "driver/drvrsrvr.h"
 #include "driver/newhndlr.h"
 #include "driver/osfactry.h"
-#include "graphics/GraphicsClasses.h"
 #include "model/GConfiguration.h"
-#include "model/ModelClasses.h"
 #include "module/GPrinterHandleTable.h"
-#include "module/ModuleFonts.h"
 #include "module/ModuleState.h"
-#include "pdl/GeneratorClasses.h"
+#include "pdl/GPrintSide.h"
 #include "printpath/GOutputChannelSource.h"
-#include "printpath/PrintPathClasses.h"
-#include "rw/RWLibraryClasses.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/pages/FontCatalogSource.h"
 #include "ui/pages/GQuickSetAccessor.h"
@@ -75,12 +69,7 @@ class ClassRegistration {
   void Register() {
     std::lock_guard<std::mutex> hold(lock_);
     if (registered_) return;
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterPrintPathClasses();
-    RegisterGraphicsClasses();
-    RegisterGeneratorClasses();
+    GPrintSide::RegisterClasses();
     RegisterConfigClasses();
     registered_ = true;
   }
@@ -88,12 +77,7 @@ class ClassRegistration {
     std::lock_guard<std::mutex> hold(lock_);
     if (!registered_) return;
     UnregisterConfigClasses();
-    UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
-    UnregisterPrintPathClasses();
-    UnregisterDriverClasses();
-    UnregisterModelClasses();
-    RWUnregisterLibraryClasses();
+    GPrintSide::UnregisterClasses();
     registered_ = false;
   }
   ~ClassRegistration() { Unregister(); }
@@ -171,9 +155,8 @@ GUpwardServices ModuleServices(GOSFactory* factory) {
   services.documents.restoreFactory = &GNT40DMCClient::RunRestoreFactory;
   services.devicePropertySheets = &DrvDevicePropertySheets;
   services.outputChannel = &OpenProviderChannel;
-  // The print-side instance's font database and graphics state, the
-  // spooling filters' fonts and the font pool's reset.
-  qvmodule::AddFontServices(&services);
+  // The font pool's reset.
+  GPrintSide::AddServices(&services);
   return services;
 }
 
@@ -185,7 +168,7 @@ BOOL ProcessAttach(HINSTANCE module) {
   if (factory == nullptr) return FALSE;
   g_classes.Register();
   InstallUpwardServices(ModuleServices(factory));
-  qvmodule::StartFontPool();
+  GPrintSide::StartFonts();
 
   MemoryReserve::Install(MemoryReserve::kDefaultSize);
   factory->SetModuleHandle(module);
@@ -226,7 +209,7 @@ BOOL ProcessDetach() {
     server->EmptyTables();
   }
   // No print-side instance is left to use a pooled font.
-  qvmodule::StopFontPool();
+  GPrintSide::StopFonts();
   if (g_provider != nullptr) {
     GProviderRegistry::GetInstance()->Unregister(GNRAProvider::kRegisteredName);
     delete g_provider;

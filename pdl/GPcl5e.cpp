@@ -869,7 +869,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   rasterPresentation_ = -1;
 }
 
-GRenderInstance* GPcl5e::RenderInstance() const { return dynamic_cast<GRenderInstance*>(GetDriverInstance()); }
+GRenderInstance* GPcl5e::RenderInstance() const { return GRenderInstance::Of(GetDriverInstance()); }
 
 uint8_t GPcl5e::GrayOf(const uint8_t rgb[3]) const {
   GRenderInstance* instance = RenderInstance();

@@ -53,7 +53,7 @@ uint8_t PsGrayByte(uint8_t red, uint8_t green, uint8_t blue) {
 uint8_t GPostScript::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
-  if (auto* render = dynamic_cast<GRenderInstance*>(driverInstance_)) {
+  if (auto* render = GRenderInstance::Of(driverInstance_)) {
     if (GGrayConversion convert = render->GetGrayConversion()) {
       const int gray = convert(red, green, blue);
       return static_cast<uint8_t>(gray < 0 ? 0 : gray > 255 ? 255 : gray);

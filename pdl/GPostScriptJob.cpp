@@ -266,7 +266,7 @@ void GPostScript::ReadJobSettings(GState* job) {
   twoBitRaster_ = bits == 2 ? 1 : 0;
   w.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
   w.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
-  if (auto* render = dynamic_cast<GRenderInstance*>(driverInstance_)) {
+  if (auto* render = GRenderInstance::Of(driverInstance_)) {
     if (render->IsImpositionActive() != 0) w.SetTumbleFlag();
   }
   w.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));

@@ -1,6 +1,5 @@
 #include "printpath/GCommandCompositeOnDisk.h"
 
-#include "driver/GUpwardServices.h"
 #include "driver/drvrsrvr.h"
 #include "model/GAttribute.h"
 #include "model/GFeatureIds.h"
@@ -10,6 +9,7 @@
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MStoredMembers.h"
 #include "model/RecordFileRegistry.h"
+#include "printpath/GSpoolFonts.h"
 #include "printpath/SpoolLock.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
@@ -164,15 +164,14 @@ void GCommandCompositeOnDisk::RestoreFonts() {
   uint32_t handle = 0;
   if (!ParseHandle(handleText, handle)) return;
   GDriverServer* server = GDriverServer::GetInstance();
-  const auto load = UpwardServices().spoolFonts.load;
-  if (server == nullptr || load == nullptr) return;
+  if (server == nullptr) return;
   GDriverInstance* instance = server->FindRenderDriverInstance(static_cast<int>(handle));
   if (instance == nullptr) return;
   SpoolLock::Scope lock;
   // The path is in the code page (as the spooling filter wrote it).
   RWWString widePath;
   ToWideString(path, widePath);
-  load(instance, widePath);
+  GSpoolFonts::Load(instance, widePath);
 }
 
 // ---- Persistence ----

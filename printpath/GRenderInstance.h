@@ -27,6 +27,7 @@
 #include "model/GRealPair.h"
 #include "model/GShortPoint.h"
 #include "printpath/GJobGate.h"
+#include "printpath/GRenderGraphicsState.h"
 #include "printpath/GWatermarkDescription.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
@@ -36,7 +37,6 @@ class GAttributeComposite;
 class GCommand;
 class GDocumentEnd;
 class GDocumentStart;
-class GFontDatabase;
 class GGraphicBundle;
 class GMedia;
 class GPageEnd;
@@ -65,6 +65,11 @@ class GRenderInstance : public virtual GDriverInstance {
 
   // ---- GDriverInstance ----
   void* GetRenderObject() override { return this; }
+  GRenderInstance* AsRenderInstance() override { return this; }
+  // The print-side instance a command's driver instance is, or null.
+  static GRenderInstance* Of(GDriverInstance* instance) {
+    return instance != nullptr ? instance->AsRenderInstance() : nullptr;
+  }
   void* GetDriverObject() override { return nullptr; }
   // The driver-instance rebind, then the job is forgotten: host flag and
   // first-page override cleared, the printer's states rebuilt when a
@@ -166,9 +171,8 @@ class GRenderInstance : public virtual GDriverInstance {
   // ---- Services for filters and generators ----
   GGrayConversion GetGrayConversion() const { return grayConversion_; }
   static int LuminanceGray(uint8_t red, uint8_t green, uint8_t blue);
-  // The job's font database (borrowed); null when the graphics services
-  // were not there when it was made.
-  GFontDatabase* GetFontDatabase() const { return fontDatabase_; }
+  // The job's font database (borrowed); null after the release.
+  GFontDatabase* GetFontDatabase() const { return graphics_.GetFontDatabase(); }
   // Its records dropped and the font files it saved deleted.
   virtual void ClearFontDatabase();
   // Raster mode 3, or 2 when flag is 0.
@@ -206,24 +210,28 @@ class GRenderInstance : public virtual GDriverInstance {
   // page when there is none).
   virtual void RestoreGraphicsState();
 
-  int GetLineCap() const { return lineCap_; }
-  void SetLineCap(int cap) { lineCap_ = cap; }
-  int GetLineJoin() const { return lineJoin_; }
-  void SetLineJoin(int join) { lineJoin_ = join; }
-  float GetMiterLimit() const { return miterLimit_; }
-  void SetMiterLimit(float limit) { miterLimit_ = limit; }
-  int GetGraphicsWord() const { return graphicsWord_; }
-  void SetGraphicsWord(int word) { graphicsWord_ = word; }
-  const uint8_t* GetColour() const { return colour_; }
-  void SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth);
+  // The graphics state itself, and its values by name.
+  GRenderGraphicsState& GetGraphicsState() { return graphics_; }
+  int GetLineCap() const { return graphics_.GetLineCap(); }
+  void SetLineCap(int cap) { graphics_.SetLineCap(cap); }
+  int GetLineJoin() const { return graphics_.GetLineJoin(); }
+  void SetLineJoin(int join) { graphics_.SetLineJoin(join); }
+  float GetMiterLimit() const { return graphics_.GetMiterLimit(); }
+  void SetMiterLimit(float limit) { graphics_.SetMiterLimit(limit); }
+  int GetGraphicsWord() const { return graphics_.GetGraphicsWord(); }
+  void SetGraphicsWord(int word) { graphics_.SetGraphicsWord(word); }
+  const uint8_t* GetColour() const { return graphics_.GetColour(); }
+  void SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
+    graphics_.SetColour(red, green, blue, fourth);
+  }
   // The current clip (borrowed); null means the page.
-  GAttribute* GetClip() const;
+  GAttribute* GetClip() const { return graphics_.GetClip(); }
   // The path being built (borrowed), null when none; its nesting depth.
-  GCommand* GetOpenPath() const;
-  int GetPathDepth() const { return pathDepth_; }
-  size_t GetSavedStateCount() const { return savedStates_.size(); }
+  GCommand* GetOpenPath() const { return graphics_.GetOpenPath(); }
+  int GetPathDepth() const { return graphics_.GetPathDepth(); }
+  size_t GetSavedStateCount() const { return graphics_.GetSavedStateCount(); }
   // The settings given to graphics commands (borrowed; made when needed).
-  GGraphicBundle* GetGraphicBundle();
+  GGraphicBundle* GetGraphicBundle() { return graphics_.GetGraphicBundle(); }
 
   // ---- State the front end reads and sets ----
   const RWWString& GetDestinationName() const { return destinationName_; }
@@ -283,28 +291,8 @@ class GRenderInstance : public virtual GDriverInstance {
   // Pages of the first sheet for the tray choice (different first page).
   int FirstSheetPages(MPersistentObject* job);
   int DocumentHasRun() const { return documentRan_; }
-  // The graphics state's defaults; DropGraphicsObjects forgets the clip,
-  // the saved states, the paths and the line attributes last given.
-  void ResetGraphicsValues();
-  void DropGraphicsObjects();
-  // A new font database (the old one deleted), found under the instance's
-  // driver-server handle; KeyFontDatabase moves it to the handle the
-  // instance has now.
-  void NewFontDatabase();
-  void DeleteFontDatabase();
+  // The font database moves to the instance's driver-server handle.
   void KeyFontDatabase();
-  // The clip (a copy of clip, or the page) and the line attributes given
-  // to the bundle.
-  void GiveClip(GGraphicBundle* bundle, const GCountedPtr& clip);
-
-  // A record of SaveGraphicsState.
-  struct SavedGraphicsState {
-    int lineCap;
-    int lineJoin;
-    float miterLimit;
-    int graphicsWord;
-    GCountedPtr clip;
-  };
 
   RWWString documentName_;
   RWWString destinationName_;
@@ -342,22 +330,5 @@ class GRenderInstance : public virtual GDriverInstance {
   int hostFlag_ = 0;
   GJobGate jobGate_;
 
-  GFontDatabase* fontDatabase_ = nullptr;
-  void (*deleteFontDatabase_)(GFontDatabase* database) = nullptr;
-  uint32_t fontDatabaseKey_ = 0;
-  int lineCap_ = 0;
-  int lineJoin_ = 1;
-  float miterLimit_ = 10.0f;
-  int graphicsWord_ = 1;
-  uint8_t colour_[4] = {255, 255, 255, 255};
-  GCountedPtr clip_;
-  std::vector<SavedGraphicsState> savedStates_;
-  GCountedPtr path_;
-  std::vector<GCountedPtr> pathStack_;
-  int pathDepth_ = 0;
-  GCountedPtr bundle_;
-  // The line attributes last given to a bundle (-1: none yet).
-  int lastCapGiven_ = -1;
-  int lastJoinGiven_ = -1;
-  float lastMiterGiven_ = -1.0f;
+  GRenderGraphicsState graphics_;
 };

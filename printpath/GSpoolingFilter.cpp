@@ -7,7 +7,6 @@
 
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
-#include "driver/GUpwardServices.h"
 #include "driver/drvrsrvr.h"
 #include "driver/osfactry.h"
 #include "model/GCommandComposite.h"
@@ -26,6 +25,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GSpoolFonts.h"
 #include "printpath/SpoolLock.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
@@ -268,9 +268,8 @@ int16_t GSpoolingFilter::RecordPageEnd(GPageEnd* end) {
 }
 
 int16_t GSpoolingFilter::SaveCompanionFonts() {
-  const auto save = UpwardServices().spoolFonts.save;
-  if (save == nullptr || instance_ == nullptr) return 0;
-  return save(instance_, fontPath_) != 0 ? 0 : kSpoolFailed;
+  if (instance_ == nullptr) return 0;
+  return GSpoolFonts::Save(instance_, fontPath_) != 0 ? 0 : kSpoolFailed;
 }
 
 GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t copy) {

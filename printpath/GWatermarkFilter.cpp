@@ -107,7 +107,7 @@ int16_t GWatermarkFilter::DocumentStart(GDocumentStart* command) {
   pageCounter_ = 0;
   instance_ = nullptr;
   // Only a print-side instance makes watermarks.
-  if (command != nullptr) instance_ = dynamic_cast<GRenderInstance*>(command->GetDriverInstance());
+  if (command != nullptr) instance_ = GRenderInstance::Of(command->GetDriverInstance());
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   Configure(GSettingQuery::Find(settings, GFeatureIds::kWatermarks));
   if (mode_ == kNoPages) Deactivate();

@@ -1,6 +1,14 @@
 #include "printpath/PrintPathClasses.h"
 
 #include "printpath/GAAFilter1.h"
+#include "printpath/GBookletFilter.h"
+#include "printpath/GEmulateMarginsFilter.h"
+#include "printpath/GFitToSizeFilter.h"
+#include "printpath/GNupFilter.h"
+#include "printpath/GReducingFilter.h"
+#include "printpath/GScalePageFilter.h"
+#include "printpath/GSymetricalDuplexFilter.h"
+#include "printpath/GTintwrightFilter.h"
 #include "printpath/GBackCoverFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GCopyPageFilter.h"
@@ -43,6 +51,14 @@ const ModelClassEntry kPrintPathClasses[] = {
     {&GAAFilter1Create, GAAFilter1ClassId, "GAAFilter1"},
     {&GAAFilter2Create, GAAFilter2ClassId, "GAAFilter2"},
     {&GWatermarkFilterCreate, GWatermarkFilterClassId, "GWatermarkFilter"},
+    {&GNupFilterCreate, GNupFilterClassId, "GNupFilter"},
+    {&GScalePageFilterCreate, GScalePageFilterClassId, "GScalePageFilter"},
+    {&GBookletFilterCreate, GBookletFilterClassId, "GBookletFilter"},
+    {&GFitToSizeFilterCreate, GFitToSizeFilterClassId, "GFitToSizeFilter"},
+    {&GSymetricalDuplexFilterCreate, GSymetricalDuplexFilterClassId, "GSymetricalDuplexFilter"},
+    {&GEmulateMarginsFilterCreate, GEmulateMarginsFilterClassId, "GEmulateMarginsFilter"},
+    {&GTintwrightFilterCreate, GTintwrightFilterClassId, "GTintwrightFilter"},
+    {&GReducingFilterCreate, GReducingFilterClassId, "GReducingFilter"},
 };
 
 }  // namespace

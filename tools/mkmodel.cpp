@@ -29,13 +29,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graphics/GBookletFilter.h"
-#include "graphics/GEmulateMarginsFilter.h"
-#include "graphics/GFitToSizeFilter.h"
-#include "graphics/GNupFilter.h"
-#include "graphics/GReducingFilter.h"
-#include "graphics/GSymetricalDuplexFilter.h"
-#include "graphics/GScalePageFilter.h"
+#include "printpath/GBookletFilter.h"
+#include "printpath/GEmulateMarginsFilter.h"
+#include "printpath/GFitToSizeFilter.h"
+#include "printpath/GNupFilter.h"
+#include "printpath/GReducingFilter.h"
+#include "printpath/GSymetricalDuplexFilter.h"
+#include "printpath/GScalePageFilter.h"
 #include "model/GAttribute.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"

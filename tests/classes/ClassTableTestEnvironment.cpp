@@ -18,16 +18,16 @@ class ClassTableEnvironment : public ::testing::Environment {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
     RegisterDriverClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     RegisterConfigClasses();
   }
   void TearDown() override {
     UnregisterConfigClasses();
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterDriverClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();

@@ -54,10 +54,10 @@ std::vector<TableClass> AllTableClasses() {
   AddTable(all, "model", model, count);
   const ModelClassEntry* driver = DriverClasses(&count);
   AddTable(all, "driver", driver, count);
-  const ModelClassEntry* printPath = PrintPathClasses(&count);
-  AddTable(all, "print path", printPath, count);
   const ModelClassEntry* graphics = GraphicsClasses(&count);
   AddTable(all, "graphics", graphics, count);
+  const ModelClassEntry* printPath = PrintPathClasses(&count);
+  AddTable(all, "print path", printPath, count);
   const ModelClassEntry* generators = GeneratorClasses(&count);
   AddTable(all, "generators", generators, count);
   const ModelClassEntry* config = ConfigClasses(&count);

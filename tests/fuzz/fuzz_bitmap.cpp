@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RWSetErrorHandler(&qvfuzz::OnGraphRestoreError);
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     static const uint8_t weights[4] = {8, 77, 150, 29};
     LoadGrayWeights(weights, 4);
     return w32test::MakeDirectories(u"C:\\FuzzBitmap");

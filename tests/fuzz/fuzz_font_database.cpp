@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RWSetErrorHandler(&qvfuzz::OnGraphRestoreError);
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     qvtest::RegisterFontTestClasses();
     return w32test::MakeDirectories(u"C:\\FuzzFontDatabase");
   }();

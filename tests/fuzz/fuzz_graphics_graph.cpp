@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RWSetErrorHandler(&qvfuzz::OnGraphRestoreError);
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     return w32test::MakeDirectories(u"C:\\FuzzGraphics");
   }();
   if (!ready) return 0;

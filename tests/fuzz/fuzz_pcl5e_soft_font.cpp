@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     qvtest::RegisterFontTestClasses();
     return true;

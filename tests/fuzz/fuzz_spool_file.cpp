@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     w32test::MakeDirectories(u"C:\\FuzzSpool");
     Sound();
     return true;

@@ -1,11 +1,10 @@
-// Registers the library's, the model's, the print path's and the graphics
-// model's classes with the class factory once per test program, as the
-// module does at start-up, and the test font classes.
+// Registers the library's, the model's and the graphics model's classes
+// with the class factory once per test program, as the module does at
+// start-up, and the test font classes.
 #include <gtest/gtest.h>
 
 #include "graphics/GraphicsClasses.h"
 #include "model/ModelClasses.h"
-#include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
 #include "support/FontTestClasses.h"
 
@@ -16,14 +15,12 @@ class GraphicsClassesEnvironment : public ::testing::Environment {
   void SetUp() override {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
     qvtest::RegisterFontTestClasses();
   }
   void TearDown() override {
     qvtest::UnregisterFontTestClasses();
     UnregisterGraphicsClasses();
-    UnregisterPrintPathClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();
   }

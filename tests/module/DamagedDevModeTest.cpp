@@ -148,8 +148,8 @@ bool SelectCodecMode(std::string* model, int mode) {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
     RegisterDriverClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     return true;
   }();

@@ -82,8 +82,8 @@ std::string ModelWithExtraSettings(int count, bool random) {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
     RegisterDriverClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     return true;
   }();

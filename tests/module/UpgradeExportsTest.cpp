@@ -61,8 +61,8 @@ class UpgradeExportsTest : public ::testing::Test {
   void SetUp() override {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
     w32test::Reset();
     w32test::ModuleSpec self;

@@ -16,14 +16,14 @@ class GeneratorClassesEnvironment : public ::testing::Environment {
   void SetUp() override {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
   }
   void TearDown() override {
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();
   }

@@ -24,6 +24,14 @@
 #include "printpath/GManualDuplexFilter.h"
 #include "printpath/GReverseFilter.h"
 #include "printpath/GWatermarkFilter.h"
+#include "printpath/GBookletFilter.h"
+#include "printpath/GEmulateMarginsFilter.h"
+#include "printpath/GFitToSizeFilter.h"
+#include "printpath/GNupFilter.h"
+#include "printpath/GReducingFilter.h"
+#include "printpath/GScalePageFilter.h"
+#include "printpath/GSymetricalDuplexFilter.h"
+#include "printpath/GTintwrightFilter.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
@@ -204,6 +212,14 @@ std::vector<std::function<MPersistentObject*()>> Samples() {
       [] { return new GAAFilter1; },
       [] { return new GAAFilter2; },
       [] { return new GWatermarkFilter(&kJobCommandsCopies); },
+      [] { return new GNupFilter; },
+      [] { return new GScalePageFilter; },
+      [] { return new GBookletFilter; },
+      [] { return new GFitToSizeFilter; },
+      [] { return new GSymetricalDuplexFilter; },
+      [] { return new GEmulateMarginsFilter; },
+      [] { return new GTintwrightFilter(GTintwrightFilter::kEnhanced); },
+      [] { return new GReducingFilter; },
   };
 }
 

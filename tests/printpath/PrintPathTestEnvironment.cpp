@@ -1,10 +1,13 @@
-// Registers the library's, the model's and the print path's classes with
-// the class factory once per test program, as the module does at start-up.
+// Registers the library's, the model's, the graphics model's and the print
+// path's classes with the class factory once per test program, as the
+// module does at start-up, and the test font classes.
 #include <gtest/gtest.h>
 
+#include "graphics/GraphicsClasses.h"
 #include "model/ModelClasses.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
+#include "support/FontTestClasses.h"
 
 namespace {
 
@@ -13,10 +16,14 @@ class PrintPathClassesEnvironment : public ::testing::Environment {
   void SetUp() override {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
+    RegisterGraphicsClasses();
     RegisterPrintPathClasses();
+    qvtest::RegisterFontTestClasses();
   }
   void TearDown() override {
+    qvtest::UnregisterFontTestClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();
   }

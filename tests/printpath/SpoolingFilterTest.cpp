@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "graphics/GFontDatabase.h"
 #include "model/GCommandComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GErrorCommand.h"
@@ -40,6 +42,7 @@
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
 #include "w32test/Testing.h"
+#include "win32/File.h"
 #include "win32/CRuntime.h"
 
 namespace {
@@ -141,20 +144,7 @@ class SpoolingFilterTest : public ::testing::Test {
   void SetUp() override {
     w32test::Reset();
     w32test::MakeDirectories(kSpoolDir);
-    services_.Change([this](GUpwardServices& s) {
-      s.factory = &factory_;
-      s.spoolFonts.save = &SpoolingFilterTest::RecordSave;
-      s.spoolFonts.load = nullptr;
-    });
-    saves().clear();
-  }
-  static std::vector<std::u16string>& saves() {
-    static std::vector<std::u16string> list;
-    return list;
-  }
-  static int RecordSave(GDriverInstance*, const RWWString& path) {
-    saves().emplace_back(path.Data(), path.Length());
-    return 1;
+    services_.Change([this](GUpwardServices& s) { s.factory = &factory_; });
   }
 
   GDocumentStart* Start(std::initializer_list<std::pair<int32_t, int16_t>> values) {
@@ -211,8 +201,17 @@ TEST_F(SpoolingFilterTest, CopyFilterRepeatsEachPageAndSwallowsTheDocumentUntilI
   auto* copies = dynamic_cast<GValueAttribute*>(start->GetSettings()->FindById(GFeatureIds::kCopies));
   ASSERT_NE(copies, nullptr);
   EXPECT_EQ(copies->GetValue(), 1);
-  // Each page's companion font file was saved at its end.
-  EXPECT_EQ(saves().size(), 3u);
+  // Each spooled page names a companion font file of its own.
+  std::set<std::string> companions;
+  MPersistentIterator* pages = holder->CreateIterator();
+  while (pages->Advance()) {
+    auto* page = dynamic_cast<GCommandCompositeOnDisk*>(pages->Current());
+    if (page == nullptr || page->GetSettings() == nullptr) continue;
+    auto* path = dynamic_cast<GStringAttribute*>(page->GetSettings()->FindById(GFeatureIds::kSpoolCompanionFilePath));
+    if (path != nullptr) companions.insert(path->GetString().Data());
+  }
+  delete pages;
+  EXPECT_EQ(companions.size(), 3u);
 }
 
 TEST_F(SpoolingFilterTest, PassThroughDataIsRecordedWithItsPageNotDropped) {
@@ -466,8 +465,6 @@ TEST_F(SpoolingFilterTest, ThePageSettingsNameTheCompanionFontFileThatWasSaved) 
   filter.Send(new GPageStart(Settings(GFeatureIds::kPageState, {})));
   const RWWString companion = filter.GetCompanionFilePath();
   filter.Send(new GPageEnd);
-  ASSERT_EQ(saves().size(), 1u);
-  EXPECT_EQ(saves()[0], std::u16string(companion.Data(), companion.Length()));
   EXPECT_EQ(std::u16string(companion.Data() + companion.Length() - 4), u".rft");
   filter.Send(new GJobAbort);
 }
@@ -612,18 +609,6 @@ class SpoolCompanionPathTest : public qvtest::DriverServerTest {
       return RWWString(kCyrillicSpoolDir);
     }
   };
-  static std::vector<std::u16string>& paths(int which) {
-    static std::vector<std::u16string> lists[2];
-    return lists[which];
-  }
-  static int RecordSave(GDriverInstance*, const RWWString& path) {
-    paths(0).emplace_back(path.Data(), path.Length());
-    return 1;
-  }
-  static int RecordLoad(GDriverInstance*, const RWWString& path) {
-    paths(1).emplace_back(path.Data(), path.Length());
-    return 1;
-  }
   // A member: it outlives the server, which the fixture deletes last.
   CyrillicTempFactory cyrillic;
 };
@@ -631,18 +616,14 @@ class SpoolCompanionPathTest : public qvtest::DriverServerTest {
 TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
   SpoolCyrillicCodePage codePage;
   cyrillic.dataFile = factory->dataFile;
-  services_.Change([&](GUpwardServices& s) {
-    s.factory = &cyrillic;
-    s.spoolFonts.save = &SpoolCompanionPathTest::RecordSave;
-    s.spoolFonts.load = &SpoolCompanionPathTest::RecordLoad;
-  });
-  paths(0).clear();
-  paths(1).clear();
+  services_.Change([&](GUpwardServices& s) { s.factory = &cyrillic; });
   ASSERT_TRUE(w32test::MakeDirectories(cyrillic.GetTempDirectory(nullptr).Data()));
   int handle = 0;
   ASSERT_NE(server->OpenRenderInstance(Key(u"A", u"Quarrin"), &handle), nullptr);
   GDriverInstance* instance = server->FindRenderDriverInstance(handle);
   ASSERT_NE(instance, nullptr);
+  // The job's fonts, found under the instance's handle.
+  GFontDatabase database(static_cast<uint32_t>(handle));
 
   GReverseFilter filter;
   const int32_t orderId = GFeatureIds::kPageOrder;
@@ -652,7 +633,9 @@ TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
   filter.Send(new GPageStart(new GState(&GFeatureIds::kPageState)));
   filter.Send(new GPageEnd);
   GCountedPtr holder = filter.Send(new GDocumentEnd);
-  ASSERT_EQ(paths(0).size(), 1u);
+  ASSERT_EQ(database.GetSavedFiles().size(), 1u);
+  const RWWString saved = database.GetSavedFiles()[0];
+  EXPECT_NE(GetFileAttributesW(saved.Data()), INVALID_FILE_ATTRIBUTES);
   auto* composite = dynamic_cast<GCommandComposite*>(holder.Pointee());
   ASSERT_NE(composite, nullptr);
   MPersistentIterator* it = composite->CreateIterator();
@@ -663,8 +646,7 @@ TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
     delete page->CreateIterator();
   }
   delete it;
-  ASSERT_EQ(paths(1).size(), 1u);
-  EXPECT_EQ(paths(1)[0], paths(0)[0]);
+  EXPECT_EQ(database.GetCurrentFile(), saved);
 }
 
 }  // namespace

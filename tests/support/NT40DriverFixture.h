@@ -32,14 +32,14 @@ class NT40DriverTest : public ::testing::Test {
  protected:
   // The sample model holds print-path and generator objects.
   static void SetUpTestSuite() {
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
   }
   static void TearDownTestSuite() {
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
   }
 
   static constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";

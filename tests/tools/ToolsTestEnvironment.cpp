@@ -15,14 +15,14 @@ class ToolsClassesEnvironment : public ::testing::Environment {
   void SetUp() override {
     RWRegisterLibraryClasses();
     RegisterModelClasses();
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
   }
   void TearDown() override {
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
     UnregisterModelClasses();
     RWUnregisterLibraryClasses();
   }

@@ -22,14 +22,14 @@ namespace {
 class SampleDriverObjectTest : public DriverObjectTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterPrintPathClasses();
     RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
     RegisterGeneratorClasses();
   }
   static void TearDownTestSuite() {
     UnregisterGeneratorClasses();
-    UnregisterGraphicsClasses();
     UnregisterPrintPathClasses();
+    UnregisterGraphicsClasses();
   }
 
   // A driver object filled from the data file as the driver server fills it.

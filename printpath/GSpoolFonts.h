@@ -1,0 +1,25 @@
+// The fonts of a spooled page: the spooling filters save the job's font
+// database beside each page they spool, and a spooled page read back loads
+// them into the database of the instance that printed it before its
+// commands are replayed.
+#pragma once
+
+#include "rw/RWWString.h"
+
+class GDriverInstance;
+class GFontDatabase;
+
+namespace GSpoolFonts {
+
+// The job's font database of a driver instance: a print-side instance's
+// own, or else the one registered under the instance's driver-server
+// handle; null when there is none.
+GFontDatabase* JobDatabase(GDriverInstance* instance);
+// Saves the job's fonts into the companion file; 1 done (a job without a
+// font database has nothing to save), 0 when the file could not be
+// written.
+int Save(GDriverInstance* instance, const RWWString& companionPath);
+// Loads them back; 1 done, 0 without a database or a readable file.
+int Load(GDriverInstance* instance, const RWWString& companionPath);
+
+}  // namespace GSpoolFonts

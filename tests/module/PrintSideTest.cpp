@@ -1,0 +1,87 @@
+// The print side's fonts as the module's start-up and the host's print
+// command compose them: the process-wide font pool registered after the
+// record is installed, and the driver server's close of its last
+// print-side instance resetting that pool.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/GUpwardServices.h"
+#include "graphics/GTTFontPool.h"
+#include "model/ModelClasses.h"
+#include "pdl/GPrintSide.h"
+#include "rw/RWLibraryClasses.h"
+#include "support/DriverServerTestSupport.h"
+#include "support/ScriptedFactory.h"
+#include "support/TestFontReader.h"
+
+namespace {
+
+class PrintSideFontsTest : public qvtest::DriverServerTest {
+ protected:
+  void SetUp() override {
+    // The server reads the data file with the model's classes.
+    RWRegisterLibraryClasses();
+    RegisterModelClasses();
+    qvtest::DriverServerTest::SetUp();
+    services_.Change([](GUpwardServices& s) { GPrintSide::AddServices(&s); });
+    GPrintSide::StartFonts();
+  }
+  void TearDown() override {
+    GPrintSide::StopFonts();
+    qvtest::DriverServerTest::TearDown();
+  }
+};
+
+TEST_F(PrintSideFontsTest, StartUpRegistersThePoolThatTheLastPrintSideCloseResets) {
+  GTTFontPool* pool = GTTFontPool::GetInstance();
+  ASSERT_NE(pool, nullptr);
+  const GUpwardServices services = UpwardServices();
+  EXPECT_NE(services.fontPoolReset, nullptr);
+
+  pool->NextKey();
+  pool->NextKey();
+  pool->AddEntry(1);
+  // A font that only the pool holds goes at the reset (the sanitizers would
+  // report it leaked otherwise).
+  const std::vector<uint8_t> bytes = qvtest::ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!bytes.empty()) pool->AddFont(new qvtest::TestFontReader(7, bytes));
+
+  int first = 0, second = 0;
+  ASSERT_NE(server->OpenRenderInstance(Key(u"A", u"Quarrin"), &first), nullptr);
+  ASSERT_NE(server->OpenRenderInstance(Key(u"B", u"Quarrin"), &second), nullptr);
+  server->CloseRenderInstance(first);
+  EXPECT_EQ(pool->GetEntryCount(), 1u) << "a print-side instance is still open";
+  server->CloseRenderInstance(second);
+  EXPECT_EQ(pool->GetEntryCount(), 0u);
+  EXPECT_EQ(pool->GetFontCount(), 0u);
+  EXPECT_EQ(pool->NextKey(), 0u);
+  EXPECT_EQ(GTTFontPool::GetInstance(), pool);
+
+  GPrintSide::StopFonts();
+  EXPECT_EQ(GTTFontPool::GetInstance(), nullptr);
+}
+
+// A host's scope: the pool lives while it does, the record it installed
+// carries the reset, and the record before it comes back at its end.
+TEST(PrintSideScopeTest, TheScopeInstallsTheRecordAndAPoolForItsLength) {
+  qvtest::ScriptedFactory factory;
+  const GUpwardServices before = UpwardServices();
+  {
+    GUpwardServices services;
+    services.factory = &factory;
+    GPrintSide::Scope scope(services);
+    EXPECT_EQ(UpwardServices().factory, &factory);
+    GTTFontPool* pool = GTTFontPool::GetInstance();
+    ASSERT_NE(pool, nullptr);
+    pool->NextKey();
+    ASSERT_NE(UpwardServices().fontPoolReset, nullptr);
+    UpwardServices().fontPoolReset();
+    EXPECT_EQ(pool->NextKey(), 0u) << "the reset reaches the scope's pool";
+  }
+  EXPECT_EQ(GTTFontPool::GetInstance(), nullptr);
+  EXPECT_EQ(UpwardServices().factory, before.factory);
+  EXPECT_EQ(UpwardServices().fontPoolReset, before.fontPoolReset);
+}
+
+}  // namespace

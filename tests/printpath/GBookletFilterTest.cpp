@@ -1,0 +1,125 @@
+// The booklet filter's page order: which pages share a side of a folded
+// sheet, for either binding edge and either sheet order. The booklet as it
+// prints (padding, the inner n-up pass, the rendered sides) is judged by
+// the PCL interpreter in the host's tests.
+#include "printpath/GBookletFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/GCommandComposite.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GState.h"
+#include "model/GValueAttribute.h"
+#include "printpath/GCommandCompositeOnDisk.h"
+#include "printpath/GDocumentCommand.h"
+#include "printpath/GPageCommand.h"
+#include "printpath/SpoolLock.h"
+#include "support/PrinterInstanceTestSupport.h"
+#include "support/ScopedUpwardServices.h"
+#include "support/ScriptedFactory.h"
+#include "w32test/Testing.h"
+
+namespace {
+
+using Order = std::vector<uint32_t>;
+
+TEST(GBookletFilterTest, PagesAreOrderedForTheFoldedSheets) {
+  struct Case {
+    const char* name;
+    bool innermostFirst;
+    uint32_t pages;
+    int16_t binding;
+    Order sides;
+  } cases[] = {
+      {"eight, left edge, outermost first", false, 8, 1, {8, 1, 2, 7, 6, 3, 4, 5}},
+      {"eight, left edge, innermost first", true, 8, 1, {6, 3, 4, 5, 8, 1, 2, 7}},
+      {"four, right edge, outermost first", false, 4, 2, {1, 4, 3, 2}},
+      {"eight, right edge, innermost first", true, 8, 2, {3, 6, 5, 4, 1, 8, 7, 2}},
+      {"twelve, left edge, outermost first", false, 12, 1, {12, 1, 2, 11, 10, 3, 4, 9, 8, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.innermostFirst ? GBookletFilter::InnermostFirst(c.pages, c.binding)
+                               : GBookletFilter::OutermostFirst(c.pages, c.binding),
+              c.sides);
+  }
+}
+
+TEST(GBookletFilterTest, WithoutABookletJobItStaysOutAndAsksNoScale) {
+  GBookletFilter filter;
+  EXPECT_EQ(filter.GetEffectFlags(), 0);
+  int32_t code = 0;
+  EXPECT_EQ(filter.GetScale(nullptr, nullptr, 1, &code), GRealPair(0.0f, 0.0f));
+  EXPECT_EQ(code, 0);
+}
+
+class BookletSpoolFactory : public qvtest::ScriptedFactory {
+ public:
+  RWWString GetTempDirectory(GDriverInstance*) override { return RWWString(u"C:\\BookletSpool"); }
+};
+
+// The pages the holder carries, spooled (on disk) or blank (in memory).
+int CountPages(const GCountedPtr& result, int* blanks) {
+  auto* holder = dynamic_cast<GCommandComposite*>(result.Pointee());
+  if (holder == nullptr) return -1;
+  int pages = 0;
+  MPersistentIterator* it = holder->CreateIterator();
+  while (it->Advance()) {
+    const RWClassID id = it->Current()->ClassId();
+    if (id == GCommandCompositeOnDiskClassId) ++pages;
+    if (id == GCommandCompositeClassId) ++*blanks;
+  }
+  delete it;
+  return pages;
+}
+
+// A page that was started but never ended (a second page start, or the
+// document end, comes first) is not one of the booklet's pages: the
+// booklet is made of the pages that were recorded whole, padded to a
+// multiple of four.
+TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
+  w32test::Reset();
+  w32test::MakeDirectories(u"C:\\BookletSpool");
+  BookletSpoolFactory factory;
+  qvtest::ScopedUpwardServices services;
+  services.Change([&](GUpwardServices& s) { s.factory = &factory; });
+  qvtest::PrinterConfiguredInstance instance(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+  struct Case {
+    const char* name;
+    bool restartedPage;  // a page start follows an unfinished page
+    int wholePages;
+  } cases[] = {{"document end inside a page", false, 1}, {"page start inside a page", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GBookletFilter filter;
+    const int32_t jobId = GFeatureIds::kJobSettings;
+    const int32_t choiceId = GFeatureIds::kBookletPrintingChoice;
+    auto* settings = new GState(&jobId);
+    settings->AddChild(new GValueAttribute(1, &choiceId));
+    filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, settings));
+    ASSERT_EQ(filter.IsActive(), 1);
+    const int32_t pageId = GFeatureIds::kPageState;
+    filter.Send(new GPageStart(new GState(&pageId)));
+    if (c.restartedPage) {
+      filter.Send(new GPageStart(new GState(&pageId)));
+      filter.Send(new GPageEnd);
+    } else {
+      filter.Send(new GPageEnd);
+    }
+    filter.Send(new GPageStart(new GState(&pageId)));
+    GCountedPtr result = filter.Send(new GDocumentEnd);
+    int blanks = 0;
+    const int pages = CountPages(result, &blanks);
+    ASSERT_GE(pages, 0) << "the document end brings the booklet";
+    EXPECT_EQ(pages, c.wholePages);
+    EXPECT_EQ(pages + blanks, 4);
+    EXPECT_EQ(SpoolLock::IsHeldByThisThread(), 0) << "the unfinished page's lock is let go";
+  }
+}
+
+}  // namespace
