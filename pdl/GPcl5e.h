@@ -156,6 +156,10 @@ class GPcl5e : public GPdlGenerator {
   static bool MatchesPrinterFont(const GDeviceFontDescription& font, const GFontMetrics& metrics);
   // The GL/2 font definition ("SD...") of a PCL font selection text.
   static RWCString ToLabelFontDefinition(const char* text, size_t length);
+  // The sine and cosine of an angle in tenths of a degree, times 32768,
+  // from the generator's table of whole degrees.
+  static int32_t Sine(int32_t tenths);
+  static int32_t Cosine(int32_t tenths);
   // The byte that makes the bytes sum to 0 modulo 256.
   static uint8_t ComputeChecksum(const uint8_t* bytes, size_t count);
   // The longest font header that one header command carries.
@@ -374,18 +378,24 @@ class GPcl5e : public GPdlGenerator {
   void SetTextDirection(float angle);
   int32_t HeightCentipoints(int32_t height) const;
   bool BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& header, bool& tooLarge);
-  int SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record);
+  // The header of the record's font (id 0), or of one of its 256-code
+  // blocks (id).
+  int SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t id);
   // The header of the record's font, or of one of its 256-code blocks (id).
   int SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t id);
-  // The soft font that holds a bitmap character's code, and the code in it.
-  int32_t BitmapFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont);
+  // The soft font that holds a soft font character's code, and the code in
+  // it.
+  int32_t BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont);
   void SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record);
   void AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record, const GTextString& text,
                              const GTextString& codes);
   void AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* record, const GTextString& text,
                            const GTextString& codes);
+  // Sends the glyph (and a composite's components, each once per font) at
+  // the code; key tells the font's glyphs apart in the record (GlyphKey).
   uint32_t SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph, uint16_t code,
-                             int depth);
+                             int depth, uint32_t key);
+  uint32_t GlyphKey(uint16_t code) const;
   void ReleaseUntilAvailable(uint64_t needed);
   void DeleteSoftFont(int32_t id);
   void PrintText(const TextRun& run);

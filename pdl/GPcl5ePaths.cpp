@@ -143,6 +143,9 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 
 }  // namespace
 
+int32_t GPcl5e::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
+int32_t GPcl5e::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
+
 // ---- Polygon mode ----
 
 void GPcl5e::ResetPathState() {
