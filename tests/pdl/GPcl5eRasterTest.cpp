@@ -677,3 +677,40 @@ INSTANTIATE_TEST_SUITE_P(Patterns, GPcl5ePatternDefinition,
                          });
 
 }  // namespace
+
+// An outside clip (of one rectangle or of several) keeps the image out of
+// its rectangles and lets it print everywhere else.
+TEST(GPcl5eRaster, AnOutsideClipKeepsTheImageOutOfItsRectangles) {
+  const int width = 200;
+  const int height = 100;
+  const rastertest::Bytes bits(static_cast<size_t>(width / 8) * height, 0xFF);
+  const GRect destination(600, 600, 600 + 4 * width, 600 + 4 * height);
+  const struct {
+    const char* name;
+    std::vector<GRect> holes;
+  } cases[] = {{"outside-one", {GRect(700, 700, 900, 900)}},
+               {"outside-two", {GRect(700, 700, 900, 900), GRect(1100, 700, 1300, 900)}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    const qvtest::GrayPage page = Pcl5RasterJobPage(job, c.name, [&](Pcl5JobDriver& j) {
+      GRectVector rectangles;
+      for (const GRect& hole : c.holes) rectangles.Append(hole);
+      GClipToRectangle clip(rectangles, kClipOutside, 0, nullptr);
+      EXPECT_EQ(j.generator->ClipToRectangles(&clip), 0);
+      EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, height, bits), nullptr,
+                                          GRect(0, 0, width, height), destination, GBitmap())),
+                0);
+    });
+    ASSERT_GT(page.width, 0);
+    auto dark = [&](int x, int y) { return page.Dark(x + kPcl5RasterOrigin.x, y + kPcl5RasterOrigin.y); };
+    for (const GRect& hole : c.holes) {
+      EXPECT_FALSE(dark((hole.left + hole.right) / 2, (hole.top + hole.bottom) / 2)) << "inside a hole";
+      EXPECT_FALSE(dark(hole.left + 10, hole.top + 10)) << "inside a hole";
+    }
+    EXPECT_TRUE(dark(650, 650));
+    EXPECT_TRUE(dark(1000, 800)) << "between the holes";
+    EXPECT_TRUE(dark(1350, 950));
+    EXPECT_FALSE(dark(1450, 700)) << "right of the image";
+  }
+}
