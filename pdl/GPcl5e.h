@@ -106,14 +106,17 @@ class GPcl5e : public GPdlGenerator {
   int16_t SetRasterOperation(GRasterOperation* operation) override;
   int16_t SetTransform(GTransformAttribute* transform) override;
 
-  // The font and pattern operations of the generator section. Pattern
-  // paints are not in place yet: they write nothing and answer 0.
+  // The font and pattern operations of the generator section.
   // RemoveDownloadedFont takes the soft-font id in decimal (what the
   // download record passes when the cache releases a font) and deletes
   // that soft font in the printer.
   int16_t RemoveDownloadedFont(const RWCString& fontName) override;
-  int16_t SetPenPattern(GPaint*) override { return 0; }
-  int16_t SetBrushPattern(GPaint*) override { return 0; }
+  // A pattern paint's tile becomes a user-defined pattern (its id an entry
+  // of the pen palette) that the pen edges with ("SV22") or the brush
+  // fills with (selected at drawing time); kind 1, or 2 for a tile without
+  // background. A paint without a tile edges or fills in black.
+  int16_t SetPenPattern(GPaint* paint) override;
+  int16_t SetBrushPattern(GPaint* paint) override;
   int16_t SetPenColor(GColorPaint* paint) override;
   int16_t SetBrushColor(GColorPaint* paint) override;
 
@@ -322,6 +325,9 @@ class GPcl5e : public GPdlGenerator {
   // clip's own input window serves.
   bool ClipPieces(std::vector<GRect>& pieces) const;
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
+  // Downloads the paint's tile as the pattern of a new pen-palette entry
+  // and answers its id (0 when the paint has no tile).
+  int DefineRasterPattern(GPaint* paint);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
 
   // ---- Raster (GPcl5eRaster.cpp) ----
