@@ -196,6 +196,11 @@ class GPcl5e : public GPdlGenerator {
     kCapRasterOperations = 1u << 2,
     kCapSwapRotatedSizes = 1u << 3,
     kCapAlignToEdge = 1u << 4,
+    // The top registration is written on every page (5), on landscape
+    // pages (6), on portrait pages (7).
+    kCapTopRegistration = 1u << 5,
+    kCapTopRegistrationLandscape = 1u << 6,
+    kCapTopRegistrationPortrait = 1u << 7,
     kCapRectangles = 1u << 8,
     kCapCustomCode101 = 1u << 9,
     kCapCustomDecipoints = 1u << 10,
