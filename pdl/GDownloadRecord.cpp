@@ -99,14 +99,19 @@ bool SameSizeKeys(const GFontMetrics& m, const GFontDownloadExtras& e, const GFo
 
 GDownloadHandle* GDownloadCache::FindServing(GFontFaceHandle* face, bool postScriptRule) {
   if (face == nullptr || face->GetFace() == nullptr) return nullptr;
+  int32_t required = GDownloadRecord::kBitmapFont;
+  if ((face->GetDownloadExtras().flags & 2) != 0)
+    required = GDownloadRecord::kPrinterFont;
+  else if ((face->GetFaceKind() & 2) != 0)
+    required = GDownloadRecord::kOutlineFont;
+  return FindServingKind(face, postScriptRule, required);
+}
+
+GDownloadHandle* GDownloadCache::FindServingKind(GFontFaceHandle* face, bool postScriptRule, int32_t required) {
+  if (face == nullptr || face->GetFace() == nullptr) return nullptr;
   const GFontMetrics& fm = face->GetMetrics();
   const GFontDownloadExtras& fe = face->GetDownloadExtras();
   const int32_t faceKind = face->GetFaceKind();
-  int32_t required = GDownloadRecord::kBitmapFont;
-  if ((fe.flags & 2) != 0)
-    required = GDownloadRecord::kPrinterFont;
-  else if ((faceKind & 2) != 0)
-    required = GDownloadRecord::kOutlineFont;
   for (const auto& entry : entries_) {
     const GFontMetrics& m = entry->metrics;
     const GFontDownloadExtras& e = entry->extras;

@@ -171,6 +171,8 @@ class GDownloadCache {
   // The entry that serves the face by the shared rule; the PostScript cache
   // also looks at the entry's last extras word for outline fonts.
   GDownloadHandle* FindServing(GFontFaceHandle* face, bool postScriptRule);
+  // The same for a record of the kind given, whatever the face's flags ask.
+  GDownloadHandle* FindServingKind(GFontFaceHandle* face, bool postScriptRule, int32_t required);
 
  private:
   struct Entry {

@@ -226,7 +226,7 @@ void GPcl5e::ReadCapabilities() {
   auto* set = group != nullptr ? dynamic_cast<GCapabilities*>(group->FindById(kGeneratorCapabilities)) : nullptr;
   if (set == nullptr) return;
   uint32_t flags = 0;
-  for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 8u, 9u, 10u, 11u}) {
+  for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
     if (set->Has(bit)) flags |= 1u << bit;
   }
   capabilities_ = flags;

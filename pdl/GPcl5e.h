@@ -106,14 +106,17 @@ class GPcl5e : public GPdlGenerator {
   int16_t SetRasterOperation(GRasterOperation* operation) override;
   int16_t SetTransform(GTransformAttribute* transform) override;
 
-  // The font and pattern operations of the generator section. Pattern
-  // paints are not in place yet: they write nothing and answer 0.
+  // The font and pattern operations of the generator section.
   // RemoveDownloadedFont takes the soft-font id in decimal (what the
   // download record passes when the cache releases a font) and deletes
   // that soft font in the printer.
   int16_t RemoveDownloadedFont(const RWCString& fontName) override;
-  int16_t SetPenPattern(GPaint*) override { return 0; }
-  int16_t SetBrushPattern(GPaint*) override { return 0; }
+  // A pattern paint's tile becomes a user-defined pattern (its id an entry
+  // of the pen palette) that the pen edges with ("SV22") or the brush
+  // fills with (selected at drawing time); kind 1, or 2 for a tile without
+  // background. A paint without a tile edges or fills in black.
+  int16_t SetPenPattern(GPaint* paint) override;
+  int16_t SetBrushPattern(GPaint* paint) override;
   int16_t SetPenColor(GColorPaint* paint) override;
   int16_t SetBrushColor(GColorPaint* paint) override;
 
@@ -156,6 +159,10 @@ class GPcl5e : public GPdlGenerator {
   static bool MatchesPrinterFont(const GDeviceFontDescription& font, const GFontMetrics& metrics);
   // The GL/2 font definition ("SD...") of a PCL font selection text.
   static RWCString ToLabelFontDefinition(const char* text, size_t length);
+  // The sine and cosine of an angle in tenths of a degree, times 32768,
+  // from the generator's table of whole degrees.
+  static int32_t Sine(int32_t tenths);
+  static int32_t Cosine(int32_t tenths);
   // The byte that makes the bytes sum to 0 modulo 256.
   static uint8_t ComputeChecksum(const uint8_t* bytes, size_t count);
   // The longest font header that one header command carries.
@@ -189,6 +196,11 @@ class GPcl5e : public GPdlGenerator {
     kCapRasterOperations = 1u << 2,
     kCapSwapRotatedSizes = 1u << 3,
     kCapAlignToEdge = 1u << 4,
+    // The top registration is written on every page (5), on landscape
+    // pages (6), on portrait pages (7).
+    kCapTopRegistration = 1u << 5,
+    kCapTopRegistrationLandscape = 1u << 6,
+    kCapTopRegistrationPortrait = 1u << 7,
     kCapRectangles = 1u << 8,
     kCapCustomCode101 = 1u << 9,
     kCapCustomDecipoints = 1u << 10,
@@ -318,6 +330,9 @@ class GPcl5e : public GPdlGenerator {
   // clip's own input window serves.
   bool ClipPieces(std::vector<GRect>& pieces) const;
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
+  // Downloads the paint's tile as the pattern of a new pen-palette entry
+  // and answers its id (0 when the paint has no tile).
+  int DefineRasterPattern(GPaint* paint);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
 
   // ---- Raster (GPcl5eRaster.cpp) ----
@@ -374,18 +389,24 @@ class GPcl5e : public GPdlGenerator {
   void SetTextDirection(float angle);
   int32_t HeightCentipoints(int32_t height) const;
   bool BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& header, bool& tooLarge);
-  int SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record);
+  // The header of the record's font (id 0), or of one of its 256-code
+  // blocks (id).
+  int SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t id);
   // The header of the record's font, or of one of its 256-code blocks (id).
   int SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t id);
-  // The soft font that holds a bitmap character's code, and the code in it.
-  int32_t BitmapFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont);
+  // The soft font that holds a soft font character's code, and the code in
+  // it.
+  int32_t BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont);
   void SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record);
   void AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record, const GTextString& text,
                              const GTextString& codes);
   void AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* record, const GTextString& text,
                            const GTextString& codes);
+  // Sends the glyph (and a composite's components, each once per font) at
+  // the code; key tells the font's glyphs apart in the record (GlyphKey).
   uint32_t SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph, uint16_t code,
-                             int depth);
+                             int depth, uint32_t key);
+  uint32_t GlyphKey(uint16_t code) const;
   void ReleaseUntilAvailable(uint64_t needed);
   void DeleteSoftFont(int32_t id);
   void PrintText(const TextRun& run);

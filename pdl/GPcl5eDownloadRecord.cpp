@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "graphics/GFontFaceHandle.h"
 #include "pdl/GPdlGenerator.h"
 
 namespace {
@@ -97,7 +98,18 @@ GPcl5eDownloadHandle::~GPcl5eDownloadHandle() = default;
 
 GDownloadHandle* GPcl5eDownloadHandle::Clone() const { return new GPcl5eDownloadHandle(Record()); }
 
-GDownloadHandle* GPcl5eDownloadCache::Find(GFontFaceHandle* face) { return FindServing(face, false); }
+GDownloadHandle* GPcl5eDownloadCache::Find(GFontFaceHandle* face) {
+  GDownloadHandle* found = FindServing(face, false);
+  // A face that needs no preparation and that no printer font serves was
+  // downloaded as a soft font: another handle of the same face (made anew
+  // for each page, as a watermark's is) finds that font again.
+  if (found == nullptr && face != nullptr && (face->GetDownloadExtras().flags & 2) != 0)
+    found = FindServingKind(face, false,
+                            (face->GetFaceKind() & 2) != 0 ? GDownloadRecord::kOutlineFont : GDownloadRecord::kBitmapFont);
+  if (found == nullptr && face != nullptr && (face->GetDownloadExtras().flags & 2) != 0)
+    found = FindServingKind(face, false, GDownloadRecord::kBitmapFont);
+  return found;
+}
 
 GPcl5eGlyphCodeAllocator::GPcl5eGlyphCodeAllocator() : GGlyphCodeAllocator(256) {}
 
@@ -114,6 +126,10 @@ uint16_t GPcl5eGlyphCodeAllocator::Map(uint16_t c) {
   if (entry == nullptr) return 0;
   if (*entry != 0) return *entry;
   if (IsExhausted()) return 0;
+  // Without the extended mode a code past 255 is printed as its low byte
+  // in the soft font of its block: the low bytes 0 to 31 are control codes
+  // there and are never handed out.
+  if (mode_ != 1 && (GetNextCode() & 0xFF) < 32) SetNextCode(static_cast<uint16_t>((GetNextCode() & 0xFF00) | 32));
   const uint32_t code = mode_ == 1 ? 0x7F00u + GetNextCode() : GetNextCode();
   // A code past 0xFFFF would wrap onto codes already given.
   if (code > 0xFFFF) {
@@ -123,4 +139,8 @@ uint16_t GPcl5eGlyphCodeAllocator::Map(uint16_t c) {
   return Hand(*entry, static_cast<uint16_t>(code));
 }
 
-void GPcl5eGlyphCodeAllocator::Advance() { SetNextCode(static_cast<uint16_t>(GetNextCode() + 1)); }
+void GPcl5eGlyphCodeAllocator::Advance() {
+  auto next = static_cast<uint16_t>(GetNextCode() + 1);
+  if (mode_ != 1 && next != 0 && (next & 0xFF) < 32) next = static_cast<uint16_t>(next | 32);
+  SetNextCode(next);
+}

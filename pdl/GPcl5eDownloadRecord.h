@@ -83,7 +83,7 @@ class GPcl5eGlyphCodeAllocator : public GGlyphCodeAllocator {
   GPcl5eGlyphCodeAllocator();
   // Characters below the first mapped code keep their value; any other gets
   // 0x7F00 + the next code in mode 1 (from 0x8000), the next code otherwise
-  // (from 0x100).
+  // (from 0x120, skipping every code whose low byte is below 32).
   uint16_t Map(uint16_t c) override;
   // Mode := mode; the first mapped code becomes 128 for mode 1, else 256;
   // returns it.

@@ -18,6 +18,7 @@
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
+#include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
@@ -367,6 +368,58 @@ int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
   if (hasBrushColor_ == 0) brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
   fillSelectedPcl_ = fillSelectedGl2_ = 0;
   return TakeOutputStatus();
+}
+
+int16_t GPcl5e::SetPenPattern(GPaint* paint) {
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  penKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  const int id = DefineRasterPattern(paint);
+  if (id == 0) {
+    // A paint without a tile edges in black.
+    penKind_ = 0;
+    SetMode(1);
+    Emit("SV1,%fA%A0", 100);
+    return TakeOutputStatus();
+  }
+  SetMode(1);
+  Emit("SV22,%fA%A0", id);
+  patternId_ = static_cast<int16_t>(id);
+  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  return TakeOutputStatus();
+}
+
+int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  brushKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  const int id = DefineRasterPattern(paint);
+  if (id == 0) {
+    // A paint without a tile fills in black.
+    brushKind_ = 0;
+    brushColor_[0] = brushColor_[1] = brushColor_[2] = 0;
+    hasBrushColor_ = 1;
+  } else {
+    patternId_ = static_cast<int16_t>(id);
+  }
+  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  return TakeOutputStatus();
+}
+
+int GPcl5e::DefineRasterPattern(GPaint* paint) {
+  if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
+  const int index = palette_->Allocate();
+  const int id = index + 1;
+  const int wasGl2 = inGl2_;
+  int32_t paletteId = 2;
+  if (DefinePattern(paint, id, &paletteId) == 0) {
+    if (wasGl2 != 0) EnterGl2Mode(0);
+    return 0;
+  }
+  GPenPalette::Entry entry;
+  entry.kind = GPenPalette::kRasterPattern;
+  entry.palette = static_cast<uint8_t>(paletteId);
+  palette_->SetEntry(index, entry);
+  if (wasGl2 != 0) EnterGl2Mode(0);
+  return id;
 }
 
 // ---- Own operations ----

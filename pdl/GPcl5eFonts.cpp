@@ -353,10 +353,7 @@ void GPcl5e::SetTextDirection(float angle) {
     EnterGl2Mode(0);
     EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
-    const double radians = tenths / 10.0 * 3.14159265358979323846 / 180.0;
-    const auto cosine = static_cast<int32_t>(std::cos(radians) * 32768.0);
-    const auto sine = static_cast<int32_t>(std::sin(radians) * 32768.0);
-    Emit("DI%fA%A0,%fB%A0", cosine / 4, sine / 4);
+    Emit("DI%fA%A0,%fB%A0", Cosine(tenths) / 4, Sine(tenths) / 4);
   } else {
     EnterGl2Mode(0);
     Emit("DI");

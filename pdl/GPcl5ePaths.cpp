@@ -143,6 +143,9 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 
 }  // namespace
 
+int32_t GPcl5e::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
+int32_t GPcl5e::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
+
 // ---- Polygon mode ----
 
 void GPcl5e::ResetPathState() {
@@ -509,6 +512,8 @@ int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
   const bool fillOnly = pathDepth_ == 0 && (drawingFlags_ & 1) == 0;
+  // Neither edge nor fill: nothing to draw (a figure of a path still is).
+  if (fillOnly && (drawingFlags_ & 2) == 0) return TakeOutputStatus();
   int16_t status = 0;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5e::DrawRectangle, status)) return status;
   EnterGl2Mode(kPcl5eDrawPending);
@@ -608,7 +613,10 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
         to = std::min<int32_t>(to, rowPieces[k].right);
         if (to <= from) continue;
       }
-      Emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", from, y, to - from, height != 0 ? height : 100);
+      // 190 / D cut to tenths in whole numbers: the formatter's floats
+      // would make 1.9 into 1.8999... and cut it to 1.8.
+      const int32_t tenths = 1900 / (height != 0 ? height : 100);
+      Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
       penX_ = static_cast<int16_t>(from);
       penY_ = y;
     }

@@ -153,19 +153,34 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
 int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   if (raster == nullptr) return TakeOutputStatus();
-  if (clipKind_ == 2 && !clipRects_.empty() && clipOutside_ == 0) {
-    // Several clip rectangles: the image once inside each.
-    const std::vector<GRect> rectangles = clipRects_;
-    for (const GRect& rectangle : rectangles) {
-      GClipToSingleRectangle one(rectangle, kClipInside, 0, nullptr);
+  std::vector<GRect> pieces;
+  if (ClipPieces(pieces)) {
+    // Several clip rectangles or an outside clip: the image once inside
+    // each visible piece it meets; past the most replays, once inside the
+    // rectangle that bounds them.
+    GRect destination;
+    raster->GetDestRect(destination);
+    std::vector<GRect> met;
+    for (const GRect& piece : pieces) {
+      const GRect common = piece.Intersect(destination);
+      if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
+    }
+    if (met.size() > kMaxClipReplays) {
+      GRect bounds = met.front();
+      for (const GRect& piece : met)
+        bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
+                       std::max(bounds.right, piece.right), std::max(bounds.bottom, piece.bottom));
+      met.assign(1, bounds);
+    }
+    for (const GRect& piece : met) {
+      GClipToSingleRectangle one(piece, kClipInside, 0, nullptr);
       const int16_t status = DrawRasterClipped(raster, &one);
       if (status != 0) return status;
     }
     return TakeOutputStatus();
   }
   if (clipKind_ == 1) {
-    GClipToSingleRectangle one(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_),
-                               clipOutside_ != 0 ? kClipOutside : kClipInside, 0, nullptr);
+    GClipToSingleRectangle one(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_), kClipInside, 0, nullptr);
     return DrawRasterClipped(raster, &one);
   }
   return DrawRasterClipped(raster, nullptr);
@@ -259,6 +274,22 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
 
 int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
                                   GClip* clip) {
+  // The PCL cursor reaches no further left than the logical page and no
+  // higher than its top: an image that starts beyond them is cut there, so
+  // that what remains prints in its place.
+  const int16_t top = static_cast<int16_t>(-PageMedia().GetImageableOrigin()->y);
+  std::unique_ptr<GClipToSingleRectangle> edge;
+  if (destination.left < 0 || destination.top < top) {
+    GRect reach(0, top, 32767, 32767);
+    GRect given;
+    const bool inside = clip == nullptr || clip->GetClipRegion() == kClipInside;
+    if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
+    if (inside) {
+      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top) return TakeOutputStatus();
+      edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
+      clip = edge.get();
+    }
+  }
   GRect bounds;
   if (clip != nullptr && clip->GetClipRegion() == kClipInside && clip->GetBounds(bounds) != 0) {
     // What lies outside the clip is never sent: the pipeline crops the rows
@@ -499,6 +530,12 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   const GMedia& media = PageMedia();
   MoveCursor(static_cast<int16_t>(sent.left), static_cast<int16_t>(sent.top + media.GetImageableOrigin()->y), true,
              true);
+  // Raster prints through the current pattern, and its white is left out
+  // under source transparency: an image is opaque and prints in its own
+  // colours, whatever fill came before it.
+  SetSourceTransparency(0);
+  Emit("#1B*v0T");
+  fillSelectedPcl_ = 0;
   if (rasterPresentation_ != 0) {
     Emit("#1B*r0F");
     rasterPresentation_ = 0;

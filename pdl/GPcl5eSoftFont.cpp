@@ -143,7 +143,7 @@ GPcl5eDownloadHandle* GPcl5e::CreateSoftFontRecord(GFontFaceHandle* face, int32_
     // the face instead; the printer would drop a longer one.
     if (built || !tooLarge || (kind & 1) == 0) {
       record = NewRecord(face, "TT", GDownloadRecord::kOutlineFont, glyphEncoding);
-      if (SendTrueTypeFontHeader(face, record) != 0) {
+      if (SendTrueTypeFontHeader(face, record, 0) != 0) {
         SendInitialTrueTypeCharacters(face, record);
       } else {
         record->SetCapacity(0);
@@ -241,7 +241,7 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     const uint16_t c = codes.GetChar(k);
     if (record->HasSentCode(c)) continue;
     uint16_t inFont = c;
-    const int32_t id = BitmapFontIdOf(record, c, &inFont);
+    const int32_t id = BlockFontIdOf(record, c, &inFont);
     if (inFont != c && record->IsBlockMarked(c) == 0) {
       SendBitmapFontHeader(scaled, record, id);
       record->MarkBlock(c);
@@ -297,10 +297,11 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
   record->ChargeMemory(total);
 }
 
-int32_t GPcl5e::BitmapFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont) {
+int32_t GPcl5e::BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont) {
   // A header holds codes 0 to 255 without the text-and-font capability:
-  // each further block of 256 codes is a soft font of its own, whose header
-  // goes down with its first character.
+  // each further block of 256 codes is a soft font of its own (bitmap or
+  // TrueType, as the record's), whose header goes down with its first
+  // character.
   const bool ownBlock = (capabilities_ & kCapText) == 0 && code > 255;
   *inFont = ownBlock ? static_cast<uint16_t>(code & 0xFF) : code;
   return ownBlock ? record->GetBlockFontId(code) : record->GetFontId();
@@ -462,10 +463,10 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
   return h.size() == length;
 }
 
-int GPcl5e::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
+int GPcl5e::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t id) {
   std::vector<uint8_t> header;
   bool tooLarge = false;
-  const int32_t id = record->GetFontId();
+  if (id == 0) id = record->GetFontId();
   if (!BuildTrueTypeHeader(face, id, header, tooLarge)) return 0;
   ReleaseUntilAvailable(2ull * header.size() + 6);
   EnterPclMode(0, false);
@@ -483,7 +484,7 @@ void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownload
     EnterPclMode(0, false);
     Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
-    total += SendTrueTypeGlyph(face, record, 0, 65535, 0);
+    total += SendTrueTypeGlyph(face, record, 0, 65535, 0, 65536u);
   }
   if (face->GetMetrics().metricInt4 == textenc::kShiftJis) {
     const int32_t g = record->GetGlyphEncoding();
@@ -504,7 +505,7 @@ void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownload
         glyph = reader.GlyphIndex(code, encoding);
       }
       if (glyph != 0) {
-        total += SendTrueTypeGlyph(face, record, glyph, code, 0);
+        total += SendTrueTypeGlyph(face, record, glyph, code, 0, 65536u);
         record->AddGlyphCount(1);
       }
     }
@@ -523,10 +524,10 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
     fresh = length;
   }
   ReleaseUntilAvailable(250ull * fresh);
-  if (record->GetMemory() == 0) SendTrueTypeFontHeader(face, record);
+  if (record->GetMemory() == 0) SendTrueTypeFontHeader(face, record, 0);
   const bool extended = (capabilities_ & kCapText) != 0;
   uint32_t total = 0;
-  bool first = true;
+  int32_t assigned = 0;
   for (uint32_t k = 0; k < length; ++k) {
     const uint16_t h = codes.GetChar(k);
     if (record->HasSentCode(h)) continue;
@@ -538,19 +539,34 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
       glyph = reader.GlyphIndex(text.GetChar(k), text.GetEncoding());
     }
     if (glyph == 0 && extended) continue;
-    if (first) {
-      EnterPclMode(0, false);
-      Emit("#1B*c%fA%A0D", record->GetFontId());
-      first = false;
+    // A code past the header's last one goes into its block's font, whose
+    // header goes down first.
+    uint16_t inFont = h;
+    const int32_t id = BlockFontIdOf(record, h, &inFont);
+    if (inFont != h && record->IsBlockMarked(h) == 0) {
+      SendTrueTypeFontHeader(face, record, id);
+      record->MarkBlock(h);
+      assigned = id;
     }
-    total += SendTrueTypeGlyph(face, record, glyph, h, 0);
+    if (id != assigned) {
+      EnterPclMode(0, false);
+      Emit("#1B*c%fA%A0D", id);
+      assigned = id;
+    }
+    total += SendTrueTypeGlyph(face, record, glyph, inFont, 0, GlyphKey(h));
   }
   record->ChargeMemory(total);
 }
 
+uint32_t GPcl5e::GlyphKey(uint16_t code) const {
+  // Glyphs are kept in the record from 65536 up, those of each block's
+  // font 65536 further on.
+  return (capabilities_ & kCapText) == 0 && code > 255 ? 65536u * (1u + (code >> 8)) : 65536u;
+}
+
 uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph, uint16_t code,
-                                   int depth) {
-  record->AddSentCode(glyph + 65536u);
+                                   int depth, uint32_t key) {
+  record->AddSentCode(glyph + key);
   std::unique_ptr<GByteBuffer> data;
   uint32_t n = 0;
   {
@@ -573,7 +589,8 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
     // A composite: its components go down as characters of the reserved
     // code, each once per font. The walk stops at the glyph's end.
     GTTFontReader::ForEachComponent(data->GetData(), n, [&](uint16_t component) {
-      if (!record->HasSentCode(component + 65536u)) written += SendTrueTypeGlyph(face, record, component, 65535, depth + 1);
+      if (!record->HasSentCode(component + key))
+        written += SendTrueTypeGlyph(face, record, component, 65535, depth + 1, key);
       return true;
     });
   }

@@ -133,10 +133,11 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   run.piecewise = ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
-  if (run.kind == GDownloadRecord::kBitmapFont) {
-    scaled = std::make_unique<GScaledFont>(face, scaleX_, scaleY_);
-    allocator->SetExtendedMode(extended ? 1 : 0);
-  }
+  if (run.kind == GDownloadRecord::kBitmapFont) scaled = std::make_unique<GScaledFont>(face, scaleX_, scaleY_);
+  // A soft font's header holds codes 0 to 255 without the text-and-font
+  // capability: the codes past it are given in blocks whose fonts hold them
+  // by their low byte.
+  allocator->SetExtendedMode(extended ? 1 : 0);
   std::unique_ptr<GTextString> converted;
   const auto convert = [&](int32_t target) -> const GTextString* {
     if (target == e) return text;
@@ -278,6 +279,11 @@ void GPcl5e::PrintText(const TextRun& run) {
   if (n == 0) return;
   const bool extended = (capabilities_ & kCapText) != 0;
   const bool twoBytes = T.GetCharSize() == 2;
+  // A soft font's codes past 255 lie in the fonts of their blocks, each
+  // character printed in its own font.
+  const bool blocks = !extended && run.kind != GDownloadRecord::kPrinterFont;
+  bool beyondHeader = false;
+  for (uint32_t i = 0; i < n && blocks; ++i) beyondHeader = beyondHeader || T.GetChar(i) > 255;
   const int16_t* xs = run.escapements != nullptr ? run.escapements->GetXAdvances() : nullptr;
   const int16_t* ys = run.escapements != nullptr ? run.escapements->GetYAdvances() : nullptr;
   const uint32_t advances = run.escapements != nullptr ? std::min<uint32_t>(run.escapements->GetCount(), n) : 0;
@@ -303,6 +309,7 @@ void GPcl5e::PrintText(const TextRun& run) {
     perCharacter = c0 != 0 || HasNonZeroAdvance(ys, advances) || run.metrics.metricInt7 != 0 || xs == nullptr ||
                    static_cast<int16_t>(tx + sum) > right || run.kind == GDownloadRecord::kBitmapFont;
   }
+  if (beyondHeader) perCharacter = true;
   if (extended) {
     EnterPclMode(0, false);
     Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P" : "#1B&t38P");
@@ -314,16 +321,28 @@ void GPcl5e::PrintText(const TextRun& run) {
     if (ys != nullptr && i < advances) ay += ys[i];
   };
   if (textAngle_ != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+    const int32_t ownFont = run.kind == GDownloadRecord::kPrinterFont ? 0 : run.record->GetFontId();
+    int32_t labelFont = ownFont;
     for (uint32_t i = 0; i < n; ++i) {
       const int32_t x = run.x0 + ax, y = run.y0 + ay;
       const uint16_t c = T.GetChar(i);
-      if (!(!twoBytes && c <= 3)) {
+      // A character wholly off the page or the clip is left out.
+      int32_t px = 0, py = 0;
+      textPoint(x, y, px, py);
+      if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
         EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
         SelectPaintWithTransparency(brushKind_, 2, 1);
+        if (beyondHeader) {
+          uint16_t inFont = c;
+          const int32_t id = BlockFontIdOf(run.record, c, &inFont);
+          if (id != labelFont) Emit("FI%fA%A0", id);
+          labelFont = id;
+        }
         PrintCutLabel(run, i, x, y, TextBox(), true);
       }
       advance(i);
     }
+    if (labelFont != ownFont) Emit("FI%fA%A0", ownFont);
     forceX_ = forceY_ = 1;
     return;
   }
@@ -356,7 +375,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       MoveCursor(static_cast<int16_t>(px), static_cast<int16_t>(py + PageMedia().GetImageableOrigin()->y), forceX,
                  forceY);
       uint16_t c = T.GetChar(i);
-      if (run.kind == GDownloadRecord::kBitmapFont) SelectFontById(BitmapFontIdOf(run.record, c, &c));
+      if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader) SelectFontById(BlockFontIdOf(run.record, c, &c));
       if (perCharacter || directionReset || textAngle_ != 0.0f) {
         if (!twoBytes || c < 256) {
           if ((c & 0xFF) < 32) Emit("#1B&p1X");
@@ -385,7 +404,7 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
     // A bitmap soft font's character without the text-and-font capability:
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
-    const int32_t id = BitmapFontIdOf(run.record, c, &c);
+    const int32_t id = BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
     Emit("DI;");
@@ -397,24 +416,30 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
   // A rotated text's labels use the font and direction its selection set
   // up; a cut character's label selects its font first.
   if (!rotatedPath) {
-    Emit("LO21");
+    // The label runs along the page whatever direction a turned text (a
+    // watermark on an earlier page, say) left behind.
+    Emit("LO21DI");
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
       SelectPrinterFont(run.face, font, PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
       EnterGl2Mode(0);
     } else {
       uint16_t inFont = 0;
-      Emit("FI%fA%A0", run.kind == GDownloadRecord::kBitmapFont
-                           ? BitmapFontIdOf(run.record, run.text->GetChar(index), &inFont)
-                           : GetSelectedFontId());
+      const bool blocks = run.kind == GDownloadRecord::kBitmapFont || (capabilities_ & kCapText) == 0;
+      // The height goes first: a font definition after "FI" would choose
+      // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
         Emit("SD4,%f25 2/A+25/i25*100/%F2", HeightCentipoints(run.face->GetHeight()));
+      Emit("FI%fA%A0",
+           blocks ? BlockFontIdOf(run.record, run.text->GetChar(index), &inFont) : run.record->GetFontId());
       Emit("SS");
     }
   }
   Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
-  if (run.kind == GDownloadRecord::kBitmapFont) BitmapFontIdOf(run.record, c, &c);
+  if (run.kind == GDownloadRecord::kBitmapFont ||
+      (run.kind == GDownloadRecord::kOutlineFont && (capabilities_ & kCapText) == 0))
+    BlockFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;
   if (!twoBytes) {
     const uint8_t label[4] = {'L', 'B', static_cast<uint8_t>(c), 3};

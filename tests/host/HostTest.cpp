@@ -23,6 +23,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <zlib.h>
 
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -1412,4 +1413,242 @@ TEST(HostPrint, ABoldWatermarkPrintsHeavierThanARegularOne) {
     EXPECT_GT(ink["bold"] * 10, ink["regular"] * 13) << ink["bold"] << " against " << ink["regular"];
     EXPECT_GT(ink["bold-italic"] * 10, ink["italic"] * 13) << ink["bold-italic"] << " against " << ink["italic"];
   }
+}
+
+// ---- The same page in the three languages ----
+
+// Writes an 8-bit RGB PNG of the pixels (rows of width x 3 bytes).
+void WriteRgbPng(const fs::path& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), rgb.begin() + static_cast<long>(y) * width * 3, rgb.begin() + static_cast<long>(y + 1) * width * 3);
+  }
+  uLongf packedSize = compressBound(raw.size());
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, raw.data(), raw.size()), Z_OK);
+  packed.resize(packedSize);
+  std::ofstream out(path, std::ios::binary);
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&out](const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    const uint8_t length[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                               static_cast<uint8_t>(n)};
+    out.write(reinterpret_cast<const char*>(length), 4);
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+    const uint8_t sum[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                            static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+    out.write(reinterpret_cast<const char*>(sum), 4);
+  };
+  const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  chunk("IHDR", {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                 static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
+                 static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), 8, 2, 0, 0, 0});
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+}
+
+// The share of dark pixels in a box of a page (pixels).
+double DarkShare(const qvtest::GrayPage& page, int x0, int y0, int x1, int y1) {
+  size_t dark = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) dark += page.Dark(x, y) ? 1 : 0;
+  return all == 0 ? 0.0 : static_cast<double>(dark) / static_cast<double>(all);
+}
+
+// A page of text in six scripts, images laid over a gray fill and over a
+// gray text, an image that starts left of the page and a rectangle with
+// neither pen nor brush prints in PCL 5e as in PCL XL and PostScript: one
+// sheet each; every line of text inks the span FreeType gives its font,
+// with about the same ink in each language; the images are opaque and
+// print their black as black over what lay under them; the image cut by
+// the page's left edge keeps its right end in place; the empty rectangle
+// leaves no ink. A black mark places each language's page.
+TEST(HostPrint, APageOfScriptsImagesAndShapesPrintsAlikeInEveryLanguage) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  if (access(dejavu, R_OK) != 0) GTEST_SKIP() << dejavu << " is not installed (fonts-dejavu-core)";
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  constexpr int kDpi = 100;
+
+  // Images: a bar black on its left half and white on its right, and a
+  // black block.
+  const fs::path dir = g_root / "alike";
+  fs::create_directories(dir);
+  std::vector<uint8_t> bar(40 * 10 * 3, 255);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      for (int c = 0; c < 3; ++c) bar[(y * 40 + x) * 3 + c] = 0;
+  WriteRgbPng(dir / "bar.png", 40, 10, bar);
+  WriteRgbPng(dir / "block.png", 30, 12, std::vector<uint8_t>(30 * 12 * 3, 0));
+
+  struct Line {
+    const char* name;
+    const char* font;  // as the page file names it
+    const char* file;
+    std::u32string text;
+  };
+  const std::vector<Line> lines = {
+      {"ASCII", "Arial", sans, U"Plain text in Latin letters"},
+      {"accented Latin", "Arial", sans, U"café crème brûlée, naïve façade"},
+      {"Latin Extended-A", "Arial", sans, U"ĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħ"},
+      {"Greek", "Arial", sans, U"Ελληνικό αλφάβητο και γράμματα"},
+      {"Cyrillic", "Arial", sans, U"Кириллический алфавит и буквы"},
+      {"Armenian", "DejaVu Sans", dejavu, U"Հայերեն այբուբեն"},
+  };
+  const auto utf8 = [](const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  };
+  const fs::path pageFile = dir / "page.txt";
+  {
+    std::ofstream out(pageFile);
+    out << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n";
+    for (size_t i = 0; i < lines.size(); ++i)
+      out << "text 72 " << 100 + 30 * i << " \"" << lines[i].font << "\" 18 " << utf8(lines[i].text) << "\n";
+    // The bar over a gray fill, and over a gray text.
+    out << "colour 160 160 160\nbrush solid\nrectangle 72 300 200 40\n";
+    out << "image 72 300 200 40 bar.png\n";
+    out << "text 72 390 Arial 36 Gray under\n";
+    out << "colour 0 0 0\nimage 72 360 200 40 bar.png\n";
+    // The block from 60 points left of the page to 90 points into it.
+    out << "image -60 430 150 60 block.png\n";
+    // Neither pen nor brush.
+    out << "brush none\nrectangle 300 430 100 60\n";
+  }
+
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  struct Printed {
+    qvtest::RenderedJob job;
+    int dx = 0, dy = 0;  // where the page's point (0, 0) lies, pixels
+  };
+  std::map<std::string, Printed> printed;
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / ("alike-" + language + ".prn");
+    const Result r = Print({"--page", pageFile.string(), "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    Printed& p = printed[language];
+    if (language == "ps") {
+      p.job = qvtest::RenderPostScript(gs, qvtest::UnwrapPostScriptJob(job), "alike-ps", kDpi);
+    } else {
+      p.job = qvtest::RenderPcl(gpcl6, job, "alike-" + language, kDpi);
+      qvtest::WritePclPng(gpcl6, job, (PictureDirectory() / ("alike-" + language + "-%d.png")).string(), kDpi);
+    }
+    ASSERT_EQ(p.job.pages.size(), 1u) << p.job.errors;
+    const InkColumns mark = InkIn(p.job.pages[0], px(470), 0, px(560), px(90));
+    ASSERT_GE(mark.left, 0);
+    p.dx = mark.left - px(500);
+    p.dy = mark.bottom + 1 - px(60);
+  }
+  const auto box = [&](const Printed& p, double x0, double y0, double x1, double y1) {
+    return DarkShare(p.job.pages[0], px(x0) + p.dx, px(y0) + p.dy, px(x1) + p.dx, px(y1) + p.dy);
+  };
+  const Printed& pcl = printed["pcl5e"];
+
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].name);
+    const double baseline = 100 + 30 * i;
+    const InkColumns expected = ExpectedInk(lines[i].file, lines[i].text, 72, 18, kDpi);
+    ASSERT_GT(expected.right, expected.left);
+    std::map<std::string, double> share;
+    for (const auto& [language, p] : printed) {
+      SCOPED_TRACE(language);
+      const InkColumns drawn =
+          InkIn(p.job.pages[0], 0, px(baseline - 18) + p.dy, p.job.pages[0].width, px(baseline + 6) + p.dy);
+      EXPECT_NEAR(drawn.left - p.dx, expected.left, 3);
+      EXPECT_NEAR(drawn.right - p.dx, expected.right, 3);
+      share[language] = box(p, 60, baseline - 18, 560, baseline + 6);
+    }
+    EXPECT_NEAR(share["pcl5e"], share["pclxl"], 0.25 * share["pclxl"]);
+    EXPECT_NEAR(share["pcl5e"], share["ps"], 0.25 * share["ps"]);
+  }
+
+  for (const auto& [language, p] : printed) {
+    SCOPED_TRACE(language);
+    // The bars: black on the left, white on the right, whatever lay under.
+    EXPECT_GT(box(p, 76, 304, 168, 336), 0.97) << "black over the gray fill";
+    EXPECT_LT(box(p, 176, 304, 268, 336), 0.03) << "white over the gray fill";
+    EXPECT_GT(box(p, 76, 364, 168, 396), 0.97) << "black over the gray text";
+    EXPECT_LT(box(p, 176, 364, 268, 396), 0.03) << "white over the gray text";
+    // The block ends 90 points into the page and covers what of it lies
+    // on the sheet.
+    EXPECT_GT(box(p, 30, 434, 86, 486), 0.97);
+    EXPECT_LT(box(p, 94, 434, 170, 486), 0.01) << "the block is not shifted to the right";
+    // The rectangle without pen and brush.
+    EXPECT_LT(box(p, 296, 426, 404, 494), 0.001);
+  }
+  // The regions of images and shapes carry the same ink in every language.
+  for (const auto& region : std::vector<std::array<double, 4>>{
+           {60, 290, 290, 350}, {60, 350, 290, 410}, {20, 420, 180, 500}, {290, 420, 410, 500}})
+    for (const char* other : {"pclxl", "ps"})
+      EXPECT_NEAR(box(pcl, region[0], region[1], region[2], region[3]),
+                  box(printed[other], region[0], region[1], region[2], region[3]), 0.03)
+          << other << " at " << region[0] << "," << region[1];
+}
+
+// With a watermark, a large text that the page's left edge cuts (its
+// characters go down as labels in the downloaded face) prints the same on
+// every page as without the watermark, and the watermark's face goes down
+// once in the job.
+TEST(HostPrint, TextCutByThePageEdgeKeepsItsFaceUnderAWatermarkOnEveryPage) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  constexpr int kDpi = 60;
+  const fs::path file = g_root / "edge-text.txt";
+  {
+    std::ofstream out(file);
+    for (int page = 0; page < 3; ++page) out << "page Letter\nbrush solid\ntext -30 150 Arial 96 Edge\n";
+  }
+  const auto render = [&](const std::vector<std::string>& options, const std::string& name) {
+    const fs::path out = g_root / ("edge-text-" + name + ".prn");
+    std::vector<std::string> args = {"--page", file.string(), "--language", "pcl5e", "--out", out.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const Result r = Print(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    qvtest::WritePclPng(gpcl6, job, (PictureDirectory() / ("edge-text-" + name + "-%d.png")).string(), kDpi);
+    return std::make_pair(job, qvtest::RenderPcl(gpcl6, job, "edge-text-" + name, kDpi));
+  };
+  const auto [plainJob, plain] = render({}, "plain");
+  const auto [markedJob, marked] = render({"--watermark", "Draft"}, "watermark");
+  ASSERT_EQ(plain.pages.size(), 3u) << plain.errors;
+  ASSERT_EQ(marked.pages.size(), 3u) << marked.errors;
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  const double base = DarkShare(plain.pages[0], 0, px(60), px(260), px(175));
+  ASSERT_GT(base, 0.05);
+  for (size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page + 1);
+    EXPECT_NEAR(DarkShare(plain.pages[page], 0, px(60), px(260), px(175)), base, 0.01);
+    EXPECT_NEAR(DarkShare(marked.pages[page], 0, px(60), px(260), px(175)), base, 0.01);
+  }
+  // Each soft font's header goes down once: the job with the watermark
+  // has as many headers as faces it uses.
+  const auto headers = [](const std::string& job) {
+    const std::regex header("\x1B\\)s[0-9]+W");
+    return std::distance(std::sregex_iterator(job.begin(), job.end(), header), std::sregex_iterator());
+  };
+  EXPECT_LE(headers(markedJob), headers(plainJob) + 1) << "the watermark's face is downloaded once";
 }

@@ -98,6 +98,32 @@ TEST(GPcl5eJob, JobBeginsWithResetAndUnitsAndPagesEndWithCopiesAndFormFeed) {
   EXPECT_EQ(Pcl5Count(bytes, kEsc + "&l0O"), 2u);
 }
 
+// The capability set asks for the top registration on every page (bit 5),
+// on landscape pages (6) or on portrait pages (7): the page then moves up
+// by its top margin (portrait, 100 dots = 120 decipoints) or by the
+// opposite margin's width (landscape); without the bits it is not sent.
+TEST(GPcl5eJob, TopRegistrationFollowsTheCapabilityBitsForTheOrientation) {
+  const struct {
+    uint32_t bits;
+    int16_t orientation;
+    bool sent;
+  } cases[] = {{0, 0, false},       {0, 90, false},      {1u << 5, 0, true},  {1u << 5, 90, true},
+               {1u << 6, 0, false}, {1u << 6, 90, true}, {1u << 7, 0, true},  {1u << 7, 90, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bits " << c.bits << ", orientation " << c.orientation);
+    Pcl5JobDriver job(c.bits);
+    ASSERT_EQ(job.StartDocument(), 0);
+    Pcl5PageSpec page;
+    page.orientation = c.orientation;
+    ASSERT_EQ(job.StartPage(page), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    const std::string& bytes = job.Bytes();
+    EXPECT_EQ(bytes.find(kEsc + "&l-") != std::string::npos, c.sent) << bytes;
+    if (c.sent && c.orientation == 0) EXPECT_NE(bytes.find(kEsc + "&l-120Z"), std::string::npos) << bytes;
+  }
+}
+
 TEST(GPcl5eJob, ResolutionOfTheJobSetsUnitsAndGl2Scaling) {
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(0, 300), 0);

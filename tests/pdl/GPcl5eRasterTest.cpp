@@ -677,3 +677,79 @@ INSTANTIATE_TEST_SUITE_P(Patterns, GPcl5ePatternDefinition,
                          });
 
 }  // namespace
+
+// An outside clip (of one rectangle or of several) keeps the image out of
+// its rectangles and lets it print everywhere else.
+TEST(GPcl5eRaster, AnOutsideClipKeepsTheImageOutOfItsRectangles) {
+  const int width = 200;
+  const int height = 100;
+  const rastertest::Bytes bits(static_cast<size_t>(width / 8) * height, 0xFF);
+  const GRect destination(600, 600, 600 + 4 * width, 600 + 4 * height);
+  const struct {
+    const char* name;
+    std::vector<GRect> holes;
+  } cases[] = {{"outside-one", {GRect(700, 700, 900, 900)}},
+               {"outside-two", {GRect(700, 700, 900, 900), GRect(1100, 700, 1300, 900)}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    const qvtest::GrayPage page = Pcl5RasterJobPage(job, c.name, [&](Pcl5JobDriver& j) {
+      GRectVector rectangles;
+      for (const GRect& hole : c.holes) rectangles.Append(hole);
+      GClipToRectangle clip(rectangles, kClipOutside, 0, nullptr);
+      EXPECT_EQ(j.generator->ClipToRectangles(&clip), 0);
+      EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, height, bits), nullptr,
+                                          GRect(0, 0, width, height), destination, GBitmap())),
+                0);
+    });
+    ASSERT_GT(page.width, 0);
+    auto dark = [&](int x, int y) { return page.Dark(x + kPcl5RasterOrigin.x, y + kPcl5RasterOrigin.y); };
+    for (const GRect& hole : c.holes) {
+      EXPECT_FALSE(dark((hole.left + hole.right) / 2, (hole.top + hole.bottom) / 2)) << "inside a hole";
+      EXPECT_FALSE(dark(hole.left + 10, hole.top + 10)) << "inside a hole";
+    }
+    EXPECT_TRUE(dark(650, 650));
+    EXPECT_TRUE(dark(1000, 800)) << "between the holes";
+    EXPECT_TRUE(dark(1350, 950));
+    EXPECT_FALSE(dark(1450, 700)) << "right of the image";
+  }
+}
+
+// A pattern paint fills a brush's shapes and edges a pen's lines with its
+// tile, selected at drawing time: after a black fill, a rectangle filled
+// with a tile half black is half covered, and a wide pattern pen's line
+// is too; a tile without a background prints the same in black.
+TEST(GPcl5ePatternPaint, PatternBrushesAndPensPrintTheirTile) {
+  const int tile = 8;
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background);
+    Pcl5JobDriver job;
+    const qvtest::GrayPage page = Pcl5RasterJobPage(job, "pattern-paint", [&](Pcl5JobDriver& j) {
+      const GBitmap bitmap = rastertest::MakeBitmap(1, tile, tile, rastertest::Bytes(tile, 0xF0));
+      auto* black = new GGraphicBundle;
+      black->SetPen(new GNoPen(nullptr));
+      black->SetBrush(new GBrush(qvtest::Pcl5Paint(0, 0, 0), nullptr));
+      EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 600, 1400, 1000), black, nullptr)), 0);
+      auto* patterned = new GGraphicBundle;
+      patterned->SetPen(new GNoPen(nullptr));
+      patterned->SetBrush(new GBrush(new qvtest::TilePaint(bitmap, 0, background), nullptr));
+      EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 1200, 1400, 1600), patterned, nullptr)), 0);
+      auto* pen = new GGraphicBundle;
+      pen->SetPen(new GPen(200, new qvtest::TilePaint(bitmap, 0, background), nullptr));
+      pen->SetBrush(new GNoBrush(nullptr));
+      EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 2000, 1400, 2800), pen, nullptr)), 0);
+    });
+    ASSERT_GT(page.width, 0);
+    const auto share = [&](int x0, int y0, int x1, int y1) {
+      size_t dark = 0, all = 0;
+      for (int y = y0 + kPcl5RasterOrigin.y; y < y1 + kPcl5RasterOrigin.y; ++y)
+        for (int x = x0 + kPcl5RasterOrigin.x; x < x1 + kPcl5RasterOrigin.x; ++x, ++all) dark += page.Dark(x, y);
+      return static_cast<double>(dark) / static_cast<double>(all);
+    };
+    EXPECT_GT(share(650, 650, 1350, 950), 0.98) << "the black fill";
+    EXPECT_NEAR(share(650, 1250, 1350, 1550), 0.5, 0.1) << "the pattern fill";
+    EXPECT_NEAR(share(750, 1940, 1250, 2060), 0.5, 0.1) << "the pattern pen's top edge";
+    EXPECT_LT(share(800, 2200, 1200, 2600), 0.01) << "inside the edges";
+    EXPECT_EQ(Pcl5RasterCount(job.Bytes(), "SV22,"), 1u) << "the pen selects its pattern";
+  }
+}

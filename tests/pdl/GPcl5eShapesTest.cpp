@@ -156,9 +156,8 @@ TEST(GPcl5eScanLines, RunsAreRelativeRectanglesOfTheirRow) {
   ASSERT_EQ(job.generator->EndScanLines(nullptr), 0);
   ASSERT_EQ(job.EndPage(), 0);
   const std::string written = job.Bytes().substr(before);
-  // 190 / 100 is a float just below 1.9, and the formatter truncates its
-  // digits: each row is 1.8 dots high, still more than one row.
-  EXPECT_NE(written.find("PU100,700RR150,1.8PU400,700RR10,1.8"), std::string::npos) << ::testing::PrintToString(written);
+  // Each row is 1.9 dots high at scale 1 (190 / 100), so that rows overlap.
+  EXPECT_NE(written.find("PU100,700RR150,1.9PU400,700RR10,1.9"), std::string::npos) << ::testing::PrintToString(written);
 }
 
 TEST(GPcl5eScanLines, RenderedRowsFillTheirRunsAndTheClipCutsThem) {

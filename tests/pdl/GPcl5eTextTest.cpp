@@ -986,6 +986,56 @@ TEST(GPcl5ePrinterFontText, AStraightFixedPitchTextIsOneRunAndControlCharactersA
   }
 }
 
+// A turned text's direction comes from the generator's sine table (a
+// quarter of sine and cosine x 32768), the same at every angle on every
+// machine.
+TEST(GPcl5eTrueTypeText, TheDirectionOfTurnedTextComesFromTheSineTable) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  const struct {
+    float degrees;
+    const char* direction;
+  } cases[] = {{30.0f, "DI7094,4096"}, {45.0f, "DI5792,5792"},   {60.0f, "DI4096,7094"},
+               {90.0f, "DI0,8192"},    {135.0f, "DI-5792,5792"}, {12.5f, "DI7997,1773"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    TrueTypeFace turned(qvtest::ReadFontFile(kSansPath));
+    const_cast<GFontDownloadExtras*>(&turned.handle->GetFace()->GetDownloadExtras())->angle2 = GAngle(c.degrees);
+    Pcl5JobDriver job(GPcl5e::kCapText);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const std::u16string text = u"Hi";
+    TextGraphic t(*turned.handle, text, turned.Advances(text), GShortPoint(1200, 1200));
+    ASSERT_EQ(job.generator->DrawText(t.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    EXPECT_NE(job.Bytes().find(std::string("SB0") + c.direction), std::string::npos)
+        << ::testing::PrintToString(job.Bytes());
+  }
+}
+
+// A turned text's characters that lie wholly off the page are not sent;
+// those on it are, each as a label.
+TEST(GPcl5eTrueTypeText, TurnedCharactersOffThePageAreLeftOut) {
+  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  const struct {
+    int16_t x, y;
+    size_t labels;
+  } cases[] = {{1200, 1200, 4}, {-3000, 1200, 0}, {1200, -3000, 0}, {1200, 9000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    TrueTypeFace turned(qvtest::ReadFontFile(kSansPath));
+    const_cast<GFontDownloadExtras*>(&turned.handle->GetFace()->GetDownloadExtras())->angle2 = GAngle(10.0f);
+    Pcl5JobDriver job(GPcl5e::kCapText);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const std::u16string text = u"HHHH";
+    TextGraphic t(*turned.handle, text, turned.Advances(text), GShortPoint(c.x, c.y));
+    const size_t before = job.Bytes().size();
+    ASSERT_EQ(job.generator->DrawText(t.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(CountOf(job.Bytes().substr(before), "LB"), c.labels) << ::testing::PrintToString(job.Bytes().substr(before));
+  }
+}
+
 TEST(GPcl5eTrueTypeText, SimulatedBoldAndRotatedSelections) {
   if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
@@ -1169,9 +1219,11 @@ TEST(GPcl5eBitmapText, CodesPast255GoToASoftFontPerBlockWithoutTheTextAndFontCap
   DrawOnePageOfText(job, *face->handle, u"A\u20ac\u0141A", {60, 60, 60, 60}, GShortPoint(600, 600));
   const std::string& bytes = job.Bytes();
   // Two fonts, each with a header of codes up to 255; the wide characters
-  // are codes 0 and 1 of the second.
+  // are codes 32 and 33 of the second (no code of a block is a control
+  // code).
   EXPECT_EQ(CountOf(bytes, "\x1B)s68W"), 2u);
-  for (const char* code : {"\x1B*c65E", "\x1B*c0E", "\x1B*c1E"}) EXPECT_EQ(CountOf(bytes, code), 1u) << code;
+  for (const char* code : {"\x1B*c65E", "\x1B*c32E", "\x1B*c33E"}) EXPECT_EQ(CountOf(bytes, code), 1u) << code;
+  EXPECT_EQ(CountOf(bytes, "\x1B*c0E"), 0u);
   for (size_t at = bytes.find("\x1B)s"); at != std::string::npos; at = bytes.find("\x1B)s", at + 1))
     EXPECT_EQ(static_cast<uint8_t>(bytes[at + 3 + 3 + 39]), 255) << "last code 255";
   const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-bitmap-blocks");
