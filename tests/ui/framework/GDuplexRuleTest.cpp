@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -135,6 +136,42 @@ TEST_F(FinishingRulesTest, APaperTheDuplexUnitRefusesAsksAndDisablesDuplexWithTh
   // Back on Letter the reason goes.
   UserChanges([&] { Set(kPaperSize, 1); });
   EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(0, 0));
+}
+
+// A verdict lasts: an unrelated change leaves two-sided printing greyed for
+// a paper the unit refuses, with its reason, and asks nothing.
+TEST_F(FinishingRulesTest, AnUnrelatedChangeKeepsTwoSidedPrintingGreyedWithoutAPrompt) {
+  session_->AddRule(new GDuplexRule(session_.get()));
+  Set(kPaperSize, 8);
+  session_->Revalidate(1);
+  ASSERT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5111));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"scaling", [&] { Set(kScaleChoice, 50); }},
+      {"TrueType as bitmaps", [&] { Set(kTTAsBitmapSetting, 1); }},
+      {"output bin", [&] { Set(kOutputBin, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserChanges(c.change);
+    EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5111));
+  }
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(ValueOf(kDuplex), 0);
+}
+
+// The same for the paper type: Labels keep it greyed through other changes.
+TEST_F(FinishingRulesTest, AnUnrelatedChangeKeepsTheTypeReason) {
+  session_->AddRule(new GDuplexRule(session_.get()));
+  SetText(kMediaType, "Labels");
+  session_->Revalidate(1);
+  ASSERT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5112));
+  UserChanges([&] { Set(kScaleChoice, 50); });
+  EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5112));
+  EXPECT_TRUE(Messages().empty());
 }
 
 // ---- Booklet ----
