@@ -328,8 +328,8 @@ const IMAGE_RESOURCE_CONTROL kPrintQualityDetails[] = {
     {9023, C, u"S&end Graphics as Raster", 24, 158, 190, 18, 0},
     {9024, C, u"Se&nd Page as Raster", 24, 176, 190, 18, 0},
     {9025, S, u"Complex Graphics:", 220, 104, 132, 16, 0},
-    {9005, C, u"&Use QV Kiv", 232, 122, 120, 18, 0},
-    {9006, C, u"Use &More Memory", 232, 140, 120, 18, 0},
+    {9005, C, u"&Use QV Kiv", 226, 122, 128, 18, 0},
+    {9006, C, u"Use &More Memory", 226, 140, 128, 18, 0},
     {9037, S, u"Halftone:", 12, 202, 160, 16, 0},
     {9035, C, u"Use Printer Settings", 24, 220, 170, 18, 0},
     {9036, C, u"Custom Settings:", 24, 238, 170, 18, 0},
@@ -378,8 +378,8 @@ const IMAGE_RESOURCE_CONTROL kMoreConfiguration[] = {
     {7062, C, u"&Ignore Application Collation", 12, 142, 260, 18, 0},
     {7076, C, u"&Alternative letterhead mode", 12, 164, 236, 18, 0},
     {7078, B, u"", 252, 165, 16, 16, 0},
-    {7072, C, u"I&nclude Types in Application\nSource List", 12, 186, 236, 34, 0},
-    {7074, B, u"", 252, 187, 16, 16, 0},
+    {7072, C, u"I&nclude Types in Application\nSource List", 12, 186, 270, 34, 0},
+    {7074, B, u"", 286, 187, 16, 16, 0},
     {1, B, u"OK", 96, 232, 80, 24, 0},
     {2, B, u"Cancel", 184, 232, 80, 24, 0},
 };
@@ -416,7 +416,7 @@ const IMAGE_RESOURCE_DIALOG kDialogs[] = {
     Page(10000, kDebug, u"Debug"),
     Page(9000, kPrintQualityDetails, u"Print Quality Details", 356, 434),
     Page(3500, kStaplingOptions, u"Stapling Options", 284, 200),
-    Page(7500, kMoreConfiguration, u"More Configuration Options", 284, 268),
+    Page(7500, kMoreConfiguration, u"More Configuration Options", 310, 268),
     Page(11511, kGetString, u"Print Task Quick Sets", 300, 104),
 };
 
