@@ -7,12 +7,14 @@
 // printer data, forms, registry, files) is kept in a state directory
 // between runs.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,6 +39,8 @@
 #include "win32/Kernel.h"
 #include "win32/Module.h"
 #include "win32/Spooler.h"
+#include "win32/User.h"
+#include "win32/Window.h"
 
 #ifndef QV_MODULE_FILE
 #define QV_MODULE_FILE "libqvui.so"
@@ -682,6 +686,65 @@ struct PagePictures {
   std::vector<std::string> failures;
 };
 
+// Writes a picture the user asked for as DIR/<sheet>-<name>.png.
+void WritePagePicture(PagePictures* pictures, const std::string& name, const w32host::Picture& picture) {
+  const std::string path = pictures->directory + "/" + pictures->sheet + "-" + name + ".png";
+  std::string why;
+  if (!WritePng(path, picture, &why)) pictures->failures.push_back(why);
+  else std::cout << "  wrote " << path << " (" << picture.width << " x " << picture.height << ")\n";
+}
+
+// A dialog a page's button opens, drawn as it opens and cancelled; `inner`
+// are the dialogs its own buttons open.
+struct PageDialog {
+  int button;
+  std::string name;
+  std::vector<PageDialog> inner;
+};
+
+// The user's clicks that open the dialogs, each drawn. A button the page
+// greys or hides is left alone (the dialog's script is queued only for a
+// click that can be made).
+void AddDialogActions(std::vector<w32host::DialogAction>* actions, const std::vector<PageDialog>& dialogs,
+                      PagePictures* pictures) {
+  using Action = w32host::DialogAction;
+  for (const PageDialog& d : dialogs) {
+    actions->push_back(Action::Inspect([d, pictures](HWND page) {
+      HWND button = GetDlgItem(page, d.button);
+      if (button == nullptr || !IsWindowEnabled(button) || !IsWindowVisible(button)) return;
+      std::vector<Action> script;
+      script.push_back(Action::Inspect([d, pictures](HWND dialog) {
+        WritePagePicture(pictures, d.name, w32host::DrawDialog(dialog));
+      }));
+      AddDialogActions(&script, d.inner, pictures);
+      script.push_back(Action::Close(IDCANCEL));
+      w32host::QueueDialogScript(std::move(script));
+    }));
+    actions->push_back(Action::Click(d.button));
+  }
+}
+
+// The Paper page as the user sees it with different paper for the first
+// page: both tabs, then the "Other Pages" tab clicked, with its source and
+// type. The page's check box is put back as it was.
+std::vector<w32host::DialogAction> PaperTabActions(PagePictures* pictures) {
+  using Action = w32host::DialogAction;
+  constexpr int kDiffFirstBox = 2022;
+  constexpr int kTabs = 2010;
+  auto wasChecked = std::make_shared<bool>(false);
+  return {Action::Inspect([wasChecked](HWND page) { *wasChecked = IsDlgButtonChecked(page, kDiffFirstBox) == BST_CHECKED; }),
+          Action::SetCheck(kDiffFirstBox, true),
+          Action::Inspect([pictures](HWND page) { WritePagePicture(pictures, "paper-first-page", w32host::DrawDialog(page)); }),
+          Action::ClickText(kTabs, u"Other Pages"),
+          Action::Inspect([pictures](HWND page) { WritePagePicture(pictures, "paper-other-pages", w32host::DrawDialog(page)); }),
+          Action::Inspect([wasChecked](HWND page) {
+            if (*wasChecked) return;
+            CheckDlgButton(page, kDiffFirstBox, BST_UNCHECKED);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(kDiffFirstBox, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, kDiffFirstBox)));
+          })};
+}
+
 // The quick-set group every document page carries (the Basics page's is
 // used): its combo box, Save and Delete.
 constexpr UINT kBasicsPage = 1000;
@@ -801,6 +864,9 @@ int Sheets(Session& s, const Options& o) {
   pictures.directory = o.Get("--png");
   if (o.Has("--png")) {
     if (pictures.directory.empty()) Fail(kUsage, "--png needs a directory");
+    std::error_code error;
+    std::filesystem::create_directories(pictures.directory, error);
+    if (error) Fail(kFailed, "cannot create " + pictures.directory + ": " + error.message());
     w32host::SetPagePictureSink([&pictures](const w32host::SheetPageRecord&, const w32host::Picture& picture) {
       const std::string path =
           pictures.directory + "/" + pictures.sheet + "-" + std::to_string(++pictures.count) + ".png";
@@ -850,7 +916,17 @@ int Sheets(Session& s, const Options& o) {
     header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
     header.cbOut = static_cast<DWORD>(out.size());
     header.fMode = DM_COPY_MODE | DM_PROMPT_MODE | (in.empty() ? 0 : DM_IN_BUFFER_MODE);
-    w32host::QueueSheetPageActions({{kBasicsPage, QuickSetActions(&quickSets)}});
+    std::map<UINT, std::vector<w32host::DialogAction>> pageActions{{kBasicsPage, QuickSetActions(&quickSets)}};
+    if (o.Has("--png")) {
+      // Every dialog the document pages open, and the Paper page's tabs.
+      pageActions[2000] = PaperTabActions(&pictures);
+      AddDialogActions(&pageActions[2000], {{2016, "custom-paper", {}}, {11525, "about", {}}}, &pictures);
+      AddDialogActions(&pageActions[3000], {{3029, "stapling-options", {}}, {3034, "print-quality-details", {}}},
+                       &pictures);
+      AddDialogActions(&pageActions[6000], {{6013, "watermark-details", {}}}, &pictures);
+      AddDialogActions(&pageActions[6500], {{6530, "advanced-postscript", {}}}, &pictures);
+    }
+    w32host::QueueSheetPageActions(std::move(pageActions));
     pictures.sheet = "document";
     pictures.count = 0;
     const size_t before = w32host::SheetPages().size();
@@ -877,6 +953,14 @@ int Sheets(Session& s, const Options& o) {
     header.cbSize = sizeof header;
     header.hPrinter = s.Printer();
     header.pszPrinterName = s.Name();
+    if (o.Has("--png")) {
+      // The dialogs of the Configure page, down to the font DIMMs.
+      std::vector<w32host::DialogAction> configure;
+      AddDialogActions(&configure,
+                       {{7049, "more-configuration", {{7048, "font-dimms", {{7110, "add-font-dimm", {}}}}}}},
+                       &pictures);
+      w32host::QueueSheetPageActions({{7000, std::move(configure)}});
+    }
     pictures.sheet = "device";
     pictures.count = 0;
     const size_t before = w32host::SheetPages().size();
@@ -987,7 +1071,10 @@ const std::vector<Command>& Commands() {
        "  --document      only the document sheet\n"
        "  --device        only the device sheet\n"
        "  --png DIR       shows every page and writes what it shows to DIR as\n"
-       "                  document-N.png and device-N.png (the directory must exist)\n"
+       "                  document-N.png and device-N.png, every dialog the pages\n"
+       "                  open by its name (document-stapling-options.png, ...) and\n"
+       "                  the Paper page's tabs (document-paper-first-page.png,\n"
+       "                  document-paper-other-pages.png); DIR is created\n"
        "  --sample-extension\n"
        "                  maps the sample driver extension built with qvhost (or\n"
        "                  $QVHOST_SAMPLE_EXTENSION) as QVSAMPLE.DLL in the driver\n"

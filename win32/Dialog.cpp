@@ -3,6 +3,7 @@
 #include "w32host/DialogActions.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,10 @@
 #include "win32/Kernel.h"
 #include "w32detail/Kernel.h"
 #include "w32detail/Gdi.h"
+#include "win32/Gdi.h"
+#include "w32test/Gdi.h"
+#include "win32/Window.h"
+#include "w32test/Window.h"
 #include "w32detail/Module.h"
 #include "w32detail/Platform.h"
 #include "win32/User.h"
@@ -525,6 +530,32 @@ bool ClickControl(HWND dialog, int id) {
   return true;
 }
 
+// Lets the dialog draw its owner-drawn control and finds where it drew the
+// text: the middle of the text, in the control's client coordinates.
+bool TextPlace(HWND dialog, HWND control, const std::u16string& text, POINT* where) {
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return false;
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = static_cast<UINT>(ControlIdOf(control));
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = control;
+  item.hDC = dc;
+  GetClientRect(control, &item.rcItem);
+  SendMessageW(dialog, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+  bool found = false;
+  for (const w32test::DcEvent& event : w32test::DcEvents(dc)) {
+    if (event.kind != w32test::DcEvent::kText || event.text.text != text) continue;
+    const LONG height = event.text.font.lfHeight != 0 ? std::labs(event.text.font.lfHeight) : 100;
+    const LONG width = (event.text.font.lfWidth != 0 ? std::labs(event.text.font.lfWidth) : height * 6 / 10) *
+                       static_cast<LONG>(text.size());
+    *where = POINT{event.text.x + width / 2, event.text.y + height / 2};
+    found = true;
+  }
+  ReleaseDC(control, dc);
+  return found;
+}
+
 // Performs one scripted action; false when the user could not make it.
 bool Perform(HWND dialog, const w32test::DialogAction& action) {
   using Action = w32test::DialogAction;
@@ -605,6 +636,27 @@ bool Perform(HWND dialog, const w32test::DialogAction& action) {
       HWND control = GetDlgItem(dialog, action.id);
       if (!Usable(control)) return false;
       SetFocus(control);
+      return true;
+    }
+    case Action::kKey: {
+      HWND control = GetDlgItem(dialog, action.id);
+      if (!Usable(control)) return false;
+      SetFocus(control);
+      const bool arrow = action.wParam >= VK_LEFT && action.wParam <= VK_DOWN;
+      if (arrow && (SendMessageW(control, WM_GETDLGCODE, action.wParam, 0) & DLGC_WANTARROWS) == 0) return true;
+      SendMessageW(control, WM_KEYDOWN, action.wParam, 0);
+      return true;
+    }
+    case Action::kClickText: {
+      HWND control = GetDlgItem(dialog, action.id);
+      w32test::ControlKind kind;
+      if (!Usable(control) || !KindOf(control, &kind) || kind != w32test::ControlKind::kButton) return false;
+      POINT where{};
+      if (!TextPlace(dialog, control, action.text, &where)) return false;
+      RECT frame{};
+      GetWindowRect(control, &frame);
+      w32test::SetCursorPosition(POINT{frame.left + where.x, frame.top + where.y});
+      Command(dialog, action.id, control);
       return true;
     }
     case Action::kSetSelected: {
@@ -774,7 +826,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
   window.className = kDialogClass;
   window.text = spec->caption;
   window.parent = owner;
-  window.handler = &DialogProcedure;
+  window.procedure = &DialogProcedure;
   window.clientWidth = spec->width > 0 ? spec->width : 0;
   window.clientHeight = spec->height > 0 ? spec->height : 0;
   HWND dialog = w32detail::AddWindow(std::move(window));
@@ -792,7 +844,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
     data.y = c.y;
     data.clientWidth = c.width > 0 ? c.width : 0;
     data.clientHeight = c.height > 0 ? c.height : 0;
-    data.handler = &ControlProcedure;
+    data.procedure = &ControlProcedure;
     controls.push_back(w32detail::AddWindow(std::move(data)));
   }
 
@@ -956,10 +1008,13 @@ HWND SetFocus(HWND window) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.focus[std::this_thread::get_id()] = window;
   }
-  if (previous == nullptr || previous == window) return previous;
-  // The control that lost the focus tells its dialog.
+  if (previous == window) return previous;
+  // The controls hear that the focus moved: the one that lost it first.
   w32test::ControlKind kind;
-  if (!KindOf(previous, &kind)) return previous;
+  if (previous != nullptr && KindOf(previous, &kind)) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window != nullptr && KindOf(window, &kind)) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  if (previous == nullptr || !KindOf(previous, &kind)) return previous;
+  // The control that lost the focus tells its dialog.
   WORD code = 0;
   if (kind == w32test::ControlKind::kComboBox) code = CBN_KILLFOCUS;
   else if (kind == w32test::ControlKind::kEdit || kind == w32test::ControlKind::kRichEdit) code = EN_KILLFOCUS;
@@ -1203,6 +1258,22 @@ DialogAction DialogAction::Scroll(int id, int request, int thumb) {
 DialogAction DialogAction::SelectText(int id, std::u16string text) {
   DialogAction a;
   a.kind = kSelectText;
+  a.id = id;
+  a.text = std::move(text);
+  return a;
+}
+
+DialogAction DialogAction::Key(int id, WPARAM key) {
+  DialogAction a;
+  a.kind = kKey;
+  a.id = id;
+  a.wParam = key;
+  return a;
+}
+
+DialogAction DialogAction::ClickText(int id, std::u16string text) {
+  DialogAction a;
+  a.kind = kClickText;
   a.id = id;
   a.text = std::move(text);
   return a;

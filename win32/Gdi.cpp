@@ -94,6 +94,9 @@ struct Dc {
 
 struct GdiState {
   std::mutex mutex;
+  // The stock dialog font (DEFAULT_GUI_FONT): outside the font table, so
+  // that no reset or DeleteObject removes it.
+  Font guiFont;
   std::map<HDC, std::unique_ptr<Dc>> dcs;
   std::map<HGDIOBJ, std::unique_ptr<Font>> fonts;
   std::map<HGDIOBJ, Bitmap> bitmaps;
@@ -106,6 +109,11 @@ struct GdiState {
 GdiState& gdiState() {
   static GdiState* s = [] {
     auto* st = new GdiState;
+    // The font the dialog manager gives its dialogs.
+    st->guiFont.log.lfHeight = -11;
+    st->guiFont.log.lfWeight = 400;
+    const char16_t face[] = u"MS Shell Dlg";
+    std::copy(std::begin(face), std::end(face), st->guiFont.log.lfFaceName);
     w32detail::RegisterReset([st] {
       std::lock_guard<std::mutex> g(st->mutex);
       st->dcs.clear();
@@ -148,6 +156,7 @@ HGDIOBJ const kNullBrush = reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xE0
 HGDIOBJ const kWhitePen = reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xE4));
 HGDIOBJ const kBlackPen = reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xE8));
 HGDIOBJ const kNullPen = reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xEC));
+HGDIOBJ const kGuiFont = reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xF4));
 
 HGDIOBJ newHandle(GdiState& s) {
   HGDIOBJ h = reinterpret_cast<HGDIOBJ>(s.next);
@@ -427,14 +436,18 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
     std::memcpy(buffer, &info, sizeof info);
     return static_cast<int>(sizeof(BITMAP));
   }
-  auto it = s.fonts.find(object);
-  if (it == s.fonts.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+  const Font* font = object == kGuiFont ? &s.guiFont : nullptr;
+  if (font == nullptr) {
+    auto it = s.fonts.find(object);
+    if (it == s.fonts.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    font = it->second.get();
   }
   if (!buffer) return static_cast<int>(sizeof(LOGFONTW));
   if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
-  std::memcpy(buffer, &it->second->log, sizeof(LOGFONTW));
+  std::memcpy(buffer, &font->log, sizeof(LOGFONTW));
   return static_cast<int>(sizeof(LOGFONTW));
 }
 
@@ -467,12 +480,14 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     d->pen = object == kBlackPen ? nullptr : object;
     return old;
   }
-  if (object != kDeviceFont) {
+  if (object == kGuiFont) {
+    next = &s.guiFont;
+  } else if (object != kDeviceFont) {
     auto it = s.fonts.find(object);
     if (it == s.fonts.end()) return nullptr;
     next = it->second.get();
   }
-  HGDIOBJ old = nullptr;
+  HGDIOBJ old = d->state.font == &s.guiFont ? kGuiFont : nullptr;
   for (auto& [h, f] : s.fonts)
     if (f.get() == d->state.font) old = h;
   d->state.font = next;
@@ -501,7 +516,8 @@ BOOL DeleteObject(HGDIOBJ object) {
     s.pens.erase(object);
     return TRUE;
   }
-  if (object == kNullBrush || object == kNullPen || object == kWhitePen || object == kBlackPen) return TRUE;
+  if (object == kNullBrush || object == kNullPen || object == kWhitePen || object == kBlackPen || object == kGuiFont)
+    return TRUE;
   auto it = s.fonts.find(object);
   if (it == s.fonts.end()) return FALSE;
   // A font still selected into a context cannot be deleted.
@@ -1024,6 +1040,7 @@ HGDIOBJ GetStockObject(int index) {
     case WHITE_PEN: return kWhitePen;
     case BLACK_PEN: return kBlackPen;
     case NULL_PEN: return kNullPen;
+    case DEFAULT_GUI_FONT: return kGuiFont;
     default: return nullptr;
   }
 }
@@ -1290,6 +1307,10 @@ HFONT CreateFontObject(const LOGFONTW& font) {
 bool FontDescription(HGDIOBJ font, LOGFONTW* out) {
   GdiState& s = gdiState();
   std::lock_guard<std::mutex> g(s.mutex);
+  if (font == kGuiFont) {
+    if (out) *out = s.guiFont.log;
+    return true;
+  }
   auto it = s.fonts.find(font);
   if (it == s.fonts.end()) return false;
   if (out) *out = it->second->log;

@@ -187,6 +187,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowState& s = Windows();
   w32detail::WindowHandler handler;
+  WNDPROC procedure = nullptr;
   LRESULT answer = 0;
   bool answered = false;
   bool recorded = false;
@@ -201,10 +202,12 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       answered = true;
     } else {
       handler = data->handler;
+      procedure = data->procedure;
     }
   }
   // The handler runs without the lock: it may call the window manager.
-  if (!answered && handler) answer = handler(window, message, wParam, lParam);
+  if (!answered && procedure != nullptr) answer = procedure(window, message, wParam, lParam);
+  else if (!answered && handler) answer = handler(window, message, wParam, lParam);
   if (recorded) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sent.push_back(w32test::SentMessage{window, message, wParam, lParam, answer});
@@ -390,6 +393,7 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   std::lock_guard<std::mutex> lock(s.mutex);
   w32detail::WindowData* data = Find(s, window);
   if (data == nullptr) return 0;
+  if (index == GWLP_WNDPROC && data->procedure != nullptr) return reinterpret_cast<LONG_PTR>(data->procedure);
   if (!ValidSlot(*data, index)) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -403,6 +407,15 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   std::lock_guard<std::mutex> lock(s.mutex);
   w32detail::WindowData* data = Find(s, window);
   if (data == nullptr) return 0;
+  if (index == GWLP_WNDPROC && data->procedure != nullptr) {
+    if (value == 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    const WNDPROC previous = data->procedure;
+    data->procedure = reinterpret_cast<WNDPROC>(value);
+    return reinterpret_cast<LONG_PTR>(previous);
+  }
   if (!ValidSlot(*data, index)) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -411,6 +424,10 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   const LONG_PTR previous = slot;
   slot = value;
   return previous;
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }
 
 namespace w32test {

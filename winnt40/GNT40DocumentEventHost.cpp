@@ -5,7 +5,9 @@
 #include "driver/GUIServices.h"
 #include "driver/osfactry.h"
 #include "model/GStringConversion.h"
+#include "win32/CompStui.h"
 #include "win32/DevMode.h"
+#include "win32/Dialog.h"
 #include "win32/Module.h"
 #include "winnt40/nt40qddi.h"
 
@@ -29,7 +31,14 @@ RWWString LoadModuleString(const RWWString& modulePath, UINT id) {
 }
 
 // The host function of the prompt sheet: the module's own stand-in callback.
+// The prompt sheet has no property sheet around it: its page is shown on
+// its own, as a dialog, while the printer waits.
 LONG_PTR PromptSheetHost(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  auto* page = reinterpret_cast<PROPSHEETPAGEW*>(lParam1);
+  if (function == CPSFUNC_ADD_PROPSHEETPAGEW && page != nullptr && page->pfnDlgProc != nullptr &&
+      page->pszTemplate != nullptr) {
+    DialogBoxParamW(page->hInstance, page->pszTemplate, nullptr, page->pfnDlgProc, lParam1);
+  }
   return static_cast<LONG_PTR>(NonPropPageSheet(sheet, function, lParam1, lParam2));
 }
 

@@ -363,7 +363,10 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
   for (const char* page : {"Finishing", "Effects", "Paper", "Destination", "Basics"})
     EXPECT_TRUE(HasLine(r.out, " page \\d: \"" + std::string(page) + "\"")) << page << "\n" << r.out;
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(pictures)) files.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(pictures)) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, std::regex("(document|device)-\\d+\\.png"))) files.push_back(name);
+  }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"device-1.png", "device-2.png", "document-1.png", "document-2.png",
                                              "document-3.png", "document-4.png", "document-5.png"}));
@@ -371,7 +374,7 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
   const fs::path report = g_root / "pictures.txt";
   const std::string script =
       "import sys, glob\nfrom PIL import Image\n"
-      "for f in sorted(glob.glob(sys.argv[1] + '/*.png')):\n"
+      "for f in sorted(glob.glob(sys.argv[1] + '/*-[0-9].png')):\n"
       "    im = Image.open(f); im.load(); print(im.size[0], im.size[1], im.mode, len(im.getcolors(100000)))\n";
   // Debian's python3-pil belongs to the system's interpreter.
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
@@ -403,7 +406,7 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
       "def blue(im, left, top, width, height):\n"
       "    return sum(1 for y in range(top, top + height) for x in range(left, left + width)\n"
       "               if im.getpixel((x, y))[2] > im.getpixel((x, y))[0] + 60)\n"
-      "for f in sorted(glob.glob(sys.argv[1] + '/document-*.png')):\n"
+      "for f in sorted(glob.glob(sys.argv[1] + '/document-[0-9].png')):\n"
       "    im = Image.open(f).convert('RGB')\n"
       "    print(blue(im, 8, 8, 344, 20), blue(im, 8, 370, 40, 22))\n";
   const std::string bluesCommand =
@@ -416,9 +419,53 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
     EXPECT_GT(badge, 40 * 22 * 7 / 10) << ReadText(blues);
   }
   EXPECT_EQ(pages, 5) << ReadText(blues);
-  // A directory that is not there is a failure, not a success.
-  const Result missing = OnPrinter({"sheets", "--document", "--png", (g_root / "nowhere").string()});
-  EXPECT_NE(missing.status, 0);
+}
+
+// A directory that is not there yet is made, as a user expects; one that
+// cannot be made (below a file) is a failure.
+TEST(HostSheets, PngMakesTheDirectoryItWritesTo) {
+  const fs::path made = g_root / "made" / "below";
+  fs::remove_all(g_root / "made");
+  const Result r = OnPrinter({"sheets", "--document", "--png", made.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(made / "document-1.png"));
+  const fs::path file = g_root / "a-file";
+  std::ofstream(file) << "x";
+  const Result blocked = OnPrinter({"sheets", "--document", "--png", (file / "below").string()});
+  EXPECT_NE(blocked.status, 0);
+}
+
+// Every dialog the pages open is drawn, and the Paper page is drawn before
+// and after a click on its "Other Pages" tab; its tab strip shows the
+// button face and a readable text, not the black bar of a strip measured
+// without the dialog font.
+TEST(HostSheets, PngDrawsTheDialogsAndThePaperPagesTabs) {
+  const fs::path pictures = g_root / "dialog-pictures";
+  fs::remove_all(pictures);
+  const Result r = OnPrinter({"sheets", "--png", pictures.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"document-paper-first-page.png", "document-paper-other-pages.png",
+                           "document-custom-paper.png", "document-print-quality-details.png",
+                           "document-watermark-details.png", "document-about.png", "device-more-configuration.png"})
+    EXPECT_TRUE(fs::exists(pictures / name)) << name << "\n" << r.out;
+  // The strip (8, 8, 344 x 22): the button face shows and the first tab
+  // carries text (dark pixels inside it, away from its edges).
+  const fs::path report = g_root / "tabs.txt";
+  const std::string script =
+      "import sys\nfrom PIL import Image\n"
+      "a = Image.open(sys.argv[1] + '/document-paper-first-page.png').convert('RGB')\n"
+      "face = a.getpixel((0, 0))\n"
+      "print(sum(1 for y in range(8, 30) for x in range(8, 352) if a.getpixel((x, y)) == face))\n"
+      "print(sum(1 for y in range(12, 26) for x in range(20, 80) if sum(a.getpixel((x, y))) < 200))\n";
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command =
+      python + " -c " + Quote(script) + " " + Quote(pictures.string()) + " >" + Quote(report.string()) + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(report);
+  std::istringstream lines(ReadText(report));
+  int face = -1, text = -1;
+  lines >> face >> text;
+  EXPECT_GT(face, 344 * 22 / 2) << ReadText(report);
+  EXPECT_GT(text, 20) << ReadText(report);
 }
 
 TEST(HostSheets, ASampleExtensionRegisteredWithThePrinterAddsItsPageToTheDocumentSheet) {

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
+#include "resources/DialogTemplates.h"
+#include "resources/StringTable.h"
 #include "support/LoadedModule.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
+#include "win32/Dialog.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
 #include "win32/Gdi.h"
@@ -27,6 +30,7 @@ namespace {
 constexpr const char16_t* kPrinter = u"Quarrin 4700";
 constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
 constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
+constexpr const char16_t* kResourcePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVRS4700.DLL";
 constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
 constexpr size_t kDevModeSize = 1172;
 constexpr INT kCreateDcPre = 1, kCreateDcPost = 2, kEndDoc = 8, kDeleteDc = 10;
@@ -43,15 +47,21 @@ std::vector<int16_t> g_starts;
 std::vector<int> g_sheetKinds;
 int g_destroyed = 0;
 
+// With these set, the entry forwards to the module's own provider.
+using InitializeProc = SHORT (*)(GUIData*, SHORT);
+using DestroyProc = SHORT (*)(GUIData*);
+InitializeProc g_moduleInitialize = nullptr;
+DestroyProc g_moduleDestroy = nullptr;
+
 int Version() { return 2; }
 int16_t Initialize(GUIData* data, int16_t start) {
   g_starts.push_back(start);
   if (data != nullptr) g_sheetKinds.push_back(data->sheetKind);
-  return 1;
+  return g_moduleInitialize != nullptr ? g_moduleInitialize(data, start) : 1;
 }
-int16_t Destroy(GUIData*) {
+int16_t Destroy(GUIData* data) {
   ++g_destroyed;
-  return 0;
+  return g_moduleDestroy != nullptr ? g_moduleDestroy(data) : 0;
 }
 int16_t NoOp(GUIData*) { return 0; }
 
@@ -62,6 +72,16 @@ class PromptSheetExportsTest : public ::testing::Test {
     g_starts.clear();
     g_sheetKinds.clear();
     g_destroyed = 0;
+    g_moduleInitialize = nullptr;
+    g_moduleDestroy = nullptr;
+    // The UI resource library the configuration names.
+    w32test::ModuleSpec resources;
+    resources.name = kResourcePath;
+    resources.strings = ModuleStringTable();
+    size_t templateCount = 0;
+    const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&templateCount);
+    resources.dialogs = w32test::DialogTemplates(templates, templateCount);
+    w32test::InstallModule(resources);
     w32test::ModuleSpec self;
     self.name = kModulePath;
     self.loadCount = 1;
@@ -86,6 +106,8 @@ class PromptSheetExportsTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_moduleInitialize = nullptr;
+    g_moduleDestroy = nullptr;
     if (printer_ != nullptr) ClosePrinter(printer_);
     loaded_.Release();
   }
@@ -156,6 +178,30 @@ TEST_F(PromptSheetExportsTest, ManualTwoSidedJobOpensThePromptPageAndClosesIt) {
   EXPECT_EQ(g_sheetKinds, std::vector<int>{3});
   EXPECT_EQ(g_destroyed, 1) << "the sheet is closed again";
   EXPECT_TRUE(w32test::SheetPages().empty());
+}
+
+// With the module as its own provider the user sees the instruction page:
+// what to do with the printed stack while the printer waits; OK ends it and
+// the sheet is closed again.
+TEST_F(PromptSheetExportsTest, TheModulesOwnProviderShowsWhatToDoWithThePrintedStack) {
+  g_moduleInitialize = loaded_.Symbol<InitializeProc>("UI_INITIALIZE");
+  g_moduleDestroy = loaded_.Symbol<DestroyProc>("UI_DESTROY");
+  ASSERT_TRUE(g_moduleInitialize && g_moduleDestroy);
+  SetUpPrinterAs(u"quarrin 4700m");
+  std::u16string shown;
+  w32test::QueueDialogScript({w32test::DialogAction::Inspect([&](HWND dialog) {
+                                for (int id : {11546, 11547, 11548, 11549}) {
+                                  WCHAR text[128] = {};
+                                  GetDlgItemTextW(dialog, id, text, 128);
+                                  shown += std::u16string(text) + u" ";
+                                }
+                              }),
+                              w32test::DialogAction::Close(IDOK)});
+  PrintTwoSidedJob(1);
+  ASSERT_EQ(g_starts, std::vector<int16_t>{GSheetMode::kPromptPage});
+  EXPECT_NE(shown.find(u"turn it"), std::u16string::npos) << std::string(shown.begin(), shown.end());
+  EXPECT_NE(shown.find(u"Tray 1"), std::u16string::npos);
+  EXPECT_EQ(g_destroyed, 1);
 }
 
 // No sheet without manual two-sided printing, or when the printer side does

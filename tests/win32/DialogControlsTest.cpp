@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win32/Dialog.h"
+#include "win32/Gdi.h"
 #include "win32/Kernel.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
@@ -346,6 +347,69 @@ TEST_F(DialogControlsTest, FocusMovesWithNotificationsAndTheDefaultButtonMovesIt
   EXPECT_EQ(run.ignoredActions, 2) << "the disabled list and the text no item has";
   EXPECT_EQ(GetFocus(), nullptr) << "the focused control went with its dialog";
   EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(0x7)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What a subclassed control saw, in order; the previous procedure is kept
+// to hand every message on.
+WNDPROC g_previous = nullptr;
+std::vector<UINT> g_seen;
+LRESULT Subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_seen.push_back(message);
+  const LRESULT answer = CallWindowProcW(g_previous, window, message, wParam, lParam);
+  return message == WM_GETDLGCODE && wParam != VK_DOWN ? (answer | DLGC_WANTARROWS) : answer;
+}
+
+// A control's window procedure can be replaced: the new one sees the focus
+// moving and the keys pressed on it (arrows only when it asks for them),
+// and the control's own procedure still answers what is handed on.
+TEST_F(DialogControlsTest, ASubclassedControlSeesItsFocusAndKeys) {
+  Recorder recorder;
+  g_seen.clear();
+  g_previous = nullptr;
+  std::u16string text;
+  Run(&recorder, {DialogAction::Inspect([&](HWND dialog) {
+                    HWND save = GetDlgItem(dialog, kSave);
+                    g_previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(save, GWLP_WNDPROC));
+                    ASSERT_NE(g_previous, nullptr);
+                    EXPECT_EQ(SetWindowLongPtrW(save, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclassed)),
+                              reinterpret_cast<LONG_PTR>(g_previous));
+                    EXPECT_EQ(SetWindowLongPtrW(save, GWLP_WNDPROC, 0), 0) << "a null procedure is refused";
+                    WCHAR buffer[32] = {};
+                    GetWindowTextW(save, buffer, 32);
+                    SendMessageW(save, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(buffer));
+                    text = buffer;
+                  }),
+                  DialogAction::Key(kSave, VK_RIGHT), DialogAction::Key(kSave, VK_DOWN),
+                  DialogAction::Key(kSave, 0x41), DialogAction::Focus(kEdit), DialogAction::Close(IDOK)});
+  EXPECT_FALSE(text.empty()) << "the control's own procedure answered";
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_GETTEXT, WM_SETFOCUS, WM_GETDLGCODE, WM_KEYDOWN, WM_GETDLGCODE,
+                                       WM_KEYDOWN, WM_KILLFOCUS}));
+}
+
+// The stock dialog font selects, measures at its height and cannot be
+// deleted.
+TEST_F(DialogControlsTest, TheStockDialogFontMeasuresAtItsHeight) {
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  ASSERT_NE(font, nullptr);
+  LOGFONTW description{};
+  ASSERT_EQ(GetObjectW(font, sizeof description, &description), static_cast<int>(sizeof description));
+  EXPECT_EQ(description.lfHeight, -11);
+  HDC dc = w32test::CreateRecordingDC();
+  SIZE before{};
+  GetTextExtentPoint32W(dc, u"Ag", 2, &before);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, u"Ag", 2, &size);
+  EXPECT_EQ(size.cy, 11);
+  EXPECT_LT(size.cx, before.cx);
+  EXPECT_EQ(SelectObject(dc, old), font);
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), font) << "still there";
+  DeleteDC(dc);
 }
 
 }  // namespace

@@ -155,11 +155,9 @@ void GAboutFeature::InitDialog(HWND window, GAboutFeature* feature) {
   version.AppendText(u" ");
   version.AppendText(String(11017).Data());
   if (feature != nullptr && feature->session_ != nullptr) {
+    // A value of the device model: the settings cannot claim it.
     int dek = 0;
-    feature->session_->GetSettingsView().GetInt(&kDEKVersion2, &dek);
-    if (dek == 0 && feature->session_->GetModel() != nullptr) {
-      GSettingsView(feature->session_->GetModel()).GetInt(&kDEKVersion2, &dek);
-    }
+    feature->session_->GetModelView().GetInt(&kDEKVersion2, &dek);
     if (dek == 1) version.AppendText(u" (DEK 2.0)");
   }
   SetDlgItemTextW(window, kVersionLine, version.Data());
@@ -253,8 +251,9 @@ int GAboutButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (item == nullptr || item->CtlID != static_cast<UINT>(controlId)) return 0;
     if ((item->itemAction & ODA_DRAWENTIRE) != 0) {
+      // Drawing changes no setting: no rule pass follows.
       DrawControlBitmap(GetControl(0), 11251, 11252, 1, 2);
-      return 1;
+      return 0;
     }
     if ((item->itemAction & (ODA_FOCUS | ODA_SELECT)) != 0) {
       RECT focus = item->rcItem;

@@ -171,8 +171,9 @@ int16_t GCPSOSUI::OpenSheet(SheetRequest* request, int16_t mode) {
     if (providerCount_ == 0) LoadProviders(data);
     if (providerCount_ == 0) return 0;
     AllocatePages(data, 1);
-    providers_[0]->Initialize(data, mode);
-    filled = 1;
+    // The page counts only when the provider filled it: an empty page would
+    // reach the host as if something were shown.
+    filled = providers_[0]->Initialize(data, mode) > 0 ? 1 : 0;
   } else {
     if (providerCount_ == 0) LoadProviders(data);
     // Pass 1: every provider announces its pages.

@@ -106,15 +106,15 @@ void GDuplexRule::OnChange(const std::list<int32_t>& changedIds, int force) {
   if (ReadInt(kDuplexUnit) == 0) {
     RaiseValue(&keys.availability, 2);
   } else {
-    bool sizeHolds = false;
-    if (Watched(changedIds, force, {kDuplex, kPaperSize, kInputBin, kFitToOtherSizeChoice, kTargetSizeChoice}) != 0) {
-      if (ReadInt(kDuplex) != 0 &&
-          PaperCanBeDuplexed(PrintedPaper(true), static_cast<int16_t>(ReadInt(kInputBin))) == 0 &&
-          Ask(kDuplexSizeAsk) != 0) {
-        WriteInt(kDuplex, 0);
-      }
-      sizeHolds = PaperCanBeDuplexed(PrintedPaper(true), static_cast<int16_t>(ReadInt(kInputBin))) == 0;
+    // The user is asked only about a change this rule watches; whether the
+    // paper holds two-sided printing back is decided on every pass, so that
+    // an unrelated change leaves the control greyed.
+    if (Watched(changedIds, force, {kDuplex, kPaperSize, kInputBin, kFitToOtherSizeChoice, kTargetSizeChoice}) != 0 &&
+        ReadInt(kDuplex) != 0 && PaperCanBeDuplexed(PrintedPaper(true), static_cast<int16_t>(ReadInt(kInputBin))) == 0 &&
+        Ask(kDuplexSizeAsk) != 0) {
+      WriteInt(kDuplex, 0);
     }
+    const bool sizeHolds = PaperCanBeDuplexed(PrintedPaper(true), static_cast<int16_t>(ReadInt(kInputBin))) == 0;
     if (sizeHolds) {
       RaiseValue(&keys.availability, 1);
       reason = kDuplexSizeReason;
@@ -281,25 +281,25 @@ void GStapleRule::OrientationWarning(const std::list<int32_t>& changedIds, const
   if ((duplex == 2 && !small) || (duplex == 1 && small)) Ask(kStapleOrientationAsk);
 }
 
-int GStapleRule::SizeTestFails(const RWCString& accessory) {
+int GStapleRule::SizeTestFails(const RWCString& accessory, bool ask) {
   if (ReadInt(kStaplerChoice) != 1) return 0;
   if (AccessoryStaples(accessory, PrintedPaper(true)) != 0) return 0;
-  Ask(kStapleSizeAsk);
+  if (ask) Ask(kStapleSizeAsk);
   if (AccessoryStaples(accessory, PrintedPaper(true)) != 0) return 0;
   WriteInt(kStaplerChoice, 0);
   return 1;
 }
 
-int GStapleRule::TypeTestFails(int32_t mediaId) {
-  if (ReadInt(kStaplerChoice) == 1 && RefusedForFinishing(ReadText(mediaId))) Ask(kStapleTypeAsk);
+int GStapleRule::TypeTestFails(int32_t mediaId, bool ask) {
+  if (ask && ReadInt(kStaplerChoice) == 1 && RefusedForFinishing(ReadText(mediaId))) Ask(kStapleTypeAsk);
   if (!RefusedForFinishing(ReadText(mediaId))) return 0;
   WriteInt(kStaplerChoice, 0);
   return 1;
 }
 
-int GStapleRule::TypeTestFails() {
-  const int first = TypeTestFails(kMediaType);
-  const int rest = TypeTestFails(kMediaTypeRest);
+int GStapleRule::TypeTestFails(bool ask) {
+  const int first = TypeTestFails(kMediaType, ask);
+  const int rest = TypeTestFails(kMediaTypeRest, ask);
   return first != 0 || rest != 0 ? 1 : 0;
 }
 
@@ -317,22 +317,26 @@ void GStapleRule::OnChange(const std::list<int32_t>& changedIds, int force) {
     return;
   }
   if (ReadInt(kStaplerInstalled) != 1) WriteInt(kStaplerInstalled, 1);
-  if (Watched(changedIds, force,
+  // The defaults, the bin and the prompts follow the changes this rule
+  // watches; the tests that grey the control run on every pass, so that an
+  // unrelated change does not bring it back.
+  const bool watched =
+      Watched(changedIds, force,
               {kStaplerInstalled, kStaplerChoice, kMediaType, kMediaTypeRest, kPaperSize, kFitToOtherSizeChoice,
                kOutputBin, kDuplex, kAccessoryOutputBins, kBookletPrintingChoice, kStapling, kOrientation,
-               kTargetSizeChoice, kBookletTargetSize, kModelEntryName}) == 0) {
-    return;
+               kTargetSizeChoice, kBookletTargetSize, kModelEntryName}) != 0;
+  if (watched) {
+    ApplyDefaultStapling(accessory);
+    BinFollowsStapling(changedIds, accessory);
+    OrientationWarning(changedIds, accessory);
   }
-  ApplyDefaultStapling(accessory);
-  BinFollowsStapling(changedIds, accessory);
-  OrientationWarning(changedIds, accessory);
 
   int16_t reason = 0;
   if (IsOneOf(accessory, {kStapler50, kStapler20}) && ReadInt(kBookletPrintingChoice) != 0) {
     reason = kBookletOn;
-  } else if (SizeTestFails(accessory) != 0) {
+  } else if (SizeTestFails(accessory, watched) != 0) {
     reason = kLetterOrA4Only;
-  } else if (TypeTestFails() != 0) {
+  } else if (TypeTestFails(watched) != 0) {
     reason = kStapleTypeReason;
   }
   if (reason != 0) {

@@ -53,10 +53,11 @@ class GStapleRule : public GUIRule {
   void BinFollowsStapling(const std::list<int32_t>& changedIds, const RWCString& accessory);
   void OrientationWarning(const std::list<int32_t>& changedIds, const RWCString& accessory);
   // 1 when the size test fails (stapling was switched off).
-  int SizeTestFails(const RWCString& accessory);
+  // The tests ask the user only when `ask` (a watched change).
+  int SizeTestFails(const RWCString& accessory, bool ask);
   // 1 when the type test fails for the first page or the other pages.
-  int TypeTestFails();
-  int TypeTestFails(int32_t mediaId);
+  int TypeTestFails(bool ask);
+  int TypeTestFails(int32_t mediaId, bool ask);
 };
 
 class GOutputBinRule : public GUIRule {

@@ -232,7 +232,7 @@ int GMoreOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 
 int GMoreOptionsWrapper::RunDialog() {
   GUISession* session = accessor_ != nullptr ? accessor_->GetSession() : nullptr;
-  GModalDialog dialog(kDialog, session, 0, kDialogHelp);
+  GModalDialog dialog(kDialog, session, 1, kDialogHelp);
   static const GControlRow kWorkSpace[] = {{7041, 608}, {7042, 608}, {0, 0}};
   static const GControlRow kHardDisk[] = {{7046, 610}, {7061, 617}, {0, 0}};
   static const GControlRow kIgnoreCollation[] = {{7062, 307}, {0, 0}};

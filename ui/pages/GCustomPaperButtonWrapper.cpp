@@ -437,7 +437,7 @@ int GCustomPaperButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (papers == nullptr || message != WM_COMMAND || LOWORD(wParam) != GetControlId(0)) return 0;
   GUISession* session = papers->GetSession();
   papers->LoadCurrent(papers->GetValue());
-  GModalDialog dialog(kDialog, session, 0, kDialogHelp);
+  GModalDialog dialog(kDialog, session, 1, kDialogHelp);
   static const GControlRow kName[] = {{2050, 218}, {2051, 217}, {8, -1}, {0, 0}};
   static const GControlRow kHeight[] = {{11421, 211}, {11422, 211}, {11431, -1}, {11433, -1}, {0, 0}};
   static const GControlRow kWidth[] = {{11411, 212}, {11412, 212}, {11430, -1}, {11432, -1}, {0, 0}};

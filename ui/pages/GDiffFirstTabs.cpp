@@ -1,5 +1,10 @@
 #include "ui/pages/GDiffFirstTabs.h"
 
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <utility>
+
 #include "model/GFeatureIds.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -13,12 +18,6 @@ namespace {
 constexpr int kFirstTabColourShadow = 16;     // COLOR_BTNSHADOW
 constexpr int kFirstTabColourHighlight = 20;  // COLOR_BTNHIGHLIGHT
 constexpr int kMinimumTabWidth = 42;
-// The focus and key messages the strip follows.
-constexpr UINT kTabStripSetFocus = 0x0007;
-constexpr UINT kTabStripKillFocus = 0x0008;
-constexpr UINT kTabStripKeyDown = 0x0100;
-constexpr WPARAM kTabStripLeftKey = 0x25;
-constexpr WPARAM kTabStripRightKey = 0x27;
 // The tab labels are loaded into 20-character buffers.
 constexpr size_t kTabLabelLimit = 19;
 
@@ -37,6 +36,65 @@ void FirstTabLine(HDC dc, int colour, int x0, int y0, int x1, int y1) {
   SelectObject(dc, old);
   DeleteObject(pen);
 }
+
+// The tabs are measured and drawn in the dialog font.
+class TabFont {
+ public:
+  explicit TabFont(HDC dc) : dc_(dc), old_(dc != nullptr ? SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT)) : nullptr) {}
+  ~TabFont() {
+    if (old_ != nullptr) SelectObject(dc_, old_);
+  }
+  TabFont(const TabFont&) = delete;
+  TabFont& operator=(const TabFont&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// The subclassed tab windows and their wrappers, in 64 buckets by window.
+class TabWindowTable {
+ public:
+  static TabWindowTable& Instance() {
+    static TabWindowTable* table = new TabWindowTable;
+    return *table;
+  }
+  void Add(HWND window, GDiffFirstTabsWrapper* wrapper) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& bucket = buckets_[BucketOf(window)];
+    for (auto& entry : bucket) {
+      if (entry.first == window) {
+        entry.second = wrapper;
+        return;
+      }
+    }
+    bucket.emplace_back(window, wrapper);
+  }
+  void Remove(HWND window, const GDiffFirstTabsWrapper* wrapper) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& bucket = buckets_[BucketOf(window)];
+    for (size_t i = 0; i < bucket.size(); ++i) {
+      if (bucket[i].first == window && bucket[i].second == wrapper) {
+        bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+  GDiffFirstTabsWrapper* Find(HWND window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : buckets_[BucketOf(window)])
+      if (entry.first == window) return entry.second;
+    return nullptr;
+  }
+  // The procedure every tab window had before it was subclassed; all of
+  // them are owner-drawn buttons, so one slot serves them all.
+  std::atomic<WNDPROC> previous{nullptr};
+
+ private:
+  static size_t BucketOf(HWND window) { return (reinterpret_cast<uintptr_t>(window) >> 4) % 64; }
+  std::mutex mutex_;
+  std::array<std::vector<std::pair<HWND, GDiffFirstTabsWrapper*>>, 64> buckets_;
+};
 
 }  // namespace
 
@@ -135,6 +193,7 @@ int GTabStrip::MeasureTab(const RWWString& text) const {
   SIZE textSize{};
   SIZE blanks{};
   if (dc != nullptr) {
+    TabFont font(dc);
     GetTextExtentPoint32W(dc, text.Data(), static_cast<int>(text.Length()), &textSize);
     GetTextExtentPoint32W(dc, u"    ", 4, &blanks);
     ReleaseDC(control, dc);
@@ -148,6 +207,7 @@ int GTabStrip::TextHeight() const {
   HDC dc = GetDC(control);
   SIZE size{};
   if (dc != nullptr) {
+    TabFont font(dc);
     GetTextExtentPoint32W(dc, u"Ag", 2, &size);
     ReleaseDC(control, dc);
   }
@@ -219,6 +279,7 @@ void GTabStrip::DrawTab(HDC dc, int16_t index, int focus) const {
   FirstTabLine(dc, kFirstTabColourHighlight, tab.left + 2, tab.top, tab.right - 2, tab.top);
   if (!selected) FirstTabLine(dc, kFirstTabColourHighlight, tab.left, tab.bottom - 1, tab.right, tab.bottom - 1);
   // The text, shortened from its end until it fits.
+  TabFont font(dc);
   RWWString text = tabs_[static_cast<size_t>(index)].text;
   const LONG room = tab.right - tab.left - 6;
   SIZE size{};
@@ -277,11 +338,58 @@ int GTabStrip::SelectPrevious() {
 GDiffFirstTabsWrapper::GDiffFirstTabsWrapper(GDiffFirstTabsAccessor* accessor, const GControlRow* table)
     : GWrapper(accessor, table) {}
 
+GDiffFirstTabsWrapper::~GDiffFirstTabsWrapper() { Unsubclass(); }
+
 void GDiffFirstTabsWrapper::OnAttach() {
   focus_ = 0;
   strip_.Bind(dialog_, GetControlId(0));
   strip_.AddTab(FirstTabLabel(11023));
   ReadControlIntoFeature();
+  Subclass();
+}
+
+void GDiffFirstTabsWrapper::Subclass() {
+  Unsubclass();
+  HWND window = GetControl(0);
+  if (window == nullptr) return;
+  TabWindowTable& table = TabWindowTable::Instance();
+  table.Add(window, this);
+  tabWindow_ = window;
+  // A window attached again keeps its one subclassing.
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &TabProc) return;
+  const auto previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GDiffFirstTabsWrapper::TabProc)));
+  if (previous != nullptr && previous != &TabProc) table.previous.store(previous);
+}
+
+void GDiffFirstTabsWrapper::Unsubclass() {
+  if (tabWindow_ == nullptr) return;
+  TabWindowTable::Instance().Remove(tabWindow_, this);
+  tabWindow_ = nullptr;
+}
+
+LRESULT GDiffFirstTabsWrapper::TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TabWindowTable& table = TabWindowTable::Instance();
+  LRESULT result = CallWindowProcW(table.previous.load(), window, message, wParam, lParam);
+  GDiffFirstTabsWrapper* wrapper = table.Find(window);
+  if (wrapper == nullptr) return result;
+  switch (message) {
+    case WM_GETDLGCODE: return result | DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      wrapper->focus_ = message == WM_SETFOCUS ? 1 : 0;
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    case WM_KEYDOWN: {
+      // The next WM_DRAWITEM writes the tab the arrows moved to.
+      const int moved = wParam == VK_LEFT    ? wrapper->strip_.SelectPrevious()
+                        : wParam == VK_RIGHT ? wrapper->strip_.SelectNext()
+                                             : 0;
+      if (moved != 0) InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    default: return result;
+  }
 }
 
 void GDiffFirstTabsWrapper::SetControlFromFeature(int) {
@@ -314,20 +422,14 @@ void GDiffFirstTabsWrapper::RefreshAvailability() { ApplyAvailability(kShownEnab
 int GDiffFirstTabsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (Tabs() == nullptr || dialog_ == nullptr) return 0;
   switch (message) {
-    case kTabStripSetFocus: focus_ = 1; return 0;
-    case kTabStripKillFocus: focus_ = 0; return 0;
+    case WM_SETFOCUS: focus_ = 1; return 0;
+    case WM_KILLFOCUS: focus_ = 0; return 0;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item != nullptr) strip_.DrawItem(*item, static_cast<int>(item->CtlID) == GetControlId(0) ? 1 : 0, focus_);
       if (strip_.GetSelection() == Tabs()->GetValue()) return 0;
       ReadControlIntoFeature();
       return 1;
-    }
-    case kTabStripKeyDown: {
-      // The arrows move between the tabs; the next repaint writes the tab.
-      const int moved = wParam == kTabStripLeftKey ? strip_.SelectPrevious() : wParam == kTabStripRightKey ? strip_.SelectNext() : 0;
-      if (moved != 0) InvalidateRect(GetControl(0), nullptr, TRUE);
-      return 0;
     }
     case WM_COMMAND: {
       if (LOWORD(wParam) != GetControlId(0) || HIWORD(wParam) != 0) return 0;

@@ -450,6 +450,7 @@ int GBannerWrapper::OnMessage(UINT message, WPARAM, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (item == nullptr || static_cast<int>(item->CtlID) != GetControlId(0) || item->itemAction != ODA_DRAWENTIRE)
     return 0;
+  // Drawing changes no setting: no rule pass follows.
   DrawControlBitmap(GetControl(0), kBitmap, kMask, 1, 2);
-  return 1;
+  return 0;
 }

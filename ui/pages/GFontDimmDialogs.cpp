@@ -269,7 +269,7 @@ GFontDimmsDialogWrapper::~GFontDimmsDialogWrapper() = default;
 GFontDimmListAccessor* GFontDimmsDialogWrapper::Dimms() const { return static_cast<GFontDimmListAccessor*>(accessor_); }
 
 int GFontDimmsDialogWrapper::RunDialog(GUISession* session, HWND owner) {
-  GModalDialog dialog(kDialog, session, 0, kDialogHelp);
+  GModalDialog dialog(kDialog, session, 1, kDialogHelp);
   static const GControlRow kRows[] = {{7105, 620}, {7106, 623}, {7109, 621}, {7107, 622},
                                       {7110, 619}, {1, -1},     {2, -1},     {0, 0}};
   dialog.AddWrapper(new GFontDimmsDialogWrapper(new GFontDimmListAccessor(session), kRows));
@@ -383,7 +383,7 @@ void GFontDimmsDialogWrapper::OnAdd() {
   Dimms()->HideDimmFiles(1);
   int result = 0;
   {
-    GModalDialog add(GAddFontDimmWrapper::kDialog, session, 0, kDialogHelp);
+    GModalDialog add(GAddFontDimmWrapper::kDialog, session, 1, kNoHelpContext);
     static const GControlRow kRows[] = {{7204, 626}, {7205, 624}, {7201, 625}, {1, -1}, {0, 0}};
     add.AddWrapper(new GAddFontDimmWrapper(new GFontDimmInstaller(session), kRows));
     result = add.DoModal(dialog_, 0);
@@ -539,7 +539,7 @@ void GAddFontDimmWrapper::OnOk() {
       Installer()->GetUninstalledFonts().empty())
     return;
   GUISession* session = Installer()->GetSession();
-  GModalDialog errors(GFontErrorsWrapper::kDialog, session, 0, GFontDimmsDialogWrapper::kDialogHelp);
+  GModalDialog errors(GFontErrorsWrapper::kDialog, session, 1, GFontDimmsDialogWrapper::kNoHelpContext);
   static const GControlRow kRows[] = {{7303, -1}, {7306, -1}, {7309, -1}, {1, -1}, {0, 0}};
   errors.AddWrapper(new GFontErrorsWrapper(new GFeatureAccessor(session), kRows, Installer()));
   errors.DoModal(dialog_, 0);

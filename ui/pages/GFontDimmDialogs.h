@@ -98,6 +98,8 @@ class GFontDimmsDialogWrapper : public GWrapper {
  public:
   static constexpr int16_t kDialog = 7100;
   static constexpr int16_t kDialogHelp = 616;
+  // The add and error dialogs have no help context of their own.
+  static constexpr int16_t kNoHelpContext = -1;
   static constexpr int kFontsExtent = 300;
 
   GFontDimmsDialogWrapper(GFontDimmListAccessor* accessor, const GControlRow* table);

@@ -201,7 +201,7 @@ void GPSAdvancedWrapper::RefreshAvailability() {
 int GPSAdvancedButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (!IsCheckCommand(message, wParam, GetControlId(0)) || accessor_ == nullptr) return 0;
   GUISession* session = accessor_->GetSession();
-  GModalDialog dialog(kDialog, session, 0, kDialogHelp);
+  GModalDialog dialog(kDialog, session, 1, kDialogHelp);
   static const GControlRow kTip[] = {{6707, -1}, {0, 0}};
   static const GControlRow kOptions[] = {{6704, 813}, {6705, 814}, {6706, 815}, {6701, 810}, {6702, 811}, {0, 0}};
   dialog.AddWrapper(new GFeatureTipWrapper(new GFeatureTipAccessor(session, &GRuleKeys::kPJLJobCommands.availability,

@@ -974,8 +974,9 @@ int GPreviewWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_DRAWITEM && static_cast<int>(wParam) == GetControlId(0) && lParam != 0) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    // Drawing changes no setting: no rule pass follows.
     if ((item->itemAction & ODA_DRAWENTIRE) != 0) DrawPreview(*item);
-    return 1;
+    return 0;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == GetControlId(0) && HIWORD(wParam) == BN_CLICKED &&
       Model() != nullptr && (Model()->GetAccess() & 1) == 0) {

@@ -250,8 +250,9 @@ int GPrintQualityDetailsButtonWrapper::OnMessage(UINT message, WPARAM wParam, LP
   constexpr int16_t kDetailsDialog = 9000;
   constexpr int16_t kDetailsHelp = 332;
   GUISession* session = Quality()->GetSession();
-  GModalDialog dialog(kDetailsDialog, session, 0, kDetailsHelp);
+  GModalDialog dialog(kDetailsDialog, session, 1, kDetailsHelp);
   AddPrintQualityDetailsWrappers(dialog, session);
+  dialog.BuildHelpTable();
   if (dialog.DoModal(dialog_, 1) != GModalDialog::kOk) return 0;
   if (Quality()->GetValue() == GPrintQualityAccessor::kCustom) Quality()->SaveCustom();
   return 1;

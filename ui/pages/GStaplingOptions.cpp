@@ -6,6 +6,7 @@
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
+#include "ui/pages/GStaplePreviewWrapper.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
 
@@ -103,9 +104,14 @@ int GStaplingOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 
 int RunStaplingOptionsDialog(GUISession* session, HWND owner) {
   constexpr int16_t kStaplingDialog = 3500;
-  constexpr int16_t kStaplingHelp = 306;
+  // The dialog has no help context of its own; the page's help covers it.
+  constexpr int16_t kStaplingHelp = -1;
   static const GControlRow kRows[] = {{3502, -1}, {3503, -1}, {3504, -1}, {3505, -1}, {3506, -1}, {3507, -1}, {0, 0}};
-  GModalDialog dialog(kStaplingDialog, session, 0, kStaplingHelp);
+  GModalDialog dialog(kStaplingDialog, session, 1, kStaplingHelp);
   dialog.AddWrapper(new GStaplingOptionsWrapper(new GStaplingOptionsAccessor(session), kRows));
+  // The page as it will print, with the staples where the chosen pattern
+  // puts them.
+  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+  dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
   return dialog.DoModal(owner, 1);
 }

@@ -99,7 +99,7 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   RWWString remembered;
   marks->GetSelectedName(&remembered);
 
-  GModalDialog dialog(kDialog, session, 0, kDialogHelp);
+  GModalDialog dialog(kDialog, session, 1, kDialogHelp);
   static const GControlRow kList[] = {{5002, 510}, {5003, 511}, {5004, 512}, {5006, 521}, {0, 0}};
   static const GControlRow kFont[] = {{5012, 515}, {5014, 516}, {5019, 517}, {5024, 5150}, {0, 0}};
   static const GControlRow kSize[] = {{5016, 518}, {5017, 518}, {0, 0}};
@@ -120,6 +120,7 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   // The page as it will print, beside the watermark's settings.
   static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
   dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
+  dialog.BuildHelpTable();
   const int result = dialog.DoModal(dialog_, 0);
 
   const int16_t state = marks->GetState();

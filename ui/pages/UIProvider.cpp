@@ -51,6 +51,9 @@
 #include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
 #include "ui/pages/GWatermarkDetails.h"
+#include "win32/Dialog.h"
+#include "win32/User.h"
+#include "win32/Window.h"
 
 namespace {
 
@@ -218,7 +221,7 @@ void BuildPaperPage(PageBuilder& b) {
 
 void BuildDestinationPage(PageBuilder& b) {
   static const GControlRow kOutputBinTip[] = {{4025, -1}, {0, 0}};
-  static const GControlRow kPicture[] = {{2021, -1}, {0, 0}};
+  static const GControlRow kPicture[] = {{2021, 401}, {0, 0}};
   static const GControlRow kOutputBin[] = {{4009, -1}, {4021, -1}, {4022, 402}, {4023, -1}, {4024, -1}, {0, 0}};
   b.Page()->AddWrapper(new GOutputBinWrapper(new GOutputBinAccessor(b.Session()), kOutputBin));
   b.Tip(kOutputBinTip, GRuleKeys::kOutputBin);
@@ -277,7 +280,7 @@ void BuildConfigurePage(PageBuilder& b) {
   b.Page()->AddWrapper(new GDuplexUnitWrapper(new GDuplexUnitAccessor(b.Session()), kDuplexUnit));
   b.Page()->AddWrapper(new GOutputAccessoryWrapper(new GOutputAccessoryAccessor(b.Session()), kOutputAccessory));
   b.Page()->AddWrapper(new GInputAccessoryWrapper(new GInputAccessoryAccessor(b.Session()), kInputAccessory));
-  static const GControlRow kPicture[] = {{2021, -1}, {0, 0}};
+  static const GControlRow kPicture[] = {{2021, 606}, {0, 0}};
   static const GControlRow kMore[] = {{7049, 628}, {0, 0}};
   static const GControlRow kUpdateNow[] = {{7052, 605}, {0, 0}};
   b.Page()->AddWrapper(new GMoreOptionsWrapper(new GFeatureAccessor(b.Session()), kMore));
@@ -385,8 +388,43 @@ GUISession* UIProviderSession(const GUIData* data) {
   return data != nullptr ? static_cast<GUISession*>(data->providerData) : nullptr;
 }
 
+namespace {
+
+// The instruction page of manual two-sided printing: shown on its own, it
+// ends with OK (or Esc).
+INT_PTR InstructionPageProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(window, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The single page of the driver core's prompt modes: what the user does
+// with the printed stack while the printer waits to print the other sides.
+int16_t FillInstructionPage(GUIData* data) {
+  if (data->pages == nullptr) return 1;
+  if (data->pageCount < 1 || data->providerData != nullptr) return 0;
+  if (GetModuleInstance() == nullptr) {
+    if (GOSFactory* factory = GOSFactory::GetInstance()) SetModuleInstance(factory->GetModuleHandle());
+  }
+  const RWWString library = data->host != nullptr ? data->host->GetResourceModulePath() : RWWString();
+  if (LoadUIResourceLibrary(library) == 0) return 0;
+  // The session owns the resource library until UIDestroy.
+  data->providerData = new GUISession(data);
+  PROPSHEETPAGEW& page = data->pages[0];
+  page.hInstance = GetUIResourceInstance();
+  page.pszTemplate = MAKEINTRESOURCEW(UIProvider::kInstructionPage);
+  page.pfnDlgProc = &InstructionPageProc;
+  return 1;
+}
+
+}  // namespace
+
 int16_t UIInitialize(GUIData* data, int16_t start) {
   if (data == nullptr) return 0;
+  if (start == GSheetMode::kPromptPage || start == GSheetMode::kSecondPromptPage) return FillInstructionPage(data);
   const int16_t count = UIProvider::CountPages(data);
   if (data->pages == nullptr) return count;
   if (count <= 0) return 0;

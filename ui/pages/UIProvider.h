@@ -41,6 +41,8 @@ constexpr PageInfo kPSPage{6500, 800, 0};
 constexpr PageInfo kBasicsPage{1000, 100, 1055};
 constexpr PageInfo kNTFormsPage{12000, 700, 0};
 constexpr PageInfo kConfigurePage{7000, 600, 0};
+// The instruction page of manual two-sided printing (the prompt modes).
+constexpr int16_t kInstructionPage = 11545;
 // Built on request only: no sheet shows it.
 constexpr PageInfo kDebugPage{10000, static_cast<int16_t>(0xFFFF), 0};
 

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/GConfiguration.h"
 #include "model/GDisplayStringAttribute.h"
+#include "model/GFeatureIds.h"
+#include "model/GPeripheral.h"
 #include "support/ModalDialogFixture.h"
 #include "w32test/Testing.h"
 
@@ -16,6 +20,14 @@ namespace uisession {
 namespace {
 
 using w32test::ControlKind;
+
+// A printer whose configuration is the device model a test builds.
+class AboutModelPrinter : public GPeripheral {
+ public:
+  explicit AboutModelPrinter(int32_t id) : GPeripheral(&id) {}
+  AboutModelPrinter* CreateSameKind() const override { return new AboutModelPrinter(0); }
+  AboutModelPrinter* Clone() const override { return new AboutModelPrinter(FeatureId()); }
+};
 
 class GAboutFeatureTest : public ModalDialogTest {
  protected:
@@ -43,13 +55,39 @@ TEST_F(GAboutFeatureTest, VersionLineAndOkEndTheDialog) {
   EXPECT_TRUE(run.controls.at(GAboutFeature::kExtensionList).items.empty()) << "no extension loaded";
 }
 
-TEST_F(GAboutFeatureTest, DekVersion2MarksTheVersionLine) {
-  settings_->AddChild(Value(984, 1));
-  GAboutFeature feature(session_.get());
-  w32test::QueueDialogScript({w32test::DialogAction::Click(IDOK)});
-  feature.ShowAboutBox(nullptr, GAboutFeature::kTemplate);
-  EXPECT_EQ(LastRunOf(GAboutFeature::kTemplate).controls.at(GAboutFeature::kVersionLine).text,
-            u"Version 4.2.1.8  (DEK 2.0)");
+// The device model's DEKVersion2 of 1 marks the version line; the settings
+// cannot claim it, and another value marks nothing.
+TEST_F(GAboutFeatureTest, TheModelsDekVersion2MarksTheVersionLine) {
+  struct Case {
+    const char* what;
+    int inSettings;  // -1: absent
+    int inModel;
+    const char16_t* line;
+  };
+  const Case cases[] = {
+      {"model 1", -1, 1, u"Version 4.2.1.8  (DEK 2.0)"},
+      {"model 2", -1, 2, u"Version 4.2.1.8 "},
+      {"settings 1 only", 1, -1, u"Version 4.2.1.8 "},
+      {"settings 1, model 0", 1, 0, u"Version 4.2.1.8 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_.reset(MakeSettings());
+    if (c.inSettings >= 0) settings_->AddChild(Value(984, static_cast<int16_t>(c.inSettings)));
+    data_.settings = settings_.get();
+    auto printer = std::make_unique<AboutModelPrinter>(GFeatureIds::kDeviceEntry);
+    auto* configuration = new GConfiguration(GFeatureIds::kDeviceEntry);
+    if (c.inModel >= 0) configuration->AddChild(Value(984, static_cast<int16_t>(c.inModel)));
+    printer->SetConfiguration(configuration);
+    data_.printer = printer.get();
+    session_ = std::make_unique<GUISession>(&data_);
+    GAboutFeature feature(session_.get());
+    w32test::QueueDialogScript({w32test::DialogAction::Click(IDOK)});
+    feature.ShowAboutBox(nullptr, GAboutFeature::kTemplate);
+    EXPECT_EQ(LastRunOf(GAboutFeature::kTemplate).controls.at(GAboutFeature::kVersionLine).text, c.line);
+    session_.reset();
+    data_.printer = nullptr;
+  }
 }
 
 TEST_F(GAboutFeatureTest, ProductLinesShowDisplayStringsFromTheResourceLibrary) {

@@ -221,6 +221,25 @@ TEST_F(GCPSOSUITest, SinglePageModeAsksTheFirstProviderWithTheMode) {
   bridge.CloseSheet(&request_);
 }
 
+// The single page reaches the host only when the provider filled it: a
+// provider that refuses the mode shows nothing, and nothing is counted.
+TEST_F(GCPSOSUITest, SinglePageModeCountsThePageOnlyWhenTheProviderFilledIt) {
+  struct Case {
+    int16_t fill;
+    int16_t opened;
+    size_t hostPages;
+  };
+  for (const Case c : {Case{1, 1, 1}, Case{0, 0, 0}, Case{-1, 0, 0}}) {
+    SCOPED_TRACE(c.fill);
+    const size_t before = w32test::SheetPages().size();
+    g_providers[0].fill = c.fill;
+    GCPSOSUI bridge;
+    EXPECT_EQ(bridge.OpenSheet(&request_, GSheetMode::kSecondPromptPage), c.opened);
+    EXPECT_EQ(w32test::SheetPages().size() - before, c.hostPages);
+    bridge.CloseSheet(&request_);
+  }
+}
+
 LONG g_runs = 0;
 LONG CountingSheet(PROPSHEETUI_INFO* info, LPARAM) {
   if (info->Reason == PROPSHEETUI_REASON_INIT) ++g_runs;

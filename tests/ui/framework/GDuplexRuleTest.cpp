@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GPeripheral.h"
+#include "support/DriverInstanceTestSupport.h"
 #include "support/RuleTestSupport.h"
 #include "ui/framework/GRuleCatalogue.h"
 
@@ -135,6 +137,83 @@ TEST_F(FinishingRulesTest, APaperTheDuplexUnitRefusesAsksAndDisablesDuplexWithTh
   // Back on Letter the reason goes.
   UserChanges([&] { Set(kPaperSize, 1); });
   EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(0, 0));
+}
+
+// A verdict lasts: an unrelated change leaves two-sided printing greyed for
+// a paper the unit refuses, with its reason, and asks nothing.
+TEST_F(FinishingRulesTest, AnUnrelatedChangeKeepsTwoSidedPrintingGreyedWithoutAPrompt) {
+  session_->AddRule(new GDuplexRule(session_.get()));
+  Set(kPaperSize, 8);
+  session_->Revalidate(1);
+  ASSERT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5111));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"scaling", [&] { Set(kScaleChoice, 50); }},
+      {"TrueType as bitmaps", [&] { Set(kTTAsBitmapSetting, 1); }},
+      {"output bin", [&] { Set(kOutputBin, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserChanges(c.change);
+    EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5111));
+  }
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(ValueOf(kDuplex), 0);
+}
+
+// The same for the paper type: Labels keep it greyed through other changes.
+TEST_F(FinishingRulesTest, AnUnrelatedChangeKeepsTheTypeReason) {
+  session_->AddRule(new GDuplexRule(session_.get()));
+  SetText(kMediaType, "Labels");
+  session_->Revalidate(1);
+  ASSERT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5112));
+  UserChanges([&] { Set(kScaleChoice, 50); });
+  EXPECT_EQ(Keys(GRuleKeys::kDuplex), std::make_pair(1, 5112));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A host that takes every custom paper it is asked about (CheckPaperId 2).
+class CustomPaperHost : public qvtest::TestDriverInstance {
+ public:
+  int CheckPaperId(GAttributeComposite*, int16_t, int32_t, int16_t, int16_t) override { return 2; }
+};
+
+// A custom paper the host knows is duplexed from the sheet feeder, or when
+// it measures at least 5 x 7.5 inches; a smaller one greys two-sided
+// printing with the size reason.
+TEST_F(FinishingRulesTest, ACustomPaperTheHostKnowsIsDuplexedByItsSizeOrFromTheSheetFeeder) {
+  constexpr int16_t kCustom = 300;
+  struct Case {
+    const char* what;
+    int16_t width;
+    int16_t height;
+    int16_t source;
+    int duplexed;
+  };
+  const Case cases[] = {
+      {"4 x 6 in", 2400, 3600, 6, 0},
+      {"5.5 x 8.5 in", 3300, 5100, 6, 1},
+      {"5 x 7.5 in exactly", 3000, 4500, 6, 1},
+      {"4 x 6 in from the sheet feeder", 2400, 3600, 3, 1},
+  };
+  CustomPaperHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_.host = &host;
+    UseModel(600, {{1, 5100, 6600}, {kCustom, c.width, c.height}});
+    GDuplexRule rule(session_.get());
+    EXPECT_EQ(rule.PaperCanBeDuplexed(kCustom, c.source), c.duplexed);
+    session_->AddRule(new GDuplexRule(session_.get()));
+    Set(kInputBin, c.source);
+    Set(kPaperSize, kCustom);
+    session_->Revalidate(1);
+    EXPECT_EQ(Keys(GRuleKeys::kDuplex), c.duplexed != 0 ? std::make_pair(0, 0) : std::make_pair(1, 5111));
+    session_.reset();
+    data_.host = nullptr;
+  }
 }
 
 // ---- Booklet ----

@@ -16,6 +16,8 @@
 #include "resources/BannerPictures.h"
 #include "support/MaskedPictureCheck.h"
 #include "support/PageFixture.h"
+#include "ui/framework/GCPSOSUI.h"
+#include "ui/framework/GPropertyPage.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"
 
@@ -314,6 +316,52 @@ TEST_F(EffectsPageTest, ThePagesPictureShowsTheBannerThroughItsMask) {
   // Nearly all of the banner is drawn; its rounded ends let the page through.
   EXPECT_GT(seen.opaque, seen.total * 3 / 4);
   EXPECT_LT(seen.opaque, seen.total);
+}
+
+// Drawing changes no setting: the banner, the page preview and the about
+// button answer their WM_DRAWITEM with "no change", so that a repaint does
+// not make the page run its rules and refresh every control; and repainting
+// the page invalidates no control again.
+TEST_F(EffectsPageTest, DrawingReportsNoChange) {
+  Open(1);
+  std::vector<int> answers;
+  std::vector<int> before;
+  std::vector<int> after;
+  auto count = [](HWND d) {
+    std::vector<int> counts;
+    for (int id : {kBanner, 1070, 11525, kWatermarkList, kScaleEdit, kTargetList})
+      counts.push_back(w32test::InvalidationCount(GetDlgItem(d, id)));
+    return counts;
+  };
+  Run(kEffectsPage, {DialogAction::Inspect([&](HWND d) {
+                       auto* record = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(d, DWL_USER));
+                       ASSERT_NE(record, nullptr);
+                       auto* page = reinterpret_cast<PageLink*>(record->lParam)->pageObject;
+                       ASSERT_NE(page, nullptr);
+                       for (int id : {kBanner, 1070, 11525}) {
+                         HWND control = GetDlgItem(d, id);
+                         GWrapper* wrapper = page->FindWrapperByWindow(control);
+                         ASSERT_NE(wrapper, nullptr) << id;
+                         DRAWITEMSTRUCT item{};
+                         item.CtlType = ODT_BUTTON;
+                         item.CtlID = static_cast<UINT>(id);
+                         item.itemAction = ODA_DRAWENTIRE;
+                         item.hwndItem = control;
+                         item.hDC = GetDC(control);
+                         GetClientRect(control, &item.rcItem);
+                         answers.push_back(
+                             wrapper->OnMessage(WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item)));
+                         ReleaseDC(control, item.hDC);
+                       }
+                       w32test::DrawDialog(d);
+                       before = count(d);
+                       for (int i = 0; i < 3; ++i) w32test::DrawDialog(d);
+                       after = count(d);
+                     }),
+                     DialogAction::Close(IDOK)});
+  EXPECT_EQ(answers, (std::vector<int>{0, 0, 0}));
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace effects_page_test

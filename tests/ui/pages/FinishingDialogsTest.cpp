@@ -3,7 +3,9 @@
 // behind "Details..." (its halftone screen, rendering mode, TrueType and
 // resolution groups as the model offers them), the booklet list the model
 // gives per paper and the Document Options group's place.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -276,6 +278,68 @@ TEST_F(FinishingDialogsTest, TheDocumentOptionsGroupStartsBelowWhatThePrinterCan
              }),
              DialogAction::Close(IDOK)});
   EXPECT_EQ(top, (46 * 13 + 4) / 8) << "46 dialog units in pixels";
+}
+
+// What "What's This?" on a control of the running dialog gives: the help
+// table WinHelp receives (empty when no help is shown).
+std::vector<std::pair<int, int>> HelpTableFor(HWND dialog, int control) {
+  const size_t before = w32test::HelpCalls().size();
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = control;
+  info.hItemHandle = GetDlgItem(dialog, control);
+  SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  const auto calls = w32test::HelpCalls();
+  std::vector<std::pair<int, int>> rows;
+  if (calls.size() == before) return rows;
+  for (const auto* row = reinterpret_cast<const GControlRow*>(calls.back().data); row != nullptr && row->controlId != 0;
+       ++row)
+    rows.emplace_back(row->controlId, row->helpId);
+  return rows;
+}
+
+bool Holds(const std::vector<std::pair<int, int>>& rows, std::pair<int, int> row) {
+  return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+// Help reaches the Destination page's picture, and the Print Quality
+// Details and Watermark Details dialogs answer for every control from their
+// own help tables (their OK buttons included).
+TEST_F(FinishingDialogsTest, HelpReachesThePictureAndTheDialogsHelpTables) {
+  struct Case {
+    const char* what;
+    int page;
+    int button;  // opens the dialog asked; 0: the page itself
+    int control;
+    std::pair<int, int> row;
+  };
+  const Case cases[] = {
+      {"Destination picture", 4000, 0, 2021, {2021, 401}},
+      {"Print Quality Details", 3000, kDetailsButton, IDOK, {3021, 313}},
+      {"Watermark Details", 6000, 6013, IDOK, {5012, 515}},
+  };
+  Open(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> rows;
+    auto ask = [&](HWND d) { rows = HelpTableFor(d, c.control); };
+    if (c.button == 0) {
+      Run(c.page, {DialogAction::Inspect(ask), DialogAction::Close(IDOK)});
+    } else {
+      Run(c.page, {DialogAction::Click(c.button), DialogAction::Close(IDOK)},
+          {{DialogAction::Inspect(ask), DialogAction::Close(IDCANCEL)}});
+    }
+    EXPECT_TRUE(Holds(rows, c.row)) << rows.size();
+  }
+}
+
+// The Configure page's picture has its help as well.
+TEST_F(FinishingDialogsTest, HelpReachesTheConfigurePagesPicture) {
+  Open(4);
+  std::vector<std::pair<int, int>> rows;
+  Run(7000, {DialogAction::Inspect([&](HWND d) { rows = HelpTableFor(d, 2021); }), DialogAction::Close(IDOK)});
+  EXPECT_TRUE(Holds(rows, {2021, 606})) << rows.size();
 }
 
 }  // namespace

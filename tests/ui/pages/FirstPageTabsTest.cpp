@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/PngFile.h"
+#include "model/GMediaPool.h"
 #include "support/PageFixture.h"
 #include "w32test/Testing.h"
 #include "ui/pages/GDiffFirstTabs.h"
@@ -104,6 +105,105 @@ TEST_F(FirstPageTabsTest, TheStripHoldsAtMostFiveTabsAndTheArrowsStopAtItsEnds) 
   EXPECT_EQ(moves, (std::vector<int>{0, 1, 1, 1, 1, 0, 4}));
 }
 
+// The tabs are measured and drawn in the dialog font: both fit the strip,
+// and a click on the text "Other Pages" where the strip draws it selects
+// that tab and shows its source and type.
+TEST_F(FirstPageTabsTest, BothTabsFitTheStripAndAClickOnOtherPagesSelectsIt) {
+  SetSetting(kUseDiffFirstPageChoice, 1);
+  Open(1);
+  RECT first{};
+  RECT other{};
+  LONG stripWidth = 0;
+  int tabAfterClick = -1;
+  Run(2000, {DialogAction::Inspect([&](HWND page) {
+               GTabStrip strip;
+               strip.Bind(page, kTabs);
+               strip.AddTab(RWWString("First Page"));
+               strip.AddTab(RWWString("Other Pages"));
+               strip.GetTabRect(0, &first);
+               strip.GetTabRect(1, &other);
+               RECT client{};
+               GetClientRect(GetDlgItem(page, kTabs), &client);
+               stripWidth = client.right;
+             }),
+             DialogAction::ClickText(kTabs, u"Other Pages"),
+             DialogAction::Inspect([&](HWND) { tabAfterClick = Tab(); }), DialogAction::Close(IDOK)});
+  EXPECT_GT(first.right, first.left);
+  EXPECT_LE(other.right, stripWidth) << "the second tab lies inside the strip";
+  EXPECT_LE(other.bottom, 22) << "the tabs fit the strip's height";
+  EXPECT_EQ(tabAfterClick, 1);
+}
+
+// The strip takes the arrow keys (it asks for them with WM_GETDLGCODE) and
+// the next repaint writes the tab they moved to; the focus shows on the
+// selected tab.
+TEST_F(FirstPageTabsTest, TheArrowKeysMoveBetweenTheTabsAndTheFocusShows) {
+  SetSetting(kUseDiffFirstPageChoice, 1);
+  Open(1);
+  std::vector<int> tabs;
+  w32test::Picture focused;
+  w32test::Picture unfocused;
+  auto drawAndRead = [&](HWND page) {
+    w32test::DrawDialog(page);
+    tabs.push_back(Tab());
+  };
+  Run(2000, {DialogAction::Key(kTabs, VK_RIGHT), DialogAction::Inspect(drawAndRead),
+             DialogAction::Key(kTabs, VK_RIGHT), DialogAction::Inspect(drawAndRead),
+             DialogAction::Key(kTabs, VK_LEFT), DialogAction::Inspect(drawAndRead),
+             DialogAction::Key(kTabs, VK_LEFT), DialogAction::Inspect(drawAndRead),
+             DialogAction::Inspect([&](HWND page) { focused = w32test::DrawDialog(page); }),
+             DialogAction::Focus(kDiffFirstBox),
+             DialogAction::Inspect([&](HWND page) { unfocused = w32test::DrawDialog(page); }),
+             DialogAction::Close(IDOK)});
+  EXPECT_EQ(tabs, (std::vector<int>{1, 1, 0, 0}));
+  // The strip (8, 8, 344 x 22) differs by the focus rectangle alone.
+  ASSERT_EQ(focused.width, unfocused.width);
+  int differing = 0;
+  for (int y = 8; y < 30; ++y) {
+    for (int x = 8; x < 352; ++x) {
+      const size_t at = static_cast<size_t>(y) * focused.width + x;
+      differing += focused.pixels[at] != unfocused.pixels[at] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(differing, 10);
+}
+
+// The Stapling Options dialog shows the page preview with the staples.
+TEST_F(FirstPageTabsTest, TheStaplingOptionsDialogShowsThePagePreview) {
+  SetText(kAccessoryOutputBins, "K5206");
+  SetSetting(kStaplerChoice, 1);
+  SetSetting(kStapling, 1);
+  // Letter at 600 dpi, so that the preview has a sheet to draw.
+  auto* pool = new GMediaPool(&kPrinterMediaPool);
+  pagetest::AddMedium(pool, 1, 5100, 6600);
+  printer_->GetConfiguration()->AddChild(pool);
+  printer_->GetConfiguration()->AddChild(qvtest::Group(
+      kResolutionList, {qvtest::Group(0, {qvtest::Value(kXResolution, 600), qvtest::Value(kYResolution, 600)})}));
+  settings_->AddChild(qvtest::Group(kResolution, {qvtest::Value(kXResolution, 600), qvtest::Value(kYResolution, 600)}));
+  for (int32_t id : {kOrientation, kScaleChoice, kNUpChoice, kFitToOtherSizeChoice, kDuplex})
+    SetSetting(id, id == kScaleChoice ? 100 : id == kNUpChoice ? 1 : 0);
+  Open(1);
+  bool hasPreview = false;
+  int drawn = 0;
+  Run(3000, {DialogAction::Click(3029), DialogAction::Close(IDOK)},
+      {{DialogAction::Inspect([&](HWND d) {
+          HWND preview = GetDlgItem(d, 1070);
+          hasPreview = preview != nullptr && IsWindowVisible(preview);
+          RECT frame{};
+          RECT dialog{};
+          GetWindowRect(preview, &frame);
+          GetWindowRect(d, &dialog);
+          const w32test::Picture picture = w32test::DrawDialog(d);
+          const COLORREF face = picture.pixels[0];
+          for (LONG y = frame.top - dialog.top; y < frame.bottom - dialog.top && y < picture.height; ++y)
+            for (LONG x = frame.left - dialog.left; x < frame.right - dialog.left && x < picture.width; ++x)
+              drawn += picture.pixels[static_cast<size_t>(y) * picture.width + x] != face ? 1 : 0;
+        }),
+        DialogAction::Close(IDCANCEL)}});
+  EXPECT_TRUE(hasPreview);
+  EXPECT_GT(drawn, 500) << "the preview draws the sheet";
+}
+
 // The Paper page with a different first page, and the Finishing page's two
 // dialogs, drawn as the user sees them and written as PNGs to look at.
 TEST_F(FirstPageTabsTest, ThePagesTabsAndTheFinishingDialogsAreDrawn) {
@@ -128,7 +228,7 @@ TEST_F(FirstPageTabsTest, ThePagesTabsAndTheFinishingDialogsAreDrawn) {
     std::string why;
     EXPECT_TRUE(WritePng(::testing::TempDir() + name, *picture, &why)) << name << ": " << why;
   }
-  EXPECT_EQ(stapling.width, 240);
+  EXPECT_EQ(stapling.width, 284);
   EXPECT_EQ(details.width, 356);
   // The tab strip (8, 8, 344 x 22) draws its tabs' black edges.
   ASSERT_EQ(paper.width, 360);

@@ -172,15 +172,36 @@ TEST_F(UIProviderPagesTest, PagesThatDoNotFitThePageArrayAreNotFilled) {
     int16_t pageCount;
     int16_t start;
   };
-  // The single-page modes give one page and a mode in place of the start;
-  // a start near the end or before the array is refused as well.
-  const Case cases[] = {{1, GSheetMode::kPromptPage}, {1, 0}, {5, 1}, {6, 2}, {5, -1}};
+  // A start near the end or before the array is refused.
+  const Case cases[] = {{1, 0}, {5, 1}, {6, 2}, {5, -1}};
   for (const Case& c : cases) {
     AllocatePages(c.pageCount);
     EXPECT_EQ(UIInitialize(&data_, c.start), 0) << c.pageCount << " " << c.start;
     for (const PROPSHEETPAGEW& page : pages_) EXPECT_EQ(page.hInstance, nullptr);
     EXPECT_EQ(data_.providerData, nullptr);
   }
+}
+
+// The prompt modes of manual two-sided printing give the one instruction
+// page; without a page, or asked again before UIDestroy, none.
+TEST_F(UIProviderPagesTest, ThePromptModesFillTheInstructionPage) {
+  data_.sheetKind = 3;
+  for (int16_t mode : {GSheetMode::kPromptPage, GSheetMode::kSecondPromptPage}) {
+    SCOPED_TRACE(mode);
+    AllocatePages(1);
+    ASSERT_EQ(UIInitialize(&data_, mode), 1);
+    EXPECT_EQ(Templates(), std::vector<int>{11545});
+    EXPECT_NE(pages_[0].pfnDlgProc, nullptr);
+    EXPECT_EQ(pages_[0].hInstance, GetUIResourceInstance());
+    EXPECT_EQ(UIInitialize(&data_, mode), 0) << "a second fill before UIDestroy";
+    EXPECT_EQ(UIDestroy(&data_), 0);
+    EXPECT_EQ(GetUIResourceInstance(), nullptr);
+    FreePages();
+  }
+  AllocatePages(1);
+  data_.pageCount = 0;
+  EXPECT_EQ(UIInitialize(&data_, GSheetMode::kPromptPage), 0);
+  EXPECT_EQ(Templates(), std::vector<int>{0});
 }
 
 TEST_F(UIProviderPagesTest, WithoutTheResourceLibraryNothingIsBuilt) {

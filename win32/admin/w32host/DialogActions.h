@@ -29,6 +29,10 @@ struct DialogAction {
     kSpin,       // moves up-down control `id` by `index` steps: WM_NOTIFY UDN_DELTAPOS, then the position unless refused
     kSelectText,  // selects the first item of combo box `id` whose text is `text`, then CBN_SELCHANGE
     kFocus,      // gives control `id` the focus (the control that had it tells the dialog it lost it)
+    kKey,        // presses key `wParam` on control `id`: it takes the focus; an arrow reaches it only when it
+                 // answers WM_GETDLGCODE with DLGC_WANTARROWS (else the dialog keeps the arrow), any other key always
+    kClickText,  // clicks owner-drawn control `id` where it draws `text`: the dialog draws it (WM_DRAWITEM), the
+                 // cursor goes to the middle of that text, then BN_CLICKED; fails when the control draws no such text
   };
   Kind kind = kClick;
   int id = 0;
@@ -53,6 +57,8 @@ struct DialogAction {
   static DialogAction Scroll(int id, int request, int thumb = 0);
   static DialogAction SelectText(int id, std::u16string text);
   static DialogAction Focus(int id);
+  static DialogAction Key(int id, WPARAM key);
+  static DialogAction ClickText(int id, std::u16string text);
 };
 
 // The actions for the next modal dialog, first in first out (a dialog

@@ -193,8 +193,9 @@ BOOL GetScrollInfo(HWND control, int bar, SCROLLINFO* info);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The keyboard focus: one window per thread. SetFocus answers the window
-// that had it (null for none); an edit or combo box losing it tells its
-// dialog (EN_KILLFOCUS, CBN_KILLFOCUS). Null gives the focus to no window;
+// that had it (null for none); the control losing it gets WM_KILLFOCUS, the
+// control gaining it WM_SETFOCUS, and an edit or combo box losing it tells
+// its dialog (EN_KILLFOCUS, CBN_KILLFOCUS). Null gives the focus to no window;
 // a handle that is no window changes nothing and answers null with
 // ERROR_INVALID_WINDOW_HANDLE. GetFocus answers null once the focused
 // window is gone.

@@ -107,6 +107,7 @@ struct BITMAP {
 #define WHITE_PEN 6
 #define BLACK_PEN 7
 #define NULL_PEN 8
+#define DEFAULT_GUI_FONT 17
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define TA_LEFT 0
@@ -256,7 +257,8 @@ BOOL DPtoLP(HDC dc, POINT* points, int count);
 BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
 HPEN CreatePen(int style, int width, COLORREF colour);
-// The stock brushes and pens above; null for another index.
+// The stock brushes and pens above, and the dialog font DEFAULT_GUI_FONT (the
+// dialogs' own font, 11 pixels high); null for another index. Deleting a stock object does nothing.
 HGDIOBJ GetStockObject(int index);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);

@@ -22,6 +22,17 @@
 #endif
 
 #define WM_DESTROY 0x0002
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_KEYDOWN 0x0100
+#define WM_GETDLGCODE 0x0087
+// What a control answers to WM_GETDLGCODE: the keys it handles itself.
+#define DLGC_WANTARROWS 0x0001
+// Virtual keys.
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
 #define WM_SETCURSOR 0x0020
 #define WM_DRAWITEM 0x002B
 #define WM_VKEYTOITEM 0x002E
@@ -162,9 +173,16 @@ BOOL IsWindowVisible(HWND window);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 // The slots DWLP_MSGRESULT and DWLP_USER of a dialog window (class
 // "#32770"); each is 0 until set. Setting answers the value it replaces.
-// Another index, or another window, answers 0 with ERROR_INVALID_INDEX.
+// GWLP_WNDPROC of a dialog or a control is its window procedure: setting it
+// subclasses the window (every message goes to the new procedure, which
+// hands on to the one answered through CallWindowProcW). Another index, or
+// another window, answers 0 with ERROR_INVALID_INDEX.
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+#define GWLP_WNDPROC (-4)
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+// Calls a window procedure kept from GWLP_WNDPROC; 0 for a null one.
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // {0, 0, width, height} of the window's client area (0 x 0 until a test
 // gives it a size). FALSE with ERROR_INVALID_WINDOW_HANDLE for no window.
 BOOL GetClientRect(HWND window, RECT* rect);

@@ -32,6 +32,9 @@ struct WindowData {
   int y = 0;
   std::map<int, LONG_PTR> longs;  // the window's extra slots by index
   WindowHandler handler;          // empty: every message answers 0
+  // A dialog's or a control's window procedure (GWLP_WNDPROC); when set it
+  // answers in place of the handler.
+  LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM) = nullptr;
   std::deque<LRESULT> answers;    // scripted answers that come before the handler
   bool recorded = false;          // messages delivered to it are recorded
   int clientWidth = 0;            // the client area, set by the test
