@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "model/GCapabilities.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
@@ -49,7 +50,12 @@ class LayoutRulesTest : public RuleSessionTest {
   void UseModel(int16_t capabilityBits, int16_t pjlNeeded, int16_t autoConfiguration = 1) {
     printer_ = std::make_unique<ModelPrinter>(kDeviceEntry);
     auto* configuration = new GConfiguration(kDeviceEntry);
-    configuration->AddChild(Group(kPrinterCapabilityGroup, {Value(kPrinterCapabilities, capabilityBits)}));
+    // The capability set as the device model keeps it: a GCapabilities,
+    // whose bits the rules ask one by one.
+    auto* capabilities = new GCapabilities(kPrinterCapabilities, 8);
+    for (uint32_t bit = 0; bit < 8; ++bit)
+      if ((capabilityBits & (1 << bit)) != 0) capabilities->Set(bit);
+    configuration->AddChild(Group(kPrinterCapabilityGroup, {capabilities}));
     configuration->AddChild(Value(kPJLJobCommandsNeeded, pjlNeeded));
     configuration->AddChild(Group(kAutoConfiguration, {Value(kAutoConfigurationState, autoConfiguration)}));
     printer_->SetConfiguration(configuration);
