@@ -383,9 +383,10 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
   // Trays 1 and 2 of the sample's standard input device (tray numbers 6
-  // and 1), then its two output bins.
-  ASSERT_EQ(n, 4);
-  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 0xFFFF}));
+  // and 1), then its output bins: top and rear, the mailbox's stapler bin,
+  // its stacker and its five mailboxes.
+  ASSERT_EQ(n, 11);
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688, 0xFFFF}));
   EXPECT_EQ(names[n * 24], u'#');
   for (LONG i = 0; i < 2; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
   for (LONG i = 0; i < n; ++i) EXPECT_EQ(names[i * 24 + 23], 0);
