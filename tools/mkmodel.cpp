@@ -21,6 +21,11 @@
 // with the four default watermarks, a form-to-tray table and custom sizes
 // from 3 x 5 to 8.5 x 14 inches.
 //
+// The imageable area of each paper starts where the printer's PCL logical
+// page does (1/4 inch in on Letter and Legal in portrait, 1/5 inch in
+// landscape), so that one page lands in the same place in every printer
+// language.
+//
 // Sizes are device pixels: Letter is 5100 x 6600 at 600 dpi. Paper ids are
 // the driver's own (1 Letter, 6 Legal, 23 A4).
 //
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "graphics/GBookletFilter.h"
@@ -102,12 +108,19 @@ struct Paper {
   int16_t paperId;
   int16_t width;   // at 600 dpi, portrait
   int16_t height;
+  // The printer's unprintable strips at 600 dpi: along the long edges (the
+  // left and right in portrait) and along the short edges. They are the
+  // offsets of the printer's PCL logical page from the sheet's left edge in
+  // portrait and in landscape, so that the imageable area every generator
+  // draws in starts where PCL 5e's frame starts.
+  int16_t longEdges = 0;
+  int16_t shortEdges = 0;
 };
 
 constexpr Paper kPapers[] = {
-    {"Letter", 1, 5100, 6600},
-    {"Legal", 6, 5100, 8400},
-    {"A4", 23, 4960, 7016},
+    {"Letter", 1, 5100, 6600, 150, 120},
+    {"Legal", 6, 5100, 8400, 150, 120},
+    {"A4", 23, 4960, 7016, 142, 118},
 };
 
 // Reference sheets of the pool: the largest and smallest custom sizes (also
@@ -122,32 +135,38 @@ constexpr Paper kReferences[] = {
 constexpr uint16_t kResolutions[] = {600, 300};
 constexpr int32_t kOrientations[] = {0, 90};
 
-// One medium at a resolution and orientation with an equal margin (in 600
-// dpi pixels) on every side.
-GMedia* Medium(const Paper& paper, uint16_t dpi, int32_t orientation, int16_t margin600) {
+// One medium at a resolution and orientation with the given margins (in
+// 600 dpi pixels) along its long and its short edges; the margins on
+// opposite sides are equal.
+GMedia* Medium(const Paper& paper, uint16_t dpi, int32_t orientation, int16_t longEdges600, int16_t shortEdges600) {
   const int scale = 600 / dpi;
   int16_t width = static_cast<int16_t>(paper.width / scale);
   int16_t height = static_cast<int16_t>(paper.height / scale);
+  int16_t marginX = static_cast<int16_t>(longEdges600 / scale);
+  int16_t marginY = static_cast<int16_t>(shortEdges600 / scale);
   if (orientation == 90) {
-    const int16_t swap = width;
-    width = height;
-    height = swap;
+    std::swap(width, height);
+    std::swap(marginX, marginY);
   }
-  const int16_t margin = static_cast<int16_t>(margin600 / scale);
   const GShortPoint size(width, height);
-  const GShortPoint extent(static_cast<int16_t>(width - 2 * margin), static_cast<int16_t>(height - 2 * margin));
-  const GShortPoint origin(margin, margin);
+  const GShortPoint extent(static_cast<int16_t>(width - 2 * marginX), static_cast<int16_t>(height - 2 * marginY));
+  const GShortPoint origin(marginX, marginY);
   return new GMedia(paper.name, &size, &extent, &origin, orientation, paper.paperId, dpi, dpi,
                     &kCustomMedia);
 }
 
+// The printer's own media (margin600 0: each paper's own margins) or those
+// of another printer line with an equal margin on every side.
 GMediaPool* MediaPool(int32_t id, int16_t margin600, bool withReferences) {
   auto* pool = new GMediaPool(&id);
   for (uint16_t dpi : kResolutions) {
     for (int32_t orientation : kOrientations) {
-      for (const Paper& paper : kPapers) pool->AddChild(Medium(paper, dpi, orientation, margin600));
+      for (const Paper& paper : kPapers) {
+        pool->AddChild(margin600 != 0 ? Medium(paper, dpi, orientation, margin600, margin600)
+                                      : Medium(paper, dpi, orientation, paper.longEdges, paper.shortEdges));
+      }
       if (!withReferences) continue;
-      for (const Paper& paper : kReferences) pool->AddChild(Medium(paper, dpi, orientation, 0));
+      for (const Paper& paper : kReferences) pool->AddChild(Medium(paper, dpi, orientation, 0, 0));
     }
   }
   return pool;
@@ -545,8 +564,8 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(DriverConfiguration());
   configuration->AddChild(AutoConfiguration());
   AddAgentQueries(configuration);
-  configuration->AddChild(MediaPool(kPrinterMediaPool, 100, true));
-  configuration->AddChild(MediaPool(kEmulatedMarginsMediaPool, 150, false));
+  configuration->AddChild(MediaPool(kPrinterMediaPool, 0, true));
+  configuration->AddChild(MediaPool(kEmulatedMarginsMediaPool, 200, false));  // 1/3 inch
   // The capability sets are plain persistent objects, not attributes.
   auto* capabilities = new MPersistentComposite(kPrinterCapabilityGroup);
   capabilities->AddChild(new GCapabilities(kPrinterCapabilities, 8, 0));  // bit 0: TrueType as bitmap allowed
