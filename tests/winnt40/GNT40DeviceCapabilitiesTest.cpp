@@ -244,7 +244,8 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   EXPECT_EQ(Caps(DC_BINS, allBins.data()), all);
   EXPECT_EQ(Caps(DC_BINNAMES, allNames.data()), all);
   EXPECT_EQ(allBins[2], 16680);
-  EXPECT_EQ(Entry(allNames, 2, 24), u"Top Bin");
+  EXPECT_EQ(Entry(allNames, 2, 24), u"Top Bin (Face-Down)");
+  EXPECT_EQ(Entry(allNames, 4, 24), u"Stapler Bin");
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, ResolutionPairsSkipRepeats) {
