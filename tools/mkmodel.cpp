@@ -15,9 +15,16 @@
 //     191 PaperMappingList, 84 SourceMappingList,
 //     194 DeviceCapabilityMappings (GResourceMappingList)
 //
-// The family has a duplex unit, printer collation, a stapler, an optional
-// sheet feeder, envelope feeder and three-bin mailbox, named trays and bins
-// and custom sizes from 3 x 5 to 8.5 x 14 inches.
+// The family has a duplex unit, printer collation, an optional hard disk
+// that keeps jobs, an optional sheet feeder and envelope feeder, a five-bin
+// mailbox with stapler ("K5203"), named trays and bins, a watermark pool
+// with the four default watermarks, a form-to-tray table and custom sizes
+// from 3 x 5 to 8.5 x 14 inches.
+//
+// The imageable area of each paper starts where the printer's PCL logical
+// page does (1/4 inch in on Letter and Legal in portrait, 1/5 inch in
+// landscape), so that one page lands in the same place in every printer
+// language.
 //
 // Sizes are device pixels: Letter is 5100 x 6600 at 600 dpi. Paper ids are
 // the driver's own (1 Letter, 6 Legal, 23 A4).
@@ -27,6 +34,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "printpath/GBookletFilter.h"
@@ -45,6 +53,7 @@
 #include "model/GCustomMediaSize.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
+#include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GPaperHandlingDevice.h"
@@ -99,12 +108,19 @@ struct Paper {
   int16_t paperId;
   int16_t width;   // at 600 dpi, portrait
   int16_t height;
+  // The printer's unprintable strips at 600 dpi: along the long edges (the
+  // left and right in portrait) and along the short edges. They are the
+  // offsets of the printer's PCL logical page from the sheet's left edge in
+  // portrait and in landscape, so that the imageable area every generator
+  // draws in starts where PCL 5e's frame starts.
+  int16_t longEdges = 0;
+  int16_t shortEdges = 0;
 };
 
 constexpr Paper kPapers[] = {
-    {"Letter", 1, 5100, 6600},
-    {"Legal", 6, 5100, 8400},
-    {"A4", 23, 4960, 7016},
+    {"Letter", 1, 5100, 6600, 150, 120},
+    {"Legal", 6, 5100, 8400, 150, 120},
+    {"A4", 23, 4960, 7016, 142, 118},
 };
 
 // Reference sheets of the pool: the largest and smallest custom sizes (also
@@ -119,32 +135,38 @@ constexpr Paper kReferences[] = {
 constexpr uint16_t kResolutions[] = {600, 300};
 constexpr int32_t kOrientations[] = {0, 90};
 
-// One medium at a resolution and orientation with an equal margin (in 600
-// dpi pixels) on every side.
-GMedia* Medium(const Paper& paper, uint16_t dpi, int32_t orientation, int16_t margin600) {
+// One medium at a resolution and orientation with the given margins (in
+// 600 dpi pixels) along its long and its short edges; the margins on
+// opposite sides are equal.
+GMedia* Medium(const Paper& paper, uint16_t dpi, int32_t orientation, int16_t longEdges600, int16_t shortEdges600) {
   const int scale = 600 / dpi;
   int16_t width = static_cast<int16_t>(paper.width / scale);
   int16_t height = static_cast<int16_t>(paper.height / scale);
+  int16_t marginX = static_cast<int16_t>(longEdges600 / scale);
+  int16_t marginY = static_cast<int16_t>(shortEdges600 / scale);
   if (orientation == 90) {
-    const int16_t swap = width;
-    width = height;
-    height = swap;
+    std::swap(width, height);
+    std::swap(marginX, marginY);
   }
-  const int16_t margin = static_cast<int16_t>(margin600 / scale);
   const GShortPoint size(width, height);
-  const GShortPoint extent(static_cast<int16_t>(width - 2 * margin), static_cast<int16_t>(height - 2 * margin));
-  const GShortPoint origin(margin, margin);
+  const GShortPoint extent(static_cast<int16_t>(width - 2 * marginX), static_cast<int16_t>(height - 2 * marginY));
+  const GShortPoint origin(marginX, marginY);
   return new GMedia(paper.name, &size, &extent, &origin, orientation, paper.paperId, dpi, dpi,
                     &kCustomMedia);
 }
 
+// The printer's own media (margin600 0: each paper's own margins) or those
+// of another printer line with an equal margin on every side.
 GMediaPool* MediaPool(int32_t id, int16_t margin600, bool withReferences) {
   auto* pool = new GMediaPool(&id);
   for (uint16_t dpi : kResolutions) {
     for (int32_t orientation : kOrientations) {
-      for (const Paper& paper : kPapers) pool->AddChild(Medium(paper, dpi, orientation, margin600));
+      for (const Paper& paper : kPapers) {
+        pool->AddChild(margin600 != 0 ? Medium(paper, dpi, orientation, margin600, margin600)
+                                      : Medium(paper, dpi, orientation, paper.longEdges, paper.shortEdges));
+      }
       if (!withReferences) continue;
-      for (const Paper& paper : kReferences) pool->AddChild(Medium(paper, dpi, orientation, 0));
+      for (const Paper& paper : kReferences) pool->AddChild(Medium(paper, dpi, orientation, 0, 0));
     }
   }
   return pool;
@@ -188,7 +210,10 @@ GAttributeComposite* PaperHandlingDevices() {
   feeder->SelectOption(1);
   devices->AddChild(feeder);
 
-  GPaperHandlingDevice* envelopes = Device("Quarrin Envelope Feeder", GPaperHandlingDevice::kInputDevice, 1);
+  // The envelope feeder has a check box of its own (EnvFeeder); its model
+  // name keeps it out of the optional paper sources.
+  auto* envelopes = new GPaperHandlingDevice(0, RWCString("K5209"), GPaperHandlingDevice::kInputDevice, 1, 0, 2, 0,
+                                             "Quarrin Envelope Feeder", nullptr, &kNoId);
   envelopes->SetOption(1, GCountedPtr(Option({Tray("Envelope Feeder", 5, 75)})));
   envelopes->SelectOption(1);
   devices->AddChild(envelopes);
@@ -198,11 +223,16 @@ GAttributeComposite* PaperHandlingDevices() {
   bins->SelectOption(1);
   devices->AddChild(bins);
 
-  // Option 1 stacks the three bins as one; option 2 is the mailbox mode.
-  GPaperHandlingDevice* mailbox = Device("Quarrin Three Bin Mailbox", GPaperHandlingDevice::kOutputDevice, 1);
-  mailbox->SetOption(1, GCountedPtr(Option({Bin("Stacker", 21)})));
-  mailbox->SetOption(2, GCountedPtr(Option({Bin("Mailbox 1", 4), Bin("Mailbox 2", 5), Bin("Mailbox 3", 6)})));
-  mailbox->SelectOption(1);
+  // The five-bin mailbox with stapler, named by the accessory code that
+  // AccessoryOutputBins holds. Each operation mode keeps the stapler's bin
+  // (type 24, OutputBin 3); mode 4 stacks the five bins as one (type 21,
+  // OutputBin 4), mode 2 is the mailbox mode (types 4 to 8, OutputBin 16 to
+  // 20).
+  GPaperHandlingDevice* mailbox = Device("K5203", GPaperHandlingDevice::kOutputDevice, 1);
+  mailbox->SetOption(2, GCountedPtr(Option({Bin("Stapler Bin", 24), Bin("Mailbox 1", 4), Bin("Mailbox 2", 5),
+                                            Bin("Mailbox 3", 6), Bin("Mailbox 4", 7), Bin("Mailbox 5", 8)})));
+  mailbox->SetOption(4, GCountedPtr(Option({Bin("Stapler Bin", 24), Bin("Stacker", 21)})));
+  mailbox->SelectOption(2);
   devices->AddChild(mailbox);
   return devices;
 }
@@ -221,20 +251,62 @@ GAttributeComposite* InstallableOptions() {
   options->AddChild(Value(kStaplerInstalled, 1));  // stapler
   options->AddChild(Value(kPrinterHardDisk, 0));  // hard disk
   options->AddChild(Value(kFontDimmsInstalled, 0));
-  options->AddChild(Text(kAccessoryOutputBins, "K5203"));  // accessory output bins: the stapler
+  options->AddChild(Text(kAccessoryOutputBins, "K5203"));  // the five-bin mailbox with stapler
   options->AddChild(Text(kOptionalPaperSources, ""));  // optional paper sources
   options->AddChild(Value(kPaperSourceOption, 1));
-  options->AddChild(Value(kOutputAccessoryMode, 1));
+  options->AddChild(Value(kOutputAccessoryMode, 2));  // the mailbox's mailbox mode
   options->AddChild(Value(kTray1Mode, 1));
   options->AddChild(Value(kEnvFeeder, 0));  // envelope feeder
-  options->AddChild(Value(kJobRetentionAvailable, 0));
+  // The hard disk is an option; the printer keeps jobs on it.
+  options->AddChild(Value(kJobRetentionAvailable, 1));
+  options->AddChild(Value(kJobRetentionNeedsDisk, 1));
   options->AddChild(Value(kScaleFromLargePaper, 1));
   options->AddChild(Value(kPrintRate, 45));  // print rate, pages per minute
   options->AddChild(Value(kIgnoreCollationChoice, 0));
   options->AddChild(Value(kJobRetention, 0));
   options->AddChild(Value(kIncludeTypesInSourceList, 1));  // output bins are offered as sources of the bin list
   options->AddChild(Value(kBundles, 14113));
+  // The form-to-tray assignments of the printer's trays, none at first.
+  const int32_t formsId = kFormToTrayDatabase;
+  options->AddChild(new GFormToTrayDatabase(&formsId));
   return options;
+}
+
+// The four watermarks every printer starts with: none, "Confidential",
+// "SAMPLE" and "Draft", diagonal, in the default shade (224, a light gray).
+GAttributeComposite* WatermarkPool() {
+  GAttributeComposite* pool = Group(kWatermarkPool);
+  const struct {
+    const char* name;
+    const char* text;
+    int16_t style, size, builtIn;
+  } rows[] = {{"", " (none)", 0, 80, 0},
+              {"Confidential", "Confidential", 1, 90, 1},
+              {"SAMPLE", "SAMPLE", 1, 140, 3},
+              {"Draft", "Draft", 1, 220, 2}};
+  constexpr int16_t kShade = 224;
+  for (const auto& row : rows) {
+    GAttributeComposite* record = Group(kWatermarkEntry);
+    record->AddChild(Text(kWatermarkName, row.name));
+    record->AddChild(Text(kWatermarkText, row.text));
+    record->AddChild(Text(kWMFont, "Arial"));
+    record->AddChild(Value(kWMFontCharSet, 0));
+    record->AddChild(Value(kWMFontStyle, row.style));
+    record->AddChild(Value(kWMValue389, 0));
+    record->AddChild(Value(kWMFontSize, row.size));
+    record->AddChild(Value(kWMFontWidth, 0));
+    record->AddChild(Value(kWMFontEscapement, 1));
+    record->AddChild(Value(kWMCustomAngle, 0));
+    record->AddChild(Value(kWMValue396, 0));
+    record->AddChild(Value(kWMValue397, 0));
+    record->AddChild(Value(kWMRed, kShade));
+    record->AddChild(Value(kWMGreen, kShade));
+    record->AddChild(Value(kWMBlue, kShade));
+    record->AddChild(Value(kWMShadeLevel, kShade));
+    record->AddChild(Value(kWatermarkBuiltIn, row.builtIn));
+    pool->AddChild(record);
+  }
+  return pool;
 }
 
 GAttributeComposite* DriverConfiguration() {
@@ -242,6 +314,7 @@ GAttributeComposite* DriverConfiguration() {
   driver->AddChild(InstallableOptions());
   GAttributeComposite* preferences = Group(kDriverPreferences);
   preferences->AddChild(Value(kDevmodeCodecMode, 0));
+  preferences->AddChild(WatermarkPool());
   driver->AddChild(preferences);
   const int32_t customListId = kCustomPaperList;
   driver->AddChild(new GEnumAttribute(&customListId));
@@ -256,7 +329,17 @@ GAttributeComposite* DriverConfiguration() {
   GAttributeComposite* setUp = Group(kDocumentSettings2);
   setUp->AddChild(Value(kAgentUpdate, 1));
   setUp->AddChild(Value(kAutoConfigure, 1));
+  // The document's watermark: none selected, on every page once chosen,
+  // editable by the user.
+  GAttributeComposite* watermarks = Group(kWatermarks);
+  watermarks->AddChild(Text(kSelectedWatermark, ""));
+  watermarks->AddChild(Value(kWatermarkBuiltIn, 0));
+  watermarks->AddChild(Value(kWMFirstPageOnly, 0));
+  watermarks->AddChild(Value(kWatermarkSource, 0));
+  setUp->AddChild(watermarks);
+  setUp->AddChild(Value(kWatermarkEditable, 1));
   driver->AddChild(setUp);
+
   return driver;
 }
 
@@ -304,6 +387,16 @@ GState* DefaultState() {
   job->AddChild(resolution);
   job->AddChild(Value(kDuplex, 0));  // duplex off
   job->AddChild(Value(kInputBin, 6));  // Tray 1
+  // The other pages of a document with a different first page: from Tray 1
+  // as well, the different first page off.
+  job->AddChild(Value(kUseDiffFirstPageChoice, 0));
+  job->AddChild(Value(kInputBinRest, 6));
+  // Destination and finishing: the top bin, no staple (the stapler's
+  // choices start at "none"), job retention off.
+  job->AddChild(Value(kOutputBin, 1));
+  job->AddChild(Value(kStaplerChoice, 0));
+  job->AddChild(Value(kStapling, 7));
+  job->AddChild(Value(kJobRetentionModeChoice, 0));
   // Paper types of the first and the other pages: automatic selection.
   job->AddChild(Text(kMediaType, ""));
   job->AddChild(Text(kMediaTypeRest, ""));
@@ -471,8 +564,8 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(DriverConfiguration());
   configuration->AddChild(AutoConfiguration());
   AddAgentQueries(configuration);
-  configuration->AddChild(MediaPool(kPrinterMediaPool, 100, true));
-  configuration->AddChild(MediaPool(kEmulatedMarginsMediaPool, 150, false));
+  configuration->AddChild(MediaPool(kPrinterMediaPool, 0, true));
+  configuration->AddChild(MediaPool(kEmulatedMarginsMediaPool, 200, false));  // 1/3 inch
   // The capability sets are plain persistent objects, not attributes.
   auto* capabilities = new MPersistentComposite(kPrinterCapabilityGroup);
   capabilities->AddChild(new GCapabilities(kPrinterCapabilities, 8, 0));  // bit 0: TrueType as bitmap allowed
@@ -537,8 +630,9 @@ GConfiguration* PjlConfiguration() {
   const struct {
     int16_t code;
     const char* name;
-  } names[] = {{1, "UPPER"}, {2, "LOWER"}, {4, "OPTIONALOUTBIN1"},
-               {16, "OPTIONALOUTBIN2"}, {17, "OPTIONALOUTBIN3"}, {18, "OPTIONALOUTBIN4"}};
+  } names[] = {{1, "UPPER"},           {2, "LOWER"},           {4, "OPTIONALOUTBIN1"},
+               {16, "OPTIONALOUTBIN2"}, {17, "OPTIONALOUTBIN3"}, {18, "OPTIONALOUTBIN4"},
+               {19, "OPTIONALOUTBIN5"}, {20, "OPTIONALOUTBIN6"}, {3, "OPTIONALOUTBIN7"}};
   for (const auto& entry : names) {
     bins->Add(
         new MPersistentAssociation(Value(kNoId, entry.code), new GSelectionString(entry.name, 0, kNoId), kNoId));
@@ -578,7 +672,11 @@ MPersistentComposite* Personalities() {
   const char* names[] = {"PCL", "PCLXL", "POSTSCRIPT"};
   for (size_t i = 0; i < 3; ++i) {
     generators[i]->SetName(RWCString(names[i]));
-    DeriveConfiguration(generators[i], GeneratorConfiguration(), {});
+    GConfiguration* configuration = GeneratorConfiguration();
+    // PCL XL names the standard sizes by the printer's paper names; a
+    // size the list lacks goes out as a custom size.
+    if (i == 1) configuration->AddChild(PaperList());
+    DeriveConfiguration(generators[i], configuration, {});
     list->AddChild(generators[i]);
   }
   return list;
@@ -632,8 +730,14 @@ GResourceMappingList* SourceMappings() {
 // Output-bin mappings: device code = bin value.
 GResourceMappingList* CapabilityMappings() {
   auto* list = new GResourceMappingList(kDeviceCapabilityMappings);
-  list->AddIfNew(new GResourceMapping(1401, 16680, 1, kNoId));  // Top Bin
-  list->AddIfNew(new GResourceMapping(1402, 16681, 2, kNoId));  // Rear Bin
+  // Each named by the module's string of its bin.
+  const struct {
+    int32_t nameId;
+    int16_t systemCode, bin;
+  } bins[] = {{11200, 16680, 1},  {11201, 16681, 2},  {11202, 16682, 3},  {11162, 16683, 4},
+              {11167, 16684, 16}, {11168, 16685, 17}, {11169, 16686, 18}, {11170, 16687, 19},
+              {11171, 16688, 20}};
+  for (const auto& bin : bins) list->AddIfNew(new GResourceMapping(bin.nameId, bin.systemCode, bin.bin, kNoId));
   return list;
 }
 

@@ -1128,7 +1128,7 @@ TEST_P(DamagedDevModeTest, ADamagedPrinterDevModeIsRepairedNotHandedOn) {
     EXPECT_EQ(Dword(out, 72) & ~kHandledFields, 0u) << "only the fields the driver handles";
     if (Dword(out, 72) & DM_COPIES) EXPECT_GE(Short(out, 86), 1);
     // The settings area is one whole zlib stream of its stored length.
-    std::vector<uint8_t> inflated(4096);
+    std::vector<uint8_t> inflated(65536);
     uLongf size = static_cast<uLongf>(inflated.size());
     EXPECT_EQ(uncompress(inflated.data(), &size, &out[kSettingsOffset], Word(out, 266)), Z_OK);
     // CDM_DRIVER_DEFAULT hands out the same.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/StringTable.h"
 #include "support/LoadedModule.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"
@@ -383,14 +384,57 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
   // Trays 1 and 2 of the sample's standard input device (tray numbers 6
-  // and 1), then its two output bins.
-  ASSERT_EQ(n, 4);
-  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 0xFFFF}));
+  // and 1), then its output bins: top and rear, the mailbox's stapler bin,
+  // its stacker and its five mailboxes.
+  ASSERT_EQ(n, 11);
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688, 0xFFFF}));
   EXPECT_EQ(names[n * 24], u'#');
   for (LONG i = 0; i < 2; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
   for (LONG i = 0; i < n; ++i) EXPECT_EQ(names[i * 24 + 23], 0);
   EXPECT_EQ(std::u16string(&names[0]), u" Tray 1");
   EXPECT_EQ(std::u16string(&names[24]), u" Tray 2");
+}
+
+// The same lists with the UI resource library the sample model names
+// installed: the trays keep their own names and every output bin is named
+// by the library's string of it, in the order DC_BINS gives the numbers.
+class DocumentExportsWithResourcesTest : public DocumentExportsTest {
+ protected:
+  void SetUp() override {
+    DocumentExportsTest::SetUp();
+    w32test::ModuleSpec resources;
+    resources.name = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVRS4700.DLL";
+    resources.strings = ModuleStringTable();
+    w32test::InstallModule(resources);
+  }
+};
+
+TEST_F(DocumentExportsWithResourcesTest, EveryTrayAndBinHasItsName) {
+  const LONG n = Caps(DC_BINNAMES);
+  ASSERT_EQ(n, 11);
+  std::vector<WORD> bins(n, 0);
+  std::vector<char16_t> names(n * 24, u'#');
+  EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
+  EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
+  const struct {
+    WORD bin;
+    const char16_t* name;
+  } expected[] = {{6, u" Tray 1"},
+                  {1, u" Tray 2"},
+                  {16680, u"Top Bin (Face-Down)"},
+                  {16681, u"Left Bin (Face-Up)"},
+                  {16682, u"Stapler Bin"},
+                  {16683, u"Stacker Bin"},
+                  {16684, u"Mailbox 1"},
+                  {16685, u"Mailbox 2"},
+                  {16686, u"Mailbox 3"},
+                  {16687, u"Mailbox 4"},
+                  {16688, u"Mailbox 5"}};
+  for (LONG i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bins[i], expected[i].bin);
+    EXPECT_EQ(WideAt(names, static_cast<size_t>(i), 24), expected[i].name);
+  }
 }
 
 TEST_F(DocumentExportsTest, ResolutionsExtentsAndLimits) {

@@ -718,6 +718,107 @@ TEST_F(ScriptedDocumentSheetTest, APaperChosenAfterACustomSizeDropsTheCustomWidt
   EXPECT_EQ(Field(letter, kPaperLengthOffset), 0);
 }
 
+// Every enabled control of the document sheet's pages, changed as a user
+// changes it, keeps its new value through OK: the sheet opened again on the
+// DEVMODE it wrote shows the same value. A control whose feature the sample
+// printer lacks is shown disabled instead of dropping the change.
+class DocumentSheetRoundTripTest : public ScriptedDocumentSheetTest {
+ protected:
+  enum class Kind { kCheck, kCombo, kEdit };
+  struct Control {
+    int page;
+    int id;
+    Kind kind;
+    const char16_t* typed;  // for an edit
+  };
+  // What the control shows: the check state, the selected item's text or
+  // the edit's text.
+  static std::u16string Shown(HWND page, const Control& c) {
+    HWND control = GetDlgItem(page, c.id);
+    const w32test::ControlState state = w32test::ControlStateOf(control);
+    switch (c.kind) {
+      case Kind::kCheck: return std::u16string(1, static_cast<char16_t>(u'0' + state.check));
+      case Kind::kCombo:
+        return state.selection >= 0 && static_cast<size_t>(state.selection) < state.items.size()
+                   ? state.items[static_cast<size_t>(state.selection)]
+                   : u"(nothing)";
+      case Kind::kEdit: return state.text;
+    }
+    return u"";
+  }
+  static bool Usable(HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    return control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control);
+  }
+  // The user's change: a click, the next item of a list, or typed text left
+  // with the focus.
+  static void Change(HWND page, const Control& c) {
+    HWND control = GetDlgItem(page, c.id);
+    switch (c.kind) {
+      case Kind::kCheck:
+        SendMessageW(control, BM_SETCHECK, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        break;
+      case Kind::kCombo: {
+        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+        const LRESULT current = SendMessageW(control, CB_GETCURSEL, 0, 0);
+        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(count > 0 ? (current + 1) % count : 0), 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        break;
+      }
+      case Kind::kEdit:
+        SetWindowTextW(control, c.typed);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, EN_CHANGE), reinterpret_cast<LPARAM>(control));
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(control));
+        break;
+    }
+  }
+};
+
+TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTheDevMode) {
+  using K = Kind;
+  const Control controls[] = {
+      {1000, 1021, K::kEdit, u"3"},    {1000, 1032, K::kCheck, nullptr},  // copies, landscape
+      {3000, 3011, K::kCheck, nullptr}, {3000, 3027, K::kCheck, nullptr}, {3000, 3035, K::kCheck, nullptr},
+      {3000, 3015, K::kEdit, u"2"},    {3000, 3041, K::kCombo, nullptr},
+      {6000, 6021, K::kEdit, u"50"},   {6000, 6024, K::kCheck, nullptr}, {6000, 6011, K::kCombo, nullptr},
+      {6000, 6012, K::kCheck, nullptr},
+      {2000, 2015, K::kCombo, nullptr}, {2000, 2020, K::kCombo, nullptr}, {2000, 2018, K::kCombo, nullptr},
+      {2000, 2022, K::kCheck, nullptr},
+      {4000, 4022, K::kCombo, nullptr},
+  };
+  // Controls the sample printer must offer enabled: a user of its kind
+  // finds them there.
+  const std::vector<int> mustBeEnabled = {1021, 3011, 3027, 3015, 6021, 6011, 2015, 2020, 2018, 4022};
+  for (const Control& c : controls) {
+    SCOPED_TRACE("control " + std::to_string(c.id));
+    bool enabled = false;
+    std::u16string before, after, reopened;
+    std::vector<std::u16string> items;
+    const std::vector<uint8_t> devmode = RunSheet({{static_cast<uintptr_t>(c.page),
+                                                   {w32test::DialogAction::Inspect([&](HWND page) {
+                                                     enabled = Usable(page, c.id);
+                                                     if (!enabled) return;
+                                                     before = Shown(page, c);
+                                                     Change(page, c);
+                                                     after = Shown(page, c);
+                                                     items = w32test::ControlStateOf(GetDlgItem(page, c.id)).items;
+                                                   })}}});
+    if (std::find(mustBeEnabled.begin(), mustBeEnabled.end(), c.id) != mustBeEnabled.end()) {
+      EXPECT_TRUE(enabled) << "the sample printer offers this control";
+    }
+    if (!enabled) continue;
+    if (c.kind == K::kCombo) EXPECT_GT(items.size(), 1u) << "a list with a choice";
+    EXPECT_NE(before, after) << "the change took";
+    std::vector<uint8_t> in = devmode;
+    RunSheet({{static_cast<uintptr_t>(c.page),
+               {w32test::DialogAction::Inspect([&](HWND page) { reopened = Shown(page, c); })}}},
+             &in);
+    EXPECT_EQ(std::string(reopened.begin(), reopened.end()), std::string(after.begin(), after.end()))
+        << "the sheet opened again shows the change";
+  }
+}
+
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

@@ -62,7 +62,8 @@ class NT40DriverTest : public ::testing::Test {
     w32test::ModuleSpec resources;
     resources.name = kResourcePath;
     resources.strings = {{1301, u"Tray 1"},          {1302, u"Tray 2"},  {1303, u"Tray 3"},
-                         {1305, u"Envelope Feeder"}, {1401, u"Top Bin"}, {1402, u"Rear Bin"}};
+                         {1305, u"Envelope Feeder"}, {11200, u"Top Bin (Face-Down)"},
+                         {11201, u"Left Bin (Face-Up)"}, {11202, u"Stapler Bin"}};
     w32test::InstallModule(resources);
 
     WriteDataFile();

@@ -58,7 +58,12 @@ class Host : public qvtest::TestDriverInstance {
     ++applied;
     return qvtest::TestDriverInstance::ApplyDocumentSettings(settings);
   }
+  // The printer's default settings the sheet compares with; none when not set.
+  GAttributeComposite* CreateDefaultSettings() override {
+    return defaults != nullptr ? dynamic_cast<GAttributeComposite*>(defaults->DeepCopy()) : nullptr;
+  }
   std::vector<std::pair<int16_t, std::string>> papers;
+  std::unique_ptr<GAttributeComposite> defaults;
   int applied = 0;
 };
 

@@ -117,8 +117,9 @@ class RuleSessionTest : public UISessionTest {
     return text.ToMultibyte().Data();
   }
   // A UI-state key; -1 when it is missing.
+  // A key the UI state lacks reads 0.
   int Key(int32_t id) {
-    int value = -1;
+    int value = 0;
     session_->GetUIStateView().GetInt(&id, &value);
     return value;
   }

@@ -186,7 +186,9 @@ TEST_F(SampleModelTest, DriverInstanceAnswersFromTheSampleModel) {
   EXPECT_EQ(instance.IsPaperSupported(&letter), 1);
   int bins = 0;
   EXPECT_EQ(instance.EnumerateOutputBins(nullptr, nullptr, &bins), 1);
-  EXPECT_EQ(bins, 2);
+  // The top and rear bins, the stapler's bin, the stacker and five
+  // mailboxes.
+  EXPECT_EQ(bins, 9);
 }
 
 // Every query of the driver instance on whatever a damaged file restores to.

@@ -197,10 +197,11 @@ TEST_F(GNT40DeviceCapabilitiesTest, AssignedFormsReduceTheTraysToFormSelect) {
   const LONG trays = Caps(DC_BINS);
   ASSERT_GE(trays, 1);
 
+  // The sample printer's own form-to-tray table, empty until now.
   const int32_t databaseId = 510;
-  auto* database = new GFormToTrayDatabase(&databaseId);
+  auto* database = dynamic_cast<GFormToTrayDatabase*>(Options()->FindById(databaseId));
+  ASSERT_NE(database, nullptr);
   database->AssignTray(1, 1, 0);
-  Options()->AddChild(database);
   ForgetStoredSettings();
 
   WORD bin = 0;
@@ -243,7 +244,8 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   EXPECT_EQ(Caps(DC_BINS, allBins.data()), all);
   EXPECT_EQ(Caps(DC_BINNAMES, allNames.data()), all);
   EXPECT_EQ(allBins[2], 16680);
-  EXPECT_EQ(Entry(allNames, 2, 24), u"Top Bin");
+  EXPECT_EQ(Entry(allNames, 2, 24), u"Top Bin (Face-Down)");
+  EXPECT_EQ(Entry(allNames, 4, 24), u"Stapler Bin");
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, ResolutionPairsSkipRepeats) {

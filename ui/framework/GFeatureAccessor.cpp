@@ -35,6 +35,12 @@ int GKeyedFeatureAccessor::HasChanged() {
   return session_->IsChangeLogged(&featureId_, nullptr);
 }
 
+int GKeyedFeatureAccessor::IsFeaturePresent() const {
+  constexpr int32_t kUISessionKeyBit = 0x40000000;
+  if (session_ == nullptr || featureId_ == 0 || (featureId_ & kUISessionKeyBit) != 0) return 1;
+  return session_->GetSettingsView().Contains(&featureId_) != 0 ? 1 : 0;
+}
+
 int16_t GKeyedFeatureAccessor::GetValue() {
   if (session_ == nullptr) return 0;
   int value = 0;

@@ -6,7 +6,8 @@
 // pages derive from the keyed and range accessors below.
 //
 // A feature the settings (or the model) lack is no error: it reads 0, a
-// write of it does nothing and answers 0.
+// write of it does nothing and answers 0; the wrapper of a keyed accessor
+// whose feature is missing shows its controls disabled.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,10 @@ class GKeyedFeatureAccessor : public GFeatureAccessor {
   virtual int16_t GetValue();
 
   int32_t GetFeatureId() const { return featureId_; }
+  // 0 when the sheet settings lack the bound feature, so that a write of it
+  // would be lost; 1 when they hold it, and for an accessor bound to nothing
+  // or to a UI session key (which comes into being with its first value).
+  int IsFeaturePresent() const;
 
  protected:
   int32_t featureId_;

@@ -136,12 +136,8 @@ void GTrueTypeAsBitmapsRule::Init() {
 }
 
 void GTrueTypeAsBitmapsRule::OnChange(const std::list<int32_t>&, int) {
-  MPersistentObject* capabilities =
-      GSettingQuery::FindPath(session_->GetModel(), {kPrinterCapabilityGroup, kPrinterCapabilities});
-  int16_t bits = 0;
-  GSettingQuery::Short(capabilities, &bits);
   int16_t reason = 0;
-  if ((bits & 1) != 0) {
+  if (HasModelCapability(0) != 0) {
     if (ReadInt(kRasterizationChoice) == kSendPageAsRaster) reason = kPageAsRaster;
   } else if (ReadInt(kScaleChoice) != 100) {
     reason = kScaleNot100;

@@ -8,6 +8,7 @@
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
 #include "model/GSettingQuery.h"
+#include "model/GStringConversion.h"
 #include "model/GTray.h"
 #include "model/GValueAttribute.h"
 #include "ui/framework/GMediaTypeNames.h"
@@ -91,19 +92,25 @@ int GPaperSourceAccessor::SetValue(int16_t value) {
   const bool differentFirst = ReadValue(&kUseDiffFirstPageChoice) != 0;
   const int16_t backCover = ReadValue(&kBackCoverChoice);
   if (value >= kAutoSelectMediaId && value <= kLastMediaTypeId) {
-    // A paper type: stored by name, with the automatic source.
-    RWWString name;
-    LoadUIString(value, &name);
+    // A paper type: stored by the printer's name for it (which the type
+    // checks compare: "Card Stock" where the list shows "Cardstock"), with
+    // the automatic source. A type the name table does not hold keeps the
+    // text of its string.
+    RWWString shown;
+    LoadUIString(value, &shown);
+    RWCString name;
+    ToNarrowString(shown, name);
+    MediaTypeStringIdToName(value, name);
     if (tab == 0) {
       if (view.Contains(&kTray1Temp2)) Write(kTray1Temp2, value);
-      view.SetString(&kMediaType, name);
+      view.SetNarrowString(&kMediaType, name);
       Write(kInputBin, kTypeChosen);
       if (!differentFirst) {
-        view.SetString(&kMediaTypeRest, name);
+        view.SetNarrowString(&kMediaTypeRest, name);
         Write(kInputBinRest, kTypeChosen);
       }
     } else {
-      view.SetString(&kMediaTypeRest, name);
+      view.SetNarrowString(&kMediaTypeRest, name);
       Write(tab == 1 ? kInputBinRest : kBackCoverTrayChoice, kTypeChosen);
     }
   } else if (value >= kFirstTrayId && value <= kLastTrayId) {

@@ -84,8 +84,11 @@ int GSettingsView::ReplaceAttribute(const int32_t* id, const GAttribute* attribu
 
 int GSettingsView::GetInt(const int32_t* id, int* out) const {
   GValueAttribute* attribute = FindValueAttribute(id);
-  if (out != nullptr) *out = attribute != nullptr ? attribute->GetValue() : 0;
-  return attribute != nullptr ? 1 : 0;
+  if (attribute == nullptr) return 0;
+  // A missing feature leaves the caller's default in place: a caller that
+  // wants 0 presets 0.
+  if (out != nullptr) *out = attribute->GetValue();
+  return 1;
 }
 
 int GSettingsView::HasChanged(const int32_t* id) const {

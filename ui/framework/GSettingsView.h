@@ -93,6 +93,8 @@ class GSettingsView {
   int ReplaceAttribute(const int32_t* id, const GAttribute* attribute);
 
   // ---- Reading: 1 and the value, or 0 and a zero / empty value ----
+  // A missing number is the exception: 0, and out keeps what the caller
+  // put there (the feature's default).
   int GetInt(const int32_t* id, int* out) const;
   int GetString(const int32_t* id, RWWString* out) const;
   int GetNarrowString(const int32_t* id, RWCString* out) const;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/GAttributeComposite.h"
+#include "model/GCapabilities.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
@@ -197,10 +198,16 @@ int GUIRule::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) 
 
 int GUIRule::TrueTypeBitmapsConflict() const {
   if (ReadInt(GFeatureIds::kTTAsBitmapSetting) == 0) return 0;
-  MPersistentObject* capabilities = session_ != nullptr ? GSettingQuery::FindPath(session_->GetModel(), {GFeatureIds::kPrinterCapabilityGroup, GFeatureIds::kPrinterCapabilities}) : nullptr;
-  int16_t bits = 0;
-  GSettingQuery::Short(capabilities, &bits);
-  return (bits & 1) == 0 ? 1 : 0;
+  return HasModelCapability(0) == 0 ? 1 : 0;
+}
+
+int GUIRule::HasModelCapability(uint32_t bit) const {
+  if (session_ == nullptr) return 0;
+  MPersistentObject* model = session_->GetModel();
+  auto* set = dynamic_cast<GCapabilities*>(
+      GSettingQuery::FindPath(model, {GFeatureIds::kPrinterCapabilityGroup, GFeatureIds::kPrinterCapabilities}));
+  if (set == nullptr) set = dynamic_cast<GCapabilities*>(GSettingQuery::Find(model, GFeatureIds::kPrinterCapabilities));
+  return set != nullptr ? set->Has(bit) : 0;
 }
 
 int16_t GUIRule::PrintedPaper(bool anyFit) const {

@@ -133,6 +133,10 @@ class GUIRule {
   // 1 when TrueType text is sent as bitmaps (293) while the device model's
   // capability set (135 under 112) lacks bit 0.
   int TrueTypeBitmapsConflict() const;
+  // 1 when the device model's capability set (a GCapabilities, 135 inside
+  // the group 112, or 135 itself) has the bit set, as the driver instance
+  // reads it; 0 when the set or the bit is missing.
+  int HasModelCapability(uint32_t bit) const;
   // The paper the job prints on: TargetSizeChoice when the fit-to choice
   // (270) is 1 (or, with anyFit, non-zero), else PaperSize.
   int16_t PrintedPaper(bool anyFit) const;

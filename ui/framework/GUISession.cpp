@@ -326,8 +326,10 @@ void GUISession::ReadSettingsResolution(int16_t* x, int16_t* y, int32_t* orienta
   int value = 0;
   view.GetInt(&GFeatureIds::kXResolution, &value);
   *x = static_cast<int16_t>(value);
+  value = 0;
   view.GetInt(&GFeatureIds::kYResolution, &value);
   *y = static_cast<int16_t>(value);
+  value = 0;
   view.GetInt(&GFeatureIds::kOrientation, &value);
   *orientation = value;
 }

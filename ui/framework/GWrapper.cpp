@@ -85,6 +85,12 @@ int GWrapper::IsSame(GWrapper* other) { return other == this ? 1 : 0; }
 const GControlRow* GWrapper::GetControlTable() { return table_.data(); }
 
 void GWrapper::ApplyAvailability(int16_t value) {
+  // A control whose feature the settings lack would take a click and drop
+  // it: it is shown disabled instead.
+  if (value == kShownEnabled) {
+    const auto* keyed = dynamic_cast<const GKeyedFeatureAccessor*>(accessor_);
+    if (keyed != nullptr && keyed->IsFeaturePresent() == 0) value = kShownDisabled;
+  }
   switch (value) {
     case kShownEnabled:
       ShowAll(1);

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kNoneText = GWatermarkAccessor::kNoneText;
 constexpr int kPrintDocumentOnText = 11617;
-constexpr int16_t kFirstCustomPaperId = 0x4000;
 // The thumb cannot reach the end of the scale's bar: a drop beyond this
 // position means the user dragged it all the way.
 constexpr int kThumbEnd = 390;
@@ -212,32 +211,7 @@ int GFitToLetterAccessor::EnumeratePapers(GPaperNameCallback callback, void* wra
 }
 
 int GFitToLetterAccessor::IsPaperOffered(int16_t paperId) {
-  if (session_ == nullptr) return 0;
-  GSettingsView model = session_->GetModelView();
-  GAttributeComposite* lists = model.FindComposite(&kTrayPaperLists);
-  if (lists == nullptr) return 1;
-  GAttributeComposite* devices = model.FindComposite(&kPaperHandlingDevices);
-  if (devices == nullptr) return 0;
-  // The tray ids of the installed input devices' selected options.
-  std::vector<int32_t> trays;
-  for (int i = 0; i < devices->GetEntryCount(); ++i) {
-    auto* device = dynamic_cast<GPaperHandlingDevice*>(devices->ChildAt(static_cast<size_t>(i)));
-    if (device == nullptr || device->GetKind() != GPaperHandlingDevice::kInputDevice || device->IsInstalled() == 0)
-      continue;
-    GAttributeComposite* option = device->GetOption(device->GetSelectedOption());
-    for (int k = 0; option != nullptr && k < option->GetEntryCount(); ++k)
-      trays.push_back(option->ChildAt(static_cast<size_t>(k))->FeatureId());
-  }
-  for (int i = 0; i < lists->GetEntryCount(); ++i) {
-    auto* list = dynamic_cast<GAttributeComposite*>(lists->ChildAt(static_cast<size_t>(i)));
-    if (list == nullptr || std::find(trays.begin(), trays.end(), list->FeatureId()) == trays.end()) continue;
-    if (paperId >= kFirstCustomPaperId) return 1;
-    for (int k = 0; k < list->GetEntryCount(); ++k) {
-      auto* paper = dynamic_cast<GValueAttribute*>(list->ChildAt(static_cast<size_t>(k)));
-      if (paper != nullptr && paper->GetValue() == paperId) return 1;
-    }
-  }
-  return 0;
+  return GPaperSizeAccessor::IsPaperOffered(session_, paperId);
 }
 
 int GFitToLetterAccessor::IsOutsideLimits() { return papers_->IsOutsidePrintableRange(GetPaperSize()); }

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/GAttributeComposite.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
+#include "model/GPaperHandlingDevice.h"
 #include "model/GSettingQuery.h"
+#include "model/GValueAttribute.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -327,4 +330,33 @@ int GPaperSizeAccessor::LocaleUsesInches() { return InternationalValue(u"iMeasur
 RWWString GPaperSizeAccessor::LocaleDecimalSeparator() {
   RWWString separator = InternationalValue(u"sDecimal");
   return separator.Length() != 0 ? separator : RWWString(u".");
+}
+
+int GPaperSizeAccessor::IsPaperOffered(GUISession* session, int16_t paperId) {
+  if (session == nullptr) return 0;
+  GSettingsView model = session->GetModelView();
+  GAttributeComposite* lists = model.FindComposite(&kTrayPaperLists);
+  if (lists == nullptr) return 1;
+  GAttributeComposite* devices = model.FindComposite(&kPaperHandlingDevices);
+  if (devices == nullptr) return 0;
+  // The tray ids of the installed input devices' selected options.
+  std::vector<int32_t> trays;
+  for (int i = 0; i < devices->GetEntryCount(); ++i) {
+    auto* device = dynamic_cast<GPaperHandlingDevice*>(devices->ChildAt(static_cast<size_t>(i)));
+    if (device == nullptr || device->GetKind() != GPaperHandlingDevice::kInputDevice || device->IsInstalled() == 0)
+      continue;
+    GAttributeComposite* option = device->GetOption(device->GetSelectedOption());
+    for (int k = 0; option != nullptr && k < option->GetEntryCount(); ++k)
+      trays.push_back(option->ChildAt(static_cast<size_t>(k))->FeatureId());
+  }
+  for (int i = 0; i < lists->GetEntryCount(); ++i) {
+    auto* list = dynamic_cast<GAttributeComposite*>(lists->ChildAt(static_cast<size_t>(i)));
+    if (list == nullptr || std::find(trays.begin(), trays.end(), list->FeatureId()) == trays.end()) continue;
+    if (paperId >= GSettingsView::kFirstCustomPaper) return 1;
+    for (int k = 0; k < list->GetEntryCount(); ++k) {
+      auto* paper = dynamic_cast<GValueAttribute*>(list->ChildAt(static_cast<size_t>(k)));
+      if (paper != nullptr && paper->GetValue() == paperId) return 1;
+    }
+  }
+  return 0;
 }

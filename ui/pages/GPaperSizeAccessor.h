@@ -30,6 +30,11 @@ class GPaperSizeAccessor : public GKeyedFeatureAccessor {
   // or smaller than the smallest paper the printer prints, at the current
   // orientation; a paper that cannot be measured counts as outside.
   int IsOutsidePrintableRange(int16_t paperId);
+  // The installed-tray filter of the paper lists (this page's and the
+  // Effects page's): 1 when the device model has no per-tray paper lists
+  // (978), or a tray of an installed input device lists the paper, or the
+  // paper is a custom size and such a tray is there.
+  static int IsPaperOffered(GUISession* session, int16_t paperId);
   // "<first> by <second> <unit>" of the current paper; with flag set, of
   // the paper the pages are printed on (the fit-to target or the booklet's
   // sheet). Empty when the paper cannot be measured.

@@ -28,7 +28,11 @@ void GPaperSizeWrapper::FillList() {
 }
 
 int GPaperSizeWrapper::AddPaper(int16_t paperId, const RWWString& name) {
-  combo_.AddStringWithData(name, paperId);
+  // Only the papers some installed tray takes, as on the Effects page.
+  int resolved = paperId;
+  ResolveCustomPaperId(&resolved, Papers()->GetSession());
+  if (GPaperSizeAccessor::IsPaperOffered(Papers()->GetSession(), static_cast<int16_t>(resolved)) != 0)
+    combo_.AddStringWithData(name, paperId);
   return 1;
 }
 

@@ -11,9 +11,11 @@
 #include <memory>
 #include <utility>
 
+#include "model/GCapabilities.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
+#include "model/MPersistentComposite.h"
 #include "support/RuleTestSupport.h"
 #include "ui/framework/GDialog.h"
 #include "win32/Dialog.h"
@@ -49,7 +51,14 @@ class LayoutRulesTest : public RuleSessionTest {
   void UseModel(int16_t capabilityBits, int16_t pjlNeeded, int16_t autoConfiguration = 1) {
     printer_ = std::make_unique<ModelPrinter>(kDeviceEntry);
     auto* configuration = new GConfiguration(kDeviceEntry);
-    configuration->AddChild(Group(kPrinterCapabilityGroup, {Value(kPrinterCapabilities, capabilityBits)}));
+    // The capability set as the device model keeps it: a GCapabilities in a
+    // plain persistent group, whose bits the rules ask one by one.
+    auto* capabilities = new GCapabilities(kPrinterCapabilities, 8);
+    for (uint32_t bit = 0; bit < 8; ++bit)
+      if ((capabilityBits & (1 << bit)) != 0) capabilities->Set(bit);
+    auto* group = new MPersistentComposite(kPrinterCapabilityGroup);
+    group->AddChild(capabilities);
+    configuration->AddChild(group);
     configuration->AddChild(Value(kPJLJobCommandsNeeded, pjlNeeded));
     configuration->AddChild(Group(kAutoConfiguration, {Value(kAutoConfigurationState, autoConfiguration)}));
     printer_->SetConfiguration(configuration);

@@ -12,6 +12,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "support/RuleTestSupport.h"
+#include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
 
 namespace uisession {
@@ -87,6 +88,22 @@ TEST_F(PaperRulesTest, ChoosingATypeTheSourceRefusesAsksOkMovesToTray1CancelKeep
   EXPECT_EQ(w32test::MessageBoxes().size(), 2u);
   EXPECT_EQ(TextOf(kMediaType), "");
   EXPECT_EQ(ValueOf(kInputBin), 5);
+}
+
+TEST_F(PaperRulesTest, APaperTypeChosenFromTheSourceListIsStoredByThePrintersName) {
+  // The list shows the type's string; the settings hold the name the
+  // printer and the type checks use.
+  const struct {
+    int16_t listed;
+    const char* stored;
+  } cases[] = {{11111, "Card Stock"}, {11107, "Labels"}, {11102, "Plain"}, {11101, ""}};
+  for (const auto& c : cases) {
+    GPaperSourceAccessor sources(session_.get());
+    SetText(kMediaType, "Bond");
+    UserChanges([&] { sources.SetValue(c.listed); });
+    EXPECT_EQ(TextOf(kMediaType), c.stored) << c.listed;
+    EXPECT_EQ(TextOf(kMediaTypeRest), c.stored) << c.listed << ": the other pages follow without a different first page";
+  }
 }
 
 TEST_F(PaperRulesTest, ChoosingAPaperTheSourceRefusesAsksThenMovesToTray1) {

@@ -24,10 +24,11 @@ TEST_F(GSettingsViewTest, ReadsEachAttributeTypeByIdAndNothingOfAnotherType) {
   } cases[] = {
       {"value", kCopies, 1, 1, 0, u"", 0},
       {"value in a nested group", kNestedValue, 1, 5, 0, u"", 0},
-      {"string, widened under the code page", kJobName, 0, 0, 1, u"Caf\u00e9 menu", 0},
-      {"range", kMemory, 0, 0, 0, u"", 1},
-      {"composite", kJob, 0, 0, 0, u"", 0},
-      {"missing", 9999, 0, 0, 0, u"", 0},
+      // A number that is not there leaves the caller's default (-1 here).
+      {"string, widened under the code page", kJobName, 0, -1, 1, u"Caf\u00e9 menu", 0},
+      {"range", kMemory, 0, -1, 0, u"", 1},
+      {"composite", kJob, 0, -1, 0, u"", 0},
+      {"missing", 9999, 0, -1, 0, u"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -94,6 +94,37 @@ TEST_F(ConfigurePageTest, TheHardDiskSetsTheWorkSpaceAndCollation) {
   EXPECT_EQ(Setting(kIgnoreCollationChoice), 1);
 }
 
+// Ticks "Printer Hard Disk" in the More dialog of a printer that keeps jobs
+// on its disk, with AutoJobRetention as given (-1: missing); whether the
+// job-retention box shows ticked.
+class HardDiskRetentionTest : public ConfigurePageTest {
+ protected:
+  bool TickHardDisk(int16_t autoRetention) {
+    SetSetting(kJobRetentionAvailable, 1);
+    SetSetting(kJobRetentionNeedsDisk, 1);
+    SetSetting(kJobRetention, 0);
+    if (autoRetention >= 0) SetSetting(kAutoJobRetention, autoRetention);
+    host_.defaults.reset(qvtest::Group(360, {Value(kJobRetentionAvailable, 1), Value(kJobRetentionNeedsDisk, 1)}));
+    Open(4);
+    bool ticked = false;
+    Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},
+        {{DialogAction::Click(kHardDisk), DialogAction::Inspect([&](HWND d) { ticked = Checked(d, kRetention); }),
+          DialogAction::Close(IDOK)}});
+    EXPECT_EQ(Setting(kPrinterHardDisk), 1);
+    return ticked;
+  }
+};
+
+TEST_F(HardDiskRetentionTest, WithoutAutoJobRetentionTheDiskTurnsJobRetentionOn) {
+  EXPECT_TRUE(TickHardDisk(-1));
+  EXPECT_EQ(Setting(kJobRetention), 1);
+}
+
+TEST_F(HardDiskRetentionTest, AutoJobRetentionOffLeavesJobRetentionOff) {
+  EXPECT_FALSE(TickHardDisk(0));
+  EXPECT_EQ(Setting(kJobRetention), 0);
+}
+
 TEST_F(ConfigurePageTest, CancellingTheMoreDialogPutsTheSettingsBack) {
   Open(4);
   Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)},

@@ -410,9 +410,11 @@ TEST_F(QuickSetAccessorTest, FormsInTraysAndLockedValuesLimitTheQuickSets) {
   quickSet("Two-sided", 19, 1, 1);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Tray")), 1);
 
-  auto* forms = new GFormToTrayDatabase(&kFormToTrayDatabase);
+  // The sample printer's own form-to-tray table, empty until now.
+  auto* forms = dynamic_cast<GFormToTrayDatabase*>(
+      session_->GetSettingsView().FindOfClass(&kFormToTrayDatabase, GSettingsView::kFormToTrayClass));
+  ASSERT_NE(forms, nullptr);
   forms->AssignTray(3, 1, kAutoSelectMediaId);
-  Add(forms);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Tray")), 0);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks Letter")), 1);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks A4")), 0);

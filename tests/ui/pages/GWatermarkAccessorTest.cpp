@@ -155,6 +155,18 @@ TEST_F(WatermarkAccessorTest, AnEmptyPoolGetsTheFourDefaultRecords) {
   EXPECT_EQ(Pool()->GetEntryCount(), 4);
 }
 
+TEST_F(WatermarkAccessorTest, WithoutADefaultShadeTheDefaultRecordsAreLightGray) {
+  delete session_->GetSettings()->RemoveChildById(kWMDefaultShade);
+  GWatermarkAccessor accessor(session_.get());
+  ASSERT_EQ(accessor.SelectCurrent(), 1);
+  ASSERT_EQ(Pool()->GetEntryCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    MPersistentObject* record = Pool()->ChildAt(static_cast<size_t>(i));
+    for (int32_t id : {kWMShadeLevel, kWMRed, kWMGreen, kWMBlue}) EXPECT_EQ(GSettingQuery::ShortOr(record, id, -1), 224);
+  }
+}
+
 TEST_F(WatermarkAccessorTest, SelectingANameStoresItsBuiltInIndex) {
   GWatermarkAccessor accessor(session_.get());
   const struct {

@@ -323,6 +323,23 @@ TEST_F(PaperPageTest, ThePaperListOffersTheHostsPapersAndWritesTheChoice) {
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(PaperPageTest, OnlyPapersAnInstalledTrayTakesAreOffered) {
+  // Tray 1 takes Letter and Legal, the other built-in trays list nothing,
+  // and 11x17 goes only in the envelope feeder, which is not installed.
+  auto* devices = dynamic_cast<GAttributeComposite*>(printer_->GetConfiguration()->FindById(kPaperHandlingDevices));
+  ASSERT_NE(devices, nullptr);
+  auto* feeder = dynamic_cast<GPaperHandlingDevice*>(devices->ChildAt(1));
+  ASSERT_NE(feeder, nullptr);
+  trayOption_->ChildAt(0)->SetFeatureId(501);
+  feeder->GetOption(feeder->GetSelectedOption())->ChildAt(0)->SetFeatureId(505);
+  printer_->GetConfiguration()->AddChild(
+      Group(kTrayPaperLists, {Group(501, {Value(0, 1), Value(0, 5)}), Group(505, {Value(0, 21)})}));
+  std::vector<std::u16string> items;
+  RunPaperPage({w32test::DialogAction::Inspect([&](HWND dialog) { items = ListItems(dialog, kPaperList); }),
+                w32test::DialogAction::Close(IDOK)});
+  EXPECT_EQ(items, (std::vector<std::u16string>{u"Letter", u"Legal"}));
+}
+
 TEST_F(PaperPageTest, WithoutScalingFromLargePaperOnlyPrintablePapersAreOffered) {
   SetSetting(kScaleFromLargePaper, 0);
   std::vector<std::u16string> items;
