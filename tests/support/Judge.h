@@ -40,5 +40,7 @@ inline bool HaveJudge(bool found, const std::string& what) {
 
 // Returns from the enclosing void function (a test body, a fixture's SetUp)
 // when the judge was not found, after failing or skipping the test.
-#define QV_NEED_JUDGE(found, what) \
-  if (!::qvtest::HaveJudge(static_cast<bool>(found), (what))) return
+#define QV_NEED_JUDGE(found, what)                          \
+  if (::qvtest::HaveJudge(static_cast<bool>(found), (what))) { \
+  } else                                                       \
+    return
