@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything once (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, libFuzzer's coverage hooks) and runs every
-# test: each GoogleTest program as one process (the longest as a few
-# shards), each fuzz target's replay, and each fuzz target under libFuzzer
-# for a bounded number of runs from a fixed seed.
+# Sets up the machine, then builds and runs every test twice:
+#  1. build/test: one clang build with AddressSanitizer and
+#     UndefinedBehaviorSanitizer and libFuzzer's coverage hooks serves each
+#     GoogleTest program (one process, the longest as a few shards), the
+#     layer check, each fuzz target's replay, and each fuzz target under
+#     libFuzzer for a bounded number of runs from a fixed seed;
+#  2. build/plain: the module, the host and the same tests built as they
+#     ship, optimised and without sanitizers (the fuzz programs aside).
+# The test programs shuffle their cases with one seed per run, printed
+# here and by every program; GTEST_RANDOM_SEED=N replays a run's order.
+# Under CI (CI set, as .ci/run does) every judge of the output (the PCL
+# interpreter, Ghostscript, Python with fontTools and PIL, the fonts) must
+# be present: a missing one fails its tests instead of skipping them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,8 +19,26 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+if [ -n "${CI:-}" ]; then
+  export QV_REQUIRE_JUDGES=${QV_REQUIRE_JUDGES:-1}
+fi
+if [ "${QV_REQUIRE_JUDGES:-0}" != 0 ]; then
+  echo "test: every judge must be present (QV_REQUIRE_JUDGES=$QV_REQUIRE_JUDGES)"
+else
+  echo "test: a test whose judge is missing is skipped (CI=1 or QV_REQUIRE_JUDGES=1 makes it fail)"
+fi
+export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}
+echo "test: shuffle seed $GTEST_RANDOM_SEED (the same orders again: GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED bash scripts/test.sh)"
+trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED"' EXIT
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SANITIZE=ON -DQV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900
+
+# The build that ships (scripts/main.sh's compiler and optimisation), with
+# the tests.
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON
+cmake --build build/plain -j "$jobs"
+ctest --test-dir build/plain -j "$jobs" --output-on-failure --timeout 900

@@ -27,7 +27,7 @@ TEST(GBuiltInCodePageConverterTest, SingleBytePagesAgreeWithPython) {
               "    try: print(ord(bytes([b]).decode('" + std::string(page.codec) + "')))\n"
               "    except Exception: print(0)\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   const std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), std::size(kSingleBytePages) * 0xE0);
   GBuiltInCodePageConverter converter;
@@ -54,7 +54,7 @@ TEST(GBuiltInCodePageConverterTest, DoubleBytePagesAgreeWithPython) {
               "    try: print(int.from_bytes(chr(c).encode('" + std::string(page.codec) + "'), 'big'))\n"
               "    except Exception: print(0)\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   const std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), std::size(pages) * characters.size());
   GBuiltInCodePageConverter converter;

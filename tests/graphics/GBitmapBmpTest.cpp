@@ -231,8 +231,8 @@ std::string DecodeWithBitmap(const std::string& file) {
 TEST(GBitmapBmpTest, RowsAgreeWithPythonImagingLibrary) {
   std::string output;
   if (!RunDebianPython(kScript, &output)) {
-    if (output.find("No module named 'PIL'") != std::string::npos)
-      GTEST_SKIP() << "python3-pil is not installed (scripts/setup.sh installs it)";
+    QV_NEED_JUDGE(output.find("No module named 'PIL'") == std::string::npos,
+                  "python3-pil is not installed (scripts/setup.sh installs it)");
     FAIL() << "the judge failed:\n" << output;
   }
   int cases = 0;

@@ -51,7 +51,7 @@ std::vector<uint8_t> SampleTables() {
 // compares with ours.
 void ExpectPythonAgrees(const std::string& script, const std::vector<Rgb>& grid, GGrayFunction f) {
   std::string output;
-  ASSERT_TRUE(qvtest::RunPython(script, &output)) << "python3 could not run the judge";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 could not run the judge");
   const std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), grid.size());
   int mismatches = 0;

@@ -15,6 +15,7 @@
 #include "rw/RWBinaryStream.h"
 #include "rw/RWVirtualStream.h"
 #include "support/TestFontReader.h"
+#include "support/Judge.h"
 #include "w32test/Testing.h"
 
 namespace {
@@ -28,7 +29,7 @@ class FontPoolTest : public ::testing::Test {
     GTTFontPool::RegisterInstance(new GTTFontPool);
     pool_ = GTTFontPool::GetInstance();
     font_ = qvtest::ReadFontFile(kPoolFontPath);
-    if (font_.empty()) GTEST_SKIP() << kPoolFontPath << " is not installed";
+    QV_NEED_JUDGE(!font_.empty(), std::string(kPoolFontPath) + " is not installed");
   }
   void TearDown() override {
     pool_->RemoveAll();

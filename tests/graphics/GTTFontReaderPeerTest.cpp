@@ -102,7 +102,7 @@ class FreeTypeLibrary {
 TEST(GTTFontReaderPeer, CmapOutlinesAndCompositesMatchFreeType) {
   FreeTypeLibrary library;
   for (const char* path : kPeerFonts) {
-    if (!PeerFileExists(path)) GTEST_SKIP() << path << " is not installed";
+    QV_NEED_JUDGE(PeerFileExists(path), std::string(path) + " is not installed");
     SCOPED_TRACE(path);
     qvtest::TestFontReader reader(1, qvtest::ReadFontFile(path));
     FT_Face face = nullptr;
@@ -174,7 +174,7 @@ TEST(GTTFontReaderPeer, CmapOutlinesAndCompositesMatchFreeType) {
 
 TEST(GTTFontReaderPeer, TableDirectoryAndAdvancesMatchFontTools) {
   for (const char* path : kPeerFonts) {
-    if (!PeerFileExists(path)) GTEST_SKIP() << path << " is not installed";
+    QV_NEED_JUDGE(PeerFileExists(path), std::string(path) + " is not installed");
     SCOPED_TRACE(path);
     std::string output;
     const std::string script = std::string("f = fontTools.ttLib.TTFont('") + path +
@@ -184,7 +184,7 @@ TEST(GTTFontReaderPeer, TableDirectoryAndAdvancesMatchFontTools) {
                                "for i, name in enumerate(f.getGlyphOrder()):\n"
                                "    w, lsb = f['hmtx'][name]\n"
                                "    print('H', i, w, lsb)\n";
-    if (!PeerFontTools(script, &output)) GTEST_SKIP() << "fontTools is not available";
+    QV_NEED_JUDGE(PeerFontTools(script, &output), "fontTools is not available");
     qvtest::TestFontReader reader(1, qvtest::ReadFontFile(path));
     std::istringstream lines(output);
     std::string kind;
@@ -244,7 +244,7 @@ TEST(GTTFontReaderPeer, VerticalMetricsMatchAFontBuiltByFontTools) {
       "f = fontTools.ttLib.TTFont('" + path + "')\n"
       "for i, n in enumerate(f.getGlyphOrder()):\n"
       "    print(i, *f['vmtx'][n])\n";
-  if (!PeerFontTools(script, &output)) GTEST_SKIP() << "fontTools is not available";
+  QV_NEED_JUDGE(PeerFontTools(script, &output), "fontTools is not available");
   qvtest::TestFontReader reader(1, qvtest::ReadFontFile(path));
   std::remove(path.c_str());
   std::istringstream lines(output);

@@ -674,7 +674,7 @@ TEST(HostPrint, TheSampleJobIsItsPageBetweenThePjlHeaderAndFooter) {
 // one Letter page to Ghostscript.
 TEST(HostPrint, ThePostScriptJobRendersInGhostscript) {
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const fs::path out = g_root / "sample-ps.prn";
   const Result r = Print({"--sample", "--language", "ps", "--out", out.string()});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -738,11 +738,11 @@ InkColumns ExpectedInk(const char* path, const std::u32string& text, double x, d
 // it (within two pixels at 150 dpi).
 TEST(HostPrint, TheSamplePagePrintsItsTextInEveryLanguage) {
   const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   constexpr int kDpi = 150;
   const char* serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
   const InkColumns title = ExpectedInk(sans, U"Reference page", 72, 24, kDpi);
@@ -921,7 +921,7 @@ std::vector<int> PagesShown(const qvtest::RenderedJob& rendered) {
 
 TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   const fs::path pages = FivePageFile();
   const std::vector<std::string> uncollated = {"--driver-copies", "--set", "copies=2", "--set", "collate=0"};
   const std::vector<std::string> manualDuplex = {"--manual-duplex", "--set", "duplex=2", "--set", "905=1"};
@@ -1050,7 +1050,7 @@ void WriteSheetPictures(const std::string& gpcl6, const fs::path& job, const std
 
 TEST(HostPrint, NupPutsThePagesOnTheSheetInTheirOrder) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* layout;
     int pages;
@@ -1079,7 +1079,7 @@ TEST(HostPrint, NupPutsThePagesOnTheSheetInTheirOrder) {
   }
   // The other languages place the pages alike.
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   for (const char* language : {"pclxl", "postscript"}) {
     SCOPED_TRACE(language);
     const fs::path out = g_root / (std::string("nup-4-") + language + ".prn");
@@ -1121,9 +1121,9 @@ std::vector<std::array<double, 4>> MarkedAreas(const std::string& gpcl6, const f
 
 TEST(HostPrint, ScaleChangesTheMarkedAreaByTheFactorAsked) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const fs::path pages = g_root / "scaled.txt";
   std::ofstream(pages) << "page Letter\nbrush solid\nrectangle 72 72 288 144\npage Letter\nbrush solid\nrectangle 72 72 288 144\n";
   struct Case {
@@ -1155,7 +1155,7 @@ TEST(HostPrint, ScaleChangesTheMarkedAreaByTheFactorAsked) {
 
 TEST(HostPrint, BookletFoldsASevenPageDocumentOntoTwoSheets) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   // The booklet's paper is Letter (paper id 1); each side holds two pages
   // on the turned sheet; the eighth page is a blank one.
   const std::vector<std::string> booklet = {"--set", "280=1"};
@@ -1196,7 +1196,7 @@ TEST(HostPrint, BookletFoldsASevenPageDocumentOntoTwoSheets) {
 
 TEST(HostPrint, FitToSizePrintsALegalPageOnLetter) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   const fs::path pages = g_root / "legal.txt";
   std::ofstream(pages) << "page Legal\nbrush solid\nrectangle 36 36 540 936\n";
   // Legal paper (dmPaperSize 5) printed on Letter (paper id 1).
@@ -1242,7 +1242,7 @@ TEST(HostPrint, FitToSizePrintsALegalPageOnLetter) {
 
 TEST(HostPrint, NupCombinesWithScaleAndCopies) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   auto render = [&](const std::string& name, std::vector<std::string> options) {
     const fs::path out = g_root / ("nup-with-" + name + ".prn");
     std::vector<std::string> args = {"--page", CountedPagesFile(4).string(), "--out", out.string()};
@@ -1268,9 +1268,9 @@ TEST(HostPrint, NupCombinesWithScaleAndCopies) {
 
 TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const fs::path pages = g_root / "margins.txt";
   // The rectangle lies 72 points inside the printer's imageable area,
   // which starts 12 points (100 pixels) from the sheet's edges.
@@ -1390,11 +1390,11 @@ qvtest::RenderedJob PrintAndRender(const fs::path& pages, const std::string& lan
 // without it is the watermark's ink.
 TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
   const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-  if (access(sans, R_OK) != 0) GTEST_SKIP() << sans << " is not installed (fonts-liberation2)";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   constexpr int kDpi = 40;
   const fs::path twoPages = CountedPagesFile(2);
   const auto render = [&](const std::string& language, const std::vector<std::string>& options) {
@@ -1433,11 +1433,11 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
 // the same text without losing it.
 TEST(HostPrint, ABoldWatermarkPrintsHeavierThanARegularOne) {
   const char* bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-  if (access(bold, R_OK) != 0) GTEST_SKIP() << bold << " is not installed (fonts-liberation2)";
+  QV_NEED_JUDGE(access(bold, R_OK) == 0, std::string(bold) + " is not installed (fonts-liberation2)");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const std::string gpcl6 = qvtest::PclInterpreter();
-  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   constexpr int kDpi = 60;
   const fs::path onePage = CountedPagesFile(1);
   const auto render = [&](const std::string& language, const std::vector<std::string>& options,

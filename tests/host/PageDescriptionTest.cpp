@@ -39,6 +39,7 @@
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
 #include "support/RecordingPeripheral.h"
+#include "support/Judge.h"
 
 namespace {
 
@@ -601,8 +602,8 @@ struct FreeTypeFace {
 };
 
 TEST(HostFacesTest, FontNamesFindTheirSystemFiles) {
-  if (!Readable(kLiberationSans) || !Readable(kLiberationSerif) || !Readable(kLiberationMono))
-    GTEST_SKIP() << "fonts-liberation2 is not installed";
+  QV_NEED_JUDGE(Readable(kLiberationSans) && Readable(kLiberationSerif) && Readable(kLiberationMono),
+                "fonts-liberation2 is not installed");
   const struct {
     const char* name;
     std::string file;
@@ -624,8 +625,8 @@ TEST(HostFacesTest, FontNamesFindTheirSystemFiles) {
 // which FreeType reads as bold or italic; DejaVu's sans faces slant as
 // their oblique files.
 TEST(HostFacesTest, BoldAndItalicFontsFindTheFilesOfTheirStyle) {
-  if (!Readable(kLiberationSans) || !Readable(kLiberationSerif) || !Readable(kLiberationMono))
-    GTEST_SKIP() << "fonts-liberation2 is not installed";
+  QV_NEED_JUDGE(Readable(kLiberationSans) && Readable(kLiberationSerif) && Readable(kLiberationMono),
+                "fonts-liberation2 is not installed");
   const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
   const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
   const struct {
@@ -665,7 +666,7 @@ TEST(HostFacesTest, BoldAndItalicFontsFindTheFilesOfTheirStyle) {
 // data for the generators, and glyph images and advances as FreeType makes
 // them from the same file.
 TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
-  if (!Readable(kLiberationSerif)) GTEST_SKIP() << kLiberationSerif << " is not installed";
+  QV_NEED_JUDGE(Readable(kLiberationSerif), std::string(kLiberationSerif) + " is not installed");
   const std::vector<DescribedPage> pages = Parse("text 72 36 \"Times New Roman\" 10.5 Wave, \xc3\xa9t\xc3\xa9!\n");
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].graphics.size(), 1u);
@@ -735,7 +736,7 @@ TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
 }
 
 TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {
-  if (qvhost::HostFontFile("Arial").empty()) GTEST_SKIP() << "no system TrueType font";
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Arial").empty(), "no system TrueType font");
   const std::vector<DescribedPage> pages = Parse(
       "text 0 10 Arial 12 a\n"
       "text 0 20 arial 12 b\n"

@@ -115,10 +115,10 @@ TEST(GStreamCompressorTest, CompressedSettingsInflateWithPythonZlib) {
   MemoryOut out(902);
   ASSERT_EQ(CompressInto(plain, out), 1);
   std::string output;
-  if (!qvtest::RunPython("import zlib\nprint(zlib.decompress(bytes.fromhex('" + qvtest::Hex(out.Written()) +
-                             "')).hex())\n",
-                         &output))
-    GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython("import zlib\nprint(zlib.decompress(bytes.fromhex('" + qvtest::Hex(out.Written()) +
+                                     "')).hex())\n",
+                                 &output),
+                "python3 is not available");
   EXPECT_EQ(qvtest::Lines(output).at(0), qvtest::Hex(plain));
 }
 
@@ -147,7 +147,7 @@ TEST(GStreamCompressorTest, ReadsWhatPythonZlibDeflatesWithOtherSettings) {
       "    out = c.compress(data[:1000]) + c.flush(zlib.Z_FULL_FLUSH) + c.compress(data[1000:]) + c.flush()\n"
       "    print(out.hex())\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   const auto lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), 8u);
   for (const auto& hex : lines) {

@@ -359,7 +359,7 @@ class CheetahImageTest : public ::testing::Test {
 // to one bit) and in colour, comes out over its destination with the gray
 // of each quadrant of its source, and leaves the page around it white.
 TEST_F(CheetahImageTest, ImagesOfEveryDepthAndCompressionRenderWithTheirSourceGrays) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* name;
     uint8_t bits;
@@ -439,7 +439,7 @@ GBitmap XlPackedBitmap(const GBitmap& plain, bool damaged) {
 // job still renders without an error and nothing is drawn outside the
 // image's place.
 TEST_F(CheetahImageTest, LzwPackedBitmapsRenderLikeTheirPlainImage) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* name;
     uint8_t bits;
@@ -477,7 +477,7 @@ TEST_F(CheetahImageTest, LzwPackedBitmapsRenderLikeTheirPlainImage) {
 // An image with a clip keeps only the part inside the clip; one clipped
 // away entirely writes no image at all.
 TEST_F(CheetahImageTest, AClippedImageShowsOnlyInsideTheClip) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   const XlQuadrants black{{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
   XlJobDriver job(XlImageConfiguration(false));
   XlStartImageJob(job, {});
@@ -504,7 +504,7 @@ TEST_F(CheetahImageTest, AClippedImageShowsOnlyInsideTheClip) {
 // the image with the brush), and the brush is none again after it: a
 // rectangle drawn next with only a pen stays empty inside.
 TEST_F(CheetahImageTest, AnImageDrawnWithoutABrushStillShows) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   const XlQuadrants& grays = kXlGrays;
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "gray");
@@ -538,7 +538,7 @@ TEST_F(CheetahImageTest, AnImageDrawnWithoutABrushStillShows) {
 // the tile's scaled period, and nothing outside it; the same tile with a
 // background and without scaling tiles at its own size.
 TEST_F(CheetahImageTest, PatternFillsTileTheAreaTheyFill) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* name;
     int scaled;

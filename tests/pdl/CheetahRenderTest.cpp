@@ -74,7 +74,7 @@ class CheetahRenderTest : public ::testing::Test {
   void SetUp() override {
     w32test::Reset();
     interpreter = qvtest::PclInterpreter();
-    ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+    QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   }
   qvtest::RenderedJob Render(const std::string& job, const std::string& name) {
     return qvtest::RenderPcl(interpreter, job, name, kRenderDpi);

@@ -358,7 +358,7 @@ Box CanvasBox(const Canvas& canvas, int top, int bottom) {
 // where FreeType marks the same text in the same font, and the printer
 // font's text starts at its position on its baseline.
 TEST_F(CheetahTextTest, PrinterAndDownloadedFontsPrintWhereTheTextWasDrawn) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   auto* configuration = qvtest::XlConfiguration();
   // The same printer font by its name, and by a PCL selection command with
   // the height and pitch filled in.
@@ -436,7 +436,7 @@ TEST_F(CheetahTextTest, PrinterAndDownloadedFontsPrintWhereTheTextWasDrawn) {
 // pixels either of them marks, at least 85% are marked by both (the two
 // rasterizers differ only along the edges).
 TEST_F(CheetahTextTest, LargeDownloadedGlyphsHaveTheShapesFreeTypeDraws) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   for (const char* path : {qvtest::kDejaVuSans, qvtest::kLiberationSerif}) {
     SCOPED_TRACE(path);
     auto face = Face(path, "Large", 1200);
@@ -578,7 +578,7 @@ TEST_F(CheetahTextTest, TheFontHeaderCarriesTheTrueTypeTablesTheInterpreterNeeds
                              "print(f['head'].unitsPerEm == r['head'].unitsPerEm, f['maxp'].numGlyphs == r['maxp'].numGlyphs,"
                              " *[f.reader[t][:len(r.reader[t])] == r.reader[t] and not f.reader[t][len(r.reader[t]):].strip(b'\\0')"
                              " for t in ('fpgm', 'prep', 'cvt ')])\n";
-  if (!qvtest::RunPython(script, &output, "/usr/bin/python3")) GTEST_SKIP() << "python3 with fontTools is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output, "/usr/bin/python3"), "python3 with fontTools is not available");
   EXPECT_EQ(output, "True True True True True\n");
 }
 
@@ -920,7 +920,7 @@ TEST_F(CheetahTextTest, DamagedFontsNeverAnnounceBytesTheyDoNotSend) {
 // medium's imageable origin and without a medium (the page from the
 // sheet's corner).
 TEST_F(CheetahTextTest, EdgeToEdgeTextLandsWhereTheVectorsDo) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   auto face = Face(qvtest::kDejaVuSans, "DejaVu Sans", 100);
   ASSERT_NE(face, nullptr);
   const qvtest::XlPaper* papers[] = {&qvtest::kXlLetter, nullptr};
@@ -991,7 +991,7 @@ class HalfBlockFace : public qvtest::TestFaceHandle {
 // page resolution; its glyphs print their images where the text was
 // drawn: the left half of each square black, the right half white.
 TEST_F(CheetahTextTest, BitmapFontGlyphsPrintTheirImages) {
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   GFontMetrics m = qvtest::TrueTypeFaceMetrics("Blocks", 120);
   auto* face = new qvtest::TestFontFace(m, GFontDownloadExtras{});
   face->kind = 1;

@@ -72,7 +72,7 @@ std::string PclSquareAt(int x, int y) {
 
 TEST(GAAFilterPcl5Test, TheExtensionsPageStartBytesOfBothPassesArePrintedOnThePage) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   constexpr int kDpi = 50;
   HookedPcl5Job plain;
   ASSERT_EQ(plain.Run(), 0);

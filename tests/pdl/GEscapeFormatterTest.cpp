@@ -264,7 +264,7 @@ TEST(GEscapeFormatterTest, PolylineNumbersAgreeWithAnIndependentEncoder) {
             "    out.append(z + last)\n"
             "    print(bytes(out).hex())\n";
   std::string output;
-  ASSERT_TRUE(qvtest::RunPython(script.str(), &output));
+  QV_NEED_JUDGE(qvtest::RunPython(script.str(), &output), "python3 could not run the judge");
   std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), samples.size());
   for (size_t i = 0; i < samples.size(); ++i) {

@@ -94,7 +94,7 @@ class GPJLInterpreterTest : public ::testing::Test {
 
 TEST_F(GPJLInterpreterTest, TheInterpreterReadsTheHeaderAsPjlAndRendersOnlyThePage) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
 
   // Texts of the job and the document, some of which would break their
   // lines if they were written as they are.
@@ -141,7 +141,7 @@ TEST_F(GPJLInterpreterTest, TheInterpreterReadsTheHeaderAsPjlAndRendersOnlyThePa
 // without complaint.
 TEST_F(GPJLInterpreterTest, ThePaperLineSetsThePageSizeTheInterpreterUses) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   const int32_t noId = 0;
   auto* own = new GConfiguration(GFeatureIds::kPeripheralConfiguration);
   auto map = [&](int32_t id, std::initializer_list<std::pair<int16_t, const char*>> entries) {

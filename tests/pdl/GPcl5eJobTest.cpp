@@ -481,7 +481,7 @@ void Pcl5DrawShapes(Pcl5JobDriver& job) {
 
 TEST_P(GPcl5eRendered, DuplexLetterAndA4PagesRenderTheShapes) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   const int orientation = GetParam();
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(1), 0);
@@ -547,7 +547,7 @@ TEST_P(GPcl5eRendered, DuplexLetterAndA4PagesRenderTheShapes) {
 
 TEST(GPcl5eRenderedTransform, PageTransformScalesTheDrawing) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);
   // Twice the size, the offset on the imageable origin.
@@ -614,8 +614,7 @@ std::string Pcl5TreatedJob(Pcl5JobDriver& job, int pages) {
   }
   EXPECT_EQ(job.EndDocument(), 0);
   const std::string interpreter = qvtest::PclInterpreter();
-  EXPECT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
-  if (!interpreter.empty()) {
+  if (qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) {
     const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), "treated", 75);
     EXPECT_EQ(rendered.errors, "");
     EXPECT_EQ(rendered.pages.size(), static_cast<size_t>(pages));

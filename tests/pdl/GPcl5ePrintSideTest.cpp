@@ -51,8 +51,7 @@ int Pcl5MeanAround(const qvtest::GrayPage& page, int orientation, int x, int y) 
 
 qvtest::RenderedJob Pcl5Render(const Pcl5JobDriver& job, const std::string& name, int dpi) {
   const std::string interpreter = qvtest::PclInterpreter();
-  EXPECT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
-  if (interpreter.empty()) return qvtest::RenderedJob();
+  if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return qvtest::RenderedJob();
   if (const char* keep = std::getenv("QV_PCL5_KEEP"))
     std::ofstream(std::string(keep) + name + ".pcl", std::ios::binary) << job.Bytes();
   qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), name, dpi);

@@ -40,8 +40,7 @@ using qvtest::Pcl5PageSpec;
 qvtest::GrayPage Pcl5RasterJobPage(Pcl5JobDriver& job, const std::string& name,
                                    const std::function<void(Pcl5JobDriver&)>& draw, GAttribute* transform = nullptr) {
   const std::string interpreter = qvtest::PclInterpreter();
-  EXPECT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
-  if (interpreter.empty()) return qvtest::GrayPage(std::string());
+  if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return qvtest::GrayPage(std::string());
   EXPECT_EQ(job.StartDocument(), 0);
   EXPECT_EQ(job.StartPage(Pcl5PageSpec(), transform), 0);
   draw(job);

@@ -86,8 +86,7 @@ std::unique_ptr<GShapeGraphic> Pcl5ScanRow(int16_t y, std::initializer_list<GSho
 qvtest::GrayPage Pcl5RenderOnePage(Pcl5JobDriver& job, const std::string& name,
                                    const std::function<void(Pcl5JobDriver&)>& draw) {
   const std::string interpreter = qvtest::PclInterpreter();
-  EXPECT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
-  if (interpreter.empty()) return qvtest::GrayPage(std::string());
+  if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return qvtest::GrayPage(std::string());
   EXPECT_EQ(job.StartDocument(), 0);
   EXPECT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   draw(job);
@@ -234,7 +233,7 @@ size_t Pcl5VClipInkIn(const qvtest::GrayPage& page, const GRect& r, int slack) {
 // they cover: they go down once under each visible part's input window (a
 // filled rectangle and the scan lines' runs are cut to each part here).
 TEST(GPcl5eClippedVectors, SeveralRectanglesAndOutsideClipsCutFillsAndStrokes) {
-  if (qvtest::PclInterpreter().empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* name;
     int32_t region;
@@ -331,7 +330,7 @@ TEST(GPcl5eClippedVectors, APathUnderManyRectanglesGoesDownUnderTheirBounds) {
   for (size_t at = written.find("BZ"); at != std::string::npos; at = written.find("BZ", at + 1)) ++serpentines;
   EXPECT_EQ(serpentines, 1u) << ::testing::PrintToString(written);
   EXPECT_NE(written.find("IW599,599,2070,1780"), std::string::npos) << ::testing::PrintToString(written);
-  if (qvtest::PclInterpreter().empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   const qvtest::RenderedJob rendered = qvtest::RenderPcl(qvtest::PclInterpreter(), job.Bytes(), "pcl5e-vclip-many", kShapesDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
   EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(rendered.pages[0], {bounds}, kClipInside, kShapesDpi, 0, 2600, 18), 0u);

@@ -153,8 +153,7 @@ InkBox InkIn(const qvtest::GrayPage& page, int x0, int y0, int x1, int y1) {
 // expectation, without it).
 std::vector<qvtest::GrayPage> Render(const Pcl5JobDriver& job, const std::string& name) {
   const std::string interpreter = qvtest::PclInterpreter();
-  EXPECT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
-  if (interpreter.empty()) return {};
+  if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return {};
   qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), name, kTextDpi);
   EXPECT_EQ(rendered.errors, "");
   return std::move(rendered.pages);
@@ -167,7 +166,7 @@ bool HaveSans() { return std::ifstream(kSansPath).good(); }
 // ---- TrueType soft fonts ----
 
 TEST(GPcl5eTrueTypeText, TextRendersInItsAreaAndEachGlyphGoesDownOncePerJob) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);
@@ -282,8 +281,8 @@ for m in re.finditer(rb'\x1b\*c(\d+)E\x1b\(s(\d+)W', job):
 }  // namespace
 
 TEST(GPcl5eTrueTypeText, HeaderAndCharactersCarryTheFontsOwnTablesAndGlyphs) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
-  if (!HaveFontTools()) GTEST_SKIP() << "fontTools is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
+  QV_NEED_JUDGE(HaveFontTools(), "fontTools is not installed");
   for (uint32_t capabilities : {0u, static_cast<uint32_t>(GPcl5e::kCapText)}) {
     SCOPED_TRACE(capabilities);
     TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
@@ -570,7 +569,7 @@ TEST(GPcl5ePrinterFontText, AGlyphTheEdgeCutsIsALabelAndTheRestPrintsAsText) {
 // print as GL/2 labels that the input window cuts in the printer, those
 // wholly outside it are not printed, those inside print as text.
 TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);
@@ -615,7 +614,7 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
 // window, so the interpreter puts ink only where the clip leaves the page
 // visible.
 TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   const std::u16string text = u"HHHHHHHHHH";
   const std::vector<int16_t> advances = sans.Advances(text);
@@ -697,7 +696,7 @@ TEST(GPcl5eTrueTypeText, SeveralRectanglesAndOutsideClipsCutTheText) {
 // each goes down once under every visible part, so a rising text keeps to
 // the clip as well.
 TEST(GPcl5eTrueTypeText, TurnedTextKeepsToSeveralRectanglesAndOutsideClips) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace turned(qvtest::ReadFontFile(kSansPath));
   const_cast<GFontDownloadExtras*>(&turned.handle->GetFace()->GetDownloadExtras())->angle2 = GAngle(45.0f);
   // "HHHH" rises from (600, 1200) to about (820, 980).
@@ -1037,7 +1036,7 @@ TEST(GPcl5eTrueTypeText, TurnedCharactersOffThePageAreLeftOut) {
 }
 
 TEST(GPcl5eTrueTypeText, SimulatedBoldAndRotatedSelections) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   TrueTypeFace bold(qvtest::ReadFontFile(kSansPath));
   auto* extras = const_cast<GFontDownloadExtras*>(&bold.handle->GetFace()->GetDownloadExtras());
@@ -1101,7 +1100,7 @@ void FillBlackBox(Pcl5JobDriver& job, const GRect& rect) {
 }  // namespace
 
 TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   std::unique_ptr<Pcl5JobDriver> job = PrinterFontJob(MonoFontLists());
   std::unique_ptr<qvtest::TestFaceHandle> mono = MonoFace();
@@ -1195,7 +1194,7 @@ TEST(GPcl5eTrueTypeText, DamagedFontsGiveNoHeaderOrShortFieldsButTheTextStillGoe
 // With the text-and-font capability, characters past 255 go down under
 // allocated two-byte codes, and the text announces its two-byte parsing.
 TEST(GPcl5eTrueTypeText, ExtendedModeTwoByteCodesRender) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   Pcl5JobDriver job(GPcl5e::kCapText);
   const std::u16string text = u"\u20ac\u0141\u03a9";
@@ -1242,7 +1241,7 @@ TEST(GPcl5eBitmapText, CodesPast255GoToASoftFontPerBlockWithoutTheTextAndFontCap
 // and a character the page's edge cuts (a GL/2 label, placed as the
 // vectors are) before one printed as text.
 TEST(GPcl5eTextPage, EdgeToEdgeTextLandsWhereTheVectorsDo) {
-  if (!HaveSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
   TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
   for (int edgeToEdge : {0, 1}) {
     SCOPED_TRACE(edgeToEdge);

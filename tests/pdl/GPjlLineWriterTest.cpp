@@ -120,7 +120,7 @@ TEST(GPjlLineWriterTest, Utf8NamesAreReadInCodePage1252) {
   for (int b = 0x80; b < 0xA0; ++b)
     script += "print(bytes([" + std::to_string(b) + "]).decode('cp1252','replace').encode('utf-8').hex())\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   const std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), 32u);
   for (int b = 0x80; b < 0xA0; ++b) {

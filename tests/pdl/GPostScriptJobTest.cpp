@@ -297,7 +297,7 @@ TEST(GPostScriptJobTest, TheErrorHandlerResourceComesBeforeTheProcSets) {
 
   // The printer prints a report page for the failing job.
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const qvtest::RenderedJob rendered = qvtest::RenderPostScript(gs, out, "errorhandler", 72);
   ASSERT_GE(rendered.pages.size(), 2u) << rendered.errors;
   EXPECT_GT(rendered.pages[1].DarkPixels(), 200u) << "the report is printed";
@@ -608,10 +608,7 @@ std::string TumbleAsked(const std::string& job, const std::string& name, bool ot
       "/setpagedevice {dup /Tumble known {(TUMBLE=) print dup /Tumble get ==} if qvsetpagedevice} def\n";
   if (otherProcessor) prolog += "userdict /FieryXJdict 1 dict put\n";
   const std::string gs = qvtest::PostScriptInterpreter();
-  if (gs.empty()) {
-    ADD_FAILURE() << qvtest::kNoPostScriptInterpreter;
-    return {};
-  }
+  if (!qvtest::HaveJudge(!gs.empty(), qvtest::kNoPostScriptInterpreter)) return {};
   const qvtest::RenderedJob rendered = qvtest::RenderPostScript(gs, prolog + job, name, 36);
   EXPECT_EQ(rendered.errors.find("Error"), std::string::npos) << rendered.errors;
   const size_t at = rendered.errors.find("TUMBLE=");

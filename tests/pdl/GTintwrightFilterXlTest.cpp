@@ -74,7 +74,7 @@ GConfiguration* XlWithCodeLists() {
 
 TEST(GTintwrightFilterXlTest, APclXlJobCarriesTheCodesAndRendersAsWithoutThem) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   auto run = [&](bool withFilter) {
     qvtest::XlJobDriver driver(XlWithCodeLists());
     GTintwrightFilter filter(withFilter ? GTintwrightFilter::kPerGraphic : GTintwrightFilter::kInactive);

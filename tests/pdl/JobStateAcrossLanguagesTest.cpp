@@ -14,6 +14,7 @@
 #include "support/FontTestClasses.h"
 #include "support/JobDriver.h"
 #include "support/TrueTypeTestFace.h"
+#include "support/Judge.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_P(JobStateTest, AJobAfterOneAbortedMidPagePrintsItsDownloadedText) {
   for (int32_t kind : {2, 1}) {
     SCOPED_TRACE(kind == 2 ? "outlines" : "bitmaps");
     TextPrinter text(kind);
-    if (!text.Ok()) GTEST_SKIP() << qvtest::kLiberationSerif << " is not installed";
+    QV_NEED_JUDGE(text.Ok(), std::string(qvtest::kLiberationSerif) + " is not installed");
     const int16_t download = 0;
     JobDriver job(GetParam());
     job.SetJobValue(GFeatureIds::kTrueTypeDownloadChoice, download);

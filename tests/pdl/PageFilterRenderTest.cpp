@@ -199,9 +199,9 @@ std::string Pcl5WatermarkJob(WatermarkingPrintSide& side, int16_t firstPageOnly,
 }
 
 TEST(WatermarkRender, Pcl5ePagesCarryTheWatermarkAtItsAngleOnThePagesAsked) {
-  if (!HaveWatermarkFont()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveWatermarkFont(), "Liberation Sans is not installed");
   const std::string gpcl6 = qvtest::PclInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   WatermarkingPrintSide side(qvtest::ReadFontFile(kWatermarkFontPath));
   struct Case {
     int16_t firstPageOnly;
@@ -266,17 +266,16 @@ std::string OtherLanguageWatermarkJob(WatermarkingPrintSide& side, bool postScri
 }
 
 TEST(WatermarkRender, PclXlAndPostScriptPagesCarryTheWatermarkOnTheFirstPage) {
-  if (!HaveWatermarkFont()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveWatermarkFont(), "Liberation Sans is not installed");
   const std::string gpcl6 = qvtest::PclInterpreter();
   const std::string gs = qvtest::PostScriptInterpreter();
   WatermarkingPrintSide side(qvtest::ReadFontFile(kWatermarkFontPath));
   for (const bool postScript : {false, true}) {
     SCOPED_TRACE(postScript ? "PostScript" : "PCL XL");
     const std::string& interpreter = postScript ? gs : gpcl6;
-    if (interpreter.empty()) {
-      std::printf("skipped: %s is not installed\n", postScript ? "Ghostscript" : "gpcl6");
+    if (!qvtest::HaveJudge(!interpreter.empty(),
+                           postScript ? qvtest::kNoPostScriptInterpreter : qvtest::kNoInterpreter))
       continue;
-    }
     const std::string job = OtherLanguageWatermarkJob(side, postScript);
     const qvtest::RenderedJob rendered =
         postScript ? qvtest::RenderPostScript(gs, job, "watermark-ps", kWatermarkDpi)
@@ -290,9 +289,9 @@ TEST(WatermarkRender, PclXlAndPostScriptPagesCarryTheWatermarkOnTheFirstPage) {
 // Four pages a sheet: two watermarked pages in the sheet's upper cells,
 // each page's watermark shrunk with its page.
 TEST(WatermarkRender, WatermarkedPagesLaidFourToASheetKeepTheirWatermarks) {
-  if (!HaveWatermarkFont()) GTEST_SKIP() << "Liberation Sans is not installed";
+  QV_NEED_JUDGE(HaveWatermarkFont(), "Liberation Sans is not installed");
   const std::string gpcl6 = qvtest::PclInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   using namespace GFeatureIds;
   WatermarkingPrintSide side(qvtest::ReadFontFile(kWatermarkFontPath));
   qvtest::Pcl5JobDriver job;
@@ -360,7 +359,7 @@ GRectangleGraphic* ReducingRender(int16_t l, int16_t t, int16_t r, int16_t b, in
 
 TEST(ReducingRender, TheReducedRunPrintsTheSamePageAsTheRectanglesThemselves) {
   const std::string gpcl6 = qvtest::PclInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
   // Overlapping copies in several greys, a copy within another, exclusive-or
   // over black and over white, and two exclusive-or that cancel.
   const auto run = [] {
@@ -449,8 +448,8 @@ GState* OriginLetterPage(int16_t orientation) {
 TEST(OriginRender, OnePageLandsInOnePlaceInEveryLanguage) {
   const std::string gpcl6 = qvtest::PclInterpreter();
   const std::string gs = qvtest::PostScriptInterpreter();
-  if (gpcl6.empty()) GTEST_SKIP() << qvtest::kNoInterpreter;
-  if (gs.empty()) GTEST_SKIP() << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   constexpr int kDpi = 100;
   for (const int16_t orientation : {int16_t{0}, int16_t{90}}) {
     SCOPED_TRACE(orientation);

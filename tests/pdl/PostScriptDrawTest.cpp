@@ -383,7 +383,7 @@ PsLanding PsLand(int dx, int dy, int orientation, int keepPortrait, int pageWidt
 
 TEST(PostScriptDrawTest, TheReferencePageRendersInEveryOrientationAndEncoding) {
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   using namespace GFeatureIds;
   struct Case {
     const char* name;

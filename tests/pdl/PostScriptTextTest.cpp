@@ -359,9 +359,9 @@ void ExpectLinesLikeFreeType(const std::string& job, const std::string& name, co
 }
 
 TEST(PostScriptTextTest, Type3TextRendersLikeFreeTypeAndGoesDownOnce) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   TextJob job;
   SansFace bitmaps(1);
   const std::u16string first = u"Hamburg";
@@ -416,9 +416,9 @@ struct OutlinePage {
 };
 
 TEST(PostScriptTextTest, Type42TextInTwoSubFontsRendersLikeFreeType) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   // TrueType faces go down as Type 42 when the job asks for them as they are.
   const OutlinePage page(0);
   const std::string& out = page.out;
@@ -500,7 +500,7 @@ struct ByteText {
 
 TEST(PostScriptTextTest, PrinterFontsAreReEncodedForTheTextsCodePage) {
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   TextJob job(PrinterFontConfiguration());
   ArialFace western(4);
   ArialFace central(5);
@@ -544,7 +544,7 @@ TEST(PostScriptTextTest, PrinterFontsAreReEncodedForTheTextsCodePage) {
 namespace {
 
 TEST(PostScriptTextTest, AnExplicitBitmapDownloadSendsAll256CodesUnderItsIdentifier) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   TextJob job;
   SansFace bitmaps(1, 4, 100, 7);
   GDownloadFace download(bitmaps.handle, 0);
@@ -571,7 +571,7 @@ TEST(PostScriptTextTest, AnExplicitBitmapDownloadSendsAll256CodesUnderItsIdentif
 }
 
 TEST(PostScriptTextTest, AReleasedFontIsDeletedAndDownloadedAgainWhenItIsUsed) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   TextJob job;
   // Room for about one face's glyphs: the second face releases the first.
   job.g().GetMemoryBudget().Reset(60000);
@@ -647,7 +647,7 @@ std::string DrawnText(TextJob& job, GTextStringGraphic* graphic) {
 }
 
 TEST(PostScriptTextTest, CodesOfSeveralSubFontsAreShownInOnePassEach) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   // Type 42 shows the Unicode codes themselves.
   TextJob job(nullptr, {{GFeatureIds::kTrueTypeDownloadChoice, 0}});
   SansFace outlines(2, textenc::kUnicode, 100);
@@ -669,7 +669,7 @@ TEST(PostScriptTextTest, CodesOfSeveralSubFontsAreShownInOnePassEach) {
 }
 
 TEST(PostScriptTextTest, BoldAndItalicRequestsShapeOutlineText) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   struct Case {
     const char* what;
     int32_t kind;
@@ -753,9 +753,9 @@ TEST(PostScriptTextTest, TheHandlingQueriesAnswerByFaceAndPrinterFont) {
 namespace {
 
 TEST(PostScriptTextTest, Type1TextIsSynthesisedFromOutlinesAndRendersLikeFreeType) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   // The job asks for TrueType as outline fonts of their own (Type 1); L
   // with stroke and z with acute take allocated codes of the second 256.
   const OutlinePage page(1);
@@ -848,9 +848,9 @@ TEST(PostScriptTextTest, CharstringsEncodeNumbersAndCurvesAsTheFormatSays) {
 namespace {
 
 TEST(PostScriptTextTest, APageMixingPrinterBitmapAndOutlineFontsReadsBack) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   const std::string gs = qvtest::PostScriptInterpreter();
-  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   TextJob job(PrinterFontConfiguration());
   ArialFace printer(4);
   SansFace bitmaps(1);
@@ -916,7 +916,7 @@ std::vector<std::string> SfntsStrings(const std::string& job, const std::string&
 }
 
 TEST(PostScriptTextTest, AnExplicitType42DownloadCarriesTheFaceForFontTools) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   TextJob job;
   SansFace outlines(2, 4, kEm, 7);
   GDownloadFace download(outlines.handle, 0);
@@ -965,7 +965,7 @@ TEST(PostScriptTextTest, AnExplicitType42DownloadCarriesTheFaceForFontTools) {
     // Without fontTools the font goes unjudged; with it, a failing script
     // means it could not read the font.
     std::string probe;
-    if (!qvtest::RunFontTools("print(1)\n", &probe)) GTEST_SKIP() << "fontTools is not available";
+    QV_NEED_JUDGE(qvtest::RunFontTools("print(1)\n", &probe), "fontTools is not available");
     FAIL() << "fontTools could not read the font";
   }
   EXPECT_EQ(answer, "True same\n");
@@ -979,7 +979,7 @@ TEST(PostScriptTextTest, AnExplicitType42DownloadCarriesTheFaceForFontTools) {
 namespace {
 
 TEST(PostScriptTextTest, PassThroughDataFindsTheFontProcSetsAlreadyThere) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   TextJob job;
   // The application's own PostScript comes first; the font procedures go
   // down before it, once, and the driver's text later uses them.
@@ -1000,7 +1000,7 @@ TEST(PostScriptTextTest, PassThroughDataFindsTheFontProcSetsAlreadyThere) {
 namespace {
 
 TEST(PostScriptTextTest, DamagedTrueTypeTablesGoDownWithoutReadingPastThem) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   struct Case {
     const char* what;
     uint32_t tag;
@@ -1039,7 +1039,7 @@ TEST(PostScriptTextTest, DamagedTrueTypeTablesGoDownWithoutReadingPastThem) {
 }
 
 TEST(PostScriptTextTest, OutlineDownloadFollowsAPrinterThatNeedsTrueTypeAsBitmaps) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   // TrueType download choice 0 asks for Type 42 fonts, unless the printer
   // needs TrueType as bitmaps: then the outlines go as a Type 1 font.
   for (int16_t required : {0, 1}) {
@@ -1064,7 +1064,7 @@ TEST(PostScriptTextTest, OutlineDownloadFollowsAPrinterThatNeedsTrueTypeAsBitmap
 namespace {
 
 TEST(PostScriptTextTest, ABitmapFaceWithoutHeightStillMakesAUsableFont) {
-  if (!FileExists(kSansPath)) GTEST_SKIP() << kSansPath << " is not installed";
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
   TextJob job;
   SansFace bitmaps(1, textenc::kUnicode, 0);
   SansText text(bitmaps.handle, u"Bonn", GShortPoint(600, 1200));

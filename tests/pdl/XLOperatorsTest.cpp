@@ -466,7 +466,7 @@ TEST(XLOperatorsTest, BufferedScanLinesNeverWrapTheirByteCount) {
 // the 16-bit forms for those.
 TEST(XLOperatorsTest, TheInterpreterRendersAJobWrittenThroughTheWriters) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
 
   XLFixture f;
   XLStream* s = *f;
@@ -582,7 +582,7 @@ TEST(XLOperatorsTest, TheInterpreterRendersAJobWrittenThroughTheWriters) {
 // dot).
 TEST(XLOperatorsTest, TheInterpreterDrawsImagesScanLinesClipsAndDashes) {
   const std::string interpreter = qvtest::PclInterpreter();
-  ASSERT_FALSE(interpreter.empty()) << qvtest::kNoInterpreter;
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
 
   XLFixture f;
   XLStream* s = *f;

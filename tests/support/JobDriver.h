@@ -292,10 +292,7 @@ class JobDriver {
     }
     if (language_ == PdlLanguage::kPostScript) return RenderPostScriptJob(job, base, dpi);
     const std::string gpcl6 = PclInterpreter();
-    if (gpcl6.empty()) {
-      ADD_FAILURE() << kNoInterpreter;
-      return {};
-    }
+    if (!HaveJudge(!gpcl6.empty(), kNoInterpreter)) return {};
     RenderedJob rendered = RenderPcl(gpcl6, job, base, dpi);
     EXPECT_EQ(rendered.status, 0) << rendered.errors;
     for (const char* complaint : {"Error", "error", "ERROR"})

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Judge.h"
+
 #ifndef QV_GPCL6
 #define QV_GPCL6 ""
 #endif

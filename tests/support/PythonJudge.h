@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Judge.h"
+
 #include "win32/Types.h"
 
 namespace qvtest {

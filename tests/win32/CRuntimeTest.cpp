@@ -61,7 +61,7 @@ TEST_F(CRuntimeTest, WideCaseTablesAgreeWithPythonOverTheirCoverage) {
       "    u = ord(u) if len(u) == 1 else c\n"
       "    print('%x %x %x' % (c, l, u))\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), 0x180u + (0x3CE - 0x386 + 1) + 0x100);
   for (const std::string& line : lines) {
@@ -97,7 +97,7 @@ TEST_F(CRuntimeTest, NarrowCaseUnderCodePagesAgreesWithPython) {
       "    row.append('%02x%02x' % (lo, up))\n"
       "  print(''.join(row))\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   std::vector<std::string> lines = qvtest::Lines(output);
   const char* locales[] = {".1252", ".1250", ".1251", ".1253"};
   ASSERT_EQ(lines.size(), 4u);

@@ -80,7 +80,7 @@ TEST_F(CodePageTest, ConversionsAgreeWithPython) {
     script += "print(bytes.fromhex('" + qvtest::HexUtf16(c.text) + "').decode('utf-16-le').encode('" +
               c.pythonName + "','replace').hex())\n";
   std::string output;
-  if (!qvtest::RunPython(script, &output)) GTEST_SKIP() << "python3 is not available";
+  QV_NEED_JUDGE(qvtest::RunPython(script, &output), "python3 is not available");
   std::vector<std::string> lines = qvtest::Lines(output);
   ASSERT_EQ(lines.size(), decode.size() + encode.size());
   for (size_t i = 0; i < decode.size(); ++i)
