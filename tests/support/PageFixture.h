@@ -58,6 +58,11 @@ class Host : public qvtest::TestDriverInstance {
     ++applied;
     return qvtest::TestDriverInstance::ApplyDocumentSettings(settings);
   }
+  // A copy of the printer's defaults a test gives (none without them).
+  GAttributeComposite* CreateDefaultSettings() override {
+    return defaults != nullptr ? static_cast<GAttributeComposite*>(defaults->DeepCopy()) : nullptr;
+  }
+  std::unique_ptr<GAttributeComposite> defaults;
   std::vector<std::pair<int16_t, std::string>> papers;
   int applied = 0;
 };
