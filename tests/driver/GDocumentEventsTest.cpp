@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
@@ -11,6 +12,7 @@
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
 #include "support/DriverInstanceTestSupport.h"
+#include "support/RecordingPeripheral.h"
 #include "support/FakeCompanionModules.h"
 #include "win32/Environment.h"
 #include "win32/Registry.h"
@@ -24,6 +26,17 @@
 namespace {
 
 using namespace GFeatureIds;
+
+// The driver instance of the events: custom paper ids resolve through a
+// table the test fills.
+class EventsInstance : public qvtest::TestDriverInstance {
+ public:
+  int16_t ResolvePaperId(GAttributeComposite*, int16_t paperId) override {
+    auto found = resolved.find(paperId);
+    return found != resolved.end() ? found->second : paperId;
+  }
+  std::map<int16_t, int16_t> resolved;
+};
 
 // The driver object as the document events see it.
 class FakeHost : public MDocumentEventHost {
@@ -54,7 +67,7 @@ class FakeHost : public MDocumentEventHost {
   RWWString LoadUIString(UINT id) override { return RWWString(id == 11029 ? u"Untitled" : u"UNTITLED"); }
   RWWString LoadResourceString(UINT id) override { return LoadUIString(id); }
 
-  qvtest::TestDriverInstance instance;
+  EventsInstance instance;
   HANDLE printer = nullptr;
   const void* loaded = nullptr;
   int loadResult = 1;
@@ -390,6 +403,91 @@ TEST_F(DocumentEventsTest, NUpDecidesWhetherTheJobFillsMoreThanOneSheet) {
     Event(DOCUMENTEVENT_ENDDOCPOST);
     EXPECT_EQ(host.sheets, c.sheets) << c.nup << " " << c.pages;
   }
+}
+
+// The end-of-job sheet of a manual two-sided job: shown when the job
+// fills more than one sheet or is a booklet, and left out where the
+// printer's duplex unit takes the paper itself (a size of its list, with
+// the straight paper path off and a medium type it allows).
+struct EndSheetCase {
+  const char* what;
+  int pages;
+  int16_t booklet;          // BookletPrintingChoice
+  int16_t straightPath;     // 905, -1 when absent
+  const char* mediaType;    // MediaType text
+  int16_t paperSize;        // PaperSize
+  int16_t fitToOther;       // FitToOtherSizeChoice
+  int16_t target;           // TargetSizeChoice, -1 when absent
+  int16_t duplexUnit;       // DuplexUnit
+  int sheets;               // end-of-job sheets shown
+};
+
+const EndSheetCase kEndSheetCases[] = {
+    {"one page", 1, 0, 0, "Plain", 7, 0, -1, 1, 0},
+    {"one page of a booklet", 1, 1, -1, "Plain", 7, 0, -1, 1, 1},
+    {"three pages", 3, 0, -1, "Plain", 1, 0, -1, 1, 1},
+    {"a size the duplex unit takes", 3, 0, 0, "Plain", 1, 0, -1, 1, 0},
+    {"a booklet on a size the duplex unit takes", 1, 1, 0, "Plain", 5, 0, -1, 1, 0},
+    {"the straight paper path", 3, 0, 1, "Plain", 1, 0, -1, 1, 1},
+    {"no duplex unit", 3, 0, 0, "Plain", 1, 0, -1, 0, 1},
+    {"a size the unit does not take", 3, 0, 0, "Plain", 7, 0, -1, 1, 1},
+    {"a medium type the printer refuses", 3, 0, 0, "Transparency", 1, 0, -1, 1, 1},
+    {"11x17 printed on the target size", 3, 0, 0, "Plain", 21, 0, 5, 1, 0},
+    {"A3 printed on the target size", 3, 0, 0, "Plain", 22, 0, 7, 1, 1},
+    {"11x17 without a target size", 3, 0, 0, "Plain", 21, 0, -1, 1, 1},
+    {"fitted to a size the unit takes", 3, 0, 0, "Plain", 7, 1, 1, 1, 0},
+    {"fitted to a size the unit does not take", 3, 0, 0, "Plain", 1, 1, 7, 1, 1},
+    {"a custom paper resolving to a size the unit takes", 3, 0, 0, "Plain", 0x4005, 0, -1, 1, 0},
+    {"a custom paper the printer does not know", 3, 0, 0, "Plain", 0x4001, 0, -1, 1, 1},
+};
+
+TEST_F(DocumentEventsTest, TheEndOfJobSheetIsLeftOutWhereTheDuplexUnitTakesThePaper) {
+  // The printer: its duplex unit takes letter (1) and 5; it refuses
+  // transparencies; custom paper 0x4005 is size 5.
+  auto* model = new GAttributeComposite();
+  auto* printer = new qvtest::RecordingPeripheral();
+  printer->SetFeatureId(kDeviceEntry);
+  model->AddChild(printer);
+  const int32_t none = 0;
+  auto* duplexSizes = new GAttributeComposite(&kDuplexUnitPaperSizes);
+  for (int16_t size : {1, 5}) duplexSizes->AddChild(new GValueAttribute(size, &none));
+  printer->GetConfiguration()->AddChild(duplexSizes);
+  auto* refused = new GAttributeComposite(&kMediaTypesNotAllowed);
+  refused->AddChild(new GStringAttribute(RWCString("Transparency"), &none));
+  printer->GetConfiguration()->AddChild(refused);
+  host.instance.SetDeviceModel(model);
+  host.instance.resolved[0x4005] = 5;
+
+  for (const EndSheetCase& c : kEndSheetCases) {
+    SCOPED_TRACE(c.what);
+    host.sheets = 0;
+    GAttributeComposite* group = Install({{&kDriverDecidesSheet, 1},
+                                          {&kDuplex, 1},
+                                          {&kManualDuplex, 1},
+                                          {&kBookletPrintingChoice, c.booklet},
+                                          {&kPaperSize, c.paperSize},
+                                          {&kFitToOtherSizeChoice, c.fitToOther},
+                                          {&kDuplexUnit, c.duplexUnit}});
+    if (c.straightPath >= 0) group->AddChild(new GValueAttribute(c.straightPath, &kStraightPaperPath));
+    if (c.target >= 0) group->AddChild(new GValueAttribute(c.target, &kTargetSizeChoice));
+    group->AddChild(new GStringAttribute(RWCString(c.mediaType), &kMediaType));
+    Event(DOCUMENTEVENT_STARTDOC);
+    Event(DOCUMENTEVENT_STARTDOCPOST);
+    for (int p = 0; p < c.pages; ++p) Event(DOCUMENTEVENT_ENDPAGE);
+    Event(DOCUMENTEVENT_ENDDOCPOST);
+    EXPECT_EQ(host.sheets, c.sheets);
+  }
+}
+
+TEST_F(DocumentEventsTest, NoEndOfJobSheetUnlessTheDriverDecides) {
+  // A booklet of a manual two-sided job whose settings leave the sheet to
+  // the application.
+  Install({{&kDuplex, 1}, {&kManualDuplex, 1}, {&kBookletPrintingChoice, 1}});
+  Event(DOCUMENTEVENT_STARTDOC);
+  Event(DOCUMENTEVENT_STARTDOCPOST);
+  for (int p = 0; p < 4; ++p) Event(DOCUMENTEVENT_ENDPAGE);
+  Event(DOCUMENTEVENT_ENDDOCPOST);
+  EXPECT_EQ(host.sheets, 0);
 }
 
 TEST_F(DocumentEventsTest, TheJobNameAnswerIsBoundedWithoutATerminator) {

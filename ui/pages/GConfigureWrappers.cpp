@@ -42,15 +42,17 @@ constexpr int32_t kSnapshotValues[] = {kDuplexUnit,  kManualDuplex,           kC
                                        kIncludeTypesInSourceList, kFontDimmsInstalled};
 constexpr int32_t kSnapshotTexts[] = {kAccessoryOutputBins, kOptionalPaperSources};
 
+// The value, or the fallback when the settings lack it (the view answers
+// 0 for a missing value).
 int16_t SheetValue(GUISession* session, int32_t id, int fallback = 0) {
-  int value = fallback;
-  if (session != nullptr) session->GetSettingsView().GetInt(&id, &value);
+  int value = 0;
+  if (session == nullptr || session->GetSettingsView().GetInt(&id, &value) == 0) value = fallback;
   return static_cast<int16_t>(value);
 }
 
 int16_t ReferenceValue(GUISession* session, int32_t id, int fallback = 0) {
-  int value = fallback;
-  if (session != nullptr) session->GetReferenceSettingsView().GetInt(&id, &value);
+  int value = 0;
+  if (session == nullptr || session->GetReferenceSettingsView().GetInt(&id, &value) == 0) value = fallback;
   return static_cast<int16_t>(value);
 }
 
@@ -311,11 +313,14 @@ void GHardDiskWrapper::SetControlFromFeature(int force) {
   ShowControl(1, 1);
   int16_t retention = Disk()->GetJobRetention();
   const bool enoughMemory = Disk()->GetMemory() >= kEnoughMemory;
-  if (!disk && !enoughMemory) {
+  // Retention that needs the disk goes off without the disk or the memory
+  // to stand in for it; retention that does not need it stays as set.
+  const bool needsDisk = Disk()->GetNeedsDisk() != 0;
+  if (needsDisk && !disk && !enoughMemory) {
     Disk()->SetJobRetention(0);
     retention = 0;
   }
-  if (Disk()->GetNeedsDisk() != 0 && !enoughMemory) {
+  if (needsDisk && !enoughMemory) {
     EnableControl(1, disk ? 1 : 0);
     SetBox(dialog_, GetControlId(1), retention != 0 && disk);
     return;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -237,5 +238,83 @@ TEST_P(FontsGroupTest, IsHiddenWithoutTheOptionOrSupport) {
 
 INSTANTIATE_TEST_SUITE_P(SupportAndOption, FontsGroupTest,
                          ::testing::Values(std::pair<int, int>{1, 0}, std::pair<int, int>{0, 1}));
+
+// Job retention beside the hard disk, where the printer offers it (its
+// defaults say whether it does and whether it needs the disk): what the
+// More dialog shows when it opens and after the user clicks one of the two
+// boxes, and what is stored on OK.
+struct RetentionCase {
+  const char* what;
+  int16_t available;  // JobRetentionAvailable of the printer's defaults
+  int16_t needsDisk;  // JobRetentionNeedsDisk of the printer's defaults
+  int16_t memory;
+  int16_t disk;
+  int16_t retention;      // JobRetention before the dialog opens
+  int16_t autoRetention;  // AutoJobRetention, -1 when the settings lack it
+  int click;              // 0, kHardDisk or kRetention
+  bool shown, enabled, checked;  // the retention box at the end
+  int16_t stored;                // JobRetention after OK
+};
+
+void PrintTo(const RetentionCase& c, std::ostream* out) { *out << c.what; }
+
+class JobRetentionTest : public ConfigurePageTest, public ::testing::WithParamInterface<RetentionCase> {};
+
+TEST_P(JobRetentionTest, FollowsTheDiskAndTheMemory) {
+  const RetentionCase& c = GetParam();
+  host_.defaults.reset(Group(360, {Value(kJobRetentionAvailable, c.available), Value(kJobRetentionNeedsDisk, c.needsDisk)}));
+  SetSetting(kMemory, c.memory);
+  SetSetting(kPrinterHardDisk, c.disk);
+  SetSetting(kJobRetention, c.retention);
+  if (c.autoRetention >= 0) SetSetting(kAutoJobRetention, c.autoRetention);
+  Open(4);
+  bool shown = false;
+  bool enabled = false;
+  bool checked = false;
+  auto look = [&](HWND d) {
+    shown = IsWindowVisible(GetDlgItem(d, kRetention)) != 0;
+    enabled = Enabled(d, kRetention);
+    checked = Checked(d, kRetention);
+  };
+  std::vector<DialogAction> more;
+  if (c.click != 0) more.push_back(DialogAction::Click(c.click));
+  more.push_back(DialogAction::Inspect(look));
+  more.push_back(DialogAction::Close(IDOK));
+  Run(kConfigurePage, {DialogAction::Click(kMore), DialogAction::Close(IDOK)}, {more});
+  EXPECT_EQ(shown, c.shown);
+  if (c.shown) {
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(checked, c.checked);
+  }
+  EXPECT_EQ(Setting(kJobRetention), c.stored);
+}
+
+const RetentionCase kRetentionCases[] = {
+    // Opening the dialog.
+    {"NotOfferedIsHiddenAndKept", 0, 1, 16, 0, 1, -1, 0, false, false, false, 1},
+    {"NeedsDiskWithoutDiskOrMemoryIsOffAndDisabled", 1, 1, 16, 0, 1, -1, 0, true, false, false, 0},
+    {"NeedsDiskWithDiskShowsIt", 1, 1, 16, 1, 1, -1, 0, true, true, true, 1},
+    {"NeedsDiskWithDiskShowsItOff", 1, 1, 16, 1, 0, -1, 0, true, true, false, 0},
+    {"NeedsDiskEnoughMemoryWithoutDisk", 1, 1, 64, 0, 1, -1, 0, true, true, true, 1},
+    {"NoDiskNeededKeepsItWithoutDiskOrMemory", 1, 0, 16, 0, 1, -1, 0, true, true, true, 1},
+    {"NoDiskNeededWithDisk", 1, 0, 16, 1, 1, -1, 0, true, true, true, 1},
+    // Clicking the disk box.
+    {"NewDiskTurnsItOn", 1, 1, 16, 0, 0, -1, kHardDisk, true, true, true, 1},
+    {"NewDiskLeavesItOffWithoutAutomaticRetention", 1, 1, 16, 0, 0, 0, kHardDisk, true, true, false, 0},
+    {"NewDiskWithoutTheOfferChangesNothing", 0, 1, 16, 0, 0, 1, kHardDisk, false, false, false, 0},
+    {"RemovedDiskWithLittleMemoryTurnsItOff", 1, 1, 16, 1, 1, 0, kHardDisk, true, false, false, 0},
+    {"RemovedDiskWithEnoughMemoryKeepsIt", 1, 1, 64, 1, 1, 0, kHardDisk, true, true, true, 1},
+    {"NoDiskNeededRemovedDiskWithEnoughMemoryKeepsIt", 1, 0, 64, 1, 1, 0, kHardDisk, true, true, true, 1},
+    {"NoDiskNeededRemovedDiskWithLittleMemoryKeepsIt", 1, 0, 16, 1, 1, 0, kHardDisk, true, true, true, 1},
+    // Clicking the retention box.
+    {"OnWithTheDisk", 1, 1, 16, 1, 0, -1, kRetention, true, true, true, 1},
+    {"OffWithTheDisk", 1, 1, 16, 1, 1, -1, kRetention, true, true, false, 0},
+    {"OnWithEnoughMemory", 1, 1, 64, 0, 0, -1, kRetention, true, true, true, 1},
+    {"OnWithoutNeedingTheDisk", 1, 0, 16, 0, 0, -1, kRetention, true, true, true, 1},
+    {"OffWithoutNeedingTheDisk", 1, 0, 16, 0, 1, -1, kRetention, true, true, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JobRetentionTest, ::testing::ValuesIn(kRetentionCases),
+                         [](const ::testing::TestParamInfo<RetentionCase>& info) { return std::string(info.param.what); });
 
 }  // namespace configure_page_test
