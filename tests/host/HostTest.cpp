@@ -12,6 +12,7 @@
 #include <cmath>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -286,8 +287,9 @@ TEST(HostCaps, ListsEveryIndexTheModuleAnswers) {
   for (const char* line :
        {"Index Capability Answer Values", " 1 DC_FIELDS 0x[0-9A-F]{8}", " 2 DC_PAPERS 4 \\(see Papers\\)",
         " 4 DC_MINEXTENT \\d+ 762 x 1270 \\(0.1 mm\\)",
-        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)", " 6 DC_BINS 4 6, 1, 16680, 16681",
-        " 7 DC_DUPLEX 1", " 12 DC_BINNAMES 4 \" Tray 1\", \" Tray 2\", \"Top Bin\", \"Rear Bin\"",
+        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)", " 6 DC_BINS 11 6, 1, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688",
+        " 7 DC_DUPLEX 1", " 12 DC_BINNAMES 11 \" Tray 1\", \" Tray 2\", \"Top Bin \\(Face-Down\\)\", \"Left Bin \\(Face-Up\\)\", "
+        "\"Stapler Bin\", \"Stacker Bin\", \"Mailbox 1\", \"Mailbox 2\", \"Mailbox 3\", \"Mailbox 4\", \"Mailbox 5\"",
         " 22 DC_COLLATE 1", " 30 DC_STAPLE 1", " 8 DC_SIZE 220", " 9 DC_EXTRA 952", " 10 DC_VERSION 0x00000401",
         " 11 DC_DRIVER 24", " 13 DC_ENUMRESOLUTIONS \\d+ 600x600.*", " 17 DC_ORIENTATION 90", " 18 DC_COPIES 999",
         " 25 DC_PERSONALITY 1 PCL 5e", " 28 DC_PRINTERMEM 64", " 33 DC_NUP 5 2, 4, 6, 9, 16",
@@ -654,7 +656,8 @@ TEST(HostPrint, TheSampleJobIsItsPageBetweenThePjlHeaderAndFooter) {
   const std::string header = kPjlUel + "@PJL JOB NAME=\"Quarterly report\"\r\n" +
                              "@PJL COMMENT \"OS Info: (n/a);0.0;0.0;\"\r\n" +
                              "@PJL SET JOBATTR=\"JobAcct4=<time>\"\r\n" + "@PJL SET DUPLEX=OFF\r\n" +
-                             "@PJL SET PAPER=LETTER\r\n" + "@PJL SET RESOLUTION=600\r\n" +
+                             "@PJL SET OUTBIN=UPPER\r\n" + "@PJL SET FINISH=NONE\r\n" + "@PJL SET PAPER=LETTER\r\n" +
+                             "@PJL SET HOLD=OFF\r\n" + "@PJL SET RESOLUTION=600\r\n" +
                              "@PJL ENTER LANGUAGE=PCL\r\n";
   const std::string footer = kPjlUel + "@PJL EOJ NAME=\"Quarterly report\"\r\n" + kPjlUel;
   const std::string job = MaskedJob(out);
@@ -800,29 +803,36 @@ TEST(HostPrint, TheHeaderCarriesTheJobsSettings) {
     std::string lines;
     std::string language;
   };
+  // The sample printer's job settings send the top bin with no finishing
+  // ahead of the paper, and job retention (off) after it.
+  const std::string bin = "@PJL SET OUTBIN=UPPER\r\n@PJL SET FINISH=NONE\r\n";
   const std::string paper = "@PJL SET PAPER=LETTER\r\n";
+  const std::string kept = "@PJL SET HOLD=OFF\r\n";
   const std::vector<Case> cases = {
       {"PrinterCopies", {"--set", "dmCopies=3", "--set", "dmCollate=1"},
-       "@PJL SET QTY=3\r\n@PJL SET DUPLEX=OFF\r\n" + paper, "PCL"},
-      {"DriverCopies", {"--set", "dmCopies=3"}, "@PJL SET DUPLEX=OFF\r\n" + paper, "PCL"},
+       "@PJL SET QTY=3\r\n@PJL SET DUPLEX=OFF\r\n" + bin + paper + kept, "PCL"},
+      {"DriverCopies", {"--set", "dmCopies=3"}, "@PJL SET DUPLEX=OFF\r\n" + bin + paper + kept, "PCL"},
       {"DuplexWithTheDuplexUnit", {"--set", "dmDuplex=2"},
-       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + paper, "PCL"},
+       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + bin + paper + kept, "PCL"},
       {"ShortEdgeDuplex", {"--set", "dmDuplex=3"},
-       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + paper, "PCL"},
+       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + bin + paper + kept, "PCL"},
       {"ManualDuplex", {"--set", "dmDuplex=2", "--set", "245=1"},
-       "@PJL SET MANUALDUPLEX=ON\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + paper, "PCL"},
-      {"Resolution", {"--set", "323=300"}, "@PJL SET DUPLEX=OFF\r\n", "PCL"},
-      {"ExtensionBin", {"--set", "248=16"}, "@PJL SET DUPLEX=OFF\r\n@PJL SET OUTBIN=OPTIONALOUTBIN2\r\n" + paper, "PCL"},
+       "@PJL SET MANUALDUPLEX=ON\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + bin + paper + kept,
+       "PCL"},
+      {"Resolution", {"--set", "323=300"}, "@PJL SET DUPLEX=OFF\r\n" + bin + kept, "PCL"},
+      {"ExtensionBin", {"--set", "248=16"},
+       "@PJL SET DUPLEX=OFF\r\n@PJL SET OUTBIN=OPTIONALOUTBIN2\r\n@PJL SET FINISH=NONE\r\n" + paper + kept, "PCL"},
       {"JobNameFromTheJobText", {"--set", "287=1", "--set", "1035=0", "--set", "282=held"},
-       "@PJL SET DUPLEX=OFF\r\n" + paper +
+       "@PJL SET DUPLEX=OFF\r\n" + bin + paper +
            "@PJL SET HOLD=ON\r\n@PJL SET HOLDTYPE=PUBLIC\r\n@PJL SET USERNAME=\"\"\r\n"
            "@PJL SET JOBNAME=\"Q1 REPORT.TXT\"\r\n",
        "PCL"},
-      {"Temperature", {"--set", "907=0"}, "@PJL SET DUPLEX=OFF\r\n" + paper + "@PJL SET TRAY1TEMP=HIGH\r\n", "PCL"},
+      {"Temperature", {"--set", "907=0"}, "@PJL SET DUPLEX=OFF\r\n" + bin + paper + "@PJL SET TRAY1TEMP=HIGH\r\n" + kept,
+       "PCL"},
       {"TemperatureOfBothTrays", {"--set", "907=1", "--set", "931=1"},
-       "@PJL SET DUPLEX=OFF\r\n" + paper + "@PJL SET TRAY2TEMP=LOW\r\n@PJL SET TRAY1TEMP=LOW\r\n", "PCL"},
-      {"PclXl", {"--language", "pclxl"}, "@PJL SET DUPLEX=OFF\r\n" + paper, "PCLXL"},
-      {"PostScript", {"--language", "postscript"}, "@PJL SET DUPLEX=OFF\r\n" + paper, "POSTSCRIPT"},
+       "@PJL SET DUPLEX=OFF\r\n" + bin + paper + "@PJL SET TRAY2TEMP=LOW\r\n@PJL SET TRAY1TEMP=LOW\r\n" + kept, "PCL"},
+      {"PclXl", {"--language", "pclxl"}, "@PJL SET DUPLEX=OFF\r\n" + bin + paper + kept, "PCLXL"},
+      {"PostScript", {"--language", "postscript"}, "@PJL SET DUPLEX=OFF\r\n" + bin + paper + kept, "POSTSCRIPT"},
   };
   for (const Case& c : cases) {
     const fs::path out = g_root / (std::string(c.name) + ".prn");
@@ -1153,6 +1163,82 @@ TEST(HostPrint, ScaleChangesTheMarkedAreaByTheFactorAsked) {
   }
 }
 
+TEST(HostPrint, APageLandsInTheSamePlaceInEveryLanguage) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  const std::string gs = qvtest::PostScriptInterpreter();
+  ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
+  // A 72-point square 72 points into the printable area. The printable
+  // area of each paper starts where the printer's PCL logical page does:
+  // 1/4 inch in on Letter, 142 dots of 600 on A4, and 120 dots of 600 from
+  // the top on both.
+  const struct {
+    const char* paper;
+    const char* devmodePaper;
+    double left, top, height;  // where the square must land, and the sheet
+  } papers[] = {{"Letter", "1", 18.0 + 72, 14.4 + 72, 792}, {"A4", "9", 17.04 + 72, 14.16 + 72, 841.68}};
+  for (const auto& paper : papers) {
+    const fs::path pages = g_root / (std::string("placed-") + paper.paper + ".txt");
+    std::ofstream(pages) << "page " << paper.paper << "\nbrush solid\npen none\nrectangle 72 72 72 72\n";
+    for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+      const std::string name = std::string(paper.paper) + "-" + language;
+      SCOPED_TRACE(name);
+      fs::path out = g_root / ("placed-" + name + ".prn");
+      const Result r = Print({"--page", pages.string(), "--language", language, "--set",
+                              std::string("dmPaperSize=") + paper.devmodePaper, "--out", out.string()});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const bool postScript = std::string(language) == "postscript";
+      if (postScript) {
+        const fs::path plain = out.string() + ".ps";
+        std::ofstream(plain, std::ios::binary) << qvtest::UnwrapPostScriptJob(ReadText(out));
+        out = plain;
+      }
+      const auto areas = MarkedAreas(postScript ? gs : gpcl6, out);
+      ASSERT_EQ(areas.size(), 1u);
+      const auto& a = areas[0];
+      // Within a device pixel or two at the fill's edges.
+      EXPECT_NEAR(a[0], paper.left, 1.0) << "left";
+      EXPECT_NEAR(paper.height - a[3], paper.top, 1.0) << "top";
+      EXPECT_NEAR(a[2] - a[0], 72.0, 1.0) << "width";
+    }
+  }
+}
+
+TEST(HostPrint, PclXlNamesTheStandardPapersInsteadOfSendingCustomSizes) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
+  const struct {
+    const char* paper;
+    const char* devmodePaper;
+    const char* name;
+    int width, height;  // the rendered sheet at 20 dpi
+  } papers[] = {{"Letter", "1", "LETTER", 170, 220}, {"Legal", "5", "LEGAL", 170, 280}, {"A4", "9", "A4", 165, 234}};
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(paper.paper);
+    const fs::path pages = g_root / (std::string("xl-paper-") + paper.paper + ".txt");
+    std::ofstream(pages) << "page " << paper.paper << "\nbrush solid\nrectangle 72 72 72 72\n";
+    const fs::path out = g_root / (std::string("xl-paper-") + paper.paper + ".prn");
+    const Result r = Print({"--page", pages.string(), "--language", "pclxl", "--set",
+                            std::string("dmPaperSize=") + paper.devmodePaper, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string job = ReadText(out);
+    const size_t xl = job.find(") QV-PCL XL");
+    ASSERT_NE(xl, std::string::npos);
+    const std::string stream = job.substr(xl);
+    // The paper's name as a ubyte array (0xC8), followed by the MediaSize
+    // attribute (0xF8 0x25); no CustomMediaSize attribute (0xF8 0x2F).
+    const std::string named = std::string("\xC8\xC1") + static_cast<char>(std::strlen(paper.name)) + '\0' +
+                              paper.name + "\xF8\x25";
+    EXPECT_NE(stream.find(named), std::string::npos);
+    EXPECT_EQ(stream.find("\xF8\x2F"), std::string::npos) << "no custom size";
+    const qvtest::RenderedJob rendered = qvtest::RenderPcl(gpcl6, job, std::string("xl-paper-") + paper.paper, 20);
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    EXPECT_NEAR(rendered.pages[0].width, paper.width, 1);
+    EXPECT_NEAR(rendered.pages[0].height, paper.height, 1);
+  }
+}
+
 TEST(HostPrint, BookletFoldsASevenPageDocumentOntoTwoSheets) {
   const std::string gpcl6 = qvtest::PclInterpreter();
   QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
@@ -1324,7 +1410,8 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   }
   // Scaled to half and then brought into the printer's margins: the
   // factors multiply, and the half-size page is moved as the whole sheet
-  // is, by the margin transform's scale and offset (100 - 152 pixels).
+  // is, by the margin transform's scale and offset (the printer's margin
+  // less the other line's, scaled).
   const auto half = area("half", "pcl5e", {"--set", "269=50"});
   const auto both = area("half-emulated", "pcl5e", {"--set", "269=50", "--set", "711=1"});
   EXPECT_NEAR(both[2] - both[0], (half[2] - half[0]) * s, 0.5);
