@@ -240,13 +240,6 @@ struct Row {
   std::vector<std::pair<std::string, std::string>> asks;
 };
 
-// Languages in which the mark of a portrait page is not in place yet, and
-// why.
-const std::pair<std::string, const char*> kOpenMarks[] = {
-    {"pcl5e", "PCL 5e draws from its logical page, a quarter inch from the sheet's edge, not from the imageable "
-              "origin of the printer's paper: every mark lies 6 points to the right"},
-};
-
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
@@ -300,16 +293,12 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
     sizesAgree = std::abs(w - ew) <= 1 && std::abs(h - eh) <= 1;
   }
   if (!sizesAgree) faults.push_back("sheets are " + Join(sizes) + " points, not " + Join(papers));
-  const bool markOpen = std::any_of(std::begin(kOpenMarks), std::end(kOpenMarks),
-                                    [&](const auto& open) { return open.first == language; }) &&
-                        !row.landscape;
   if (row.mark && !sheets.empty()) {
     const Box& m = sheets[0].mark;
     const int x = static_cast<int>(std::lround(m.left * 72.0 / kDpi));
     const int y = static_cast<int>(std::lround(m.top * 72.0 / kDpi));
     const bool misplaced = m.Empty() || std::abs(x - row.mark->first) > 2 || std::abs(y - row.mark->second) > 2;
-    if (markOpen && !misplaced) faults.push_back("the mark is in place: take off its note in kOpenMarks");
-    if (misplaced && !markOpen)
+    if (misplaced)
       faults.push_back("the first sheet's mark is at (" + std::to_string(x) + ", " + std::to_string(y) +
                        ") points, not (" + std::to_string(row.mark->first) + ", " +
                        std::to_string(row.mark->second) + ")");
