@@ -132,7 +132,8 @@ class GRenderInstance : public virtual GDriverInstance {
   // driver (257 in the page group).
   virtual void DistributeCopies(MPersistentObject* options, MPersistentObject* job, MPersistentObject* page,
                                 MPersistentObject* installable);
-  // A new medium for the paper (the caller owns it), or null.
+  // A new medium for the paper (the caller owns it), or null; the rules
+  // are GPageMediaRules'.
   virtual GMedia* CreateMediaForPaper(int16_t paperId);
   virtual GMedia* CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
                                           int32_t orientation);
@@ -156,17 +157,12 @@ class GRenderInstance : public virtual GDriverInstance {
   virtual int16_t FinishLetterheadPage();
 
   // ---- The job name ----
-  // Builds the job name and the job text from the document name; returns
-  // the job text.
+  // Builds the job name and the job text from the document name (see
+  // GJobName); returns the job text.
   RWCString BuildJobName();
   // The job group's 1031 receives BuildJobName; without it the job name
   // is emptied.
   void StoreJobName();
-  // UTF-16 to UTF-8 between the cursors; 0 done, 2 output full, 3 bad
-  // surrogate (not lenient).
-  static int EncodeUtf8(const char16_t* wide, const char16_t* wideEnd, uint8_t* bytes, uint8_t* bytesEnd,
-                        int lenient);
-  static uint16_t Utf8Length(const char16_t* wide, const char16_t* end);
 
   // ---- Services for filters and generators ----
   GGrayConversion GetGrayConversion() const { return grayConversion_; }
@@ -265,6 +261,8 @@ class GRenderInstance : public virtual GDriverInstance {
   int GetDocumentCount() const { return documentCount_; }
   // The gate every command passes before it is sent.
   GJobGate& GetJobGate() { return jobGate_; }
+  // The document settings' group by id (borrowed), null when absent.
+  MPersistentObject* Group(int32_t id);
 
  protected:
   // The front end's path hooks, called by EndPath with its value: the first
@@ -274,22 +272,12 @@ class GRenderInstance : public virtual GDriverInstance {
   virtual void EndOutermostPath(GCommand* path, int value) = 0;
   // 1 when the port name names a local port (LPT, USB, DOT4 at its start).
   int IsLocalPort() const;
-  // The document settings' group by id (borrowed), null when absent.
-  MPersistentObject* Group(int32_t id);
 
  private:
   void ResetJobFlags();
   // Where commands are sent: the device model's root peripheral, whose
   // children are the page filters and the printer.
   GPeripheral* PeripheralTree() const;
-  // The page-media rule: the paper size of settings becomes its medium.
-  void ApplyPageMedia(GState* settings, int pageNumber);
-  void ApplyLetterhead(GState* pageSettings);
-  // The large-paper rule: a paper the printer cannot print is printed
-  // scaled onto the paper it can.
-  void ApplyLargePaper(GState* jobState);
-  // Pages of the first sheet for the tray choice (different first page).
-  int FirstSheetPages(MPersistentObject* job);
   int DocumentHasRun() const { return documentRan_; }
   // The font database moves to the instance's driver-server handle.
   void KeyFontDatabase();

@@ -30,6 +30,7 @@
 #include "model/MPersistentComposite.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GJobName.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
@@ -784,12 +785,12 @@ TEST(RenderInstanceUtf8Test, EncodesUtf16WithSurrogatesAndReportsErrors) {
   for (const Case& c : cases) {
     uint8_t out[16] = {};
     const int status =
-        GRenderInstance::EncodeUtf8(c.text.data(), c.text.data() + c.text.size(), out, out + c.room, c.lenient);
+        GJobName::EncodeUtf8(c.text.data(), c.text.data() + c.text.size(), out, out + c.room, c.lenient);
     EXPECT_EQ(status, c.status) << c.bytes.size();
     if (status == 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.bytes.size()), c.bytes);
   }
   const std::u16string mixed = u"a\u00e9\u20ac\xD83D\xDE00";
-  EXPECT_EQ(GRenderInstance::Utf8Length(mixed.data(), mixed.data() + mixed.size()), 1 + 2 + 3 + 3 + 3);
+  EXPECT_EQ(GJobName::Utf8Length(mixed.data(), mixed.data() + mixed.size()), 1 + 2 + 3 + 3 + 3);
 }
 
 TEST_F(RenderInstanceTest, PassThroughDataStartsThePageUnlessPostScriptSendsItDirectly) {
