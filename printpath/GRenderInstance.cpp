@@ -1,6 +1,5 @@
 #include "printpath/GRenderInstance.h"
 
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -43,30 +42,9 @@ using GRenderSettings::ValueIn;
 
 namespace {
 
-// ---- Grey conversion data (process-wide: the last job to select them
-// sets them for every instance) ----
-
+// Loading the library's grey conversion data (process-wide: the last job
+// to select them sets them for every instance).
 std::mutex g_grayMutex;
-std::array<uint8_t, 4> g_grayWeights{};
-std::array<uint8_t, 1280> g_grayTables{};
-
-int WeightedGray(uint8_t r, uint8_t g, uint8_t b) {
-  const uint32_t shift = g_grayWeights[0] % 32u;
-  const uint32_t sum = g_grayWeights[1] * r + g_grayWeights[2] * g + g_grayWeights[3] * b;
-  return static_cast<int>((sum >> shift) & 0xFFu);
-}
-
-int TableGray(uint8_t r, uint8_t g, uint8_t b) {
-  const uint8_t* red = g_grayTables.data();
-  const uint8_t* green = red + 256;
-  const uint8_t* blue = green + 256;
-  const uint8_t* output = blue + 256;
-  const uint8_t* blend = output + 256;
-  const int m = (red[r] + green[g] + blue[b]) % 256;
-  const int spread = ((std::abs(r - g) + std::abs(g - b) + std::abs(b - r)) / 2) % 256;
-  const int w = blend[spread];
-  return ((output[m] * w + (255 - w) * m + 255) >> 8) & 0xFF;
-}
 
 // The bytes of the binary entry with that id below root; null when absent
 // or shorter than needed.
@@ -103,15 +81,11 @@ GMedia* Renumbered(GMedia* medium, const int32_t& id) {
 
 // ---- Construction ----
 
-GRenderInstance::GRenderInstance() : grayConversion_(&GRenderInstance::LuminanceGray) { graphics_.NewFontDatabase(); }
+GRenderInstance::GRenderInstance() : grayConversion_(&LuminanceGray) { graphics_.NewFontDatabase(); }
 
 GRenderInstance::~GRenderInstance() {
   graphics_.DropObjects();
   graphics_.DeleteFontDatabase();
-}
-
-int GRenderInstance::LuminanceGray(uint8_t red, uint8_t green, uint8_t blue) {
-  return (76 * red + 151 * green + 28 * blue + 255) / 256;
 }
 
 GState* GRenderInstance::GetJobState() const { return static_cast<GState*>(jobState_.Pointee()); }
@@ -306,20 +280,20 @@ void GRenderInstance::SelectGrayConversion(uint8_t mode) {
   MPersistentObject* data = GSettingQuery::Find(GetPrinterConfiguration(), kGrayConversionData);
   std::lock_guard<std::mutex> lock(g_grayMutex);
   if (mode == 2 && data != nullptr) {
-    if (const uint8_t* weights = BlobAt(data, kGrayWeights, 4)) {
-      std::memcpy(g_grayWeights.data(), weights, g_grayWeights.size());
+    if (const uint8_t* weights = BlobAt(data, kGrayWeights, kGrayWeightsSize)) {
+      LoadGrayWeights(weights, kGrayWeightsSize);
       grayConversion_ = &WeightedGray;
       return;
     }
   }
   if (mode == 1 && data != nullptr) {
-    if (const uint8_t* tables = BlobAt(data, kGrayTables, 1280)) {
-      std::memcpy(g_grayTables.data(), tables, g_grayTables.size());
+    if (const uint8_t* tables = BlobAt(data, kGrayTables, kGrayTablesSize)) {
+      LoadGrayTables(tables, kGrayTablesSize);
       grayConversion_ = &TableGray;
       return;
     }
   }
-  grayConversion_ = &GRenderInstance::LuminanceGray;
+  grayConversion_ = &LuminanceGray;
 }
 
 int GRenderInstance::IsRasterized(int flag) const { return rasterMode_ == 3 || (rasterMode_ == 2 && flag == 0) ? 1 : 0; }

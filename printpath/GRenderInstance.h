@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "graphics/GGrayConversion.h"
 #include "model/GCountedPtr.h"
 #include "model/GRealPair.h"
 #include "model/GShortPoint.h"
@@ -42,9 +43,6 @@ class GMedia;
 class GPageEnd;
 class GPageStart;
 class GState;
-
-// RGB (8 bits each) to an 8-bit grey value.
-using GGrayConversion = int (*)(uint8_t red, uint8_t green, uint8_t blue);
 
 class GRenderInstance : public virtual GDriverInstance {
  public:
@@ -85,9 +83,10 @@ class GRenderInstance : public virtual GDriverInstance {
   // Decides how the job is rendered (from the document settings, the
   // printer configuration and the host-application flags); 0.
   virtual int16_t BeginJob();
-  // The grey conversion for the job: 2 weighted sum (971), 1 tables (972),
-  // else luminance; the data come from the printer configuration's 970 and
-  // a missing or short entry gives luminance.
+  // The grey conversion for the job, one of the graphics library's: 2
+  // WeightedGray (weights from 971), 1 TableGray (tables from 972), else
+  // LuminanceGray; the data come from the printer configuration's 970 and
+  // are loaded into the library; a missing or short entry gives luminance.
   virtual void SelectGrayConversion(uint8_t mode);
   // Sends a document start for the pending document: 403 (and the job
   // failed) when none is pending; otherwise the status of the send.
@@ -165,8 +164,20 @@ class GRenderInstance : public virtual GDriverInstance {
   void StoreJobName();
 
   // ---- Services for filters and generators ----
-  GGrayConversion GetGrayConversion() const { return grayConversion_; }
-  static int LuminanceGray(uint8_t red, uint8_t green, uint8_t blue);
+  // The job's grey function (see graphics/GGrayConversion.h).
+  GGrayFunction GetGrayConversion() const { return grayConversion_; }
+  // The 8-bit gray of a colour under the job's function: the one gray every
+  // generator gives the colour, as a fill, a pen, a palette entry or an
+  // image pixel.
+  uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
+    return GrayByte(grayConversion_, red, green, blue);
+  }
+  // The grey function of a command's driver instance: its job's when it is
+  // a print-side instance, else none (luminance).
+  static GGrayFunction GrayFunctionOf(GDriverInstance* instance) {
+    GRenderInstance* render = Of(instance);
+    return render != nullptr ? render->GetGrayConversion() : nullptr;
+  }
   // The job's font database (borrowed); null after the release.
   GFontDatabase* GetFontDatabase() const { return graphics_.GetFontDatabase(); }
   // Its records dropped and the font files it saved deleted.
@@ -295,7 +306,7 @@ class GRenderInstance : public virtual GDriverInstance {
   int frontEndCounter_ = 0;
   int pageNumber_ = 0;
   int documentRan_ = 0;
-  GGrayConversion grayConversion_;
+  GGrayFunction grayConversion_;
   GCountedPtr jobState_;
   GRealPair scale_{1.0f, 1.0f};
   int scaledPage_ = 0;
