@@ -417,9 +417,7 @@ uint8_t GBitmapImp::Component(uint32_t value, int component) const {
 
 uint8_t GBitmapImp::Gray(uint8_t red, uint8_t green, uint8_t blue) const {
   // With no function set (callers set one first) the luminance weights hold.
-  if (grayFunction_ == nullptr || grayFunction_ == &LuminanceGray)
-    return static_cast<uint8_t>((30u * red + 59u * green + 11u * blue) / 100);
-  return static_cast<uint8_t>(grayFunction_(red, green, blue) & 0xFF);
+  return GrayByte(grayFunction_, red, green, blue);
 }
 
 uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row, int32_t mode) const {

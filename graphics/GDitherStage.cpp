@@ -52,8 +52,7 @@ int32_t GDitherStage::Start() {
       const uint8_t r = rgb.GetRed();
       const uint8_t g = rgb.GetGreen();
       const uint8_t b = rgb.GetBlue();
-      const uint8_t gray = grayFunction_ == LuminanceGray ? static_cast<uint8_t>((30 * r + 59 * g + 11 * b) / 100)
-                                                          : static_cast<uint8_t>(grayFunction_(r, g, b));
+      const uint8_t gray = GrayByte(grayFunction_, r, g, b);
       for (uint32_t j = 0; j < 8u / sourceBits_; ++j) grayTable_[(i << (sourceBits_ * j)) & 0xFF] = gray;
     }
   } else {

@@ -38,6 +38,12 @@ int TableGray(uint8_t red, uint8_t green, uint8_t blue) {
   return ((byGray[m] * k + (255 - k) * m + 255) / 256) % 256;
 }
 
+uint8_t GrayByte(GGrayFunction function, uint8_t red, uint8_t green, uint8_t blue) {
+  if (function == nullptr || function == &LuminanceGray)
+    return static_cast<uint8_t>((30u * red + 59u * green + 11u * blue) / 100);
+  return static_cast<uint8_t>(function(red, green, blue) & 0xFF);
+}
+
 int LoadGrayWeights(const uint8_t* descriptor, uint32_t length) {
   if (descriptor == nullptr || length < kGrayWeightsSize) return 0;
   std::memcpy(g_weights, descriptor, kGrayWeightsSize);

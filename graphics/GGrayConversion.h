@@ -28,6 +28,12 @@ int WeightedGray(uint8_t red, uint8_t green, uint8_t blue);
 // source), with the tables of the last LoadGrayTables.
 int TableGray(uint8_t red, uint8_t green, uint8_t blue);
 
+// The 8-bit gray of the colour under function: for LuminanceGray (known by
+// the function, not its results) or no function, (30 r + 59 g + 11 b) div
+// 100; for any other function the low byte of its result (LuminanceGray's
+// gray x 257 and the others' 0..255 alike).
+uint8_t GrayByte(GGrayFunction function, uint8_t red, uint8_t green, uint8_t blue);
+
 // The byte counts of the two descriptors.
 constexpr uint32_t kGrayWeightsSize = 4;
 constexpr uint32_t kGrayTablesSize = 1280;

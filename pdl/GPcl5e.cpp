@@ -872,12 +872,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
 GRenderInstance* GPcl5e::RenderInstance() const { return GRenderInstance::Of(GetDriverInstance()); }
 
 uint8_t GPcl5e::GrayOf(const uint8_t rgb[3]) const {
-  GRenderInstance* instance = RenderInstance();
-  const GGrayConversion convert = instance != nullptr ? instance->GetGrayConversion() : nullptr;
-  if (convert == nullptr || convert == &GRenderInstance::LuminanceGray)
-    return static_cast<uint8_t>((rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100);
-  const int gray = convert(rgb[0], rgb[1], rgb[2]);
-  return static_cast<uint8_t>(gray < 0 ? 0 : gray > 255 ? 255 : gray);
+  return GrayByte(GRenderInstance::GrayFunctionOf(GetDriverInstance()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5e::ColourSetup() {

@@ -65,7 +65,7 @@ int GrayOfEntry(const GPaletteTable& palette, uint32_t index, GGrayFunction gray
   GRGBColor rgb;
   GColor* entry = index < palette.GetCount() ? palette.GetEntry(index) : nullptr;
   if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return 255;
-  return gray(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
+  return GrayByte(gray, rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
 }
 
 // The colours an indexed image of bits per pixel stands for: its own

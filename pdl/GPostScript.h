@@ -344,6 +344,3 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
 };
 
 RWCollectable* GPostScriptCreate();
-
-// The luminance of a colour as a byte, 0 black to 255 white.
-uint8_t PsGrayByte(uint8_t red, uint8_t green, uint8_t blue);

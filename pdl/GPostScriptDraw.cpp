@@ -46,20 +46,10 @@ bool PsIsMaskOperation(uint8_t code) { return code == 34 || code == 136 || code 
 
 }  // namespace
 
-uint8_t PsGrayByte(uint8_t red, uint8_t green, uint8_t blue) {
-  return static_cast<uint8_t>(LuminanceGray(red, green, blue) / 257);
-}
-
 uint8_t GPostScript::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
-  if (auto* render = GRenderInstance::Of(driverInstance_)) {
-    if (GGrayConversion convert = render->GetGrayConversion()) {
-      const int gray = convert(red, green, blue);
-      return static_cast<uint8_t>(gray < 0 ? 0 : gray > 255 ? 255 : gray);
-    }
-  }
-  return PsGrayByte(red, green, blue);
+  return GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), red, green, blue);
 }
 
 bool GPostScript::IsMaskRasterOperation() const {

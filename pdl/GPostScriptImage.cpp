@@ -22,6 +22,7 @@
 #include "model/GMedia.h"
 #include "model/GState.h"
 #include "pdl/GPostScript.h"
+#include "printpath/GRenderInstance.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
                                   : static_cast<GRowEncoder*>(new GUncompressedRowEncoder(1, 0));
   GRasterPipelineBuilder pipeline(destination, &source, nullptr, bitmap, colour ? kBitmapRowSwapped : kBitmapRowGray,
                                   dither ? 1 : kPsNoScaling, dither ? GetDitherMatrix() : nullptr, encoder, 0,
-                                  LuminanceGray);
+                                  GRenderInstance::GrayFunctionOf(driverInstance_));
   GRect output;
   pipeline.GetBounds(output);
   const int32_t width = output.Width();

@@ -1,11 +1,15 @@
 #include "pdl/GPrintSide.h"
 
+#include <cstring>
+
 #include "driver/DriverClasses.h"
 #include "graphics/GTTFontPool.h"
 #include "graphics/GraphicsClasses.h"
 #include "model/ModelClasses.h"
+#include "pdl/GPJL.h"
 #include "pdl/GeneratorClasses.h"
 #include "printpath/PrintPathClasses.h"
+#include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
 
 namespace GPrintSide {
@@ -46,7 +50,10 @@ void StartFonts() { GTTFontPool::RegisterInstance(new GTTFontPool); }
 void StopFonts() { GTTFontPool::DestroyInstance(); }
 
 Scope::Scope(GUpwardServices services) {
-  RegisterClasses();
+  // The generators' classes are the last registered: with them present the
+  // program has registered the print side's classes itself.
+  registered_ = std::strcmp(RWFactoryStringIdOf(GPJLClassId).Data(), "NoID") == 0;
+  if (registered_) RegisterClasses();
   AddServices(&services);
   previous_ = InstallUpwardServices(services);
   StartFonts();
@@ -55,7 +62,7 @@ Scope::Scope(GUpwardServices services) {
 Scope::~Scope() {
   StopFonts();
   InstallUpwardServices(previous_);
-  UnregisterClasses();
+  if (registered_) UnregisterClasses();
 }
 
 }  // namespace GPrintSide

@@ -26,7 +26,9 @@ void StopFonts();
 // The print side for the length of a scope, as a program that plays the
 // spooler composes it: the classes registered, the record with the print
 // side's services installed, the font pool started; all undone, in the
-// reverse order, at the end of the scope.
+// reverse order, at the end of the scope. Classes the program registered
+// before the scope stay registered after it: the scope undoes only what it
+// did.
 class Scope {
  public:
   explicit Scope(GUpwardServices services);
@@ -36,6 +38,7 @@ class Scope {
 
  private:
   GUpwardServices previous_;
+  bool registered_ = false;
 };
 
 }  // namespace GPrintSide

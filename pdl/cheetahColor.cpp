@@ -9,6 +9,7 @@
 #include "graphics/GPatternPaint.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
+#include "printpath/GRenderInstance.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ bool PaintRGB(GColorPaint* paint, GRGBColor& rgb) {
   return color != nullptr && color->GetRGBColor(&rgb) != nullptr;
 }
 
-// The palette's entries, each as its bytes (three for RGB, one gray level),
-// padded with zero bytes to 2^bits entries.
-std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, bool rgb) {
+// The palette's entries, each as its bytes (three for RGB, one gray level
+// under the gray function), padded with zero bytes to 2^bits entries.
+std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, bool rgb, GGrayFunction gray) {
   const uint32_t entries = 1u << (bits > kMaxPaletteBits ? kMaxPaletteBits : bits);
   std::vector<uint8_t> bytes(static_cast<size_t>(entries) * (rgb ? 3 : 1), 0);
   const uint32_t count = palette.GetCount() < entries ? palette.GetCount() : entries;
@@ -39,7 +40,7 @@ std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, b
       bytes[i * 3 + 1] = color.GetGreen();
       bytes[i * 3 + 2] = color.GetBlue();
     } else {
-      bytes[i] = static_cast<uint8_t>(LuminanceGray(color.GetRed(), color.GetGreen(), color.GetBlue()));
+      bytes[i] = GrayByte(gray, color.GetRed(), color.GetGreen(), color.GetBlue());
     }
   }
   return bytes;
@@ -60,7 +61,8 @@ int16_t GCheetah::SetColorSource(GColorPaint* paint, bool pen) {
     }
   } else {
     XLSetColorSpace(S(), kColorSpaceGray);
-    const auto gray = static_cast<uint8_t>(LuminanceGray(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
+    const uint8_t gray =
+        GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
     if (pen) {
       XLSetPenSourceGray(S(), gray);
     } else {
@@ -101,7 +103,7 @@ bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixe
     XLSetColorSpace(S(), kColorSpaceRGB);
     return false;
   }
-  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, true);
+  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, true, nullptr);
   XLSetColorSpacePalette(S(), kColorSpaceRGB, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return true;
 }
@@ -111,7 +113,7 @@ bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPix
     XLSetColorSpace(S(), kColorSpaceGray);
     return false;
   }
-  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false);
+  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false, GRenderInstance::GrayFunctionOf(driverInstance_));
   XLSetColorSpacePalette(S(), kColorSpaceGray, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return true;
 }

@@ -26,6 +26,7 @@
 #include "model/GState.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
+#include "printpath/GRenderInstance.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     }
     span = sourceOnly;
     return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, bitmap, rowMode, scalingMode, matrix,
-                                                    encoder, 0, LuminanceGray);
+                                                    encoder, 0, GRenderInstance::GrayFunctionOf(driverInstance_));
   };
   GRect span;
   std::unique_ptr<GRasterPipelineBuilder> pipeline = build(compression, span);

@@ -1,11 +1,7 @@
 #include "printpath/GRenderInstance.h"
 
-#include <array>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <regex>
-#include <string>
 #include <vector>
 
 #include "driver/drvrsrvr.h"
@@ -16,12 +12,10 @@
 #include "model/GCapabilities.h"
 #include "model/GCommand.h"
 #include "model/GConfiguration.h"
-#include "model/GCustomMediaSize.h"
 #include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "model/GMedia.h"
-#include "model/GMediaPool.h"
 #include "model/GPassThroughCommand.h"
 #include "model/GPeripheral.h"
 #include "model/GRangeAttribute.h"
@@ -33,41 +27,24 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GNoCommand.h"
+#include "printpath/GJobName.h"
 #include "printpath/GPageCommand.h"
-#include "win32/CodePage.h"
+#include "printpath/GPageMediaRules.h"
+#include "printpath/GRenderSettings.h"
 
 using namespace GFeatureIds;
+using GRenderSettings::CapabilityBits;
+using GRenderSettings::ChildWithId;
+using GRenderSettings::HasBit;
+using GRenderSettings::HasChild;
+using GRenderSettings::SetValueIn;
+using GRenderSettings::ValueIn;
 
 namespace {
 
-// The media pool's reference medium of the largest paper the printer
-// prints.
-constexpr int16_t kLargestPrintablePaper = 17384;
-
-// ---- Grey conversion data (process-wide: the last job to select them
-// sets them for every instance) ----
-
+// Loading the library's grey conversion data (process-wide: the last job
+// to select them sets them for every instance).
 std::mutex g_grayMutex;
-std::array<uint8_t, 4> g_grayWeights{};
-std::array<uint8_t, 1280> g_grayTables{};
-
-int WeightedGray(uint8_t r, uint8_t g, uint8_t b) {
-  const uint32_t shift = g_grayWeights[0] % 32u;
-  const uint32_t sum = g_grayWeights[1] * r + g_grayWeights[2] * g + g_grayWeights[3] * b;
-  return static_cast<int>((sum >> shift) & 0xFFu);
-}
-
-int TableGray(uint8_t r, uint8_t g, uint8_t b) {
-  const uint8_t* red = g_grayTables.data();
-  const uint8_t* green = red + 256;
-  const uint8_t* blue = green + 256;
-  const uint8_t* output = blue + 256;
-  const uint8_t* blend = output + 256;
-  const int m = (red[r] + green[g] + blue[b]) % 256;
-  const int spread = ((std::abs(r - g) + std::abs(g - b) + std::abs(b - r)) / 2) % 256;
-  const int w = blend[spread];
-  return ((output[m] * w + (255 - w) * m + 255) >> 8) & 0xFF;
-}
 
 // The bytes of the binary entry with that id below root; null when absent
 // or shorter than needed.
@@ -78,39 +55,6 @@ const uint8_t* BlobAt(MPersistentObject* root, int32_t id, uint32_t needed) {
 }
 
 // ---- Settings helpers ----
-
-// A direct child of the group with that id (borrowed), or null.
-MPersistentObject* ChildWithId(MPersistentObject* group, int32_t id) {
-  MPersistentObject* found = nullptr;
-  GSettingQuery::ForEachChild(group, [&](MPersistentObject* child) {
-    if (child != nullptr && child->FeatureId() == id) {
-      found = child;
-      return false;
-    }
-    return true;
-  });
-  return found;
-}
-
-int32_t ValueIn(MPersistentObject* group, int32_t id, int32_t fallback) {
-  int32_t value = 0;
-  return GSettingQuery::Number(ChildWithId(group, id), &value) ? value : fallback;
-}
-
-bool HasChild(MPersistentObject* group, int32_t id) { return ChildWithId(group, id) != nullptr; }
-
-// The group's value id := value; a value attribute is set in place, any
-// other entry gives way to a new one.
-void SetValueIn(MPersistentObject* group, const int32_t& id, int16_t value) {
-  if (group == nullptr) return;
-  MPersistentObject* existing = ChildWithId(group, id);
-  if (auto* attribute = dynamic_cast<GValueAttribute*>(existing)) {
-    attribute->SetValue(value);
-    return;
-  }
-  if (existing != nullptr) delete group->RemoveChildById(id);
-  group->AddChild(new GValueAttribute(value, &id));
-}
 
 // A deep copy of the group's entry with that id added to target.
 void CopyInto(GState* target, MPersistentObject* group, int32_t id) {
@@ -127,27 +71,6 @@ GState* StateFrom(MPersistentObject* group, const int32_t* id) {
   return state;
 }
 
-int HasBit(uint32_t flags, int bit) { return (flags >> bit) & 1u; }
-
-// The capability group's entry as a number (a capability set counts by its
-// bits: the low 32 bits are read).
-bool CapabilityBits(MPersistentObject* group, int32_t id, uint32_t* bits) {
-  MPersistentObject* entry = ChildWithId(group, id);
-  if (entry == nullptr) entry = GSettingQuery::Find(group, id);
-  if (entry == nullptr) return false;
-  if (auto* set = dynamic_cast<GCapabilities*>(entry)) {
-    uint32_t value = 0;
-    for (uint32_t bit = 0; bit < 32; ++bit)
-      if (set->Has(bit)) value |= 1u << bit;
-    *bits = value;
-    return true;
-  }
-  int32_t value = 0;
-  if (!GSettingQuery::Number(entry, &value)) return false;
-  *bits = static_cast<uint32_t>(value);
-  return true;
-}
-
 // The medium's copy with a new feature id (the caller owns it).
 GMedia* Renumbered(GMedia* medium, const int32_t& id) {
   if (medium != nullptr) medium->SetFeatureId(id);
@@ -158,15 +81,11 @@ GMedia* Renumbered(GMedia* medium, const int32_t& id) {
 
 // ---- Construction ----
 
-GRenderInstance::GRenderInstance() : grayConversion_(&GRenderInstance::LuminanceGray) { graphics_.NewFontDatabase(); }
+GRenderInstance::GRenderInstance() : grayConversion_(&LuminanceGray) { graphics_.NewFontDatabase(); }
 
 GRenderInstance::~GRenderInstance() {
   graphics_.DropObjects();
   graphics_.DeleteFontDatabase();
-}
-
-int GRenderInstance::LuminanceGray(uint8_t red, uint8_t green, uint8_t blue) {
-  return (76 * red + 151 * green + 28 * blue + 255) / 256;
 }
 
 GState* GRenderInstance::GetJobState() const { return static_cast<GState*>(jobState_.Pointee()); }
@@ -361,20 +280,20 @@ void GRenderInstance::SelectGrayConversion(uint8_t mode) {
   MPersistentObject* data = GSettingQuery::Find(GetPrinterConfiguration(), kGrayConversionData);
   std::lock_guard<std::mutex> lock(g_grayMutex);
   if (mode == 2 && data != nullptr) {
-    if (const uint8_t* weights = BlobAt(data, kGrayWeights, 4)) {
-      std::memcpy(g_grayWeights.data(), weights, g_grayWeights.size());
+    if (const uint8_t* weights = BlobAt(data, kGrayWeights, kGrayWeightsSize)) {
+      LoadGrayWeights(weights, kGrayWeightsSize);
       grayConversion_ = &WeightedGray;
       return;
     }
   }
   if (mode == 1 && data != nullptr) {
-    if (const uint8_t* tables = BlobAt(data, kGrayTables, 1280)) {
-      std::memcpy(g_grayTables.data(), tables, g_grayTables.size());
+    if (const uint8_t* tables = BlobAt(data, kGrayTables, kGrayTablesSize)) {
+      LoadGrayTables(tables, kGrayTablesSize);
       grayConversion_ = &TableGray;
       return;
     }
   }
-  grayConversion_ = &GRenderInstance::LuminanceGray;
+  grayConversion_ = &LuminanceGray;
 }
 
 int GRenderInstance::IsRasterized(int flag) const { return rasterMode_ == 3 || (rasterMode_ == 2 && flag == 0) ? 1 : 0; }
@@ -488,15 +407,6 @@ GDocumentStart* GRenderInstance::CreateDocumentStart(const RWWString& documentNa
 
 GDocumentEnd* GRenderInstance::CreateDocumentEnd() { return new GDocumentEnd; }
 
-int GRenderInstance::FirstSheetPages(MPersistentObject* job) {
-  const int32_t duplex = ValueIn(job, kDuplex, 0);
-  const int32_t booklet = ValueIn(job, kBookletPrintingChoice, 0);
-  if (duplex == 0 || booklet != 0) return 1;
-  int32_t nUp = 0;
-  if (GSettingQuery::Number(ChildWithId(ChildWithId(job, kNUpLayout), kNUpChoice), &nUp)) return 2 * nUp;
-  return 2;
-}
-
 GPageStart* GRenderInstance::CreatePageStart() {
   const int n = ++pageNumber_;
   MPersistentObject* job = Group(kDocumentSettings);
@@ -510,7 +420,7 @@ GPageStart* GRenderInstance::CreatePageStart() {
   // The paper source is an option of the job; settings made from a DEVMODE
   // keep it with the job's own settings.
   const auto holder = [&](int32_t id) { return HasChild(options, id) ? options : job; };
-  const int first = FirstSheetPages(job);
+  const int first = GPageMediaRules::FirstSheetPages(job);
   if (n <= first || ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1 ||
       firstPageOverride_ != 0) {
     CopyInto(settings, holder(kInputBin), kInputBin);
@@ -519,8 +429,10 @@ GPageStart* GRenderInstance::CreatePageStart() {
     copy->SetFeatureId(kInputBin);
     settings->AddChild(copy);
   }
-  ApplyPageMedia(settings, n);
-  if (ValueIn(Group(kInstallableOptions), kLetterheadDuplex, 0) == 1) ApplyLetterhead(settings);
+  const GPageMediaRules rules(*this);
+  rules.ApplyPageMedia(settings, n, firstPageOverride_);
+  if (ValueIn(Group(kInstallableOptions), kLetterheadDuplex, 0) == 1 && rules.ApplyLetterhead(settings))
+    letterheadBackPending_ = 1;
 
   if (scalingSupported_ != 0) {
     if (jobState_.Pointee() == nullptr) jobState_ = GCountedPtr(BuildJobState());
@@ -588,9 +500,9 @@ GState* GRenderInstance::BuildJobState() {
   if (MPersistentObject* edge = Group(kEdgeToEdge)) state->AddChild(edge->DeepCopy());
   state->AddChild(new GValueAttribute(static_cast<int16_t>(IsLocalPort() != 0 ? 1 : 3), &kPortKind));
   if (ValueIn(options, kScaleFromLargePaper, 0) == 1 && ValueIn(state, kFitToOtherSizeChoice, 0) == 0)
-    ApplyLargePaper(state);
+    GPageMediaRules(*this).ApplyLargePaper(state);
 
-  ApplyPageMedia(state, pageNumber_);
+  GPageMediaRules(*this).ApplyPageMedia(state, pageNumber_, firstPageOverride_);
 
   if (ValueIn(state, kFitToOtherSizeChoice, 0) == 1) {
     GCountedPtr target(state->RemoveChildById(kTargetSizeChoice));
@@ -632,82 +544,6 @@ GState* GRenderInstance::BuildJobState() {
   return state;
 }
 
-void GRenderInstance::ApplyLargePaper(GState* jobState) {
-  MPersistentObject* resolution = ChildWithId(jobState, kResolution);
-  const int32_t x = ValueIn(resolution, kXResolution, 600);
-  const int32_t y = ValueIn(resolution, kYResolution, 600);
-  const int32_t orientation = ValueIn(jobState, kOrientation, 0);
-  const int32_t paper = ValueIn(jobState, kPaperSize, 1);
-  // The paper must be known, and larger than the largest paper the printer
-  // prints (the media pool's reference medium) in one of its sides.
-  GCountedPtr medium(CreateMediaForPaperSize(static_cast<int16_t>(paper), static_cast<uint16_t>(x),
-                                             static_cast<uint16_t>(y), orientation));
-  GMediaPool* pool = GetMediaPool();
-  auto* paperMedium = static_cast<GMedia*>(medium.Pointee());
-  if (paperMedium == nullptr || pool == nullptr) return;
-  GMedia* largest = pool->FindMedia(kLargestPrintablePaper, orientation, static_cast<uint16_t>(x),
-                                    static_cast<uint16_t>(y));
-  if (largest == nullptr) return;
-  const GShortPoint size = *paperMedium->GetSize();
-  const GShortPoint limit = *largest->GetSize();
-  if (size.x <= limit.x && size.y <= limit.y) return;
-  // The page is printed scaled onto the paper that takes its place.
-  const int32_t target = paper == 22 || paper == 39 ? 23 : paper == 44 ? 43 : 1;
-  SetValueIn(jobState, kTargetSizeChoice, static_cast<int16_t>(target));
-  SetValueIn(jobState, kScalePageChoice, 1);
-  SetValueIn(jobState, kFitToOtherSizeChoice, 1);
-  SetValueIn(jobState, kNUpChoice, 1);
-  SetValueIn(jobState, kScaleChoice, 100);
-  SetValueIn(jobState, kBookletPrintingChoice, 0);
-  MPersistentObject* capabilities = GSettingQuery::Find(GetPrinterConfiguration(), kPrinterCapabilityGroup);
-  uint32_t bits = 0;
-  if (!(CapabilityBits(capabilities, kPrinterCapabilities, &bits) && HasBit(bits, 0)))
-    SetValueIn(jobState, kTTAsBitmapSetting, 0);
-}
-
-void GRenderInstance::ApplyPageMedia(GState* settings, int pageNumber) {
-  GCountedPtr paper(settings->RemoveChildById(kPaperSize));
-  auto* paperValue = dynamic_cast<GValueAttribute*>(paper.Pointee());
-  GMedia* medium = paperValue != nullptr ? CreateMediaForPaper(paperValue->GetValue()) : nullptr;
-  if (medium == nullptr) {
-    if (paper.Pointee() != nullptr) settings->AddChild(paper.Pointee()->DeepCopy());
-    return;
-  }
-  medium->SetFeatureId(kPageMedia);
-  MPersistentObject* job = Group(kDocumentSettings);
-  MPersistentObject* options = Group(kDocumentSettings2);
-  int firstSheet = 2;
-  if (ValueIn(job, kDuplex, 0) != 0 && ValueIn(job, kBookletPrintingChoice, 0) == 0) {
-    int32_t nUp = 0;
-    firstSheet = GSettingQuery::Number(ChildWithId(ChildWithId(job, kNUpLayout), kNUpChoice), &nUp) ? 2 * nUp + 1 : 3;
-  }
-  // The media types are options of the job; settings made from a DEVMODE
-  // keep them with the job's own settings.
-  const auto holder = [&](int32_t id) { return HasChild(options, id) ? options : job; };
-  RWCString typeName;
-  const bool firstType = pageNumber < firstSheet || firstPageOverride_ != 0 ||
-                         ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1;
-  const int32_t typeId = firstType ? kMediaType : kMediaTypeRest;
-  if (GSettingQuery::Text(ChildWithId(holder(typeId), typeId), &typeName))
-    medium->SetMediaTypeName(typeName);
-  // The page's offset (a transform of the imageable origin) is the
-  // geometry filters' work; it is not added here.
-  settings->AddChild(medium);
-}
-
-void GRenderInstance::ApplyLetterhead(GState* pageSettings) {
-  MPersistentObject* job = Group(kDocumentSettings);
-  if (ValueIn(ChildWithId(job, kNUpLayout), kNUpChoice, 0) != 1) return;
-  auto* medium = dynamic_cast<GMedia*>(ChildWithId(pageSettings, kPageMedia));
-  if (medium == nullptr) return;
-  const RWCString& type = medium->GetMediaTypeName();
-  if (type != RWCString("Letterhead") && type != RWCString("Preprinted")) return;
-  if (ValueIn(pageSettings, kDuplex, 0) == 0) {
-    SetValueIn(pageSettings, kDuplex, 2);
-    letterheadBackPending_ = 1;
-  }
-}
-
 int16_t GRenderInstance::FinishLetterheadPage() {
   if (letterheadBackPending_ == 0) return 0;
   --pageNumber_;
@@ -722,68 +558,15 @@ int16_t GRenderInstance::FinishLetterheadPage() {
 
 GMedia* GRenderInstance::CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
                                                  int32_t orientation) {
-  GMedia* medium = nullptr;
-  if (paperId >= 0x4000 && paperId <= 0x43E7) {
-    MPersistentObject* list = Group(kCustomPaperList);
-    GSettingQuery::ForEachChild(list, [&](MPersistentObject* child) {
-      auto* size = dynamic_cast<GCustomMediaSize*>(child);
-      if (size == nullptr || size->GetPaperId() != paperId) return true;
-      medium = CreateMediaForCustomSize(*size, GetPrinterConfiguration(), xResolution, yResolution, orientation);
-      return false;
-    });
-  } else if (GMediaPool* pool = GetMediaPool()) {
-    if (GMedia* found = pool->FindMedia(paperId, orientation, xResolution, yResolution))
-      medium = static_cast<GMedia*>(found->Clone());
-  }
-  int32_t edgeToEdge = 0;
-  if (medium != nullptr && GSettingQuery::Number(Group(kEdgeToEdge), &edgeToEdge) && edgeToEdge == 1)
-    AdjustMediaMargins(medium);
-  return medium;
+  return GPageMediaRules(*this).MediumForPaperSize(paperId, xResolution, yResolution, orientation);
 }
 
-GMedia* GRenderInstance::CreateMediaForPaper(int16_t paperId) {
-  MPersistentObject* job = Group(kDocumentSettings);
-  int32_t orientation = 0, x = 0, y = 0;
-  const bool known = GSettingQuery::NumberAt(job, kOrientation, &orientation) &&
-                     GSettingQuery::NumberAt(job, kXResolution, &x) && GSettingQuery::NumberAt(job, kYResolution, &y);
-  const bool custom = paperId >= 0x4000 && paperId <= 0x43E7;
-  if (!known && !custom) return nullptr;
-  if (!known) {
-    orientation = 0;
-    x = y = 600;
-  }
-  return CreateMediaForPaperSize(paperId, static_cast<uint16_t>(x), static_cast<uint16_t>(y), orientation);
-}
+GMedia* GRenderInstance::CreateMediaForPaper(int16_t paperId) { return GPageMediaRules(*this).MediumForPaper(paperId); }
 
-void GRenderInstance::AdjustMediaMargins(GMedia* medium) {
-  if (medium == nullptr) return;
-  GConfiguration* configuration = GetPrinterConfiguration();
-  const int32_t marginX = GSettingQuery::NumberOr(configuration, kEdgeToEdgeMarginX, 0);
-  const int32_t marginY = GSettingQuery::NumberOr(configuration, kEdgeToEdgeMarginY, 0);
-  const int32_t o = NormalizeAngle(medium->GetOrientation());
-  const bool turned = o == 90 || o == 270;
-  const int32_t mx = medium->GetXResolution() * (turned ? marginY : marginX) / 10000;
-  const int32_t my = medium->GetYResolution() * (turned ? marginX : marginY) / 10000;
-  const GShortPoint size = *medium->GetSize();
-  const GShortPoint origin(static_cast<int16_t>(mx), static_cast<int16_t>(my));
-  const GShortPoint extent(static_cast<int16_t>(size.x - 2 * mx), static_cast<int16_t>(size.y - 2 * my));
-  const int32_t id = medium->FeatureId();
-  GMedia adjusted(medium->GetPaperName().Data(), &size, &extent, &origin, medium->GetOrientation(),
-                  medium->GetPaperId(), medium->GetXResolution(), medium->GetYResolution(), &kPageMedia,
-                  medium->GetExtraCode(), medium->GetSecondName().Data(), medium->GetMediaTypeName().Data());
-  *medium = adjusted;
-  medium->SetFeatureId(id);
-}
+void GRenderInstance::AdjustMediaMargins(GMedia* medium) { GPageMediaRules(*this).AdjustMargins(medium); }
 
 void GRenderInstance::OrientMedium(GMedia* medium, int32_t orientation) {
-  if (medium == nullptr || medium->GetOrientation() == orientation) return;
-  GMedia* turned = CreateMediaForPaperSize(medium->GetPaperId(), medium->GetXResolution(), medium->GetYResolution(),
-                                           orientation);
-  if (turned == nullptr) return;
-  const int32_t id = medium->FeatureId();
-  *medium = *turned;
-  medium->SetFeatureId(id);
-  delete turned;
+  GPageMediaRules(*this).Orient(medium, orientation);
 }
 
 // ---- Watermarks ----
@@ -838,136 +621,10 @@ GCommand* GRenderInstance::CreateWatermarkCommand(RWWString, uint32_t, GShortPoi
 
 // ---- The job name ----
 
-namespace {
-
-RWWString Widened(const std::string& text) {
-  if (text.empty()) return RWWString();
-  const UINT codePage = GetACP();
-  const int count = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (count <= 0) return RWWString();
-  std::u16string wide(static_cast<size_t>(count), u'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), reinterpret_cast<LPWSTR>(wide.data()),
-                      count);
-  return RWWString(wide.data(), wide.size());
-}
-
-// A character of the printer's table (cmap format 4 layout from the
-// language word on: little-endian words).
-bool InCharacterTable(const uint8_t* bytes, uint32_t length, char16_t c) {
-  auto word = [&](uint32_t index, uint16_t* out) {
-    if (2 * index + 1 >= length) return false;
-    *out = static_cast<uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
-    return true;
-  };
-  uint16_t doubled = 0;
-  if (!word(1, &doubled)) return false;
-  const uint32_t segments = doubled / 2u;
-  for (uint32_t i = 0; i < segments; ++i) {
-    uint16_t end = 0, start = 0;
-    if (!word(5 + i, &end) || !word(5 + segments + 1 + i, &start)) return false;
-    if (end >= c) return start <= c;
-  }
-  return false;
-}
-
-}  // namespace
-
 RWCString GRenderInstance::BuildJobName() {
-  MPersistentObject* job = Group(kDocumentSettings);
-  std::string stamp;
-  if (GOSFactory* factory = GOSFactory::GetInstance()) {
-    GDateTime local, shifted;
-    int16_t offset = 0;
-    if (factory->GetDateTime(&local, &shifted, &offset) != 0) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%4.4d%2.2d%2.2d%2.2d%2.2d%2.2d", local.year, local.month, local.day, local.hour,
-                    local.minute, local.second);
-      stamp = text;
-    }
-  }
-
-  // The name is worked on as wide text: a trip through the ANSI code page
-  // would lose the characters that the Unicode mode is there to keep.
-  std::u16string name;
-  if (documentName_.Length() == 0) {
-    RWCString fallback;
-    if (GSettingQuery::TextAt(job, kDefaultJobName, &fallback) && fallback.Length() != 0) {
-      const RWWString wide = Widened(fallback.Data());
-      name.assign(wide.Data(), wide.Length());
-    } else {
-      name.assign(stamp.begin(), stamp.end());
-    }
-  } else {
-    name.assign(documentName_.Data(), documentName_.Length());
-    const size_t slash = name.rfind(u'/');
-    if (slash != std::u16string::npos) name = name.substr(slash + 1);
-    const size_t backslash = name.rfind(u'\\');
-    if (backslash != std::u16string::npos) name = name.substr(backslash + 1);
-    // The application's name that some programs put before the title. The
-    // pattern is ASCII: it is matched on a narrow mask of the name, one
-    // byte per character, so positions carry over.
-    std::string mask(name.size(), '\x01');
-    for (size_t i = 0; i < name.size(); ++i)
-      if (name[i] > 0 && name[i] < 0x80) mask[i] = static_cast<char>(name[i]);
-    static const std::regex kApplicationPrefix("Microsoft [A-Z,a-z]+ - ");
-    std::smatch match;
-    if (std::regex_search(mask, match, kApplicationPrefix))
-      name = name.substr(static_cast<size_t>(match.position(0) + match.length(0)));
-  }
-
-  RWCString storageName;
-  if (ValueIn(job, kJobStorageOn, 0) == 1 && GSettingQuery::TextAt(job, kJobStorageId, &storageName) &&
-      storageName.Length() != 0) {
-    RWWString unique(u"1");
-    if (GOSFactory* factory = GOSFactory::GetInstance())
-      unique = factory->GetPrinterDataString(this, RWWString(u"JobStorageUniqueID"), RWWString(u"1"));
-    name = name.substr(0, 13) + std::u16string(unique.Data(), unique.Length());
-  }
-
-  std::u16string wide = name;
-  if (const size_t zero = wide.find(u'\0'); zero != std::u16string::npos) wide.resize(zero);
-  if (wide.size() > 16) wide.resize(16);
-
-  const bool unicode = ValueIn(job, kUserNameByMap, 0) == 1;
-  bool passed = !wide.empty();
-  if (unicode) {
-    auto* table = dynamic_cast<GBinaryData*>(GSettingQuery::Find(GetPrinterConfiguration(), kDisplayCharMap));
-    if (table == nullptr || table->GetData() == nullptr) passed = false;
-    for (size_t i = 0; passed && i < wide.size(); ++i)
-      passed = InCharacterTable(table->GetData(), table->GetLength(), wide[i]);
-  } else {
-    // Printable ASCII in upper case. A name that needs no change passes
-    // too: an upper-case name is kept rather than replaced by a time stamp.
-    for (char16_t& c : wide) {
-      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-      if (c < 32 || c > 126 || c == u'"') passed = false;
-    }
-  }
-  if (!passed) wide.assign(stamp.begin(), stamp.end());
-  jobName_ = RWWString(wide.data(), wide.size());
-
-  if (unicode && passed) {
-    // At most 48 bytes, whole characters only.
-    size_t count = 0;
-    uint16_t used = 0;
-    while (count < wide.size()) {
-      const size_t step = count + 1 < wide.size() && wide[count] >= 0xD800 && wide[count] <= 0xDBFF &&
-                                  wide[count + 1] >= 0xDC00 && wide[count + 1] <= 0xDFFF
-                              ? 2
-                              : 1;
-      const uint16_t next = step == 2 ? 4 : Utf8Length(wide.data() + count, wide.data() + count + 1);
-      if (used + next > 48) break;
-      used = static_cast<uint16_t>(used + next);
-      count += step;
-    }
-    uint8_t bytes[48] = {};
-    EncodeUtf8(wide.data(), wide.data() + count, bytes, bytes + used, 1);
-    jobText_ = RWCString(reinterpret_cast<const char*>(bytes), used);
-  } else {
-    // Printable ASCII (or the digits of the time stamp).
-    std::string text(wide.begin(), wide.end());
-    jobText_ = RWCString(text.c_str());
-  }
+  GJobName::Result built = GJobName::Build(this, Group(kDocumentSettings), documentName_);
+  jobName_ = built.name;
+  jobText_ = built.text;
   return jobText_;
 }
 
@@ -978,54 +635,4 @@ void GRenderInstance::StoreJobName() {
     return;
   }
   target->SetString(BuildJobName());
-}
-
-uint16_t GRenderInstance::Utf8Length(const char16_t* wide, const char16_t* end) {
-  uint32_t count = 0;
-  for (const char16_t* p = wide; p != nullptr && p < end; ++p) count += *p < 0x80 ? 1 : *p < 0x800 ? 2 : 3;
-  return static_cast<uint16_t>(count);
-}
-
-int GRenderInstance::EncodeUtf8(const char16_t* wide, const char16_t* wideEnd, uint8_t* bytes, uint8_t* bytesEnd,
-                                int lenient) {
-  const char16_t* in = wide;
-  uint8_t* out = bytes;
-  while (in < wideEnd) {
-    uint32_t c = *in++;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (in < wideEnd) {
-        const uint32_t low = *in;
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-          ++in;
-        } else if (lenient == 0) {
-          return 3;
-        }
-      }
-    } else if (c >= 0xDC00 && c <= 0xDFFF && lenient == 0) {
-      return 3;
-    }
-    uint8_t encoded[4];
-    int n = 0;
-    if (c < 0x80) {
-      encoded[n++] = static_cast<uint8_t>(c);
-    } else if (c < 0x800) {
-      encoded[n++] = static_cast<uint8_t>(0xC0 | (c >> 6));
-      encoded[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      encoded[n++] = static_cast<uint8_t>(0xE0 | (c >> 12));
-      encoded[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-      encoded[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    } else {
-      encoded[n++] = static_cast<uint8_t>(0xF0 | (c >> 18));
-      encoded[n++] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-      encoded[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-      encoded[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    }
-    if (bytesEnd - out < n) return 2;
-    std::memcpy(out, encoded, static_cast<size_t>(n));
-    out += n;
-    if (c == 0) break;
-  }
-  return 0;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "graphics/GGrayConversion.h"
 #include "model/GCountedPtr.h"
 #include "model/GRealPair.h"
 #include "model/GShortPoint.h"
@@ -42,9 +43,6 @@ class GMedia;
 class GPageEnd;
 class GPageStart;
 class GState;
-
-// RGB (8 bits each) to an 8-bit grey value.
-using GGrayConversion = int (*)(uint8_t red, uint8_t green, uint8_t blue);
 
 class GRenderInstance : public virtual GDriverInstance {
  public:
@@ -85,9 +83,10 @@ class GRenderInstance : public virtual GDriverInstance {
   // Decides how the job is rendered (from the document settings, the
   // printer configuration and the host-application flags); 0.
   virtual int16_t BeginJob();
-  // The grey conversion for the job: 2 weighted sum (971), 1 tables (972),
-  // else luminance; the data come from the printer configuration's 970 and
-  // a missing or short entry gives luminance.
+  // The grey conversion for the job, one of the graphics library's: 2
+  // WeightedGray (weights from 971), 1 TableGray (tables from 972), else
+  // LuminanceGray; the data come from the printer configuration's 970 and
+  // are loaded into the library; a missing or short entry gives luminance.
   virtual void SelectGrayConversion(uint8_t mode);
   // Sends a document start for the pending document: 403 (and the job
   // failed) when none is pending; otherwise the status of the send.
@@ -132,7 +131,8 @@ class GRenderInstance : public virtual GDriverInstance {
   // driver (257 in the page group).
   virtual void DistributeCopies(MPersistentObject* options, MPersistentObject* job, MPersistentObject* page,
                                 MPersistentObject* installable);
-  // A new medium for the paper (the caller owns it), or null.
+  // A new medium for the paper (the caller owns it), or null; the rules
+  // are GPageMediaRules'.
   virtual GMedia* CreateMediaForPaper(int16_t paperId);
   virtual GMedia* CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
                                           int32_t orientation);
@@ -156,21 +156,28 @@ class GRenderInstance : public virtual GDriverInstance {
   virtual int16_t FinishLetterheadPage();
 
   // ---- The job name ----
-  // Builds the job name and the job text from the document name; returns
-  // the job text.
+  // Builds the job name and the job text from the document name (see
+  // GJobName); returns the job text.
   RWCString BuildJobName();
   // The job group's 1031 receives BuildJobName; without it the job name
   // is emptied.
   void StoreJobName();
-  // UTF-16 to UTF-8 between the cursors; 0 done, 2 output full, 3 bad
-  // surrogate (not lenient).
-  static int EncodeUtf8(const char16_t* wide, const char16_t* wideEnd, uint8_t* bytes, uint8_t* bytesEnd,
-                        int lenient);
-  static uint16_t Utf8Length(const char16_t* wide, const char16_t* end);
 
   // ---- Services for filters and generators ----
-  GGrayConversion GetGrayConversion() const { return grayConversion_; }
-  static int LuminanceGray(uint8_t red, uint8_t green, uint8_t blue);
+  // The job's grey function (see graphics/GGrayConversion.h).
+  GGrayFunction GetGrayConversion() const { return grayConversion_; }
+  // The 8-bit gray of a colour under the job's function: the one gray every
+  // generator gives the colour, as a fill, a pen, a palette entry or an
+  // image pixel.
+  uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
+    return GrayByte(grayConversion_, red, green, blue);
+  }
+  // The grey function of a command's driver instance: its job's when it is
+  // a print-side instance, else none (luminance).
+  static GGrayFunction GrayFunctionOf(GDriverInstance* instance) {
+    GRenderInstance* render = Of(instance);
+    return render != nullptr ? render->GetGrayConversion() : nullptr;
+  }
   // The job's font database (borrowed); null after the release.
   GFontDatabase* GetFontDatabase() const { return graphics_.GetFontDatabase(); }
   // Its records dropped and the font files it saved deleted.
@@ -265,6 +272,8 @@ class GRenderInstance : public virtual GDriverInstance {
   int GetDocumentCount() const { return documentCount_; }
   // The gate every command passes before it is sent.
   GJobGate& GetJobGate() { return jobGate_; }
+  // The document settings' group by id (borrowed), null when absent.
+  MPersistentObject* Group(int32_t id);
 
  protected:
   // The front end's path hooks, called by EndPath with its value: the first
@@ -274,22 +283,12 @@ class GRenderInstance : public virtual GDriverInstance {
   virtual void EndOutermostPath(GCommand* path, int value) = 0;
   // 1 when the port name names a local port (LPT, USB, DOT4 at its start).
   int IsLocalPort() const;
-  // The document settings' group by id (borrowed), null when absent.
-  MPersistentObject* Group(int32_t id);
 
  private:
   void ResetJobFlags();
   // Where commands are sent: the device model's root peripheral, whose
   // children are the page filters and the printer.
   GPeripheral* PeripheralTree() const;
-  // The page-media rule: the paper size of settings becomes its medium.
-  void ApplyPageMedia(GState* settings, int pageNumber);
-  void ApplyLetterhead(GState* pageSettings);
-  // The large-paper rule: a paper the printer cannot print is printed
-  // scaled onto the paper it can.
-  void ApplyLargePaper(GState* jobState);
-  // Pages of the first sheet for the tray choice (different first page).
-  int FirstSheetPages(MPersistentObject* job);
   int DocumentHasRun() const { return documentRan_; }
   // The font database moves to the instance's driver-server handle.
   void KeyFontDatabase();
@@ -307,7 +306,7 @@ class GRenderInstance : public virtual GDriverInstance {
   int frontEndCounter_ = 0;
   int pageNumber_ = 0;
   int documentRan_ = 0;
-  GGrayConversion grayConversion_;
+  GGrayFunction grayConversion_;
   GCountedPtr jobState_;
   GRealPair scale_{1.0f, 1.0f};
   int scaledPage_ = 0;

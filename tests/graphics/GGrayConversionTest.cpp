@@ -171,3 +171,28 @@ TEST(GGrayConversionTest, TheFunctionsAreDistinguishableByIdentity) {
 }
 
 }  // namespace
+
+namespace {
+// A gray function of its own that answers as LuminanceGray does (gray x
+// 257) but is not it.
+int DoubledByteGray(uint8_t red, uint8_t, uint8_t) { return red * 257; }
+}  // namespace
+
+TEST(GGrayConversionTest, GrayByteGivesEveryFunctionsEightBitGray) {
+  const uint8_t weights[4] = {8, 0, 255, 0};
+  ASSERT_EQ(LoadGrayWeights(weights, sizeof weights), 1);
+  struct Case {
+    const char* what;
+    GGrayFunction function;
+    uint8_t r, g, b;
+    int want;
+  } cases[] = {
+      {"luminance by its weights", &LuminanceGray, 200, 40, 90, (30 * 200 + 59 * 40 + 11 * 90) / 100},
+      {"no function as luminance", nullptr, 200, 40, 90, (30 * 200 + 59 * 40 + 11 * 90) / 100},
+      {"luminance white", &LuminanceGray, 255, 255, 255, 255},
+      {"weighted", &WeightedGray, 200, 40, 90, (255 * 40) >> 8},
+      {"gray x 257 not cut to white", &DoubledByteGray, 93, 0, 0, 93},
+      {"gray x 257 black", &DoubledByteGray, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GrayByte(c.function, c.r, c.g, c.b), c.want) << c.what;
+}

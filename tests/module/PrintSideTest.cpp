@@ -4,12 +4,16 @@
 // print-side instance resetting that pool.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "driver/GUpwardServices.h"
 #include "graphics/GTTFontPool.h"
 #include "model/ModelClasses.h"
+#include "model/MPersistentComposite.h"
+#include "pdl/GPJL.h"
 #include "pdl/GPrintSide.h"
+#include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/ScriptedFactory.h"
@@ -82,6 +86,32 @@ TEST(PrintSideScopeTest, TheScopeInstallsTheRecordAndAPoolForItsLength) {
   EXPECT_EQ(GTTFontPool::GetInstance(), nullptr);
   EXPECT_EQ(UpwardServices().factory, before.factory);
   EXPECT_EQ(UpwardServices().fontPoolReset, before.fontPoolReset);
+}
+
+// A program that registered the print side's classes itself (a test
+// program's environment, a host's start-up) keeps them after a scope ends;
+// a program that had none is left with none.
+bool IsRegistered(RWClassID id) { return std::string(RWFactoryStringIdOf(id).Data()) != "NoID"; }
+
+TEST(PrintSideScopeTest, TheScopeLeavesTheClassesRegisteredBeforeIt) {
+  struct Case {
+    const char* what;
+    bool registeredBefore;
+  } cases[] = {{"registered before", true}, {"not registered before", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.registeredBefore) GPrintSide::RegisterClasses();
+    // Generators are the last to register: their class tells.
+    const bool before = IsRegistered(GPJLClassId);
+    {
+      GPrintSide::Scope scope(UpwardServices());
+      EXPECT_TRUE(IsRegistered(GPJLClassId)) << "registered within the scope";
+      EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId));
+    }
+    EXPECT_EQ(IsRegistered(GPJLClassId), before);
+    if (c.registeredBefore) EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId));
+    if (c.registeredBefore) GPrintSide::UnregisterClasses();
+  }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GDitherMatrix.h"
-#include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
@@ -779,7 +778,8 @@ TEST_F(CheetahImageTest, PalettesArePaddedToTheDepthAndFollowTheOutput) {
         EXPECT_EQ(static_cast<uint8_t>(palette[i * 3]), sixteen[i][0]) << i;
         EXPECT_EQ(static_cast<uint8_t>(palette[i * 3 + 2]), 250) << i;
       } else {
-        EXPECT_EQ(static_cast<uint8_t>(palette[i]), LuminanceGray(sixteen[i][0], 10, 250) & 0xFF) << i;
+        // Without a print side the luminance, as the image readers take it.
+        EXPECT_EQ(static_cast<uint8_t>(palette[i]), (30 * sixteen[i][0] + 59 * 10 + 11 * 250) / 100) << i;
       }
     }
     EXPECT_EQ(palette.substr(used * entry).find_first_not_of('\0'), std::string::npos) << "padded with zeros";

@@ -30,6 +30,7 @@
 #include "model/MPersistentComposite.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GJobName.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
@@ -235,16 +236,17 @@ class RenderInstanceTest : public ::testing::Test {
 // ---- Grey conversion ----
 
 TEST_F(RenderInstanceTest, LuminanceIsTheDefaultAndFallsBackForMissingOrShortData) {
-  EXPECT_EQ(instance.GetGrayConversion(), &GRenderInstance::LuminanceGray);
+  EXPECT_EQ(instance.GetGrayConversion(), &LuminanceGray);
+  // Its grays are the bitmap readers' luminance weights.
   struct Case {
     uint8_t r, g, b;
     int grey;
-  } cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 76}, {0, 255, 0, 151}, {0, 0, 255, 28}};
-  for (const Case& c : cases) EXPECT_EQ(GRenderInstance::LuminanceGray(c.r, c.g, c.b), c.grey) << int(c.r);
+  } cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 76}, {0, 255, 0, 150}, {0, 0, 255, 28}};
+  for (const Case& c : cases) EXPECT_EQ(instance.GrayOf(c.r, c.g, c.b), c.grey) << int(c.r);
 
   // Modes 1 and 2 without conversion data, and with data too short to read.
   instance.SelectGrayConversion(2);
-  EXPECT_EQ(instance.GetGrayConversion(), &GRenderInstance::LuminanceGray);
+  EXPECT_EQ(instance.GetGrayConversion(), &LuminanceGray);
   auto* data = new MPersistentComposite(kGrayConversionData);
   static unsigned char shortWeights[3] = {1, 2, 3};
   data->AddChild(new GBinaryData(shortWeights, 3, 0, kGrayWeights));
@@ -253,7 +255,7 @@ TEST_F(RenderInstanceTest, LuminanceIsTheDefaultAndFallsBackForMissingOrShortDat
   configuration->AddChild(data);
   for (uint8_t mode : {1, 2, 7}) {
     instance.SelectGrayConversion(mode);
-    EXPECT_EQ(instance.GetGrayConversion(), &GRenderInstance::LuminanceGray) << int(mode);
+    EXPECT_EQ(instance.GetGrayConversion(), &LuminanceGray) << int(mode);
   }
 }
 
@@ -274,14 +276,17 @@ TEST_F(RenderInstanceTest, WeightedAndTableConversionsReadThePrinterData) {
   configuration->AddChild(data);
 
   instance.SelectGrayConversion(2);
-  GGrayConversion weighted = instance.GetGrayConversion();
-  ASSERT_NE(weighted, &GRenderInstance::LuminanceGray);
+  GGrayFunction weighted = instance.GetGrayConversion();
+  ASSERT_NE(weighted, &LuminanceGray);
   EXPECT_EQ(weighted(10, 20, 30), (2 * 10 + 4 * 20 + 2 * 30) >> 1);
-  EXPECT_EQ(weighted(255, 255, 255), ((2 + 4 + 2) * 255 >> 1) & 0xFF);
+  // Weights that sum past one clamp at white instead of wrapping round.
+  EXPECT_EQ(weighted(255, 255, 255), 255);
+  EXPECT_EQ(instance.GrayOf(255, 255, 255), 255);
+  EXPECT_EQ(instance.GrayOf(10, 20, 30), (2 * 10 + 4 * 20 + 2 * 30) >> 1);
 
   instance.SelectGrayConversion(1);
-  GGrayConversion table = instance.GetGrayConversion();
-  ASSERT_NE(table, &GRenderInstance::LuminanceGray);
+  GGrayFunction table = instance.GetGrayConversion();
+  ASSERT_NE(table, &LuminanceGray);
   // Grey input: spread 0, weight 0, so the sum m comes out: 3 * (90 / 3).
   EXPECT_EQ(table(90, 90, 90), (0 + 255 * 90 + 255) >> 8);
   // A colour: spread > 0, weight 255, so the output table wins.
@@ -296,11 +301,11 @@ TEST_F(RenderInstanceTest, QualitySetting22SelectsTheTablesWhenTheJobStateIsBuil
   configuration->AddChild(data);
   options->AddChild(new GValueAttribute(22, &kQualitySetting910));
   GCountedPtr state(instance.BuildJobState());
-  EXPECT_NE(instance.GetGrayConversion(), &GRenderInstance::LuminanceGray);
+  EXPECT_NE(instance.GetGrayConversion(), &LuminanceGray);
   EXPECT_EQ(ValueOf(state.Pointee(), kQualitySetting910), 22);
   static_cast<GValueAttribute*>(options->FindById(kQualitySetting910))->SetValue(5);
   GCountedPtr again(instance.BuildJobState());
-  EXPECT_EQ(instance.GetGrayConversion(), &GRenderInstance::LuminanceGray);
+  EXPECT_EQ(instance.GetGrayConversion(), &LuminanceGray);
 }
 
 // ---- Deciding the job ----
@@ -784,12 +789,12 @@ TEST(RenderInstanceUtf8Test, EncodesUtf16WithSurrogatesAndReportsErrors) {
   for (const Case& c : cases) {
     uint8_t out[16] = {};
     const int status =
-        GRenderInstance::EncodeUtf8(c.text.data(), c.text.data() + c.text.size(), out, out + c.room, c.lenient);
+        GJobName::EncodeUtf8(c.text.data(), c.text.data() + c.text.size(), out, out + c.room, c.lenient);
     EXPECT_EQ(status, c.status) << c.bytes.size();
     if (status == 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.bytes.size()), c.bytes);
   }
   const std::u16string mixed = u"a\u00e9\u20ac\xD83D\xDE00";
-  EXPECT_EQ(GRenderInstance::Utf8Length(mixed.data(), mixed.data() + mixed.size()), 1 + 2 + 3 + 3 + 3);
+  EXPECT_EQ(GJobName::Utf8Length(mixed.data(), mixed.data() + mixed.size()), 1 + 2 + 3 + 3 + 3);
 }
 
 TEST_F(RenderInstanceTest, PassThroughDataStartsThePageUnlessPostScriptSendsItDirectly) {

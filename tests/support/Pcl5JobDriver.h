@@ -115,6 +115,17 @@ class Pcl5PrintSide : public GRenderInstance {
     SelectGrayConversion(2);
   }
 
+  // The table gray conversion: the printer's five 256-byte tables (by red,
+  // green and blue, by the linear gray, by the colourfulness).
+  void UseTableGray(const std::vector<uint8_t>& tables) {
+    tables_ = tables;
+    auto* data = new MPersistentComposite(GFeatureIds::kGrayConversionData);
+    data->AddChild(new GBinaryData(tables_.data(), static_cast<uint32_t>(tables_.size()), 0,
+                                   GFeatureIds::kGrayTables));
+    configuration_->AddChild(data);
+    SelectGrayConversion(1);
+  }
+
   // The printer's colour device value (how colour is treated).
   void SetColourDevice(int16_t value) { configuration_->AddChild(Value(GFeatureIds::kColorDevice, value)); }
 
@@ -132,6 +143,7 @@ class Pcl5PrintSide : public GRenderInstance {
   GConfiguration* configuration_ = nullptr;
   GAttributeComposite* options_ = nullptr;
   unsigned char weights_[4] = {};
+  std::vector<uint8_t> tables_;
 };
 
 inline GColorPaint* Pcl5Paint(uint8_t red, uint8_t green, uint8_t blue) {

@@ -1,0 +1,53 @@
+// GPageMediaRules: the rules by which the print-side instance turns the
+// job's paper settings into media. The medium of a paper (a custom size
+// from the job's list, else the media pool's, with edge-to-edge margins
+// when asked for); the page-media rule (the paper size of a state becomes
+// its medium, with the media type of the first sheet or of the rest); the
+// large-paper rule (a paper larger than any the printer prints is printed
+// scaled onto one it does); letterhead through the duplex unit (a
+// letterhead page printed alone gets a blank back); and the pages of the
+// first sheet for the tray and media-type choice.
+//
+// The rules read the instance's document settings, configuration and
+// media pool, and make media through the instance's own (overridable)
+// medium functions.
+#pragma once
+
+#include <cstdint>
+
+class GMedia;
+class GRenderInstance;
+class GState;
+class MPersistentObject;
+
+class GPageMediaRules {
+ public:
+  explicit GPageMediaRules(GRenderInstance& instance) : instance_(instance) {}
+
+  // A new medium for the paper at that resolution and orientation (the
+  // caller owns it), or null.
+  GMedia* MediumForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution, int32_t orientation) const;
+  // The same at the job's orientation and resolution (600 dpi, upright for
+  // a custom paper when the job names none); null when unknown.
+  GMedia* MediumForPaper(int16_t paperId) const;
+  // Edge-to-edge margins from the configuration's 501 and 502.
+  void AdjustMargins(GMedia* medium) const;
+  // Turns the medium to the orientation in place when it differs.
+  void Orient(GMedia* medium, int32_t orientation) const;
+
+  // The paper size of settings becomes its medium, carrying the media type
+  // of the page (the first sheet's, or the rest's when the first page
+  // differs and firstPageOverride is 0).
+  void ApplyPageMedia(GState* settings, int pageNumber, int firstPageOverride) const;
+  // A letterhead or preprinted page printed one-sided on one page a sheet
+  // goes through the duplex unit: true when its blank back is to follow.
+  bool ApplyLetterhead(GState* pageSettings) const;
+  // A paper larger than the largest the printer prints is printed scaled
+  // onto the paper that takes its place.
+  void ApplyLargePaper(GState* jobState) const;
+  // Pages of the first sheet for the tray choice (different first page).
+  static int FirstSheetPages(MPersistentObject* job);
+
+ private:
+  GRenderInstance& instance_;
+};
