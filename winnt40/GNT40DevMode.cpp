@@ -284,6 +284,13 @@ struct GNT40DevMode::FieldRows {
     }
   }
 
+  static bool OffersQualityModes(MPersistentObject* configuration) {
+    if (SV::Find(configuration, GFeatureIds::kQualityModeTable) != nullptr) return true;
+    for (MPersistentObject* entry : Children(SV::Find(configuration, GFeatureIds::kResolutionList)))
+      if (SV::Find(entry, GFeatureIds::kPrintQualityMode) != nullptr) return true;
+    return false;
+  }
+
   // A resolution (quality and Y resolution) the printer supports, or the
   // resolution of a quality level (a negative quality); then the bits per
   // pixel and quality mode that go with it.
@@ -308,7 +315,13 @@ struct GNT40DevMode::FieldRows {
         x = requested;
         y = requestedY;
       }
-      if (qualityMember != nullptr) {
+      // A printer that names no quality modes (no quality table, no
+      // resolution listed with one) has no quality to find for any
+      // resolution: there a listed resolution is taken as it is, and the
+      // quality member follows dmPrintQuality.
+      if (qualityMember != nullptr && !OffersQualityModes(p.configuration)) {
+        SV::SetObject(qualityMember, requested);
+      } else if (qualityMember != nullptr) {
         int16_t quality = 0;
         if (p.self.QualityForResolution(p.settings, x, y, &quality) == 0) {
           x = currentX;
@@ -570,6 +583,31 @@ struct GNT40DevMode::FieldRows {
     return !ok && p.Reject(DM_DEFAULTSOURCE);
   }
 
+  // ---- Scale ----
+  // dmScale is the page's scale in per cent, the scale setting. A scale
+  // beyond the printer's range is taken as the nearest end of the range
+  // (what the scale control of the sheet offers); 0 or less, which no
+  // application means as a scale, is the normal size.
+  static void ScaleToPublic(FieldPass& p) {
+    int32_t value = 0;
+    if (SV::Get(p.settings, GFeatureIds::kScaleChoice, &value)) {
+      SetShort(p.out, DM_OFFSET(dmScale), value);
+      PA::SetFieldBits(p.out, DM_SCALE);
+    } else {
+      PA::ClearFieldBits(p.out, DM_SCALE);
+    }
+  }
+
+  static void ScaleToSettings(FieldPass& p) {
+    if ((p.fields & DM_SCALE) == 0) return;
+    int16_t scale = p.In16(DM_OFFSET(dmScale));
+    if (scale <= 0) scale = 100;
+    auto* range = dynamic_cast<GRangeAttribute*>(SV::Find(p.configuration, GFeatureIds::kScaleRange));
+    if (range != nullptr && range->GetMin() > 0 && range->GetMin() <= range->GetMax())
+      scale = std::clamp(scale, range->GetMin(), range->GetMax());
+    SV::Set(p.settings, GFeatureIds::kScaleChoice, scale);
+  }
+
   // ---- Copies ----
   static void CopiesToPublic(FieldPass& p) {
     int32_t value = 0;
@@ -801,6 +839,7 @@ struct GNT40DevMode::FieldRows {
       {DM_ICMMETHOD | DM_ICMINTENT, GFeatureIds::kIcmMethod, 6, 6, IcmToPublic, IcmToSettings, nullptr},
       {DM_DUPLEX, GFeatureIds::kDuplex, 7, 7, DuplexToPublic, DuplexToSettings, DuplexCheck},
       {DM_COLLATE, GFeatureIds::kCollate, 8, 8, CollateToPublic, CollateToSettings, CollateCheck},
+      {DM_SCALE, GFeatureIds::kScaleChoice, 9, 9, ScaleToPublic, ScaleToSettings, nullptr},
       {DM_FORMNAME, 0, kNo, kNo, nullptr, nullptr, FormNameCheck},
   };
   static constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
