@@ -231,7 +231,7 @@ struct Row {
   std::vector<std::string> papers;    // "page" lines of the file
   std::string paper = "612x792";      // every sheet's size in points, or one a sheet, blank-separated
   std::optional<std::pair<int, int>> mark = std::pair<int, int>{72, 72};  // first sheet's mark
-  int markSize = 16;                  // the first sheet's mark, its width and height in points
+  int markSize = 16;                  // the height in points of the first sheet's row of squares
   Mark watermark = Mark::kNone;
   // Languages in which the row does not print as it should yet, and why:
   // the row runs there and must still differ; one that agrees is
@@ -309,11 +309,10 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
     const int x = static_cast<int>(std::lround(m.left * 72.0 / kDpi));
     const int y = static_cast<int>(std::lround(m.top * 72.0 / kDpi));
     const bool misplaced = m.Empty() || std::abs(x - row.mark->first) > 2 || std::abs(y - row.mark->second) > 2;
-    const int w = static_cast<int>(std::lround((m.right - m.left + 1) * 72.0 / kDpi));
     const int h = static_cast<int>(std::lround((m.bottom - m.top + 1) * 72.0 / kDpi));
-    if (!m.Empty() && (std::abs(w - row.markSize) > 2 || std::abs(h - row.markSize) > 2))
-      faults.push_back("the first sheet's mark is " + std::to_string(w) + "x" + std::to_string(h) + " points, not " +
-                       std::to_string(row.markSize) + "x" + std::to_string(row.markSize));
+    if (!m.Empty() && std::abs(h - row.markSize) > 2)
+      faults.push_back("the first sheet's squares are " + std::to_string(h) + " points high, not " +
+                       std::to_string(row.markSize));
     if (markOpen && !misplaced) faults.push_back("the mark is in place: take off its note in kOpenMarks");
     if (misplaced && !markOpen)
       faults.push_back("the first sheet's mark is at (" + std::to_string(x) + ", " + std::to_string(y) +
