@@ -35,10 +35,10 @@ class DevModeView {
   static std::string FieldOf(const std::string& assignment);
 
   // What this DEVMODE, as a driver gave it back, makes of an assignment
-  // that was made to the one it was given: "the driver takes dmScale 25",
-  // "the driver does not take dmTTOption". Empty when the field holds the
-  // value assigned (or a quality level its resolution), and for an
-  // assignment Set refuses.
+  // that was made to the one it was given: "the driver takes
+  // dmPrintQuality 600", "the driver does not take dmScale". Empty when
+  // the field holds the value assigned (or a quality level its
+  // resolution), and for an assignment Set refuses.
   std::string Unlike(const std::string& assignment) const;
 
   // The public fields, one a line; the private area when it is this

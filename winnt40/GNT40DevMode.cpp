@@ -583,31 +583,6 @@ struct GNT40DevMode::FieldRows {
     return !ok && p.Reject(DM_DEFAULTSOURCE);
   }
 
-  // ---- Scale ----
-  // dmScale is the page's scale in per cent, the scale setting. A scale
-  // beyond the printer's range is taken as the nearest end of the range
-  // (what the scale control of the sheet offers); 0 or less, which no
-  // application means as a scale, is the normal size.
-  static void ScaleToPublic(FieldPass& p) {
-    int32_t value = 0;
-    if (SV::Get(p.settings, GFeatureIds::kScaleChoice, &value)) {
-      SetShort(p.out, DM_OFFSET(dmScale), value);
-      PA::SetFieldBits(p.out, DM_SCALE);
-    } else {
-      PA::ClearFieldBits(p.out, DM_SCALE);
-    }
-  }
-
-  static void ScaleToSettings(FieldPass& p) {
-    if ((p.fields & DM_SCALE) == 0) return;
-    int16_t scale = p.In16(DM_OFFSET(dmScale));
-    if (scale <= 0) scale = 100;
-    auto* range = dynamic_cast<GRangeAttribute*>(SV::Find(p.configuration, GFeatureIds::kScaleRange));
-    if (range != nullptr && range->GetMin() > 0 && range->GetMin() <= range->GetMax())
-      scale = std::clamp(scale, range->GetMin(), range->GetMax());
-    SV::Set(p.settings, GFeatureIds::kScaleChoice, scale);
-  }
-
   // ---- Copies ----
   static void CopiesToPublic(FieldPass& p) {
     int32_t value = 0;
@@ -839,7 +814,6 @@ struct GNT40DevMode::FieldRows {
       {DM_ICMMETHOD | DM_ICMINTENT, GFeatureIds::kIcmMethod, 6, 6, IcmToPublic, IcmToSettings, nullptr},
       {DM_DUPLEX, GFeatureIds::kDuplex, 7, 7, DuplexToPublic, DuplexToSettings, DuplexCheck},
       {DM_COLLATE, GFeatureIds::kCollate, 8, 8, CollateToPublic, CollateToSettings, CollateCheck},
-      {DM_SCALE, GFeatureIds::kScaleChoice, 9, 9, ScaleToPublic, ScaleToSettings, nullptr},
       {DM_FORMNAME, 0, kNo, kNo, nullptr, nullptr, FormNameCheck},
   };
   static constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);

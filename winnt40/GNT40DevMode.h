@@ -27,7 +27,7 @@ class GNT40DevMode : public GDevMode {
   static constexpr uint32_t kHandledFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
                                              DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR |
                                              DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE | DM_FORMNAME |
-                                             DM_ICMMETHOD | DM_ICMINTENT | DM_SCALE;
+                                             DM_ICMMETHOD | DM_ICMINTENT;
 
   explicit GNT40DevMode(GDriverInstance* instance);
   GNT40DevMode(const GNT40DevMode& other);

@@ -239,6 +239,8 @@ struct Row {
   std::vector<std::pair<std::string, const char*>> open;
   // Text the job must hold in a language, e.g. its tray selection.
   std::vector<std::pair<std::string, std::string>> asks;
+  // The command's notes on --set fields the driver took otherwise, whole.
+  std::string said;
 };
 
 // Languages in which the mark of a portrait page is not in place yet, and
@@ -273,6 +275,11 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
   args.insert(args.end(), row.options.begin(), row.options.end());
   const HostRun r = Host(args);
   if (r.status != 0) return {"qvhost print exits " + std::to_string(r.status) + ": " + r.err};
+  std::string said;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("--set ", 0) == 0) said += line + "\n";
+  if (said != row.said) faults.push_back("the command says \"" + said + "\", not \"" + row.said + "\"");
   const std::string job = ReadText(out);
   for (const auto& [where, text] : row.asks)
     if (where == language && job.find(text) == std::string::npos) faults.push_back("the job does not ask \"" + text + "\"");
@@ -388,18 +395,20 @@ const Row kRows[] = {
     {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
      .open = {{"pcl5e", "the PCL 5e generator finds no paper commands in the sample printer's configuration, so "
                         "every page goes out on the job's paper"}}},
-    // Landscape pages, by name and by orientation alone: read with the
-    // sheet turned, the mark at (72, 72) from its corner.
     // The public fields of the DEVMODE reach the job as the module takes
-    // them: dmScale is the page's scale, dmPrintQuality with dmYResolution
-    // a resolution the printer lists.
-    {.name = "scale_devmode", .options = {"--set", "dmScale=50"}, .sheets = "1 2 3", .mark = std::pair{36, 36},
-     .markSize = 8, .open = {{"pclxl", kScaledPlace}, {"postscript", kScaledPlace}}},
+    // them: dmScale is no field the driver takes, so the page prints at
+    // full size and the command says so; the scale is the driver's own
+    // scale setting. dmPrintQuality with dmYResolution is a resolution the
+    // printer lists.
+    {.name = "scale_devmode", .options = {"--set", "dmScale=50"}, .sheets = "1 2 3",
+     .said = "--set dmScale=50: the driver does not take dmScale\n"},
     {.name = "scale_setting", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{36, 36},
      .markSize = 8, .open = {{"pclxl", kScaledPlace}, {"postscript", kScaledPlace}}},
     {.name = "resolution_devmode", .options = {"--set", "dmPrintQuality=300", "--set", "dmYResolution=300"},
      .sheets = "1 2 3",
      .asks = {{"pcl5e", "RESOLUTION=300"}, {"pclxl", "RESOLUTION=300"}, {"postscript", "RESOLUTION=300"}}},
+    // Landscape pages, by name and by orientation alone: read with the
+    // sheet turned, the mark at (72, 72) from its corner.
     {.name = "paper_landscape", .pages = 2, .sheets = "1 2", .landscape = true, .papers = {"Letter landscape", "landscape"},
      .paper = "792x612"},
 };
@@ -584,8 +593,9 @@ TEST(PageFiles, TextKeepsItsClipInEveryLanguage) {
 // ---- The DEVMODE's public fields ----
 
 // The public fields an application sets reach the job as the driver takes
-// them, in every language: the scale is the page's (the mark's size says
-// it, wherever the page lands), a resolution the printer lists is the
+// them, in every language: dmScale, under any name and at any value, is no
+// field the driver takes, so the page keeps its size (the mark's size says
+// it) and the command says so; a resolution the printer lists is the
 // job's; a value the printer cannot honour is taken as the driver's rule
 // says, and the command says what it took.
 TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
@@ -599,9 +609,9 @@ TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
     const char* resolution;  // the job's PJL
     std::string said;        // the command's notes, whole
   } cases[] = {
-      {"scale50", {"dmScale=50"}, 8, "RESOLUTION=600", ""},
-      {"scale_below_range", {"dmScale=10"}, 4, "RESOLUTION=600", "--set dmScale=10: the driver takes dmScale 25\n"},
-      {"scale_above_range", {"scale=900"}, 68, "RESOLUTION=600", "--set scale=900: the driver takes dmScale 400\n"},
+      {"scale50", {"dmScale=50"}, 16, "RESOLUTION=600", "--set dmScale=50: the driver does not take dmScale\n"},
+      {"scale_below_range", {"dmScale=10"}, 16, "RESOLUTION=600", "--set dmScale=10: the driver does not take dmScale\n"},
+      {"scale_above_range", {"scale=900"}, 16, "RESOLUTION=600", "--set scale=900: the driver does not take dmScale\n"},
       {"resolution300", {"dmPrintQuality=300", "dmYResolution=300"}, 16, "RESOLUTION=300", ""},
       {"quality_draft", {"dmPrintQuality=draft"}, 16, "RESOLUTION=300", ""},
       {"resolution_unlisted", {"dmPrintQuality=1200", "dmYResolution=1200"}, 16, "RESOLUTION=600",

@@ -74,7 +74,7 @@ constexpr size_t kSettingsOffset = 270;
 // The dmFields bits the driver handles.
 constexpr uint32_t kHandledFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
                                     DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION |
-                                    DM_COLLATE | DM_FORMNAME | DM_ICMMETHOD | DM_ICMINTENT | DM_SCALE;
+                                    DM_COLLATE | DM_FORMNAME | DM_ICMMETHOD | DM_ICMINTENT;
 constexpr size_t kSettingsCapacity = 902;
 // Every DEVMODE reaches at least through dmFields: the module reads that far
 // before it knows anything else about a caller's buffer.

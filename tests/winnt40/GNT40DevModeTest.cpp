@@ -368,46 +368,6 @@ TEST_F(GNT40DevModeTest, ResolutionsOfAPrinterWithoutQualityModesAreTakenAsTheyA
   }
 }
 
-// dmScale is the scale setting both ways, within the printer's range.
-TEST_F(GNT40DevModeTest, ScaleIsTheScaleSettingWithinThePrintersRange) {
-  struct Case {
-    const char* name;
-    int16_t scale;
-    uint32_t fields;
-    bool range;
-    int32_t expected;
-  };
-  const Case cases[] = {
-      {"half size", 50, DM_SCALE, true, 50},
-      {"without the bit nothing changes", 50, 0, true, 100},
-      {"below the range takes its least", 10, DM_SCALE, true, 25},
-      {"above the range takes its most", 900, DM_SCALE, true, 400},
-      {"0 is the normal size", 0, DM_SCALE, true, 100},
-      {"negative is the normal size", -30, DM_SCALE, true, 100},
-      {"without a range any positive scale", 900, DM_SCALE, false, 900},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    auto* job = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(settings.get(), 362));
-    ASSERT_NE(job, nullptr);
-    job->AddChild(Value(GFeatureIds::kScaleChoice, 100));
-    if (c.range) dynamic_cast<MPersistentComposite*>(Configuration())->AddChild(Range(GFeatureIds::kScaleRange, 25, 400, 100));
-    SetField16(dm.data(), QV_DM(dmScale), c.scale);
-    Apply(c.fields);
-    EXPECT_EQ(Get(settings.get(), GFeatureIds::kScaleChoice), c.expected);
-    std::vector<uint8_t> out(PA::kTotalSize, 0);
-    ASSERT_EQ(devMode->SettingsToPublic(settings.get(), reinterpret_cast<DEVMODEW*>(out.data())), 1);
-    EXPECT_EQ(static_cast<int16_t>(PA::GetWord(out.data(), QV_DM(dmScale))), c.expected);
-    EXPECT_NE(PA::GetFields(out.data()) & DM_SCALE, 0u);
-  }
-  // Settings without a scale leave the field out.
-  SetUp();
-  PA::SetFields(dm.data(), DM_SCALE);
-  ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
-  EXPECT_EQ(PA::GetFields(dm.data()) & DM_SCALE, 0u);
-}
-
 TEST_F(GNT40DevModeTest, BitsPerPixelFollowTheResolutionList) {
   // 600 x 600 at 2 bits is offered; at 1200 only 1 bit is.
   SetSetting(GFeatureIds::kBitsPerPixel, 2);
