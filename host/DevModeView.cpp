@@ -434,6 +434,33 @@ bool DevModeView::Set(const std::string& assignment, std::string* why) {
   return true;
 }
 
+std::string DevModeView::FieldOf(const std::string& assignment) {
+  const Field* f = FindField(assignment.substr(0, assignment.find('=')));
+  return f != nullptr ? f->name : "";
+}
+
+std::string DevModeView::Unlike(const std::string& assignment) const {
+  DevModeView asked(bytes_);
+  std::string why;
+  if (!asked.Set(assignment, &why)) return "";
+  const Field* f = FindField(assignment.substr(0, assignment.find('=')));
+  const size_t size = FieldBytes(*f);
+  const bool held = (Get(bytes_, 72, 4) & f->bit) != 0;
+  if (held && std::equal(bytes_.begin() + f->offset, bytes_.begin() + f->offset + size,
+                         asked.bytes_.begin() + f->offset))
+    return "";
+  if (!held) return std::string("the driver does not take ") + f->name;
+  const int number = f->kind == kShort ? static_cast<int16_t>(Get(bytes_, f->offset, 2))
+                                       : static_cast<int>(Get(bytes_, f->offset, 4));
+  // A quality level (draft ... high) is taken as the resolution it stands
+  // for: that is the field's meaning, not a change.
+  const int askedNumber = static_cast<int16_t>(Get(asked.bytes_, f->offset, 2));
+  if (f->symbols == kQualities && askedNumber < 0 && number > 0) return "";
+  const std::string value =
+      f->kind == kText ? "\"" + WideField(bytes_, f->offset, kFormNameChars) + "\"" : std::to_string(number);
+  return std::string("the driver takes ") + f->name + " " + value;
+}
+
 std::string DevModeView::SettableFields() {
   std::string names;
   for (const Field& f : kFields) {

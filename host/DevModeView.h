@@ -30,6 +30,17 @@ class DevModeView {
   // value the field cannot take.
   bool Set(const std::string& assignment, std::string* why);
 
+  // The field an assignment names ("copies=2" -> "dmCopies"); empty when
+  // it names none.
+  static std::string FieldOf(const std::string& assignment);
+
+  // What this DEVMODE, as a driver gave it back, makes of an assignment
+  // that was made to the one it was given: "the driver takes
+  // dmPrintQuality 600", "the driver does not take dmScale". Empty when
+  // the field holds the value assigned (or a quality level its
+  // resolution), and for an assignment Set refuses.
+  std::string Unlike(const std::string& assignment) const;
+
   // The public fields, one a line; the private area when it is this
   // driver's. `formName(n)` names spooler paper n (empty when unknown).
   void Print(std::ostream& out, std::string (*formName)(int paper)) const;

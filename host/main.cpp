@@ -6,6 +6,7 @@
 // through its exported entry points only. The platform's state (printers,
 // printer data, forms, registry, files) is kept in a state directory
 // between runs.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1125,11 +1126,28 @@ const std::vector<Command>& Commands() {
          if (properties(nullptr, s.Printer(), s.Name(), reinterpret_cast<DEVMODEW*>(r.devMode.data()),
                         reinterpret_cast<DEVMODEW*>(view.Bytes().data()), DM_COPY_MODE | DM_IN_BUFFER_MODE) != 1)
            Fail(kFailed, "DrvDocumentProperties did not take the job's DEVMODE");
+         // A public field the driver does not take as it was set (a value
+         // beyond the printer's, a field it has no use for) is said, not
+         // dropped in silence.
+         std::string unlike;
+         const DevModeView taken(std::vector<uint8_t>(r.devMode.begin(), r.devMode.end()));
+         const std::vector<std::string> assignments = o.All("--set");
+         for (size_t i = 0; i < assignments.size(); ++i) {
+           const std::string& assignment = assignments[i];
+           // A field set again later is judged by its last value.
+           const std::string field = DevModeView::FieldOf(assignment);
+           if (field.empty() || std::any_of(assignments.begin() + i + 1, assignments.end(), [&](const std::string& later) {
+                 return DevModeView::FieldOf(later) == field;
+               }))
+             continue;
+           if (const std::string note = taken.Unlike(assignment); !note.empty())
+             unlike += "--set " + assignment + ": " + note + "\n";
+         }
          r.printerName = s.Name();
          r.printer = s.Printer();
          const qvhost::PrintStatus done = qvhost::Print(r);
          if (done.status != kOk) Fail(done.status, done.message);
-         std::cout << done.report;
+         std::cout << unlike << done.report;
          return kOk;
        }},
   };

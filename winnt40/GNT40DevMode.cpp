@@ -284,6 +284,13 @@ struct GNT40DevMode::FieldRows {
     }
   }
 
+  static bool OffersQualityModes(MPersistentObject* configuration) {
+    if (SV::Find(configuration, GFeatureIds::kQualityModeTable) != nullptr) return true;
+    for (MPersistentObject* entry : Children(SV::Find(configuration, GFeatureIds::kResolutionList)))
+      if (SV::Find(entry, GFeatureIds::kPrintQualityMode) != nullptr) return true;
+    return false;
+  }
+
   // A resolution (quality and Y resolution) the printer supports, or the
   // resolution of a quality level (a negative quality); then the bits per
   // pixel and quality mode that go with it.
@@ -308,7 +315,13 @@ struct GNT40DevMode::FieldRows {
         x = requested;
         y = requestedY;
       }
-      if (qualityMember != nullptr) {
+      // A printer that names no quality modes (no quality table, no
+      // resolution listed with one) has no quality to find for any
+      // resolution: there a listed resolution is taken as it is, and the
+      // quality member follows dmPrintQuality.
+      if (qualityMember != nullptr && !OffersQualityModes(p.configuration)) {
+        SV::SetObject(qualityMember, requested);
+      } else if (qualityMember != nullptr) {
         int16_t quality = 0;
         if (p.self.QualityForResolution(p.settings, x, y, &quality) == 0) {
           x = currentX;

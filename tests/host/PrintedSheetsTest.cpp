@@ -231,6 +231,7 @@ struct Row {
   std::vector<std::string> papers;    // "page" lines of the file
   std::string paper = "612x792";      // every sheet's size in points, or one a sheet, blank-separated
   std::optional<std::pair<int, int>> mark = std::pair<int, int>{72, 72};  // first sheet's mark
+  int markSize = 16;                  // the height in points of the first sheet's row of squares
   Mark watermark = Mark::kNone;
   // Languages in which the row does not print as it should yet, and why:
   // the row runs there and must still differ; one that agrees is
@@ -238,6 +239,8 @@ struct Row {
   std::vector<std::pair<std::string, const char*>> open;
   // Text the job must hold in a language, e.g. its tray selection.
   std::vector<std::pair<std::string, std::string>> asks;
+  // The command's notes on --set fields the driver took otherwise, whole.
+  std::string said;
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -265,6 +268,11 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
   args.insert(args.end(), row.options.begin(), row.options.end());
   const HostRun r = Host(args);
   if (r.status != 0) return {"qvhost print exits " + std::to_string(r.status) + ": " + r.err};
+  std::string said;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("--set ", 0) == 0) said += line + "\n";
+  if (said != row.said) faults.push_back("the command says \"" + said + "\", not \"" + row.said + "\"");
   const std::string job = ReadText(out);
   for (const auto& [where, text] : row.asks)
     if (where == language && job.find(text) == std::string::npos) faults.push_back("the job does not ask \"" + text + "\"");
@@ -298,6 +306,10 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
     const int x = static_cast<int>(std::lround(m.left * 72.0 / kDpi));
     const int y = static_cast<int>(std::lround(m.top * 72.0 / kDpi));
     const bool misplaced = m.Empty() || std::abs(x - row.mark->first) > 2 || std::abs(y - row.mark->second) > 2;
+    const int h = static_cast<int>(std::lround((m.bottom - m.top + 1) * 72.0 / kDpi));
+    if (!m.Empty() && std::abs(h - row.markSize) > 2)
+      faults.push_back("the first sheet's squares are " + std::to_string(h) + " points high, not " +
+                       std::to_string(row.markSize));
     if (misplaced)
       faults.push_back("the first sheet's mark is at (" + std::to_string(x) + ", " + std::to_string(y) +
                        ") points, not (" + std::to_string(row.mark->first) + ", " +
@@ -323,6 +335,11 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 constexpr const char* kLetterheadOrder =
     "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
     "DEVMODE do not";
+
+// Open in the geometry filter.
+constexpr const char* kScaledPlace =
+    "the geometry filter scales the page without its imageable-origin offset: a page at 50 % lands 6 points into "
+    "the margin";
 
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
@@ -367,6 +384,18 @@ const Row kRows[] = {
     {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
      .open = {{"pcl5e", "the PCL 5e generator finds no paper commands in the sample printer's configuration, so "
                         "every page goes out on the job's paper"}}},
+    // The public fields of the DEVMODE reach the job as the module takes
+    // them: dmScale is no field the driver takes, so the page prints at
+    // full size and the command says so; the scale is the driver's own
+    // scale setting. dmPrintQuality with dmYResolution is a resolution the
+    // printer lists.
+    {.name = "scale_devmode", .options = {"--set", "dmScale=50"}, .sheets = "1 2 3",
+     .said = "--set dmScale=50: the driver does not take dmScale\n"},
+    {.name = "scale_setting", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{36, 36},
+     .markSize = 8, .open = {{"pclxl", kScaledPlace}, {"postscript", kScaledPlace}}},
+    {.name = "resolution_devmode", .options = {"--set", "dmPrintQuality=300", "--set", "dmYResolution=300"},
+     .sheets = "1 2 3",
+     .asks = {{"pcl5e", "RESOLUTION=300"}, {"pclxl", "RESOLUTION=300"}, {"postscript", "RESOLUTION=300"}}},
     // Landscape pages, by name and by orientation alone: read with the
     // sheet turned, the mark at (72, 72) from its corner.
     {.name = "paper_landscape", .pages = 2, .sheets = "1 2", .landscape = true, .papers = {"Letter landscape", "landscape"},
@@ -548,6 +577,57 @@ TEST(PageFiles, TextKeepsItsClipInEveryLanguage) {
     EXPECT_GE(clipped.left, frame.left - 1);
     EXPECT_LE(clipped.right, frame.right + 1);
   }
+}
+
+// ---- The DEVMODE's public fields ----
+
+// The public fields an application sets reach the job as the driver takes
+// them, in every language: dmScale, under any name and at any value, is no
+// field the driver takes, so the page keeps its size (the mark's size says
+// it) and the command says so; a resolution the printer lists is the
+// job's; a value the printer cannot honour is taken as the driver's rule
+// says, and the command says what it took.
+TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
+  ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
+  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
+  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  struct Case {
+    const char* name;
+    std::vector<std::string> sets;
+    int markSize;            // points
+    const char* resolution;  // the job's PJL
+    std::string said;        // the command's notes, whole
+  } cases[] = {
+      {"scale50", {"dmScale=50"}, 16, "RESOLUTION=600", "--set dmScale=50: the driver does not take dmScale\n"},
+      {"scale_below_range", {"dmScale=10"}, 16, "RESOLUTION=600", "--set dmScale=10: the driver does not take dmScale\n"},
+      {"scale_above_range", {"scale=900"}, 16, "RESOLUTION=600", "--set scale=900: the driver does not take dmScale\n"},
+      {"resolution300", {"dmPrintQuality=300", "dmYResolution=300"}, 16, "RESOLUTION=300", ""},
+      {"quality_draft", {"dmPrintQuality=draft"}, 16, "RESOLUTION=300", ""},
+      {"resolution_unlisted", {"dmPrintQuality=1200", "dmYResolution=1200"}, 16, "RESOLUTION=600",
+       "--set dmPrintQuality=1200: the driver takes dmPrintQuality 600\n"
+       "--set dmYResolution=1200: the driver takes dmYResolution 600\n"},
+      {"field_not_taken", {"dmTTOption=bitmap"}, 16, "RESOLUTION=600",
+       "--set dmTTOption=bitmap: the driver does not take dmTTOption\n"},
+  };
+  const std::string page = "page\nbrush solid\nrectangle 72 72 16 16\n";
+  for (const Case& c : cases)
+    for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + language);
+      const std::string name = std::string("devmode-") + c.name + "-" + language;
+      std::vector<std::string> options = {"--language", language};
+      for (const std::string& set : c.sets) options.insert(options.end(), {"--set", set});
+      const HostRun r = PrintText(name, page, options);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out.substr(0, r.out.find("Printed ")), c.said);
+      EXPECT_NE(ReadText(g_root / (name + ".prn")).find(c.resolution), std::string::npos);
+      const qvtest::RenderedJob rendered = Render(name, language);
+      ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+      const qvtest::GrayPage& sheet = rendered.pages[0];
+      Box mark;
+      ASSERT_EQ(Blobs(sheet, 0, 0, sheet.width, sheet.height, &mark), 1);
+      EXPECT_NEAR(mark.right - mark.left + 1, c.markSize, 2);
+      EXPECT_NEAR(mark.bottom - mark.top + 1, c.markSize, 2);
+    }
 }
 
 }  // namespace

@@ -321,6 +321,53 @@ TEST_F(GNT40DevModeTest, ResolutionFieldsPickASupportedResolution) {
   }
 }
 
+// A printer that names no quality modes has no quality to look up for a
+// resolution: a resolution it lists is taken as it is, written back as it
+// was asked for, and one it does not list leaves the resolution alone.
+TEST_F(GNT40DevModeTest, ResolutionsOfAPrinterWithoutQualityModesAreTakenAsTheyAre) {
+  struct Case {
+    const char* name;
+    int16_t quality;
+    int16_t y;
+    int32_t x;
+  };
+  const Case cases[] = {
+      {"listed 300", 300, 300, 300},
+      {"listed 1200", 1200, 1200, 1200},
+      {"unlisted keeps 600", 999, 999, 600},
+      {"x and y not listed together keep 600", 300, 1200, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto* configuration = dynamic_cast<MPersistentComposite*>(Configuration());
+    ASSERT_NE(configuration, nullptr);
+    delete configuration->RemoveChildById(GFeatureIds::kResolutionList);
+    auto entry = [](int16_t dpi) {
+      return Group(0, {Value(GFeatureIds::kXResolution, dpi), Value(GFeatureIds::kYResolution, dpi),
+                       Value(GFeatureIds::kBitsPerPixel, 1)});
+    };
+    configuration->AddChild(Group(GFeatureIds::kResolutionList, {entry(1200), entry(600), entry(300)}));
+    SetField16(dm.data(), QV_DM(dmPrintQuality), c.quality);
+    SetField16(dm.data(), QV_DM(dmYResolution), c.y);
+    Apply(DM_PRINTQUALITY | DM_YRESOLUTION);
+    EXPECT_EQ(Get(settings.get(), GFeatureIds::kXResolution), c.x);
+    EXPECT_EQ(Get(settings.get(), GFeatureIds::kYResolution), c.x);
+    // Written out, the settings give the resolution taken, and taken in
+    // again they stay as they are.
+    std::vector<uint8_t> out(PA::kTotalSize, 0);
+    ASSERT_EQ(devMode->SettingsToPublic(settings.get(), reinterpret_cast<DEVMODEW*>(out.data())), 1);
+    std::unique_ptr<MPersistentObject> before(settings->DeepCopy());
+    ASSERT_EQ(devMode->PublicToSettings(reinterpret_cast<DEVMODEW*>(out.data()), settings.get()), 1);
+    std::vector<uint8_t> again(PA::kTotalSize, 0);
+    ASSERT_EQ(devMode->SettingsToPublic(settings.get(), reinterpret_cast<DEVMODEW*>(again.data())), 1);
+    EXPECT_EQ(static_cast<int16_t>(PA::GetWord(again.data(), QV_DM(dmPrintQuality))), c.x);
+    EXPECT_EQ(static_cast<int16_t>(PA::GetWord(again.data(), QV_DM(dmYResolution))), c.x);
+    EXPECT_EQ(PA::GetFields(again.data()) & (DM_PRINTQUALITY | DM_YRESOLUTION), DM_PRINTQUALITY | DM_YRESOLUTION);
+    EXPECT_EQ(Get(settings.get(), GFeatureIds::kXResolution), c.x);
+  }
+}
+
 TEST_F(GNT40DevModeTest, BitsPerPixelFollowTheResolutionList) {
   // 600 x 600 at 2 bits is offered; at 1200 only 1 bit is.
   SetSetting(GFeatureIds::kBitsPerPixel, 2);
