@@ -1334,7 +1334,9 @@ TEST(HostPrint, NupCombinesWithScaleAndCopies) {
     args.insert(args.end(), options.begin(), options.end());
     const Result r = Print(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    return qvtest::RenderPcl(gpcl6, ReadText(out), "nup-with-" + name, 30);
+    // At 60 dpi the quarter-size squares and the gaps between them are
+    // a few pixels each; coarser, neighbours run together.
+    return qvtest::RenderPcl(gpcl6, ReadText(out), "nup-with-" + name, 60);
   };
   // Each page scaled to half before it is laid in its cell: the same
   // cells, a quarter of the ink.
