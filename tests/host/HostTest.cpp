@@ -1168,15 +1168,14 @@ TEST(HostPrint, APageLandsInTheSamePlaceInEveryLanguage) {
   ASSERT_FALSE(gpcl6.empty()) << qvtest::kNoInterpreter;
   const std::string gs = qvtest::PostScriptInterpreter();
   ASSERT_FALSE(gs.empty()) << qvtest::kNoPostScriptInterpreter;
-  // A 72-point square 72 points into the printable area. The printable
-  // area of each paper starts where the printer's PCL logical page does:
-  // 1/4 inch in on Letter, 142 dots of 600 on A4, and 120 dots of 600 from
-  // the top on both.
+  // A 72-point square 72 points from the sheet's corner: page files count
+  // from the sheet's corner in every language, whatever the paper's
+  // margins (on Letter and on A4 they differ).
   const struct {
     const char* paper;
     const char* devmodePaper;
     double left, top, height;  // where the square must land, and the sheet
-  } papers[] = {{"Letter", "1", 18.0 + 72, 14.4 + 72, 792}, {"A4", "9", 17.04 + 72, 14.16 + 72, 841.68}};
+  } papers[] = {{"Letter", "1", 72, 72, 792}, {"A4", "9", 72, 72, 841.68}};
   for (const auto& paper : papers) {
     const fs::path pages = g_root / (std::string("placed-") + paper.paper + ".txt");
     std::ofstream(pages) << "page " << paper.paper << "\nbrush solid\npen none\nrectangle 72 72 72 72\n";
@@ -1335,7 +1334,9 @@ TEST(HostPrint, NupCombinesWithScaleAndCopies) {
     args.insert(args.end(), options.begin(), options.end());
     const Result r = Print(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    return qvtest::RenderPcl(gpcl6, ReadText(out), "nup-with-" + name, 30);
+    // At 60 dpi the quarter-size squares and the gaps between them are
+    // a few pixels each; coarser, neighbours run together.
+    return qvtest::RenderPcl(gpcl6, ReadText(out), "nup-with-" + name, 60);
   };
   // Each page scaled to half before it is laid in its cell: the same
   // cells, a quarter of the ink.
@@ -1358,13 +1359,16 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   const std::string gs = qvtest::PostScriptInterpreter();
   QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const fs::path pages = g_root / "margins.txt";
-  // The rectangle lies 72 points inside the printer's imageable area,
-  // which starts 12 points (100 pixels) from the sheet's edges.
+  // The rectangle lies 84 points from the sheet's corner, inside the
+  // imageable area of both the printer's medium and the other line's.
   std::ofstream(pages) << "page Letter\nbrush solid\nrectangle 84 84 288 144\n";
-  // The pages arrive laid out for the other line's margins (150 pixels at
-  // 600 dpi) and print within the printer's (100): the printable heights
-  // 6300 and 6400 give the scale.
-  const double s = 6400.0 / 6300.0;
+  // The pages arrive laid out for the other line's margins (200 pixels at
+  // 600 dpi) and print within the printer's (150 at the sides, 120 at top
+  // and bottom): the printable widths 4700 and 4800 give the scale, and
+  // the other line's imageable origin maps onto the printer's.
+  const double s = 4800.0 / 4700.0;
+  const double offsetX = (150 - static_cast<int>(200 * s)) * 72.0 / 600;
+  const double offsetY = (120 - static_cast<int>(200 * s)) * 72.0 / 600;
   auto area = [&](const std::string& name, const std::string& language, std::vector<std::string> options) {
     fs::path out = g_root / ("margins-" + name + "-" + language + ".prn");
     std::vector<std::string> args = {"--page", pages.string(), "--language", language, "--out", out.string()};
@@ -1395,32 +1399,28 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
     EXPECT_NEAR(symmetrical[3] - symmetrical[1], height, 0.5);
     // And its place, the page's imageable origin being where it was.
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(symmetrical[i], plain[i], 0.5) << i;
-    // The page's imageable origin stays where it was: what is drawn 84
-    // points from the sheet's corner lies 66 points from the emulated
-    // imageable origin (150 pixels, 18 points) and prints 66 s points
-    // from the printer's (within the rendering's half point either way).
-    EXPECT_NEAR(emulated[0], plain[0] - 72 + 66 * s, 0.75);
-    EXPECT_NEAR(792 - emulated[3], 792 - plain[3] - 72 + 66 * s, 0.75);
-    // Page coordinates count from the sheet's corner in every language:
-    // the rectangle's top lies 84 points below it. Across the sheet PCL 5e
-    // counts from the printer's own logical page, so only the PCL XL and
-    // PostScript left edges are known here.
+    // Page coordinates count from the sheet's corner in every language,
+    // PCL 5e included: the rectangle lies 84 points right of and below it.
     EXPECT_NEAR(792 - plain[3], 84, 0.6);
-    if (std::string(language) != "pcl5e") EXPECT_NEAR(plain[0], 84, 0.6);
+    EXPECT_NEAR(plain[0], 84, 0.6);
+    // The emulated sheet is the plain one scaled and moved by the margin
+    // transform: the printer's margin less the other line's, scaled.
+    EXPECT_NEAR(emulated[0], plain[0] * s + offsetX, 0.5);
+    EXPECT_NEAR(792 - emulated[3], (792 - plain[3]) * s + offsetY, 0.5);
   }
   // Scaled to half and then brought into the printer's margins: the
   // factors multiply, and the half-size page is moved as the whole sheet
-  // is, by the margin transform's scale and offset (the printer's margin
-  // less the other line's, scaled).
+  // is, by the margin transform's scale and offset.
   const auto half = area("half", "pcl5e", {"--set", "269=50"});
   const auto both = area("half-emulated", "pcl5e", {"--set", "269=50", "--set", "711=1"});
   EXPECT_NEAR(both[2] - both[0], (half[2] - half[0]) * s, 0.5);
   EXPECT_NEAR(both[3] - both[1], (half[3] - half[1]) * s, 0.5);
-  const double offset = (100 - static_cast<int>(150 * s)) * 72.0 / 600;
-  // The emulated page's drawing lies 6 points nearer its imageable origin
-  // (18 points in, not 12): 3 points at half size, 3 s on the sheet.
-  EXPECT_NEAR(both[0], half[0] * s + offset - 3 * s, 0.5);
-  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offset - 3 * s, 0.5);
+  // The half-size page is scaled about its imageable origin, and the
+  // emulated page's drawing lies nearer its own (24 points in, not 18
+  // across and 14.4 down): 3 and 4.8 points nearer at half size, 3 s and
+  // 4.8 s on the sheet.
+  EXPECT_NEAR(both[0], half[0] * s + offsetX - 3 * s, 0.5);
+  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offsetY - 4.8 * s, 0.5);
   // The emulated page, to look at.
   WriteSheetPictures(gpcl6, g_root / "margins-emulated-pcl5e.prn", "margins-emulated");
   EXPECT_TRUE(fs::exists(PictureDirectory() / "margins-emulated-1.png"));
@@ -1471,10 +1471,12 @@ qvtest::RenderedJob PrintAndRender(const fs::path& pages, const std::string& lan
   return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, dpi);
 }
 
-// `--watermark Draft` puts the grey 45-degree "Draft" across the centre of
+// `--watermark Proof` puts the grey 45-degree "Proof" across the centre of
 // the page in every language, and with ",first" only on the first page of a
 // two-page job; the rendered page with the watermark less the same page
-// without it is the watermark's ink.
+// without it is the watermark's ink. The sample printer has no watermark
+// of that name (its own "Draft" is a light grey below the ink threshold),
+// so the host draws the text in its own grey.
 TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
   const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
   QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
@@ -1485,14 +1487,14 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
   constexpr int kDpi = 40;
   const fs::path twoPages = CountedPagesFile(2);
   const auto render = [&](const std::string& language, const std::vector<std::string>& options) {
-    const bool shown = options.size() == 2 && options[1] == "Draft";
+    const bool shown = options.size() == 2 && options[1] == "Proof";
     return PrintAndRender(twoPages, language, options, kDpi, shown ? "watermark-" + language : "");
   };
   for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
     SCOPED_TRACE(language);
     const qvtest::RenderedJob plain = render(language, {});
-    const qvtest::RenderedJob every = render(language, {"--watermark", "Draft"});
-    const qvtest::RenderedJob first = render(language, {"--watermark", "Draft,first"});
+    const qvtest::RenderedJob every = render(language, {"--watermark", "Proof"});
+    const qvtest::RenderedJob first = render(language, {"--watermark", "Proof,first"});
     ASSERT_EQ(plain.pages.size(), 2u) << plain.errors;
     ASSERT_EQ(every.pages.size(), 2u) << every.errors;
     ASSERT_EQ(first.pages.size(), 2u) << first.errors;
@@ -1501,7 +1503,7 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
       ASSERT_GT(ink.count, 100u);
       EXPECT_NEAR((ink.left + ink.right) / 2.0, base.width / 2.0, kDpi * 0.4);
       EXPECT_NEAR((ink.top + ink.bottom) / 2.0, base.height / 2.0, kDpi * 0.4);
-      // 72-point "Draft" at 45 degrees: a box about as high as wide, its
+      // 72-point "Proof" at 45 degrees: a box about as high as wide, its
       // ink low on the left (the text rises to the right).
       EXPECT_NEAR(ink.right - ink.left, ink.bottom - ink.top, kDpi * 0.5);
       EXPECT_GT(ink.right - ink.left, kDpi * 1.2);
@@ -1514,7 +1516,7 @@ TEST(HostPrint, TheWatermarkCrossesThePageCentreAtItsAngleOnThePagesAsked) {
   }
 }
 
-// The watermark prints in its own weight: the host's bold "Draft" (its
+// The watermark prints in its own weight: the host's bold "Proof" (its
 // default) puts clearly more ink on the page than the same watermark asked
 // in the regular style, in every language; italic and bold italic lean
 // the same text without losing it.
@@ -1538,7 +1540,7 @@ TEST(HostPrint, ABoldWatermarkPrintsHeavierThanARegularOne) {
     std::map<std::string, size_t> ink;
     for (const std::string style : {"regular", "bold", "italic", "bold-italic"}) {
       // Bold is what the host's watermark has when no style is asked.
-      const std::string asked = style == "bold" ? "Draft" : "Draft," + style;
+      const std::string asked = style == "bold" ? "Proof" : "Proof," + style;
       const qvtest::RenderedJob marked = render(language, {"--watermark", asked}, style);
       ASSERT_EQ(marked.pages.size(), 1u) << marked.errors;
       ink[style] = InkAdded(marked.pages[0], plain.pages[0]).count;
