@@ -346,6 +346,14 @@ const Row kRows[] = {
     // The first pass prints the backs turned, and a blank back for the
     // odd count, last sheet first; then the fronts.
     {.name = "manual_duplex", .pages = 5, .options = kManualDuplex, .sheets = "0 -4 -2 1 3 5", .mark = std::nullopt},
+    // A document of one page goes out once, whatever the passes: with the
+    // sample printer's bins and trays, and with a bin and tray that turn
+    // the passes about.
+    {.name = "manual_duplex_one_page", .pages = 1, .options = kManualDuplex, .sheets = "1", .mark = std::nullopt},
+    {.name = "manual_duplex_one_page_stacker", .pages = 1,
+     .options = With(kManualDuplex, {"--set", "248=21", "--set", "258=3"}), .sheets = "1", .mark = std::nullopt},
+    {.name = "manual_duplex_one_page_top_bin", .pages = 1,
+     .options = With(kManualDuplex, {"--set", "248=1", "--set", "258=1"}), .sheets = "1", .mark = std::nullopt},
     {.name = "nup2", .pages = 4, .options = {"--nup", "2"}, .sheets = "1+2 3+4", .perSheet = 2,
      .mark = std::nullopt},
     {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
