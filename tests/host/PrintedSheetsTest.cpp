@@ -242,10 +242,9 @@ struct Row {
 
 // Languages in which the mark of a portrait page is not in place yet, and
 // why.
-const std::pair<std::string, const char*> kOpenMarks[] = {
-    {"pcl5e", "PCL 5e draws from its logical page, a quarter inch from the sheet's edge, not from the imageable "
-              "origin of the printer's paper: every mark lies 6 points to the right"},
-};
+// (None now: the sample printer's margins are those of the PCL 5e
+// logical page.)
+const std::vector<std::pair<std::string, const char*>> kOpenMarks = {};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
