@@ -357,6 +357,12 @@ const Row kRows[] = {
      .mark = std::nullopt},
     {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
      .mark = std::nullopt},
+    // The page's scale keeps the page in its place: it is scaled about the
+    // printable area's corner (18, 14.4) points, so the mark at (72, 72)
+    // moves by the scale's part of its distance from there.
+    {.name = "scale_99", .options = {"--set", "269=99"}, .sheets = "1 2 3", .mark = std::pair{71, 71}},
+    {.name = "scale_50", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43}},
+    {.name = "scale_200", .options = {"--set", "269=200"}, .sheets = "1 2 3", .mark = std::pair{126, 130}},
     {.name = "back_cover", .options = {"--set", "920=1"}, .sheets = "1 2 3 0"},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
