@@ -342,6 +342,11 @@ const Row kRows[] = {
     {.name = "copies_collated", .options = {"--driver-copies", "--set", "copies=2", "--set", "collate=1"},
      .sheets = "1 2 3"},
     {.name = "duplex", .options = {"--set", "duplex=2"}, .sheets = "1 2 3"},
+    // Uncollated copies of a duplex job repeat sheets, not pages: the last
+    // sheet's copies each have a blank back.
+    {.name = "duplex_copies_uncollated", .options = With(kUncollated, {"--set", "duplex=2"}), .sheets = "1 2 1 2 3 0 3"},
+    {.name = "duplex_copies_uncollated_even", .pages = 4, .options = With(kUncollated, {"--set", "duplex=2"}),
+     .sheets = "1 2 1 2 3 4 3 4"},
     // The first pass prints the backs turned, and a blank back for the
     // odd count, last sheet first; then the fronts.
     {.name = "manual_duplex", .pages = 5, .options = kManualDuplex, .sheets = "0 -4 -2 1 3 5", .mark = std::nullopt},
