@@ -334,11 +334,6 @@ constexpr const char* kLetterheadOrder =
     "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
     "DEVMODE do not";
 
-// Open in the watermark's face.
-constexpr const char* kSpooledWatermark =
-    "a page spooled by the filters is replayed without its watermark text: the face the front end makes for it "
-    "is not found again when the page is read back";
-
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
     {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
@@ -377,11 +372,11 @@ const Row kRows[] = {
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
-     .watermark = Mark::kEvery,
-     .open = {{"pcl5e", kSpooledWatermark}, {"pclxl", kSpooledWatermark}, {"postscript", kSpooledWatermark}}},
+     .watermark = Mark::kEvery},
     {.name = "watermark_copies", .options = With(kUncollated, {"--watermark", "DRAFT"}), .sheets = "1 1 2 2 3 3",
-     .watermark = Mark::kEvery,
-     .open = {{"pcl5e", kSpooledWatermark}, {"pclxl", kSpooledWatermark}, {"postscript", kSpooledWatermark}}},
+     .watermark = Mark::kEvery},
+    {.name = "watermark_booklet", .pages = 4, .options = {"--watermark", "DRAFT", "--set", "279=1"},
+     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt, .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
      .watermark = Mark::kFirst},
     {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
