@@ -369,6 +369,15 @@ const Row kRows[] = {
     {.name = "scale_50", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43}},
     {.name = "scale_200", .options = {"--set", "269=200"}, .sheets = "1 2 3", .mark = std::pair{126, 130}},
     {.name = "back_cover", .options = {"--set", "920=1"}, .sheets = "1 2 3 0"},
+    // Reverse order holds with copies and a back cover: the copies of the
+    // back cover come first.
+    {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
+     .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
+    // A booklet's sides, copied and reversed: the inner side's copies
+    // first.
+    {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
+     .sheets = "2+3 2+3 4+1 4+1", .perSheet = 2, .mark = std::nullopt},
+
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
