@@ -255,10 +255,21 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
     MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), GFeatureIds::kDocumentSettings);
     const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
     const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
-    HostFaceHandle* face = MakeHostFace(description.faceName.NarrowAscii().Data(), description.size, x, y, 0,
-                                        description.angle, description.weight >= 600, description.italic != 0);
-    if (face == nullptr) return 0;
-    watermarkFaces_[++lastWatermarkFace_].reset(face);
+    // The job keeps each face it makes until it ends: a spooled page names
+    // its watermark's face in the job's font database, which lets go of
+    // the faces nothing else holds each time it saves them beside a page,
+    // so a face held only by spooled pages would be gone when they are
+    // replayed. One face serves every page with the same watermark.
+    const bool bold = description.weight >= 600, italic = description.italic != 0;
+    char key[96];
+    std::snprintf(key, sizeof key, "%g %d %d %g %d %d ", static_cast<double>(description.size), x, y,
+                  static_cast<double>(description.angle), bold ? 1 : 0, italic ? 1 : 0);
+    std::unique_ptr<HostFaceHandle>& kept = jobWatermarkFaces_[key + std::string(description.faceName.NarrowAscii().Data())];
+    if (kept == nullptr)
+      kept.reset(MakeHostFace(description.faceName.NarrowAscii().Data(), description.size, x, y, 0, description.angle,
+                              bold, italic));
+    if (kept == nullptr) return 0;
+    watermarkFaces_[++lastWatermarkFace_].reset(kept->Clone());
     return lastWatermarkFace_;
   }
   void ReleaseWatermarkFace(uint32_t* face) override {
@@ -281,6 +292,8 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
 
  private:
   HANDLE handle_;
+  // Declared first, so that it goes after the faces lent out of it.
+  std::map<std::string, std::unique_ptr<HostFaceHandle>> jobWatermarkFaces_;
   std::map<uint32_t, std::unique_ptr<HostFaceHandle>> watermarkFaces_;
   uint32_t lastWatermarkFace_ = 0;
 };

@@ -24,8 +24,9 @@ namespace {
 constexpr int kBookletEffects = 62;
 
 // Sets the tray of page settings, adding it when they have none.
+// Tray 0 stands for a page that asked for no tray: nothing is set then.
 void SetInputTray(GState* settings, int16_t tray) {
-  if (settings == nullptr || SpoolSettings::SetNumber(settings, GFeatureIds::kInputBin, tray)) return;
+  if (settings == nullptr || tray <= 0 || SpoolSettings::SetNumber(settings, GFeatureIds::kInputBin, tray)) return;
   const int32_t id = GFeatureIds::kInputBin;
   settings->AddChild(new GValueAttribute(tray, &id));
 }

@@ -39,6 +39,9 @@ RW_STORED_MEMBERS_DEFINE(GCopyPageFilter, GPeripheral)
 RWCollectable* GCopyPageFilterCreate() { return new GCopyPageFilter; }
 
 void GCopyPageFilter::ClearJob() {
+  duplex_ = 0;
+  front_ = GCountedPtr();
+  frontCopies_ = 1;
   breakSeen_ = 0;
   unpackedBreak_ = 0;
   flushed_ = 0;
@@ -84,6 +87,10 @@ int16_t GCopyPageFilter::DocumentStart(GDocumentStart* command) {
     return 0;
   }
   copyCount_ = static_cast<uint16_t>(copies);
+  int32_t duplex = 0;
+  GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &duplex);
+  duplex_ = duplex != 0 ? 1 : 0;
+  front_ = GCountedPtr();
   SpoolSettings::SetNumber(settings, GFeatureIds::kCopies, 1);
   SpoolSettings::SetNumber(settings, GFeatureIds::kPageCopies, 1);
   Activate();
@@ -118,12 +125,55 @@ int16_t GCopyPageFilter::PageEnd(GPageEnd* command) {
   if (const int16_t status = RecordPageEnd(command); status != 0) return status;
   GCountedPtr page(CurrentPage());
   if (page.Pointee() == nullptr) return 0;
-  AppendEntry(page);
   const int16_t status = SaveCompanionFonts();
-  if (status == 0)
-    for (uint16_t i = 1; i < copies; ++i) AppendEntry(DuplicatePage(page, i));
+  AddCopies(page, status == 0 ? copies : 1);
   ForgetCurrentPage();
   return status;
+}
+
+void GCopyPageFilter::AddCopies(const GCountedPtr& page, uint16_t copies) {
+  if (duplex_ == 0) {
+    AppendEntry(page);
+    for (uint16_t i = 1; i < copies; ++i) AppendEntry(DuplicatePage(page, i));
+    return;
+  }
+  if (front_.Pointee() == nullptr) {
+    front_ = page;
+    frontCopies_ = copies;
+    return;
+  }
+  AppendEntry(front_);
+  AppendEntry(page);
+  for (uint16_t i = 1; i < frontCopies_; ++i) {
+    AppendEntry(DuplicatePage(front_, i));
+    AppendEntry(DuplicatePage(page, i));
+  }
+  front_ = GCountedPtr();
+}
+
+void GCopyPageFilter::EndSheet() {
+  if (front_.Pointee() == nullptr) return;
+  GCountedPtr front = front_;
+  front_ = GCountedPtr();
+  AppendEntry(front);
+  if (frontCopies_ < 2) return;
+  // The blank back takes the front's page settings, so that it is fed from
+  // the same paper.
+  GState* settings = nullptr;
+  GCountedRef record;
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(front.Pointee())) {
+    disk->HandleByClass(record, GPageStartClassId);
+    if (auto* start = dynamic_cast<GCommand*>(record.Pointee())) settings = start->GetSettings();
+  } else if (auto* start = dynamic_cast<GCommand*>(front.Pointee() != nullptr ? front.Pointee()->FindByClass(GPageStartClassId)
+                                                                               : nullptr)) {
+    settings = start->GetSettings();
+  }
+  GCountedPtr blankSettings(settings != nullptr ? settings->DeepCopy() : nullptr);
+  for (uint16_t i = 1; i < frontCopies_; ++i) {
+    AppendBlankEntry(dynamic_cast<GState*>(blankSettings.Pointee()));
+    AppendEntry(DuplicatePage(front, i));
+  }
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(front.Pointee())) disk->Close();
 }
 
 void GCopyPageFilter::Flush() {
@@ -136,6 +186,7 @@ void GCopyPageFilter::Flush() {
 
 int16_t GCopyPageFilter::DocumentBreak(GCommand* command) {
   if (Holder() == nullptr) return 0;
+  EndSheet();
   Flush();
   AppendToHolder(command);
   breakSeen_ = 1;
@@ -145,6 +196,7 @@ int16_t GCopyPageFilter::DocumentBreak(GCommand* command) {
 int16_t GCopyPageFilter::DocumentEnd(GDocumentEnd* command) {
   if (breakSeen_ != 0) NewEmptyHolder();
   if (Holder() != nullptr) {
+    EndSheet();
     Flush();
     AppendToHolder(command);
     ForgetInstance();
@@ -189,6 +241,5 @@ void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
     copies = take(GPageEndClassId);
   }
   ++pageCounter_;
-  AppendEntry(page);
-  for (uint16_t i = 1; i < copies; ++i) AppendEntry(DuplicatePage(page, i));
+  AddCopies(page, copies);
 }

@@ -52,6 +52,17 @@ class GCopyPageFilter : public GSpoolingFilter {
   // Appends the entries not yet sent to the holder.
   void Flush();
   void ClearJob();
+  // Lists a recorded page with its copies. In a duplex job the copies
+  // repeat sheets: a front waits for its back, and the two go out together
+  // as often as the front asks.
+  void AddCopies(const GCountedPtr& page, uint16_t copies);
+  // A front still waiting for its back goes out with its copies, each on a
+  // sheet of its own (a blank back between them).
+  void EndSheet();
+
+  int duplex_ = 0;
+  GCountedPtr front_;
+  uint16_t frontCopies_ = 1;
 
   uint16_t copyCount_ = 1;
   int copying_ = 0;

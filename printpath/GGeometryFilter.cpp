@@ -1,7 +1,10 @@
 #include "printpath/GGeometryFilter.h"
 
 #include "model/GCommandComposite.h"
+#include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
+#include "model/GMedia.h"
+#include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "printpath/GNoCommand.h"
 
@@ -41,8 +44,14 @@ GTransformAttribute GGeometryFilter::FoldIntoPage(GState* settings, bool filterO
   if (settings == nullptr) return transform_;
   auto* own = dynamic_cast<GTransformAttribute*>(settings->FindByClass(GTransformAttributeClassId));
   if (own == nullptr) {
-    settings->AddChild(new GTransformAttribute(transform_));
-    return transform_;
+    // A page without a transform of its own is placed at its medium's
+    // imageable origin; a transform on it replaces that placement, so the
+    // origin is made the page's transform before the filter's is folded in.
+    GShortPoint origin(0, 0);
+    if (auto* medium = dynamic_cast<GMedia*>(GSettingQuery::Find(settings, GFeatureIds::kPageMedia)))
+      if (const GShortPoint* imageable = medium->GetImageableOrigin()) origin = *imageable;
+    own = new GTransformAttribute(0, origin, GRealPair(1.0f, 1.0f));
+    settings->AddChild(own);
   }
   GTransformAttribute composed;
   ComposeTransforms(composed, filterOutside ? transform_ : *own, filterOutside ? *own : transform_);

@@ -290,6 +290,12 @@ void GManualDuplexFilter::EmitPage(uint32_t entry, int kind, uint32_t position) 
 void GManualDuplexFilter::EmitPass(int kind) {
   const uint32_t count = pageCount_;
   uint32_t position = kind < 2 ? 1 : 2;
+  // A document of one page has no back to feed again: whatever the passes,
+  // its page goes out once, with the first pass.
+  if (countAtBreak_ == 1) {
+    if (final_ == 0) EmitPage(1, kind, 1);
+    return;
+  }
   switch (kind) {
     case 0:
       if (countAtBreak_ == 1) {

@@ -249,7 +249,7 @@ int16_t GRenderInstance::BeginJob() {
   if (CapabilityBits(capabilities, kPrinterCapabilities, &printerCapabilities)) {
     const int bit = rasterMode_ == 1 ? 1 : 4;
     if (HasBit(printerCapabilities, bit)) scalingSupported_ = 0;
-    else scalingSupported_ = printer != nullptr ? printer->SupportsScaling() : 0;
+    else scalingSupported_ = printer != nullptr ? PeripheralTree()->SupportsScaling() : 0;
   }
 
   const int32_t gray = ValueIn(options, kPrintColorAsGray, -1);
@@ -437,8 +437,10 @@ GPageStart* GRenderInstance::CreatePageStart() {
   if (scalingSupported_ != 0) {
     if (jobState_.Pointee() == nullptr) jobState_ = GCountedPtr(BuildJobState());
     int32_t code = 0;
-    GPeripheral* printer = FindPrinter();
-    scale_ = printer != nullptr ? printer->GetScale(GetJobState(), settings, n, &code) : GRealPair(1.0f, 1.0f);
+    // The page filters before the printer scale the page too: the root
+    // of the device model multiplies in every active stage's scale.
+    GPeripheral* tree = FindPrinter() != nullptr ? PeripheralTree() : nullptr;
+    scale_ = tree != nullptr ? tree->GetScale(GetJobState(), settings, n, &code) : GRealPair(1.0f, 1.0f);
     scaledPage_ = n;
     pageNeedsScaling_ = scale_ != GRealPair(1.0f, 1.0f) && scale_ != GRealPair(0.0f, 0.0f) ? 1 : 0;
   }

@@ -160,14 +160,17 @@ int16_t GReverseFilter::JobAbort(GJobAbort*) {
   return 0;
 }
 
-int GReverseFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr&) {
-  // A part that holds no page start where no page is pending: the walk
-  // cannot place it, and the filter lets the job through unfiltered.
-  if (member->FindByClass(GPageStartClassId) == nullptr && member->FindByClass(GPageEndClassId) == nullptr) {
-    Deactivate();
-    return 0;
-  }
-  return 0;
+int GReverseFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr& result) {
+  // A member with a page start or end of its own is a page, or a part of
+  // one, which the walk places itself.
+  if (member->FindByClass(GPageStartClassId) != nullptr || member->FindByClass(GPageEndClassId) != nullptr) return 0;
+  // Else it is a job an earlier spooling filter sends whole (its pages are
+  // records on disk, out of the search's sight): its members are walked as
+  // this composite's, and the end of its document ends the walk.
+  GCountedPtr nested = Unpack(member);
+  if (nested.Pointee() == member) return 0;
+  result = nested;
+  return 1;
 }
 
 int GReverseFilter::PrepareUnpackedStart(GCommand* pageStart) {

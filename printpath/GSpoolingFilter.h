@@ -143,9 +143,12 @@ class GSpoolingFilter : public GPeripheral {
   GDriverInstance* Instance() const { return instance_; }
   void ForgetInstance() { instance_ = nullptr; }
   std::vector<GCountedPtr>& Pages() { return pages_; }
+  // Walks a whole-job composite: its document start, its pages (whole or
+  // in parts) and its document end; the holder the end brings, else the
+  // composite.
+  GCountedPtr Unpack(GCommand* composite);
 
  private:
-  GCountedPtr Unpack(GCommand* composite);
   void ClearRuntime();
 
   RWWString directory_;

@@ -954,9 +954,10 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
       // odd count, last sheet first (the job's tray, Tray 1, is fed
       // again), ended by the break; then the odd pages.
       {"manual-duplex", manualDuplex, {0, -4, -2, 1, 3, 5}},
-      // Each uncollated copy is a side of its own: the second copy of
-      // every page is the back of the first.
-      {"copies-manual-duplex", join(uncollated, manualDuplex), {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5}},
+      // Uncollated copies of a duplex job repeat sheets: two sheets of 1/2,
+      // two of 3/4 and two of 5 with a blank back; the backs go first, last
+      // sheet first.
+      {"copies-manual-duplex", join(uncollated, manualDuplex), {0, 0, -4, -4, -2, -2, 1, 1, 3, 3, 5, 5}},
       // Letterhead through the duplex unit: back to front with every page
       // turned, and a blank that keeps the sheet count even.
       {"letterhead", {"--media-type", "Letterhead", "--set", "duplex=2"}, {0, -5, -4, -3, -2, -1}},

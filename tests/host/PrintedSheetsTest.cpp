@@ -336,11 +336,6 @@ constexpr const char* kLetterheadOrder =
     "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
     "DEVMODE do not";
 
-// Open in the geometry filter.
-constexpr const char* kScaledPlace =
-    "the geometry filter scales the page without its imageable-origin offset: a page at 50 % lands 6 points into "
-    "the margin";
-
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
     {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
@@ -349,15 +344,50 @@ const Row kRows[] = {
     {.name = "copies_collated", .options = {"--driver-copies", "--set", "copies=2", "--set", "collate=1"},
      .sheets = "1 2 3"},
     {.name = "duplex", .options = {"--set", "duplex=2"}, .sheets = "1 2 3"},
+    // Uncollated copies of a duplex job repeat sheets, not pages: the last
+    // sheet's copies each have a blank back.
+    {.name = "duplex_copies_uncollated", .options = With(kUncollated, {"--set", "duplex=2"}), .sheets = "1 2 1 2 3 0 3"},
+    {.name = "duplex_copies_uncollated_even", .pages = 4, .options = With(kUncollated, {"--set", "duplex=2"}),
+     .sheets = "1 2 1 2 3 4 3 4"},
     // The first pass prints the backs turned, and a blank back for the
     // odd count, last sheet first; then the fronts.
     {.name = "manual_duplex", .pages = 5, .options = kManualDuplex, .sheets = "0 -4 -2 1 3 5", .mark = std::nullopt},
+    // A document of one page goes out once, whatever the passes: with the
+    // sample printer's bins and trays, and with a bin and tray that turn
+    // the passes about.
+    {.name = "manual_duplex_one_page", .pages = 1, .options = kManualDuplex, .sheets = "1", .mark = std::nullopt},
+    {.name = "manual_duplex_one_page_stacker", .pages = 1,
+     .options = With(kManualDuplex, {"--set", "248=21", "--set", "258=3"}), .sheets = "1", .mark = std::nullopt},
+    {.name = "manual_duplex_one_page_top_bin", .pages = 1,
+     .options = With(kManualDuplex, {"--set", "248=1", "--set", "258=1"}), .sheets = "1", .mark = std::nullopt},
     {.name = "nup2", .pages = 4, .options = {"--nup", "2"}, .sheets = "1+2 3+4", .perSheet = 2,
      .mark = std::nullopt},
     {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
      .mark = std::nullopt},
+    // The page's scale keeps the page in its place: it is scaled about the
+    // printable area's corner (18, 14.4) points, so the mark at (72, 72)
+    // moves by the scale's part of its distance from there.
+    {.name = "scale_99", .options = {"--set", "269=99"}, .sheets = "1 2 3", .mark = std::pair{71, 71}},
+    {.name = "scale_50", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43}},
+    {.name = "scale_200", .options = {"--set", "269=200"}, .sheets = "1 2 3", .mark = std::pair{126, 130}},
     {.name = "back_cover", .options = {"--set", "920=1"}, .sheets = "1 2 3 0"},
+    // Reverse order holds with copies and a back cover: the copies of the
+    // back cover come first.
+    {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
+     .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
+    // A booklet's sides, copied and reversed: the inner side's copies
+    // first.
+    {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
+     .sheets = "2+3 2+3 4+1 4+1", .perSheet = 2, .mark = std::nullopt},
+
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
+    // Pages spooled by the filters keep their watermark.
+    {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
+     .watermark = Mark::kEvery},
+    {.name = "watermark_copies", .options = With(kUncollated, {"--watermark", "DRAFT"}), .sheets = "1 1 2 2 3 3",
+     .watermark = Mark::kEvery},
+    {.name = "watermark_booklet", .pages = 4, .options = {"--watermark", "DRAFT", "--set", "279=1"},
+     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt, .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
      .watermark = Mark::kFirst},
     {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
@@ -391,8 +421,8 @@ const Row kRows[] = {
     // printer lists.
     {.name = "scale_devmode", .options = {"--set", "dmScale=50"}, .sheets = "1 2 3",
      .said = "--set dmScale=50: the driver does not take dmScale\n"},
-    {.name = "scale_setting", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{36, 36},
-     .markSize = 8, .open = {{"pclxl", kScaledPlace}, {"postscript", kScaledPlace}}},
+    {.name = "scale_setting", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43},
+     .markSize = 8},
     {.name = "resolution_devmode", .options = {"--set", "dmPrintQuality=300", "--set", "dmYResolution=300"},
      .sheets = "1 2 3",
      .asks = {{"pcl5e", "RESOLUTION=300"}, {"pclxl", "RESOLUTION=300"}, {"postscript", "RESOLUTION=300"}}},

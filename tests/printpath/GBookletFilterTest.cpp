@@ -13,6 +13,7 @@
 #include "model/GCommandComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "printpath/GCommandCompositeOnDisk.h"
@@ -119,6 +120,69 @@ TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
     EXPECT_EQ(pages, c.wholePages);
     EXPECT_EQ(pages + blanks, 4);
     EXPECT_EQ(SpoolLock::IsHeldByThisThread(), 0) << "the unfinished page's lock is let go";
+  }
+}
+
+// The covers take page 1's tray when it has one; when no page asks for a
+// tray, no cover asks for one either (tray 0 is no tray of any printer).
+TEST(GBookletFilterTest, CoversAskForPageOnesTrayOrNone) {
+  w32test::Reset();
+  w32test::MakeDirectories(u"C:\\BookletSpool");
+  BookletSpoolFactory factory;
+  qvtest::ScopedUpwardServices services;
+  services.Change([&](GUpwardServices& s) { s.factory = &factory; });
+  qvtest::PrinterConfiguredInstance instance(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+  struct Case {
+    const char* name;
+    int firstTray;  // 0: page 1 asks for none
+    int otherTray;  // of the other pages; 0: none
+    int pages;
+  } cases[] = {{"no tray anywhere", 0, 0, 4},
+               {"no tray anywhere, two sheets", 0, 0, 8},
+               {"page 1's tray only", 3, 0, 4},
+               {"page 1 and the rest differ", 3, 1, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GBookletFilter filter;
+    const int32_t jobId = GFeatureIds::kJobSettings;
+    const int32_t choiceId = GFeatureIds::kBookletPrintingChoice;
+    const int32_t binId = GFeatureIds::kInputBin;
+    auto* settings = new GState(&jobId);
+    settings->AddChild(new GValueAttribute(1, &choiceId));
+    filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, settings));
+    ASSERT_EQ(filter.IsActive(), 1);
+    const int32_t pageId = GFeatureIds::kPageState;
+    for (int n = 1; n <= c.pages; ++n) {
+      auto* page = new GState(&pageId);
+      const int tray = n == 1 ? c.firstTray : c.otherTray;
+      if (tray != 0) page->AddChild(new GValueAttribute(tray, &binId));
+      filter.Send(new GPageStart(page));
+      filter.Send(new GPageEnd);
+    }
+    GCountedPtr result = filter.Send(new GDocumentEnd);
+    auto* holder = dynamic_cast<GCommandComposite*>(result.Pointee());
+    ASSERT_NE(holder, nullptr);
+    int seen = 0;
+    MPersistentIterator* it = holder->CreateIterator();
+    while (it->Advance()) {
+      auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(it->Current());
+      if (disk == nullptr) continue;
+      GCountedRef record;
+      disk->HandleByClass(record, GPageStartClassId);
+      auto* start = dynamic_cast<GCommand*>(record.Pointee());
+      disk->Close();
+      ASSERT_NE(start, nullptr);
+      ++seen;
+      int32_t tray = 0;
+      const bool asks = GSettingQuery::NumberAt(start->GetSettings(), GFeatureIds::kInputBin, &tray);
+      if (asks) {
+        EXPECT_NE(tray, 0) << "side " << seen << " asks for tray 0";
+      } else {
+        EXPECT_EQ(c.firstTray == 0 || c.otherTray == 0, true) << "side " << seen << " lost its tray";
+      }
+    }
+    delete it;
+    EXPECT_EQ(seen, c.pages);
   }
 }
 

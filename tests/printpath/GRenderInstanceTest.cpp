@@ -33,7 +33,9 @@
 #include "printpath/GJobName.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
+#include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
+#include "printpath/GScalePageFilter.h"
 #include "printpath/GRenderInstance.h"
 #include "support/RecordingChannel.h"
 #include "support/RecordingPeripheral.h"
@@ -498,6 +500,41 @@ TEST_F(RenderInstanceTest, ThePageAsksThePrinterForItsScale) {
   generator->scale = GRealPair(1.0f, 1.0f);
   GCountedPtr next(instance.CreatePageStart());
   EXPECT_EQ(instance.PageNeedsScaling(), 0);
+}
+
+// In a stored model the page filters stand at the device model's root,
+// before the printer: the page's scale is the root's, so a job scaled to
+// 50 % has pages of scale 0.5 though the printer's own stages scale nothing.
+TEST_F(RenderInstanceTest, ThePageAsksTheDeviceModelRootForItsScale) {
+  qvtest::RecordingSource source;
+  struct Case {
+    int32_t percent;
+    GRealPair scale;
+    int needsScaling;
+  } cases[] = {{50, GRealPair(0.5f, 0.5f), 1}, {100, GRealPair(1.0f, 1.0f), 0}, {200, GRealPair(2.0f, 2.0f), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    auto* root = new GPeripheralComposite(&kDeviceModelRoot);
+    root->AddChild(new GScalePageFilter);
+    auto* fresh = new RenderTestGenerator;
+    generator = fresh;
+    BuildModel(fresh);
+    auto* model = dynamic_cast<MPersistentComposite*>(instance.GetDeviceModel());
+    ASSERT_NE(model, nullptr);
+    root->AddChild(model->RemoveChildById(kDeviceEntry));
+    instance.SetDeviceModel(root);
+    capabilities->AddChild(new GValueAttribute(0, &kPrinterCapabilities));
+    delete job->RemoveChildById(kScaleChoice);
+    job->AddChild(new GValueAttribute(c.percent, &kScaleChoice));
+    instance.BeginJob();
+    ASSERT_EQ(instance.IsScalingSupported(), 1);
+    instance.SetDocumentPending(1);
+    ASSERT_EQ(instance.StartDocument(), 0);
+    GCountedPtr start(instance.CreatePageStart());
+    EXPECT_EQ(instance.GetScale(), c.scale);
+    EXPECT_EQ(instance.PageNeedsScaling(), c.needsScaling);
+    instance.SendToPrinter(new GJobAbort);
+  }
 }
 
 // ---- Job and page settings ----

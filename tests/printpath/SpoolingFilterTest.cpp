@@ -316,8 +316,9 @@ int OrientationOf(MPersistentObject* page) {
 }
 
 TEST_F(SpoolingFilterTest, UncollatedCopiesThroughManualDuplexAreTurnedOneByOne) {
-  // Two uncollated copies of two pages: each copy is a sheet side of its
-  // own, so turning the back side of one copy must leave the other alone.
+  // Two uncollated copies of a sheet of two pages: the copies repeat the
+  // sheet, each copy a page record of its own, so turning the back of one
+  // copy must leave the other's alone.
   GCopyPageFilter copies;
   GCountedPtr holder;
   auto send = [&](GCommand* command) {
@@ -337,7 +338,8 @@ TEST_F(SpoolingFilterTest, UncollatedCopiesThroughManualDuplexAreTurnedOneByOne)
   ASSERT_NE(holder.Pointee(), nullptr);
   GManualDuplexFilter duplex;
   GCountedPtr result = duplex.Send(dynamic_cast<GCommand*>(holder.Pointee()));
-  ASSERT_EQ(Contents(result), (Contents_t{"S", "1", "2", "1", "2", "E"}));
+  // The backs of both sheets first, then the fronts.
+  ASSERT_EQ(Contents(result), (Contents_t{"S", "2", "2", "1", "1", "E"}));
   std::vector<int> orientations;
   std::vector<MPersistentObject*> seen;
   MPersistentIterator* it = dynamic_cast<GCommandComposite*>(result.Pointee())->CreateIterator();
@@ -348,8 +350,7 @@ TEST_F(SpoolingFilterTest, UncollatedCopiesThroughManualDuplexAreTurnedOneByOne)
     orientations.push_back(OrientationOf(it->Current()));
   }
   delete it;
-  // The second side of each sheet (the second copy of page 1, and of page
-  // 2) is turned; the first sides are not.
+  // The backs (both copies of page 2) are turned; the fronts are not.
   EXPECT_EQ(std::count(orientations.begin(), orientations.end(), 180), 2);
   EXPECT_EQ(std::count(orientations.begin(), orientations.end(), 0), 2);
 }
