@@ -1416,12 +1416,14 @@ TEST(HostPrint, MarginEmulationScalesThePageIntoThePrintersMargins) {
   const auto both = area("half-emulated", "pcl5e", {"--set", "269=50", "--set", "711=1"});
   EXPECT_NEAR(both[2] - both[0], (half[2] - half[0]) * s, 0.5);
   EXPECT_NEAR(both[3] - both[1], (half[3] - half[1]) * s, 0.5);
-  // The half-size page is scaled about its imageable origin, and the
-  // emulated page's drawing lies nearer its own (24 points in, not 18
-  // across and 14.4 down): 3 and 4.8 points nearer at half size, 3 s and
-  // 4.8 s on the sheet.
-  EXPECT_NEAR(both[0], half[0] * s + offsetX - 3 * s, 0.5);
-  EXPECT_NEAR(792 - both[3], (792 - half[3]) * s + offsetY - 4.8 * s, 0.5);
+  // A half-size page keeps its imageable origin in place: alone, the
+  // printer's (18 points across, 14.4 down), so the rectangle 84 points in
+  // lands at 18 + 33 and 14.4 + 34.8; emulated, the other line's (24 points
+  // in), which the margin transform then brings to the printer's, so the
+  // rectangle lands at 18 + 30 s and 14.4 + 30 s. Measured from the plain
+  // half-size page, which the rendering offsets alike.
+  EXPECT_NEAR(both[0], half[0] - 33 + 30 * s, 0.5);
+  EXPECT_NEAR(792 - both[3], (792 - half[3]) - 34.8 + 30 * s, 0.5);
   // The emulated page, to look at.
   WriteSheetPictures(gpcl6, g_root / "margins-emulated-pcl5e.prn", "margins-emulated");
   EXPECT_TRUE(fs::exists(PictureDirectory() / "margins-emulated-1.png"));

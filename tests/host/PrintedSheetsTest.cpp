@@ -368,8 +368,10 @@ const Row kRows[] = {
     // printable area's corner (18, 14.4) points, so the mark at (72, 72)
     // moves by the scale's part of its distance from there.
     {.name = "scale_99", .options = {"--set", "269=99"}, .sheets = "1 2 3", .mark = std::pair{71, 71}},
-    {.name = "scale_50", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43}},
-    {.name = "scale_200", .options = {"--set", "269=200"}, .sheets = "1 2 3", .mark = std::pair{126, 130}},
+    {.name = "scale_50", .options = {"--set", "269=50"}, .sheets = "1 2 3", .mark = std::pair{45, 43},
+     .markSize = 8},
+    {.name = "scale_200", .options = {"--set", "269=200"}, .sheets = "1 2 3", .mark = std::pair{126, 130},
+     .markSize = 34},  // the 16-point squares doubled, with their outline doubled too
     {.name = "back_cover", .options = {"--set", "920=1"}, .sheets = "1 2 3 0"},
     // Reverse order holds with copies and a back cover: the copies of the
     // back cover come first.
