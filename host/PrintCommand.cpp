@@ -1,14 +1,13 @@
 #include "host/PrintCommand.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <strings.h>
 
 #include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
@@ -455,14 +454,6 @@ constexpr const char* kKnownPapers[] = {"Letter", "Legal",   "Executive", "State
                                         "Folio",  "A3",      "A4",        "A5",        "A6",      "B4",
                                         "B5",     "Com10",   "Monarch",   "DL",        "C5"};
 
-bool SameName(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The sheet of a page: the printer's medium of that paper name at the
 // job's resolution in the page's orientation (the job's paper and
 // orientation where the page names none). A paper the printer lacks is
@@ -482,7 +473,7 @@ bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientat
     GSettingQuery::ForEachChild(pool, [&](MPersistentObject* child) {
       auto* medium = dynamic_cast<GMedia*>(child);
       const RWCString& name = medium != nullptr ? medium->GetPaperName() : RWCString();
-      if (medium != nullptr && medium->GetPaperId() < 0x4000 && SameName(paper, name.Data())) {
+      if (medium != nullptr && medium->GetPaperId() < 0x4000 && strcasecmp(paper.c_str(), name.Data()) == 0) {
         found = medium->GetPaperId();
         own = name.Data();
       }
@@ -491,7 +482,7 @@ bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientat
     if (found != 0) {
       sheet.paperId = found;
     } else if (std::any_of(std::begin(kKnownPapers), std::end(kKnownPapers),
-                           [&](const char* name) { return SameName(paper, name); })) {
+                           [&](const char* name) { return strcasecmp(paper.c_str(), name) == 0; })) {
       sheet.paperId = instance.GetDefaultPaperId();
       GMedia* substitute = pool != nullptr ? pool->FindMedia(sheet.paperId, sheet.orientation, x, y) : nullptr;
       sheet.notice = "the printer has no " + paper + " paper; the page is printed on " +

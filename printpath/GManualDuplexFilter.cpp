@@ -298,10 +298,6 @@ void GManualDuplexFilter::EmitPass(int kind) {
   }
   switch (kind) {
     case 0:
-      if (countAtBreak_ == 1) {
-        if (Pages().size() == 2) EmitPage(2, kind, position);
-        break;
-      }
       for (uint32_t entry = 1; position <= count; entry += 2, position += 2) EmitPage(entry, kind, position);
       break;
     case 1:

@@ -42,17 +42,17 @@ constexpr int32_t kSnapshotValues[] = {kDuplexUnit,  kManualDuplex,           kC
                                        kIncludeTypesInSourceList, kFontDimmsInstalled};
 constexpr int32_t kSnapshotTexts[] = {kAccessoryOutputBins, kOptionalPaperSources};
 
-// The value, or the fallback when the settings lack it (the view answers
-// 0 for a missing value).
+// The value, or the fallback when the settings lack it (a missing number
+// leaves the view's caller's value in place).
 int16_t SheetValue(GUISession* session, int32_t id, int fallback = 0) {
-  int value = 0;
-  if (session == nullptr || session->GetSettingsView().GetInt(&id, &value) == 0) value = fallback;
+  int value = fallback;
+  if (session != nullptr) session->GetSettingsView().GetInt(&id, &value);
   return static_cast<int16_t>(value);
 }
 
 int16_t ReferenceValue(GUISession* session, int32_t id, int fallback = 0) {
-  int value = 0;
-  if (session == nullptr || session->GetReferenceSettingsView().GetInt(&id, &value) == 0) value = fallback;
+  int value = fallback;
+  if (session != nullptr) session->GetReferenceSettingsView().GetInt(&id, &value);
   return static_cast<int16_t>(value);
 }
 
