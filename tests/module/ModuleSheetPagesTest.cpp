@@ -16,6 +16,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
+#include "support/SheetControlScript.h"
 #include "ui/framework/GBuiltInExtensionManager.h"
 #include "ui/framework/QVDrvInterface.h"
 #include "win32/CompStui.h"
@@ -126,6 +127,19 @@ class ModuleSheetPagesTest : public ::testing::Test {
       header.pdmIn = reinterpret_cast<DEVMODEW*>(in->data());
       header.fMode |= 8;
     }
+    w32test::QueueSheetResult(CPSUI_OK);
+    DWORD result = 0;
+    return CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
+  }
+
+  // Opens the device sheet as the printers folder does, with the right to
+  // change the printer; the user answers OK. The bridge's answer.
+  LONG OpenDeviceSheet() {
+    auto sheets = loaded_.Symbol<PropertySheetsProc>("DrvDevicePropertySheets");
+    DEVICEPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer_;
+    header.pszPrinterName = const_cast<LPWSTR>(kPrinter);
     w32test::QueueSheetResult(CPSUI_OK);
     DWORD result = 0;
     return CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
@@ -301,19 +315,8 @@ class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
  protected:
   // Runs the document sheet with OK; each page of the sheet whose template
   // has a script runs it while the sheet is open. The DEVMODE out.
-  std::vector<uint8_t> RunSheet(const std::map<uintptr_t, std::vector<w32test::DialogAction>>& scripts,
-                                std::vector<uint8_t>* in = nullptr) {
-    w32test::SetSheetAction([&](HANDLE sheet) {
-      for (const auto& page : w32test::SheetPages()) {
-        if (page.sheet != sheet) continue;  // pages of earlier sheets are gone
-        const auto found = scripts.find(reinterpret_cast<uintptr_t>(page.record.pszTemplate));
-        if (found == scripts.end()) continue;
-        PROPSHEETPAGEW record = page.record;
-        w32test::QueueDialogScript(found->second);
-        DialogBoxParamW(record.hInstance, record.pszTemplate, nullptr, record.pfnDlgProc,
-                        reinterpret_cast<LPARAM>(&record));
-      }
-    });
+  std::vector<uint8_t> RunSheet(const qvtest::PageScripts& scripts, std::vector<uint8_t>* in = nullptr) {
+    w32test::SetSheetAction(qvtest::PlayPageScripts(scripts));
     std::vector<uint8_t> out(8192);
     EXPECT_GT(OpenDocumentSheet(&out, in), 0);
     w32test::SetSheetAction({});
@@ -722,101 +725,104 @@ TEST_F(ScriptedDocumentSheetTest, APaperChosenAfterACustomSizeDropsTheCustomWidt
 // changes it, keeps its new value through OK: the sheet opened again on the
 // DEVMODE it wrote shows the same value. A control whose feature the sample
 // printer lacks is shown disabled instead of dropping the change.
-class DocumentSheetRoundTripTest : public ScriptedDocumentSheetTest {
- protected:
-  enum class Kind { kCheck, kCombo, kEdit };
-  struct Control {
-    int page;
-    int id;
-    Kind kind;
-    const char16_t* typed;  // for an edit
-  };
-  // What the control shows: the check state, the selected item's text or
-  // the edit's text.
-  static std::u16string Shown(HWND page, const Control& c) {
-    HWND control = GetDlgItem(page, c.id);
-    const w32test::ControlState state = w32test::ControlStateOf(control);
-    switch (c.kind) {
-      case Kind::kCheck: return std::u16string(1, static_cast<char16_t>(u'0' + state.check));
-      case Kind::kCombo:
-        return state.selection >= 0 && static_cast<size_t>(state.selection) < state.items.size()
-                   ? state.items[static_cast<size_t>(state.selection)]
-                   : u"(nothing)";
-      case Kind::kEdit: return state.text;
-    }
-    return u"";
-  }
-  static bool Usable(HWND page, int id) {
-    HWND control = GetDlgItem(page, id);
-    return control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control);
-  }
-  // The user's change: a click, the next item of a list, or typed text left
-  // with the focus.
-  static void Change(HWND page, const Control& c) {
-    HWND control = GetDlgItem(page, c.id);
-    switch (c.kind) {
-      case Kind::kCheck:
-        SendMessageW(control, BM_SETCHECK, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
-        break;
-      case Kind::kCombo: {
-        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
-        const LRESULT current = SendMessageW(control, CB_GETCURSEL, 0, 0);
-        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(count > 0 ? (current + 1) % count : 0), 0);
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
-        break;
-      }
-      case Kind::kEdit:
-        SetWindowTextW(control, c.typed);
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, EN_CHANGE), reinterpret_cast<LPARAM>(control));
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(control));
-        break;
-    }
-  }
-};
+class DocumentSheetRoundTripTest : public ScriptedDocumentSheetTest {};
 
 TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTheDevMode) {
-  using K = Kind;
-  const Control controls[] = {
-      {1000, 1021, K::kEdit, u"3"},    {1000, 1032, K::kCheck, nullptr},  // copies, landscape
-      {3000, 3011, K::kCheck, nullptr}, {3000, 3027, K::kCheck, nullptr}, {3000, 3035, K::kCheck, nullptr},
-      {3000, 3015, K::kEdit, u"2"},    {3000, 3041, K::kCombo, nullptr},
-      {6000, 6021, K::kEdit, u"50"},   {6000, 6024, K::kCheck, nullptr}, {6000, 6011, K::kCombo, nullptr},
-      {6000, 6012, K::kCheck, nullptr},
-      {2000, 2015, K::kCombo, nullptr}, {2000, 2020, K::kCombo, nullptr}, {2000, 2018, K::kCombo, nullptr},
-      {2000, 2022, K::kCheck, nullptr},
-      {4000, 4022, K::kCombo, nullptr},
+  using K = qvtest::SheetControl::Kind;
+  const std::vector<qvtest::SheetControl> controls = {
+      {1000, 1021, K::kEdit, u"3"},    {1000, 1032, K::kCheck},  // copies, landscape
+      {3000, 3011, K::kCheck},         {3000, 3027, K::kCheck},   {3000, 3035, K::kCheck},
+      {3000, 3015, K::kEdit, u"2"},    {3000, 3041, K::kCombo},
+      {6000, 6021, K::kEdit, u"50"},   {6000, 6024, K::kCheck},   {6000, 6011, K::kCombo},
+      {6000, 6012, K::kCheck},
+      {2000, 2015, K::kCombo},         {2000, 2020, K::kCombo},   {2000, 2018, K::kCombo},
+      {2000, 2022, K::kCheck},
+      {4000, 4022, K::kCombo},
   };
   // Controls the sample printer must offer enabled: a user of its kind
   // finds them there.
   const std::vector<int> mustBeEnabled = {1021, 3011, 3027, 3015, 6021, 6011, 2015, 2020, 2018, 4022};
-  for (const Control& c : controls) {
-    SCOPED_TRACE("control " + std::to_string(c.id));
-    bool enabled = false;
-    std::u16string before, after, reopened;
-    std::vector<std::u16string> items;
-    const std::vector<uint8_t> devmode = RunSheet({{static_cast<uintptr_t>(c.page),
-                                                   {w32test::DialogAction::Inspect([&](HWND page) {
-                                                     enabled = Usable(page, c.id);
-                                                     if (!enabled) return;
-                                                     before = Shown(page, c);
-                                                     Change(page, c);
-                                                     after = Shown(page, c);
-                                                     items = w32test::ControlStateOf(GetDlgItem(page, c.id)).items;
-                                                   })}}});
-    if (std::find(mustBeEnabled.begin(), mustBeEnabled.end(), c.id) != mustBeEnabled.end()) {
-      EXPECT_TRUE(enabled) << "the sample printer offers this control";
-    }
-    if (!enabled) continue;
-    if (c.kind == K::kCombo) EXPECT_GT(items.size(), 1u) << "a list with a choice";
-    EXPECT_NE(before, after) << "the change took";
+  std::vector<uint8_t> devmode;
+  qvtest::SheetRoundTrip trip;
+  trip.change = [&](const qvtest::PageScripts& scripts) { devmode = RunSheet(scripts); };
+  trip.reopen = [&](const qvtest::PageScripts& scripts) {
     std::vector<uint8_t> in = devmode;
-    RunSheet({{static_cast<uintptr_t>(c.page),
-               {w32test::DialogAction::Inspect([&](HWND page) { reopened = Shown(page, c); })}}},
-             &in);
-    EXPECT_EQ(std::string(reopened.begin(), reopened.end()), std::string(after.begin(), after.end()))
-        << "the sheet opened again shows the change";
+    RunSheet(scripts, &in);
+  };
+  trip.Run(controls, mustBeEnabled);
+}
+
+// Every enabled control of the device sheet's pages and of the dialog its
+// "M&ore..." button opens, changed as a user changes it, keeps its new value
+// through OK: the printer data the sheet stores is changed, and the sheet
+// opened again from it shows the same value.
+class DeviceSheetRoundTripTest : public ModuleSheetPagesTest {
+ protected:
+  using Snapshot = std::map<std::u16string, std::vector<BYTE>>;
+  void RunDeviceSheet(const qvtest::PageScripts& scripts) {
+    w32test::SetSheetAction(qvtest::PlayPageScripts(scripts));
+    EXPECT_GT(OpenDeviceSheet(), 0);
+    w32test::SetSheetAction({});
   }
+  // The printer's data and its DEVMODE, as the spooler keeps them.
+  static Snapshot PrinterData() {
+    Snapshot data;
+    for (const std::u16string& name : w32test::PrinterDataNames(kPrinter)) {
+      if (auto value = w32test::ReadPrinterData(kPrinter, name)) data[name] = value->data;
+    }
+    data[u"(DEVMODE)"] = w32test::PrinterDevMode(kPrinter);
+    return data;
+  }
+  static std::string Changed(const Snapshot& before, const Snapshot& after) {
+    std::string names;
+    for (const auto& [name, bytes] : after) {
+      const auto old = before.find(name);
+      if (old == before.end() || old->second != bytes) names += qvtest::Narrow(name) + " ";
+    }
+    for (const auto& [name, bytes] : before) {
+      if (after.find(name) == after.end()) names += qvtest::Narrow(name) + "(gone) ";
+    }
+    return names;
+  }
+};
+
+TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndThePrinterData) {
+  using K = qvtest::SheetControl::Kind;
+  constexpr int kForms = 12000, kConfigure = 7000, kMore = 7049;
+  // In an order where no change takes an earlier control away: the Plurex
+  // unit enables "&Ignore Application Collation", the mailbox its operation
+  // mode, and a form assigned to a tray greys "I&nclude Types in
+  // Application\nSource List". The NT Forms page's tray list only chooses
+  // the tray whose form and type the lists below it show.
+  const std::vector<qvtest::SheetControl> controls = {
+      {kConfigure, 7062, K::kCheck, nullptr, kMore}, {kConfigure, 7076, K::kCheck, nullptr, kMore},
+      {kConfigure, 7072, K::kCheck, nullptr, kMore}, {kConfigure, 7047, K::kCheck, nullptr, kMore},
+      {kConfigure, 7041, K::kEdit, u"20.00", kMore}, {kConfigure, 7046, K::kCheck, nullptr, kMore},
+      {kConfigure, 7061, K::kCheck, nullptr, kMore},
+      {kConfigure, 7022, K::kCheck}, {kConfigure, 7035, K::kCombo}, {kConfigure, 7033, K::kCombo},
+      {kConfigure, 7037, K::kCombo}, {kConfigure, 7023, K::kCheck}, {kConfigure, 7024, K::kCheck},
+      {kForms, 12006, K::kCombo},  {kForms, 12008, K::kCombo},  // the first tray's form and type
+  };
+  // The font DIMM switch is hidden: the sample printer takes no font DIMMs.
+  const std::vector<int> mustBeEnabled = {7062, 7076, 7072, 7041, 7046, 7061, 7022, 7035,
+                                          7033, 7037, 7023, 7024, 12006, 12008};
+
+  // Opening and closing the sheet unchanged stores the printer as it is.
+  RunDeviceSheet({});
+  Snapshot before = PrinterData();
+  RunDeviceSheet({});
+  ASSERT_EQ(Changed(before, PrinterData()), "") << "an OK without a change changes nothing";
+
+  qvtest::SheetRoundTrip trip;
+  trip.change = [&](const qvtest::PageScripts& scripts) {
+    before = PrinterData();
+    RunDeviceSheet(scripts);
+  };
+  trip.stored = [&](const qvtest::SheetControl&, const qvtest::ControlTrip&) {
+    EXPECT_NE(Changed(before, PrinterData()), "") << "the change is in the printer data";
+  };
+  trip.reopen = [&](const qvtest::PageScripts& scripts) { RunDeviceSheet(scripts); };
+  trip.Run(controls, mustBeEnabled);
 }
 
 }  // namespace
