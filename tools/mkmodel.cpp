@@ -265,6 +265,9 @@ GAttributeComposite* InstallableOptions() {
   options->AddChild(Value(kIgnoreCollationChoice, 0));
   options->AddChild(Value(kJobRetention, 0));
   options->AddChild(Value(kIncludeTypesInSourceList, 1));  // output bins are offered as sources of the bin list
+  // Alternative letterhead mode: off until the user turns it on; the print
+  // path then sends letterhead and preprinted pages through the duplex path.
+  options->AddChild(Value(kLetterheadDuplex, 0));
   options->AddChild(Value(kBundles, 14113));
   // The form-to-tray assignments of the printer's trays, none at first.
   const int32_t formsId = kFormToTrayDatabase;

@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/GDriverExtension.h"
 #include "driver/GUIServices.h"
+#include "model/GFeatureIds.h"
+#include "model/GState.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
+#include "support/SampleModelEdit.h"
 #include "support/SheetControlScript.h"
 #include "ui/framework/GBuiltInExtensionManager.h"
 #include "ui/framework/QVDrvInterface.h"
@@ -84,8 +88,9 @@ class ModuleSheetPagesTest : public ::testing::Test {
     resources.dialogs = w32test::DialogTemplates(templates, count);
     w32test::InstallModule(resources);
 
-    const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
+    std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
+    ASSERT_NO_FATAL_FAILURE(ChangeModel(&model));
     ASSERT_TRUE(w32test::PutFile(kDataFile, model));
     w32test::PrinterSetup setup;
     setup.name = kPrinter;
@@ -104,6 +109,10 @@ class ModuleSheetPagesTest : public ::testing::Test {
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &all));
   }
+
+  // A printer of the family that differs from the sample: its fixture
+  // changes the driver data file here.
+  virtual void ChangeModel(std::string*) {}
 
   void TearDown() override {
     w32host::SetPagePictureSink(nullptr);
@@ -823,6 +832,47 @@ TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTh
   };
   trip.reopen = [&](const qvtest::PageScripts& scripts) { RunDeviceSheet(scripts); };
   trip.Run(controls, mustBeEnabled);
+}
+
+// A printer whose document settings lack pages per sheet: the Finishing
+// page shows one page per sheet, and what one page per sheet allows
+// (booklets, % of Normal Size) is not greyed for pages per sheet.
+class SettingsWithoutPagesPerSheetTest : public ScriptedDocumentSheetTest {
+ protected:
+  void ChangeModel(std::string* model) override {
+    ASSERT_TRUE(qvtest::EditSampleModel(model, [](GPeripheral* printer) {
+      // The job settings of the default state, which the document settings
+      // start from, hold it in their n-up layout.
+      MPersistentObject* settings = printer->GetDefaultState();
+      int removed = 0;
+      while (settings != nullptr) {
+        std::unique_ptr<MPersistentObject> gone(settings->RemoveChildById(GFeatureIds::kNUpChoice));
+        if (gone == nullptr) break;
+        ++removed;
+      }
+      return removed > 0;
+    }));
+  }
+};
+
+TEST_F(SettingsWithoutPagesPerSheetTest, TheFinishingPageShowsOnePagePerSheetAndScalingStaysFree) {
+  std::u16string pagesShown;
+  bool scalingEnabled = false, scalingTipShown = true, bookletEnabled = false;
+  // Two-sided printing on, the booklet list is offered.
+  RunSheet({{3000, {w32test::DialogAction::Click(3011), w32test::DialogAction::Inspect([&](HWND page) {
+               WCHAR text[8] = {};
+               GetDlgItemTextW(page, 3015, text, 8);
+               pagesShown = text;
+               bookletEnabled = IsWindowEnabled(GetDlgItem(page, 3025)) != FALSE;
+             })}},
+            {6000, {w32test::DialogAction::Inspect([&](HWND page) {
+               scalingEnabled = IsWindowEnabled(GetDlgItem(page, 6021)) != FALSE;
+               scalingTipShown = IsWindowVisible(GetDlgItem(page, 6025)) != FALSE;
+             })}}});
+  EXPECT_EQ(qvtest::Narrow(pagesShown), "1");
+  EXPECT_TRUE(bookletEnabled) << "booklet printing";
+  EXPECT_TRUE(scalingEnabled) << "% of Normal Size";
+  EXPECT_FALSE(scalingTipShown) << "no reason to grey % of Normal Size";
 }
 
 }  // namespace

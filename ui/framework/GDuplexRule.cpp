@@ -157,7 +157,7 @@ void GBookletRule::OnChange(const std::list<int32_t>&, int) {
     reason = kScaleNot100;
   } else if (accessory != RWCString(kBookletMaker) && ReadInt(kStaplerChoice) == 1) {
     reason = kStapleOn;
-  } else if (ReadInt(kNUpChoice) != 1) {
+  } else if (ReadPagesPerSheet() != 1) {
     reason = kPagesPerSheetNot1;
   } else if (TrueTypeBitmapsConflict() != 0) {
     reason = kTrueTypeBitmaps;

@@ -71,7 +71,7 @@ int16_t GLayoutChainRule::FirstReason() const {
         if (ReadInt(kFitToOtherSizeChoice) == 1) return kPrintDocumentOn;
         break;
       case kIfNUp:
-        if (ReadInt(kNUpChoice) != 1) return kPagesPerSheetNot1;
+        if (ReadPagesPerSheet() != 1) return kPagesPerSheetNot1;
         break;
       case kEnd:
         break;
@@ -141,7 +141,7 @@ void GTrueTypeAsBitmapsRule::OnChange(const std::list<int32_t>&, int) {
     if (ReadInt(kRasterizationChoice) == kSendPageAsRaster) reason = kPageAsRaster;
   } else if (ReadInt(kScaleChoice) != 100) {
     reason = kScaleNot100;
-  } else if (ReadInt(kNUpChoice) != 1) {
+  } else if (ReadPagesPerSheet() != 1) {
     reason = kPagesPerSheetNot1;
   } else if (ReadInt(kFitToOtherSizeChoice) == 1) {
     reason = kPrintDocumentOn;

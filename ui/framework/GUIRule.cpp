@@ -82,12 +82,14 @@ int GUIRule::PaperSizeIsEnvelope(int paperId) {
 
 // ---- The sheet settings ----
 
-int GUIRule::ReadInt(int32_t id) const {
-  if (session_ == nullptr) return 0;
-  int value = 0;
+int GUIRule::ReadInt(int32_t id, int fallback) const {
+  if (session_ == nullptr) return fallback;
+  int value = fallback;
   session_->GetSettingsView().GetInt(&id, &value);
   return value;
 }
+
+int GUIRule::ReadPagesPerSheet() const { return ReadInt(GFeatureIds::kNUpChoice, 1); }
 
 RWCString GUIRule::ReadText(int32_t id) const {
   RWCString text;

@@ -89,8 +89,11 @@ class GUIRule {
 
  protected:
   // ---- The sheet settings ----
-  // The 16-bit value of the feature; 0 when it is missing.
-  int ReadInt(int32_t id) const;
+  // The 16-bit value of the feature; fallback when it is missing.
+  int ReadInt(int32_t id, int fallback = 0) const;
+  // Pages per sheet: one when the settings lack it, as a job without a
+  // layout prints.
+  int ReadPagesPerSheet() const;
   // The stored text of the feature; "" when it is missing.
   RWCString ReadText(int32_t id) const;
   // Written through the settings view (logged when it changes); 1 when

@@ -1,0 +1,58 @@
+// The sample device model with a change: the driver data file that
+// tools/mkmodel wrote, read with the real classes, changed in its printer
+// and written back, for tests that need a printer of the family that
+// differs in one point.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "driver/DriverClasses.h"
+#include "driver/GSettingValue.h"
+#include "graphics/GraphicsClasses.h"
+#include "model/GPeripheral.h"
+#include "model/MPersistentObject.h"
+#include "model/ModelClasses.h"
+#include "pdl/GeneratorClasses.h"
+#include "printpath/PrintPathClasses.h"
+#include "rw/RWBinaryStream.h"
+#include "rw/RWLibraryClasses.h"
+#include "rw/RWPersistence.h"
+
+namespace qvtest {
+
+// Rewrites the model file's bytes with edit applied to its printer (76 of
+// the device model 353), which holds the configuration and the default
+// state; false when the file cannot be read or written, or edit answers
+// false.
+inline bool EditSampleModel(std::string* model, const std::function<bool(GPeripheral*)>& edit) {
+  static const bool registered = [] {
+    RWRegisterLibraryClasses();
+    RegisterModelClasses();
+    RegisterDriverClasses();
+    RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
+    RegisterGeneratorClasses();
+    return true;
+  }();
+  (void)registered;
+  std::stringbuf in(*model, std::ios_base::in | std::ios_base::binary);
+  RWBinaryInStream reader(&in);
+  MPersistentObject* root = nullptr;
+  MPersistentObject::ReadPersistentObject(reader, root);
+  if (root == nullptr) return false;
+  std::unique_ptr<MPersistentObject> owned(root);
+  auto* printer = dynamic_cast<GPeripheral*>(GSettingValue::Find(GSettingValue::Find(root, 353), 76));
+  if (printer == nullptr || !edit(printer)) return false;
+  std::stringbuf out(std::ios_base::out | std::ios_base::binary);
+  RWBinaryOutStream writer(&out);
+  RWWriteObjectPointer(writer, root);
+  writer.Flush();
+  if (!writer.Good()) return false;
+  *model = out.str();
+  return true;
+}
+
+}  // namespace qvtest
