@@ -272,6 +272,8 @@ GAttributeComposite* InstallableOptions() {
   // The form-to-tray assignments of the printer's trays, none at first.
   const int32_t formsId = kFormToTrayDatabase;
   options->AddChild(new GFormToTrayDatabase(&formsId));
+  // The tray whose assignment the NT Forms page shows: Tray 1 (source 6).
+  options->AddChild(Value(kFormToTraySelectedTray, 6));
   return options;
 }
 

@@ -797,12 +797,13 @@ class DeviceSheetRoundTripTest : public ModuleSheetPagesTest {
 
 TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndThePrinterData) {
   using K = qvtest::SheetControl::Kind;
-  constexpr int kForms = 12000, kConfigure = 7000, kMore = 7049;
+  constexpr int kForms = 12000, kConfigure = 7000, kMore = 7049, kTrays = 12003;
   // In an order where no change takes an earlier control away: the Plurex
   // unit enables "&Ignore Application Collation", the mailbox its operation
   // mode, and a form assigned to a tray greys "I&nclude Types in
   // Application\nSource List". The NT Forms page's tray list only chooses
-  // the tray whose form and type the lists below it show.
+  // the tray whose form and type the lists below it show: the first and the
+  // second tray's are changed.
   const std::vector<qvtest::SheetControl> controls = {
       {kConfigure, 7062, K::kCheck, nullptr, kMore}, {kConfigure, 7076, K::kCheck, nullptr, kMore},
       {kConfigure, 7072, K::kCheck, nullptr, kMore}, {kConfigure, 7047, K::kCheck, nullptr, kMore},
@@ -811,6 +812,7 @@ TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTh
       {kConfigure, 7022, K::kCheck}, {kConfigure, 7035, K::kCombo}, {kConfigure, 7033, K::kCombo},
       {kConfigure, 7037, K::kCombo}, {kConfigure, 7023, K::kCheck}, {kConfigure, 7024, K::kCheck},
       {kForms, 12006, K::kCombo},  {kForms, 12008, K::kCombo},  // the first tray's form and type
+      {kForms, 12006, K::kCombo, nullptr, 0, kTrays, 1}, {kForms, 12008, K::kCombo, nullptr, 0, kTrays, 1},
   };
   // The font DIMM switch is hidden: the sample printer takes no font DIMMs.
   const std::vector<int> mustBeEnabled = {7062, 7076, 7072, 7041, 7046, 7061, 7022, 7035,

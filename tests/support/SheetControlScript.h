@@ -47,6 +47,10 @@ struct SheetControl {
   Kind kind = Kind::kCheck;
   const char16_t* typed = nullptr;  // for an edit: what the user types
   int opener = 0;                   // the page's button that opens the control's dialog
+  // A list of the page that chooses what the control shows (a tray, say):
+  // its item `choice` is selected first.
+  int chooser = 0;
+  int choice = 0;
 };
 
 // What the control shows: the check state, the selected item's text or the
@@ -108,6 +112,7 @@ struct ControlTrip {
 inline std::vector<w32test::DialogAction> ScriptOnControl(const SheetControl& c, std::function<void(HWND)> act,
                                                           int close = IDOK) {
   using Action = w32test::DialogAction;
+  if (c.chooser != 0) return {Action::Select(c.chooser, c.choice), Action::Inspect(std::move(act))};
   if (c.opener == 0) return {Action::Inspect(std::move(act))};
   std::vector<Action> dialog = {Action::Inspect(std::move(act)), Action::Close(close)};
   return {Action::Inspect([dialog](HWND) { w32test::QueueDialogScript(dialog); }), Action::Click(c.opener)};
@@ -130,6 +135,11 @@ struct SheetRoundTrip {
       SCOPED_TRACE("control " + std::to_string(c.id));
       ControlTrip trip;
       const PageScripts changing = {{static_cast<uintptr_t>(c.page), ScriptOnControl(c, [&](HWND window) {
+                                       if (c.chooser != 0) {
+                                         EXPECT_EQ(w32test::ControlStateOf(GetDlgItem(window, c.chooser)).selection,
+                                                   c.choice)
+                                             << "the list that chooses keeps the choice";
+                                       }
                                        trip.enabled = IsUsable(window, c.id);
                                        if (!trip.enabled) return;
                                        trip.before = ShownValue(window, c);
