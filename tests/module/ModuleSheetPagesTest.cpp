@@ -802,18 +802,23 @@ TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTh
   // unit enables "&Ignore Application Collation", the mailbox its operation
   // mode, and a form assigned to a tray greys "I&nclude Types in
   // Application\nSource List". The NT Forms page's tray list only chooses
-  // the tray whose form and type the lists below it show: the first and the
-  // second tray's are changed.
-  const std::vector<qvtest::SheetControl> controls = {
+  // the tray whose form and type the lists below it show.
+  std::vector<qvtest::SheetControl> controls = {
       {kConfigure, 7062, K::kCheck, nullptr, kMore}, {kConfigure, 7076, K::kCheck, nullptr, kMore},
       {kConfigure, 7072, K::kCheck, nullptr, kMore}, {kConfigure, 7047, K::kCheck, nullptr, kMore},
       {kConfigure, 7041, K::kEdit, u"20.00", kMore}, {kConfigure, 7046, K::kCheck, nullptr, kMore},
       {kConfigure, 7061, K::kCheck, nullptr, kMore},
       {kConfigure, 7022, K::kCheck}, {kConfigure, 7035, K::kCombo}, {kConfigure, 7033, K::kCombo},
       {kConfigure, 7037, K::kCombo}, {kConfigure, 7023, K::kCheck}, {kConfigure, 7024, K::kCheck},
-      {kForms, 12006, K::kCombo},  {kForms, 12008, K::kCombo},  // the first tray's form and type
-      {kForms, 12006, K::kCombo, nullptr, 0, kTrays, 1}, {kForms, 12008, K::kCombo, nullptr, 0, kTrays, 1},
   };
+  // The form and type of each tray: Tray 1, Tray 2, Tray 3 of the sheet
+  // feeder and the envelope feeder, both installed above. The sample
+  // printer has no envelope sizes, so the envelope feeder offers no form.
+  constexpr int kEnvelopeFeederItem = 3;
+  for (int tray = 0; tray <= kEnvelopeFeederItem; ++tray) {
+    if (tray != kEnvelopeFeederItem) controls.push_back({kForms, 12006, K::kCombo, nullptr, 0, kTrays, tray});
+    controls.push_back({kForms, 12008, K::kCombo, nullptr, 0, kTrays, tray});
+  }
   // The font DIMM switch is hidden: the sample printer takes no font DIMMs.
   const std::vector<int> mustBeEnabled = {7062, 7076, 7072, 7041, 7046, 7061, 7022, 7035,
                                           7033, 7037, 7023, 7024, 12006, 12008};

@@ -132,7 +132,8 @@ struct SheetRoundTrip {
 
   void Run(const std::vector<SheetControl>& controls, const std::vector<int>& mustBeEnabled) const {
     for (const SheetControl& c : controls) {
-      SCOPED_TRACE("control " + std::to_string(c.id));
+      SCOPED_TRACE("control " + std::to_string(c.id) +
+                   (c.chooser != 0 ? " with item " + std::to_string(c.choice) + " of " + std::to_string(c.chooser) : ""));
       ControlTrip trip;
       const PageScripts changing = {{static_cast<uintptr_t>(c.page), ScriptOnControl(c, [&](HWND window) {
                                        if (c.chooser != 0) {
