@@ -99,6 +99,12 @@ class ModuleSheetPagesTest : public ::testing::Test {
     setup.dataFile = kDataFile;
     w32test::AddPrinter(setup);
 
+    ASSERT_NO_FATAL_FAILURE(LoadModule());
+  }
+
+  // Loads and attaches the module, takes its provider entries and opens the
+  // printer.
+  void LoadModule() {
     ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
     g_version = loaded_.Symbol<VersionProc>("UI_INTERFACEVERSION");
     g_initialize = loaded_.Symbol<InitializeProc>("UI_INITIALIZE");
@@ -108,6 +114,14 @@ class ModuleSheetPagesTest : public ::testing::Test {
     ASSERT_TRUE(g_version && g_initialize && g_destroy && g_configToSettings && g_settingsToConfig);
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &all));
+  }
+  // The spooler lets the module go and loads it again: nothing of the
+  // module's memory outlives this, only what the stand-in keeps.
+  void ReloadModule() {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    printer_ = nullptr;
+    loaded_.Release();
+    ASSERT_NO_FATAL_FAILURE(LoadModule());
   }
 
   // A printer of the family that differs from the sample: its fixture
@@ -764,7 +778,7 @@ TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAnd
 // Every enabled control of the device sheet's pages and of the dialog its
 // "M&ore..." button opens, changed as a user changes it, keeps its new value
 // through OK: the printer data the sheet stores is changed, and the sheet
-// opened again from it shows the same value.
+// opened from it by the module loaded again shows the same value.
 class DeviceSheetRoundTripTest : public ModuleSheetPagesTest {
  protected:
   using Snapshot = std::map<std::u16string, std::vector<BYTE>>;
@@ -837,7 +851,12 @@ TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTh
   trip.stored = [&](const qvtest::SheetControl&, const qvtest::ControlTrip&) {
     EXPECT_NE(Changed(before, PrinterData()), "") << "the change is in the printer data";
   };
-  trip.reopen = [&](const qvtest::PageScripts& scripts) { RunDeviceSheet(scripts); };
+  // The sheet opened again comes from a module loaded afresh, so what it
+  // shows came from the printer's data.
+  trip.reopen = [&](const qvtest::PageScripts& scripts) {
+    ReloadModule();
+    RunDeviceSheet(scripts);
+  };
   trip.Run(controls, mustBeEnabled);
 }
 

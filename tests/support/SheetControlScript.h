@@ -47,8 +47,8 @@ struct SheetControl {
   Kind kind = Kind::kCheck;
   const char16_t* typed = nullptr;  // for an edit: what the user types
   int opener = 0;                   // the page's button that opens the control's dialog
-  // A list of the page that chooses what the control shows (a tray, say):
-  // its item `choice` is selected first.
+  // For a control on the page itself: a list of the page that chooses what
+  // the control shows (a tray, say), whose item `choice` is selected first.
   int chooser = 0;
   int choice = 0;
 };
