@@ -197,6 +197,10 @@ class GCheetah : public GPdlGenerator {
   // render mode 512. Packed (LZW) bitmap data is expanded first.
   virtual bool DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,
                          int16_t patternId);
+  // Whether a 24-bit image is drawn as a photograph: large enough, and with
+  // the quality preset 0 no more than a few sharp neighbour differences
+  // in a sample of its rows (the image plan's test).
+  bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
   // The colour space of an image, with its palette padded to 2^bits
   // entries when it has one (and, for RGB, fewer than 24 bits a pixel);
   // true when a palette was written.

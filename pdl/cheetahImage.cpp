@@ -133,6 +133,12 @@ bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
   return DrawImage(bitmap, bounds, GRect(0, 0, clamped, clamped), 1, patternId);
 }
 
+// ---- The photograph test ----
+
+bool GCheetah::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
+  return GImagePlan(bitmap, driverInstance_).IsPhotographic(sourceRect, qualityPreset_ != 0);
+}
+
 // ---- The image writer ----
 
 bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GRect& destination, int32_t pattern,
