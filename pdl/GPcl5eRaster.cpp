@@ -35,6 +35,7 @@
 #include "graphics/GRectangleStage.h"
 #include "graphics/GRowEncoder.h"
 #include "model/GMedia.h"
+#include "pdl/GImagePlan.h"
 #include "pdl/GPcl5e.h"
 #include "printpath/GRenderInstance.h"
 
@@ -384,17 +385,10 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return TakeOutputStatus();
   EnterPclMode(0, false);
-  GBitmap bitmap = given;
-  if (given.IsCompressed() != 0) {
-    // Packed data is expanded first; what does not expand is drawn as it is.
-    GBitmap expanded = given.ExpandPacked();
-    if (expanded.IsEmpty() == 0) bitmap = expanded;
-  }
   GRenderInstance* instance = RenderInstance();
-  const GGrayFunction gray = instance != nullptr && instance->GetGrayConversion() != nullptr
-                                 ? instance->GetGrayConversion()
-                                 : &LuminanceGray;
-  bitmap.SetGrayFunction(gray);
+  GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
+  const GBitmap& bitmap = plan.Bitmap();
+  const GGrayFunction gray = plan.Gray();
   const uint32_t depth = bitmap.GetBitsPerPixel();
   const bool colour = colourMode_ == 0 || colourMode_ == 1;
 
@@ -428,13 +422,6 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
     // Pattern cells index a palette: colour rows become gray.
     mode = kBitmapRowGray;
   }
-  std::unique_ptr<GRasterSource> size;
-  if (!printerScales) size = std::make_unique<GScaleStage>(destination);
-  std::unique_ptr<GRasterSource> crop;
-  if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
-  std::unique_ptr<GRasterSource> halftone;
-  if (dither)
-    halftone = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
 
   // The wire's rows: their size and bits per pixel.
   const int32_t width = printerScales ? source.Width() : sent.Width();
@@ -442,26 +429,39 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   const uint32_t bits = !colour ? 1 : mode == kBitmapRowGray && depth > 8 ? 8 : depth > 8 ? 24 : depth;
   const uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
 
-  int32_t compression = kPclRunLength;
-  GRowEncoder* encoder = nullptr;
-  GAdaptiveRowEncoder* adaptive = nullptr;
+  // Pattern tiles go uncompressed; colour rows in adaptive blocks unless
+  // they are long or the job is rendered as raster, then run-length (one
+  // bit) or delta rows; ink bits in run-length rows.
+  using Coding = GImagePlan::Coding;
+  Coding coding = Coding::kRunLength;
   if (pattern != 0) {
-    encoder = new GUncompressedRowEncoder(1, 0);
+    coding = Coding::kRaw;
   } else if (colour) {
-    if (rowBytes < kAdaptiveRowLimit && (instance == nullptr || instance->UsesAdaptiveCompression(0) == 0)) {
-      compression = kPclAdaptive;
-      encoder = adaptive = new GAdaptiveRowEncoder(1, 0);
-    } else if (bits == 1) {
-      encoder = new GRunLengthRowEncoder(1, 0);
-    } else {
-      compression = kPclDeltaRow;
-      encoder = new GDeltaRowEncoder(1, 0, 0);
-    }
-  } else {
-    encoder = new GRunLengthRowEncoder(1, 0);
+    if (rowBytes < kAdaptiveRowLimit && (instance == nullptr || instance->UsesAdaptiveCompression(0) == 0))
+      coding = Coding::kAdaptive;
+    else if (bits != 1)
+      coding = Coding::kDeltaRow;
   }
-  GRasterPipelineBuilder pipeline(new GBitmapSource(mode, source, bitmap), size.release(), crop.release(),
-                                  halftone.release(), nullptr, encoder);
+  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
+    std::unique_ptr<GRasterSource> size;
+    if (!printerScales) size = std::make_unique<GScaleStage>(destination);
+    std::unique_ptr<GRasterSource> crop;
+    if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
+    std::unique_ptr<GRasterSource> halftone;
+    if (dither)
+      halftone = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+    return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
+                                                    crop.release(), halftone.release(), nullptr,
+                                                    GImagePlan::NewEncoder(method, 1, 0));
+  });
+  if (built == nullptr) return TakeOutputStatus();
+  GRasterPipelineBuilder& pipeline = *built;
+  const int32_t compression = plan.GetCoding() == Coding::kAdaptive   ? kPclAdaptive
+                              : plan.GetCoding() == Coding::kDeltaRow ? kPclDeltaRow
+                                                                      : kPclRunLength;
+  auto* adaptive = pipeline.GetStageCount() == 0
+                       ? nullptr
+                       : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
 
   // The palette the rows index.
   if (colour) {

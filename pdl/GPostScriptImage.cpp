@@ -1,8 +1,9 @@
 // The PostScript generator's raster output: a raster graphic is cut to the
 // page and its clip, read through the raster pipeline (dithered for gray
-// jobs, run-length encoded when the job asks for compression) and written
-// as an image of the standard procset, its data in blocks; a brush or pen
-// pattern is written the same way as a pattern the procset defines.
+// jobs; when the job asks for compression, run-length encoded, or for a
+// colour photograph one DCT stream) and written as an image of the
+// standard procset, its data in blocks; a brush or pen pattern is written
+// the same way as a pattern the procset defines.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -21,12 +22,17 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GState.h"
+#include "pdl/GImagePlan.h"
 #include "pdl/GPostScript.h"
 #include "printpath/GRenderInstance.h"
 
 namespace {
 
 constexpr uint32_t kPsImageBlock = 16384;
+// The compression modes of the procset's image blocks.
+constexpr int32_t kPsCompressNone = 0;
+constexpr int32_t kPsCompressRunLength = 1;
+constexpr int32_t kPsCompressDct = 2;
 // The pipeline's scaling choice that adds no stage.
 constexpr int32_t kPsNoScaling = 3;
 
@@ -167,22 +173,29 @@ int32_t GPostScript::DefinePatternBitmap(const GBitmap& bitmap, int32_t transpar
 
 void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
                             int32_t transparent, int32_t) {
-  // Packed data is expanded first; what does not expand goes on as it is.
-  GBitmap bitmap = given;
-  if (given.IsCompressed() != 0) {
-    GBitmap expanded = given.ExpandPacked();
-    if (expanded.IsEmpty() == 0) bitmap = expanded;
-  }
+  GImagePlan plan(given, driverInstance_);
   PSLIB& w = *writer_;
   const bool colour = colourMode_ == 1;
-  const bool dither = !colour && twoBitRaster_ == 0 && xResolution_ != 1200 && yResolution_ != 1200;
-  const bool compress = !pattern && compressImages_ != 0;
-  const int32_t compression = compress ? 1 : 0;
-  GRowEncoder* encoder = compress ? static_cast<GRowEncoder*>(new GRunLengthRowEncoder(1, 0))
-                                  : static_cast<GRowEncoder*>(new GUncompressedRowEncoder(1, 0));
-  GRasterPipelineBuilder pipeline(destination, &source, nullptr, bitmap, colour ? kBitmapRowSwapped : kBitmapRowGray,
-                                  dither ? 1 : kPsNoScaling, dither ? GetDitherMatrix() : nullptr, encoder, 0,
-                                  GRenderInstance::GrayFunctionOf(driverInstance_));
+  const bool dither = GImagePlan::DithersGrayJob(colour, twoBitRaster_ != 0, xResolution_, yResolution_);
+  // Images of a job that compresses them go out as run-length rows, a
+  // colour photograph as one DCT stream; patterns are never compressed.
+  using Coding = GImagePlan::Coding;
+  Coding coding = Coding::kRaw;
+  if (!pattern && compressImages_ != 0)
+    coding = colour && plan.IsPhotographic(source, false) ? Coding::kJpeg : Coding::kRunLength;
+  GRect span;
+  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
+    span = source;
+    return std::make_unique<GRasterPipelineBuilder>(
+        destination, &span, nullptr, plan.Bitmap(), colour ? kBitmapRowSwapped : kBitmapRowGray,
+        dither ? 1 : kPsNoScaling, dither ? GetDitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
+        plan.Gray());
+  });
+  if (built == nullptr) return;
+  GRasterPipelineBuilder& pipeline = *built;
+  const int32_t compression = plan.GetCoding() == Coding::kJpeg        ? kPsCompressDct
+                              : plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength
+                                                                       : kPsCompressNone;
   GRect output;
   pipeline.GetBounds(output);
   const int32_t width = output.Width();
@@ -216,6 +229,13 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
     w.SetPendingDataLength(0);
     w.ImageBlockHeader(0, height, compression);
     w.BeginData(compression, 0);
+  }
+  if (compression == kPsCompressDct) {
+    // The stream made ahead, all rows in one block.
+    w.WriteData(plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
+    w.EndData(compression, 1);
+    w.EndImage();
+    return;
   }
 
   // Rows into blocks of at most 16384 bytes; a row that alone reaches that

@@ -199,7 +199,7 @@ class GCheetah : public GPdlGenerator {
                          int16_t patternId);
   // Whether a 24-bit image is drawn as a photograph: large enough, and with
   // the quality preset 0 no more than a few sharp neighbour differences
-  // in a sample of its rows.
+  // in a sample of its rows (the image plan's test).
   bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
   // The colour space of an image, with its palette padded to 2^bits
   // entries when it has one (and, for RGB, fewer than 24 bits a pixel);

@@ -13,7 +13,6 @@
 #include "graphics/GClip.h"
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GGrayConversion.h"
-#include "graphics/GJpegRowEncoder.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
@@ -24,6 +23,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GState.h"
+#include "pdl/GImagePlan.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
 #include "printpath/GRenderInstance.h"
@@ -40,17 +40,6 @@ constexpr uint32_t kImageBlockBytes = 16384;
 constexpr uint16_t kImageRowPadding = 4;
 // Patterns are scaled by the vertical resolution over this.
 constexpr uint16_t kPatternBaseResolution = 150;
-
-// The photograph test: images and their drawn span must exceed this in
-// both directions, and the two sides together kPhotoMinPerimeter.
-constexpr int32_t kPhotoMinSide = 40;
-constexpr int32_t kPhotoMinPerimeter = 100;
-// Rows sampled: every height / kPhotoSampleRows rows.
-constexpr int32_t kPhotoSampleRows = 16;
-// Neighbour differences from this up count as sharp edges; an image with
-// kPhotoMaxSharpEdges of them is a chart, not a photograph.
-constexpr uint32_t kPhotoSharpDifference = 224;
-constexpr uint32_t kPhotoMaxSharpEdges = 230;
 
 // The gray colour space of SetColorSpace.
 constexpr uint8_t kImageColorSpaceGray = 1;
@@ -147,34 +136,7 @@ bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
 // ---- The photograph test ----
 
 bool GCheetah::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
-  GRect bounds;
-  bitmap.GetBounds(bounds);
-  const int32_t width = bounds.Width();
-  const int32_t height = bounds.Height();
-  if (sourceRect.Width() <= kPhotoMinSide || sourceRect.Height() <= kPhotoMinSide) return false;
-  if (width <= kPhotoMinSide || height <= kPhotoMinSide || width + height <= kPhotoMinPerimeter) return false;
-  if (bitmap.GetBitsPerPixel() != 24) return false;
-  if (qualityPreset_ != 0) return true;
-
-  // The drawn span, inside the image.
-  const GRect span = sourceRect.Intersect(bounds);
-  if (span.IsEmpty()) return false;
-  const uint32_t rowBytes = bitmap.GetRowBytes(span.left, span.right);
-  std::vector<uint8_t> row(rowBytes);
-  uint32_t counters[256] = {};
-  const int32_t rows = span.Height();
-  const int32_t step = rows / kPhotoSampleRows > 0 ? rows / kPhotoSampleRows : 1;
-  for (int32_t y = 0; y < rows; y += step) {
-    const auto line = static_cast<int16_t>(span.top + y);
-    if (bitmap.GetRow(row.data(), span.left, span.right, line, kBitmapRowSwapped) != rowBytes) continue;
-    for (uint32_t at = 3; at + 2 < rowBytes; at += 3) {
-      for (uint32_t c = 0; c < 3; ++c) ++counters[std::abs(row[at + c] - row[at + c - 3])];
-    }
-    uint32_t sharp = 0;
-    for (uint32_t d = kPhotoSharpDifference; d < 256; ++d) sharp += counters[d];
-    if (sharp >= kPhotoMaxSharpEdges) return false;
-  }
-  return true;
+  return GImagePlan(bitmap, driverInstance_).IsPhotographic(sourceRect, qualityPreset_ != 0);
 }
 
 // ---- The image writer ----
@@ -183,40 +145,36 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
                          int16_t patternId) {
   // An image without pixels, or a span without rows or columns, draws nothing.
   if (given.IsEmpty() != 0 || sourceRect.IsEmpty() || destination.IsEmpty()) return false;
-  GBitmap bitmap = given;
-  if (given.IsCompressed() != 0) {
-    // Packed data is expanded first; what does not expand is drawn as it is.
-    GBitmap expanded = given.ExpandPacked();
-    if (expanded.IsEmpty() == 0) bitmap = expanded;
-  }
+  GImagePlan plan(given, driverInstance_);
 
   const bool rgb = colourOutput_ != 0;
-  const GRect sourceOnly = sourceRect;
   GDitherMatrix* matrix = nullptr;
-  if (!rgb && twoBitsPerPixel_ == 0 && xResolution_ != 1200 && yResolution_ != 1200) matrix = GetDitherMatrix();
+  if (GImagePlan::DithersGrayJob(rgb, twoBitsPerPixel_ != 0, xResolution_, yResolution_)) matrix = GetDitherMatrix();
 
-  // The compression of the render mode.
-  uint8_t compression = kCompressNone;
+  // The compression of the render mode; a photograph in the photo mode is
+  // one JPEG stream, or delta rows when it cannot be compressed.
+  using Coding = GImagePlan::Coding;
+  Coding coding = Coding::kRaw;
   if (pattern == 0) {
     int16_t mode = renderMode_;
     if (mode != 0 && mode != 1 && !SupportsProtocol(2, 1)) mode = 1;
     switch (mode) {
       case 1:
       case 2:
-        compression = kCompressRunLength;
+        coding = Coding::kRunLength;
         break;
       case 4:
-        compression = kCompressDeltaRow;
+        coding = Coding::kDeltaRow;
         break;
       case 8:
       case 16:
-        compression = kCompressAdaptive;
+        coding = Coding::kAdaptive;
         break;
       case 512:
-        compression = rgb && IsPhotographic(bitmap, sourceOnly) ? kCompressJpeg : kCompressDeltaRow;
+        coding = rgb && plan.IsPhotographic(sourceRect, qualityPreset_ != 0) ? Coding::kJpeg : Coding::kDeltaRow;
         break;
       default:
-        compression = kCompressNone;
+        coding = Coding::kRaw;
         break;
     }
   }
@@ -224,73 +182,22 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // Colour rows go out red, green, blue whatever order the image stores.
   const int32_t rowMode = rgb ? kBitmapRowSwapped : kBitmapRowGray;
   const int32_t scalingMode = matrix != nullptr ? 1 : 0;
-  auto build = [&](uint8_t method, GRect& span) {
-    GRowEncoder* encoder = nullptr;
-    switch (method) {
-      case kCompressRunLength:
-        encoder = new GRunLengthRowEncoder(kImageRowPadding, 0);
-        break;
-      case kCompressJpeg:
-        encoder = new GJpegRowEncoder(1, 0);
-        break;
-      case kCompressDeltaRow:
-        encoder = new GDeltaRowEncoder(1, 0, 1);
-        break;
-      case kCompressAdaptive:
-        encoder = new GAdaptiveRowEncoder(1, 0);
-        break;
-      default:
-        encoder = new GUncompressedRowEncoder(kImageRowPadding, 0);
-        break;
-    }
-    span = sourceOnly;
-    return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, bitmap, rowMode, scalingMode, matrix,
-                                                    encoder, 0, GRenderInstance::GrayFunctionOf(driverInstance_));
-  };
   GRect span;
-  std::unique_ptr<GRasterPipelineBuilder> pipeline = build(compression, span);
-
-  // A JPEG image is compressed before anything is written: one that cannot
-  // be compressed goes out with delta rows instead.
-  std::vector<uint8_t> jpeg;
-  uint32_t jpegLength = 0;
-  if (compression == kCompressJpeg) {
-    GRect bounds;
-    pipeline->GetBounds(bounds);
-    const uint64_t capacity =
-        static_cast<uint64_t>(std::abs(bounds.Width())) * static_cast<uint64_t>(std::abs(bounds.Height())) * 3;
-    if (capacity > 0 && capacity <= GBitmapImp::kMaxDecodedBytes) {
-      jpeg.resize(capacity);
-      SetJpegOutput(jpeg.data(), static_cast<uint32_t>(capacity));
-      int16_t row = 0;
-      uint32_t length = 0;
-      uint8_t repeat = 1;
-      uint8_t covered = 1;
-      pipeline->ReadRow(nullptr, row, length, repeat, covered);
-      jpegLength = length;
-      SetJpegOutput(nullptr, 0);
-    }
-    if (jpegLength == 0) {
-      compression = kCompressDeltaRow;
-      pipeline = build(compression, span);
-    }
-  }
-
-  // Delta rows and adaptive blocks carry 16-bit lengths. Once the image
-  // header is out every row must follow, so an image whose rows could
-  // outgrow those lengths goes with run-length rows, which have no such
-  // limit; one that no method carries draws nothing.
-  auto everyRowFits = [&]() {
-    GRasterSource* last = pipeline->GetStage(pipeline->GetStageCount() - 1);
-    if (auto* delta = dynamic_cast<GDeltaRowEncoder*>(last)) return delta->EveryRowFits();
-    if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(last)) return adaptive->EveryRowFits();
-    return true;
-  };
-  if (compression != kCompressJpeg && !everyRowFits()) {
-    compression = kCompressRunLength;
-    pipeline = build(compression, span);
-    if (!everyRowFits()) return false;
-  }
+  // Uncompressed and run-length rows are padded to whole 32-bit words;
+  // delta rows carry their own lengths.
+  std::unique_ptr<GRasterPipelineBuilder> pipeline = plan.Settle(coding, Coding::kDeltaRow, [&](Coding method) {
+    span = sourceRect;
+    return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, plan.Bitmap(), rowMode, scalingMode,
+                                                    matrix, GImagePlan::NewEncoder(method, kImageRowPadding, 1), 0,
+                                                    plan.Gray());
+  });
+  if (pipeline == nullptr) return false;
+  const Coding settled = plan.GetCoding();
+  const uint8_t compression = settled == Coding::kRunLength ? kCompressRunLength
+                              : settled == Coding::kJpeg    ? kCompressJpeg
+                              : settled == Coding::kDeltaRow ? kCompressDeltaRow
+                              : settled == Coding::kAdaptive ? kCompressAdaptive
+                                                             : kCompressNone;
 
   GRect bounds;
   pipeline->GetBounds(bounds);
@@ -335,7 +242,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   };
 
   if (compression == kCompressJpeg) {
-    readBlock(0, height, kCompressJpeg, jpeg.data(), jpegLength);
+    readBlock(0, height, kCompressJpeg, plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
   } else {
     if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(pipeline->GetStage(pipeline->GetStageCount() - 1)))
       adaptive->ResetSeedRow();

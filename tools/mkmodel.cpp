@@ -429,6 +429,12 @@ GState* DefaultState() {
   // The custom size starts as Letter, in tenths of a millimetre.
   job->AddChild(Value(kCustomPaperWidth, 2159));
   job->AddChild(Value(kCustomPaperLength, 2794));
+  // PostScript: the printer takes its job in the tagged binary protocol,
+  // so image data goes as bytes; images are compressed (run-length rows,
+  // a photograph as one DCT stream), and in ASCII85 where a job is sent
+  // without the binary protocol.
+  job->AddChild(Value(kPsBinaryTransferOff, 0));
+  job->AddChild(Value(kPsAscii85, 1));
   auto* page = new GState(&pageId);
   page->AddChild(Value(kOrientation, 0));
   auto* state = new GState(&stateId);

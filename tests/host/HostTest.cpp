@@ -1791,3 +1791,92 @@ TEST(HostPrint, TextCutByThePageEdgeKeepsItsFaceUnderAWatermarkOnEveryPage) {
   };
   EXPECT_LE(headers(markedJob), headers(plainJob) + 1) << "the watermark's face is downloaded once";
 }
+
+// A photo page in PostScript on the sample printer: the job goes under the
+// tagged binary protocol with its image compressed, a colour job's photo
+// as one DCT stream, a gray job's as run-length rows, and Ghostscript
+// prints the photo in its place in the grays of its pixels. Before, both
+// went as hexadecimal rows, twice the image's bytes and more.
+TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  constexpr int kDpi = 100;
+  constexpr int kWidth = 360, kHeight = 270;
+  const fs::path dir = g_root / "photo";
+  fs::create_directories(dir);
+  // Smooth light and shade: red across, green down, blue in waves.
+  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+  const auto pixel = [&](int x, int y) -> uint8_t* { return rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3; };
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = pixel(x, y);
+      p[0] = static_cast<uint8_t>(40 + x * 200 / kWidth);
+      p[1] = static_cast<uint8_t>(30 + y * 200 / kHeight);
+      p[2] = static_cast<uint8_t>(128 + 90 * std::sin(x / 40.0 + y / 30.0));
+    }
+  WriteRgbPng(dir / "photo.png", kWidth, kHeight, rgb);
+  const fs::path pageFile = dir / "photo.txt";
+  std::ofstream(pageFile) << "page Letter\nimage 36 36 540 405 photo.png\n";
+
+  std::string description =
+      "%!PS\n<< /PageSize [612 792] >> setpagedevice\n36 351 translate 540 405 scale\n/DeviceRGB setcolorspace\n"
+      "<< /ImageType 1 /Width 360 /Height 270 /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n"
+      "/ImageMatrix [360 0 0 -270 0 270] /DataSource currentfile /ASCIIHexDecode filter >> image\n";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    description += kHex[rgb[i] >> 4];
+    description += kHex[rgb[i] & 15];
+    if (i % 40 == 39) description += '\n';
+  }
+  description += ">\nshowpage\n";
+  const qvtest::RenderedJob reference = qvtest::RenderPostScript(gs, description, "photo-reference", kDpi);
+  ASSERT_EQ(reference.pages.size(), 1u) << reference.errors;
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    const char* coding;  // compression and decoder of the image block
+  };
+  const Case cases[] = {
+      {"gray", {}, " 1 0 AQ"},
+      {"colour", {"--set", "296=0"}, " 2 0 AQ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / (std::string(c.name) + ".prn");
+    std::vector<std::string> args = {"--page", pageFile.string(), "--language", "ps", "--out", out.string()};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    const Result r = Print(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    const size_t enter = job.find("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_EQ(job.substr(enter + 32, 2), "\x01\x4D") << "the tagged binary protocol";
+    const std::string plain = qvtest::UnwrapPostScriptJob(job);
+    EXPECT_NE(plain.find(c.coding), std::string::npos);
+    // The DCT stream is a fraction of the photo's own bytes (which
+    // hexadecimal doubles).
+    if (std::string(c.name) == "colour") EXPECT_LT(job.size(), rgb.size() / 2);
+    const qvtest::RenderedJob rendered = qvtest::RenderPostScript(gs, plain, std::string("photo-") + c.name, kDpi);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    // Points of the photo (in its pixels) against their gray on the page
+    // (540 points for 360 pixels, from 36 points in): the gray job's own
+    // luminance, or for the colour job Ghostscript's gray of the pixels
+    // placed by a plain PostScript description of the page.
+    const bool colour = std::string(c.name) == "colour";
+    int worst = 0;
+    for (int y = 10; y < kHeight; y += 40)
+      for (int x = 10; x < kWidth; x += 50) {
+        const uint8_t* p = pixel(x, y);
+        const int px = static_cast<int>((36 + (x + 0.5) * 1.5) * kDpi / 72.0);
+        const int py = static_cast<int>((36 + (y + 0.5) * 1.5) * kDpi / 72.0);
+        const int expected = colour ? reference.pages[0].At(px, py) : (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
+        worst = std::max(worst, std::abs(page.At(px, py) - expected));
+      }
+    EXPECT_LE(worst, 8);
+    EXPECT_EQ(page.At(static_cast<int>(300 * kDpi / 72.0), static_cast<int>(500 * kDpi / 72.0)), 255)
+        << "below the photo";
+  }
+}

@@ -1,0 +1,202 @@
+// The PostScript job's image data in each form the printer takes: as
+// hexadecimal, as ASCII85 with run-length rows, as bytes under the tagged
+// binary protocol (plain or run-length), and a colour photograph as one DCT
+// stream in ASCII85 or in bytes. Ghostscript renders every form, and the
+// pages equal the hexadecimal job's: exactly where the coding is lossless,
+// within JPEG's small error for the photograph.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/GBitmap.h"
+#include "graphics/GRasterGraphic.h"
+#include "support/JobDriver.h"
+
+namespace postscript_image_data {
+
+using qvtest::JobDriver;
+using qvtest::JobPage;
+using qvtest::PdlLanguage;
+
+constexpr int kDpi = 100;
+
+// A 24-bit picture of smooth light and shade: a photograph to the
+// generator.
+GBitmap Photo() {
+  constexpr int16_t w = 160, h = 120;
+  GBitmapDescription d;
+  d.bounds = GRect(0, 0, w, h);
+  d.bitsPerPixel = 24;
+  d.rowAlignment = 1;
+  d.dataLength = w * h * 3;
+  d.data = new uint8_t[d.dataLength];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = d.data + (y * w + x) * 3;
+      p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 23.0));  // blue
+      p[1] = static_cast<uint8_t>(y * 255 / (h - 1));                          // green
+      p[2] = static_cast<uint8_t>(x * 255 / (w - 1));                          // red
+    }
+  return GBitmap(d);
+}
+
+// A 24-bit chart: one-pixel stripes of black and a colour, too sharp to be
+// a photograph, so it keeps lossless rows.
+GBitmap Chart() {
+  constexpr int16_t w = 64, h = 48;
+  GBitmapDescription d;
+  d.bounds = GRect(0, 0, w, h);
+  d.bitsPerPixel = 24;
+  d.rowAlignment = 1;
+  d.dataLength = w * h * 3;
+  d.data = new uint8_t[d.dataLength];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = d.data + (y * w + x) * 3;
+      const bool ink = (x + (y / 8)) % 2 == 0;
+      p[0] = ink ? 0 : 250;
+      p[1] = ink ? 0 : 240;
+      p[2] = ink ? 0 : (y < h / 2 ? 255 : 20);
+    }
+  return GBitmap(d);
+}
+
+const GRect kPhotoBox(600, 600, 2200, 1800);
+const GRect kChartBox(2600, 600, 3880, 1560);
+
+struct Form {
+  const char* name;
+  std::vector<std::pair<int32_t, int16_t>> settings;
+  // The (compression, decoder) pairs of the job's image blocks: compression
+  // 0 none, 1 run-length, 2 DCT; decoder 0 bytes, 1 hexadecimal, 2 ASCII85.
+  std::set<std::pair<int, int>> blocks;
+};
+
+// The compression and decoder of every image block header ("start height
+// compression decoder AQ").
+std::set<std::pair<int, int>> BlockForms(const std::string& job) {
+  std::set<std::pair<int, int>> forms;
+  for (size_t at = job.find("AQ"); at != std::string::npos; at = job.find("AQ", at + 2)) {
+    const size_t lineStart = job.rfind('\n', at);
+    std::istringstream line(job.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                                       at - (lineStart == std::string::npos ? 0 : lineStart + 1)));
+    std::vector<long> numbers;
+    std::string word;
+    while (line >> word) numbers.push_back(std::strtol(word.c_str(), nullptr, 10));
+    if (numbers.size() >= 2)
+      forms.insert({static_cast<int>(numbers[numbers.size() - 2]), static_cast<int>(numbers.back())});
+  }
+  return forms;
+}
+
+std::string Print(const Form& form) {
+  JobDriver job(PdlLanguage::kPostScript);
+  job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
+  for (const auto& [id, value] : form.settings) job.SetJobValue(id, value);
+  EXPECT_EQ(job.PrintDocument({JobPage{}},
+                              [](size_t) -> std::vector<GCommand*> {
+                                return {new GRasterGraphic(Photo(), new GGraphicBundle, GRect(0, 0, 160, 120),
+                                                           kPhotoBox, GBitmap()),
+                                        new GRasterGraphic(Chart(), new GGraphicBundle, GRect(0, 0, 64, 48), kChartBox,
+                                                           GBitmap())};
+                              }),
+            0);
+  return job.LastJobBytes();
+}
+
+struct Difference {
+  long total = 0;
+  int most = 0;
+  long count = 0;
+  double Mean() const { return count == 0 ? 0.0 : static_cast<double>(total) / count; }
+};
+
+Difference Compare(const qvtest::GrayPage& a, const qvtest::GrayPage& b, const JobPage& sheet, const GRect& box) {
+  Difference d;
+  for (int y = box.top; y < box.bottom; y += 600 / kDpi)
+    for (int x = box.left; x < box.right; x += 600 / kDpi) {
+      const int diff =
+          std::abs(JobDriver::Sample(a, sheet, kDpi, x, y) - JobDriver::Sample(b, sheet, kDpi, x, y));
+      d.total += diff;
+      d.most = std::max(d.most, diff);
+      ++d.count;
+    }
+  return d;
+}
+
+TEST(PostScriptImageDataTest, EveryFormOfImageDataRendersAsTheHexadecimalJobDoes) {
+  using namespace GFeatureIds;
+  const Form hexadecimal{"Hexadecimal", {{kPsAscii85, 0}}, {{0, 1}}};
+  const Form forms[] = {
+      {"Ascii85RunLengthAndDct", {{kPsAscii85, 1}}, {{1, 2}, {2, 2}}},
+      {"BinaryUncompressed", {{kPsBinaryTransferOff, 0}, {kPsAscii85, 0}}, {{0, 0}}},
+      {"BinaryRunLengthAndDct", {{kPsBinaryTransferOff, 0}, {kPsAscii85, 1}}, {{1, 0}, {2, 0}}},
+      // Any non-zero value compresses; only 1 asks for ASCII85.
+      {"HexadecimalRunLengthAndDct", {{kPsAscii85, 2}}, {{1, 1}, {2, 1}}},
+  };
+  const JobPage sheet;
+  const std::string reference = Print(hexadecimal);
+  EXPECT_EQ(BlockForms(reference), hexadecimal.blocks);
+  const qvtest::RenderedJob expected = qvtest::RenderPostScriptJob(reference, "image_data_hex", kDpi);
+  ASSERT_EQ(expected.pages.size(), 1u);
+  // The reference shows both images.
+  EXPECT_LT(JobDriver::Sample(expected.pages[0], sheet, kDpi, 2200 - 30, 1800 - 30), 250) << "the photo's corner";
+  EXPECT_EQ(JobDriver::Sample(expected.pages[0], sheet, kDpi, 2200 + 30, 1800 + 30), 255) << "beyond the photo";
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const std::string bytes = Print(form);
+    EXPECT_EQ(BlockForms(bytes), form.blocks);
+    const qvtest::RenderedJob rendered =
+        qvtest::RenderPostScriptJob(bytes, std::string("image_data_") + form.name, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    const Difference chart = Compare(rendered.pages[0], expected.pages[0], sheet, kChartBox);
+    EXPECT_EQ(chart.most, 0) << "the chart is coded without loss";
+    const Difference photo = Compare(rendered.pages[0], expected.pages[0], sheet, kPhotoBox);
+    if (form.blocks.count({2, 0}) + form.blocks.count({2, 1}) + form.blocks.count({2, 2}) != 0) {
+      EXPECT_LT(photo.Mean(), 1.5) << "the photograph within JPEG's error";
+      EXPECT_LE(photo.most, 16);
+      // The DCT stream is a fraction of the rows it stands for, even
+      // written as hexadecimal.
+      EXPECT_LT(bytes.size() * 3, reference.size());
+    } else {
+      EXPECT_EQ(photo.most, 0) << "the photograph is coded without loss";
+    }
+  }
+}
+
+// A gray job dithers its images to ink dots, which no DCT stream carries:
+// compressed, they go as run-length rows and print as the hexadecimal job
+// does.
+TEST(PostScriptImageDataTest, AGrayJobsCompressedPhotographGoesAsRunLengthRows) {
+  using namespace GFeatureIds;
+  const JobPage sheet;
+  auto print = [](int16_t ascii85) {
+    JobDriver job(PdlLanguage::kPostScript);
+    job.SetJobValue(kPrintColorAsGray, 1);
+    job.SetJobValue(kPsAscii85, ascii85);
+    EXPECT_EQ(job.PrintDocument({JobPage{}},
+                                [](size_t) -> std::vector<GCommand*> {
+                                  return {new GRasterGraphic(Photo(), new GGraphicBundle, GRect(0, 0, 160, 120),
+                                                             kPhotoBox, GBitmap())};
+                                }),
+              0);
+    return job.LastJobBytes();
+  };
+  const std::string hex = print(0);
+  const std::string compressed = print(1);
+  EXPECT_EQ(BlockForms(compressed), (std::set<std::pair<int, int>>{{1, 2}}));
+  const qvtest::RenderedJob a = qvtest::RenderPostScriptJob(hex, "image_data_gray_hex", kDpi);
+  const qvtest::RenderedJob b = qvtest::RenderPostScriptJob(compressed, "image_data_gray_a85", kDpi);
+  ASSERT_EQ(a.pages.size(), 1u);
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(Compare(a.pages[0], b.pages[0], sheet, kPhotoBox).most, 0);
+}
+
+}  // namespace postscript_image_data
