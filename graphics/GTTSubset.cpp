@@ -7,16 +7,16 @@
 
 namespace {
 
-uint32_t PaddedLength(uint64_t length) { return static_cast<uint32_t>((length + 3) & ~uint64_t{3}); }
+uint32_t SubsetPadded(uint64_t length) { return static_cast<uint32_t>((length + 3) & ~uint64_t{3}); }
 
-void Append16(std::vector<uint8_t>& out, uint32_t value) {
+void SubsetPut16(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
   out.push_back(static_cast<uint8_t>(value));
 }
 
-void Append32(std::vector<uint8_t>& out, uint32_t value) {
-  Append16(out, value >> 16);
-  Append16(out, value & 0xFFFF);
+void SubsetPut32(std::vector<uint8_t>& out, uint32_t value) {
+  SubsetPut16(out, value >> 16);
+  SubsetPut16(out, value & 0xFFFF);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void Append32(std::vector<uint8_t>& out, uint32_t value) {
 uint64_t GTTSfntPlan::BlockSize() const {
   uint64_t size = 12 + 16ull * entries.size();
   for (const Entry& e : entries)
-    if (e.table.use != GTTSfntTable::kOutside && e.table.use != GTTSfntTable::kNoBytes) size += PaddedLength(e.length);
+    if (e.table.use != GTTSfntTable::kOutside && e.table.use != GTTSfntTable::kNoBytes) size += SubsetPadded(e.length);
   return size;
 }
 
@@ -41,7 +41,7 @@ std::vector<uint8_t> GTTSfnt::Block() const {
   for (const Table& t : tables) {
     if (t.outside) continue;
     block.insert(block.end(), t.bytes.begin(), t.bytes.end());
-    block.insert(block.end(), PaddedLength(t.bytes.size()) - t.bytes.size(), 0);
+    block.insert(block.end(), SubsetPadded(t.bytes.size()) - t.bytes.size(), 0);
   }
   return block;
 }
@@ -49,7 +49,7 @@ std::vector<uint8_t> GTTSfnt::Block() const {
 uint64_t GTTSfnt::BlockSize() const {
   uint64_t size = directory.size();
   for (const Table& t : tables)
-    if (!t.outside) size += PaddedLength(t.bytes.size());
+    if (!t.outside) size += SubsetPadded(t.bytes.size());
   return size;
 }
 
@@ -136,25 +136,25 @@ bool GTTSubset::Assemble(const GTTSfntPlan& plan, const GTTSfntOptions& options,
   while ((2u << power) <= count) ++power;
   const uint32_t searchRange = 16u << power;
   std::vector<uint8_t>& d = out.directory;
-  Append32(d, 0x00010000);
-  Append16(d, count);
-  Append16(d, searchRange);
-  Append16(d, power);
-  Append16(d, 16 * count - searchRange);
+  SubsetPut32(d, 0x00010000);
+  SubsetPut16(d, count);
+  SubsetPut16(d, searchRange);
+  SubsetPut16(d, power);
+  SubsetPut16(d, 16 * count - searchRange);
   uint32_t offset = 12 + 16 * count;
   for (const Chosen& c : chosen) {
-    Append32(d, GTTTable::TagOf(c.table.table));
+    SubsetPut32(d, GTTTable::TagOf(c.table.table));
     if (c.table.use == GTTSfntTable::kNoBytes) {
-      Append32(d, 0);
-      Append32(d, 0);
-      Append32(d, 0);
+      SubsetPut32(d, 0);
+      SubsetPut32(d, 0);
+      SubsetPut32(d, 0);
       continue;
     }
     const uint32_t n = static_cast<uint32_t>(c.bytes.size());
-    Append32(d, options.checksums ? TableChecksum(c.table.table, c.bytes) : 0);
-    Append32(d, offset);
-    Append32(d, options.paddedLengths ? PaddedLength(n) : n);
-    offset += PaddedLength(n);
+    SubsetPut32(d, options.checksums ? TableChecksum(c.table.table, c.bytes) : 0);
+    SubsetPut32(d, offset);
+    SubsetPut32(d, options.paddedLengths ? SubsetPadded(n) : n);
+    offset += SubsetPadded(n);
   }
   for (Chosen& c : chosen) {
     if (c.table.use == GTTSfntTable::kNoBytes) continue;

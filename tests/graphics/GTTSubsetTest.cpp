@@ -17,34 +17,34 @@ namespace {
 
 using qvtest::SfntTag;
 
-constexpr const char* kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
-constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSubsetSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+constexpr const char* kSubsetSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t SubsetBe32(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
 // The directory entries of an assembled sfnt: tag, checksum, offset, length.
-struct Entry {
+struct SubsetEntry {
   uint32_t tag, checksum, offset, length;
 };
-std::vector<Entry> EntriesOf(const GTTSfnt& sfnt) {
-  std::vector<Entry> entries;
+std::vector<SubsetEntry> SubsetEntriesOf(const GTTSfnt& sfnt) {
+  std::vector<SubsetEntry> entries;
   const std::vector<uint8_t>& d = sfnt.directory;
   const size_t count = static_cast<size_t>(d[4]) << 8 | d[5];
   for (size_t i = 0; i < count; ++i)
-    entries.push_back({Be32(d, 12 + 16 * i), Be32(d, 16 + 16 * i), Be32(d, 20 + 16 * i), Be32(d, 24 + 16 * i)});
+    entries.push_back({SubsetBe32(d, 12 + 16 * i), SubsetBe32(d, 16 + 16 * i), SubsetBe32(d, 20 + 16 * i), SubsetBe32(d, 24 + 16 * i)});
   return entries;
 }
 
-GTTTable::Index IndexOf(const std::string& name) {
+GTTTable::Index SubsetTableIndexOf(const std::string& name) {
   for (uint32_t i = 0; i < GTTTable::kCount; ++i)
     if (name == GTTTable::NameOf(i)) return static_cast<GTTTable::Index>(i);
   ADD_FAILURE() << "no table " << name;
   return GTTTable::kCmap;
 }
 
-std::string HexOf(const std::vector<uint8_t>& bytes) {
+std::string SubsetHexOf(const std::vector<uint8_t>& bytes) {
   return qvtest::Hex(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -52,8 +52,8 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
 // fontTools opens it with checksum checking on, and each table's bytes
 // are the face's own.
 TEST(GTTSubsetTest, TheAssembledFontIsReadByFontToolsWithTheFacesOwnTables) {
-  const std::vector<uint8_t> file = qvtest::ReadFontFile(kSerif);
-  QV_NEED_JUDGE(!file.empty(), kSerif);
+  const std::vector<uint8_t> file = qvtest::ReadFontFile(kSubsetSerif);
+  QV_NEED_JUDGE(!file.empty(), kSubsetSerif);
   qvtest::TestFontReader reader(1, file);
   const GTTSubset subset(&reader, 0);
   constexpr GTTSfntTable kList[] = {
@@ -73,10 +73,10 @@ TEST(GTTSubsetTest, TheAssembledFontIsReadByFontToolsWithTheFacesOwnTables) {
 
   const std::string script = "import io\nfrom fontTools.ttLib import TTFont\n"
                              "ours = TTFont(io.BytesIO(bytes.fromhex('" +
-                             HexOf(block) +
+                             SubsetHexOf(block) +
                              "')), checkChecksums=2, lazy=False)\n"
                              "theirs = TTFont('" +
-                             std::string(kSerif) +
+                             std::string(kSubsetSerif) +
                              "')\n"
                              "print(' '.join(sorted(ours.reader.keys())))\n"
                              "for tag in sorted(ours.reader.keys()):\n"
@@ -95,7 +95,7 @@ TEST(GTTSubsetTest, TheAssembledFontIsReadByFontToolsWithTheFacesOwnTables) {
 // stays with length 0, a required one makes no sfnt. A placeholder entry
 // has no bytes; directory lengths are padded when asked, checksums 0 when
 // not wanted.
-class ShortReader : public qvtest::TestFontReader {
+class SubsetShortReader : public qvtest::TestFontReader {
  public:
   using TestFontReader::TestFontReader;
   uint32_t ReadTable(uint32_t source, uint32_t tag, std::unique_ptr<GByteBuffer>& out, uint32_t length) override {
@@ -135,7 +135,7 @@ TEST(GTTSubsetTest, MissingAndUnreadableTablesAndDirectoryForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ShortReader reader(1, file);
+    SubsetShortReader reader(1, file);
     reader.cut = c.cut;
     const GTTSubset subset(&reader, 0);
     GTTSfnt sfnt;
@@ -144,7 +144,7 @@ TEST(GTTSubsetTest, MissingAndUnreadableTablesAndDirectoryForms) {
       EXPECT_TRUE(sfnt.directory.empty());
       continue;
     }
-    const std::vector<Entry> entries = EntriesOf(sfnt);
+    const std::vector<SubsetEntry> entries = SubsetEntriesOf(sfnt);
     ASSERT_EQ(entries.size(), c.tags.size());
     // The offset table's search fields for the entry count.
     const std::vector<uint8_t>& d = sfnt.directory;
@@ -164,7 +164,7 @@ TEST(GTTSubsetTest, MissingAndUnreadableTablesAndDirectoryForms) {
       }
       // Each table starts where the one before it ends, padded.
       EXPECT_EQ(entries[i].offset, offset);
-      const GTTTable::Index table = IndexOf(c.tags[i]);
+      const GTTTable::Index table = SubsetTableIndexOf(c.tags[i]);
       const std::vector<uint8_t>& bytes = sfnt.BytesOf(table);
       EXPECT_EQ(entries[i].checksum, c.options.checksums ? GTTSubset::TableChecksum(table, bytes) : 0u);
       offset += (static_cast<uint32_t>(bytes.size()) + 3) & ~3u;
@@ -193,8 +193,8 @@ TEST(GTTSubsetTest, OneTagVocabularyForTheReaderAndTheDownloads) {
 // order, and walking them down reaches the composites inside composites;
 // a glyph longer than the limit has no outline.
 TEST(GTTSubsetTest, OutlinesAndTheComponentsOfNestedComposites) {
-  const std::vector<uint8_t> file = qvtest::ReadFontFile(kSans);
-  QV_NEED_JUDGE(!file.empty(), kSans);
+  const std::vector<uint8_t> file = qvtest::ReadFontFile(kSubsetSans);
+  QV_NEED_JUDGE(!file.empty(), kSubsetSans);
   qvtest::TestFontReader reader(1, file);
   const GTTSubset subset(&reader, 0);
   // Dz with caron: Z with caron (itself Z and a caron) and D.

@@ -28,19 +28,19 @@ using qvtest::JobDriver;
 using qvtest::JobPage;
 using qvtest::PdlLanguage;
 
-constexpr int kDpi = 150;
-constexpr int16_t kHeight = 240;  // the face's height in dots at 600 dpi
-constexpr int16_t kLeft = 600;
-constexpr int16_t kBaseline = 1200;
+constexpr int kTrueTypeDpi = 150;
+constexpr int16_t kTrueTypeHeight = 240;  // the face's height in dots at 600 dpi
+constexpr int16_t kTrueTypeLeft = 600;
+constexpr int16_t kTrueTypeBaseline = 1200;
 
-struct FontCase {
+struct TrueTypeFontCase {
   const char* name;
   const char* path;
   const char* faceName;
   std::u16string text;
 };
 
-const FontCase kCases[] = {
+const TrueTypeFontCase kTrueTypeCases[] = {
     // Simple glyphs, in a face with hinting tables.
     {"plain", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg"},
     // Accented letters: composites of a letter and an accent.
@@ -52,10 +52,10 @@ const FontCase kCases[] = {
     {"nested_composite", qvtest::kDejaVuSans, "DejaVu Sans", u"\u01c4\u01fb"},
 };
 
-std::string CaseName(const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; }
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
+std::string TrueTypeCaseName(const ::testing::TestParamInfo<TrueTypeFontCase>& info) { return info.param.name; }
+void PrintTo(const TrueTypeFontCase& c, std::ostream* os) { *os << c.name; }
 
-class TrueTypeAcrossLanguagesTest : public ::testing::TestWithParam<FontCase> {
+class TrueTypeAcrossLanguagesTest : public ::testing::TestWithParam<TrueTypeFontCase> {
  protected:
   void SetUp() override {
     w32test::Reset();
@@ -66,11 +66,11 @@ class TrueTypeAcrossLanguagesTest : public ::testing::TestWithParam<FontCase> {
 
 // The ink in each character's cell (its advance wide, from above the
 // capitals to below the descenders) of one language's page, in samples.
-std::vector<int> InkPerCell(PdlLanguage language, const FontCase& c, const std::vector<int16_t>& advances) {
+std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase& c, const std::vector<int16_t>& advances) {
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(
-      qvtest::MakeTrueTypeFace(c.path, c.faceName, kHeight, extras));
+      qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight, extras));
   if (face == nullptr) return {};
   JobDriver job(language);
   // Outlines download as TrueType (PostScript: Type 42).
@@ -78,24 +78,24 @@ std::vector<int> InkPerCell(PdlLanguage language, const FontCase& c, const std::
   const int16_t status = job.PrintDocument({JobPage{}}, [&](size_t) {
     return std::vector<GCommand*>{new GTextStringGraphic(
         new qvtest::TestTrueTypeFaceHandle(*face), textenc::kUnicode, c.text.data(), advances.data(), 0,
-        static_cast<uint16_t>(c.text.size()), GShortPoint(kLeft, kBaseline), nullptr, qvtest::JobBundle(-1, 0))};
+        static_cast<uint16_t>(c.text.size()), GShortPoint(kTrueTypeLeft, kTrueTypeBaseline), nullptr, qvtest::JobBundle(-1, 0))};
   });
   EXPECT_EQ(status, 0);
   if (job.JobCount() != 1) return {};
-  const qvtest::RenderedJob rendered = job.Render(job.JobBytes(0), std::string("truetype_") + c.name, kDpi);
+  const qvtest::RenderedJob rendered = job.Render(job.JobBytes(0), std::string("truetype_") + c.name, kTrueTypeDpi);
   if (rendered.pages.size() != 1) {
     ADD_FAILURE() << qvtest::LanguageName(language) << ": " << rendered.errors;
     return {};
   }
   const JobPage settings;
   std::vector<int> ink;
-  int x0 = kLeft;
-  constexpr int kStep = 600 / kDpi;
+  int x0 = kTrueTypeLeft;
+  constexpr int kStep = 600 / kTrueTypeDpi;
   for (int16_t advance : advances) {
     int dark = 0;
-    for (int y = kBaseline - kHeight; y < kBaseline + kHeight / 3; y += kStep)
+    for (int y = kTrueTypeBaseline - kTrueTypeHeight; y < kTrueTypeBaseline + kTrueTypeHeight / 3; y += kStep)
       for (int x = x0; x < x0 + advance; x += kStep)
-        dark += JobDriver::DarkAt(rendered.pages[0], settings, kDpi, x, y) ? 1 : 0;
+        dark += JobDriver::DarkAt(rendered.pages[0], settings, kTrueTypeDpi, x, y) ? 1 : 0;
     ink.push_back(dark);
     x0 += advance;
   }
@@ -103,8 +103,8 @@ std::vector<int> InkPerCell(PdlLanguage language, const FontCase& c, const std::
 }
 
 TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage) {
-  const FontCase& c = GetParam();
-  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(qvtest::MakeTrueTypeFace(c.path, c.faceName, kHeight));
+  const TrueTypeFontCase& c = GetParam();
+  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight));
   QV_NEED_JUDGE(face != nullptr, std::string(c.path) + " is not installed");
   // Each character a little wider than its advance, so that neighbours
   // do not share a cell.
@@ -114,7 +114,7 @@ TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage)
   std::array<std::vector<int>, 3> ink;
   for (size_t l = 0; l < 3; ++l) {
     SCOPED_TRACE(qvtest::LanguageName(qvtest::kAllLanguages[l]));
-    ink[l] = InkPerCell(qvtest::kAllLanguages[l], c, advances);
+    ink[l] = TrueTypeInkPerCell(qvtest::kAllLanguages[l], c, advances);
     ASSERT_EQ(ink[l].size(), c.text.size());
   }
   for (size_t k = 0; k < c.text.size(); ++k) {
@@ -128,6 +128,6 @@ TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, TrueTypeAcrossLanguagesTest, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Faces, TrueTypeAcrossLanguagesTest, ::testing::ValuesIn(kTrueTypeCases), TrueTypeCaseName);
 
 }  // namespace
