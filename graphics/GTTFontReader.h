@@ -22,6 +22,7 @@
 
 #include "graphics/GByteBuffer.h"
 #include "graphics/GFontFace.h"
+#include "graphics/GTTTable.h"
 #include "model/GCountedPtr.h"
 #include "model/MPersistentKind.h"
 #include "model/MPersistentObject.h"
@@ -73,13 +74,13 @@ struct GGlyphRequest {
 
 class GTTFontReader : public MPersistentObject {
  public:
-  // The tag table: index 25 holds 0 and ends it.
-  static constexpr uint32_t kTagCount = 25;
+  // Tables by their index in the one table vocabulary (GTTTable::kHead is
+  // also GTTFontReader::kHead); the tag table holds each index's tag and,
+  // at index 25, 0 to end it.
+  using TagIndex = GTTTable::Index;
+  using enum GTTTable::Index;
+  static constexpr uint32_t kTagCount = GTTTable::kCount;
   static const uint32_t kTags[kTagCount + 1];
-  enum TagIndex : uint32_t {
-    kCmap = 0, kHead = 1, kGlyf = 2, kLoca = 3, kMaxp = 4, kMort = 5, kName = 6, kOS2 = 7, kPost = 8,
-    kHhea = 16, kHmtx = 17, kVhea = 18, kVmtx = 19, kGsub = 22
-  };
   // Tables of this size or larger are read piecewise and never cached.
   static constexpr uint32_t kCacheLimit = 250000;
   // How deep composite glyphs may nest; deeper (or self-referring)

@@ -15,19 +15,15 @@ namespace {
 
 constexpr const char* kReaderSource = "ttftfile";
 
-constexpr uint32_t TTTag(char a, char b, char c, char d) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint8_t>(d);
-}
-
 // The tables a usable font must have.
-constexpr uint32_t kRequiredTags[] = {
-    TTTag('c', 'm', 'a', 'p'), TTTag('g', 'l', 'y', 'f'), TTTag('h', 'e', 'a', 'd'), TTTag('h', 'h', 'e', 'a'),
-    TTTag('h', 'm', 't', 'x'), TTTag('l', 'o', 'c', 'a'), TTTag('m', 'a', 'x', 'p'), TTTag('n', 'a', 'm', 'e'),
-    TTTag('p', 'o', 's', 't'), TTTag('O', 'S', '/', '2')};
+constexpr GTTTable::Index kRequiredTables[] = {GTTTable::kCmap, GTTTable::kGlyf, GTTTable::kHead, GTTTable::kHhea,
+                                                GTTTable::kHmtx, GTTTable::kLoca, GTTTable::kMaxp, GTTTable::kName,
+                                                GTTTable::kPost, GTTTable::kOS2};
 
 // The tables Prefetch reads, as tag indexes.
-constexpr uint32_t kPrefetchedTables[] = {0, 4, 5, 6, 7, 9, 1, 13, 16, 17, 18, 19, 22, 23};
+constexpr GTTTable::Index kPrefetchedTables[] = {
+    GTTTable::kCmap, GTTTable::kMaxp, GTTTable::kMort, GTTTable::kName, GTTTable::kOS2,  GTTTable::kCvt,  GTTTable::kHead,
+    GTTTable::kFpgm, GTTTable::kHhea, GTTTable::kHmtx, GTTTable::kVhea, GTTTable::kVmtx, GTTTable::kGsub, GTTTable::kPrep};
 
 // Platform-3 encodings preferred for an encoding id, most preferred first.
 struct CmapPreference {
@@ -76,13 +72,13 @@ bool IsDoubleByteOrGlyphEncoding(int32_t encodingId) {
 }  // namespace
 
 const uint32_t GTTFontReader::kTags[kTagCount + 1] = {
-    TTTag('c', 'm', 'a', 'p'), TTTag('h', 'e', 'a', 'd'), TTTag('g', 'l', 'y', 'f'), TTTag('l', 'o', 'c', 'a'),
-    TTTag('m', 'a', 'x', 'p'), TTTag('m', 'o', 'r', 't'), TTTag('n', 'a', 'm', 'e'), TTTag('O', 'S', '/', '2'),
-    TTTag('p', 'o', 's', 't'), TTTag('c', 'v', 't', ' '), TTTag('e', 'd', 't', '0'), TTTag('e', 'd', 't', '1'),
-    TTTag('c', 'r', 'y', 'p'), TTTag('f', 'p', 'g', 'm'), TTTag('g', 'd', 'i', 'r'), TTTag('h', 'd', 'm', 'x'),
-    TTTag('h', 'h', 'e', 'a'), TTTag('h', 'm', 't', 'x'), TTTag('v', 'h', 'e', 'a'), TTTag('v', 'm', 't', 'x'),
-    TTTag('k', 'e', 'r', 'n'), TTTag('L', 'T', 'S', 'H'), TTTag('G', 'S', 'U', 'B'), TTTag('p', 'r', 'e', 'p'),
-    TTTag('P', 'C', 'L', 'T'), 0};
+    GTTTable::TagOf(0),  GTTTable::TagOf(1),  GTTTable::TagOf(2),  GTTTable::TagOf(3),  GTTTable::TagOf(4),
+    GTTTable::TagOf(5),  GTTTable::TagOf(6),  GTTTable::TagOf(7),  GTTTable::TagOf(8),  GTTTable::TagOf(9),
+    GTTTable::TagOf(10), GTTTable::TagOf(11), GTTTable::TagOf(12), GTTTable::TagOf(13), GTTTable::TagOf(14),
+    GTTTable::TagOf(15), GTTTable::TagOf(16), GTTTable::TagOf(17), GTTTable::TagOf(18), GTTTable::TagOf(19),
+    GTTTable::TagOf(20), GTTTable::TagOf(21), GTTTable::TagOf(22), GTTTable::TagOf(23), GTTTable::TagOf(24),
+    0};
+static_assert(GTTFontReader::kTagCount == 25);
 
 // ---- Bounded reads ----
 
@@ -224,7 +220,7 @@ uint16_t GTTGsubVerticalForm(const uint8_t* gsub, uint32_t length, uint16_t glyp
     uint16_t at = 0;
     const uint64_t record = uint64_t{featureList} + 2 + 6u * i;
     if (!GTTReadU32(gsub, length, record, tag) || !GTTReadU16(gsub, length, record + 4, at)) return glyph;
-    if (tag == TTTag('v', 'e', 'r', 't')) {
+    if (tag == GTTTable::Tag("vert")) {
       feature = uint64_t{featureList} + at;
       found = true;
     }
@@ -346,8 +342,8 @@ void GTTFontReader::AssignFrom(GTTFontReader& other) {
 // ---- Tables ----
 
 int GTTFontReader::HasRequiredTables(uint32_t source) {
-  for (uint32_t tag : kRequiredTags)
-    if (GetTableLength(source, tag) == 0) return 0;
+  for (GTTTable::Index table : kRequiredTables)
+    if (GetTableLength(source, GTTTable::TagOf(table)) == 0) return 0;
   return 1;
 }
 

@@ -16,16 +16,22 @@
 #include "graphics/GByteBuffer.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTTFontReader.h"
+#include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
 #include "pdl/GPcl5e.h"
 #include "pdl/GPcl5eDownloadRecord.h"
 
 namespace {
 
-constexpr uint32_t Tag(char a, char b, char c, char d) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint8_t>(d);
-}
+// The tables of the "GT" segment, in their order: the hinting tables, the
+// glyph directory (an entry of no bytes), the font's header and metrics,
+// and the vertical metrics of a face that has them.
+constexpr GTTSfntTable kSoftFontTables[] = {
+    {GTTTable::kCvt, GTTSfntTable::kIfPresent},  {GTTTable::kFpgm, GTTSfntTable::kIfPresent},
+    {GTTTable::kGdir, GTTSfntTable::kNoBytes},   {GTTTable::kHead, GTTSfntTable::kRequired},
+    {GTTTable::kHhea, GTTSfntTable::kRequired},  {GTTTable::kHmtx, GTTSfntTable::kRequired},
+    {GTTTable::kMaxp, GTTSfntTable::kRequired},  {GTTTable::kPrep, GTTSfntTable::kIfPresent},
+    {GTTTable::kVmtx, GTTSfntTable::kIfPresent}, {GTTTable::kVhea, GTTSfntTable::kIfPresent}};
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   out[at] = static_cast<uint8_t>(value >> 8);
@@ -42,9 +48,9 @@ void Append32(std::vector<uint8_t>& out, uint32_t value) {
   Append16(out, value & 0xFFFF);
 }
 
-uint16_t Read16(const GByteBuffer* table, uint32_t at) {
+uint16_t Read16(const std::vector<uint8_t>& table, uint32_t at) {
   uint16_t value = 0;
-  if (table != nullptr) GTTReadU16(table->GetData(), table->GetLength(), at, value);
+  GTTReadU16(table.data(), static_cast<uint32_t>(table.size()), at, value);
   return value;
 }
 
@@ -62,46 +68,35 @@ uint8_t StrokeWeight(uint16_t weight) {
   }
 }
 
-// The face's TrueType reader, locked while the holder lives.
+// The face's subsetting step over its TrueType reader, locked while the
+// holder lives.
 class ReaderAccess {
  public:
-  explicit ReaderAccess(GFontFaceHandle* face) : reader_(face != nullptr ? face->GetTrueTypeReader(&source_) : nullptr) {
-    if (reader_ != nullptr) reader_->Lock();
+  explicit ReaderAccess(GFontFaceHandle* face) : subset_(Open(face)) {
+    if (subset_) subset_.Reader()->Lock();
   }
   ~ReaderAccess() {
-    if (reader_ != nullptr) reader_->Unlock();
+    if (subset_) subset_.Reader()->Unlock();
   }
   ReaderAccess(const ReaderAccess&) = delete;
   ReaderAccess& operator=(const ReaderAccess&) = delete;
 
-  explicit operator bool() const { return reader_ != nullptr; }
-  uint32_t Length(uint32_t tag) { return reader_ != nullptr ? reader_->GetTableLength(source_, tag) : 0; }
-  // The whole table, or null.
-  std::unique_ptr<GByteBuffer> Table(uint32_t tag) {
-    std::unique_ptr<GByteBuffer> out;
-    const uint32_t length = Length(tag);
-    if (length == 0 || reader_->ReadTable(source_, tag, out, length) != length || out == nullptr ||
-        out->GetLength() < length)
-      out.reset();
-    return out;
-  }
-  uint32_t GlyphData(uint16_t glyph, std::unique_ptr<GByteBuffer>& out) {
-    out.reset();
-    return reader_ != nullptr ? reader_->GetGlyphData(source_, 0, glyph, out) : 0;
-  }
-  uint16_t GlyphIndex(uint16_t code, int32_t encoding) {
-    return reader_ != nullptr ? reader_->GetGlyphIndex(source_, 0, code, encoding) : 0;
-  }
+  explicit operator bool() const { return static_cast<bool>(subset_); }
+  const GTTSubset& Subset() const { return subset_; }
   uint16_t Advance(uint16_t glyph) {
     uint16_t advance = 0;
     int16_t bearing = 0;
-    if (reader_ == nullptr || !reader_->GetHorizontalMetrics(source_, glyph, &advance, &bearing)) return 0;
+    if (!subset_ || !subset_.Reader()->GetHorizontalMetrics(subset_.Source(), glyph, &advance, &bearing)) return 0;
     return advance;
   }
 
  private:
-  uint32_t source_ = 0;
-  GTTFontReader* reader_;
+  static GTTSubset Open(GFontFaceHandle* face) {
+    uint32_t source = 0;
+    GTTFontReader* reader = face != nullptr ? face->GetTrueTypeReader(&source) : nullptr;
+    return GTTSubset(reader, source);
+  }
+  GTTSubset subset_;
 };
 
 }  // namespace
@@ -314,45 +309,22 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
   h.clear();
   ReaderAccess reader(face);
   if (!reader) return false;
-  const uint32_t kHead = Tag('h', 'e', 'a', 'd'), kHhea = Tag('h', 'h', 'e', 'a'), kHmtx = Tag('h', 'm', 't', 'x'),
-                 kMaxp = Tag('m', 'a', 'x', 'p');
-  for (uint32_t tag : {kHead, kHhea, kHmtx, kMaxp})
-    if (reader.Length(tag) == 0) return false;
+  const GTTSubset& subset = reader.Subset();
+  if (!subset.HasAll({GTTTable::kHead, GTTTable::kHhea, GTTTable::kHmtx, GTTTable::kMaxp})) return false;
   const bool extended = (capabilities_ & kCapText) != 0;
 
-  // The tables of the "GT" segment, in their order; gdir has no bytes.
-  struct Entry {
-    uint32_t tag;
-    std::unique_ptr<GByteBuffer> bytes;
-  };
-  std::vector<Entry> tables;
-  uint64_t dataSize = 0;
-  for (uint32_t tag : {Tag('c', 'v', 't', ' '), Tag('f', 'p', 'g', 'm'), Tag('g', 'd', 'i', 'r'), kHead, kHhea, kHmtx,
-                       kMaxp, Tag('p', 'r', 'e', 'p'), Tag('v', 'm', 't', 'x'), Tag('v', 'h', 'e', 'a')}) {
-    if (tag == Tag('g', 'd', 'i', 'r')) {
-      tables.push_back({tag, nullptr});
-      continue;
-    }
-    const uint32_t length = reader.Length(tag);
-    if (length == 0) continue;
-    // A table longer than a header can be makes the header too large
-    // without reading it.
-    if (length > kMaxFontHeader) {
-      tooLarge = true;
-      return false;
-    }
-    std::unique_ptr<GByteBuffer> bytes = reader.Table(tag);
-    if (bytes == nullptr) {
-      if (tag == kHead || tag == kHhea || tag == kHmtx || tag == kMaxp) return false;
-      continue;
-    }
-    dataSize += (uint64_t{bytes->GetLength()} + 3) / 4 * 4;
-    tables.push_back({tag, std::move(bytes)});
+  const GTTSfntPlan plan = subset.Choose(kSoftFontTables);
+  // A table longer than a header can be makes the header too large
+  // without reading it.
+  if (plan.LongestTable() > kMaxFontHeader) {
+    tooLarge = true;
+    return false;
   }
-  const uint32_t numTables = static_cast<uint32_t>(tables.size());
-  const uint64_t gtSize = 12 + 16ull * numTables + dataSize;
-  const std::unique_ptr<GByteBuffer> os2 = reader.Table(Tag('O', 'S', '/', '2'));
-  const bool panose = os2 != nullptr && os2->GetLength() >= 42;
+  GTTSfnt sfnt;
+  if (!subset.Assemble(plan, {}, sfnt)) return false;
+  const uint64_t gtSize = sfnt.BlockSize();
+  const std::vector<uint8_t> os2 = subset.Table(GTTTable::kOS2);
+  const bool panose = os2.size() >= 42;
   const uint32_t sizeBytes = extended ? 4 : 2;
   uint64_t length = 72;
   if (extended) length += 3 * (2 + sizeBytes) + 8 + 8 + 12;
@@ -364,34 +336,34 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
     return false;
   }
 
-  const std::unique_ptr<GByteBuffer> head = reader.Table(kHead);
-  const std::unique_ptr<GByteBuffer> pclt = reader.Table(Tag('P', 'C', 'L', 'T'));
+  const std::vector<uint8_t> head = subset.Table(GTTTable::kHead);
+  const std::vector<uint8_t> pclt = subset.Table(GTTTable::kPclt);
   const GFontMetrics& metrics = face->GetMetrics();
   h.assign(72, 0);
   Put16(h, 0, 72);
   h[2] = extended ? 16 : 15;
   h[3] = extended ? 3 : 2;
   h[4] = 3;
-  Put16(h, 8, static_cast<uint16_t>(static_cast<int16_t>(Read16(head.get(), 40)) -
-                                    static_cast<int16_t>(Read16(head.get(), 36))));
-  Put16(h, 10, static_cast<uint16_t>(static_cast<int16_t>(Read16(head.get(), 42)) -
-                                     static_cast<int16_t>(Read16(head.get(), 38))));
+  Put16(h, 8, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 40)) -
+                                    static_cast<int16_t>(Read16(head, 36))));
+  Put16(h, 10, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 42)) -
+                                     static_cast<int16_t>(Read16(head, 38))));
   h[13] = 1;
   h[14] = 0x02;
   h[15] = 0x01;
-  uint16_t pitch = Read16(pclt.get(), 8);
-  if (pclt == nullptr) pitch = reader.Advance(reader.GlyphIndex(32, metrics.metricInt4 != 0 ? metrics.metricInt4 : 16));
+  uint16_t pitch = Read16(pclt, 8);
+  if (pclt.empty()) pitch = reader.Advance(subset.GlyphOf(32, metrics.metricInt4 != 0 ? metrics.metricInt4 : 16));
   Put16(h, 16, pitch);
-  Put16(h, 20, Read16(pclt.get(), 10));
+  Put16(h, 20, Read16(pclt, 10));
   h[23] = 0xE0;
   h[24] = StrokeWeight(metrics.weight);
   h[25] = static_cast<uint8_t>(id);
   h[26] = 0xF0;
   h[28] = 2;
   Put16(h, 38, extended ? 65535 : 255);
-  Put16(h, 42, Read16(pclt.get(), 16));
+  Put16(h, 42, Read16(pclt, 16));
   std::memcpy(h.data() + 48, metrics.name.Data(), std::min<size_t>(metrics.name.Length(), 16));
-  Put16(h, 64, Read16(head.get(), 18));
+  Put16(h, 64, Read16(head, 18));
   h[70] = 1;
 
   const auto segment = [&h, extended](char a, char b, uint32_t size) {
@@ -412,49 +384,11 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
   }
   if (panose) {
     segment('P', 'A', 10);
-    h.insert(h.end(), os2->GetData() + 32, os2->GetData() + 42);
+    h.insert(h.end(), os2.begin() + 32, os2.begin() + 42);
   }
   segment('G', 'T', static_cast<uint32_t>(gtSize));
-  const size_t gt = h.size();
-  Append32(h, 0x00010000);
-  Append16(h, numTables);
-  uint32_t power = 1, selector = 0;
-  while (power * 2 <= numTables) {
-    power *= 2;
-    ++selector;
-  }
-  Append16(h, power * 16);
-  Append16(h, selector);
-  Append16(h, numTables * 16 - power * 16);
-  uint32_t offset = 12 + 16 * numTables;
-  for (const Entry& entry : tables) {
-    Append32(h, entry.tag);
-    if (entry.bytes == nullptr) {
-      Append32(h, 0);
-      Append32(h, 0);
-      Append32(h, 0);
-      continue;
-    }
-    const uint32_t n = entry.bytes->GetLength();
-    const uint32_t padded = (n + 3) / 4 * 4;
-    uint32_t sum = 0;
-    for (uint32_t at = 0; at < padded; at += 4) {
-      uint32_t word = 0;
-      for (uint32_t b = 0; b < 4; ++b) word = word << 8 | (at + b < n ? entry.bytes->GetData()[at + b] : 0);
-      sum += word;
-    }
-    Append32(h, sum);
-    Append32(h, offset);
-    Append32(h, n);
-    offset += padded;
-  }
-  for (const Entry& entry : tables) {
-    if (entry.bytes == nullptr) continue;
-    const uint32_t n = entry.bytes->GetLength();
-    h.insert(h.end(), entry.bytes->GetData(), entry.bytes->GetData() + n);
-    h.insert(h.end(), (n + 3) / 4 * 4 - n, 0);
-  }
-  static_cast<void>(gt);
+  const std::vector<uint8_t> block = sfnt.Block();
+  h.insert(h.end(), block.begin(), block.end());
   h.insert(h.end(), {0xFF, 0xFF});
   if (extended) h.insert(h.end(), {0, 0});
   h.insert(h.end(), {0, 0});
@@ -502,7 +436,7 @@ void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownload
       uint16_t glyph = 0;
       {
         ReaderAccess reader(face);
-        glyph = reader.GlyphIndex(code, encoding);
+        glyph = reader.Subset().GlyphOf(code, encoding);
       }
       if (glyph != 0) {
         total += SendTrueTypeGlyph(face, record, glyph, code, 0, 65536u);
@@ -536,7 +470,7 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
     uint16_t glyph = 0;
     {
       ReaderAccess reader(face);
-      glyph = reader.GlyphIndex(text.GetChar(k), text.GetEncoding());
+      glyph = reader.Subset().GlyphOf(text.GetChar(k), text.GetEncoding());
     }
     if (glyph == 0 && extended) continue;
     // A code past the header's last one goes into its block's font, whose
@@ -567,33 +501,29 @@ uint32_t GPcl5e::GlyphKey(uint16_t code) const {
 uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph, uint16_t code,
                                    int depth, uint32_t key) {
   record->AddSentCode(glyph + key);
-  std::unique_ptr<GByteBuffer> data;
-  uint32_t n = 0;
+  std::vector<uint8_t> outline;
   {
     ReaderAccess reader(face);
-    n = reader.GlyphData(glyph, data);
+    // The data size field is 16-bit and the block must fit one command.
+    outline = reader.Subset().Outline(glyph, kMaxFontHeader - 10);
   }
-  // The data size field is 16-bit and the block must fit one command.
-  if (data == nullptr || data->GetLength() < n || n + 10 > kMaxFontHeader) n = 0;
+  const uint32_t n = static_cast<uint32_t>(outline.size());
   std::vector<uint8_t> character{15, 0, 2, 15};
   Append16(character, n + 4);
   Append16(character, glyph);
-  if (n != 0) character.insert(character.end(), data->GetData(), data->GetData() + n);
+  character.insert(character.end(), outline.begin(), outline.end());
   character.push_back(0);
   character.push_back(ComputeChecksum(character.data() + 4, character.size() - 4));
   Emit("#1B*c%fA%A0E", code);
   Emit("#1B(s%fA%A0W", static_cast<int32_t>(character.size()));
   EmitRaw(character.data(), static_cast<int32_t>(character.size()));
   uint32_t written = n;
-  if (n >= 10 && static_cast<int16_t>(Read16(data.get(), 0)) < 0 && depth < GTTFontReader::kMaxComponentDepth) {
-    // A composite: its components go down as characters of the reserved
-    // code, each once per font. The walk stops at the glyph's end.
-    GTTFontReader::ForEachComponent(data->GetData(), n, [&](uint16_t component) {
-      if (!record->HasSentCode(component + key))
-        written += SendTrueTypeGlyph(face, record, component, 65535, depth + 1, key);
-      return true;
-    });
-  }
+  // A composite: its components go down as characters of the reserved
+  // code, each once per font.
+  GTTSubset::ForEachComponent(outline, depth, [&](uint16_t component) {
+    if (!record->HasSentCode(component + key))
+      written += SendTrueTypeGlyph(face, record, component, 65535, depth + 1, key);
+  });
   return written + 10;
 }
 

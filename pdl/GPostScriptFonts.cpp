@@ -18,6 +18,7 @@
 #include "graphics/GDownloadFace.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTTFontReader.h"
+#include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
 #include "pdl/GPostScript.h"
 #include "pdl/GPostScriptDownloadRecord.h"
@@ -30,10 +31,6 @@ constexpr uint32_t kSubFontTableBytes = kMaxRecordedFonts * 32;
 constexpr int32_t kType3ProcSetFlag = 1;
 constexpr int32_t kType42ProcSetFlag = 2;
 
-// TrueType tables by the reader's tag index.
-constexpr uint32_t kCvt = 9;
-constexpr uint32_t kFpgm = 13;
-constexpr uint32_t kPrep = 23;
 // A PostScript string holds at most this many bytes.
 constexpr uint32_t kMaxString = 65535;
 constexpr size_t kMaxPieces = 256;
@@ -70,21 +67,10 @@ uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) {
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
   return at + 4 <= b.size() ? (static_cast<uint32_t>(ReadU16(b, at)) << 16) | ReadU16(b, at + 2) : 0;
 }
-void PutU16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v >> 8);
-  b[at + 1] = static_cast<uint8_t>(v);
-}
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  PutU16(b, at, v >> 16);
-  PutU16(b, at + 2, v & 0xFFFF);
-}
 
-std::vector<uint8_t> TableBytes(GTTFontReader* reader, uint32_t source, uint32_t index) {
-  std::unique_ptr<GByteBuffer> buffer;
-  const uint32_t n = reader->GetTable(source, index, 1, buffer);
-  if (n == 0 || buffer == nullptr || buffer->GetData() == nullptr) return {};
-  return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + std::min(n, buffer->GetLength()));
-}
+// The face's subsetting step; the tables and glyphs it reads stay in the
+// reader's caches.
+GTTSubset Type42Subset(GTTFontReader* reader, uint32_t source) { return GTTSubset(reader, source, 1); }
 
 }  // namespace
 
@@ -128,8 +114,9 @@ namespace {
 bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding, int32_t s, bool explicitDownload,
                    PsType42Face& map) {
   map = PsType42Face();
-  const std::vector<uint8_t> loca = TableBytes(reader, source, GTTFontReader::kLoca);
-  const std::vector<uint8_t> cmap = TableBytes(reader, source, GTTFontReader::kCmap);
+  const GTTSubset subset = Type42Subset(reader, source);
+  const std::vector<uint8_t> loca = subset.Table(GTTTable::kLoca);
+  const std::vector<uint8_t> cmap = subset.Table(GTTTable::kCmap);
   if (loca.empty() || cmap.empty()) return false;
   const uint16_t tables = ReadU16(cmap, 2);
   uint32_t subtable = 0;
@@ -145,11 +132,11 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
     }
   }
   if (!found) return false;
-  const std::vector<uint8_t> head = TableBytes(reader, source, GTTFontReader::kHead);
-  const std::vector<uint8_t> maxp = TableBytes(reader, source, GTTFontReader::kMaxp);
+  const std::vector<uint8_t> head = subset.Table(GTTTable::kHead);
+  const std::vector<uint8_t> maxp = subset.Table(GTTTable::kMaxp);
   const bool longOffsets = ReadU16(head, 50) != 0;
   const uint32_t glyphs = ReadU16(maxp, 4);
-  const uint32_t glyfLength = reader->GetTableSize(source, GTTFontReader::kGlyf);
+  const uint32_t glyfLength = subset.Length(GTTTable::kGlyf);
   // Entries past the table's end count as the last one read; offsets past
   // the glyph data as its end.
   uint32_t last = 0;
@@ -188,26 +175,9 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
       lookup = converter->ToUnicode(lookup, faceEncoding);
     uint32_t glyph = 0;
     if (format == 4) {
-      const uint32_t segments = ReadU16(cmap, subtable + 6) / 2u;
-      const uint32_t ends = subtable + 14;
-      const uint32_t starts = ends + 2 * segments + 2;
-      const uint32_t deltas = starts + 2 * segments;
-      const uint32_t ranges = deltas + 2 * segments;
-      for (uint32_t k = 0; k < segments; ++k) {
-        if (ReadU16(cmap, ends + 2 * k) < lookup) continue;
-        const uint16_t startCode = ReadU16(cmap, starts + 2 * k);
-        if (startCode > lookup) break;
-        const uint16_t delta = ReadU16(cmap, deltas + 2 * k);
-        const uint16_t range = ReadU16(cmap, ranges + 2 * k);
-        if (range == 0) {
-          glyph = (lookup + delta) & 0xFFFF;
-        } else {
-          const uint32_t at = ranges + 2 * k + range + 2 * (lookup - startCode);
-          glyph = ReadU16(cmap, at);
-          if (glyph != 0) glyph = (glyph + delta) & 0xFFFF;
-        }
-        break;
-      }
+      if (lookup <= 0xFFFF)
+        glyph = GTTCmapFormat4Lookup(cmap.data(), static_cast<uint32_t>(cmap.size()), subtable,
+                                     static_cast<uint16_t>(lookup));
     } else if (format == 0) {
       glyph = lookup < 256 && subtable + 6 + lookup < cmap.size() ? cmap[subtable + 6 + lookup] : 0;
     }
@@ -222,51 +192,19 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
   return true;
 }
 
-// The tables string 0 carries, in the order of its directory; glyf last.
-struct SfntTable {
-  uint32_t index;
-  const char* tag;
-  bool always;
-};
-constexpr SfntTable kSfntTables[] = {
-    {kCvt, "cvt ", false},
-    {kFpgm, "fpgm", false},
-    {GTTFontReader::kHead, "head", true},
-    {GTTFontReader::kHhea, "hhea", true},
-    {GTTFontReader::kHmtx, "hmtx", true},
-    {GTTFontReader::kMaxp, "maxp", true},
-    {kPrep, "prep", false},
-    {GTTFontReader::kLoca, "loca", false},
-    {GTTFontReader::kVmtx, "vmtx", false},
-    {GTTFontReader::kVhea, "vhea", false},
-    {GTTFontReader::kGlyf, "glyf", true},
+// The tables of a Type 42 font, in the order of its directory: the sfnts
+// array's first string holds every one but "glyf", whose bytes follow in
+// strings of their own.
+constexpr GTTSfntTable kType42Tables[] = {
+    {GTTTable::kCvt, GTTSfntTable::kIfPresent},  {GTTTable::kFpgm, GTTSfntTable::kIfPresent},
+    {GTTTable::kHead, GTTSfntTable::kAlways},    {GTTTable::kHhea, GTTSfntTable::kAlways},
+    {GTTTable::kHmtx, GTTSfntTable::kAlways},    {GTTTable::kMaxp, GTTSfntTable::kAlways},
+    {GTTTable::kPrep, GTTSfntTable::kIfPresent}, {GTTTable::kLoca, GTTSfntTable::kIfPresent},
+    {GTTTable::kVmtx, GTTSfntTable::kIfPresent}, {GTTTable::kVhea, GTTSfntTable::kIfPresent},
+    {GTTTable::kGlyf, GTTSfntTable::kOutside},
 };
 
 uint32_t Padded(uint32_t n) { return (n + 3) & ~3u; }
-
-// The size of string 0 (offset table, directory and every table but glyf).
-uint32_t SfntHeaderSize(GTTFontReader* reader, uint32_t source, uint32_t* tableCount) {
-  uint32_t count = 0;
-  uint32_t data = 0;
-  for (const SfntTable& t : kSfntTables) {
-    const uint32_t length = reader->GetTableSize(source, t.index);
-    if (length == 0 && !t.always) continue;
-    ++count;
-    if (t.index != GTTFontReader::kGlyf) data += Padded(length);
-  }
-  if (tableCount != nullptr) *tableCount = count;
-  return 12 + 16 * count + data;
-}
-
-uint32_t Checksum(const std::vector<uint8_t>& bytes) {
-  uint32_t sum = 0;
-  for (size_t at = 0; at < bytes.size(); at += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = (word << 8) | (at + k < bytes.size() ? bytes[at + k] : 0);
-    sum += word;
-  }
-  return sum;
-}
 
 }  // namespace
 
@@ -368,8 +306,9 @@ GDownloadHandle* GPostScript::ChooseFontFormat(GFontFaceHandle* face, int32_t gl
     // strings, goes down as Type 1.
     uint32_t source = 0;
     GTTFontReader* reader = face->GetTrueTypeReader(&source);
-    const bool fits = reader != nullptr && SfntHeaderSize(reader, source, nullptr) <= kMaxString &&
-                      reader->GetTableSize(source, GTTFontReader::kGlyf) / 32768u < kMaxPieces;
+    const GTTSubset subset = Type42Subset(reader, source);
+    const bool fits = reader != nullptr && subset.Choose(kType42Tables).BlockSize() <= kMaxString &&
+                      subset.Length(GTTTable::kGlyf) / 32768u < kMaxPieces;
     if (trueTypeDownloadKind_ == 1) trueTypeDownloadKind_ = 2;
     const RWCString name(Format("%dTT%s", fontCounter_++, face->GetName().Data()).c_str());
     return NewRecord(face, name,
@@ -537,38 +476,14 @@ bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* re
   if (!BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) return false;
 
   // String 0: offset table, directory, and every table but glyf.
-  uint32_t numTables = 0;
-  const uint32_t headerSize = SfntHeaderSize(reader, source, &numTables);
-  const std::vector<uint8_t> glyf = TableBytes(reader, source, GTTFontReader::kGlyf);
+  const GTTSubset subset = Type42Subset(reader, source);
+  GTTSfnt sfnt;
+  subset.Assemble(subset.Choose(kType42Tables), {}, sfnt);
+  const std::vector<uint8_t> string0 = sfnt.Block();
+  const uint32_t headerSize = static_cast<uint32_t>(string0.size());
+  const std::vector<uint8_t>& glyf = sfnt.BytesOf(GTTTable::kGlyf);
   const uint32_t glyfLength = static_cast<uint32_t>(glyf.size());
   FreeSpace(headerSize + Padded(glyfLength));
-  std::vector<uint8_t> string0(headerSize, 0);
-  uint32_t k = 0;
-  while ((2u << k) <= numTables) ++k;
-  const uint32_t searchRange = 16u << k;
-  PutU32(string0, 0, 0x00010000);
-  PutU16(string0, 4, numTables);
-  PutU16(string0, 6, searchRange);
-  PutU16(string0, 8, k);
-  PutU16(string0, 10, 16 * numTables - searchRange);
-  uint32_t entry = 12;
-  uint32_t offset = 12 + 16 * numTables;
-  for (const SfntTable& t : kSfntTables) {
-    const bool isGlyf = t.index == GTTFontReader::kGlyf;
-    std::vector<uint8_t> bytes = isGlyf ? glyf : TableBytes(reader, source, t.index);
-    if (bytes.empty() && !t.always) continue;
-    // A reader whose lengths disagree with its tables gets no more entries
-    // than the directory has room for.
-    if (entry + 16 > 12 + 16 * numTables) break;
-    std::memcpy(&string0[entry], t.tag, 4);
-    PutU32(string0, entry + 4, Checksum(bytes));
-    PutU32(string0, entry + 8, offset);
-    PutU32(string0, entry + 12, static_cast<uint32_t>(bytes.size()));
-    entry += 16;
-    if (!isGlyf && offset + bytes.size() <= string0.size())
-      std::memcpy(&string0[offset], bytes.data(), bytes.size());
-    offset += Padded(static_cast<uint32_t>(bytes.size()));
-  }
   writer_->WriteText(Format("/fontstring%03d%03d [<", f, subFont));
   writer_->WriteText("\r\n");
   writer_->WriteHex(string0.data(), static_cast<uint32_t>(string0.size()));
@@ -637,22 +552,25 @@ void GPostScript::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record
   const int32_t f = FontNumberOf(record->GetName());
   PsType42Face map;
   bool built = false;
+  const GTTSubset subset = Type42Subset(reader, source);
   // Writes one glyph's bytes into the string of the sfnts array that holds
-  // its place in the glyph data.
-  auto put = [&](uint16_t glyph, uint32_t offset) -> std::vector<uint8_t> {
-    std::unique_ptr<GByteBuffer> data;
-    const uint32_t n = reader->GetGlyphData(source, 1, glyph, data);
-    if (n == 0 || data == nullptr || data->GetData() == nullptr) return {};
-    std::vector<uint8_t> bytes(data->GetData(), data->GetData() + std::min(n, data->GetLength()));
+  // its place in the glyph data, and a composite's components (down to
+  // the innermost) with it.
+  auto put = [&](auto& self, uint16_t glyph, uint32_t offset, int depth) -> void {
+    const std::vector<uint8_t> bytes = subset.Outline(glyph);
+    if (bytes.empty()) return;
     int32_t number = 1;
     uint32_t start = 0;
     // A glyph whose bytes no string holds stays without data: the font
     // draws nothing for it, and the rest of the job prints.
-    if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return {};
+    if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
     writer_->WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
     writer_->WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
     writer_->WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
-    return bytes;
+    GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
+      if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
+        self(self, component, map.loca[component], depth + 1);
+    });
   };
   for (uint32_t k = 0; k < count; ++k) {
     const uint16_t g = codes[k];
@@ -673,29 +591,7 @@ void GPostScript::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record
     if (entry == nullptr) continue;
     // The data of the glyph the map put at this place: a different glyph's
     // bytes at this offset would corrupt the neighbouring glyphs.
-    if (entry->glyph != 0) {
-      const std::vector<uint8_t> bytes = put(entry->glyph, entry->offset);
-      if (bytes.size() >= 10 && static_cast<int16_t>(ReadU16(bytes, 0)) < 0) {
-        // A composite: its components go down with it; the walk stays
-        // inside the glyph's bytes.
-        size_t at = 10;
-        for (;;) {
-          if (at + 4 > bytes.size()) break;
-          const uint16_t flags = ReadU16(bytes, at);
-          const uint16_t component = ReadU16(bytes, at + 2);
-          if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
-            put(component, map.loca[component]);
-          at += (flags & 1) != 0 ? 8 : 6;
-          if ((flags & 8) != 0)
-            at += 2;
-          else if ((flags & 0x40) != 0)
-            at += 4;
-          else if ((flags & 0x80) != 0)
-            at += 8;
-          if ((flags & 0x20) == 0) break;
-        }
-      }
-    }
+    if (entry->glyph != 0) put(put, entry->glyph, entry->offset, 0);
     record->AddSentCode(g);
   }
 }
@@ -925,7 +821,7 @@ void GPostScript::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* rec
   int32_t unitsPerEm = 2048;
   uint32_t source = 0;
   if (GTTFontReader* reader = face->GetTrueTypeReader(&source)) {
-    const std::vector<uint8_t> head = TableBytes(reader, source, GTTFontReader::kHead);
+    const std::vector<uint8_t> head = Type42Subset(reader, source).Table(GTTTable::kHead);
     if (ReadU16(head, 18) != 0) unitsPerEm = ReadU16(head, 18);
   }
   writer_->WriteText("\r\n\r\n");

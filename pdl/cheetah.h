@@ -262,8 +262,6 @@ class GCheetah : public GPdlGenerator {
   // Header data in ReadFontHeader pieces of at most 65535 bytes, padded to
   // a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
-  // The table as header data with its pad, exactly length bytes before it.
-  void WriteTrueTypeTable(GTTFontReader* reader, uint32_t source, uint32_t tagIndex, uint32_t length);
   void DownloadInitialGlyphs(GFontFaceHandle* face);
   void DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& source, const GTextString& sent);
   void DownloadBitmapChars(GScaledFont& face, const GTextString& source, const GTextString& sent);

@@ -13,6 +13,7 @@
 #include "graphics/GByteBuffer.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTTFontReader.h"
+#include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
 #include "pdl/GCheetahDownloadRecord.h"
 #include "pdl/PclSymbolSets.h"
@@ -21,10 +22,17 @@
 
 namespace {
 
-using Tag = GTTFontReader::TagIndex;
-constexpr uint32_t kCvt = 9;
-constexpr uint32_t kFpgm = 13;
-constexpr uint32_t kPrep = 23;
+// The tables of the "GT" segment, in their order: the hinting tables, the
+// glyph directory (an entry of no bytes), "head" and "maxp" (the face has
+// both; one that cannot be read keeps an entry of length 0, so that the
+// segment announces only the bytes it carries). Characters carry their own
+// metrics.
+constexpr GTTSfntTable kXlTables[] = {
+    {GTTTable::kCvt, GTTSfntTable::kIfPresent}, {GTTTable::kFpgm, GTTSfntTable::kIfPresent},
+    {GTTTable::kGdir, GTTSfntTable::kNoBytes},  {GTTTable::kHead, GTTSfntTable::kAlways},
+    {GTTTable::kMaxp, GTTSfntTable::kAlways},   {GTTTable::kPrep, GTTSfntTable::kIfPresent}};
+// A character's record carries at most this many outline bytes.
+constexpr uint32_t kMaxCharacterOutline = 0xFFFF - 12;
 
 constexpr uint8_t kTechnologyTrueType = 1;
 constexpr uint8_t kTechnologyBitmap = 254;
@@ -81,8 +89,6 @@ std::vector<uint8_t> Descriptor(uint16_t symbolSet, uint8_t technology, uint16_t
   PutU16(out, characters);
   return out;
 }
-
-uint32_t Padded(uint32_t length) { return (length + 3) & ~3u; }
 
 struct CodeRange {
   uint16_t first;
@@ -259,19 +265,6 @@ void GCheetah::WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool p
   }
 }
 
-void GCheetah::WriteTrueTypeTable(GTTFontReader* reader, uint32_t source, uint32_t tagIndex, uint32_t length) {
-  if (length == 0) return;
-  std::unique_ptr<GByteBuffer> table;
-  const uint32_t got = reader->GetTable(source, tagIndex, 0, table);
-  // The directory announced length bytes: a table that comes back shorter
-  // is completed with zeros, so that the header holds what it declares.
-  std::vector<uint8_t> bytes(length, 0);
-  if (table != nullptr && table->GetData() != nullptr)
-    std::memcpy(bytes.data(), table->GetData(), std::min({got, length, table->GetLength()}));
-  table.reset();
-  WriteFontHeaderData(bytes.data(), length, true);
-}
-
 void GCheetah::DownloadBitmapHeader(GScaledFont& face) {
   GCheetahDownloadHandle* record = RecordOf(face);
   if (record == nullptr) return;
@@ -311,25 +304,20 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
   const int32_t faceEncoding = face->GetMetrics().metricInt4;
   const bool vertical = face->GetMetrics().metricInt7 == 1;
 
-  const uint32_t head = reader->GetTableSize(source, Tag::kHead);
-  const uint32_t maxp = reader->GetTableSize(source, Tag::kMaxp);
-  if (head == 0 || maxp == 0 || reader->GetTableSize(source, Tag::kHhea) == 0 ||
-      reader->GetTableSize(source, Tag::kHmtx) == 0)
-    return 0;
+  const GTTSubset subset(reader, source);
+  if (!subset.HasAll({GTTTable::kHead, GTTTable::kMaxp, GTTTable::kHhea, GTTTable::kHmtx})) return 0;
   uint16_t glyphs = 0;
   if (reader->GetGlyphCount(source, &glyphs) == 0) return 0;
   int16_t descender = 0;
   if (vertical) {
     if (reader->GetTypoDescender(source, &descender) == 0) return 0;
-    if (reader->GetTableSize(source, Tag::kVhea) != 0 && reader->GetTableSize(source, Tag::kVmtx) != 0)
-      record->SetVerticalMetrics(1);
+    if (subset.HasAll({GTTTable::kVhea, GTTTable::kVmtx})) record->SetVerticalMetrics(1);
   }
-  const uint32_t cvt = reader->GetTableSize(source, kCvt);
-  const uint32_t fpgm = reader->GetTableSize(source, kFpgm);
-  const uint32_t prep = reader->GetTableSize(source, kPrep);
-  const uint16_t tables = static_cast<uint16_t>(3 + (cvt != 0) + (fpgm != 0) + (prep != 0));
-  const uint32_t dataLength =
-      12 + 16u * tables + Padded(head) + Padded(maxp) + Padded(cvt) + Padded(fpgm) + Padded(prep);
+  // The font's tables as the printer reads them: checksums 0, each length
+  // rounded up to the table's padded size.
+  GTTSfnt sfnt;
+  if (!subset.Assemble(subset.Choose(kXlTables), {.checksums = false, .paddedLengths = true}, sfnt)) return 0;
+  const uint32_t dataLength = static_cast<uint32_t>(sfnt.BlockSize());
 
   const uint16_t n = DeclaredCharacters(face->GetFirstChar(), face->GetLastChar());
   record->SetCapacity(n);
@@ -346,37 +334,11 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
   PutSegmentHead(segment, 'G', 'T', dataLength);
   WriteFontHeaderData(segment.data(), static_cast<uint32_t>(segment.size()), false);
 
-  uint16_t power = 0;
-  while ((2u << power) <= tables) ++power;
-  const uint16_t searchRange = static_cast<uint16_t>(16u << power);
-  std::vector<uint8_t> offsetTable{0, 1, 0, 0};
-  PutU16(offsetTable, tables);
-  PutU16(offsetTable, searchRange);
-  PutU16(offsetTable, power);
-  PutU16(offsetTable, static_cast<uint16_t>(16u * tables - searchRange));
-  WriteFontHeaderData(offsetTable.data(), static_cast<uint32_t>(offsetTable.size()), false);
-
-  struct Entry {
-    const char* tag;
-    uint32_t index;
-    uint32_t length;
-  };
-  const Entry entries[] = {{"cvt ", kCvt, cvt},  {"fpgm", kFpgm, fpgm}, {"gdir", 0, 0},
-                           {"head", Tag::kHead, head}, {"maxp", Tag::kMaxp, maxp}, {"prep", kPrep, prep}};
-  std::vector<uint8_t> directory;
-  uint32_t offset = 12 + 16u * tables;
-  for (const Entry& e : entries) {
-    const bool gdir = std::strcmp(e.tag, "gdir") == 0;
-    if (!gdir && e.length == 0) continue;
-    directory.insert(directory.end(), e.tag, e.tag + 4);
-    PutU32(directory, 0);
-    PutU32(directory, gdir ? 0 : offset);
-    PutU32(directory, Padded(e.length));
-    offset += Padded(e.length);
-  }
-  WriteFontHeaderData(directory.data(), static_cast<uint32_t>(directory.size()), false);
-  for (const Entry& e : entries)
-    if (e.length != 0) WriteTrueTypeTable(reader, source, e.index, e.length);
+  // The offset table, the directory, then each table with its pad.
+  WriteFontHeaderData(sfnt.directory.data(), 12, false);
+  WriteFontHeaderData(sfnt.directory.data() + 12, static_cast<uint32_t>(sfnt.directory.size() - 12), false);
+  for (const GTTSfnt::Table& table : sfnt.tables)
+    WriteFontHeaderData(table.bytes.data(), static_cast<uint32_t>(table.bytes.size()), true);
 
   uint32_t segments = 0;
   std::vector<uint8_t> characters;
@@ -453,7 +415,7 @@ void GCheetah::DownloadInitialGlyphs(GFontFaceHandle* face) {
     }
     if (code != 0) {
       record->AddSentCode(code);
-      const uint16_t glyph = reader->GetGlyphIndex(source, 0, code, lookup);
+      const uint16_t glyph = GTTSubset(reader, source).GlyphOf(code, lookup);
       if (glyph != 0) {
         written += DownloadGlyph(face, record, glyph, code);
         record->AddGlyphCount(1);
@@ -483,7 +445,7 @@ void GCheetah::DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& s
     if (record->HasSentCode(c) != 0) continue;
     record->AddGlyphCount(1);
     record->AddSentCode(c);
-    const uint16_t glyph = reader->GetGlyphIndex(fontSource, 0, source.GetChar(k), source.GetEncoding());
+    const uint16_t glyph = GTTSubset(reader, fontSource).GlyphOf(source.GetChar(k), source.GetEncoding());
     if (glyph == 0) continue;
     if (!begun) {
       BeginChars(S(), record->GetName());
@@ -501,19 +463,18 @@ uint32_t GCheetah::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* 
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
   if (reader == nullptr || record == nullptr) return 0;
   record->AddSentCode(glyph + kSentGlyph);
-  std::unique_ptr<GByteBuffer> data;
-  uint32_t length = reader->GetGlyphData(source, 0, glyph, data);
-  if (data == nullptr || data->GetData() == nullptr) length = 0;
-  length = std::min<uint32_t>({length, data != nullptr ? data->GetLength() : 0, 0xFFFF - 12});
+  const GTTSubset subset(reader, source);
+  std::vector<uint8_t> outline = subset.Outline(glyph, kMaxCharacterOutline);
   uint16_t advance = 0;
   int16_t sideBearing = 0;
   // Without its metrics a glyph goes without outline: the character then
   // announces only the bytes that follow.
-  if (reader->GetHorizontalMetrics(source, glyph, &advance, &sideBearing) == 0) length = 0;
+  if (reader->GetHorizontalMetrics(source, glyph, &advance, &sideBearing) == 0) outline.clear();
   const bool classTwo = face->GetMetrics().metricInt7 == 1 && record->HasVerticalMetrics() != 0;
   uint16_t verticalAdvance = 0;
   int16_t topBearing = 0;
-  if (classTwo && reader->GetVerticalMetrics(source, glyph, &verticalAdvance, &topBearing) != 1) length = 0;
+  if (classTwo && reader->GetVerticalMetrics(source, glyph, &verticalAdvance, &topBearing) != 1) outline.clear();
+  const uint32_t length = static_cast<uint32_t>(outline.size());
 
   std::vector<uint8_t> head{1, static_cast<uint8_t>(classTwo ? 2 : 1)};
   PutU16(head, static_cast<uint16_t>(length + (classTwo ? 10 : 8)));
@@ -525,22 +486,15 @@ uint32_t GCheetah::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* 
   XLReadChar(S(), code, size);
   XLWriteEmbeddedLength(S(), size);
   XLWriteRawBytes(S(), head.data(), static_cast<uint32_t>(head.size()));
-  if (length != 0) XLWriteRawBytes(S(), data->GetData(), length);
+  if (length != 0) XLWriteRawBytes(S(), outline.data(), length);
   uint32_t written = size;
 
   // A composite glyph: its components not yet sent go too, under no
-  // character code. The walk reads only inside the glyph's bytes and goes
-  // no deeper than the reader follows nested composites.
-  const uint8_t* bytes = length != 0 ? data->GetData() : nullptr;
-  uint16_t contours = 0;
-  if (bytes != nullptr && GTTReadU16(bytes, length, 0, contours) && static_cast<int16_t>(contours) < 0 &&
-      depth < GTTFontReader::kMaxComponentDepth) {
-    GTTFontReader::ForEachComponent(bytes, length, [&](uint16_t component) {
-      if (record->HasSentCode(component + kSentGlyph) == 0)
-        written += DownloadGlyph(face, record, component, kNoCharacter, depth + 1);
-      return true;
-    });
-  }
+  // character code.
+  GTTSubset::ForEachComponent(outline, depth, [&](uint16_t component) {
+    if (record->HasSentCode(component + kSentGlyph) == 0)
+      written += DownloadGlyph(face, record, component, kNoCharacter, depth + 1);
+  });
   return written;
 }
 

@@ -1044,6 +1044,31 @@ TEST_F(CheetahTextTest, RemovingAFontKeepsAFailedWriteForTheRunningOperation) {
   EXPECT_EQ(t.job.EndPage(), 77);
 }
 
+// A glyph whose outline is longer than a character record can carry goes
+// without outline, as every damaged glyph does, rather than cut short (a
+// cut outline would draw garbage); a glyph that fits goes whole.
+TEST_F(CheetahTextTest, AGlyphTooLongForItsCharacterGoesWithoutOutline) {
+  const GFontMetrics m = qvtest::TrueTypeFaceMetrics("Long", 100);
+  auto outlines = std::make_shared<ScriptedFontReader>(ScriptedFont(-36, true));
+  const std::unique_ptr<TestTrueTypeFaceHandle> face = ScriptedFace(m, outlines);
+  // Glyph 1: a simple glyph of 70000 bytes; glyph 2: one of 65000.
+  outlines->glyphs[1] = std::string("\x00\x01\x00\x00\x00\x00\x00\x10\x00\x10", 10) + std::string(69990, '\0');
+  outlines->glyphs[2] = std::string("\x00\x01\x00\x00\x00\x00\x00\x10\x00\x10", 10) + std::string(64990, '\0');
+  TextJob t;
+  t.Take();
+  keep.texts.push_back(std::make_unique<std::u16string>(u"\x0001\x0002"));
+  EXPECT_EQ(t.job.Draw(new GTextStringGraphic(new TestTrueTypeFaceHandle(*face), textenc::kUnicode,
+                                              keep.texts.back()->data(), nullptr, 0, 2, GShortPoint(100, 200),
+                                              nullptr, BlackText())),
+            0);
+  const std::vector<XlChar> chars = ReadChars(t.Take());
+  // Glyph 0 under 0xFFFF, then the two characters.
+  ASSERT_EQ(chars.size(), 3u);
+  for (const XlChar& c : chars) EXPECT_EQ(c.announced, c.length);
+  EXPECT_EQ(chars[1].announced, 10u);
+  EXPECT_EQ(chars[2].announced, 65010u);
+}
+
 // A face set for vertical writing: the header adds the vertical ranges of
 // its encoding (and no descender segment for a descender of -36), the text
 // selects writing mode 1, and its characters carry vertical metrics; one

@@ -263,7 +263,9 @@ while True:
             if tag == 'gdir': continue
             off, length = u32(data, e + 8), u32(data, e + 12); body = data[off:off + length]
             assert body == raw(tag), 'table ' + tag
-            padded = body + b'\0' * (-len(body) % 4)
+            # The checksum of "head" counts its checksum adjustment as 0.
+            summed = body[:8] + b'\0' * 4 + body[12:] if tag == 'head' else body
+            padded = summed + b'\0' * (-len(summed) % 4)
             assert u32(data, e + 4) == sum(u32(padded, k) for k in range(0, len(padded), 4)) & 0xFFFFFFFF, 'sum ' + tag
         assert 'glyf' not in tags and 'loca' not in tags
         print('tables', ' '.join(tags))

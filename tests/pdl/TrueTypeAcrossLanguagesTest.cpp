@@ -1,0 +1,133 @@
+// Downloaded TrueType faces through the three printer languages: the same
+// text in the same face goes down as a PCL 5e TrueType soft font, a PCL XL
+// TrueType font and a PostScript Type 42 font, and each job is rendered by
+// its interpreter. Every character must come out with the same glyph in
+// all three: ink in its cell in every language, and about as much ink in
+// each. The cases cover plain glyphs, composite glyphs (an accented letter
+// built from a letter and an accent) and composites whose components are
+// composites themselves, in faces with and without hinting tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/GTextString.h"
+#include "graphics/GTextStringGraphic.h"
+#include "support/FontTestClasses.h"
+#include "support/JobDriver.h"
+#include "support/Judge.h"
+#include "support/TrueTypeTestFace.h"
+
+namespace {
+
+using qvtest::JobDriver;
+using qvtest::JobPage;
+using qvtest::PdlLanguage;
+
+constexpr int kTrueTypeDpi = 150;
+constexpr int16_t kTrueTypeHeight = 240;  // the face's height in dots at 600 dpi
+constexpr int16_t kTrueTypeLeft = 600;
+constexpr int16_t kTrueTypeBaseline = 1200;
+
+struct TrueTypeFontCase {
+  const char* name;
+  const char* path;
+  const char* faceName;
+  std::u16string text;
+};
+
+const TrueTypeFontCase kTrueTypeCases[] = {
+    // Simple glyphs, in a face with hinting tables.
+    {"plain", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg"},
+    // Accented letters: composites of a letter and an accent.
+    {"composite", qvtest::kDejaVuSans, "DejaVu Sans", u"\u00e9\u00c5\u00f1"},
+    // Composites of composites: Dz with caron is D and Z-caron (itself Z
+    // and a caron), a-ring-acute is a-ring (a and a ring) and an acute;
+    // neither plain letter is in the text, so only the composites bring
+    // the innermost outlines along.
+    {"nested_composite", qvtest::kDejaVuSans, "DejaVu Sans", u"\u01c4\u01fb"},
+};
+
+std::string TrueTypeCaseName(const ::testing::TestParamInfo<TrueTypeFontCase>& info) { return info.param.name; }
+void PrintTo(const TrueTypeFontCase& c, std::ostream* os) { *os << c.name; }
+
+class TrueTypeAcrossLanguagesTest : public ::testing::TestWithParam<TrueTypeFontCase> {
+ protected:
+  void SetUp() override {
+    w32test::Reset();
+    qvtest::RegisterFontTestClasses();
+  }
+  void TearDown() override { qvtest::UnregisterFontTestClasses(); }
+};
+
+// The ink in each character's cell (its advance wide, from above the
+// capitals to below the descenders) of one language's page, in samples.
+std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase& c, const std::vector<int16_t>& advances) {
+  GFontDownloadExtras extras;
+  extras.encoding = textenc::kUnicode;
+  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(
+      qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight, extras));
+  if (face == nullptr) return {};
+  JobDriver job(language);
+  // Outlines download as TrueType (PostScript: Type 42).
+  job.SetJobValue(GFeatureIds::kTrueTypeDownloadChoice, 0);
+  const int16_t status = job.PrintDocument({JobPage{}}, [&](size_t) {
+    return std::vector<GCommand*>{new GTextStringGraphic(
+        new qvtest::TestTrueTypeFaceHandle(*face), textenc::kUnicode, c.text.data(), advances.data(), 0,
+        static_cast<uint16_t>(c.text.size()), GShortPoint(kTrueTypeLeft, kTrueTypeBaseline), nullptr, qvtest::JobBundle(-1, 0))};
+  });
+  EXPECT_EQ(status, 0);
+  if (job.JobCount() != 1) return {};
+  const qvtest::RenderedJob rendered = job.Render(job.JobBytes(0), std::string("truetype_") + c.name, kTrueTypeDpi);
+  if (rendered.pages.size() != 1) {
+    ADD_FAILURE() << qvtest::LanguageName(language) << ": " << rendered.errors;
+    return {};
+  }
+  const JobPage settings;
+  std::vector<int> ink;
+  int x0 = kTrueTypeLeft;
+  constexpr int kStep = 600 / kTrueTypeDpi;
+  for (int16_t advance : advances) {
+    int dark = 0;
+    for (int y = kTrueTypeBaseline - kTrueTypeHeight; y < kTrueTypeBaseline + kTrueTypeHeight / 3; y += kStep)
+      for (int x = x0; x < x0 + advance; x += kStep)
+        dark += JobDriver::DarkAt(rendered.pages[0], settings, kTrueTypeDpi, x, y) ? 1 : 0;
+    ink.push_back(dark);
+    x0 += advance;
+  }
+  return ink;
+}
+
+TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage) {
+  const TrueTypeFontCase& c = GetParam();
+  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight));
+  QV_NEED_JUDGE(face != nullptr, std::string(c.path) + " is not installed");
+  // Each character a little wider than its advance, so that neighbours
+  // do not share a cell.
+  std::vector<int16_t> advances;
+  for (char16_t ch : c.text) advances.push_back(static_cast<int16_t>(face->AdvanceOf(ch) + 24));
+
+  std::array<std::vector<int>, 3> ink;
+  for (size_t l = 0; l < 3; ++l) {
+    SCOPED_TRACE(qvtest::LanguageName(qvtest::kAllLanguages[l]));
+    ink[l] = TrueTypeInkPerCell(qvtest::kAllLanguages[l], c, advances);
+    ASSERT_EQ(ink[l].size(), c.text.size());
+  }
+  for (size_t k = 0; k < c.text.size(); ++k) {
+    const int least = std::min({ink[0][k], ink[1][k], ink[2][k]});
+    const int most = std::max({ink[0][k], ink[1][k], ink[2][k]});
+    // A glyph missing a part (a component left behind) has far less ink
+    // than the whole glyph; the rasterisers differ by a few edge samples.
+    EXPECT_GT(least, 40) << "character " << k;
+    EXPECT_GE(least * 10, most * 7) << "character " << k << ": PCL 5e " << ink[0][k] << ", PCL XL " << ink[1][k]
+                                    << ", PostScript " << ink[2][k];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, TrueTypeAcrossLanguagesTest, ::testing::ValuesIn(kTrueTypeCases), TrueTypeCaseName);
+
+}  // namespace
