@@ -413,9 +413,10 @@ const Row kRows[] = {
      .open = {{"pcl5e", kLetterheadOrder}, {"pclxl", kLetterheadOrder}, {"postscript", kLetterheadOrder}}},
     // Each page on its own paper: A4 and Legal sheets, the mark measured
     // from their corner.
-    {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
-     .open = {{"pcl5e", "the PCL 5e generator finds no paper commands in the sample printer's configuration, so "
-                        "every page goes out on the job's paper"}}},
+    {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008"},
+    // A paper that comes back after another is asked for again.
+    {.name = "paper_a4_letter_a4", .pages = 3, .sheets = "1 2 3", .papers = {"A4", "Letter", "A4"},
+     .paper = "595x842 612x792 595x842"},
     // The public fields of the DEVMODE reach the job as the module takes
     // them: dmScale is no field the driver takes, so the page prints at
     // full size and the command says so; the scale is the driver's own
