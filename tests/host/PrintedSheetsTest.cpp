@@ -331,11 +331,6 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-// Open in the letterhead filter.
-constexpr const char* kLetterheadOrder =
-    "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
-    "DEVMODE do not";
-
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
     {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
@@ -409,8 +404,7 @@ const Row kRows[] = {
     // Letterhead of settings made from a DEVMODE through the duplex unit:
     // back to front, every page turned, a blank keeping the count even.
     {.name = "letterhead_from_settings", .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "duplex=2"},
-     .sheets = "0 -3 -2 -1",
-     .open = {{"pcl5e", kLetterheadOrder}, {"pclxl", kLetterheadOrder}, {"postscript", kLetterheadOrder}}},
+     .sheets = "0 -3 -2 -1", .mark = std::nullopt},
     // Each page on its own paper: A4 and Legal sheets, the mark measured
     // from their corner.
     {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008"},
@@ -454,6 +448,21 @@ TEST_P(PrintedSheets, EveryLanguagePrintsTheRowsSheets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrintedSheets, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A DEVMODE an application hands over, two-sided, printed on letterhead:
+// back to front with every page turned, as from the printer's own settings.
+TEST(PrintedSheetsFromDevMode, LetterheadDuplexIsTurnedInEveryLanguage) {
+  ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
+  const fs::path devmode = g_root / "letterhead-duplex.dm";
+  const HostRun made = Host({"--state", g_state.string(), "devmode", "--set", "dmDuplex=2", "--out", devmode.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Row row = {.name = "letterhead_devmode",
+                   .options = {"--in", devmode.string(), "--set", "261=Letterhead", "--set", "262=Letterhead"},
+                   .sheets = "0 -3 -2 -1",
+                   .mark = std::nullopt};
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"})
+    for (const std::string& fault : Differences(row, language)) ADD_FAILURE() << language << ": " << fault;
+}
 
 // ---- Page files ----
 

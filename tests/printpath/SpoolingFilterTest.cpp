@@ -496,6 +496,39 @@ TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontAndTurnsPages) {
   EXPECT_EQ(plain.IsActive(), 0) << "not letterhead media";
 }
 
+// Settings made from a DEVMODE state no page order: the job is printed
+// front to back, so the filter asks for back to front all the same. A job
+// that asks for back to front itself is left as it is.
+TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontWhereNoOrderIsStated) {
+  struct Case {
+    std::vector<std::pair<int32_t, int16_t>> settings;
+    int active;
+    int order;  // PageOrder after the document start, -1 for none
+  } cases[] = {
+      {{{GFeatureIds::kDuplex, 2}}, 1, 1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 1}}, 0, 1},
+      {{{GFeatureIds::kDuplex, 0}}, 0, -1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.size());
+    GLetterheadFilter filter;
+    const int32_t jobId = GFeatureIds::kJobSettings;
+    auto* settings = new GState(&jobId);
+    for (const auto& [id, value] : c.settings) settings->AddChild(new GValueAttribute(value, &id));
+    auto* start = new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, settings);
+    auto* media = new GMedia;
+    media->SetMediaTypeName(RWCString("Letterhead"));
+    media->SetFeatureId(GFeatureIds::kPageMedia);
+    start->GetSettings()->AddChild(media);
+    GCountedPtr held(start);
+    filter.Send(start);
+    EXPECT_EQ(filter.IsActive(), c.active);
+    auto* order = dynamic_cast<GValueAttribute*>(start->GetSettings()->FindById(GFeatureIds::kPageOrder));
+    EXPECT_EQ(order != nullptr ? order->GetValue() : -1, c.order);
+  }
+}
+
 }  // namespace
 
 // ---- The back cover ----
