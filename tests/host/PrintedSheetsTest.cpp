@@ -372,11 +372,22 @@ const Row kRows[] = {
     // back cover come first.
     {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
      .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
-    // A booklet's sides, copied and reversed: the inner side's copies
-    // first.
+    // A booklet's sheet, copied by the driver and reversed: the copies of
+    // the sheet, last side first.
     {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
-     .sheets = "2+3 2+3 4+1 4+1", .perSheet = 2, .mark = std::nullopt},
+     .sheets = "2+3 4+1 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
 
+    // The driver's copies of a booklet repeat its sheet, and the back
+    // cover, a sheet of its own, has a blank back between its copies.
+    {.name = "booklet_copies_back_cover", .pages = 4,
+     .options = With(kUncollated, {"--set", "279=1", "--set", "920=1"}),
+     .sheets = "4+1 2+3 4+1 2+3 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
+    // The same with two pages on each of the booklet's pages: the first
+    // side holds a blank page and pages 1 and 2, the second pages 3 and 4
+    // and a blank page.
+    {.name = "booklet_nup_copies_back_cover", .pages = 4,
+     .options = With(kUncollated, {"--nup", "2", "--set", "279=1", "--set", "920=1"}),
+     .sheets = "0+3 7+0 0+3 7+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
