@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HostSandbox.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
 
@@ -39,58 +40,16 @@ namespace {
 // Sheets are read at this resolution: one pixel a point.
 constexpr int kDpi = 72;
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using qvtest::HostRun;
+using qvtest::ReadText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+const fs::path& g_root = qvtest::HostSandbox::root;    // this program's scratch directory, unique to the process
+const fs::path& g_state = qvtest::HostSandbox::state;  // the state with the installed printer
+const HostRun& g_install = qvtest::HostSandbox::install;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+HostRun Host(const std::vector<std::string>& args) { return qvtest::HostSandbox::Run(args); }
 
-fs::path g_root;   // this program's scratch directory, unique to the process
-fs::path g_state;  // the state with the installed printer
-HostRun g_install;
-
-HostRun Host(const std::vector<std::string>& args) {
-  static int serial = 0;
-  const fs::path out = g_root / ("out" + std::to_string(++serial));
-  const fs::path err = g_root / ("err" + std::to_string(serial));
-  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " QVHOST_FILE;
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  const int raw = std::system(command.c_str());
-  HostRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadText(out);
-  r.err = ReadText(err);
-  return r;
-}
-
-class SheetsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvhost-sheets-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_root = pattern;
-    g_state = g_root / "state";
-    g_install = Host({"--state", g_state.string(), "install"});
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (std::getenv("QV_KEEP") == nullptr) fs::remove_all(g_root, ec);
-  }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SheetsEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new qvtest::HostSandbox("qvhost-sheets"));
 
 // ---- The pages ----
 
