@@ -1,5 +1,7 @@
 #include "printpath/GCopyPageFilter.h"
 
+#include <vector>
+
 #include "driver/GDriverInstance.h"
 #include "model/GCommandComposite.h"
 #include "model/GConfiguration.h"
@@ -221,24 +223,63 @@ int GCopyPageFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr& resu
   return 1;
 }
 
+void GCopyPageFilter::SettleCopies(GCommand* command) {
+  if (command == nullptr || command->ClassId() == GCommandCompositeOnDiskClassId) return;
+  if (command->ClassId() == GCommandCompositeClassId) {
+    MPersistentIterator* it = command->CreateIterator();
+    while (it != nullptr && it->Advance()) SettleCopies(dynamic_cast<GCommand*>(it->Current()));
+    delete it;
+    return;
+  }
+  TakePageCopies(command);
+}
+
 void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
   uint16_t copies = 1;
   auto* command = dynamic_cast<GCommand*>(page.Pointee());
   const bool onDisk = command != nullptr && command->ClassId() == GCommandCompositeOnDiskClassId;
-  if (whole != 0 && (copying_ != 0 || onDisk) && command != nullptr) {
-    auto take = [&](RWClassID classId) {
-      if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(command)) {
+  if (command != nullptr && (copying_ != 0 || onDisk)) {
+    // The page's copies: its page start's and then its page end's (the
+    // end's count wins). A page that came in parts (a sheet of several
+    // pages recorded page by page) has its start in its first part and its
+    // end in its last.
+    std::vector<GCommand*> parts;
+    if (whole != 0) {
+      parts.push_back(command);
+    } else if (MPersistentIterator* it = command->CreateIterator()) {
+      while (it->Advance())
+        if (auto* part = dynamic_cast<GCommand*>(it->Current())) parts.push_back(part);
+      delete it;
+    }
+    auto take = [&](GCommand* part, RWClassID classId, uint16_t* count) {
+      if (part->ClassId() == classId) {
+        *count = TakePageCopies(part);
+        return true;
+      }
+      if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(part)) {
         GCountedRef record;
         disk->HandleByClass(record, classId);
         auto* found = dynamic_cast<GCommand*>(record.Pointee());
-        const uint16_t n = TakePageCopies(found);
-        if (found != nullptr) disk->ReplaceChildHandleByClass(classId, record);
-        return n;
+        if (found == nullptr) return false;
+        *count = TakePageCopies(found);
+        disk->ReplaceChildHandleByClass(classId, record);
+        return true;
       }
-      return TakePageCopies(dynamic_cast<GCommand*>(command->FindByClass(classId)));
+      auto* found = part->ClassId() == GCommandCompositeClassId ? dynamic_cast<GCommand*>(part->FindByClass(classId))
+                                                                 : nullptr;
+      if (found == nullptr) return false;
+      *count = TakePageCopies(found);
+      return true;
     };
-    take(GPageStartClassId);
-    copies = take(GPageEndClassId);
+    uint16_t fromStart = copyCount_;
+    for (GCommand* part : parts)
+      if (take(part, GPageStartClassId, &fromStart)) break;
+    copies = fromStart;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+      if (take(*part, GPageEndClassId, &copies)) break;
+    // The other pages of a sheet of several pass their settings on in
+    // commands of their own: none of them may ask for copies again.
+    for (GCommand* part : parts) SettleCopies(part);
   }
   ++pageCounter_;
   AddCopies(page, copies);

@@ -38,6 +38,9 @@ class GCopyPageFilter : public GSpoolingFilter {
   // PageCopies of the command's settings: its value (set back to 1 when
   // above 1), or the filter's copy count when there is none.
   uint16_t TakePageCopies(GCommand* command);
+  // PageCopies set back to 1 in every command held in memory below
+  // command (page parts on disk are left as they are).
+  void SettleCopies(GCommand* command);
   uint16_t GetCopyCount() const { return copyCount_; }
 
  protected:

@@ -72,6 +72,24 @@ bool IsPlainComposite(const MPersistentObject* command) {
   return command != nullptr && command->ClassId() == GCommandCompositeClassId;
 }
 
+// A composite that holds, as its own members, a page start or end and the
+// end of the document (or a break or an abort).
+bool ClosesDocumentWithPages(GCommand* composite) {
+  bool page = false;
+  bool closes = false;
+  MPersistentIterator* it = composite->CreateIterator();
+  if (it == nullptr) return false;
+  while (it->Advance()) {
+    MPersistentObject* member = it->Current();
+    if (member == nullptr) continue;
+    const RWClassID id = member->ClassId();
+    page = page || id == GPageStartClassId || id == GPageEndClassId;
+    closes = closes || id == GDocumentEndClassId || id == GDocumentBreakClassId || id == GJobAbortClassId;
+  }
+  delete it;
+  return page && closes;
+}
+
 // A page start or page end among the records of an on-disk member (a read
 // copy held by the handle).
 GCountedRef RecordOfClass(GCommandCompositeOnDisk* page, RWClassID classId) {
@@ -273,6 +291,22 @@ int16_t GSpoolingFilter::SaveCompanionFonts() {
 }
 
 GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t copy) {
+  if (IsPlainComposite(page.Pointee())) {
+    // A page assembled from parts: each recorded part is copied, the
+    // commands held in memory are shared.
+    auto* parts = static_cast<GCommandComposite*>(page.Pointee());
+    auto* duplicate = new GCommandComposite;
+    GCountedPtr held(duplicate);
+    MPersistentIterator* it = parts->CreateIterator();
+    while (it != nullptr && it->Advance()) {
+      auto* part = dynamic_cast<GCommand*>(it->Current());
+      if (part == nullptr) continue;
+      GCountedPtr copied = DuplicatePage(GCountedPtr(part), copy);
+      duplicate->AddChild(static_cast<GCommand*>(copied.Pointee()));
+    }
+    delete it;
+    return held;
+  }
   auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(page.Pointee());
   if (disk == nullptr || disk->GetStoreError() != 0) return page;
   disk->Close();
@@ -350,20 +384,32 @@ GCountedPtr GSpoolingFilter::Unpack(GCommand* composite) {
   GCountedPtr held(composite);
   GCountedPtr result;
   GCountedPtr pending;
+  UnpackMembers(composite, composite, pending, result);
+  return result.Pointee() != nullptr ? result : held;
+}
+
+bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCountedPtr& pending, GCountedPtr& result) {
   MPersistentIterator* it = composite->CreateIterator();
-  if (it == nullptr) return held;
-  while (IsActive() && it->Advance()) {
+  if (it == nullptr) return true;
+  bool more = true;
+  while (more && IsActive() && it->Advance()) {
     auto* member = dynamic_cast<GCommand*>(it->Current());
     if (member == nullptr) continue;
     GCountedPtr heldMember(member);
     const RWClassID id = member->ClassId();
-    if (id == GCommandCompositeClassId || id == GCommandCompositeOnDiskClassId) {
+    if (id == GCommandCompositeClassId && ClosesDocumentWithPages(member)) {
+      // The end of the document with pages of its own before it (a back
+      // cover, a sheet closed at the end): walked in place, so that its
+      // pages are pages of the walk and its end ends the document.
+      more = UnpackMembers(whole, member, pending, result);
+    } else if (id == GCommandCompositeClassId || id == GCommandCompositeOnDiskClassId) {
       bool hasStart = false;
       bool hasEnd = false;
       if (id == GCommandCompositeClassId) {
         GCountedPtr stop;
-        if (UnpackNested(composite, member, stop) != 0) {
+        if (UnpackNested(whole, member, stop) != 0) {
           result = stop;
+          more = false;
           break;
         }
         MPersistentObject* start = member->FindByClass(GPageStartClassId);
@@ -392,6 +438,21 @@ GCountedPtr GSpoolingFilter::Unpack(GCommand* composite) {
           pending = GCountedPtr();
         }
       }
+    } else if (id == GPageStartClassId) {
+      // A page made of single commands: a page start, its content, a page
+      // end.
+      PrepareUnpackedStart(member);
+      auto* assembled = new GCommandComposite;
+      pending = GCountedPtr(assembled);
+      assembled->AddChild(member);
+    } else if (id == GPageEndClassId || IsPageContent(member)) {
+      if (auto* assembled = dynamic_cast<GCommandComposite*>(pending.Pointee())) {
+        assembled->AddChild(member);
+        if (id == GPageEndClassId) {
+          TakeUnpackedPage(pending, 0);
+          pending = GCountedPtr();
+        }
+      }
     } else if (id == GDocumentStartClassId) {
       Filter(member);
     } else if (id == GDocumentEndClassId || id == GJobAbortClassId || id == GDocumentBreakClassId) {
@@ -400,5 +461,5 @@ GCountedPtr GSpoolingFilter::Unpack(GCommand* composite) {
     }
   }
   delete it;
-  return result.Pointee() != nullptr ? result : held;
+  return more;
 }

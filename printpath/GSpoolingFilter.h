@@ -95,8 +95,9 @@ class GSpoolingFilter : public GPeripheral {
   // A page of its own for a further copy of a recorded page: its page file
   // copied beside it (the copy number added to the name), so that a later
   // filter that changes the records of one copy (its tray, its turn)
-  // leaves the other copies as they were. The page itself when it is not
-  // on disk or the file cannot be copied.
+  // leaves the other copies as they were. A page assembled from parts is
+  // copied part by part. The page itself when it is not on disk or the
+  // file cannot be copied.
   GCountedPtr DuplicatePage(const GCountedPtr& page, uint32_t copy);
   // Appends an entry for a blank page: a page start with a copy of the
   // settings (none without) and a page end, kept in memory.
@@ -149,6 +150,10 @@ class GSpoolingFilter : public GPeripheral {
   GCountedPtr Unpack(GCommand* composite);
 
  private:
+  // Walks the members of a composite of the whole job (whole); a page
+  // begun in one member and ended in a later one is pending. False when
+  // the walk is to stop.
+  bool UnpackMembers(GCommand* whole, GCommand* composite, GCountedPtr& pending, GCountedPtr& result);
   void ClearRuntime();
 
   RWWString directory_;

@@ -661,6 +661,22 @@ GConfiguration* PjlConfiguration() {
   return configuration;
 }
 
+// Paper id to the PCL 5e page size: the PCL size code and the escape that
+// selects it.
+MAssociationList* Pcl5ePageSizes() {
+  auto* list = new MAssociationList(kPaperList);
+  const struct {
+    int16_t paperId;
+    int16_t code;
+    const char* escape;
+  } sizes[] = {{1, 2, "#1B&l2A"}, {6, 3, "#1B&l3A"}, {23, 26, "#1B&l26A"}};
+  for (const auto& size : sizes) {
+    list->Add(new MPersistentAssociation(Value(kNoId, size.paperId), new GSelectionString(size.escape, size.code, kNoId),
+                                         kNoId));
+  }
+  return list;
+}
+
 // A composite's configuration is derived: its own configuration followed by
 // each child's, in child order. The file carries it as the composite keeps
 // it once its children are in place.
@@ -687,6 +703,8 @@ MPersistentComposite* Personalities() {
     // PCL XL names the standard sizes by the printer's paper names; a
     // size the list lacks goes out as a custom size.
     if (i == 1) configuration->AddChild(PaperList());
+    // PCL 5e selects each page's size by its PCL size code.
+    if (i == 0) configuration->AddChild(Pcl5ePageSizes());
     DeriveConfiguration(generators[i], configuration, {});
     list->AddChild(generators[i]);
   }
@@ -700,7 +718,9 @@ GPeripheral* Printer() {
   const int32_t generatorId = kGeneratorPeripheral;
   auto* generator = new GPcl5e(&generatorId);
   generator->SetName(RWCString("PCL"));
-  DeriveConfiguration(generator, GeneratorConfiguration(), {});
+  GConfiguration* generatorConfiguration = GeneratorConfiguration();
+  generatorConfiguration->AddChild(Pcl5ePageSizes());
+  DeriveConfiguration(generator, generatorConfiguration, {});
 
   const int32_t printerId = kDeviceEntry;
   auto* printer = new GPrinter(&printerId);

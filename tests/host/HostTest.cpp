@@ -26,6 +26,7 @@
 #include FT_FREETYPE_H
 #include <zlib.h>
 
+#include "support/HostSandbox.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
 
@@ -33,41 +34,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = qvtest::HostRun;
+using qvtest::ReadText;
+std::string Quote(const std::string& s) { return qvtest::ShellQuote(s); }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-fs::path g_root;   // this program's scratch directory
-fs::path g_state;  // the state with the installed printer
-Result g_install;
+const fs::path& g_root = qvtest::HostSandbox::root;    // this program's scratch directory
+const fs::path& g_state = qvtest::HostSandbox::state;  // the state with the installed printer
+const Result& g_install = qvtest::HostSandbox::install;
 
 // Runs qvhost in the scratch directory; `env` is put before the command.
 Result RunHost(const std::vector<std::string>& args, const std::string& env = std::string()) {
-  static int serial = 0;
-  const fs::path out = g_root / ("out" + std::to_string(++serial));
-  const fs::path err = g_root / ("err" + std::to_string(serial));
-  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " + env + " " + QVHOST_FILE;
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  const int raw = std::system(command.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadText(out);
-  r.err = ReadText(err);
-  return r;
+  return qvtest::HostSandbox::Run(args, env);
 }
 
 // Runs a command on the installed printer's state.
@@ -114,22 +91,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 int Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 
-class HostEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvhost-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_root = pattern;
-    g_state = g_root / "state";
-    g_install = RunHost({"--state", g_state.string(), "install"});
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (std::getenv("QV_KEEP") == nullptr) fs::remove_all(g_root, ec);
-  }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new qvtest::HostSandbox("qvhost-test"));
 
 // ---- Installation and the state between runs ----
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HostSandbox.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
 
@@ -39,58 +40,16 @@ namespace {
 // Sheets are read at this resolution: one pixel a point.
 constexpr int kDpi = 72;
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using qvtest::HostRun;
+using qvtest::ReadText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+const fs::path& g_root = qvtest::HostSandbox::root;    // this program's scratch directory, unique to the process
+const fs::path& g_state = qvtest::HostSandbox::state;  // the state with the installed printer
+const HostRun& g_install = qvtest::HostSandbox::install;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+HostRun Host(const std::vector<std::string>& args) { return qvtest::HostSandbox::Run(args); }
 
-fs::path g_root;   // this program's scratch directory, unique to the process
-fs::path g_state;  // the state with the installed printer
-HostRun g_install;
-
-HostRun Host(const std::vector<std::string>& args) {
-  static int serial = 0;
-  const fs::path out = g_root / ("out" + std::to_string(++serial));
-  const fs::path err = g_root / ("err" + std::to_string(serial));
-  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " QVHOST_FILE;
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  const int raw = std::system(command.c_str());
-  HostRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadText(out);
-  r.err = ReadText(err);
-  return r;
-}
-
-class SheetsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvhost-sheets-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_root = pattern;
-    g_state = g_root / "state";
-    g_install = Host({"--state", g_state.string(), "install"});
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (std::getenv("QV_KEEP") == nullptr) fs::remove_all(g_root, ec);
-  }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SheetsEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new qvtest::HostSandbox("qvhost-sheets"));
 
 // ---- The pages ----
 
@@ -331,11 +290,6 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-// Open in the letterhead filter.
-constexpr const char* kLetterheadOrder =
-    "the letterhead filter turns the pages only when the job states its page order, which settings made from a "
-    "DEVMODE do not";
-
 const Row kRows[] = {
     {.name = "plain", .sheets = "1 2 3"},
     {.name = "reverse", .options = {"--reverse"}, .sheets = "3 2 1", .mark = std::pair{72, 72}},
@@ -377,11 +331,29 @@ const Row kRows[] = {
     // back cover come first.
     {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
      .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
-    // A booklet's sides, copied and reversed: the inner side's copies
-    // first.
+    // A booklet's sheet, copied by the driver and reversed: the copies of
+    // the sheet, last side first.
     {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
-     .sheets = "2+3 2+3 4+1 4+1", .perSheet = 2, .mark = std::nullopt},
+     .sheets = "2+3 4+1 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
 
+    // The back cover follows a booklet's sheet; reversed, it comes first.
+    {.name = "booklet_back_cover", .pages = 4, .options = {"--set", "279=1", "--set", "920=1"},
+     .sheets = "4+1 2+3 0+0", .perSheet = 2, .mark = std::nullopt},
+    {.name = "booklet_reverse_back_cover", .pages = 4, .options = {"--reverse", "--set", "279=1", "--set", "920=1"},
+     .sheets = "0+0 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
+    {.name = "nup_reverse_back_cover", .pages = 5, .options = {"--nup", "4", "--reverse", "--set", "920=1"},
+     .sheets = "0+0+0+0 5+0+0+0 1+2+3+4", .perSheet = 4, .mark = std::nullopt},
+    // The driver's copies of a booklet repeat its sheet, and the back
+    // cover, a sheet of its own, has a blank back between its copies.
+    {.name = "booklet_copies_back_cover", .pages = 4,
+     .options = With(kUncollated, {"--set", "279=1", "--set", "920=1"}),
+     .sheets = "4+1 2+3 4+1 2+3 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
+    // The same with two pages on each of the booklet's pages: the first
+    // side holds a blank page and pages 1 and 2, the second pages 3 and 4
+    // and a blank page.
+    {.name = "booklet_nup_copies_back_cover", .pages = 4,
+     .options = With(kUncollated, {"--nup", "2", "--set", "279=1", "--set", "920=1"}),
+     .sheets = "0+3 7+0 0+3 7+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
@@ -409,13 +381,13 @@ const Row kRows[] = {
     // Letterhead of settings made from a DEVMODE through the duplex unit:
     // back to front, every page turned, a blank keeping the count even.
     {.name = "letterhead_from_settings", .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "duplex=2"},
-     .sheets = "0 -3 -2 -1",
-     .open = {{"pcl5e", kLetterheadOrder}, {"pclxl", kLetterheadOrder}, {"postscript", kLetterheadOrder}}},
+     .sheets = "0 -3 -2 -1", .mark = std::nullopt},
     // Each page on its own paper: A4 and Legal sheets, the mark measured
     // from their corner.
-    {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008",
-     .open = {{"pcl5e", "the PCL 5e generator finds no paper commands in the sample printer's configuration, so "
-                        "every page goes out on the job's paper"}}},
+    {.name = "paper_a4_legal", .pages = 2, .sheets = "1 2", .papers = {"A4", "Legal"}, .paper = "595x842 612x1008"},
+    // A paper that comes back after another is asked for again.
+    {.name = "paper_a4_letter_a4", .pages = 3, .sheets = "1 2 3", .papers = {"A4", "Letter", "A4"},
+     .paper = "595x842 612x792 595x842"},
     // The public fields of the DEVMODE reach the job as the module takes
     // them: dmScale is no field the driver takes, so the page prints at
     // full size and the command says so; the scale is the driver's own
@@ -453,6 +425,21 @@ TEST_P(PrintedSheets, EveryLanguagePrintsTheRowsSheets) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrintedSheets, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A DEVMODE an application hands over, two-sided, printed on letterhead:
+// back to front with every page turned, as from the printer's own settings.
+TEST(PrintedSheetsFromDevMode, LetterheadDuplexIsTurnedInEveryLanguage) {
+  ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
+  const fs::path devmode = g_root / "letterhead-duplex.dm";
+  const HostRun made = Host({"--state", g_state.string(), "devmode", "--set", "dmDuplex=2", "--out", devmode.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Row row = {.name = "letterhead_devmode",
+                   .options = {"--in", devmode.string(), "--set", "261=Letterhead", "--set", "262=Letterhead"},
+                   .sheets = "0 -3 -2 -1",
+                   .mark = std::nullopt};
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"})
+    for (const std::string& fault : Differences(row, language)) ADD_FAILURE() << language << ": " << fault;
+}
 
 // ---- Page files ----
 

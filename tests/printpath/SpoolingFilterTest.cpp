@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -302,6 +303,70 @@ TEST_F(SpoolingFilterTest, AWholeJobCompositeIsUnpackedByTheNextFilter) {
   EXPECT_EQ(Contents(result), (Contents_t{"S", "3", "3", "2", "2", "1", "1", "E"}));
 }
 
+// A job that an earlier filter sends whole, its pages in parts (a page
+// start in one member, the page end in a later one) and its end in one
+// member with a last page of single commands (as a back cover comes): the
+// copy filter copies every page, the last one too, asks for no copies in
+// any page's settings again, and ends the document.
+TEST_F(SpoolingFilterTest, CopyFilterCopiesPagesInPartsAndEndsTheDocumentThatComesWithAPage) {
+  auto composite = [](std::initializer_list<GCommand*> members) {
+    auto* c = new GCommandComposite;
+    for (GCommand* m : members) c->AddChild(m);
+    return c;
+  };
+  auto pageStart = [](int16_t n) {
+    return new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, n}, {GFeatureIds::kPageCopies, 2}}));
+  };
+  // Another page's settings, passed on by a null command in the page's
+  // second part, as an n-up sheet does.
+  auto other = [] {
+    auto* null = new GNullCommand;
+    null->SetSettings(Settings(GFeatureIds::kPageState, {{GFeatureIds::kPageCopies, 2}}));
+    return null;
+  };
+  auto* whole = composite({Start({{GFeatureIds::kCopyQualifierIndex, 1},
+                                  {GFeatureIds::kCopies, 2},
+                                  {GFeatureIds::kPrinterCopies, 1}}),
+                           composite({pageStart(1)}),
+                           composite({other(), new GPageEnd}),
+                           composite({pageStart(2)}),
+                           composite({new GPageEnd}),
+                           composite({pageStart(3), new GPageEnd, new GDocumentEnd})});
+  GCountedPtr held(whole);
+  GCopyPageFilter filter;
+  GCountedPtr result = filter.Send(whole);
+  auto* holder = dynamic_cast<GCommandComposite*>(result.Pointee());
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder, whole) << "the job passed as it came";
+  std::vector<std::string> seen;
+  int asking = 0;
+  std::function<void(MPersistentObject*)> count = [&](MPersistentObject* object) {
+    auto* command = dynamic_cast<GCommand*>(object);
+    if (command == nullptr) return;
+    if (object->ClassId() == GCommandCompositeClassId) {
+      MPersistentIterator* it = object->CreateIterator();
+      while (it->Advance()) count(it->Current());
+      delete it;
+      return;
+    }
+    GState* settings = command->GetSettings();
+    auto* copies = settings != nullptr ? dynamic_cast<GValueAttribute*>(settings->FindById(GFeatureIds::kPageCopies)) : nullptr;
+    asking += copies != nullptr && copies->GetValue() > 1 ? 1 : 0;
+  };
+  MPersistentIterator* it = holder->CreateIterator();
+  while (it->Advance()) {
+    MPersistentObject* member = it->Current();
+    switch (member->ClassId()) {
+      case GDocumentStartClassId: seen.push_back("S"); break;
+      case GDocumentEndClassId: seen.push_back("E"); break;
+      default: seen.push_back(std::to_string(PageNumberOf(member))); count(member);
+    }
+  }
+  delete it;
+  EXPECT_EQ(seen, (Contents_t{"S", "1", "1", "2", "2", "3", "3", "E"}));
+  EXPECT_EQ(asking, 0) << "commands that still ask the printer for copies";
+}
+
 // The orientation a spooled page's page start carries (-1: none).
 int OrientationOf(MPersistentObject* page) {
   GCountedRef record;
@@ -494,6 +559,39 @@ TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontAndTurnsPages) {
   GLetterheadFilter plain;
   plain.Send(Start({{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 0}}));
   EXPECT_EQ(plain.IsActive(), 0) << "not letterhead media";
+}
+
+// Settings made from a DEVMODE state no page order: the job is printed
+// front to back, so the filter asks for back to front all the same. A job
+// that asks for back to front itself is left as it is.
+TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontWhereNoOrderIsStated) {
+  struct Case {
+    std::vector<std::pair<int32_t, int16_t>> settings;
+    int active;
+    int order;  // PageOrder after the document start, -1 for none
+  } cases[] = {
+      {{{GFeatureIds::kDuplex, 2}}, 1, 1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 1}}, 0, 1},
+      {{{GFeatureIds::kDuplex, 0}}, 0, -1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.size());
+    GLetterheadFilter filter;
+    const int32_t jobId = GFeatureIds::kJobSettings;
+    auto* settings = new GState(&jobId);
+    for (const auto& [id, value] : c.settings) settings->AddChild(new GValueAttribute(value, &id));
+    auto* start = new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, settings);
+    auto* media = new GMedia;
+    media->SetMediaTypeName(RWCString("Letterhead"));
+    media->SetFeatureId(GFeatureIds::kPageMedia);
+    start->GetSettings()->AddChild(media);
+    GCountedPtr held(start);
+    filter.Send(start);
+    EXPECT_EQ(filter.IsActive(), c.active);
+    auto* order = dynamic_cast<GValueAttribute*>(start->GetSettings()->FindById(GFeatureIds::kPageOrder));
+    EXPECT_EQ(order != nullptr ? order->GetValue() : -1, c.order);
+  }
 }
 
 }  // namespace
