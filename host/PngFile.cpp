@@ -51,7 +51,24 @@ bool WritePng(const std::string& path, const w32host::Picture& picture, std::str
   return true;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why) {
+namespace {
+
+// The size check of a PNG's header; false with the reason.
+bool WithinLimits(uint32_t width, uint32_t height, std::string* why) {
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxPngSide) ||
+      height > static_cast<uint32_t>(kMaxPngSide) || pixels > kMaxPngPixels) {
+    *why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is larger than the host reads (" + std::to_string(kMaxPngSide) + " a side, " +
+           std::to_string(kMaxPngPixels) + " pixels)";
+    return false;
+  }
+  return true;
+}
+
+// Decodes the PNG's pixels when image.rgb is to be filled (pixels), else
+// reads its header alone.
+bool Decode(const uint8_t* data, size_t size, PngImage& image, bool pixels, std::string* why) {
   image = PngImage();
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     *why = "not a PNG file";
@@ -64,17 +81,18 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* w
     png_image_free(&png);
     return false;
   }
-  const uint64_t pixels = static_cast<uint64_t>(png.width) * png.height;
-  if (png.width == 0 || png.height == 0 || png.width > static_cast<uint32_t>(kMaxPngSide) ||
-      png.height > static_cast<uint32_t>(kMaxPngSide) || pixels > kMaxPngPixels) {
-    *why = "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-           " pixels is larger than the host reads (" + std::to_string(kMaxPngSide) + " a side, " +
-           std::to_string(kMaxPngPixels) + " pixels)";
+  if (!WithinLimits(png.width, png.height, why)) {
     png_image_free(&png);
     return false;
   }
+  if (!pixels) {
+    image.width = static_cast<int32_t>(png.width);
+    image.height = static_cast<int32_t>(png.height);
+    png_image_free(&png);
+    return true;
+  }
   png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(pixels) * 3);
+  std::vector<uint8_t> rgb(static_cast<size_t>(png.width) * png.height * 3);
   png_color white{255, 255, 255};
   // The read frees libpng's state whether it succeeds or not.
   if (png_image_finish_read(&png, &white, rgb.data(), 0, nullptr) == 0) {
@@ -88,7 +106,7 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* w
   return true;
 }
 
-bool ReadPng(const std::string& path, PngImage& image, std::string* why) {
+bool ReadFile(const std::string& path, PngImage& image, bool pixels, std::string* why) {
   image = PngImage();
   const std::string tooLarge = path + " is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
   // Only a regular file: a device or a pipe could give endless bytes or
@@ -115,9 +133,21 @@ bool ReadPng(const std::string& path, PngImage& image, std::string* why) {
     *why = tooLarge;
     return false;
   }
-  if (!DecodePng(bytes.data(), got, image, why)) {
+  if (!Decode(bytes.data(), got, image, pixels, why)) {
     *why = path + ": " + *why;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why) {
+  return Decode(data, size, image, true, why);
+}
+
+bool ReadPng(const std::string& path, PngImage& image, std::string* why) { return ReadFile(path, image, true, why); }
+
+bool ReadPngHeader(const std::string& path, PngImage& image, std::string* why) {
+  return ReadFile(path, image, false, why);
 }

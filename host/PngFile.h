@@ -35,3 +35,7 @@ constexpr uint64_t kMaxPngPixels = 72000000;
 bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why);
 // Reads a regular file of at most kMaxPngFileBytes and decodes it.
 bool ReadPng(const std::string& path, PngImage& image, std::string* why);
+// Reads a file as ReadPng does and checks its signature and header (the
+// dimensions within the limits) without decoding its pixels: width and
+// height are set, rgb stays empty. Damage in the pixel data is not seen.
+bool ReadPngHeader(const std::string& path, PngImage& image, std::string* why);
