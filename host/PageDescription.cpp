@@ -744,25 +744,49 @@ class Reader {
       bitmap = known->second;
     } else {
       // A checking reader reads the header; the pixels are decoded when
-      // the page is printed.
-      PngImage png;
-      std::string reason;
-      if (!(Checking() ? ReadPngHeader(path, png, &reason) : ReadPng(path, png, &reason))) {
-        why = "image: " + reason;
-        return false;
-      }
+      // the page is printed, straight into the bitmap's own bytes.
+      const std::string tooMuch =
+          "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
       // The budget counts each file once, however often it is decoded.
-      if (counted_.count(path) == 0) {
-        const uint64_t bytes = static_cast<uint64_t>(png.width) * png.height * 3;
-        if (imageBytes_ + bytes > kMostImageBytes) {
-          why = "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
-          return false;
-        }
+      auto withinBudget = [&](int32_t width, int32_t height) {
+        if (counted_.count(path) != 0) return true;
+        const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
+        if (imageBytes_ + bytes > kMostImageBytes) return false;
         imageBytes_ += bytes;
         counted_.insert(path);
+        return true;
+      };
+      std::string reason;
+      if (Checking()) {
+        PngImage png;
+        if (!ReadPngHeader(path, png, &reason)) {
+          why = "image: " + reason;
+          return false;
+        }
+        if (!withinBudget(png.width, png.height)) {
+          why = tooMuch;
+          return false;
+        }
+        return true;
       }
-      if (Checking()) return true;
-      bitmap = RgbBitmap(png.width, png.height, png.rgb.data());
+      std::unique_ptr<uint8_t[]> rows;
+      int32_t width = 0, height = 0;
+      bool overBudget = false;
+      const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
+        if (!withinBudget(w, h)) {
+          overBudget = true;
+          return nullptr;
+        }
+        width = w;
+        height = h;
+        rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
+        return rows.get();
+      };
+      if (!ReadPngInto(path, room, &reason)) {
+        why = overBudget ? tooMuch : "image: " + reason;
+        return false;
+      }
+      bitmap = TakenRgbBitmap(width, height, rows.release());
       images_.emplace(path, bitmap);
     }
     drawnOnPage_.insert(path);
@@ -775,11 +799,17 @@ class Reader {
  public:
   // A 24-bit bitmap of top-down rows of red, green and blue, owning a copy.
   static GBitmap RgbBitmap(int32_t width, int32_t height, const uint8_t* rgb) {
+    const size_t length = static_cast<size_t>(width) * height * 3;
+    auto* copy = new uint8_t[length != 0 ? length : 1];
+    if (length != 0) std::memcpy(copy, rgb, length);
+    return TakenRgbBitmap(width, height, copy);
+  }
+  // The same over rows allocated with new[], which the bitmap takes.
+  static GBitmap TakenRgbBitmap(int32_t width, int32_t height, uint8_t* taken) {
     GBitmapDescription d;
     d.ownsData = 1;
     d.dataLength = static_cast<uint32_t>(static_cast<uint64_t>(width) * height * 3);
-    d.data = new uint8_t[d.dataLength != 0 ? d.dataLength : 1];
-    if (d.dataLength != 0) std::memcpy(d.data, rgb, d.dataLength);
+    d.data = taken;
     d.rowAlignment = 1;
     d.bounds = GRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
     d.bitsPerPixel = 24;

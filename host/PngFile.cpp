@@ -66,9 +66,80 @@ bool WithinLimits(uint32_t width, uint32_t height, std::string* why) {
   return true;
 }
 
-// Decodes the PNG's pixels when image.rgb is to be filled (pixels), else
-// reads its header alone.
-bool Decode(const uint8_t* data, size_t size, PngImage& image, bool pixels, std::string* why) {
+// Reads the PNG's header from the state libpng began on, checks its size
+// and, when room is given, decodes the pixels as 8-bit RGB (transparency
+// over white) into the bytes room gives for its width and height. libpng's
+// state is freed in every case.
+bool Finish(png_image& png, int32_t& width, int32_t& height, const PngRoom* room, std::string* why) {
+  if (!WithinLimits(png.width, png.height, why)) {
+    png_image_free(&png);
+    return false;
+  }
+  width = static_cast<int32_t>(png.width);
+  height = static_cast<int32_t>(png.height);
+  if (room == nullptr) {
+    png_image_free(&png);
+    return true;
+  }
+  uint8_t* rows = (*room)(width, height);
+  if (rows == nullptr) {
+    *why = "no room for the image's pixels";
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGB;
+  png_color white{255, 255, 255};
+  // The read frees libpng's state whether it succeeds or not.
+  if (png_image_finish_read(&png, &white, rows, 0, nullptr) == 0) {
+    *why = std::string("damaged PNG: ") + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
+// Reads a regular file of at most kMaxPngFileBytes through a stream, so
+// that the file's bytes are never held whole; room as for Finish.
+bool ReadFile(const std::string& path, int32_t& width, int32_t& height, const PngRoom* room, std::string* why) {
+  // Only a regular file: a device or a pipe could give endless bytes or
+  // none at all.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  if (static_cast<uint64_t>(status.st_size) > kMaxPngFileBytes) {
+    *why = path + " is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  uint8_t signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, 8) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    *why = path + ": not a PNG file";
+    return false;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
+    *why = path + ": damaged PNG: " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  if (!Finish(png, width, height, room, why)) {
+    *why = path + ": " + *why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why) {
   image = PngImage();
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     *why = "not a PNG file";
@@ -81,73 +152,44 @@ bool Decode(const uint8_t* data, size_t size, PngImage& image, bool pixels, std:
     png_image_free(&png);
     return false;
   }
-  if (!WithinLimits(png.width, png.height, why)) {
-    png_image_free(&png);
+  std::vector<uint8_t> rgb;
+  const PngRoom room = [&rgb](int32_t width, int32_t height) {
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    return rgb.data();
+  };
+  if (!Finish(png, image.width, image.height, &room, why)) {
+    image = PngImage();
     return false;
   }
-  if (!pixels) {
-    image.width = static_cast<int32_t>(png.width);
-    image.height = static_cast<int32_t>(png.height);
-    png_image_free(&png);
-    return true;
-  }
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(png.width) * png.height * 3);
-  png_color white{255, 255, 255};
-  // The read frees libpng's state whether it succeeds or not.
-  if (png_image_finish_read(&png, &white, rgb.data(), 0, nullptr) == 0) {
-    *why = std::string("damaged PNG: ") + png.message;
-    png_image_free(&png);
-    return false;
-  }
-  image.width = static_cast<int32_t>(png.width);
-  image.height = static_cast<int32_t>(png.height);
   image.rgb = std::move(rgb);
   return true;
 }
 
-bool ReadFile(const std::string& path, PngImage& image, bool pixels, std::string* why) {
+bool ReadPng(const std::string& path, PngImage& image, std::string* why) {
   image = PngImage();
-  const std::string tooLarge = path + " is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
-  // Only a regular file: a device or a pipe could give endless bytes or
-  // none at all.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    *why = "cannot read " + path;
+  std::vector<uint8_t> rgb;
+  const PngRoom room = [&rgb](int32_t width, int32_t height) {
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    return rgb.data();
+  };
+  if (!ReadFile(path, image.width, image.height, &room, why)) {
+    image = PngImage();
     return false;
   }
-  if (static_cast<uint64_t>(status.st_size) > kMaxPngFileBytes) {
-    *why = tooLarge;
-    return false;
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    *why = "cannot read " + path;
-    return false;
-  }
-  // Read up to one byte more than the limit, so a file that grew since is
-  // seen as too large rather than cut.
-  std::vector<uint8_t> bytes(static_cast<size_t>(status.st_size) + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (got > kMaxPngFileBytes) {
-    *why = tooLarge;
-    return false;
-  }
-  if (!Decode(bytes.data(), got, image, pixels, why)) {
-    *why = path + ": " + *why;
-    return false;
-  }
+  image.rgb = std::move(rgb);
   return true;
 }
 
-}  // namespace
-
-bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why) {
-  return Decode(data, size, image, true, why);
+bool ReadPngInto(const std::string& path, const PngRoom& room, std::string* why) {
+  int32_t width = 0, height = 0;
+  return ReadFile(path, width, height, &room, why);
 }
 
-bool ReadPng(const std::string& path, PngImage& image, std::string* why) { return ReadFile(path, image, true, why); }
-
 bool ReadPngHeader(const std::string& path, PngImage& image, std::string* why) {
-  return ReadFile(path, image, false, why);
+  image = PngImage();
+  if (!ReadFile(path, image.width, image.height, nullptr, why)) {
+    image = PngImage();
+    return false;
+  }
+  return true;
 }
