@@ -2,7 +2,9 @@
 // 600 dpi) through each printer-language generator, from document start to
 // document end into a channel that only counts, beside the floors of the
 // same rows: one memcpy of the image's rows ("x_memcpy"), zlib level 1 of
-// them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg"). And a
+// them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg"); the host's
+// decoding of the photo's PNG file beside zlib's inflating of its
+// compressed stream ("x_inflate"). And a
 // 500-page document of text, vectors and a small image read from its page
 // text a page at a time, each page sent to the PCL 5e generator and let go
 // of before the next is read, beside a memcpy of a Letter page's colour
@@ -29,6 +31,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
+#include "host/PngFile.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
@@ -237,6 +240,82 @@ void BM_PhotoPagePostScript(benchmark::State& state) {
 BENCHMARK(BM_PhotoPagePcl5e)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPagePclXl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPagePostScript)->Unit(benchmark::kMillisecond);
+
+// ---- The host's decoding of the photo ----
+
+// The photo as a PNG file (zlib level 6 over rows with filter byte 0) and
+// its compressed stream alone.
+struct PhotoPng {
+  std::string path;
+  std::string idat;
+};
+
+const PhotoPng& PhotoPngFile() {
+  static const PhotoPng png = [] {
+    const std::vector<uint8_t>& rgb = PhotoRows();
+    std::string raw;
+    raw.reserve(rgb.size() + kPhotoHeight);
+    for (int32_t y = 0; y < kPhotoHeight; ++y) {
+      raw.push_back('\0');
+      raw.append(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(y) * kPhotoWidth * 3]), kPhotoWidth * 3);
+    }
+    PhotoPng made;
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    made.idat.assign(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(made.idat.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 6);
+    made.idat.resize(size);
+    auto put32 = [](std::string& out, uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const std::string& data) {
+      put32(file, static_cast<uint32_t>(data.size()));
+      const std::string body = std::string(type, 4) + data;
+      file += body;
+      put32(file, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                              static_cast<uInt>(body.size()))));
+    };
+    std::string header;
+    put32(header, kPhotoWidth);
+    put32(header, kPhotoHeight);
+    header += std::string("\x08\x02\0\0\0", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", made.idat);
+    chunk("IEND", std::string());
+    made.path = "/tmp/qv_bench_photo_" + std::to_string(getpid()) + ".png";
+    std::ofstream(made.path, std::ios::binary) << file;
+    return made;
+  }();
+  return png;
+}
+
+// The host's reading of the photo's PNG file into the bitmap's bytes
+// (what the page file's image call does), beside zlib's inflating of the
+// same compressed stream into memory ("x_inflate") and a memcpy of the
+// decoded rows ("x_memcpy").
+void BM_PhotoPngDecode(benchmark::State& state) {
+  const PhotoPng& png = PhotoPngFile();
+  static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
+  const double inflateFloor = qvbench::FloorSeconds([&] {
+    uLongf size = static_cast<uLongf>(rows.size());
+    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
+    benchmark::DoNotOptimize(size);
+  });
+  const double memcpyFloor = Floors().memcpy;
+  int64_t reads = 0;
+  const auto started = qvbench::Clock::now();
+  for (auto _ : state) {
+    std::string why;
+    const PngRoom room = [](int32_t, int32_t) { return rows.data(); };
+    if (!ReadPngInto(png.path, room, &why)) state.SkipWithError(why.c_str());
+    ++reads;
+  }
+  const double perRead = qvbench::SecondsSince(started) / static_cast<double>(reads);
+  state.counters["x_inflate"] = perRead / inflateFloor;
+  state.counters["x_memcpy"] = perRead / memcpyFloor;
+}
+BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
 
 // ---- A 500-page document, a page at a time ----
 
