@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -208,40 +210,66 @@ bool IsPaperName(const std::string& word) {
 
 class Reader {
  public:
-  Reader(const PageDescriptionOptions& options, std::vector<DescribedPage>& pages)
-      : options_(options), pages_(pages) {}
+  Reader(const PageDescriptionOptions& options, const PageSink& sink) : options_(options), sink_(sink) {}
 
-  // Reads every line; false with the fault in error.
-  bool Read(std::string_view text, std::string& error) {
+  // Before the first line: false with the fault in error.
+  bool Begin(std::string& error) const {
     if (options_.xResolution < 1 || options_.xResolution > kMostResolution || options_.yResolution < 1 ||
         options_.yResolution > kMostResolution) {
       error = "the resolution must be 1 to " + std::to_string(kMostResolution) + " dots per inch";
       return false;
     }
-    if (text.size() > kMostPageFileBytes) {
-      error = "the page file is larger than " + std::to_string(kMostPageFileBytes >> 20) + " MB";
-      return false;
-    }
-    size_t start = 0;
-    size_t number = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(start, end - start);
-      start = end + 1;
-      ++number;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::string why;
-      if (line.size() <= kMostLineBytes && Line(line, why)) continue;
-      if (why.empty()) why = "the line is longer than " + std::to_string(kMostLineBytes) + " bytes";
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-    if (pages_.empty()) return StartPage(std::string(), 0, error);
     return true;
   }
 
+  // One line (without its line end), numbered from 1; false with the fault
+  // in error, which names the line. A page that the line ends goes to the
+  // sink first; the sink's refusal stops the reading with error empty.
+  bool ReadLine(std::string_view line, size_t number, std::string& error) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string why;
+    if (line.size() <= kMostLineBytes && Line(line, why)) return true;
+    if (stopped_) {
+      error.clear();
+      return false;
+    }
+    if (why.empty()) why = "the line is longer than " + std::to_string(kMostLineBytes) + " bytes";
+    error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  }
+
+  // After the last line: a file without pages has one empty page; the last
+  // page goes to the sink.
+  bool End(std::string& error) {
+    if (pageCount_ == 0 && !StartPage(std::string(), 0, error)) return false;
+    if (!FlushPage()) {
+      error.clear();
+      return false;
+    }
+    return true;
+  }
+
+  // Whether the sink stopped the reading.
+  bool Stopped() const { return stopped_; }
+
  private:
+  // Hands the page read so far to the sink and lets go of it; the images
+  // it drew stay at hand for the next page, the others go.
+  bool FlushPage() {
+    if (!open_) return true;
+    open_ = false;
+    DescribedPage page = std::move(current_);
+    current_ = DescribedPage();
+    for (auto it = images_.begin(); it != images_.end();)
+      it = drawnOnPage_.count(it->first) != 0 ? std::next(it) : images_.erase(it);
+    drawnOnPage_.clear();
+    if (sink_ && !sink_(page)) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  }
+
   bool Line(std::string_view line, std::string& why) {
     LineReader reader(line);
     const std::optional<std::string> first = reader.Word();
@@ -259,7 +287,7 @@ class Reader {
       why = "unknown drawing call \"" + first->substr(0, kMostNameBytes) + "\"";
       return false;
     }
-    if (row->handler != &Reader::PageCall && pages_.empty() && !StartPage(std::string(), 0, why)) return false;
+    if (row->handler != &Reader::PageCall && pageCount_ == 0 && !StartPage(std::string(), 0, why)) return false;
     return (this->*row->handler)(call, reader, why);
   }
 
@@ -304,7 +332,9 @@ class Reader {
   bool StartPage(const std::string& paper, int orientation, std::string& why) {
     PageSheet sheet;
     if (options_.sheet && !options_.sheet(paper, orientation, sheet, why)) return false;
-    pages_.emplace_back();
+    if (!FlushPage()) return false;
+    ++pageCount_;
+    open_ = true;
     CurrentPage().paper = paper;
     CurrentPage().orientation = orientation;
     CurrentPage().sheet = sheet;
@@ -313,7 +343,7 @@ class Reader {
     return true;
   }
 
-  DescribedPage& CurrentPage() { return pages_.back(); }
+  DescribedPage& CurrentPage() { return current_; }
 
   // Counts a drawing call of the file.
   bool RoomForACall(std::string& why) {
@@ -341,7 +371,7 @@ class Reader {
     return Dots(points - Points(CurrentSheet().originY, options_.yResolution), options_.yResolution, out);
   }
   static double Points(int32_t dots, int32_t resolution) { return dots * kPointsPerInch / resolution; }
-  const PageSheet& CurrentSheet() const { return pages_.back().sheet; }
+  const PageSheet& CurrentSheet() const { return current_.sheet; }
 
   bool Point(double x, double y, GShortPoint& out, std::string& why) const {
     if (!X(x, out.x) || !Y(y, out.y)) {
@@ -404,6 +434,9 @@ class Reader {
     return new GClipToPage(nullptr);
   }
 
+  // A checking reader makes no graphics.
+  bool Checking() const { return options_.checkOnly; }
+
   void Add(MPersistentObject* graphic) { CurrentPage().graphics.emplace_back(graphic); }
 
   // The run as a text graphic in drawing order: its UTF-16 codes placed
@@ -463,7 +496,7 @@ class Reader {
       why = kUnclosedQuote;
       return false;
     }
-    if (pages_.size() >= kMostPages) {
+    if (pageCount_ >= kMostPages) {
       why = "more than " + std::to_string(kMostPages) + " pages";
       return false;
     }
@@ -545,6 +578,7 @@ class Reader {
   bool Rectangle(const std::vector<std::string>& words, std::string& why) {
     GRect rect;
     if (!BoxWords(words, 0, "rectangle needs 4 numbers", rect, why) || !RoomForACall(why)) return false;
+    if (Checking()) return true;
     Add(new GRectangleGraphic(rect, Bundle(true), nullptr));
     return true;
   }
@@ -554,6 +588,7 @@ class Reader {
   bool Ellipse(const std::vector<std::string>& words, std::string& why) {
     GRect box;
     if (!BoxWords(words, 0, "ellipse needs 4 numbers", box, why) || !RoomForACall(why)) return false;
+    if (Checking()) return true;
     const double cx = (static_cast<double>(box.left) + box.right) / 2;
     const double cy = (static_cast<double>(box.top) + box.bottom) / 2;
     const double rx = (static_cast<double>(box.right) - box.left) / 2;
@@ -604,6 +639,7 @@ class Reader {
     for (size_t i = 0; i < count; ++i)
       if (!Point(n[2 * i], n[2 * i + 1], points[i], why)) return false;
     if (!RoomForACall(why)) return false;
+    if (Checking()) return true;
     if (call == "polygon") {
       GPointList list(points.data(), static_cast<uint32_t>(count), false);
       auto* polygon = new GPolygonGraphic(list, Bundle(true), nullptr);
@@ -681,6 +717,11 @@ class Reader {
       why = "more than " + std::to_string(kMostFaces) + " fonts and sizes";
       return false;
     }
+    if (Checking()) {
+      // The face is counted, not made.
+      if (options_.faces) faces_.emplace(FaceKey(run), GCountedRef());
+      return true;
+    }
     AddText(run);
     CurrentPage().texts.push_back(std::move(run));
     return true;
@@ -697,24 +738,58 @@ class Reader {
     }
     if (path[0] != '/' && !options_.baseDirectory.empty()) path = options_.baseDirectory + "/" + path;
     GBitmap bitmap;
+    if (Checking() && counted_.count(path) != 0) return true;
     auto known = images_.find(path);
     if (known != images_.end()) {
       bitmap = known->second;
     } else {
-      PngImage png;
+      // A checking reader reads the header; the pixels are decoded when
+      // the page is printed, straight into the bitmap's own bytes.
+      const std::string tooMuch =
+          "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
+      // The budget counts each file once, however often it is decoded.
+      auto withinBudget = [&](int32_t width, int32_t height) {
+        if (counted_.count(path) != 0) return true;
+        const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
+        if (imageBytes_ + bytes > kMostImageBytes) return false;
+        imageBytes_ += bytes;
+        counted_.insert(path);
+        return true;
+      };
       std::string reason;
-      if (!ReadPng(path, png, &reason)) {
-        why = "image: " + reason;
+      if (Checking()) {
+        PngImage png;
+        if (!ReadPngHeader(path, png, &reason)) {
+          why = "image: " + reason;
+          return false;
+        }
+        if (!withinBudget(png.width, png.height)) {
+          why = tooMuch;
+          return false;
+        }
+        return true;
+      }
+      std::unique_ptr<uint8_t[]> rows;
+      int32_t width = 0, height = 0;
+      bool overBudget = false;
+      const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
+        if (!withinBudget(w, h)) {
+          overBudget = true;
+          return nullptr;
+        }
+        width = w;
+        height = h;
+        rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
+        return rows.get();
+      };
+      if (!ReadPngInto(path, room, &reason)) {
+        why = overBudget ? tooMuch : "image: " + reason;
         return false;
       }
-      if (imageBytes_ + png.rgb.size() > kMostImageBytes) {
-        why = "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
-        return false;
-      }
-      imageBytes_ += png.rgb.size();
-      bitmap = RgbBitmap(png.width, png.height, png.rgb.data());
+      bitmap = TakenRgbBitmap(width, height, rows.release());
       images_.emplace(path, bitmap);
     }
+    drawnOnPage_.insert(path);
     GRect bounds;
     bitmap.GetBounds(bounds);
     Add(new GRasterGraphic(bitmap, bounds, destination, GBitmap(), Bundle(false), nullptr));
@@ -724,11 +799,17 @@ class Reader {
  public:
   // A 24-bit bitmap of top-down rows of red, green and blue, owning a copy.
   static GBitmap RgbBitmap(int32_t width, int32_t height, const uint8_t* rgb) {
+    const size_t length = static_cast<size_t>(width) * height * 3;
+    auto* copy = new uint8_t[length != 0 ? length : 1];
+    if (length != 0) std::memcpy(copy, rgb, length);
+    return TakenRgbBitmap(width, height, copy);
+  }
+  // The same over rows allocated with new[], which the bitmap takes.
+  static GBitmap TakenRgbBitmap(int32_t width, int32_t height, uint8_t* taken) {
     GBitmapDescription d;
     d.ownsData = 1;
     d.dataLength = static_cast<uint32_t>(static_cast<uint64_t>(width) * height * 3);
-    d.data = new uint8_t[d.dataLength != 0 ? d.dataLength : 1];
-    if (d.dataLength != 0) std::memcpy(d.data, rgb, d.dataLength);
+    d.data = taken;
     d.rowAlignment = 1;
     d.bounds = GRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
     d.bitsPerPixel = 24;
@@ -739,9 +820,19 @@ class Reader {
 
  private:
   const PageDescriptionOptions& options_;
-  std::vector<DescribedPage>& pages_;
+  const PageSink& sink_;
+  // The page being read, whether one is, and how many were started.
+  DescribedPage current_;
+  bool open_ = false;
+  size_t pageCount_ = 0;
+  bool stopped_ = false;
   DrawingState state_;
+  // The decoded images at hand: those of the page being read and of the
+  // page before it (an image drawn on every page is decoded once).
   std::map<std::string, GBitmap> images_;
+  std::set<std::string> drawnOnPage_;
+  // The image files whose decoded size the budget holds.
+  std::set<std::string> counted_;
   // The faces of the file's texts by font name (lower case) and size; an
   // empty handle for a font no file stands for.
   std::map<std::pair<std::string, double>, GCountedRef> faces_;
@@ -783,34 +874,48 @@ const Reader::CallRow* Reader::FindCall(const std::string& call) {
 
 }  // namespace
 
+bool ReadPageDescription(std::string_view text, const PageDescriptionOptions& options, const PageSink& page,
+                         std::string& error) {
+  error.clear();
+  if (text.size() > kMostPageFileBytes) {
+    error = "the page file is larger than " + std::to_string(kMostPageFileBytes >> 20) + " MB";
+    return false;
+  }
+  // A byte-order mark that an editor put before the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Reader reader(options, page);
+  if (!reader.Begin(error)) return false;
+  size_t start = 0;
+  size_t number = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!reader.ReadLine(text.substr(start, end - start), ++number, error)) return false;
+    start = end + 1;
+  }
+  return reader.End(error);
+}
+
 bool ParsePageDescription(std::string_view text, const PageDescriptionOptions& options,
                           std::vector<DescribedPage>& pages, std::string& error) {
   pages.clear();
-  error.clear();
-  // A byte-order mark that an editor put before the first line.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  Reader reader(options, pages);
-  if (!reader.Read(text, error)) {
+  const PageSink keep = [&pages](DescribedPage& page) {
+    pages.push_back(std::move(page));
+    return true;
+  };
+  if (!ReadPageDescription(text, options, keep, error)) {
     pages.clear();
     return false;
   }
   return true;
 }
 
-bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptions& options,
-                             std::vector<DescribedPage>& pages, std::string& error) {
-  pages.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+bool StreamPageDescriptionFile(const std::string& path, const PageDescriptionOptions& options, const PageSink& page,
+                               std::string& error) {
+  error.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
     error = "cannot read " + path;
-    return false;
-  }
-  // One byte more than the limit, so that a larger file is refused whole.
-  std::string text(kMostPageFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMostPageFileBytes) {
-    error = path + " is larger than " + std::to_string(kMostPageFileBytes >> 20) + " MB";
     return false;
   }
   PageDescriptionOptions beside = options;
@@ -818,8 +923,74 @@ bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptio
     const size_t slash = path.find_last_of('/');
     beside.baseDirectory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   }
-  if (!ParsePageDescription(text, beside, pages, error)) {
-    error = path + ": " + error;
+  Reader reader(beside, page);
+  auto fault = [&] {
+    if (!error.empty()) error = path + ": " + error;
+    return false;
+  };
+  if (!reader.Begin(error)) return fault();
+  // The file is read a buffer at a time; a line is held until its end,
+  // and no longer than one byte past the longest a line may be (that
+  // line's fault is then reported without reading the rest of it).
+  std::vector<char> buffer(64 * 1024);
+  std::string line;
+  bool longLine = false;
+  size_t number = 0;
+  size_t total = 0;
+  bool first = true;
+  auto take = [&](std::string_view whole) {
+    if (first) {
+      first = false;
+      if (whole.substr(0, 3) == "\xEF\xBB\xBF") whole.remove_prefix(3);
+    }
+    return reader.ReadLine(whole, ++number, error);
+  };
+  for (;;) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    if (got == 0) break;
+    total += got;
+    if (total > kMostPageFileBytes) {
+      error = path + " is larger than " + std::to_string(kMostPageFileBytes >> 20) + " MB";
+      return false;
+    }
+    std::string_view chunk(buffer.data(), got);
+    while (!chunk.empty()) {
+      const size_t newline = chunk.find('\n');
+      const std::string_view part = chunk.substr(0, newline);
+      if (!longLine) {
+        // A line ending in a carriage return may be one byte longer.
+        const size_t room = kMostLineBytes + 2 - line.size();
+        line.append(part.substr(0, room));
+        longLine = part.size() > room;
+      }
+      if (newline == std::string_view::npos) break;
+      chunk.remove_prefix(newline + 1);
+      if (longLine && !take(std::string_view(line.data(), kMostLineBytes + 2))) return fault();
+      if (!longLine && !take(line)) return fault();
+      line.clear();
+      longLine = false;
+    }
+  }
+  if (std::ferror(file.get()) != 0) {
+    error = "cannot read " + path;
+    return false;
+  }
+  if (!line.empty() || longLine) {
+    if (!take(line)) return fault();
+  }
+  if (!reader.End(error)) return fault();
+  return true;
+}
+
+bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptions& options,
+                             std::vector<DescribedPage>& pages, std::string& error) {
+  pages.clear();
+  const PageSink keep = [&pages](DescribedPage& page) {
+    pages.push_back(std::move(page));
+    return true;
+  };
+  if (!StreamPageDescriptionFile(path, options, keep, error)) {
+    pages.clear();
     return false;
   }
   return true;

@@ -43,6 +43,13 @@ struct PageDescriptionOptions {
   // reason when the paper cannot be printed. Without it pages are drawn
   // from the imageable origin.
   std::function<bool(const std::string& paper, int orientation, PageSheet& sheet, std::string& why)> sheet;
+  // Reads and checks every line as for printing but makes no graphics:
+  // images are checked by their file's header (their pixels are not
+  // decoded), texts make no faces, and the pages come out with their paper
+  // and sheet alone. A file that passes fails later only for what the
+  // header does not show (a PNG damaged in its pixel data) or for a file
+  // changed in between.
+  bool checkOnly = false;
 };
 
 // A text run as the page file gives it (its position in device dots); the
@@ -67,10 +74,24 @@ struct DescribedPage {
   std::vector<PageText> texts;
 };
 
+// Takes each page of a page file once its last line is read; the page is
+// let go of when the call returns. False stops the reading.
+using PageSink = std::function<bool(DescribedPage& page)>;
+
 // Parses a page file's text. On failure returns false, leaves `pages` empty
 // and sets `error` to a message that names the line ("line N: ...").
 bool ParsePageDescription(std::string_view text, const PageDescriptionOptions& options,
                           std::vector<DescribedPage>& pages, std::string& error);
+
+// Reads a page file's text, handing each page to `page` as soon as it is
+// read, so that only one page's graphics are held at a time. False with
+// `error` naming the line (and the page file, for a file) when a line is
+// malformed, after the pages before that line went to `page`; false with
+// `error` empty when `page` stopped the reading.
+bool ReadPageDescription(std::string_view text, const PageDescriptionOptions& options, const PageSink& page,
+                         std::string& error);
+bool StreamPageDescriptionFile(const std::string& path, const PageDescriptionOptions& options, const PageSink& page,
+                               std::string& error);
 
 // Reads and parses a page file; image names are looked up beside it unless
 // options.baseDirectory says otherwise.

@@ -51,6 +51,94 @@ bool WritePng(const std::string& path, const w32host::Picture& picture, std::str
   return true;
 }
 
+namespace {
+
+// The size check of a PNG's header; false with the reason.
+bool WithinLimits(uint32_t width, uint32_t height, std::string* why) {
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxPngSide) ||
+      height > static_cast<uint32_t>(kMaxPngSide) || pixels > kMaxPngPixels) {
+    *why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is larger than the host reads (" + std::to_string(kMaxPngSide) + " a side, " +
+           std::to_string(kMaxPngPixels) + " pixels)";
+    return false;
+  }
+  return true;
+}
+
+// Reads the PNG's header from the state libpng began on, checks its size
+// and, when room is given, decodes the pixels as 8-bit RGB (transparency
+// over white) into the bytes room gives for its width and height. libpng's
+// state is freed in every case.
+bool Finish(png_image& png, int32_t& width, int32_t& height, const PngRoom* room, std::string* why) {
+  if (!WithinLimits(png.width, png.height, why)) {
+    png_image_free(&png);
+    return false;
+  }
+  width = static_cast<int32_t>(png.width);
+  height = static_cast<int32_t>(png.height);
+  if (room == nullptr) {
+    png_image_free(&png);
+    return true;
+  }
+  uint8_t* rows = (*room)(width, height);
+  if (rows == nullptr) {
+    *why = "no room for the image's pixels";
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGB;
+  png_color white{255, 255, 255};
+  // The read frees libpng's state whether it succeeds or not.
+  if (png_image_finish_read(&png, &white, rows, 0, nullptr) == 0) {
+    *why = std::string("damaged PNG: ") + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
+// Reads a regular file of at most kMaxPngFileBytes through a stream, so
+// that the file's bytes are never held whole; room as for Finish.
+bool ReadFile(const std::string& path, int32_t& width, int32_t& height, const PngRoom* room, std::string* why) {
+  // Only a regular file: a device or a pipe could give endless bytes or
+  // none at all.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  if (static_cast<uint64_t>(status.st_size) > kMaxPngFileBytes) {
+    *why = path + " is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  uint8_t signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, 8) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    *why = path + ": not a PNG file";
+    return false;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
+    *why = path + ": damaged PNG: " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  if (!Finish(png, width, height, room, why)) {
+    *why = path + ": " + *why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why) {
   image = PngImage();
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
@@ -64,59 +152,43 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* w
     png_image_free(&png);
     return false;
   }
-  const uint64_t pixels = static_cast<uint64_t>(png.width) * png.height;
-  if (png.width == 0 || png.height == 0 || png.width > static_cast<uint32_t>(kMaxPngSide) ||
-      png.height > static_cast<uint32_t>(kMaxPngSide) || pixels > kMaxPngPixels) {
-    *why = "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-           " pixels is larger than the host reads (" + std::to_string(kMaxPngSide) + " a side, " +
-           std::to_string(kMaxPngPixels) + " pixels)";
-    png_image_free(&png);
+  std::vector<uint8_t> rgb;
+  const PngRoom room = [&rgb](int32_t width, int32_t height) {
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    return rgb.data();
+  };
+  if (!Finish(png, image.width, image.height, &room, why)) {
+    image = PngImage();
     return false;
   }
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(pixels) * 3);
-  png_color white{255, 255, 255};
-  // The read frees libpng's state whether it succeeds or not.
-  if (png_image_finish_read(&png, &white, rgb.data(), 0, nullptr) == 0) {
-    *why = std::string("damaged PNG: ") + png.message;
-    png_image_free(&png);
-    return false;
-  }
-  image.width = static_cast<int32_t>(png.width);
-  image.height = static_cast<int32_t>(png.height);
   image.rgb = std::move(rgb);
   return true;
 }
 
 bool ReadPng(const std::string& path, PngImage& image, std::string* why) {
   image = PngImage();
-  const std::string tooLarge = path + " is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
-  // Only a regular file: a device or a pipe could give endless bytes or
-  // none at all.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    *why = "cannot read " + path;
+  std::vector<uint8_t> rgb;
+  const PngRoom room = [&rgb](int32_t width, int32_t height) {
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    return rgb.data();
+  };
+  if (!ReadFile(path, image.width, image.height, &room, why)) {
+    image = PngImage();
     return false;
   }
-  if (static_cast<uint64_t>(status.st_size) > kMaxPngFileBytes) {
-    *why = tooLarge;
-    return false;
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    *why = "cannot read " + path;
-    return false;
-  }
-  // Read up to one byte more than the limit, so a file that grew since is
-  // seen as too large rather than cut.
-  std::vector<uint8_t> bytes(static_cast<size_t>(status.st_size) + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (got > kMaxPngFileBytes) {
-    *why = tooLarge;
-    return false;
-  }
-  if (!DecodePng(bytes.data(), got, image, why)) {
-    *why = path + ": " + *why;
+  image.rgb = std::move(rgb);
+  return true;
+}
+
+bool ReadPngInto(const std::string& path, const PngRoom& room, std::string* why) {
+  int32_t width = 0, height = 0;
+  return ReadFile(path, width, height, &room, why);
+}
+
+bool ReadPngHeader(const std::string& path, PngImage& image, std::string* why) {
+  image = PngImage();
+  if (!ReadFile(path, image.width, image.height, nullptr, why)) {
+    image = PngImage();
     return false;
   }
   return true;

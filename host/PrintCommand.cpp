@@ -500,9 +500,8 @@ bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientat
   return true;
 }
 
-// The pages of the job at its resolution.
-bool LoadPages(const PrintRequest& request, GRenderInstance& instance, std::vector<DescribedPage>& pages,
-               std::string& why) {
+// The page file's reading at the job's resolution, on the job's sheets.
+PageDescriptionOptions PageOptions(GRenderInstance& instance) {
   PageDescriptionOptions options;
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   options.xResolution = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
@@ -510,11 +509,7 @@ bool LoadPages(const PrintRequest& request, GRenderInstance& instance, std::vect
   options.sheet = [&instance](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
     return FindSheet(instance, paper, orientation, sheet, reason);
   };
-  if (request.sample) {
-    pages = SamplePages(options);
-    return true;
-  }
-  return LoadPageDescriptionFile(request.pageFile, options, pages, why);
+  return options;
 }
 
 bool Readable(const std::string& path) {
@@ -522,19 +517,48 @@ bool Readable(const std::string& path) {
   return static_cast<bool>(in);
 }
 
-// The job through the instance: document start on the first command, each
-// page's graphics, the page end, the document end. The first failure.
-int16_t RunJob(HostRenderInstance& instance, const std::vector<DescribedPage>& pages) {
-  MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
-  for (const DescribedPage& page : pages) {
+// A job through the instance, a page at a time: document start on the
+// first command, each page's graphics, the page end; then the document end.
+class JobRun {
+ public:
+  explicit JobRun(HostRenderInstance& instance)
+      : instance_(instance),
+        job_(GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings)) {}
+
+  // Sends a page; false once the print path has failed (status()).
+  bool Page(const DescribedPage& page) {
+    if (status_ != 0) return false;
+    status_ = SendPage(page);
+    notices_.push_back(page.sheet.notice);
+    return status_ == 0;
+  }
+
+  // The document end after the last page; the first failure of the job.
+  int16_t End() {
+    if (status_ != 0) return status_;
+    if (instance_.IsDocumentStarted() == 0) {
+      if (int16_t status = instance_.EnsureDocumentStarted()) return status;
+    }
+    if (instance_.NeedsDocumentBreak()) {
+      if (int16_t status = instance_.SendToPrinter(new GDocumentBreak)) return status;
+    }
+    return instance_.SendToPrinter(instance_.CreateDocumentEnd());
+  }
+
+  int16_t status() const { return status_; }
+  // What the printer put in place of each page's paper ("" for none).
+  const std::vector<std::string>& notices() const { return notices_; }
+
+ private:
+  int16_t SendPage(const DescribedPage& page) {
     // Each page on its own paper and orientation: the page start takes
     // them from the job's settings, as after an application's change of
     // the device context between pages.
-    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kPaperSize)))
+    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job_, GFeatureIds::kPaperSize)))
       paper->SetValue(page.sheet.paperId);
-    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kOrientation)))
+    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job_, GFeatureIds::kOrientation)))
       orientation->SetValue(static_cast<int16_t>(page.sheet.orientation));
-    instance.SetPagePending(1);
+    instance_.SetPagePending(1);
     int16_t status = 0;
     for (const GCountedPtr& graphic : page.graphics) {
       auto* command = dynamic_cast<GCommand*>(graphic.Pointee());
@@ -543,26 +567,23 @@ int16_t RunJob(HostRenderInstance& instance, const std::vector<DescribedPage>& p
       // once the document has started: a page spooled by the filters names
       // the face under it.
       if (auto* text = dynamic_cast<GTextStringGraphic*>(command); text != nullptr && text->GetFont() != nullptr) {
-        if ((status = instance.EnsureDocumentStarted()) != 0) return status;
-        if (GFontDatabase* database = instance.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
+        if ((status = instance_.EnsureDocumentStarted()) != 0) return status;
+        if (GFontDatabase* database = instance_.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
       }
-      if ((status = instance.Send(command)) != 0) return status;
+      if ((status = instance_.Send(command)) != 0) return status;
     }
     // A page that draws nothing still starts and ends.
-    if (instance.IsInPage() == 0 && (status = instance.Send(new GNoCommand)) != 0) return status;
-    if ((status = instance.SendToPrinter(instance.CreatePageEnd())) != 0) return status;
-    instance.SetInPage(0);
-    if ((status = instance.FinishLetterheadPage()) != 0) return status;
+    if (instance_.IsInPage() == 0 && (status = instance_.Send(new GNoCommand)) != 0) return status;
+    if ((status = instance_.SendToPrinter(instance_.CreatePageEnd())) != 0) return status;
+    instance_.SetInPage(0);
+    return instance_.FinishLetterheadPage();
   }
-  if (instance.IsDocumentStarted() == 0) {
-    if (int16_t status = instance.EnsureDocumentStarted()) return status;
-  }
-  if (instance.NeedsDocumentBreak()) {
-    if (int16_t status = instance.SendToPrinter(new GDocumentBreak)) return status;
-  }
-  return instance.SendToPrinter(instance.CreateDocumentEnd());
-}
 
+  HostRenderInstance& instance_;
+  MPersistentObject* job_;
+  int16_t status_ = 0;
+  std::vector<std::string> notices_;
+};
 
 // The layout of several pages a sheet ("N[,ORDER[,BORDERS]]") as the
 // document settings' NUpLayout; false when the text is not three numbers
@@ -751,9 +772,20 @@ PrintStatus Print(const PrintRequest& request) {
   if (!request.language.empty() && !UseLanguage(instance, request.language, why)) return fail(kUsage, why);
 
   if (!request.sample && !Readable(request.pageFile)) return fail(kFileError, "cannot read " + request.pageFile);
-  std::vector<DescribedPage> pages;
-  // A page file that does not parse: the message names the line.
-  if (!LoadPages(request, instance, pages, why)) return fail(kUsage, why);
+  // The page file is read twice: once to check every line before anything
+  // goes out (a page file that does not parse stops the job with a message
+  // that names the line, and no page of it printed), then page by page as
+  // the job goes out, each page let go of once it is sent, so that a long
+  // document holds one page at a time.
+  const PageDescriptionOptions options = PageOptions(instance);
+  std::vector<DescribedPage> sample;
+  if (request.sample) {
+    sample = SamplePages(options);
+  } else {
+    PageDescriptionOptions checking = options;
+    checking.checkOnly = true;
+    if (!StreamPageDescriptionFile(request.pageFile, checking, PageSink(), why)) return fail(kUsage, why);
+  }
 
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
@@ -763,7 +795,23 @@ PrintStatus Print(const PrintRequest& request) {
   instance.StoreJobName();
   instance.SetDestinationName(RWWString(Wide(temporary).c_str()));
   instance.SetDocumentPending(1);
-  const int16_t status = RunJob(instance, pages);
+  JobRun run(instance);
+  bool read = true;
+  if (request.sample) {
+    for (const DescribedPage& page : sample)
+      if (!run.Page(page)) break;
+  } else {
+    read = StreamPageDescriptionFile(request.pageFile, options, [&run](DescribedPage& page) { return run.Page(page); },
+                                     why) ||
+           run.status() != 0;
+  }
+  const int16_t status = run.End();
+  if (!read) {
+    // The page file changed since it was checked, or an image's pixels are
+    // damaged where its header is whole: the job is dropped.
+    std::remove(temporary.c_str());
+    return fail(kUsage, why);
+  }
   if (status != 0 || instance.GetJobStatus() != 0) {
     std::remove(temporary.c_str());
     std::string what = "the print path failed the job with status " + std::to_string(status);
@@ -776,9 +824,10 @@ PrintStatus Print(const PrintRequest& request) {
     return fail(kFileError, "cannot write " + request.out);
   }
   std::ostringstream report;
-  for (size_t i = 0; i < pages.size(); ++i)
-    if (!pages[i].sheet.notice.empty()) report << "Page " << i + 1 << ": " << pages[i].sheet.notice << "\n";
-  report << "Printed " << pages.size() << (pages.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
+  const std::vector<std::string>& notices = run.notices();
+  for (size_t i = 0; i < notices.size(); ++i)
+    if (!notices[i].empty()) report << "Page " << i + 1 << ": " << notices[i] << "\n";
+  report << "Printed " << notices.size() << (notices.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
   result.report = report.str();
   return result;
 }

@@ -210,6 +210,12 @@ std::string ParseError(const std::string& text, const std::string& base = std::s
   std::string error;
   EXPECT_FALSE(qvhost::ParsePageDescription(text, options, pages, error)) << text.substr(0, 80);
   EXPECT_TRUE(pages.empty());
+  // The check that goes before printing finds the same fault on the same
+  // line, without making the graphics.
+  options.checkOnly = true;
+  std::string checked;
+  EXPECT_FALSE(qvhost::ReadPageDescription(text, options, qvhost::PageSink(), checked));
+  EXPECT_EQ(checked, error);
   return error;
 }
 
@@ -759,6 +765,99 @@ TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {
   std::vector<DescribedPage> read;
   std::string error;
   EXPECT_TRUE(qvhost::ParsePageDescription(many, options, read, error)) << error;
+}
+
+// ---- Reading a page file a page at a time ----
+
+// What a reader handed on: for each page, its paper and its graphics.
+struct Handed {
+  std::vector<std::string> pages;
+  std::vector<const void*> bodies;  // the image bodies drawn, page by page
+};
+
+qvhost::PageSink Recorder(Handed& handed, size_t stopAfter = 1000) {
+  return [&handed, stopAfter](DescribedPage& page) {
+    std::string text = page.paper + ":";
+    for (const GCountedPtr& graphic : page.graphics) {
+      text += " " + GraphicText(graphic).substr(0, 5);
+      if (auto* image = dynamic_cast<GRasterGraphic*>(graphic.Pointee())) handed.bodies.push_back(image->GetBitmap().GetBody());
+    }
+    handed.pages.push_back(text);
+    return handed.pages.size() < stopAfter;
+  };
+}
+
+TEST(PageStreamTest, EachPageIsHandedOnAsItIsReadAndAFaultStopsAtItsLine) {
+  const std::string directory = TempPath("stream");
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST, true);
+  WriteFile(directory + "/four.png", RgbPng());
+  const std::string pageFile = directory + "/pages.txt";
+  // A byte-order mark, CRLF line ends, a last line without its end.
+  WriteFile(pageFile,
+            "\xEF\xBB\xBFpage A4\r\nrectangle 0 0 1 1\r\nimage 0 0 9 9 four.png\n"
+            "page Legal\nimage 0 0 9 9 four.png\npage Letter\nbogus 1\nrectangle 0 0 1 1");
+  Handed handed;
+  std::string error;
+  EXPECT_FALSE(qvhost::StreamPageDescriptionFile(pageFile, PageDescriptionOptions(), Recorder(handed), error));
+  EXPECT_EQ(error, pageFile + ": line 7: unknown drawing call \"bogus\"");
+  // The pages before the fault went on whole; the page it cut short did not.
+  EXPECT_EQ(handed.pages, (std::vector<std::string>{"A4: recta image", "Legal: image"}));
+  // An image drawn again on the next page is decoded once.
+  ASSERT_EQ(handed.bodies.size(), 2u);
+  EXPECT_EQ(handed.bodies[0], handed.bodies[1]);
+
+  // Checking: the same pages, without graphics, and the same fault.
+  PageDescriptionOptions checking;
+  checking.checkOnly = true;
+  Handed checked;
+  EXPECT_FALSE(qvhost::StreamPageDescriptionFile(pageFile, checking, Recorder(checked), error));
+  EXPECT_EQ(error, pageFile + ": line 7: unknown drawing call \"bogus\"");
+  EXPECT_EQ(checked.pages, (std::vector<std::string>{"A4:", "Legal:"}));
+
+  // Mended, the file reads to its last line; a receiver that refuses a page
+  // stops the reading without a fault of the file.
+  WriteFile(pageFile, "page A4\nrectangle 0 0 1 1\npage Legal\npage Letter\nrectangle 0 0 1 1");
+  Handed all;
+  EXPECT_TRUE(qvhost::StreamPageDescriptionFile(pageFile, PageDescriptionOptions(), Recorder(all), error)) << error;
+  EXPECT_EQ(all.pages, (std::vector<std::string>{"A4: recta", "Legal:", "Letter: recta"}));
+  Handed two;
+  EXPECT_FALSE(qvhost::StreamPageDescriptionFile(pageFile, PageDescriptionOptions(), Recorder(two, 2), error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(two.pages.size(), 2u);
+  std::remove((directory + "/four.png").c_str());
+  std::remove(pageFile.c_str());
+  ::rmdir(directory.c_str());
+}
+
+TEST(PageStreamTest, AFileIsReadInPiecesWithTheLineBoundsOfText) {
+  // Lines at and past the longest a line may be, read from a file in
+  // buffers of their own size, give what the same text gives.
+  const std::string pageFile = TempPath("long.txt");
+  const std::string fits = "rectangle 0 0 1 1" + std::string(65536 - 17, ' ');
+  struct Case {
+    std::string text;
+    const char* error;  // "" when the text reads
+  } cases[] = {
+      {fits + "\n" + fits + "\r\n" + fits, ""},
+      {"page\n" + fits + " \npage", "line 2: the line is longer than 65536 bytes"},
+      {"page\n" + fits + " \r\n", "line 2: the line is longer than 65536 bytes"},
+      {"page\n" + std::string(200000, '#'), "line 2: the line is longer than 65536 bytes"},
+      {"page\n" + std::string(200000, '#') + "\npage", "line 2: the line is longer than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    WriteFile(pageFile, c.text);
+    Handed fromFile, fromText;
+    std::string fileError, textError;
+    const bool file = qvhost::StreamPageDescriptionFile(pageFile, PageDescriptionOptions(), Recorder(fromFile), fileError);
+    const bool text = qvhost::ReadPageDescription(c.text, PageDescriptionOptions(), Recorder(fromText), textError);
+    EXPECT_EQ(text, *c.error == '\0');
+    EXPECT_EQ(textError, c.error);
+    EXPECT_EQ(file, text);
+    EXPECT_EQ(fileError, *c.error == '\0' ? std::string() : pageFile + ": " + c.error);
+    EXPECT_EQ(fromFile.pages, fromText.pages);
+  }
+  std::remove(pageFile.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,421 @@
+// A photo page (one 3600 x 2700 photo-like colour image, 6 x 4.5 inches at
+// 600 dpi) through each printer-language generator, from document start to
+// document end into a channel that only counts, beside the floors of the
+// same rows: one memcpy of the image's rows ("x_memcpy"), zlib level 1 of
+// them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg"); the host's
+// decoding of the photo's PNG file beside zlib's inflating of its
+// compressed stream ("x_inflate"). And a
+// 500-page document of text, vectors and a small image read from its page
+// text a page at a time, each page sent to the PCL 5e generator and let go
+// of before the next is read, beside a memcpy of a Letter page's colour
+// pixels per page ("x_memcpy"). The whole-process figures against another
+// converter are in docs/PERFORMANCE.md (scripts/measure_print.py).
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/ReferencePageJob.h"
+#include "graphics/GBitmap.h"
+#include "graphics/GBrush.h"
+#include "graphics/GClip.h"
+#include "graphics/GPen.h"
+#include "graphics/GRasterGraphic.h"
+#include "host/PngFile.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GGraphicBundle.h"
+#include "model/GSelectionString.h"
+#include "model/GState.h"
+#include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
+#include "pdl/GPcl5e.h"
+#include "pdl/GPostScript.h"
+#include "pdl/cheetah.h"
+
+namespace {
+
+constexpr int32_t kPhotoWidth = 3600;
+constexpr int32_t kPhotoHeight = 2700;
+
+// Top-down rows of red, green and blue: gradients, a soft highlight and a
+// little grain, as a photo's pixels vary.
+const std::vector<uint8_t>& PhotoRows() {
+  static const std::vector<uint8_t> rows = [] {
+    std::vector<uint8_t> rgb(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3);
+    uint32_t noise = 2463534242u;
+    for (int32_t y = 0; y < kPhotoHeight; ++y) {
+      for (int32_t x = 0; x < kPhotoWidth; ++x) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        const double dx = (x - kPhotoWidth * 0.65) / kPhotoWidth;
+        const double dy = (y - kPhotoHeight * 0.35) / kPhotoHeight;
+        const double light = std::exp(-(dx * dx + dy * dy) * 12.0);
+        const double sky = static_cast<double>(y) / kPhotoHeight;
+        const int grain = static_cast<int>(noise % 13) - 6;
+        auto channel = [&](double value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(value) + grain, 0, 255)); };
+        uint8_t* p = &rgb[(static_cast<size_t>(y) * kPhotoWidth + x) * 3];
+        p[0] = channel(60 + 120 * sky + 75 * light);
+        p[1] = channel(90 + 80 * (1 - sky) + 85 * light);
+        p[2] = channel(150 + 60 * std::sin(x * 0.004) + 45 * light);
+      }
+    }
+    return rgb;
+  }();
+  return rows;
+}
+
+// The photo page: the image 1 inch from the imageable origin, one pixel a
+// dot. A page of its own for each run (a generator marks the attributes it
+// has drawn as applied); the pixels are shared.
+std::vector<qvhost::DescribedPage> PhotoPage() {
+  static const GBitmap photo = [] {
+    GBitmapDescription d;
+    d.ownsData = 1;
+    d.dataLength = static_cast<uint32_t>(PhotoRows().size());
+    d.data = new uint8_t[d.dataLength];
+    std::memcpy(d.data, PhotoRows().data(), d.dataLength);
+    d.rowAlignment = 1;
+    d.bounds = GRect(0, 0, kPhotoWidth, kPhotoHeight);
+    d.bitsPerPixel = 24;
+    d.planes = 1;
+    d.componentOrder = 1;
+    return GBitmap(d);
+  }();
+  auto* bundle = new GGraphicBundle;
+  bundle->SetPen(new GNoPen(nullptr));
+  bundle->SetBrush(new GNoBrush(nullptr));
+  bundle->SetClip(new GClipToPage(nullptr));
+  std::vector<qvhost::DescribedPage> pages(1);
+  pages[0].graphics.emplace_back(new GRasterGraphic(photo, GRect(0, 0, kPhotoWidth, kPhotoHeight),
+                                                    GRect(600, 600, 600 + kPhotoWidth, 600 + kPhotoHeight), GBitmap(),
+                                                    bundle, nullptr));
+  return pages;
+}
+
+// The floors of the photo's rows.
+struct PhotoFloors {
+  double memcpy = 0;
+  double zlib1 = 0;
+  double libjpeg = 0;
+};
+
+size_t JpegOfRows(const std::vector<uint8_t>& rgb) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* block = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &block, &size);
+  info.image_width = kPhotoWidth;
+  info.image_height = kPhotoHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 75, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(&rgb[static_cast<size_t>(info.next_scanline) * kPhotoWidth * 3]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(block);
+  return size;
+}
+
+const PhotoFloors& Floors() {
+  static const PhotoFloors floors = [] {
+    const std::vector<uint8_t>& rows = PhotoRows();
+    static std::vector<uint8_t> to(rows.size());
+    static std::vector<uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+    PhotoFloors f;
+    f.memcpy = qvbench::FloorSeconds([&] {
+      std::memcpy(to.data(), rows.data(), rows.size());
+      benchmark::DoNotOptimize(to.data());
+    });
+    f.zlib1 = qvbench::FloorSeconds([&] {
+      uLongf size = static_cast<uLongf>(packed.size());
+      compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 1);
+      benchmark::DoNotOptimize(size);
+    });
+    f.libjpeg = qvbench::FloorSeconds([&] { benchmark::DoNotOptimize(JpegOfRows(rows)); });
+    return f;
+  }();
+  return floors;
+}
+
+// Runs write (one photo-page job; answers its bytes) for the benchmark's
+// iterations and reports the time against each floor.
+template <typename Write>
+void MeasurePhotoJobs(benchmark::State& state, Write write) {
+  const PhotoFloors& floors = Floors();
+  uint64_t bytes = 0;
+  int64_t jobs = 0;
+  const auto started = qvbench::Clock::now();
+  for (auto _ : state) {
+    bytes = write();
+    benchmark::DoNotOptimize(bytes);
+    ++jobs;
+  }
+  const double perJob = qvbench::SecondsSince(started) / static_cast<double>(jobs);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["x_memcpy"] = perJob / floors.memcpy;
+  state.counters["x_zlib1"] = perJob / floors.zlib1;
+  state.counters["x_libjpeg"] = perJob / floors.libjpeg;
+}
+
+GConfiguration* Pcl5Configuration() {
+  const int32_t noId = 0;
+  auto* configuration = new GConfiguration;
+  auto* papers = new MAssociationList(GFeatureIds::kPaperList);
+  papers->Add(
+      new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("#1B&l2A", 2, noId), noId));
+  configuration->AddChild(papers);
+  configuration->AddChild(qvbench::DitherMatrices600());
+  return configuration;
+}
+
+GConfiguration* XlConfiguration() {
+  const int32_t noId = 0;
+  auto* configuration = new GConfiguration;
+  auto* names = new MAssociationList(GFeatureIds::kPaperList);
+  names->Add(new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("LETTER", 0, noId), noId));
+  configuration->AddChild(names);
+  configuration->AddChild(new GValueAttribute(2, &GFeatureIds::kXLProtocolClass));
+  configuration->AddChild(new GValueAttribute(1, &GFeatureIds::kXLProtocolRevision));
+  configuration->AddChild(qvbench::DitherMatrices600());
+  return configuration;
+}
+
+uint64_t Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
+  GPcl5e generator(RWCString("PCL 5e"), nullptr, Pcl5Configuration(), &GFeatureIds::kGeneratorPeripheral, 0,
+                   kAddOnNone, kNoAddOns);
+  generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
+  qvbench::CountingChannel channel;
+  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(150, 100));
+  return channel.bytes;
+}
+
+uint64_t XlJob(const std::vector<qvhost::DescribedPage>& pages) {
+  GCheetah generator(RWCString("PCLXL"), nullptr, XlConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
+                     kAddOnNone, kNoAddOns);
+  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
+  job->AddChild(new GValueAttribute(1, &GFeatureIds::kPrintColorAsGray));
+  job->AddChild(new GValueAttribute(1, &GFeatureIds::kXLRenderMode));
+  qvbench::CountingChannel channel;
+  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(100, 100));
+  return channel.bytes;
+}
+
+uint64_t PostScriptJob(const std::vector<qvhost::DescribedPage>& pages) {
+  GPostScript generator;
+  qvbench::CountingChannel channel;
+  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(100, 100));
+  return channel.bytes;
+}
+
+void BM_PhotoPagePcl5e(benchmark::State& state) {
+  MeasurePhotoJobs(state, [] { return Pcl5Job(PhotoPage()); });
+}
+void BM_PhotoPagePclXl(benchmark::State& state) {
+  MeasurePhotoJobs(state, [] { return XlJob(PhotoPage()); });
+}
+void BM_PhotoPagePostScript(benchmark::State& state) {
+  MeasurePhotoJobs(state, [] { return PostScriptJob(PhotoPage()); });
+}
+BENCHMARK(BM_PhotoPagePcl5e)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPagePclXl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPagePostScript)->Unit(benchmark::kMillisecond);
+
+// ---- The host's decoding of the photo ----
+
+// The photo as a PNG file (zlib level 6 over rows with filter byte 0) and
+// its compressed stream alone.
+struct PhotoPng {
+  std::string path;
+  std::string idat;
+};
+
+const PhotoPng& PhotoPngFile() {
+  static const PhotoPng png = [] {
+    const std::vector<uint8_t>& rgb = PhotoRows();
+    std::string raw;
+    raw.reserve(rgb.size() + kPhotoHeight);
+    for (int32_t y = 0; y < kPhotoHeight; ++y) {
+      raw.push_back('\0');
+      raw.append(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(y) * kPhotoWidth * 3]), kPhotoWidth * 3);
+    }
+    PhotoPng made;
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    made.idat.assign(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(made.idat.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 6);
+    made.idat.resize(size);
+    auto put32 = [](std::string& out, uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const std::string& data) {
+      put32(file, static_cast<uint32_t>(data.size()));
+      const std::string body = std::string(type, 4) + data;
+      file += body;
+      put32(file, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                              static_cast<uInt>(body.size()))));
+    };
+    std::string header;
+    put32(header, kPhotoWidth);
+    put32(header, kPhotoHeight);
+    header += std::string("\x08\x02\0\0\0", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", made.idat);
+    chunk("IEND", std::string());
+    made.path = "/tmp/qv_bench_photo_" + std::to_string(getpid()) + ".png";
+    std::ofstream(made.path, std::ios::binary) << file;
+    return made;
+  }();
+  return png;
+}
+
+// The host's reading of the photo's PNG file into the bitmap's bytes
+// (what the page file's image call does), beside zlib's inflating of the
+// same compressed stream into memory ("x_inflate") and a memcpy of the
+// decoded rows ("x_memcpy").
+void BM_PhotoPngDecode(benchmark::State& state) {
+  const PhotoPng& png = PhotoPngFile();
+  static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
+  const double inflateFloor = qvbench::FloorSeconds([&] {
+    uLongf size = static_cast<uLongf>(rows.size());
+    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
+    benchmark::DoNotOptimize(size);
+  });
+  const double memcpyFloor = Floors().memcpy;
+  int64_t reads = 0;
+  const auto started = qvbench::Clock::now();
+  for (auto _ : state) {
+    std::string why;
+    const PngRoom room = [](int32_t, int32_t) { return rows.data(); };
+    if (!ReadPngInto(png.path, room, &why)) state.SkipWithError(why.c_str());
+    ++reads;
+  }
+  const double perRead = qvbench::SecondsSince(started) / static_cast<double>(reads);
+  state.counters["x_inflate"] = perRead / inflateFloor;
+  state.counters["x_memcpy"] = perRead / memcpyFloor;
+}
+BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
+
+// ---- A 500-page document, a page at a time ----
+
+constexpr int kDocumentPages = 500;
+
+// A 300 x 225 RGB PNG beside the benchmark, made with zlib.
+std::string SmallPng() {
+  static const std::string path = [] {
+    std::string raw;
+    for (int y = 0; y < 225; ++y) {
+      raw.push_back('\0');
+      for (int x = 0; x < 300; ++x) {
+        raw.push_back(static_cast<char>(x * 255 / 300));
+        raw.push_back(static_cast<char>(y * 255 / 225));
+        raw.push_back(static_cast<char>((x + y) & 0xFF));
+      }
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    auto put32 = [](std::string& out, uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const std::string& data) {
+      put32(png, static_cast<uint32_t>(data.size()));
+      const std::string body = std::string(type, 4) + data;
+      png += body;
+      put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                             static_cast<uInt>(body.size()))));
+    };
+    std::string header;
+    put32(header, 300);
+    put32(header, 225);
+    header += std::string("\x08\x02\0\0\0", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", std::string());
+    const std::string file = "/tmp/qv_bench_small_" + std::to_string(getpid()) + ".png";
+    std::ofstream(file, std::ios::binary) << png;
+    return file;
+  }();
+  return path;
+}
+
+// The document's page text: text, vectors and the small image on every
+// page.
+const std::string& DocumentText() {
+  static const std::string text = [] {
+    std::string all;
+    for (int n = 1; n <= kDocumentPages; ++n)
+      all += "page Letter\n"
+             "text 72 90 Arial 24 Page " + std::to_string(n) + " of the document\n"
+             "text 72 120 \"Times New Roman\" 12 Text, vectors and a small image on every page.\n"
+             "colour 0 0 0\npen 2\nrectangle 72 144 216 108\n"
+             "colour 200 30 30\nbrush solid\ncolour 0 0 160\npen 1\nellipse 324 144 216 108\n"
+             "colour 20 140 40\nbrush solid\npen none\npolygon 72 396 180 288 288 396\n"
+             "colour 0 0 0\npen 0.5\npolyline 324 396 360 300 396 396 432 300 468 396\n"
+             "pen 3\nbezier 72 432 150 380 210 500 288 432\n"
+             "image 72 468 144 108 " + SmallPng() + "\n";
+    return all;
+  }();
+  return text;
+}
+
+// Reads the document a page at a time into the PCL 5e generator; the
+// bytes written.
+uint64_t DocumentJob() {
+  GPcl5e generator(RWCString("PCL 5e"), nullptr, Pcl5Configuration(), &GFeatureIds::kGeneratorPeripheral, 0,
+                   kAddOnNone, kNoAddOns);
+  generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
+  qvbench::CountingChannel channel;
+  channel.Open(RWWString(u"bench"));
+  GCountedPtr start(new GDocumentStart(RWWString(u"bench"), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr));
+  static_cast<GDocumentStart*>(start.Pointee())->SetOutputChannel(&channel);
+  generator.Send(static_cast<GCommand*>(start.Pointee()));
+  const qvhost::PageSink send = [&generator](qvhost::DescribedPage& page) {
+    GCountedPtr pageStart(new GPageStart(qvbench::LetterPageState(GShortPoint(150, 100))));
+    generator.Send(static_cast<GCommand*>(pageStart.Pointee()));
+    for (const GCountedPtr& graphic : page.graphics)
+      if (auto* command = dynamic_cast<GCommand*>(graphic.Pointee())) generator.Send(command);
+    GCountedPtr pageEnd(new GPageEnd);
+    generator.Send(static_cast<GCommand*>(pageEnd.Pointee()));
+    return true;
+  };
+  std::string error;
+  if (!qvhost::ReadPageDescription(DocumentText(), qvhost::PageDescriptionOptions{}, send, error)) {
+    std::fprintf(stderr, "the document does not read: %s\n", error.c_str());
+    std::abort();
+  }
+  GCountedPtr end(new GDocumentEnd);
+  generator.Send(static_cast<GCommand*>(end.Pointee()));
+  return channel.bytes;
+}
+
+void BM_DocumentOf500PagesPcl5e(benchmark::State& state) {
+  qvbench::MeasureJobsPerPage(state, kDocumentPages, [] { return DocumentJob(); });
+}
+BENCHMARK(BM_DocumentOf500PagesPcl5e)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
