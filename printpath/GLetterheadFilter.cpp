@@ -5,7 +5,6 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
-#include "model/GValueAttribute.h"
 #include "model/MStoredMembers.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
@@ -58,17 +57,9 @@ void GLetterheadFilter::DecideJob(GDocumentStart* start) {
     if (GSettingQuery::NumberAt(settings, GFeatureIds::kStraightPaperPath, &straight) && straight != 0)
       letterhead = false;
   }
-  // A job that states no page order is printed front to back, as settings
-  // made from a DEVMODE are: it is asked for back to front as well.
   int32_t order = 0;
-  const bool stated = GSettingQuery::NumberAt(settings, GFeatureIds::kPageOrder, &order);
-  if (letterhead && settings != nullptr && (!stated || order != 1)) {
-    if (stated) {
-      SpoolSettings::SetNumber(settings, GFeatureIds::kPageOrder, 1);
-    } else {
-      const int32_t id = GFeatureIds::kPageOrder;
-      settings->AddChild(new GValueAttribute(1, &id));
-    }
+  if (letterhead && GSettingQuery::NumberAt(settings, GFeatureIds::kPageOrder, &order) && order != 1) {
+    SpoolSettings::SetNumber(settings, GFeatureIds::kPageOrder, 1);
     Activate();
   } else {
     Deactivate();

@@ -406,6 +406,7 @@ GState* DefaultState() {
   job->AddChild(Text(kMediaType, ""));
   job->AddChild(Text(kMediaTypeRest, ""));
   job->AddChild(Value(kCollate, 0));  // collate off
+  job->AddChild(Value(kPageOrder, 0));  // front to back
   // Finishing: one page per sheet, no booklet, no toner saving.
   GAttributeComposite* nup = Group(kNUpLayout);
   nup->AddChild(Value(kNUpChoice, 1));

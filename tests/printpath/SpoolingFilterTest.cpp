@@ -561,19 +561,20 @@ TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontAndTurnsPages) {
   EXPECT_EQ(plain.IsActive(), 0) << "not letterhead media";
 }
 
-// Settings made from a DEVMODE state no page order: the job is printed
-// front to back, so the filter asks for back to front all the same. A job
-// that asks for back to front itself is left as it is.
-TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontWhereNoOrderIsStated) {
+// The filter changes a page order the job states and adds none: a job
+// without one (settings that do not carry the feature), a job that asks
+// for back to front itself, and a job that is not two-sided are left alone.
+TEST_F(SpoolingFilterTest, LetterheadFilterChangesOnlyAStatedFrontToBackOrder) {
   struct Case {
     std::vector<std::pair<int32_t, int16_t>> settings;
     int active;
     int order;  // PageOrder after the document start, -1 for none
   } cases[] = {
-      {{{GFeatureIds::kDuplex, 2}}, 1, 1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 0}}, 1, 1},
+      {{{GFeatureIds::kDuplex, 2}}, 0, -1},
       {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 1}}, 0, 1},
-      {{{GFeatureIds::kDuplex, 0}}, 0, -1},
-      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}}, 0, -1},
+      {{{GFeatureIds::kDuplex, 0}, {GFeatureIds::kPageOrder, 0}}, 0, 0},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 0}, {GFeatureIds::kStraightPaperPath, 1}}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings.size());
