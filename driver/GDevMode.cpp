@@ -355,15 +355,21 @@ void GDevMode::ShareSettings(std::shared_ptr<const GAttributeComposite> settings
   sharedSettings_ = std::move(settings);
 }
 
+GAttributeComposite* GDevMode::SettingsToRead() const {
+  if (settings_ != nullptr) return settings_;
+  // The lookups take no const tree, but only read it.
+  return const_cast<GAttributeComposite*>(sharedSettings_.get());
+}
+
 int16_t GDevMode::GetXResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(OwnSettings(), kXResolution, &value);
+  GSettingValue::Get16(SettingsToRead(), kXResolution, &value);
   return value;
 }
 
 int16_t GDevMode::GetYResolution() {
   int16_t value = 0;
-  GSettingValue::Get16(OwnSettings(), kYResolution, &value);
+  GSettingValue::Get16(SettingsToRead(), kYResolution, &value);
   return value;
 }
 

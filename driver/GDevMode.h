@@ -157,6 +157,10 @@ class GDevMode {
   int SettlePublicFields(const uint8_t* appliedFrom);
   // The settings: the object's own, or shared ones until they are needed.
   GAttributeComposite* OwnSettings();
+  // The settings for a lookup that changes nothing: the own ones, or the
+  // shared ones without copying them (a check of a DEVMODE reads the
+  // resolution of settings it never changes).
+  GAttributeComposite* SettingsToRead() const;
   GAttributeComposite* settings_ = nullptr;
   std::shared_ptr<const GAttributeComposite> sharedSettings_;
   int emfFlag_ = 0;

@@ -102,10 +102,15 @@ bool RWRingFreeList::IsSoundNode(const RWFreeListNode& node) const {
 }
 
 // The number of nodes a ring can have: every node but the first lies inside
-// the space handed out (a node read from anywhere else is refused), so a
-// walk longer than this is going round a damaged ring.
-uint32_t RWRingFreeList::RingLimit() const {
-  return static_cast<uint32_t>(manager_->endOfSpace_ / layout_.nodeSize) + 1;
+// the space handed out (a node read from anywhere else is refused) and
+// inside the file (a node beyond it cannot be read), so a walk longer than
+// this is going round a damaged ring. The header's end of space alone is no
+// bound: a damaged header may claim nearly 2 GB, and a ring of two nodes
+// would then be walked millions of times before the walk gave up. Asked
+// only when a walk moves on from the node it started at.
+uint32_t RWRingFreeList::RingLimit() {
+  const int64_t space = std::min<int64_t>(manager_->endOfSpace_, manager_->RealSpace());
+  return static_cast<uint32_t>(std::max<int64_t>(space, 0) / layout_.nodeSize) + 1;
 }
 
 bool RWRingFreeList::Load(int32_t nodeOffset) {
@@ -223,9 +228,10 @@ bool RWRingFreeList::RemoveEmptyNode() {
     freed = loaded_;
     const int32_t after = node_.next;
     if (!Load(first)) return false;
-    const uint32_t limit = RingLimit();
+    uint32_t limit = 0;
     uint32_t steps = 0;
     while (node_.next != freed) {
+      if (steps == 0) limit = RingLimit();
       if (++steps > limit || node_.next == first) {
         manager_->RaiseDamaged();
         return false;
@@ -282,7 +288,7 @@ RWRingFreeList::Fit RWRingFreeList::TryInsert(RWFreeListNode& node, int32_t offs
 
 bool RWRingFreeList::InsertHole(int32_t offset, int32_t size) {
   const int32_t start = loaded_;
-  const uint32_t limit = RingLimit();
+  uint32_t limit = 0;
   uint32_t steps = 0;
   for (;;) {
     switch (TryInsert(node_, offset, size)) {
@@ -295,6 +301,7 @@ bool RWRingFreeList::InsertHole(int32_t offset, int32_t size) {
         break;
     }
     if (node_.next == start) break;
+    if (steps == 0) limit = RingLimit();
     if (++steps > limit) {
       manager_->RaiseDamaged();
       return false;
@@ -548,6 +555,14 @@ void RWFileSpaceManager::Open() {
     return;
   }
   freeList_ = list.release();
+}
+
+int64_t RWFileSpaceManager::RealSpace() {
+  int64_t space = SeekToEnd() ? CurrentOffset() : -1;
+  // Without the file's length the header's word is all there is.
+  if (space < 0) return endOfSpace_;
+  if (pendingFrom_ < pendingWords_.size()) space = std::max(space, pendingWords_.back().first + 4);
+  return space;
 }
 
 int32_t RWFileSpaceManager::DataStart() const {

@@ -84,7 +84,7 @@ class RWRingFreeList : public RWFreeList {
   Fit TryInsert(RWFreeListNode& node, int32_t offset, int32_t size) const;
   bool IsSoundNode(const RWFreeListNode& node) const;
   bool IsNodeOffset(int64_t nodeOffset) const;
-  uint32_t RingLimit() const;
+  uint32_t RingLimit();
 
   RWFileSpaceManager* manager_;
   const RWFreeListLayout& layout_;
@@ -147,6 +147,10 @@ class RWFileSpaceManager : public RWBinaryFile {
   void Open();
   // Offset where blocks may start: after the header and the first node.
   int32_t DataStart() const;
+  // The bytes the file holds, or will hold once the words waiting are
+  // written: its length as the stream sees it (its buffer included) or the
+  // end of the last word waiting, whichever lies further.
+  int64_t RealSpace();
   bool SetEndOfSpace(int64_t end);
 
   // Positioned transfers of raw bytes; each raises SEEKERR, READERR or

@@ -10,8 +10,10 @@
 #                 run k of a batch takes the k-th core of the list.
 # Each target's output goes to build/test/tests/fuzz/fuzz-<name>.log, what
 # it finds to build/test/tests/fuzz/findings-<name>/; the script ends with
-# one line a target (its runs and rate) and fails when any target found
-# something.
+# one line a target (its runs, its rate per second of the clock as libFuzzer
+# gives it, and its rate per second of the processor time it was given,
+# which a machine shared with other work lowers far less) and fails when any
+# target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -31,8 +33,11 @@ run() {
   mkdir -p "$dir/corpus-$name" "$dir/findings-$name"
   local seeds=()
   [ -d "tests/fuzz/corpus/$name" ] && seeds+=("tests/fuzz/corpus/$name")
-  "${pin[@]}" "$dir/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$dir/findings-$name/" "$dir/corpus-$name" "${seeds[@]}" >"$dir/fuzz-$name.log" 2>&1
+  local TIMEFORMAT='%U %S' status=0
+  { time "${pin[@]}" "$dir/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$dir/findings-$name/" "$dir/corpus-$name" "${seeds[@]}" >"$dir/fuzz-$name.log" 2>&1 || status=$?; } \
+    2>"$dir/time-$name"
+  return $status
 }
 
 failed=0
@@ -51,7 +56,8 @@ for name in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz-$name.log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/fuzz-$name.log" | tail -1)
   found=$(find "$dir/findings-$name" -type f | wc -l)
-  echo "$name: ${runs:-?} runs, ${rate:-?}/s, $found findings"
+  cpu=$(awk -v runs="${runs:-0}" '{ t = $1 + $2; printf "%d", (t > 0 ? runs / t : 0) }' "$dir/time-$name" 2>/dev/null || true)
+  echo "$name: ${runs:-?} runs, ${rate:-?}/s, ${cpu:-?}/s of processor time, $found findings"
   [ "$found" -eq 0 ] || failed=1
 done
 exit $failed

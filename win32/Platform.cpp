@@ -3,6 +3,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "win32/Kernel.h"
 #include "w32detail/Kernel.h"
@@ -12,7 +14,9 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::vector<std::function<void()>> resets;
-  std::map<std::string, std::deque<DWORD>> failures;
+  // Looked up by the function's name as it is, without a string made for
+  // every call of every function.
+  std::map<std::string, std::deque<DWORD>, std::less<>> failures;
 };
 
 Registry& registry() {
@@ -34,7 +38,7 @@ bool ShouldFail(const char* function) {
   DWORD error;
   {
     std::lock_guard<std::mutex> g(r.mutex);
-    auto it = r.failures.find(function);
+    auto it = r.failures.find(std::string_view(function));
     if (it == r.failures.end() || it->second.empty()) return false;
     error = it->second.front();
     it->second.pop_front();

@@ -80,20 +80,13 @@ std::u16string_view View(LPCWSTR s) {
   return std::u16string_view(s, n);
 }
 
-// Splits a key path into its names. A leading backslash, or an empty name
-// inside the path, is refused; one trailing backslash is tolerated.
-LONG SplitPath(std::u16string_view path, std::vector<std::u16string_view>* parts) {
-  parts->clear();
-  if (path.empty()) return ERROR_SUCCESS;
-  if (path.front() == u'\\') return ERROR_BAD_PATHNAME;
-  size_t start = 0;
-  while (start < path.size()) {
-    size_t end = path.find(u'\\', start);
-    if (end == std::u16string_view::npos) end = path.size();
-    if (end == start) return ERROR_BAD_PATHNAME;
-    parts->push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
+// Checks a key path before anything is looked up or made: a leading
+// backslash, or an empty name inside the path, is refused; one trailing
+// backslash is tolerated.
+LONG CheckPath(std::u16string_view path) {
+  if (!path.empty() && path.front() == u'\\') return ERROR_BAD_PATHNAME;
+  for (size_t i = 1; i < path.size(); ++i)
+    if (path[i] == u'\\' && path[i - 1] == u'\\') return ERROR_BAD_PATHNAME;
   return ERROR_SUCCESS;
 }
 
@@ -122,22 +115,30 @@ LONG FromHandle(RegistryState& s, HKEY key, std::shared_ptr<Key>* out, REGSAM* a
 }
 
 // Walks the path from `base`; with `create` set, missing keys are made.
+// Every registry and printer-data call walks a path, so the names are
+// folded one at a time into one string instead of each into its own.
 LONG Walk(std::shared_ptr<Key> base, std::u16string_view path, bool create, std::shared_ptr<Key>* out,
           bool* created) {
-  std::vector<std::u16string_view> parts;
-  LONG r = SplitPath(path, &parts);
+  LONG r = CheckPath(path);
   if (r != ERROR_SUCCESS) return r;
   if (created) *created = false;
   std::shared_ptr<Key> k = std::move(base);
-  for (auto part : parts) {
-    std::u16string folded = Fold(part);
+  std::u16string folded;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    const std::u16string_view part = path.substr(start, end - start);
+    start = end + 1;
+    folded.assign(part);
+    for (auto& c : folded) c = w32detail::UpcaseChar(c);
     auto it = k->subkeys.find(folded);
     if (it == k->subkeys.end()) {
       if (!create) return ERROR_FILE_NOT_FOUND;
       auto child = std::make_shared<Key>();
       child->name = std::u16string(part);
       child->parent = k.get();
-      it = k->subkeys.emplace(std::move(folded), std::move(child)).first;
+      it = k->subkeys.emplace(folded, std::move(child)).first;
       if (created) *created = true;
     }
     k = it->second;

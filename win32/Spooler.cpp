@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "win32/Kernel.h"
 #include "w32detail/Kernel.h"
@@ -122,10 +123,15 @@ std::u16string_view SpoolerView(LPCWSTR s) {
 // The printer-data key: backslashes of a connection's name become commas,
 // as the registry keeps such names.
 std::u16string DataKey(const std::u16string& printer) {
-  std::u16string name = printer;
-  for (auto& c : name)
-    if (c == u'\\') c = u',';
-  return u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + name + u"\\PrinterDriverData";
+  static constexpr std::u16string_view kHead = u"System\\CurrentControlSet\\Control\\Print\\Printers\\";
+  static constexpr std::u16string_view kTail = u"\\PrinterDriverData";
+  // Built in one allocation: every printer-data call makes one.
+  std::u16string key;
+  key.reserve(kHead.size() + printer.size() + kTail.size());
+  key.append(kHead);
+  for (char16_t c : printer) key.push_back(c == u'\\' ? u',' : c);
+  key.append(kTail);
+  return key;
 }
 
 Printer* FindPrinter(SpoolerState& s, std::u16string_view name) {

@@ -30,6 +30,9 @@ const char16_t kPrinter[] = u"Fuzz Printer";
 
 void Trap(const RWLibraryError&) { __builtin_trap(); }
 
+// The printer and the services are set up once for the run; each input
+// leaves the printer's data as it found it (see Cleanup), so that no value
+// of one input is read by the next and every input is judged alone.
 struct Setup {
   Setup() {
     RWRegisterLibraryClasses();
@@ -42,6 +45,26 @@ struct Setup {
     services.instance.printerName = [](GDriverInstance*) { return RWWString(kPrinter); };
     services.instance.printerConfiguration = [](GDriverInstance*) -> MPersistentObject* { return nullptr; };
     InstallUpwardServices(services);
+    w32test::Reset();
+    w32test::PrinterSetup printer;
+    printer.name = kPrinter;
+    printer.driverName = u"QV Fuzz";
+    w32test::AddPrinter(printer);
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(kPrinter, &handle, &all)) __builtin_trap();
+  }
+  HANDLE handle = nullptr;
+};
+
+// Deletes every value of the printer's data when the input is done with it,
+// whichever way it ends. The values go within the input that made them, so
+// an input frees what it allocated and the leak check has no reason to run
+// it again.
+struct Cleanup {
+  HANDLE printer;
+  ~Cleanup() {
+    for (const std::u16string& name : w32test::PrinterDataNames(kPrinter))
+      if (DeletePrinterDataW(printer, name.c_str()) != ERROR_SUCCESS) __builtin_trap();
   }
 };
 
@@ -60,16 +83,12 @@ RWWString ChunkName(unsigned i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
-  w32test::Reset();
-  w32test::PrinterSetup printer;
-  printer.name = kPrinter;
-  printer.driverName = u"QV Fuzz";
-  w32test::AddPrinter(printer);
+  if (size < 2) return 0;
+  const Cleanup cleanup{setup.handle};
   GOSFactory* factory = GOSFactory::GetInstance();
   // Any non-null instance; its printer name comes from the accessor.
   auto* instance = reinterpret_cast<GDriverInstance*>(&setup);
 
-  if (size < 2) return 0;
   uint32_t count = data[0];
   size_t at = 2;
   if ((data[1] & 1) != 0 && size >= 6) {

@@ -3,7 +3,10 @@
 // header (so that the records themselves are reached). Damaged input must
 // only give null or a tree rebuilt over the defaults: no crash, hang,
 // over-read, unbounded allocation or leak, and no error may reach the error
-// handler. A tree that does decode must encode again and decode from that.
+// handler. A tree that does decode must encode again and decode from that;
+// that check, which costs more than the decoding itself, is made in one mode
+// per input, chosen by the input's length, so that both modes are checked
+// over the run at half the cost of every input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -104,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   framed.insert(framed.end(), data, data + size);
   for (int16_t selector = 0; selector < 2; ++selector) {
     MPersistentObject* root = DecodeBytes(*codec, framed.data(), framed.size(), selector);
-    if (root != nullptr) CheckEncodesAgain(*codec, root, selector);
+    if (root != nullptr && selector == static_cast<int16_t>(size % 2)) CheckEncodesAgain(*codec, root, selector);
     delete root;
     delete DecodeBytes(*codec, data, size, selector);
   }

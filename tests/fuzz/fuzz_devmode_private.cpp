@@ -5,7 +5,10 @@
 // area of a valid driver DEVMODE, or as the content of the settings area
 // (compressed with zlib first, so that the framing and compact readers are
 // reached). Nothing may crash, over-read, leak or reach the error handler,
-// and the object must keep usable settings.
+// and the object must keep usable settings. The device and its DEVMODE
+// object are made once for the run; each input starts from the same state
+// of the object (see Device::kept), so that it is judged alone.
+#include <sanitizer/asan_interface.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -34,7 +37,32 @@ struct Device {
   // every check of every input.
   std::unique_ptr<GSpoolerFormServices::FormListHold> forms;
   std::unique_ptr<qvtest::TestDevMode> devMode;
+  // The object's state once it is set up, put back after every input.
+  qvtest::TestDevMode::Kept kept;
   std::vector<uint8_t> valid;  // a DEVMODE the driver wrote
+};
+
+// The room for a whole DEVMODE from outside, made once for the run: its two
+// 16-bit sizes reach 128 KB, and clearing and mapping that much for every
+// input cost more than the input's own work. Each DEVMODE lies at the front
+// of the room and everything after its stated end is poisoned while the
+// input runs, so a read past that end is caught as it is on a buffer of
+// exactly that size.
+class WholeRoom {
+ public:
+  static constexpr size_t kSize = 2 * 0xFFFF + PA::kHeadSize;
+  WholeRoom() : bytes_(new uint8_t[kSize]) {}
+  // The DEVMODE of extent bytes: the given bytes, then zeros.
+  uint8_t* Fill(const uint8_t* from, size_t length, size_t extent) {
+    std::memcpy(bytes_.get(), from, std::min(length, extent));
+    if (length < extent) std::memset(bytes_.get() + length, 0, extent - length);
+    ASAN_POISON_MEMORY_REGION(bytes_.get() + extent, kSize - extent);
+    return bytes_.get();
+  }
+  void Release() { ASAN_UNPOISON_MEMORY_REGION(bytes_.get(), kSize); }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
 };
 
 // zlib's compress on one deflate state for the whole run: setting a state up
@@ -66,19 +94,25 @@ Device* MakeDevice(int codecMode) {
   if (device->devMode->SetSettings(settings.get()) != 1) __builtin_trap();
   device->valid.resize(PA::kTotalSize);
   device->devMode->CopyTo(reinterpret_cast<DEVMODEW*>(device->valid.data()));
+  device->kept = device->devMode->Keep();
   return device;
 }
 
-void Exercise(Device& device, std::vector<uint8_t>& dm) {
-  auto* in = reinterpret_cast<DEVMODEW*>(dm.data());
-  GNT40DevMode& devMode = *device.devMode;
-  devMode.IsCompatible(in);
-  // The current form is read by LoadFrom below; the old forms here.
-  for (int flags : {1, 5}) delete devMode.ReadPrivate(in, flags);
+void Exercise(Device& device, uint8_t* dm) {
+  auto* in = reinterpret_cast<DEVMODEW*>(dm);
+  qvtest::TestDevMode& devMode = *device.devMode;
+  // LoadFrom below reads the private area of a DEVMODE that carries this
+  // driver's (in the current form, then in the old ones when that fails);
+  // the old forms of any other DEVMODE are read here, as ReadPrivate reads
+  // them for any caller. Reading them twice for every input doubled the
+  // cost of the commonest inputs for no path of their own.
+  if (devMode.IsCompatible(in) == 0)
+    for (int flags : {1, 5}) delete devMode.ReadPrivate(in, flags);
   uint32_t bad = 0;
   devMode.Validate(nullptr, in, 1, &bad);
   devMode.IsEqual(in);
   if (devMode.LoadFrom(in) != 1 || devMode.GetSettings() == nullptr) __builtin_trap();
+  devMode.Restore(device.kept);
 }
 
 }  // namespace
@@ -98,33 +132,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t length = size - 1;
   Device& device = *devices[control & 1];
 
-  std::vector<uint8_t> dm;
   switch ((control >> 1) % 3) {
     case 0: {
       // The whole DEVMODE: the buffer ends where dmSize + dmDriverExtra say.
-      std::vector<uint8_t> head(PA::kHeadSize, 0);
-      std::memcpy(head.data(), rest, std::min(length, head.size()));
-      const size_t extent = std::max(PA::kHeadSize, PA::Extent(head.data()));
-      dm.assign(extent, 0);
-      std::memcpy(dm.data(), rest, std::min(length, extent));
+      static WholeRoom& room = *new WholeRoom;
+      uint8_t head[PA::kHeadSize] = {};
+      std::memcpy(head, rest, std::min(length, sizeof head));
+      const size_t extent = std::max(PA::kHeadSize, PA::Extent(head));
+      Exercise(device, room.Fill(rest, length, extent));
+      room.Release();
       break;
     }
     case 1: {
       // Over the private part of a valid DEVMODE.
-      dm = device.valid;
+      std::vector<uint8_t> dm = device.valid;
       std::memcpy(dm.data() + PA::kPublicSize, rest, std::min(length, PA::kDriverExtra));
+      Exercise(device, dm.data());
       break;
     }
     default: {
       // The settings content, compressed by zlib into the settings area.
-      dm = device.valid;
+      std::vector<uint8_t> dm = device.valid;
       std::vector<uint8_t> out;
       if (!Compress(rest, length, out) || out.size() > PA::kSettingsCapacity) return 0;
       std::memcpy(dm.data() + PA::kSettingsOffset, out.data(), out.size());
       PA::SetWord(dm.data(), PA::kSettingsLengthOffset, static_cast<uint16_t>(out.size()));
+      Exercise(device, dm.data());
       break;
     }
   }
-  Exercise(device, dm);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -213,7 +214,7 @@ TEST_F(RWFileSpaceManagerTest, WaitingWordsReachTheFileAtFlushAndClosingAndGoWit
   {
     // The same steps, flushed before closing.
     w32test::Reset();
-    ASSERT_TRUE(w32test::MakeDirectories(u"C:\Temp"));
+    ASSERT_TRUE(w32test::MakeDirectories(u"C:\\Temp"));
     RWFileSpaceManager heap(kFileSpaceManagerPath);
     std::vector<int32_t> blocks;
     for (int i = 0; i < 80; ++i) blocks.push_back(heap.Allocate(8 + 4 * (i % 5)));
@@ -412,6 +413,51 @@ TEST_F(RWFileSpaceManagerTest, DamagedFreeListFailsCleanly) {
       EXPECT_EQ(big, -1);
     }
   }
+}
+
+// The read system calls this process has made so far (the kernel's count),
+// or -1 where the kernel does not tell.
+long long ReadCallsSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return -1;
+}
+
+// A header whose end of space was damaged to nearly 2 GB over a free list
+// whose second and third nodes point at each other: a walk that takes the
+// header's word for the size of the heap goes round the two nodes millions
+// of times before it gives up. The heap is no bigger than its file, so the
+// walk stops after a few dozen nodes. The two nodes lie 8 KB apart, so that
+// every load of one is a read of the file.
+TEST_F(RWFileSpaceManagerTest, RingUnderAHugeDamagedEndIsLeftAfterAFewLoads) {
+  constexpr int32_t kNode = 268;
+  constexpr int32_t kA = 12 + kNode;
+  constexpr int32_t kB = kA + 8192;
+  std::string file(static_cast<size_t>(kB + kNode), '\0');
+  FileSpaceManagerPutWordAt(file, 0, -1);
+  FileSpaceManagerPutWordAt(file, 4, 0x7FFFFF00);
+  FileSpaceManagerPutWordAt(file, 8, kNode);
+  for (const auto& [node, next] : {std::pair{12, kA}, std::pair{kA, kB}, std::pair{kB, kA}}) {
+    file[static_cast<size_t>(node)] = 0x35;
+    file[static_cast<size_t>(node) + 1] = 0x12;
+    FileSpaceManagerPutWordAt(file, static_cast<size_t>(node) + 264, next);
+  }
+  ASSERT_TRUE(w32test::PutFile(kFileSpaceManagerWidePath, file));
+
+  qvtest::ScopedErrorCapture capture;
+  RWFileSpaceManager heap(kFileSpaceManagerPath);
+  ASSERT_TRUE(capture.Texts().empty());
+  const long long before = ReadCallsSoFar();
+  if (before < 0) GTEST_SKIP() << "the kernel does not count this process's reads";
+  EXPECT_EQ(heap.Allocate(5000), -1);
+  const long long reads = ReadCallsSoFar() - before;
+  ASSERT_EQ(capture.Texts().size(), 1u);
+  EXPECT_EQ(capture.Texts().front(), "[READERR] Read error");
+  // One read a node, and the file holds at most 33 nodes of 268 bytes.
+  EXPECT_LT(reads, 100);
 }
 
 TEST_F(RWFileSpaceManagerTest, ReleaseOfAnOffsetOutsideTheHeapOrTwiceIsRefused) {

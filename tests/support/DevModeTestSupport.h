@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,36 @@ class TestDevMode : public GNT40DevMode {
   int IsUsable() override { return 1; }
   int GetSpecVersion() override { return 0x0401; }
   using GDevMode::GetCodecMode;
+
+  // What the object holds that a DEVMODE loaded into it changes: its
+  // buffer, its settings, the private area it remembers restoring and its
+  // flags. Restore puts a kept state back in a few copies (the settings
+  // are shared until they are asked for or changed); the codec keeps the
+  // default tree it made, which depends on the instance alone.
+  struct Kept {
+    std::vector<uint8_t> buffer;
+    std::shared_ptr<const GAttributeComposite> settings;
+    std::shared_ptr<const RestoredArea> restored;
+    int loadedFromPrinter = 0;
+    int emf = 0;
+  };
+  Kept Keep() {
+    Kept kept;
+    kept.buffer.assign(Buffer(), Buffer() + DevmodePrivateArea::kTotalSize);
+    if (GAttributeComposite* settings = GetSettings())
+      kept.settings.reset(static_cast<GAttributeComposite*>(settings->DeepCopy()));
+    kept.restored = Restored();
+    kept.loadedFromPrinter = IsLoadedFromPrinter();
+    kept.emf = IsEmfFlagSet();
+    return kept;
+  }
+  void Restore(const Kept& kept) {
+    std::copy(kept.buffer.begin(), kept.buffer.end(), Buffer());
+    ShareSettings(kept.settings);
+    SetRestored(kept.restored);
+    SetLoadedFromPrinter(kept.loadedFromPrinter);
+    SetEmfFlag(kept.emf);
+  }
 };
 
 // DEVMODE bytes and fields.
