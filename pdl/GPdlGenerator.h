@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "model/GCountedPtr.h"
+#include "model/GFeatureIds.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
@@ -36,8 +37,8 @@ class GPaint;
 constexpr RWClassID GPdlGeneratorClassId = 765;
 
 // Feature ids the base reads in the generator's configuration.
-constexpr int32_t GDriverWorkSpaceSettingId = 202;  // DriverWorkSpaceSetting, hundredths of a megabyte
-constexpr int32_t GDeviceFontListId = 414;          // the device-font lists
+constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
+constexpr int32_t GDeviceFontListId = GFeatureIds::kDeviceFontLists;
 
 class GPdlGenerator : public GPeripheralComposite {
  public:

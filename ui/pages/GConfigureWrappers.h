@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "win32/Types.h"
@@ -188,8 +189,8 @@ class GIgnoreCollationWrapper : public GConfigureCheckWrapper {
 
 class GAltLetterheadAccessor : public GKeyedFeatureAccessor {
  public:
-  static constexpr int32_t kTipAvailability = 0x400000F9;
-  static constexpr int32_t kTipReason = 0x400000FA;
+  static constexpr int32_t kTipAvailability = GFeatureIds::kConfigureTipAvailability;
+  static constexpr int32_t kTipReason = GFeatureIds::kConfigureTipReason;
   static constexpr int kExplanation = 5310;
   explicit GAltLetterheadAccessor(GUISession* session);
   // Puts the mode's explanation into the tip; 0.

@@ -24,7 +24,6 @@ constexpr int16_t kAccessoryAutomaticSource = 19;
 constexpr int16_t kAutoConfigured = 2;
 // The rule value the Finishing page's stapling follows; reset with the
 // output accessory.
-constexpr int32_t kStaplingRuleValue = 0x4000005A;
 // Option keys an output device may have.
 constexpr int16_t kLastOptionKey = 32;
 

@@ -31,9 +31,6 @@ struct QualityPresetPair {
 
 using namespace GFeatureIds;
 
-constexpr int32_t kQualityPreset2Label = 550;
-constexpr int32_t kQualityCompared702 = 702;
-constexpr int32_t kQualityPreset704 = 704;
 constexpr int16_t kZepOn = 4;
 
 const QualityPresetPair kQualityPairs[] = {

@@ -54,9 +54,9 @@ class GQuickSetAccessor : public GFeatureAccessor {
 
   // Settings ids the quick sets use.
   static constexpr int32_t kSelectedName = GFeatureIds::kModelEntryName;
-  static constexpr int32_t kTypedNotSaved = 377;
-  static constexpr int32_t kAdminDefaultName = 1003;
-  static constexpr int32_t kDefaultOutputBinChoice = 1004;
+  static constexpr int32_t kTypedNotSaved = GFeatureIds::kQuickSetTypedNotSaved;
+  static constexpr int32_t kAdminDefaultName = GFeatureIds::kAdminDefaultQuickSetName;
+  static constexpr int32_t kDefaultOutputBinChoice = GFeatureIds::kDefaultOutputBinChoice;
   // Model ids: the template of the settings a quick set restores and the
   // model's own quick sets with the string id of their names.
   static constexpr int32_t kTemplate = GFeatureIds::kModelEntryList;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
@@ -42,9 +43,9 @@ class GWatermarkAccessor : public GFeatureAccessor {
   static constexpr int16_t kDefaultShade = 224;
 
   // UI-state keys.
-  static constexpr int32_t kNewTipAvailability = 0x4000005E;
-  static constexpr int32_t kNewTipReason = 0x4000005F;
-  static constexpr int32_t kEditAvailability = 0x400000E2;
+  static constexpr int32_t kNewTipAvailability = GFeatureIds::kWatermarkNewTipAvailability;
+  static constexpr int32_t kNewTipReason = GFeatureIds::kWatermarkNewTipReason;
+  static constexpr int32_t kEditAvailability = GFeatureIds::kWatermarkEditAvailability;
   static constexpr int32_t kStateKeyLow = 0x4000006E;
   static constexpr int32_t kStateKeyHigh = 0x4000006D;
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GListBox.h"
@@ -24,7 +25,7 @@ class GWatermarkEditButtonWrapper : public GWrapper {
   static constexpr int16_t kDialog = 5000;
   static constexpr int16_t kDialogHelp = 522;
   // UI-state value: non-zero when the user may not save system settings.
-  static constexpr int32_t kNoSystemSave = 0x40000049;
+  static constexpr int32_t kNoSystemSave = GFeatureIds::kWatermarkNoSystemSave;
 
   GWatermarkEditButtonWrapper(GWatermarkAccessor* accessor, const GControlRow* table);
   ~GWatermarkEditButtonWrapper() override;

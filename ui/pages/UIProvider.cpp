@@ -59,8 +59,6 @@ namespace {
 
 using namespace GFeatureIds;
 
-constexpr int32_t kPostScriptPageEnabled = 592;
-constexpr int32_t kOutputDeviceOption = 213;
 constexpr int16_t kDiscovered = 2;
 // Bins of an output accessor that become its named bins.
 constexpr int16_t kFirstNamedBinType = 4;
@@ -347,7 +345,7 @@ MPersistentObject* PrinterConfiguration(GUIData* data) {
 
 void TakeOutputDevice(GAttributeComposite* options, GPaperHandlingDevice* device) {
   SetTextIn(options, kAccessoryOutputBins, device->GetName());
-  SetValueIn(options, kOutputDeviceOption, device->GetSelectedOption());
+  SetValueIn(options, kOutputAccessoryMode, device->GetSelectedOption());
   auto* bins = dynamic_cast<GAttributeComposite*>(options->FindById(kDiscoveredBinNames));
   if (bins == nullptr) {
     bins = new GAttributeComposite(&kDiscoveredBinNames);
