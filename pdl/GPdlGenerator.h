@@ -18,6 +18,7 @@
 
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
@@ -34,7 +35,7 @@ struct GFontMetrics;
 class GGlyphCodeAllocator;
 class GPaint;
 
-constexpr RWClassID GPdlGeneratorClassId = 765;
+constexpr RWClassID GPdlGeneratorClassId = GGeneratorClassIds::kGenerator;
 
 // Feature ids the base reads in the generator's configuration.
 constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
