@@ -2,6 +2,7 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "resources/ControlIds.h"
 #include "ui/framework/GDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -102,8 +103,14 @@ void GPagesPerSheetRule::LayOutGroup() {
     int offset;
   };
   const int firstOffset = ReadInt(kStaplerInstalled) == 1 ? 18 : 12;
-  const Move moves[] = {{3015, 3027, firstOffset}, {3016, 3015, 0}, {3018, 3015, 0},  {3017, 3015, 1},
-                        {3019, 3015, 16},          {3040, 3019, 12}, {3041, 3040, 10}};
+  using namespace ControlIds;
+  const Move moves[] = {{kPagesPerSheetEdit, kStapleCheck, firstOffset},
+                        {kPagesPerSheetArrows, kPagesPerSheetEdit, 0},
+                        {kPagesPerSheetTip, kPagesPerSheetEdit, 0},
+                        {kPagesPerSheetLabel, kPagesPerSheetEdit, 1},
+                        {kPageBordersCheck, kPagesPerSheetEdit, 16},
+                        {kPageOrderLabel, kPageBordersCheck, 12},
+                        {kPageOrderList, kPageOrderLabel, 10}};
   for (const Move& move : moves) {
     HWND control = GetDlgItem(dialog, move.control);
     HWND anchor = GetDlgItem(dialog, move.anchor);

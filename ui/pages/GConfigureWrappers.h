@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "win32/Types.h"
@@ -77,8 +79,8 @@ class GUpdateNowWrapper : public GWrapper {
 // "M&ore...": the "More Configuration Options" dialog.
 class GMoreOptionsWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 7500;
-  static constexpr int16_t kDialogHelp = 618;
+  static constexpr int16_t kDialog = DialogIds::kMoreConfigurationDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kMoreConfigurationDialogHelp;
   GMoreOptionsWrapper(GFeatureAccessor* accessor, const GControlRow* table);
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetControlFromFeature(int) override {}

@@ -9,6 +9,8 @@
 
 #include "model/GCustomMediaSize.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GCustomPaperAccessor.h"
@@ -18,6 +20,9 @@
 #include "win32/Window.h"
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 constexpr int kReadLimit = 15;  // characters of the edit that are read
 constexpr int kTitleUntitled = 11029;
@@ -438,10 +443,21 @@ int GCustomPaperButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   GUISession* session = papers->GetSession();
   papers->LoadCurrent(papers->GetValue());
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kName[] = {{2050, 218}, {2051, 217}, {8, -1}, {0, 0}};
-  static const GControlRow kHeight[] = {{11421, 211}, {11422, 211}, {11431, -1}, {11433, -1}, {0, 0}};
-  static const GControlRow kWidth[] = {{11411, 212}, {11412, 212}, {11430, -1}, {11432, -1}, {0, 0}};
-  static const GControlRow kUnit[] = {{2052, 213}, {0, 0}};
+  static const GControlRow kName[] = {{kCustomPaperNameList, kCustomPaperNameHelp},
+                                      {kCustomPaperSaveButton, kCustomPaperSaveHelp},
+                                      {IDCLOSE, -1},
+                                      {0, 0}};
+  static const GControlRow kHeight[] = {{kCustomPaperHeightEdit, kCustomPaperHeightHelp},
+                                        {kCustomPaperHeightArrows, kCustomPaperHeightHelp},
+                                        {kCustomPaperHeightInchesLabel, -1},
+                                        {kCustomPaperHeightMillimetresLabel, -1},
+                                        {0, 0}};
+  static const GControlRow kWidth[] = {{kCustomPaperWidthEdit, kCustomPaperWidthHelp},
+                                       {kCustomPaperWidthArrows, kCustomPaperWidthHelp},
+                                       {kCustomPaperWidthInchesLabel, -1},
+                                       {kCustomPaperWidthMillimetresLabel, -1},
+                                       {0, 0}};
+  static const GControlRow kUnit[] = {{kCustomPaperUnitsButton, kCustomPaperUnitsHelp}, {0, 0}};
   dialog.AddWrapper(new GCustomPaperNameWrapper(new GCustomPaperAccessor(session), kName));
   dialog.AddWrapper(new GCustomPaperHeightWrapper(new GCustomPaperAccessor(session), kHeight));
   dialog.AddWrapper(new GCustomPaperWidthWrapper(new GCustomPaperAccessor(session), kWidth));

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
@@ -119,8 +121,8 @@ class GCustomPaperNameWrapper : public GWrapper {
 // The page's "Custom..." button.
 class GCustomPaperButtonWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 8000;
-  static constexpr int16_t kDialogHelp = 219;
+  static constexpr int16_t kDialog = DialogIds::kCustomPaperDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kCustomPaperDialogHelp;
 
   GCustomPaperButtonWrapper(GCustomPaperAccessor* accessor, const GControlRow* table);
   ~GCustomPaperButtonWrapper() override;

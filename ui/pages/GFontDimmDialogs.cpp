@@ -13,6 +13,8 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -26,6 +28,9 @@
 #include "win32/Window.h"
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 constexpr int kDimmEnabledState = 1;
 constexpr int kDimmDisabledState = 2;
@@ -270,8 +275,14 @@ GFontDimmListAccessor* GFontDimmsDialogWrapper::Dimms() const { return static_ca
 
 int GFontDimmsDialogWrapper::RunDialog(GUISession* session, HWND owner) {
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kRows[] = {{7105, 620}, {7106, 623}, {7109, 621}, {7107, 622},
-                                      {7110, 619}, {1, -1},     {2, -1},     {0, 0}};
+  static const GControlRow kRows[] = {{kDimmList, kDimmListHelp},
+                                      {kDimmEnableFontButton, kDimmEnableFontHelp},
+                                      {kDimmFontList, kDimmFontListHelp},
+                                      {kDimmRemoveButton, kDimmRemoveHelp},
+                                      {kDimmAddButton, kDimmAddHelp},
+                                      {IDOK, -1},
+                                      {IDCANCEL, -1},
+                                      {0, 0}};
   dialog.AddWrapper(new GFontDimmsDialogWrapper(new GFontDimmListAccessor(session), kRows));
   return dialog.DoModal(owner, 0);
 }
@@ -384,7 +395,11 @@ void GFontDimmsDialogWrapper::OnAdd() {
   int result = 0;
   {
     GModalDialog add(GAddFontDimmWrapper::kDialog, session, 1, kNoHelpContext);
-    static const GControlRow kRows[] = {{7204, 626}, {7205, 624}, {7201, 625}, {1, -1}, {0, 0}};
+    static const GControlRow kRows[] = {{kDimmNameEdit, kDimmNameHelp},
+                                        {kDimmLocationText, kDimmLocationHelp},
+                                        {kDimmBrowseButton, kDimmBrowseHelp},
+                                        {IDOK, -1},
+                                        {0, 0}};
     add.AddWrapper(new GAddFontDimmWrapper(new GFontDimmInstaller(session), kRows));
     result = add.DoModal(dialog_, 0);
   }
@@ -540,7 +555,11 @@ void GAddFontDimmWrapper::OnOk() {
     return;
   GUISession* session = Installer()->GetSession();
   GModalDialog errors(GFontErrorsWrapper::kDialog, session, 1, GFontDimmsDialogWrapper::kNoHelpContext);
-  static const GControlRow kRows[] = {{7303, -1}, {7306, -1}, {7309, -1}, {1, -1}, {0, 0}};
+  static const GControlRow kRows[] = {{kDimmInvalidList, -1},
+                                      {kDimmUnsupportedList, -1},
+                                      {kDimmNotInstalledList, -1},
+                                      {IDOK, -1},
+                                      {0, 0}};
   errors.AddWrapper(new GFontErrorsWrapper(new GFeatureAccessor(session), kRows, Installer()));
   errors.DoModal(dialog_, 0);
 }

@@ -2,6 +2,8 @@
 
 #include "driver/GDriverInstance.h"
 #include "model/GFeatureIds.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
@@ -13,6 +15,9 @@
 #include "win32/Dialog.h"
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 using namespace GFeatureIds;
 
@@ -202,8 +207,13 @@ int GPSAdvancedButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (!IsCheckCommand(message, wParam, GetControlId(0)) || accessor_ == nullptr) return 0;
   GUISession* session = accessor_->GetSession();
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kTip[] = {{6707, -1}, {0, 0}};
-  static const GControlRow kOptions[] = {{6704, 813}, {6705, 814}, {6706, 815}, {6701, 810}, {6702, 811}, {0, 0}};
+  static const GControlRow kTip[] = {{kPsPjlJobCommandsTip, -1}, {0, 0}};
+  static const GControlRow kOptions[] = {{kPsControlDBeforeCheck, kPsControlDBeforeHelp},
+                                         {kPsControlDAfterCheck, kPsControlDAfterHelp},
+                                         {kPsPjlJobCommandsCheck, kPsPjlJobCommandsHelp},
+                                         {kPsCompressBitmapsCheck, kPsCompressBitmapsHelp},
+                                         {kPsErrorHandlerCheck, kPsErrorHandlerHelp},
+                                         {0, 0}};
   dialog.AddWrapper(new GFeatureTipWrapper(new GFeatureTipAccessor(session, &GRuleKeys::kPJLJobCommands.availability,
                                                                    &GRuleKeys::kPJLJobCommands.reason),
                                            kTip, 0));

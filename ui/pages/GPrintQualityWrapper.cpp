@@ -2,6 +2,8 @@
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -244,8 +246,8 @@ GPrintQualityDetailsButtonWrapper::GPrintQualityDetailsButtonWrapper(GPrintQuali
 int GPrintQualityDetailsButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wParam) != GetControlId(0) || HIWORD(wParam) != BN_CLICKED) return 0;
   if (Quality() == nullptr) return 0;
-  constexpr int16_t kDetailsDialog = 9000;
-  constexpr int16_t kDetailsHelp = 332;
+  constexpr int16_t kDetailsDialog = DialogIds::kPrintQualityDetailsDialog;
+  constexpr int16_t kDetailsHelp = HelpIds::kDetailsDialogHelp;
   GUISession* session = Quality()->GetSession();
   GModalDialog dialog(kDetailsDialog, session, 1, kDetailsHelp);
   AddPrintQualityDetailsWrappers(dialog, session);

@@ -9,6 +9,8 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -24,6 +26,9 @@
 #include "win32/Window.h"
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 using namespace GFeatureIds;
 
@@ -100,12 +105,27 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   marks->GetSelectedName(&remembered);
 
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kList[] = {{5002, 510}, {5003, 511}, {5004, 512}, {5006, 521}, {0, 0}};
-  static const GControlRow kFont[] = {{5012, 515}, {5014, 516}, {5019, 517}, {5024, 5150}, {0, 0}};
-  static const GControlRow kSize[] = {{5016, 518}, {5017, 518}, {0, 0}};
-  static const GControlRow kAngle[] = {{5008, 513}, {5009, 514}, {5021, 519}, {5022, 520}, {5025, 524}, {0, 0}};
-  static const GControlRow kEditTip[] = {{6533, -1}, {0, 0}};
-  static const GControlRow kNewTip[] = {{5020, -1}, {0, 0}};
+  static const GControlRow kList[] = {{kWatermarkList, kWatermarkListHelp},
+                                      {kWatermarkNewButton, kWatermarkNewHelp},
+                                      {kWatermarkDeleteButton, kWatermarkDeleteHelp},
+                                      {kWatermarkTextEdit, kWatermarkTextHelp},
+                                      {0, 0}};
+  static const GControlRow kFont[] = {{kWatermarkFontList, kWatermarkFontHelp},
+                                      {kWatermarkShadingList, kWatermarkShadingHelp},
+                                      {kWatermarkStyleList, kWatermarkStyleHelp},
+                                      {kWatermarkColorList, kWatermarkColorHelp},
+                                      {0, 0}};
+  static const GControlRow kSize[] = {{kWatermarkSizeEdit, kWatermarkSizeHelp},
+                                      {kWatermarkSizeArrows, kWatermarkSizeHelp},
+                                      {0, 0}};
+  static const GControlRow kAngle[] = {{kWatermarkDiagonalCheck, kWatermarkDiagonalHelp},
+                                       {kWatermarkHorizontalCheck, kWatermarkHorizontalHelp},
+                                       {kWatermarkAngleCheck, kWatermarkAngleHelp},
+                                       {kWatermarkAngleEdit, kWatermarkAngleEditHelp},
+                                       {kWatermarkAngleArrows, kWatermarkAngleArrowsHelp},
+                                       {0, 0}};
+  static const GControlRow kEditTip[] = {{kWatermarkTextTip, -1}, {0, 0}};
+  static const GControlRow kNewTip[] = {{kWatermarkNewTip, -1}, {0, 0}};
   dialog.AddWrapper(new GWatermarkListWrapper(new GWatermarkAccessor(session), kList));
   dialog.AddWrapper(new GWMFontWrapper(new GWatermarkAccessor(session), kFont));
   dialog.AddWrapper(new GWMSizeWrapper(new GWatermarkAccessor(session), kSize));
@@ -118,7 +138,7 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   dialog.AddWrapper(
       new GFeatureTipWrapper(new GFeatureTipAccessor(session, &newAvailability, &newReason), kNewTip, 0));
   // The page as it will print, beside the watermark's settings.
-  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, kPreviewHelp}, {0, 0}};
   dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
   dialog.BuildHelpTable();
   const int result = dialog.DoModal(dialog_, 0);

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GListBox.h"
@@ -22,8 +24,8 @@ class GWatermarkAccessor;
 // The Effects page's "Ed&it..." button.
 class GWatermarkEditButtonWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 5000;
-  static constexpr int16_t kDialogHelp = 522;
+  static constexpr int16_t kDialog = DialogIds::kWatermarkDetailsDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kWatermarkDetailsDialogHelp;
   // UI-state value: non-zero when the user may not save system settings.
   static constexpr int32_t kNoSystemSave = GFeatureIds::kWatermarkNoSystemSave;
 
