@@ -8,6 +8,7 @@
 #include "model/GDisplayStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -150,8 +151,8 @@ RWWString ProductText(GUISession* session, int32_t id) {
 
 void GAboutFeature::InitDialog(HWND window, GAboutFeature* feature) {
   CentreOverParent(window);
-  RWWString version = String(11015);
-  version.AppendText(String(11016).Data());
+  RWWString version = String(StringIds::kVersionPrefix);
+  version.AppendText(String(StringIds::kVersionNumber).Data());
   version.AppendText(u" ");
   version.AppendText(String(11017).Data());
   if (feature != nullptr && feature->session_ != nullptr) {

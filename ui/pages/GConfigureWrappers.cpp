@@ -13,6 +13,7 @@
 #include "model/GValueAttribute.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -34,9 +35,9 @@ namespace {
 using namespace ControlIds;
 using namespace HelpIds;
 
-constexpr int kCommunicationError = 11058;
-constexpr int kModelMismatchError = 11059;
-constexpr int kInformationTitle = 11909;
+constexpr int kCommunicationError = StringIds::kCommunicationError;
+constexpr int kModelMismatchError = StringIds::kModelMismatchError;
+constexpr int kInformationTitle = StringIds::kInformationTitle;
 constexpr int16_t kSnapshotSkipped = -101;
 constexpr int16_t kDiscoveredState = 2;
 // The settings a bundle's snapshot holds, in this order, then the texts of

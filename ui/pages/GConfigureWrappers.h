@@ -13,6 +13,7 @@
 #include "model/GFeatureIds.h"
 #include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "win32/Types.h"
@@ -193,7 +194,7 @@ class GAltLetterheadAccessor : public GKeyedFeatureAccessor {
  public:
   static constexpr int32_t kTipAvailability = GFeatureIds::kConfigureTipAvailability;
   static constexpr int32_t kTipReason = GFeatureIds::kConfigureTipReason;
-  static constexpr int kExplanation = 5310;
+  static constexpr int kExplanation = StringIds::kAltLetterheadExplanation;
   explicit GAltLetterheadAccessor(GUISession* session);
   // Puts the mode's explanation into the tip; 0.
   int16_t GetAvailability() override;

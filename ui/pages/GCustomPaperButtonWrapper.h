@@ -10,6 +10,7 @@
 
 #include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
@@ -78,9 +79,9 @@ class GCustomPaperUnitWrapper : public GWrapper {
 // button.
 class GCustomPaperNameWrapper : public GWrapper {
  public:
-  static constexpr int16_t kSave = 11026;
-  static constexpr int16_t kRename = 11027;
-  static constexpr int16_t kDelete = 11028;
+  static constexpr int16_t kSave = StringIds::kSaveButton;
+  static constexpr int16_t kRename = StringIds::kRenameButton;
+  static constexpr int16_t kDelete = StringIds::kDeleteButton;
 
   GCustomPaperNameWrapper(GCustomPaperAccessor* accessor, const GControlRow* table);
   ~GCustomPaperNameWrapper() override;

@@ -15,6 +15,7 @@
 #include "model/GStringConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -288,10 +289,10 @@ int GFontDimmsDialogWrapper::RunDialog(GUISession* session, HWND owner) {
 }
 
 void GFontDimmsDialogWrapper::OnAttach() {
-  enableText_ = StringOr(13100, u"Enable Font");
-  disableText_ = StringOr(13101, u"Disable Font");
-  enabledSuffix_ = StringOr(13102, u" (Enable)");
-  disabledSuffix_ = StringOr(13103, u" (Disable)");
+  enableText_ = StringOr(StringIds::kEnableFont, u"Enable Font");
+  disableText_ = StringOr(StringIds::kDisableFont, u"Disable Font");
+  enabledSuffix_ = StringOr(StringIds::kEnabledSuffix, u" (Enable)");
+  disabledSuffix_ = StringOr(StringIds::kDisabledSuffix, u" (Disable)");
   if (Dimms()->GetFreeDevice() == kNoFontDevice) EnableControl(4, 0);
   dimmList_.Attach(dialog_, static_cast<int16_t>(GetControlId(0)));
   fontList_.Attach(dialog_, static_cast<int16_t>(GetControlId(2)));
@@ -470,8 +471,10 @@ void GAddFontDimmWrapper::OnBrowse() {
     int text;
     const WCHAR* patterns;
   };
-  static const Filter kFilters[] = {
-      {13105, u"*.pfm;*.pcm;*.qvd"}, {13106, u"*.pfm"}, {13109, u"*.pcm"}, {13107, u"*.qvd"}};
+  static const Filter kFilters[] = {{StringIds::kAllFontFilesFilter, u"*.pfm;*.pcm;*.qvd"},
+                                    {StringIds::kPfmFilesFilter, u"*.pfm"},
+                                    {StringIds::kPcmFilesFilter, u"*.pcm"},
+                                    {StringIds::kQvdFilesFilter, u"*.qvd"}};
   std::u16string filter;
   for (const Filter& f : kFilters) {
     RWWString text;
@@ -483,7 +486,7 @@ void GAddFontDimmWrapper::OnBrowse() {
   }
   filter.push_back(u'\0');
   RWWString title;
-  LoadUIString(13104, &title);
+  LoadUIString(StringIds::kDimmFilesTitle, &title);
   std::u16string buffer(kFileBufferSize, u'\0');
 
   OPENFILENAMEW info{};

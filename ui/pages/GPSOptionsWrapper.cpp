@@ -4,6 +4,7 @@
 #include "model/GFeatureIds.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
@@ -21,11 +22,11 @@ using namespace HelpIds;
 
 using namespace GFeatureIds;
 
-constexpr int kType42Name = 13501;
-constexpr int kBitmapsName = 13502;
-constexpr int kOutlinesName = 13503;
-constexpr int kFasterName = 13508;
-constexpr int kPortableName = 13509;
+constexpr int kType42Name = StringIds::kType42Name;
+constexpr int kBitmapsName = StringIds::kBitmapsName;
+constexpr int kOutlinesName = StringIds::kOutlinesName;
+constexpr int kFasterName = StringIds::kFasterName;
+constexpr int kPortableName = StringIds::kPortableName;
 constexpr int32_t kAdvancedFeatures[] = {kPsLeadingControlD, kPsTrailingControlD, kPjlJobCommands, kPsAscii85,
                                          kPsErrorHandler};
 constexpr int16_t kPjlJobCommandsRow = 2;
@@ -90,7 +91,7 @@ void GPSFontOptionsWrapper::OnAttach() {
   }
   formats_.AddStringWithData(UIStringOrEmpty(kBitmapsName), GPSFontOptionsAccessor::kBitmaps);
   substitutions_.ResetContent();
-  for (int16_t value : {0, 2, 1}) substitutions_.AddStringWithData(UIStringOrEmpty(13504 + value), value);
+  for (int16_t value : {0, 2, 1}) substitutions_.AddStringWithData(UIStringOrEmpty(StringIds::kThisPrinterSubstitution + value), value);
 }
 
 int GPSFontOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

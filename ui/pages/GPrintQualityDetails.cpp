@@ -5,6 +5,7 @@
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -155,7 +156,13 @@ void GResolutionWrapper::SetControlFromFeature(int) {
   list_.ResetContent();
   for (int16_t index : Resolution()->ListResolutions()) {
     RWWString label;
-    static const int kLabels[] = {12120, 12121, 12122, 12123, 12130, 12131, 12132};
+    static const int kLabels[] = {StringIds::kRapidot1200Resolution,
+                                  StringIds::kCrispa1200Resolution,
+                                  StringIds::k600DpiResolution,
+                                  StringIds::k300DpiResolution,
+                                  StringIds::kResolution4Name,
+                                  StringIds::kResolution5Name,
+                                  StringIds::kResolution6Name};
     if (LoadUIString(kLabels[index], &label) == 0) continue;
     if (list_.SelectByItemData(index) != 0) continue;  // listed already
     list_.AddStringWithData(label, index);

@@ -4,6 +4,7 @@
 #include "model/GFeatureIds.h"
 #include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -226,9 +227,9 @@ void GPrintQualityTextWrapper::SetControlFromFeature(int force) {
   auto* quality = static_cast<GPrintQualityAccessor*>(accessor_);
   if (quality == nullptr || dialog_ == nullptr || (force == 0 && quality->HasChanged() == 0)) return;
   const int16_t value = quality->GetValue();
-  const int id = value == GPrintQualityAccessor::kBest     ? 11903
+  const int id = value == GPrintQualityAccessor::kBest     ? StringIds::kBestQualityTip
                  : value == GPrintQualityAccessor::kSecond ? quality->GetPreset2LabelId()
-                                                           : 11908;
+                                                           : StringIds::kCustomQualityTip;
   RWWString text;
   LoadUIString(id, &text);
   if (text.Length() > 127) text = RWWString(text.Data(), 127);

@@ -11,6 +11,7 @@
 #include "model/GStringConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -32,13 +33,13 @@ using namespace HelpIds;
 
 using namespace GFeatureIds;
 
-constexpr int kGrayText = 11067;
-constexpr int kFirstColourText = 11083;  // "Red" .. "Magenta" (11088)
-constexpr int kLastColourText = 11088;
-constexpr int kFirstShadeText = 11089;  // "Lightest" .. "Darkest" (11097)
-constexpr int kLastShadeText = 11097;
-constexpr int kFirstStyleText = 11061;  // "Regular" .. "Bold Italic" (11064)
-constexpr int kLastStyleText = 11064;
+constexpr int kGrayText = StringIds::kGrayColour;
+constexpr int kFirstColourText = StringIds::kRedColour;  // "Red" .. "Magenta" (11088)
+constexpr int kLastColourText = StringIds::kMagentaColour;
+constexpr int kFirstShadeText = StringIds::kLightestShade;  // "Lightest" .. "Darkest" (11097)
+constexpr int kLastShadeText = StringIds::kDarkestShade;
+constexpr int kFirstStyleText = StringIds::kRegularStyle;  // "Regular" .. "Bold Italic" (11064)
+constexpr int kLastStyleText = StringIds::kBoldItalicStyle;
 constexpr int kSizeChars = 15;
 constexpr int kKeyUp = 0x26;    // kKeyUp
 constexpr int kKeyDown = 0x28;  // kKeyDown
@@ -484,12 +485,12 @@ int GWMFontWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 COLORREF GWMFontWrapper::SwatchColour(int textId) {
   switch (textId) {
-    case 11083: return RGB(255, 0, 0);
-    case 11084: return RGB(255, 255, 0);
-    case 11085: return RGB(0, 255, 0);
-    case 11086: return RGB(0, 255, 255);
-    case 11087: return RGB(0, 0, 255);
-    case 11088: return RGB(255, 0, 255);
+    case StringIds::kRedColour: return RGB(255, 0, 0);
+    case StringIds::kYellowColour: return RGB(255, 255, 0);
+    case StringIds::kGreenColour: return RGB(0, 255, 0);
+    case StringIds::kCyanColour: return RGB(0, 255, 255);
+    case StringIds::kBlueColour: return RGB(0, 0, 255);
+    case StringIds::kMagentaColour: return RGB(255, 0, 255);
     default: return RGB(0x7F, 0x7F, 0x7F);
   }
 }

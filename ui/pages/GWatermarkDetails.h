@@ -13,6 +13,7 @@
 #include "model/GFeatureIds.h"
 #include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GListBox.h"
@@ -45,9 +46,9 @@ class GWatermarkEditButtonWrapper : public GWrapper {
 class GWatermarkListWrapper : public GWrapper {
  public:
   static constexpr int kTextLimit = 255;
-  static constexpr int kUntitledText = 11029;
-  static constexpr int kDeleteQuestion = 13600;
-  static constexpr int kWarningTitle = 13601;
+  static constexpr int kUntitledText = StringIds::kUntitled;
+  static constexpr int kDeleteQuestion = StringIds::kDeleteQuestion;
+  static constexpr int kWarningTitle = StringIds::kWarningTitle;
   static constexpr int kNoneRefused = 13602;
 
   GWatermarkListWrapper(GWatermarkAccessor* accessor, const GControlRow* table);

@@ -19,6 +19,7 @@
 #include "model/GValueAttribute.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GAboutFeature.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/GFeatureTipAccessor.h"
@@ -596,24 +597,43 @@ uint16_t LookupSourceNameId(int16_t code, GUISession* session) {
 
 uint16_t OutputDeviceKindNameId(int kind) {
   switch (kind) {
-    case 0: return 11150;
-    case 2: return 11155;
-    case 3: return 11159;
-    case 4: return 11158;
-    case 5: return 11157;
+    case 0: return StringIds::kNoAccessory;
+    case 2: return StringIds::kMailboxMode;
+    case 3: return StringIds::kJobSeparatorMode;
+    case 4: return StringIds::kStackerMode;
+    case 5: return StringIds::kCollatorMode;
     default: return 0xFFFF;
   }
 }
 
 uint16_t ResolutionNameId(int choice) {
-  static const uint16_t kIds[] = {12120, 12121, 12122, 12123, 12130, 12131, 12132};
+  static const uint16_t kIds[] = {StringIds::kRapidot1200Resolution,
+                                  StringIds::kCrispa1200Resolution,
+                                  StringIds::k600DpiResolution,
+                                  StringIds::k300DpiResolution,
+                                  StringIds::kResolution4Name,
+                                  StringIds::kResolution5Name,
+                                  StringIds::kResolution6Name};
   return choice >= 0 && choice < 7 ? kIds[choice] : 0xFFFF;
 }
 
 uint16_t BookletNameId(int choice) {
-  static const uint16_t kIds[] = {11032, 11033, 11034, 11035, 11036, 11037, 11038, 11039,
-                                  11040, 13524, 13525, 13625, 13626, 13623, 13624};
+  static const uint16_t kIds[] = {StringIds::kBookletOff,
+                                  StringIds::kBookletLetterLeft,
+                                  StringIds::kBooklet11x17Left,
+                                  StringIds::kBookletA4Left,
+                                  StringIds::kBookletA3Left,
+                                  StringIds::kBookletLetterRight,
+                                  StringIds::kBooklet11x17Right,
+                                  StringIds::kBookletA4Right,
+                                  StringIds::kBookletA3Right,
+                                  StringIds::kBookletLegalLeft,
+                                  StringIds::kBookletLegalRight,
+                                  StringIds::kBookletChoice11Name,
+                                  StringIds::kBookletChoice12Name,
+                                  StringIds::kBookletChoice13Name,
+                                  StringIds::kBookletChoice14Name};
   return choice >= 0 && choice < 15 ? kIds[choice] : 0xFFFF;
 }
 
-uint16_t PageOrderNameId(int order) { return order >= 0 && order < 4 ? static_cast<uint16_t>(11047 + order) : 0xFFFF; }
+uint16_t PageOrderNameId(int order) { return order >= 0 && order < 4 ? static_cast<uint16_t>(StringIds::kRightThenDown + order) : 0xFFFF; }

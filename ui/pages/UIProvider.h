@@ -14,6 +14,7 @@
 
 #include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "win32/Types.h"
 
 class GPropertyPage;
@@ -35,12 +36,12 @@ struct PageInfo {
   int16_t helpContext;
   int titleId;  // 0: the page has no title of its own
 };
-constexpr PageInfo kFinishingPage{DialogIds::kFinishingPage, HelpIds::kFinishingPageHelp, 1051};
-constexpr PageInfo kEffectsPage{DialogIds::kEffectsPage, HelpIds::kEffectsPageHelp, 1052};
-constexpr PageInfo kPaperPage{DialogIds::kPaperPage, HelpIds::kPaperPageHelp, 1053};
-constexpr PageInfo kDestinationPage{DialogIds::kDestinationPage, HelpIds::kDestinationPageHelp, 1054};
+constexpr PageInfo kFinishingPage{DialogIds::kFinishingPage, HelpIds::kFinishingPageHelp, StringIds::kFinishingTitle};
+constexpr PageInfo kEffectsPage{DialogIds::kEffectsPage, HelpIds::kEffectsPageHelp, StringIds::kEffectsTitle};
+constexpr PageInfo kPaperPage{DialogIds::kPaperPage, HelpIds::kPaperPageHelp, StringIds::kPaperTitle};
+constexpr PageInfo kDestinationPage{DialogIds::kDestinationPage, HelpIds::kDestinationPageHelp, StringIds::kDestinationTitle};
 constexpr PageInfo kPSPage{DialogIds::kPostScriptPage, HelpIds::kPostScriptPageHelp, 0};
-constexpr PageInfo kBasicsPage{DialogIds::kBasicsPage, HelpIds::kBasicsPageHelp, 1055};
+constexpr PageInfo kBasicsPage{DialogIds::kBasicsPage, HelpIds::kBasicsPageHelp, StringIds::kBasicsTitle};
 constexpr PageInfo kNTFormsPage{DialogIds::kFormsPage, HelpIds::kFormsPageHelp, 0};
 constexpr PageInfo kConfigurePage{DialogIds::kConfigurePage, HelpIds::kConfigurePageHelp, 0};
 // The instruction page of manual two-sided printing (the prompt modes).
