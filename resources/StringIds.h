@@ -296,12 +296,33 @@ inline constexpr int kWarningTitle = 13601;
 
 // Named by the pages but carried by no text of the table: they load as nothing.
 inline constexpr int kBuiltInPaperName = 11007;
+inline constexpr int kLayoutResetWarning = 11014;
+inline constexpr int kVersionSuffix = 11017;
+inline constexpr int kSecondVersionLine = 11019;
+inline constexpr int kThirdTabLabel = 11098;
+inline constexpr int kDisabledWithoutTip = 11902;
 inline constexpr int kResolution4Name = 12130;
 inline constexpr int kResolution5Name = 12131;
 inline constexpr int kResolution6Name = 12132;
+inline constexpr int kNoneWatermarkRefused = 13602;
+inline constexpr int kSheetTitleSuffix = 13620;
 inline constexpr int kBookletChoice13Name = 13623;
 inline constexpr int kBookletChoice14Name = 13624;
 inline constexpr int kBookletChoice11Name = 13625;
 inline constexpr int kBookletChoice12Name = 13626;
+inline constexpr int kDuplexAccessory1Name = 14001;
+inline constexpr int kDuplexAccessory2Name = 14002;
+inline constexpr int kDuplexAccessory3Name = 14003;
+inline constexpr int kDuplexAccessory4Name = 14004;
+inline constexpr int kLibraryUpdated = 14110;
+inline constexpr int kLibraryUpdateFailed = 14111;
+inline constexpr int kLibraryUpdateError = 14112;
+inline constexpr int kAutomaticUpdate = 14113;
+inline constexpr int kAgentUpdateFailed = 14114;
+inline constexpr int kAgentUpdateError = 14115;
+inline constexpr int kLastUpdated = 14116;
+inline constexpr int kUpdateKindUnknown = 14117;
+inline constexpr int kUpdateKindUser = 14118;
+inline constexpr int kUpdateKindAdmin = 14119;
 
 }  // namespace StringIds

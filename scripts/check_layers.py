@@ -24,7 +24,9 @@ places must name an id, not write one:
                    closing {0, 0} and a help column of -1 (no help), the
                    first number of every row of an IMAGE_RESOURCE_CONTROL
                    table, and the first argument of a dialog template's
-                   Page(...).
+                   Page(...);
+  string loads     the first argument of the UI's string loaders,
+                   LoadUIString and LoadedUIString.
 
 Such a place is rejected when it holds a numeric literal, or a name that
 the file (or its header or source of the same name) defines as a numeric
@@ -158,6 +160,7 @@ ID_UNCHECKED = ('win32', 'tests', 'bench', 'host/sampleext')
 NUMBER = r'-?\s*(?:0[xX][0-9A-Fa-f]+|\d+)[uUlL]*'
 LITERAL = re.compile(r'^\(?\s*' + NUMBER + r'\s*\)?$')
 QUERY_CALLS = ('Find', 'FindPath', 'NumberAt', 'NumberOr', 'ShortAt', 'ShortOr', 'TextAt')
+STRING_LOADS = ('LoadUIString', 'LoadedUIString')
 # A call: its name, not a member of an object, optionally qualified.
 CALL = re.compile(r'(?<![\w.>])(?:\w+::)*(\w+)\s*\(')
 MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
@@ -216,6 +219,11 @@ def id_places(code):
     places = []
     for m in CALL.finditer(code):
         name = m.group(1)
+        if name in STRING_LOADS:
+            args = split_arguments(code, m.end() - 1)
+            if args and args[0][0].strip():
+                places.append((args[0][1], args[0][0], 'the string load ' + name))
+            continue
         if name not in QUERY_CALLS:
             continue
         args = split_arguments(code, m.end() - 1)

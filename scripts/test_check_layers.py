@@ -91,6 +91,7 @@ class LayerCheckTest(unittest.TestCase):
                            '  const int32_t kNoId = 0;\n'
                            '  r->AddChild(new GValueAttribute(1, &kNoId));\n'
                            '  Text("Find(r, 253)");\n'
+                           '  LoadUIString(StringIds::kPageOrderCount, &text);\n'
                            '}\n',
             # a number by address that is no id (not the id type)
             'rw/B.cpp': 'const uint32_t one = 1;\nvoid G() { std::memcpy(&first, &one, 1); }\n',
@@ -124,6 +125,7 @@ class LayerCheckTest(unittest.TestCase):
              'model/A.cpp:2: a dialog template\'s control writes the id 1021 as a number'),
             ('const IMAGE_RESOURCE_DIALOG kDialogs[] = {Page(1000, kPage, u"Basics")};',
              'a dialog template writes the id 1000 as a number'),
+            ('void F() { LoadUIString(11051, &text); }', 'the string load LoadUIString writes the id 11051'),
         ]
         for text, message in cases:
             with self.subTest(message=message):

@@ -47,9 +47,9 @@ class GDuplexUnitWrapper : public GConfigureCheckWrapper {
 class GUpdateNowAccessor : public GFeatureAccessor {
  public:
   // The bundle an update names.
-  static constexpr int kUpdateBundle = 14113;
-  static constexpr int kBundleA = 14118;
-  static constexpr int kBundleB = 14119;
+  static constexpr int kUpdateBundle = StringIds::kAutomaticUpdate;
+  static constexpr int kBundleA = StringIds::kUpdateKindUser;
+  static constexpr int kBundleB = StringIds::kUpdateKindAdmin;
 
   explicit GUpdateNowAccessor(GUISession* session);
   // Asks the printer for its options with the wait cursor shown: 0 on

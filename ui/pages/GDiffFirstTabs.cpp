@@ -402,7 +402,7 @@ void GDiffFirstTabsWrapper::SetControlFromFeature(int) {
     return;
   }
   strip_.AddTab(FirstTabLabel(StringIds::kOtherPagesTab));
-  if (Tabs()->GetTabMode() == 3) strip_.AddTab(FirstTabLabel(11098));
+  if (Tabs()->GetTabMode() == 3) strip_.AddTab(FirstTabLabel(StringIds::kThirdTabLabel));
   strip_.SetTabText(0, FirstTabLabel(StringIds::kFirstPageTab));
   strip_.Select(Tabs()->GetValue());
 }

@@ -189,7 +189,7 @@ int GPaperSizeAccessor::SetValue(int16_t a) {
       RWWString caption;
       RWWString text;
       LoadUIString(StringIds::kInformationTitle, &caption);
-      LoadUIString(11014, &text);
+      LoadUIString(StringIds::kLayoutResetWarning, &text);
       if (UIMessageBox(session_->GetUpdateContext(), text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
         session_->UndoChanges();
         return 1;

@@ -49,7 +49,7 @@ class GWatermarkListWrapper : public GWrapper {
   static constexpr int kUntitledText = StringIds::kUntitled;
   static constexpr int kDeleteQuestion = StringIds::kDeleteQuestion;
   static constexpr int kWarningTitle = StringIds::kWarningTitle;
-  static constexpr int kNoneRefused = 13602;
+  static constexpr int kNoneRefused = StringIds::kNoneWatermarkRefused;
 
   GWatermarkListWrapper(GWatermarkAccessor* accessor, const GControlRow* table);
   ~GWatermarkListWrapper() override;
