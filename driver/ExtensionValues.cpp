@@ -5,6 +5,7 @@
 #include "model/GCommand.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "model/GMedia.h"
 #include "model/GRangeAttribute.h"
 #include "model/GSelectionString.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr RWClassID kDocumentStartClass = 705;
 constexpr RWClassID kPageStartClass = 709;
 constexpr RWClassID kPageEndClass = 710;
-constexpr RWClassID kPclXlGeneratorClass = 767;
-constexpr RWClassID kPcl5eGeneratorClass = 788;
+constexpr RWClassID kPclXlGeneratorClass = GGeneratorClassIds::kPclXl;
+constexpr RWClassID kPcl5eGeneratorClass = GGeneratorClassIds::kPcl5e;
 
 enum Phase { kNoPhase = -1, kDocumentStart = 0, kPageStart = 1, kPageEnd = 2 };
 

@@ -18,6 +18,7 @@
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GPassThroughCommand.h"
 #include "model/GPeripheral.h"
@@ -44,9 +45,9 @@ namespace {
 constexpr int32_t kNoId = 0;
 // Feature ids in the device model.
 // Class ids of the printer's page-description generators.
-constexpr RWClassID kGeneratorBaseClass = 765;
-constexpr RWClassID kExtensionPclXlClass = 767;
-constexpr RWClassID kExtensionPcl5eClass = 788;
+constexpr RWClassID kGeneratorBaseClass = GGeneratorClassIds::kGenerator;
+constexpr RWClassID kExtensionPclXlClass = GGeneratorClassIds::kPclXl;
+constexpr RWClassID kExtensionPcl5eClass = GGeneratorClassIds::kPcl5e;
 
 // Number spaces of extension trays and bins.
 constexpr int kFirstExtensionTray = 28;

@@ -440,5 +440,32 @@ inline constexpr int32_t kFontDimmOption = 568;           // model: the Fonts gr
 // each one's name (432).
 inline constexpr int32_t kModelQuickSetList = 431;
 inline constexpr int32_t kModelQuickSetName = 432;
+// Whether a name typed into the quick-set box is not saved yet (a logged
+// change of the settings, beside the name in 376).
+inline constexpr int32_t kQuickSetTypedNotSaved = 377;
+// The administrator's default quick set's name.
+inline constexpr int32_t kAdminDefaultQuickSetName = 1003;
+// The output bin a quick set takes when it names none.
+inline constexpr int32_t kDefaultOutputBinChoice = 1004;
+
+// The clips the graphics state and the n-up filter make.
+inline constexpr int32_t kClip = 177;
+// The printer's own font list the PostScript generator keeps to.
+inline constexpr int32_t kPrinterFontList = 424;
+// Model: the printer offers the PostScript page.
+inline constexpr int32_t kPostScriptPageEnabled = 592;
+// The print-quality presets' second label and the pair compared only.
+inline constexpr int32_t kQualityPreset2Label = 550;
+inline constexpr int32_t kQualityCompared702 = 702;
+inline constexpr int32_t kQualityPreset704 = 704;
+
+// The pages' own values in the UI state.
+inline constexpr int32_t kWatermarkNoSystemSave = 0x40000049;
+inline constexpr int32_t kStaplingRuleValue = 0x4000005A;
+inline constexpr int32_t kWatermarkNewTipAvailability = 0x4000005E;
+inline constexpr int32_t kWatermarkNewTipReason = 0x4000005F;
+inline constexpr int32_t kWatermarkEditAvailability = 0x400000E2;
+inline constexpr int32_t kConfigureTipAvailability = 0x400000F9;
+inline constexpr int32_t kConfigureTipReason = 0x400000FA;
 
 }  // namespace GFeatureIds

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "model/GState.h"
 #include "pdl/GPjlLineWriter.h"
 #include "pdl/GPjlSettingsTable.h"
@@ -29,7 +30,7 @@
 class GAttribute;
 class GConfiguration;
 
-constexpr RWClassID GPJLClassId = 769;
+constexpr RWClassID GPJLClassId = GGeneratorClassIds::kPjl;
 
 class GPJL : public GPeripheralComposite {
  public:

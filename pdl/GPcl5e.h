@@ -44,7 +44,7 @@ class GPolygonGraphic;
 class GShapeGraphic;
 struct GShortPoint;
 
-constexpr RWClassID GPcl5eClassId = 788;
+constexpr RWClassID GPcl5eClassId = GGeneratorClassIds::kPcl5e;
 
 class GPcl5e : public GPdlGenerator {
  public:

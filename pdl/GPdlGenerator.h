@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "model/GCountedPtr.h"
+#include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
@@ -33,11 +35,11 @@ struct GFontMetrics;
 class GGlyphCodeAllocator;
 class GPaint;
 
-constexpr RWClassID GPdlGeneratorClassId = 765;
+constexpr RWClassID GPdlGeneratorClassId = GGeneratorClassIds::kGenerator;
 
 // Feature ids the base reads in the generator's configuration.
-constexpr int32_t GDriverWorkSpaceSettingId = 202;  // DriverWorkSpaceSetting, hundredths of a megabyte
-constexpr int32_t GDeviceFontListId = 414;          // the device-font lists
+constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
+constexpr int32_t GDeviceFontListId = GFeatureIds::kDeviceFontLists;
 
 class GPdlGenerator : public GPeripheralComposite {
  public:

@@ -31,7 +31,7 @@ class GDitherMatrix;
 class GMedia;
 class GPen;
 
-constexpr RWClassID GPostScriptClassId = 768;
+constexpr RWClassID GPostScriptClassId = GGeneratorClassIds::kPostScript;
 
 class GPostScript : public GPdlGenerator, public GOutputSink {
  public:

@@ -46,7 +46,7 @@ constexpr int16_t kPsDefaultPageHeight = 792;
 
 // The colour-control attribute the page takes instead of feature 295 when
 // the colour mode (feature 304) asks for it.
-constexpr int32_t kPsAlternateColourControl = 208;
+constexpr int32_t kPsAlternateColourControl = GFeatureIds::kTintwrightSideSettings;
 constexpr int32_t kPsAlternateForLaterPages = 9;
 constexpr int32_t kPsAlternateForFirstPage = 10;
 

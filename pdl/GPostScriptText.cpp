@@ -14,6 +14,7 @@
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
+#include "model/GFeatureIds.h"
 #include "model/MPersistentIterator.h"
 #include "pdl/GPostScript.h"
 #include "pdl/GPostScriptDownloadRecord.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kPrinterFontListId = 424;
+constexpr int32_t kPrinterFontListId = GFeatureIds::kPrinterFontList;
 
 bool IsSymbolFontEncoding(int32_t e) { return e >= 53 && e <= 55; }
 

@@ -39,7 +39,7 @@ class GMedia;
 class GPaletteTable;
 struct GRect;
 
-constexpr RWClassID GCheetahClassId = 767;
+constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
 
 class GCheetah : public GPdlGenerator {
  public:

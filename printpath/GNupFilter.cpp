@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int32_t kCellClipId = 177;
+constexpr int32_t kCellClipId = GFeatureIds::kClip;
 
 // The number a setting holds, or the fallback.
 int32_t NumberOr(MPersistentObject* root, int32_t id, int32_t fallback) {

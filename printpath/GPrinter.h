@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "printpath/GPeripheralComposite.h"
 #include "rw/RWWString.h"
 #include "rw/RWMembers.h"
@@ -22,7 +23,7 @@ constexpr RWClassID GPrinterClassId = 761;
 
 // Feature ids of the printer's two children.
 // The kind every printer-language generator answers to.
-constexpr RWClassID GGeneratorKindId = 765;
+constexpr RWClassID GGeneratorKindId = GGeneratorClassIds::kGenerator;
 
 class GPrinter : public GPeripheralComposite {
  public:

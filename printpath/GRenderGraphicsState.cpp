@@ -5,12 +5,13 @@
 #include "graphics/GCap.h"
 #include "graphics/GClip.h"
 #include "graphics/GPathGraphic.h"
+#include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 
 namespace {
 
 // The feature id of the clips the state makes.
-const int32_t kClipId = 177;
+const int32_t kClipId = GFeatureIds::kClip;
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "driver/GDriverInstance.h"
 #include "graphics/GGrayConversion.h"
 #include "model/GCountedPtr.h"
+#include "model/GGeneratorClassIds.h"
 #include "model/GRealPair.h"
 #include "model/GShortPoint.h"
 #include "printpath/GJobGate.h"
@@ -51,10 +52,10 @@ class GRenderInstance : public virtual GDriverInstance {
   // Job status after a failure.
   static constexpr int kJobFailed = 3;
   // Class ids of the generators (the generator base until BeginJob).
-  static constexpr uint16_t kGeneratorBase = 765;
-  static constexpr uint16_t kPclXlGenerator = 767;
-  static constexpr uint16_t kPostScriptGenerator = 768;
-  static constexpr uint16_t kPcl5eGenerator = 788;
+  static constexpr uint16_t kGeneratorBase = GGeneratorClassIds::kGenerator;
+  static constexpr uint16_t kPclXlGenerator = GGeneratorClassIds::kPclXl;
+  static constexpr uint16_t kPostScriptGenerator = GGeneratorClassIds::kPostScript;
+  static constexpr uint16_t kPcl5eGenerator = GGeneratorClassIds::kPcl5e;
 
   GRenderInstance();
   ~GRenderInstance() override;

@@ -7,6 +7,30 @@ checked list (layers.txt), and the list against the CMake graph.
 --cmake-graph names the file the configure step writes (one line per folder
 library: "folder|target|dependency,dependency"); each library's list entry
 must then name exactly the folders its library links, directly or not.
+
+It also checks that the product names its ids. Every family of ids has one
+header (ID_HEADERS) and only there is an id written as a number. Elsewhere in
+the product (the folders of the list but the stand-in and the tests) these
+places must name an id, not write one:
+
+  query calls      the id argument of a settings query: the second argument
+                   of Find, FindPath (every element of its list), NumberAt,
+                   NumberOr, ShortAt, ShortOr and TextAt, called plainly or
+                   through GSettingQuery::, and the first argument of any
+                   call whose name ends in "ById" and of ForFeatureId;
+  attribute calls  an argument "&name" of any call: the model takes an id
+                   by its address (GValueAttribute(value, &id));
+  control rows     both numbers of every row of a GControlRow table but its
+                   closing {0, 0} and a help column of -1 (no help), the
+                   first number of every row of an IMAGE_RESOURCE_CONTROL
+                   table, and the first argument of a dialog template's
+                   Page(...);
+  string loads     the first argument of the UI's string loaders,
+                   LoadUIString and LoadedUIString.
+
+Such a place is rejected when it holds a numeric literal, or a name that
+the file (or its header or source of the same name) defines as a numeric
+literal other than 0 (0 is the model's "no id").
 Prints every violation and exits 1 when there is one, else 0.
 """
 import argparse
@@ -126,6 +150,152 @@ def check_includes(root, rules):
     return problems
 
 
+# The one header of each id family; only these write ids as numbers.
+ID_HEADERS = ('model/GFeatureIds.h', 'resources/ControlIds.h', 'resources/DialogIds.h',
+              'resources/StringIds.h', 'resources/HelpIds.h')
+# Folders whose ids are not checked: the stand-in has its own numbers, the
+# tests and benchmarks may set up what they exercise with any number, and the
+# sample extension is a module of its own with its own resources.
+ID_UNCHECKED = ('win32', 'tests', 'bench', 'host/sampleext')
+NUMBER = r'-?\s*(?:0[xX][0-9A-Fa-f]+|\d+)[uUlL]*'
+LITERAL = re.compile(r'^\(?\s*' + NUMBER + r'\s*\)?$')
+QUERY_CALLS = ('Find', 'FindPath', 'NumberAt', 'NumberOr', 'ShortAt', 'ShortOr', 'TextAt')
+STRING_LOADS = ('LoadUIString', 'LoadedUIString')
+# A call: its name, not a member of an object, optionally qualified.
+CALL = re.compile(r'(?<![\w.>])(?:\w+::)*(\w+)\s*\(')
+MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
+TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL)\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
+CONSTANT = re.compile(r'\b(?:constexpr|const)\s+(?:std::)?(u?int(?:8|16|32|64)_t|int|unsigned|short|long|'
+                      r'DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT)\s+(\w+)\s*=\s*(' + NUMBER + r')\s*;')
+
+
+def strip_code(text):
+    """The text with comments blanked and string and character literals
+    emptied, offsets and lines kept."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        if text.startswith('//', i):
+            j = text.find('\n', i)
+            j = n if j < 0 else j
+        elif text.startswith('/*', i):
+            j = text.find('*/', i + 2)
+            j = n if j < 0 else j + 2
+        elif text[i] in '"\'':
+            j = i + 1
+            while j < n and text[j] != text[i] and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            out.append(text[i] + re.sub(r'[^\n]', ' ', text[i + 1:j]) + text[i:i + 1])
+            i = j + 1
+            continue
+        else:
+            out.append(text[i])
+            i += 1
+            continue
+        out.append(re.sub(r'[^\n]', ' ', text[i:j]))
+        i = j
+    return ''.join(out)
+
+
+def split_arguments(text, start):
+    """The top-level pieces (text, offset) of the bracket opened at start."""
+    depth, pieces, begin = 0, [], start + 1
+    for i in range(start, len(text)):
+        c = text[i]
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+            if depth == 0:
+                pieces.append((text[begin:i], begin))
+                return pieces
+        elif c == ',' and depth == 1:
+            pieces.append((text[begin:i], begin))
+            begin = i + 1
+    return pieces
+
+
+def id_places(code):
+    """(offset, text, what) of every place that must name an id."""
+    places = []
+    for m in CALL.finditer(code):
+        name = m.group(1)
+        if name in STRING_LOADS:
+            args = split_arguments(code, m.end() - 1)
+            if args and args[0][0].strip():
+                places.append((args[0][1], args[0][0], 'the string load ' + name))
+            continue
+        if name not in QUERY_CALLS:
+            continue
+        args = split_arguments(code, m.end() - 1)
+        if len(args) < 2:
+            continue
+        arg, at = args[1]
+        if name == 'FindPath' and arg.strip().startswith('{'):
+            brace = at + arg.index('{')
+            places += [(o, a, 'the query ' + name) for a, o in split_arguments(code, brace)]
+        else:
+            places.append((at, arg, 'the query ' + name))
+    for m in MEMBER_CALL.finditer(code):
+        args = split_arguments(code, m.end() - 1)
+        if args and args[0][0].strip():
+            places.append((args[0][1], args[0][0], 'the call ' + m.group(1)))
+    for m in re.finditer(r'[(,]\s*&\s*((?:\w+::)*\w+)\s*(?=[,)])', code):
+        places.append((m.start(1), m.group(1), 'by address'))
+    for m in TABLE.finditer(code):
+        for row, at in split_arguments(code, m.end() - 1):
+            row_start = row.find('{')
+            if row_start < 0:
+                continue
+            fields = split_arguments(code, at + row_start)
+            if m.group(1) == 'GControlRow':
+                if len(fields) == 2 and all(f.strip() == '0' for f, _ in fields):
+                    continue
+                places.append((fields[0][1], fields[0][0], 'a control row'))
+                if len(fields) > 1 and fields[1][0].strip() != '-1':
+                    places.append((fields[1][1], fields[1][0], 'a control row\'s help id'))
+            elif fields:
+                places.append((fields[0][1], fields[0][0], 'a dialog template\'s control'))
+    for m in re.finditer(r'(?<![\w.>])Page\s*\(', code):
+        args = split_arguments(code, m.end() - 1)
+        if len(args) >= 2:
+            places.append((args[0][1], args[0][0], 'a dialog template'))
+    return places
+
+
+def check_ids(root, rules):
+    problems = []
+    paths = [p for p in sources(root)
+             if not any(p == f or p.startswith(f + '/') for f in ID_UNCHECKED) and p not in ID_HEADERS
+             and folder_of(p, rules) is not None]
+    codes = {}
+    for path in paths:
+        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+            codes[path] = strip_code(f.read())
+    for path in paths:
+        code = codes[path]
+        stem = os.path.splitext(path)[0]
+        # The names this file and its partner define as numbers.
+        numbered = {}
+        for partner in [path] + [stem + s for s in SOURCE_SUFFIXES if stem + s != path]:
+            if partner in codes:
+                for c in CONSTANT.finditer(codes[partner]):
+                    if int(c.group(3).replace(' ', '').rstrip('uUlL'), 0) != 0:
+                        numbered[c.group(2)] = (c.group(3), c.group(1) == 'int32_t')
+        for offset, text, what in id_places(code):
+            line = code.count('\n', 0, offset + len(text) - len(text.lstrip())) + 1
+            text = text.strip()
+            name = text.split('::')[-1]
+            if LITERAL.match(text):
+                problems.append('%s:%d: %s writes the id %s as a number; name it in its id header'
+                                % (path, line, what, text))
+            elif name in numbered and (what != 'by address' or numbered[name][1]):
+                # By address only an id's type (int32_t) is taken for one.
+                problems.append('%s:%d: %s uses %s, defined here as %s; name it in its id header'
+                                % (path, line, 'an id passed by address' if what == 'by address' else what,
+                                   text, numbered[name][0]))
+    return problems
+
+
 def check_cmake(graph_path, rules):
     problems = []
     folders, deps = {}, {}
@@ -163,7 +333,7 @@ def main():
     parser.add_argument('--cmake-graph', default=None)
     args = parser.parse_args()
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
-    problems = check_includes(args.root, rules)
+    problems = check_includes(args.root, rules) + check_ids(args.root, rules)
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)
     for p in problems:

@@ -76,6 +76,68 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
 
+    def test_ids_are_named_where_queries_attributes_and_control_rows_take_them(self):
+        header = {'model/GFeatureIds.h': 'namespace GFeatureIds { inline constexpr int32_t kDuplex = 253; }\n'}
+        accepted = {
+            # queries, by-id calls and attributes that name their ids; an id
+            # passed on from a parameter; 0, the model's "no id"
+            'model/A.cpp': '#include "model/GFeatureIds.h"\n'
+                           'void F(Root* r, int32_t id) {\n'
+                           '  GSettingQuery::ShortOr(r, GFeatureIds::kDuplex, 2);\n'
+                           '  NumberAt(r, id, &out);  // 253 in a comment is no id\n'
+                           '  GSettingQuery::FindPath(r, {GFeatureIds::kDuplex, id});\n'
+                           '  r->FindById(GFeatureIds::kDuplex);\n'
+                           '  r->AddChild(new GValueAttribute(1, &GFeatureIds::kDuplex));\n'
+                           '  const int32_t kNoId = 0;\n'
+                           '  r->AddChild(new GValueAttribute(1, &kNoId));\n'
+                           '  Text("Find(r, 253)");\n'
+                           '  LoadUIString(StringIds::kPageOrderCount, &text);\n'
+                           '}\n',
+            # a number by address that is no id (not the id type)
+            'rw/B.cpp': 'const uint32_t one = 1;\nvoid G() { std::memcpy(&first, &one, 1); }\n',
+            # control rows with named controls and help, the end row and -1
+            'model/Rows.cpp': 'const GControlRow kRows[] = {{ControlIds::kCopiesEdit, HelpIds::kCopiesHelp},\n'
+                              '                             {ControlIds::kCopiesLabel, -1}, {0, 0}};\n'
+                              'const IMAGE_RESOURCE_CONTROL kPage[] = {{kCopiesEdit, E, u"1", 16, 34, 50, 22, 0},\n'
+                              '                                        {IDOK, B, u"OK", 1, 2, 3, 4, 0}};\n'
+                              'const IMAGE_RESOURCE_DIALOG kDialogs[] = {Page(DialogIds::kBasicsPage, kPage)};\n',
+            # the tests may use any number
+            'tests/model/ATest.cpp': 'void T() { GSettingQuery::ShortOr(r, 253, 0); }\n',
+        }
+        code, out = run(dict(header, **accepted))
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('r = GSettingQuery::ShortOr(settings, 253, 0);', 'the query ShortOr writes the id 253 as a number'),
+            ('r = NumberOr(settings,\n    0x40000017, 0);', 'model/A.cpp:2: the query NumberOr writes the id 0x40000017'),
+            ('r = Find(settings, 253);', 'the query Find writes the id 253'),
+            ('r = FindPath(settings, {GFeatureIds::kDuplex, 987});', 'the query FindPath writes the id 987'),
+            ('r = settings->FindById(253);', 'the call FindById writes the id 253'),
+            ('r = settings.RemoveChildById(253);', 'the call RemoveChildById writes the id 253'),
+            ('const int32_t kLocal = 177;\nvoid F() { bundle->SetClip(new GClipToPage(&kLocal)); }',
+             'model/A.cpp:2: an id passed by address uses kLocal, defined here as 177'),
+            ('constexpr int kOption = 213;\nvoid F() { ShortOr(model, kOption, 0); }',
+             'the query ShortOr uses kOption, defined here as 213'),
+            ('const GControlRow kRows[] = {{1021, HelpIds::kCopiesHelp}, {0, 0}};',
+             'a control row writes the id 1021 as a number'),
+            ('const GControlRow kRows[] = {{ControlIds::kCopiesEdit, 101}, {0, 0}};',
+             'a control row\'s help id writes the id 101 as a number'),
+            ('const IMAGE_RESOURCE_CONTROL kPage[] = {\n    {1021, E, u"1", 16, 34, 50, 22, 0},\n};',
+             'model/A.cpp:2: a dialog template\'s control writes the id 1021 as a number'),
+            ('const IMAGE_RESOURCE_DIALOG kDialogs[] = {Page(1000, kPage, u"Basics")};',
+             'a dialog template writes the id 1000 as a number'),
+            ('void F() { LoadUIString(11051, &text); }', 'the string load LoadUIString writes the id 11051'),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+        # A constant of the header beside the source counts as the source's own.
+        code, out = run(dict(header, **{'model/C.h': 'struct C { static constexpr int32_t kTyped = 377; };\n',
+                                        'model/C.cpp': 'void C::F() { view.SetInt(&kTyped, 1); }\n'}))
+        self.assertEqual(code, 1, out)
+        self.assertIn('model/C.cpp:1: an id passed by address uses kTyped, defined here as 377', out)
+
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw
         # nothing of the project).

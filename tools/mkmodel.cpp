@@ -370,7 +370,7 @@ GAttributeComposite* QualityPreset(int32_t id, int16_t dpi, int16_t labelId) {
   preset->AddChild(Value(kPresetPatternScalingChoice, 0));
   preset->AddChild(Value(kPresetRasterizationChoice, 0));
   preset->AddChild(Value(kPresetTextAsBlack, 0));
-  if (labelId != 0) preset->AddChild(Value(550, labelId));  // the label of the preset's radio
+  if (labelId != 0) preset->AddChild(Value(kQualityPreset2Label, labelId));  // the label of the preset's radio
   return preset;
 }
 

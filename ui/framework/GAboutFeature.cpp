@@ -8,6 +8,7 @@
 #include "model/GDisplayStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -102,22 +103,22 @@ void GAboutFeature::CollectUpdateLines() {
   updateLines_.clear();
   if (ReadValue(&kAgentUpdate) == 1) {
     const RWWString value = ReadPrinterData("EACLastUpdate");
-    if (value.CompareText(u"ERROR", 0) == 0) updateLines_.push_back(String(14115));
-    else if (value.CompareText(u"FAILED", 0) == 0) updateLines_.push_back(String(14114));
-    else updateLines_.push_back(Joined(14113, value));
+    if (value.CompareText(u"ERROR", 0) == 0) updateLines_.push_back(String(StringIds::kAgentUpdateError));
+    else if (value.CompareText(u"FAILED", 0) == 0) updateLines_.push_back(String(StringIds::kAgentUpdateFailed));
+    else updateLines_.push_back(Joined(StringIds::kAutomaticUpdate, value));
   }
   if (ReadValue(&kConfigurationLibrary) == 1) {
     const RWWString value = ReadPrinterData("DMCLastUpdate");
-    if (value.CompareText(u"ERROR", 0) == 0) updateLines_.push_back(String(14112));
-    else if (value.CompareText(u"FAILED", 0) == 0) updateLines_.push_back(String(14111));
-    else updateLines_.push_back(Joined(14110, value));
+    if (value.CompareText(u"ERROR", 0) == 0) updateLines_.push_back(String(StringIds::kLibraryUpdateError));
+    else if (value.CompareText(u"FAILED", 0) == 0) updateLines_.push_back(String(StringIds::kLibraryUpdateFailed));
+    else updateLines_.push_back(Joined(StringIds::kLibraryUpdated, value));
   }
-  updateLines_.push_back(Joined(14116, ReadPrinterData("LastUpdated")));
+  updateLines_.push_back(Joined(StringIds::kLastUpdated, ReadPrinterData("LastUpdated")));
   const RWWString kind = ReadPrinterData("LastUpdateType");
-  int kindId = 14117;
-  if (kind.CompareText(u"User", 0) == 0) kindId = 14118;
-  else if (kind.CompareText(u"Auto", 0) == 0) kindId = 14113;
-  else if (kind.CompareText(u"Admin", 0) == 0) kindId = 14119;
+  int kindId = StringIds::kUpdateKindUnknown;
+  if (kind.CompareText(u"User", 0) == 0) kindId = StringIds::kUpdateKindUser;
+  else if (kind.CompareText(u"Auto", 0) == 0) kindId = StringIds::kAutomaticUpdate;
+  else if (kind.CompareText(u"Admin", 0) == 0) kindId = StringIds::kUpdateKindAdmin;
   updateLines_.push_back(String(kindId));
 }
 
@@ -150,10 +151,10 @@ RWWString ProductText(GUISession* session, int32_t id) {
 
 void GAboutFeature::InitDialog(HWND window, GAboutFeature* feature) {
   CentreOverParent(window);
-  RWWString version = String(11015);
-  version.AppendText(String(11016).Data());
+  RWWString version = String(StringIds::kVersionPrefix);
+  version.AppendText(String(StringIds::kVersionNumber).Data());
   version.AppendText(u" ");
-  version.AppendText(String(11017).Data());
+  version.AppendText(String(StringIds::kVersionSuffix).Data());
   if (feature != nullptr && feature->session_ != nullptr) {
     // A value of the device model: the settings cannot claim it.
     int dek = 0;
@@ -162,7 +163,7 @@ void GAboutFeature::InitDialog(HWND window, GAboutFeature* feature) {
   }
   SetDlgItemTextW(window, kVersionLine, version.Data());
 
-  const RWWString second = String(11019);
+  const RWWString second = String(StringIds::kSecondVersionLine);
   if (second.Length() != 0 && GetDlgItem(window, kSecondVersionLine) != nullptr) {
     SetDlgItemTextW(window, kSecondVersionLine, second.Data());
   }
@@ -174,7 +175,7 @@ void GAboutFeature::InitDialog(HWND window, GAboutFeature* feature) {
     product1.AppendText(ProductText(feature->session_, kProductText2).Data());
     product2.AppendText(ProductText(feature->session_, kProductText3).Data());
   }
-  const RWWString trailer = String(13620);
+  const RWWString trailer = String(StringIds::kSheetTitleSuffix);
   if (trailer.Length() != 0) {
     product2.AppendText(u" - ");
     product2.AppendText(trailer.Data());

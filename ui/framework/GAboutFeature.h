@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
@@ -15,14 +17,14 @@
 
 class GAboutFeature : public GFeatureAccessor {
  public:
-  static constexpr int kTemplate = 11520;
-  static constexpr int kVersionLine = 11521;
-  static constexpr int kExtensionList = 11522;
-  static constexpr int kProductLine1 = 11523;
-  static constexpr int kProductLine2 = 11524;
-  static constexpr int kSecondVersionLine = 11526;
-  static constexpr int kLogo = 11527;
-  static constexpr int kUpdateList = 11539;
+  static constexpr int kTemplate = DialogIds::kAboutDialog;
+  static constexpr int kVersionLine = ControlIds::kAboutVersionLabel;
+  static constexpr int kExtensionList = ControlIds::kAboutExtensionList;
+  static constexpr int kProductLine1 = ControlIds::kAboutProductLabel1;
+  static constexpr int kProductLine2 = ControlIds::kAboutProductLabel2;
+  static constexpr int kSecondVersionLine = ControlIds::kAboutSecondVersionLabel;
+  static constexpr int kLogo = ControlIds::kAboutLogoPicture;
+  static constexpr int kUpdateList = ControlIds::kAboutUpdateList;
   // The widths of the narrow fields the extension texts and lines are
   // shown in; longer texts are cut at a character boundary to fit.
   static constexpr size_t kLineBytes = 80;
@@ -55,7 +57,7 @@ class GAboutFeature : public GFeatureAccessor {
 // feature; it shows no setting and changes none.
 class GAboutButtonWrapper : public GWrapper {
  public:
-  static constexpr int kButton = 11525;
+  static constexpr int kButton = ControlIds::kAboutButton;
 
   GAboutButtonWrapper(GAboutFeature* feature, const GControlRow* table);
   ~GAboutButtonWrapper() override;

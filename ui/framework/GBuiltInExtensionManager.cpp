@@ -66,7 +66,8 @@ void GBuiltInExtensionManager::Release(int index) {
 void GBuiltInExtensionManager::ReadExtensions(GUIData* data) {
   for (int i = 0; i < kMaxExtensions; ++i) Release(i);
   count_ = 0;
-  MPersistentObject* registry = GSettingQuery::FindPath(data->settings, {kExtensionRegistryGroup, 987});
+  MPersistentObject* registry =
+      GSettingQuery::FindPath(data->settings, {kExtensionRegistryGroup, kRegisteredExtensions});
   ForEachChild(registry, [&](MPersistentObject* record) {
     const int slot = SlotOf(record);
     if (slot < 0 || slot >= kMaxExtensions) return;

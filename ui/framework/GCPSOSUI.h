@@ -16,6 +16,7 @@
 
 #include "driver/GUIServices.h"
 #include "driver/GUpwardServices.h"
+#include "resources/StringIds.h"
 
 class GExtensionUIManager;
 class GPropertyPage;
@@ -61,7 +62,7 @@ class GCPSOSUI : public GSheetBridge {
   // the sheet's title the suffix of the host's resource module (string
   // 13620) and records its window in its link. Always 0.
   static WORD DlgProcHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, GUIData* data);
-  static constexpr UINT kTitleSuffixString = 13620;
+  static constexpr UINT kTitleSuffixString = StringIds::kSheetTitleSuffix;
 
  private:
   // Hands the first `filled` pages to the host; minus the number of pages

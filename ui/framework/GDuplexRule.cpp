@@ -9,6 +9,7 @@
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
@@ -20,30 +21,30 @@ using namespace GFeatureIds;
 namespace {
 
 // Messages and reasons.
-constexpr int kDuplexTypeAsk = 5101;
-constexpr int kDuplexSizeAsk = 5102;
-constexpr int kScaleNot100 = 5108;
-constexpr int kPagesPerSheetNot1 = 5109;
-constexpr int kTrueTypeBitmaps = 5110;
-constexpr int kDuplexSizeReason = 5111;
-constexpr int kDuplexTypeReason = 5112;
-constexpr int kBookletOn = 5115;
-constexpr int kLetterOrA4Only = 5116;
-constexpr int kStapleOn = 5117;
-constexpr int kStapleSizeAsk = 5118;
-constexpr int kPrintDocumentOn = 5135;
-constexpr int kStapleTypeAsk = 5138;
-constexpr int kBinSizeAsk = 5140;
-constexpr int kBinTypeAsk = 5141;
-constexpr int kStapleTypeReason = 5145;
-constexpr int kStapleOrientationAsk = 5152;
-constexpr int kPjlJobCommandsOff = 5154;
-constexpr int kStapler20Note = 5302;
-constexpr int kStapler50Note = 5303;
-constexpr int kDefaultQuickSetName = 11052;
-constexpr int kExecutiveJisName = 10121;
-constexpr int k8KName = 10122;
-constexpr int k16KName = 10093;
+constexpr int kDuplexTypeAsk = StringIds::kDuplexTypeAsk;
+constexpr int kDuplexSizeAsk = StringIds::kDuplexSizeAsk;
+constexpr int kScaleNot100 = StringIds::kScaleNot100;
+constexpr int kPagesPerSheetNot1 = StringIds::kPagesPerSheetNot1;
+constexpr int kTrueTypeBitmaps = StringIds::kTrueTypeBitmapsOn;
+constexpr int kDuplexSizeReason = StringIds::kDuplexSizeReason;
+constexpr int kDuplexTypeReason = StringIds::kDuplexTypeReason;
+constexpr int kBookletOn = StringIds::kBookletOn;
+constexpr int kLetterOrA4Only = StringIds::kLetterOrA4Only;
+constexpr int kStapleOn = StringIds::kStapleOn;
+constexpr int kStapleSizeAsk = StringIds::kStapleSizeAsk;
+constexpr int kPrintDocumentOn = StringIds::kPrintDocumentOnOn;
+constexpr int kStapleTypeAsk = StringIds::kStapleTypeAsk;
+constexpr int kBinSizeAsk = StringIds::kBinSizeAsk;
+constexpr int kBinTypeAsk = StringIds::kBinTypeAsk;
+constexpr int kStapleTypeReason = StringIds::kStapleTypeReason;
+constexpr int kStapleOrientationAsk = StringIds::kStapleOrientationAsk;
+constexpr int kPjlJobCommandsOff = StringIds::kPjlJobCommandsOff;
+constexpr int kStapler20Note = StringIds::kStapler20Note;
+constexpr int kStapler50Note = StringIds::kStapler50Note;
+constexpr int kDefaultQuickSetName = StringIds::kDefaultQuickSetName;
+constexpr int kExecutiveJisName = StringIds::kExecutiveJisName;
+constexpr int k8KName = StringIds::k8KName;
+constexpr int k16KName = StringIds::k16KName;
 
 // Output accessories.
 constexpr const char* kStapler20 = "K5203";

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "win32/Types.h"
 
@@ -22,7 +23,7 @@ class GFeatureTipButton {
   static constexpr int kSecondKindBitmap = 11282;
   static constexpr int kTipCursor = 11270;
   // "Feature Tip", the caption of the reason's box.
-  static constexpr int kTipCaption = 11901;
+  static constexpr int kTipCaption = StringIds::kTipCaption;
 
   // Takes the accessor over. Icon kind 1 draws the second picture, any
   // other the plain one.

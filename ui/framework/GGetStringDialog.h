@@ -4,15 +4,17 @@
 // the dialog ends.
 #pragma once
 
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
 #include "rw/RWWString.h"
 #include "win32/Types.h"
 
 class GGetStringDialog {
  public:
   // The template in the UI resource library and its controls.
-  static constexpr int kTemplate = 11511;
-  static constexpr int kPrompt = 11513;
-  static constexpr int kEdit = 11514;
+  static constexpr int kTemplate = DialogIds::kGetStringDialog;
+  static constexpr int kPrompt = ControlIds::kGetStringPromptLabel;
+  static constexpr int kEdit = ControlIds::kGetStringEdit;
 
   // A maximum length of 0 sets no limit of the dialog's own.
   GGetStringDialog(HWND owner, int promptId, int maximumLength);

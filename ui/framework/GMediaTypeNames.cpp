@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "resources/StringIds.h"
+
 namespace {
 
 struct MediaRow {
@@ -11,12 +13,18 @@ struct MediaRow {
 
 // The stored names differ from the shown ones where the printer's name has a
 // space ("Card Stock", shown as "Cardstock").
-constexpr MediaRow kMediaRows[] = {
-    {11101, ""},           {11102, "Plain"},       {11103, "Preprinted"},
-    {11104, "Letterhead"}, {11105, "Transparency"}, {11106, "Prepunched"},
-    {11107, "Labels"},     {11108, "Bond"},        {11109, "Recycled"},
-    {11110, "Color"},      {11111, "Card Stock"},  {11112, "Rough"},
-};
+constexpr MediaRow kMediaRows[] = {{StringIds::kAutoSelectType, ""},
+                                   {StringIds::kPlainType, "Plain"},
+                                   {StringIds::kPreprintedType, "Preprinted"},
+                                   {StringIds::kLetterheadType, "Letterhead"},
+                                   {StringIds::kTransparencyType, "Transparency"},
+                                   {StringIds::kPrepunchedType, "Prepunched"},
+                                   {StringIds::kLabelsType, "Labels"},
+                                   {StringIds::kBondType, "Bond"},
+                                   {StringIds::kRecycledType, "Recycled"},
+                                   {StringIds::kColorType, "Color"},
+                                   {StringIds::kCardstockType, "Card Stock"},
+                                   {StringIds::kRoughType, "Rough"}};
 
 bool SameName(const RWCString& name, const char* stored) {
   const size_t length = std::strlen(stored);

@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 
-constexpr int16_t kAutoSelectMediaId = 11101;  // "Auto Select", stored as ""
-constexpr int16_t kLastTableMediaId = 11112;   // "Rough"
+constexpr int16_t kAutoSelectMediaId = StringIds::kAutoSelectType;  // "Auto Select", stored as ""
+constexpr int16_t kLastTableMediaId = StringIds::kRoughType;   // "Rough"
 constexpr int16_t kFirstReportedMediaId = 11144;
 // At most this many reported names are offered.
 constexpr int kMaxReportedMediaNames = 5;

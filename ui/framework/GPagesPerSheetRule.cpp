@@ -2,6 +2,8 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "resources/ControlIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -13,20 +15,20 @@ using namespace GFeatureIds;
 namespace {
 
 // Reasons.
-constexpr int16_t kScaleNot100 = 5108;
-constexpr int16_t kPagesPerSheetNot1 = 5109;
-constexpr int16_t kTrueTypeBitmaps = 5110;
-constexpr int16_t kBookletOn = 5115;
-constexpr int16_t kPrintDocumentOn = 5135;
-constexpr int16_t kConfigurationDiscovered = 5136;
-constexpr int16_t kNoBidirectional = 5144;
-constexpr int16_t kPageAsRaster = 5153;
-constexpr int16_t kPjlJobCommandsOff = 5154;
-constexpr int16_t kZepOff = 5155;
-constexpr int16_t kBinNotTop = 5156;
-constexpr int16_t kRetentionOn = 5157;
-constexpr int16_t kSparetoneOn = 5158;
-constexpr int16_t kNoPermission = 5159;
+constexpr int16_t kScaleNot100 = StringIds::kScaleNot100;
+constexpr int16_t kPagesPerSheetNot1 = StringIds::kPagesPerSheetNot1;
+constexpr int16_t kTrueTypeBitmaps = StringIds::kTrueTypeBitmapsOn;
+constexpr int16_t kBookletOn = StringIds::kBookletOn;
+constexpr int16_t kPrintDocumentOn = StringIds::kPrintDocumentOnOn;
+constexpr int16_t kConfigurationDiscovered = StringIds::kConfigurationDiscovered;
+constexpr int16_t kNoBidirectional = StringIds::kNoBidirectional;
+constexpr int16_t kPageAsRaster = StringIds::kPageAsRasterOn;
+constexpr int16_t kPjlJobCommandsOff = StringIds::kPjlJobCommandsOff;
+constexpr int16_t kZepOff = StringIds::kZepOff;
+constexpr int16_t kBinNotTop = StringIds::kBinNotTop;
+constexpr int16_t kRetentionOn = StringIds::kRetentionOn;
+constexpr int16_t kSparetoneOn = StringIds::kSparetoneOn;
+constexpr int16_t kNoPermission = StringIds::kNoPermissionToSave;
 
 constexpr int16_t kSendPageAsRaster = 3;
 constexpr int16_t kDiscoveredConfiguration = 2;
@@ -102,8 +104,14 @@ void GPagesPerSheetRule::LayOutGroup() {
     int offset;
   };
   const int firstOffset = ReadInt(kStaplerInstalled) == 1 ? 18 : 12;
-  const Move moves[] = {{3015, 3027, firstOffset}, {3016, 3015, 0}, {3018, 3015, 0},  {3017, 3015, 1},
-                        {3019, 3015, 16},          {3040, 3019, 12}, {3041, 3040, 10}};
+  using namespace ControlIds;
+  const Move moves[] = {{kPagesPerSheetEdit, kStapleCheck, firstOffset},
+                        {kPagesPerSheetArrows, kPagesPerSheetEdit, 0},
+                        {kPagesPerSheetTip, kPagesPerSheetEdit, 0},
+                        {kPagesPerSheetLabel, kPagesPerSheetEdit, 1},
+                        {kPageBordersCheck, kPagesPerSheetEdit, 16},
+                        {kPageOrderLabel, kPageBordersCheck, 12},
+                        {kPageOrderList, kPageOrderLabel, 10}};
   for (const Move& move : moves) {
     HWND control = GetDlgItem(dialog, move.control);
     HWND anchor = GetDlgItem(dialog, move.anchor);

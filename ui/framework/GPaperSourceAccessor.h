@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
 
@@ -19,8 +20,8 @@ class GPaperSourceAccessor : public GKeyedFeatureAccessor {
   // selects the tray.
   static constexpr int16_t kTypeChosen = 19;
   // The string ids of the paper types the list may offer.
-  static constexpr int16_t kFirstListedType = 11102;
-  static constexpr int16_t kLastListedType = 11112;
+  static constexpr int16_t kFirstListedType = StringIds::kPlainType;
+  static constexpr int16_t kLastListedType = StringIds::kRoughType;
 
   explicit GPaperSourceAccessor(GUISession* session);
   ~GPaperSourceAccessor() override;

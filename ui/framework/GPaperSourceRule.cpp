@@ -8,6 +8,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GMediaTypeNames.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
@@ -31,13 +32,13 @@ using GFeatureIds::kTargetSizeChoice;
 using GFeatureIds::kUseDiffFirstPageChoice;
 
 // Messages.
-constexpr int kTypeRefused = 5105;    // the tray cannot take the paper type
-constexpr int kTypeMovesTray = 5103;  // the paper type moves the source to Tray 1
-constexpr int kSizeRefused = 5106;
-constexpr int kSizeMovesTray = 5104;
-constexpr int kOtherSizeNote = 5301;
-constexpr int kNoPermission = 5137;
-constexpr int kFormsAssigned = 5166;
+constexpr int kTypeRefused = StringIds::kTypeRefused;    // the tray cannot take the paper type
+constexpr int kTypeMovesTray = StringIds::kTypeMovesTray;  // the paper type moves the source to Tray 1
+constexpr int kSizeRefused = StringIds::kSizeRefused;
+constexpr int kSizeMovesTray = StringIds::kSizeMovesTray;
+constexpr int kOtherSizeNote = StringIds::kOtherSizeNote;
+constexpr int kNoPermission = StringIds::kNoPermission;
+constexpr int kFormsAssigned = StringIds::kFormsAssigned;
 
 // Sources.
 constexpr int16_t kFirstTray = GRuleSources::kTray1;

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/StringIds.h"
+
 class GUIRule;
 class GUISession;
 
@@ -52,7 +54,7 @@ constexpr GRuleKeyPair kWatermarkEdit{0x400000E2, 0x400000E3};
 namespace GRuleReasons {
 constexpr int kFirstNote = 5300;
 constexpr int kLastNote = 5399;
-constexpr int kDisabledWithoutTip = 11902;
+constexpr int kDisabledWithoutTip = StringIds::kDisabledWithoutTip;
 }  // namespace GRuleReasons
 
 // The driver's paper ids the rules compare; custom sizes lie above 0x3FFF.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "resources/ControlIds.h"
 #include "ui/framework/GDialog.h"
 #include "win32/Types.h"
 
@@ -13,7 +14,7 @@ class GTimedModalDialog : public GDialog {
  public:
   static constexpr UINT_PTR kTimerId = 19283;
   static constexpr UINT kTimerPeriod = 250;
-  static constexpr int kDontShowAgain = 11530;
+  static constexpr int kDontShowAgain = ControlIds::kDontShowAgainCheck;
 
   // The show-again feature id is copied; a null id means always shown.
   GTimedModalDialog(int16_t dialogId, GUISession* session, int16_t seconds, const int32_t* showAgainId, int flag,

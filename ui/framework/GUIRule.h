@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <list>
 
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "win32/Types.h"
@@ -66,7 +67,7 @@ class GUIRule {
   static int ShowMessageBox(HWND owner, const RWWString& text, const RWWString& caption, int flags);
 
   // The caption of every conflict message: "Incompatible Options".
-  static constexpr int kConflictCaption = 5100;
+  static constexpr int kConflictCaption = StringIds::kConflictCaption;
   // Prompts that announce a change: OK and Cancel with the information
   // icon. Notices that refuse a choice: OK with the information icon.
   static constexpr int kAskStyle = 65;

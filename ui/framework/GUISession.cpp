@@ -472,17 +472,17 @@ int16_t GUISession::GetAutoConfigurationState() {
 }
 
 GAttribute* GUISession::FindWatermarkList() {
-  const int32_t id = 378;
+  const int32_t id = kWatermarkPool;
   return settings_ != nullptr ? settings_->FindById(id) : nullptr;
 }
 
 GAttribute* GUISession::FindAvailableMediaNames() {
-  const int32_t id = 701;
+  const int32_t id = kDiscoveredMediaNames;
   return settings_ != nullptr ? settings_->FindById(id) : nullptr;
 }
 
 GAttribute* GUISession::FindAttribute314() {
-  const int32_t id = 314;
+  const int32_t id = kDiscoveredBinNames;
   return settings_ != nullptr ? settings_->FindById(id) : nullptr;
 }
 

@@ -11,6 +11,9 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -29,9 +32,12 @@ using namespace GFeatureIds;
 
 namespace {
 
-constexpr int kCommunicationError = 11058;
-constexpr int kModelMismatchError = 11059;
-constexpr int kInformationTitle = 11909;
+using namespace ControlIds;
+using namespace HelpIds;
+
+constexpr int kCommunicationError = StringIds::kCommunicationError;
+constexpr int kModelMismatchError = StringIds::kModelMismatchError;
+constexpr int kInformationTitle = StringIds::kInformationTitle;
 constexpr int16_t kSnapshotSkipped = -101;
 constexpr int16_t kDiscoveredState = 2;
 // The settings a bundle's snapshot holds, in this order, then the texts of
@@ -235,14 +241,21 @@ int GMoreOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 int GMoreOptionsWrapper::RunDialog() {
   GUISession* session = accessor_ != nullptr ? accessor_->GetSession() : nullptr;
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kWorkSpace[] = {{7041, 608}, {7042, 608}, {0, 0}};
-  static const GControlRow kHardDisk[] = {{7046, 610}, {7061, 617}, {0, 0}};
-  static const GControlRow kIgnoreCollation[] = {{7062, 307}, {0, 0}};
-  static const GControlRow kLetterhead[] = {{7076, 634}, {0, 0}};
-  static const GControlRow kLetterheadTip[] = {{7078, -1}, {0, 0}};
-  static const GControlRow kTypes[] = {{7072, 635}, {0, 0}};
-  static const GControlRow kTypesTip[] = {{7074, -1}, {0, 0}};
-  static const GControlRow kFontDimms[] = {{7071, -1}, {7047, 614}, {7048, 615}, {0, 0}};
+  static const GControlRow kWorkSpace[] = {{kWorkSpaceEdit, kWorkSpaceHelp},
+                                           {kWorkSpaceArrows, kWorkSpaceHelp},
+                                           {0, 0}};
+  static const GControlRow kHardDisk[] = {{kHardDiskCheck, kHardDiskHelp},
+                                          {kJobRetentionCheck, kJobRetentionHelp},
+                                          {0, 0}};
+  static const GControlRow kIgnoreCollation[] = {{kIgnoreCollationCheck, kIgnoreCollationHelp}, {0, 0}};
+  static const GControlRow kLetterhead[] = {{kAltLetterheadCheck, kAltLetterheadHelp}, {0, 0}};
+  static const GControlRow kLetterheadTip[] = {{kAltLetterheadTip, -1}, {0, 0}};
+  static const GControlRow kTypes[] = {{kTypesInSourceListCheck, kTypesInSourceListHelp}, {0, 0}};
+  static const GControlRow kTypesTip[] = {{kTypesInSourceListTip, -1}, {0, 0}};
+  static const GControlRow kFontDimms[] = {{kFontsLabel, -1},
+                                           {kFontDimmsCheck, kFontDimmsHelp},
+                                           {kFontDimmsButton, kFontDimmsButtonHelp},
+                                           {0, 0}};
   static constexpr int32_t kLetterheadTipAvailability = GAltLetterheadAccessor::kTipAvailability;
   static constexpr int32_t kLetterheadTipReason = GAltLetterheadAccessor::kTipReason;
   dialog.AddWrapper(new GDriverWorkSpaceWrapper(new GDriverWorkSpaceAccessor(session), kWorkSpace));

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "win32/Types.h"
@@ -43,9 +47,9 @@ class GDuplexUnitWrapper : public GConfigureCheckWrapper {
 class GUpdateNowAccessor : public GFeatureAccessor {
  public:
   // The bundle an update names.
-  static constexpr int kUpdateBundle = 14113;
-  static constexpr int kBundleA = 14118;
-  static constexpr int kBundleB = 14119;
+  static constexpr int kUpdateBundle = StringIds::kAutomaticUpdate;
+  static constexpr int kBundleA = StringIds::kUpdateKindUser;
+  static constexpr int kBundleB = StringIds::kUpdateKindAdmin;
 
   explicit GUpdateNowAccessor(GUISession* session);
   // Asks the printer for its options with the wait cursor shown: 0 on
@@ -76,8 +80,8 @@ class GUpdateNowWrapper : public GWrapper {
 // "M&ore...": the "More Configuration Options" dialog.
 class GMoreOptionsWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 7500;
-  static constexpr int16_t kDialogHelp = 618;
+  static constexpr int16_t kDialog = DialogIds::kMoreConfigurationDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kMoreConfigurationDialogHelp;
   GMoreOptionsWrapper(GFeatureAccessor* accessor, const GControlRow* table);
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetControlFromFeature(int) override {}
@@ -188,9 +192,9 @@ class GIgnoreCollationWrapper : public GConfigureCheckWrapper {
 
 class GAltLetterheadAccessor : public GKeyedFeatureAccessor {
  public:
-  static constexpr int32_t kTipAvailability = 0x400000F9;
-  static constexpr int32_t kTipReason = 0x400000FA;
-  static constexpr int kExplanation = 5310;
+  static constexpr int32_t kTipAvailability = GFeatureIds::kConfigureTipAvailability;
+  static constexpr int32_t kTipReason = GFeatureIds::kConfigureTipReason;
+  static constexpr int kExplanation = StringIds::kAltLetterheadExplanation;
   explicit GAltLetterheadAccessor(GUISession* session);
   // Puts the mode's explanation into the tip; 0.
   int16_t GetAvailability() override;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "resources/DialogIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 
@@ -73,5 +74,5 @@ class GAboutLinkWrapper : public GWrapper {
   void RefreshAvailability() override;
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  static constexpr short kAboutBox = 11520;
+  static constexpr short kAboutBox = DialogIds::kAboutDialog;
 };

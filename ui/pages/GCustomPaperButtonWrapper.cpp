@@ -9,6 +9,9 @@
 
 #include "model/GCustomMediaSize.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GCustomPaperAccessor.h"
@@ -19,8 +22,11 @@
 
 namespace {
 
+using namespace ControlIds;
+using namespace HelpIds;
+
 constexpr int kReadLimit = 15;  // characters of the edit that are read
-constexpr int kTitleUntitled = 11029;
+constexpr int kTitleUntitled = StringIds::kUntitled;
 
 std::string Ascii(const RWWString& text) {
   std::string out;
@@ -228,7 +234,7 @@ int GCustomPaperUnitWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 void GCustomPaperUnitWrapper::SetControlFromFeature(int) {
   auto* papers = static_cast<GCustomPaperAccessor*>(accessor_);
   if (papers == nullptr || dialog_ == nullptr) return;
-  const RWWString text = Text(papers->GetUnit() == GCustomMediaSize::kMicrometre ? 11002 : 11003);
+  const RWWString text = Text(papers->GetUnit() == GCustomMediaSize::kMicrometre ? StringIds::kUseInches : StringIds::kUseMillimeters);
   SetDlgItemTextIfChanged(dialog_, GetControlId(0), text.Data());
 }
 
@@ -332,7 +338,7 @@ void GCustomPaperNameWrapper::TakeEditedName(bool trim) {
 
 int GCustomPaperNameWrapper::RefuseBuiltInName() {
   if (Papers()->IsBuiltInFormName() == 0) return 0;
-  UIMessageBox(dialog_, Text(11007), Text(11011), MB_OK | MB_ICONSTOP);
+  UIMessageBox(dialog_, Text(StringIds::kBuiltInPaperName), Text(StringIds::kCustomPaperProblem), MB_OK | MB_ICONSTOP);
   ResetToUntitled();
   return 1;
 }
@@ -341,13 +347,13 @@ void GCustomPaperNameWrapper::Save() {
   GCustomPaperAccessor* papers = Papers();
   if (RefuseBuiltInName() != 0) return;
   if (papers->CurrentExists() != 0) {
-    if (UIMessageBox(dialog_, Text(11008), Text(11011), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (UIMessageBox(dialog_, Text(StringIds::kReplaceCustomPaper), Text(StringIds::kCustomPaperProblem), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     papers->DeleteCurrent();
   }
   if (papers->SaveCurrent() == 1) {
     SetMode(kDelete);
   } else {
-    UIMessageBox(dialog_, Text(11010), Text(11011), MB_OK | MB_ICONSTOP);
+    UIMessageBox(dialog_, Text(StringIds::kTooManyCustomPapers), Text(StringIds::kCustomPaperProblem), MB_OK | MB_ICONSTOP);
   }
 }
 
@@ -355,7 +361,7 @@ void GCustomPaperNameWrapper::Rename() {
   GCustomPaperAccessor* papers = Papers();
   if (RefuseBuiltInName() != 0) return;
   if (papers->CurrentExists() != 0) {
-    UIMessageBox(dialog_, Text(11009), Text(11011), MB_OK | MB_ICONSTOP);
+    UIMessageBox(dialog_, Text(StringIds::kCustomPaperNameTaken), Text(StringIds::kCustomPaperProblem), MB_OK | MB_ICONSTOP);
     return;
   }
   const RWCString newName = papers->GetCurrentName();
@@ -403,7 +409,7 @@ int GCustomPaperNameWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
       Save();
     } else if (mode_ == kRename) {
       Rename();
-    } else if (UIMessageBox(dialog_, Text(13600), Text(13601), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
+    } else if (UIMessageBox(dialog_, Text(StringIds::kDeleteQuestion), Text(StringIds::kWarningTitle), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
       Delete();
     }
     return 1;
@@ -438,10 +444,21 @@ int GCustomPaperButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   GUISession* session = papers->GetSession();
   papers->LoadCurrent(papers->GetValue());
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kName[] = {{2050, 218}, {2051, 217}, {8, -1}, {0, 0}};
-  static const GControlRow kHeight[] = {{11421, 211}, {11422, 211}, {11431, -1}, {11433, -1}, {0, 0}};
-  static const GControlRow kWidth[] = {{11411, 212}, {11412, 212}, {11430, -1}, {11432, -1}, {0, 0}};
-  static const GControlRow kUnit[] = {{2052, 213}, {0, 0}};
+  static const GControlRow kName[] = {{kCustomPaperNameList, kCustomPaperNameHelp},
+                                      {kCustomPaperSaveButton, kCustomPaperSaveHelp},
+                                      {IDCLOSE, -1},
+                                      {0, 0}};
+  static const GControlRow kHeight[] = {{kCustomPaperHeightEdit, kCustomPaperHeightHelp},
+                                        {kCustomPaperHeightArrows, kCustomPaperHeightHelp},
+                                        {kCustomPaperHeightInchesLabel, -1},
+                                        {kCustomPaperHeightMillimetresLabel, -1},
+                                        {0, 0}};
+  static const GControlRow kWidth[] = {{kCustomPaperWidthEdit, kCustomPaperWidthHelp},
+                                       {kCustomPaperWidthArrows, kCustomPaperWidthHelp},
+                                       {kCustomPaperWidthInchesLabel, -1},
+                                       {kCustomPaperWidthMillimetresLabel, -1},
+                                       {0, 0}};
+  static const GControlRow kUnit[] = {{kCustomPaperUnitsButton, kCustomPaperUnitsHelp}, {0, 0}};
   dialog.AddWrapper(new GCustomPaperNameWrapper(new GCustomPaperAccessor(session), kName));
   dialog.AddWrapper(new GCustomPaperHeightWrapper(new GCustomPaperAccessor(session), kHeight));
   dialog.AddWrapper(new GCustomPaperWidthWrapper(new GCustomPaperAccessor(session), kWidth));

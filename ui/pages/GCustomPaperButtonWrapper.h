@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
@@ -76,9 +79,9 @@ class GCustomPaperUnitWrapper : public GWrapper {
 // button.
 class GCustomPaperNameWrapper : public GWrapper {
  public:
-  static constexpr int16_t kSave = 11026;
-  static constexpr int16_t kRename = 11027;
-  static constexpr int16_t kDelete = 11028;
+  static constexpr int16_t kSave = StringIds::kSaveButton;
+  static constexpr int16_t kRename = StringIds::kRenameButton;
+  static constexpr int16_t kDelete = StringIds::kDeleteButton;
 
   GCustomPaperNameWrapper(GCustomPaperAccessor* accessor, const GControlRow* table);
   ~GCustomPaperNameWrapper() override;
@@ -119,8 +122,8 @@ class GCustomPaperNameWrapper : public GWrapper {
 // The page's "Custom..." button.
 class GCustomPaperButtonWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 8000;
-  static constexpr int16_t kDialogHelp = 219;
+  static constexpr int16_t kDialog = DialogIds::kCustomPaperDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kCustomPaperDialogHelp;
 
   GCustomPaperButtonWrapper(GCustomPaperAccessor* accessor, const GControlRow* table);
   ~GCustomPaperButtonWrapper() override;

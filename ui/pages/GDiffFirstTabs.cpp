@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -343,7 +344,7 @@ GDiffFirstTabsWrapper::~GDiffFirstTabsWrapper() { Unsubclass(); }
 void GDiffFirstTabsWrapper::OnAttach() {
   focus_ = 0;
   strip_.Bind(dialog_, GetControlId(0));
-  strip_.AddTab(FirstTabLabel(11023));
+  strip_.AddTab(FirstTabLabel(StringIds::kAllPagesTab));
   ReadControlIntoFeature();
   Subclass();
 }
@@ -396,13 +397,13 @@ void GDiffFirstTabsWrapper::SetControlFromFeature(int) {
   if (Tabs() == nullptr || dialog_ == nullptr) return;
   while (strip_.GetCount() > 1) strip_.RemoveTab(static_cast<int16_t>(strip_.GetCount() - 1));
   if (Tabs()->IsDiffFirstPage() == 0) {
-    strip_.SetTabText(0, FirstTabLabel(11023));
+    strip_.SetTabText(0, FirstTabLabel(StringIds::kAllPagesTab));
     Tabs()->ResetBackCover();
     return;
   }
-  strip_.AddTab(FirstTabLabel(11025));
-  if (Tabs()->GetTabMode() == 3) strip_.AddTab(FirstTabLabel(11098));
-  strip_.SetTabText(0, FirstTabLabel(11024));
+  strip_.AddTab(FirstTabLabel(StringIds::kOtherPagesTab));
+  if (Tabs()->GetTabMode() == 3) strip_.AddTab(FirstTabLabel(StringIds::kThirdTabLabel));
+  strip_.SetTabText(0, FirstTabLabel(StringIds::kFirstPageTab));
   strip_.Select(Tabs()->GetValue());
 }
 

@@ -4,6 +4,7 @@
 #include "model/GBookletComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -23,11 +24,17 @@ struct BookletItem {
 };
 // Items 11-14 (the JIS sizes) have no label in the string table and are not
 // offered.
-constexpr BookletItem kItems[] = {
-    {0, 0, 11032},  {1, 1, 11033},  {1, 21, 11034}, {1, 23, 11035}, {1, 22, 11036},
-    {2, 1, 11037},  {2, 21, 11038}, {2, 23, 11039}, {2, 22, 11040}, {1, 6, 13524},
-    {2, 6, 13525},
-};
+constexpr BookletItem kItems[] = {{0, 0, StringIds::kBookletOff},
+                                  {1, 1, StringIds::kBookletLetterLeft},
+                                  {1, 21, StringIds::kBooklet11x17Left},
+                                  {1, 23, StringIds::kBookletA4Left},
+                                  {1, 22, StringIds::kBookletA3Left},
+                                  {2, 1, StringIds::kBookletLetterRight},
+                                  {2, 21, StringIds::kBooklet11x17Right},
+                                  {2, 23, StringIds::kBookletA4Right},
+                                  {2, 22, StringIds::kBookletA3Right},
+                                  {1, 6, StringIds::kBookletLegalLeft},
+                                  {2, 6, StringIds::kBookletLegalRight}};
 constexpr int16_t kItemCount = static_cast<int16_t>(sizeof(kItems) / sizeof(kItems[0]));
 
 int16_t Read(GUISession* session, int32_t id) {
@@ -50,7 +57,7 @@ bool Changed(GUISession* session, int32_t id) {
 // offers per paper).
 int BookletBindings() {
   RWWString text;
-  LoadUIString(11051, &text);
+  LoadUIString(StringIds::kPageOrderCount, &text);
   int n = 0;
   for (size_t i = 0; i < text.Length() && text.Data()[i] >= u'0' && text.Data()[i] <= u'9' && n < 1000; ++i)
     n = n * 10 + (text.Data()[i] - u'0');

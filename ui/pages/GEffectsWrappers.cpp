@@ -14,6 +14,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -29,7 +30,7 @@ using namespace GFeatureIds;
 namespace {
 
 constexpr int kNoneText = GWatermarkAccessor::kNoneText;
-constexpr int kPrintDocumentOnText = 11617;
+constexpr int kPrintDocumentOnText = StringIds::kPrintDocumentOnLabel;
 // The thumb cannot reach the end of the scale's bar: a drop beyond this
 // position means the user dragged it all the way.
 constexpr int kThumbEnd = 390;

@@ -13,6 +13,9 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -26,6 +29,9 @@
 #include "win32/Window.h"
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 constexpr int kDimmEnabledState = 1;
 constexpr int kDimmDisabledState = 2;
@@ -270,17 +276,23 @@ GFontDimmListAccessor* GFontDimmsDialogWrapper::Dimms() const { return static_ca
 
 int GFontDimmsDialogWrapper::RunDialog(GUISession* session, HWND owner) {
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kRows[] = {{7105, 620}, {7106, 623}, {7109, 621}, {7107, 622},
-                                      {7110, 619}, {1, -1},     {2, -1},     {0, 0}};
+  static const GControlRow kRows[] = {{kDimmList, kDimmListHelp},
+                                      {kDimmEnableFontButton, kDimmEnableFontHelp},
+                                      {kDimmFontList, kDimmFontListHelp},
+                                      {kDimmRemoveButton, kDimmRemoveHelp},
+                                      {kDimmAddButton, kDimmAddHelp},
+                                      {IDOK, -1},
+                                      {IDCANCEL, -1},
+                                      {0, 0}};
   dialog.AddWrapper(new GFontDimmsDialogWrapper(new GFontDimmListAccessor(session), kRows));
   return dialog.DoModal(owner, 0);
 }
 
 void GFontDimmsDialogWrapper::OnAttach() {
-  enableText_ = StringOr(13100, u"Enable Font");
-  disableText_ = StringOr(13101, u"Disable Font");
-  enabledSuffix_ = StringOr(13102, u" (Enable)");
-  disabledSuffix_ = StringOr(13103, u" (Disable)");
+  enableText_ = StringOr(StringIds::kEnableFont, u"Enable Font");
+  disableText_ = StringOr(StringIds::kDisableFont, u"Disable Font");
+  enabledSuffix_ = StringOr(StringIds::kEnabledSuffix, u" (Enable)");
+  disabledSuffix_ = StringOr(StringIds::kDisabledSuffix, u" (Disable)");
   if (Dimms()->GetFreeDevice() == kNoFontDevice) EnableControl(4, 0);
   dimmList_.Attach(dialog_, static_cast<int16_t>(GetControlId(0)));
   fontList_.Attach(dialog_, static_cast<int16_t>(GetControlId(2)));
@@ -384,7 +396,11 @@ void GFontDimmsDialogWrapper::OnAdd() {
   int result = 0;
   {
     GModalDialog add(GAddFontDimmWrapper::kDialog, session, 1, kNoHelpContext);
-    static const GControlRow kRows[] = {{7204, 626}, {7205, 624}, {7201, 625}, {1, -1}, {0, 0}};
+    static const GControlRow kRows[] = {{kDimmNameEdit, kDimmNameHelp},
+                                        {kDimmLocationText, kDimmLocationHelp},
+                                        {kDimmBrowseButton, kDimmBrowseHelp},
+                                        {IDOK, -1},
+                                        {0, 0}};
     add.AddWrapper(new GAddFontDimmWrapper(new GFontDimmInstaller(session), kRows));
     result = add.DoModal(dialog_, 0);
   }
@@ -455,8 +471,10 @@ void GAddFontDimmWrapper::OnBrowse() {
     int text;
     const WCHAR* patterns;
   };
-  static const Filter kFilters[] = {
-      {13105, u"*.pfm;*.pcm;*.qvd"}, {13106, u"*.pfm"}, {13109, u"*.pcm"}, {13107, u"*.qvd"}};
+  static const Filter kFilters[] = {{StringIds::kAllFontFilesFilter, u"*.pfm;*.pcm;*.qvd"},
+                                    {StringIds::kPfmFilesFilter, u"*.pfm"},
+                                    {StringIds::kPcmFilesFilter, u"*.pcm"},
+                                    {StringIds::kQvdFilesFilter, u"*.qvd"}};
   std::u16string filter;
   for (const Filter& f : kFilters) {
     RWWString text;
@@ -468,7 +486,7 @@ void GAddFontDimmWrapper::OnBrowse() {
   }
   filter.push_back(u'\0');
   RWWString title;
-  LoadUIString(13104, &title);
+  LoadUIString(StringIds::kDimmFilesTitle, &title);
   std::u16string buffer(kFileBufferSize, u'\0');
 
   OPENFILENAMEW info{};
@@ -540,7 +558,11 @@ void GAddFontDimmWrapper::OnOk() {
     return;
   GUISession* session = Installer()->GetSession();
   GModalDialog errors(GFontErrorsWrapper::kDialog, session, 1, GFontDimmsDialogWrapper::kNoHelpContext);
-  static const GControlRow kRows[] = {{7303, -1}, {7306, -1}, {7309, -1}, {1, -1}, {0, 0}};
+  static const GControlRow kRows[] = {{kDimmInvalidList, -1},
+                                      {kDimmUnsupportedList, -1},
+                                      {kDimmNotInstalledList, -1},
+                                      {IDOK, -1},
+                                      {0, 0}};
   errors.AddWrapper(new GFontErrorsWrapper(new GFeatureAccessor(session), kRows, Installer()));
   errors.DoModal(dialog_, 0);
 }

@@ -11,6 +11,8 @@
 #include <list>
 #include <vector>
 
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GListBox.h"
@@ -96,8 +98,8 @@ class GFontDimmListAccessor : public GFeatureAccessor {
 // "&Remove", 4 "&Add", 5 OK, 6 Cancel.
 class GFontDimmsDialogWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 7100;
-  static constexpr int16_t kDialogHelp = 616;
+  static constexpr int16_t kDialog = DialogIds::kFontDimmsDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kFontDimmsDialogHelp;
   // The add and error dialogs have no help context of their own.
   static constexpr int16_t kNoHelpContext = -1;
   static constexpr int kFontsExtent = 300;
@@ -138,7 +140,7 @@ class GFontDimmsDialogWrapper : public GWrapper {
 // Dialog 7200. Rows: 0 the name edit, 1 the location, 2 "&Browse...", 3 OK.
 class GAddFontDimmWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 7200;
+  static constexpr int16_t kDialog = DialogIds::kAddFontDimmDialog;
   static constexpr int kNameLimit = 255;
   static constexpr int kNameReadLimit = 511;
   static constexpr int kFileBufferSize = 1024;
@@ -168,7 +170,7 @@ class GAddFontDimmWrapper : public GWrapper {
 // installed, 3 OK.
 class GFontErrorsWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 7300;
+  static constexpr int16_t kDialog = DialogIds::kFontErrorsDialog;
 
   GFontErrorsWrapper(GFeatureAccessor* accessor, const GControlRow* table, GFontDimmInstaller* installer);
   ~GFontErrorsWrapper() override;

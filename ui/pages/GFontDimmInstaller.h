@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/pages/FontDescriptorFormat.h"
@@ -72,9 +73,9 @@ class GFontFileImporter {
 // Imports one PFM file.
 class GPfmImporter : public GFontFileImporter {
  public:
-  static constexpr int kFontToolName = 13110;
-  static constexpr int kFontToolMissing = 13111;
-  static constexpr int kFontToolMissingTitle = 13112;
+  static constexpr int kFontToolName = StringIds::kFontToolName;
+  static constexpr int kFontToolMissing = StringIds::kFontToolMissing;
+  static constexpr int kFontToolMissingTitle = StringIds::kFontToolMissingTitle;
 
   GPfmImporter(const RWWString& source, GDriverInstance* instance);
   ~GPfmImporter() override;

@@ -10,6 +10,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GTray.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWOrderedVector.h"
 #include "ui/framework/GMediaTypeNames.h"
@@ -28,8 +29,8 @@ using namespace GFeatureIds;
 // Trays the page never lists: the automatic choice and the paper types.
 constexpr int16_t kFormsAutomaticSource = 19;
 constexpr int16_t kFormsTypeSource = 18;
-constexpr int16_t kFormsFirstType = 11102;
-constexpr int16_t kFormsLastType = 11112;
+constexpr int16_t kFormsFirstType = StringIds::kPlainType;
+constexpr int16_t kFormsLastType = StringIds::kRoughType;
 constexpr int16_t kFormsFirstReported = 11144;
 
 bool IsInstalledInput(const GPaperHandlingDevice* device) {

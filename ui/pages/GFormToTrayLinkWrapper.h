@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GFeatureAccessor.h"
@@ -20,7 +21,7 @@ class GFormToTrayDatabase;
 class GFormToTrayAccessor : public GFeatureAccessor {
  public:
   static constexpr int16_t kUnspecifiedPaper = 0;
-  static constexpr int16_t kUnspecifiedType = 11913;
+  static constexpr int16_t kUnspecifiedType = StringIds::kUnspecifiedType;
   static constexpr int16_t kShowEverything = 6;  // the tray that takes every size and type
   static constexpr int16_t kEnvelopeTray = 5;
   static constexpr int16_t kEnvelopePaper = 8;  // ENV_10

@@ -7,6 +7,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GSettingQuery.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -24,7 +25,6 @@ constexpr int16_t kAccessoryAutomaticSource = 19;
 constexpr int16_t kAutoConfigured = 2;
 // The rule value the Finishing page's stapling follows; reset with the
 // output accessory.
-constexpr int32_t kStaplingRuleValue = 0x4000005A;
 // Option keys an output device may have.
 constexpr int16_t kLastOptionKey = 32;
 
@@ -43,21 +43,27 @@ uint16_t LookUpName(const AccessoryName* table, size_t count, const RWCString& n
 }  // namespace
 
 uint16_t OutputAccessoryNameId(const RWCString& name) {
-  static const AccessoryName kNames[] = {
-      {"", 11150},      {"K5203", 11151},  {"K5206", 11149},  {"K5207", 11148},
-      {"K5204", 11152}, {"K5205", 11153},  {"VXN-62", 11183}, {"2500SHEET OUTPUT TRAY", 11185},
-      {"ZORVASTACKER 2000", 11186}, {"ZORVASTACKER 3000", 11187}};
+  static const AccessoryName kNames[] = {{"", StringIds::kNoAccessory},
+                                         {"K5203", StringIds::kMailbox5BinStaplerName},
+                                         {"K5206", StringIds::kStaplerStacker3000Name},
+                                         {"K5207", StringIds::kStacker3000Name},
+                                         {"K5204", StringIds::kMailbox7BinName},
+                                         {"K5205", StringIds::kMailbox8BinName},
+                                         {"VXN-62", StringIds::kBookletMakerVxn62Name},
+                                         {"2500SHEET OUTPUT TRAY", StringIds::kHeapford2500Name},
+                                         {"ZORVASTACKER 2000", StringIds::kZorvaStacker2000Name},
+                                         {"ZORVASTACKER 3000", StringIds::kZorvaStacker3000Name}};
   return LookUpName(kNames, std::size(kNames), name);
 }
 
 uint16_t InputAccessoryNameId(const RWCString& name) {
-  static const AccessoryName kNames[] = {{"", 11150},
-                                         {"K5201", 11160},
-                                         {"K5202", 11161},
-                                         {"SILOTRAK 3-BIN", 11179},
-                                         {"SILOTRAK 4-BIN", 11180},
-                                         {"SILOTRAK 6-BIN", 11181},
-                                         {"SILOTRAK 7-BIN", 11182}};
+  static const AccessoryName kNames[] = {{"", StringIds::kNoAccessory},
+                                         {"K5201", StringIds::kInputTray2000Name},
+                                         {"K5202", StringIds::kInputTray2x500Name},
+                                         {"SILOTRAK 3-BIN", StringIds::kSilotrak33Name},
+                                         {"SILOTRAK 4-BIN", StringIds::kSilotrak44Name},
+                                         {"SILOTRAK 6-BIN", StringIds::kSilotrak66Name},
+                                         {"SILOTRAK 7-BIN", StringIds::kSilotrak77Name}};
   return LookUpName(kNames, std::size(kNames), name);
 }
 
@@ -81,7 +87,7 @@ void GAccessoryListAccessor::Write(int32_t id, int16_t value) {
 void GAccessoryListAccessor::ListAccessories(std::vector<RWWString>* names, std::vector<RWCString>* keys) {
   names->clear();
   keys->clear();
-  names->push_back(UIStringOrEmpty(11150));
+  names->push_back(UIStringOrEmpty(StringIds::kNoAccessory));
   keys->push_back(RWCString());
   if (session_ == nullptr) return;
   GSettingQuery::ForEachChild(GSettingQuery::Find(session_->GetModel(), kPaperHandlingDevices),

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
@@ -63,7 +64,7 @@ class GOutputAccessoryAccessor : public GAccessoryListAccessor {
   uint16_t NameId(const RWCString& name) const override { return OutputAccessoryNameId(name); }
 
  private:
-  static constexpr int32_t kAccessory = 316;
+  static constexpr int32_t kAccessory = GFeatureIds::kAccessoryOutputBins;
   GPaperHandlingDevice* Current() const { return FindDevice(GetAccessory()); }
   void ClearMailboxNames();
 };

@@ -6,6 +6,7 @@
 #include "model/GPaperHandlingDevice.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -22,8 +23,8 @@ constexpr int16_t kBinListMailboxMode = 2;
 constexpr int16_t kBinListFirstMailbox = 4;
 constexpr int16_t kBinListLastMailbox = 19;
 constexpr uint16_t kBinNoString = 0xFFFF;
-constexpr int kBinNoneOption = 11150;
-constexpr int kBinOffsettingOption = 11203;
+constexpr int kBinNoneOption = StringIds::kNoAccessory;
+constexpr int kBinOffsettingOption = StringIds::kOffsettingOption;
 
 bool IsPresentOutputDevice(const GPaperHandlingDevice* device) {
   return device->GetKind() == GPaperHandlingDevice::kOutputDevice &&
@@ -82,11 +83,11 @@ int16_t GOutputBinAccessor::BinCodeForType(int16_t type) {
 uint16_t GOutputBinAccessor::BinNameId(int16_t code) {
   const int16_t mode = ReadValue(&kOutputAccessoryMode);
   switch (code) {
-    case 1: return 11200;
-    case 2: return mode == 1 ? 11190 : 11201;
-    case 3: return 11202;
+    case 1: return StringIds::kTopBinFaceDown;
+    case 2: return mode == 1 ? StringIds::kLeftBinFaceDown : StringIds::kLeftBinFaceUp;
+    case 3: return StringIds::kStaplerBin;
     case 4: {
-      if (GetAccessory() == RWCString("VXN-62")) return 11184;
+      if (GetAccessory() == RWCString("VXN-62")) return StringIds::kBookletMakerBin;
       GPaperHandlingDevice* device = GOutputAccessoryAccessor(session_).FindDevice(GetAccessory());
       if (device == nullptr) return kBinNoString;
       bool stacker = false, collator = false, separator = false;
@@ -95,14 +96,14 @@ uint16_t GOutputBinAccessor::BinNameId(int16_t code) {
         collator = collator || bin->GetBinType() == 22;
         separator = separator || bin->GetBinType() == 20;
       });
-      if (stacker) return 11162;
-      if (collator) return 11163;
-      if (separator) return 11164;
+      if (stacker) return StringIds::kStackerBin;
+      if (collator) return StringIds::kCollatorBin;
+      if (separator) return StringIds::kJobSeparatorBin;
       return kBinNoString;
     }
-    case 16: return mode == kBinListMailboxMode ? 11167 : 11190;
+    case 16: return mode == kBinListMailboxMode ? StringIds::kMailbox1Bin : StringIds::kLeftBinFaceDown;
     default:
-      if (code >= 17 && code <= 27) return static_cast<uint16_t>(11168 + (code - 17));
+      if (code >= 17 && code <= 27) return static_cast<uint16_t>(StringIds::kMailbox2Bin + (code - 17));
       return kBinNoString;
   }
 }

@@ -2,6 +2,9 @@
 
 #include "driver/GDriverInstance.h"
 #include "model/GFeatureIds.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
@@ -14,13 +17,16 @@
 
 namespace {
 
+using namespace ControlIds;
+using namespace HelpIds;
+
 using namespace GFeatureIds;
 
-constexpr int kType42Name = 13501;
-constexpr int kBitmapsName = 13502;
-constexpr int kOutlinesName = 13503;
-constexpr int kFasterName = 13508;
-constexpr int kPortableName = 13509;
+constexpr int kType42Name = StringIds::kType42Name;
+constexpr int kBitmapsName = StringIds::kBitmapsName;
+constexpr int kOutlinesName = StringIds::kOutlinesName;
+constexpr int kFasterName = StringIds::kFasterName;
+constexpr int kPortableName = StringIds::kPortableName;
 constexpr int32_t kAdvancedFeatures[] = {kPsLeadingControlD, kPsTrailingControlD, kPjlJobCommands, kPsAscii85,
                                          kPsErrorHandler};
 constexpr int16_t kPjlJobCommandsRow = 2;
@@ -85,7 +91,7 @@ void GPSFontOptionsWrapper::OnAttach() {
   }
   formats_.AddStringWithData(UIStringOrEmpty(kBitmapsName), GPSFontOptionsAccessor::kBitmaps);
   substitutions_.ResetContent();
-  for (int16_t value : {0, 2, 1}) substitutions_.AddStringWithData(UIStringOrEmpty(13504 + value), value);
+  for (int16_t value : {0, 2, 1}) substitutions_.AddStringWithData(UIStringOrEmpty(StringIds::kThisPrinterSubstitution + value), value);
 }
 
 int GPSFontOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -202,8 +208,13 @@ int GPSAdvancedButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (!IsCheckCommand(message, wParam, GetControlId(0)) || accessor_ == nullptr) return 0;
   GUISession* session = accessor_->GetSession();
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kTip[] = {{6707, -1}, {0, 0}};
-  static const GControlRow kOptions[] = {{6704, 813}, {6705, 814}, {6706, 815}, {6701, 810}, {6702, 811}, {0, 0}};
+  static const GControlRow kTip[] = {{kPsPjlJobCommandsTip, -1}, {0, 0}};
+  static const GControlRow kOptions[] = {{kPsControlDBeforeCheck, kPsControlDBeforeHelp},
+                                         {kPsControlDAfterCheck, kPsControlDAfterHelp},
+                                         {kPsPjlJobCommandsCheck, kPsPjlJobCommandsHelp},
+                                         {kPsCompressBitmapsCheck, kPsCompressBitmapsHelp},
+                                         {kPsErrorHandlerCheck, kPsErrorHandlerHelp},
+                                         {0, 0}};
   dialog.AddWrapper(new GFeatureTipWrapper(new GFeatureTipAccessor(session, &GRuleKeys::kPJLJobCommands.availability,
                                                                    &GRuleKeys::kPJLJobCommands.reason),
                                            kTip, 0));

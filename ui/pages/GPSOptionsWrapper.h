@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
@@ -100,8 +102,8 @@ class GPSAdvancedWrapper : public GWrapper {
 // Opens the Advanced PS dialog with an undo level.
 class GPSAdvancedButtonWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 6700;
-  static constexpr int16_t kDialogHelp = 332;
+  static constexpr int16_t kDialog = DialogIds::kAdvancedPostScriptDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kDetailsDialogHelp;
 
   GPSAdvancedButtonWrapper(GFeatureAccessor* accessor, const GControlRow* table) : GWrapper(accessor, table) {}
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GRuleCatalogue.h"
@@ -63,7 +64,7 @@ void GPagesPerSheetAccessor::SetOrder(int16_t order) {
 
 std::vector<int16_t> GPagesPerSheetAccessor::ListOrders() {
   RWWString text;
-  LoadUIString(11051, &text);
+  LoadUIString(StringIds::kPageOrderCount, &text);
   const bool four = text.Length() > 0 && text.Data()[0] > u'2' && text.Data()[0] <= u'9';
   return four ? std::vector<int16_t>{0, 1, 2, 3} : std::vector<int16_t>{0, 1};
 }
@@ -106,7 +107,7 @@ void GPagesPerSheetWrapper::OnAttach() {
   orders_.ResetContent();
   for (int16_t order : GPagesPerSheetAccessor::ListOrders()) {
     RWWString label;
-    if (LoadUIString(11047 + order, &label) != 0) orders_.AddStringWithData(label, order);
+    if (LoadUIString(StringIds::kRightThenDown + order, &label) != 0) orders_.AddStringWithData(label, order);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "model/GPaperHandlingDevice.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -187,8 +188,8 @@ int GPaperSizeAccessor::SetValue(int16_t a) {
     if (nup != 1 || scale != 100 || trueTypeConflict || booklet != 0) {
       RWWString caption;
       RWWString text;
-      LoadUIString(11909, &caption);
-      LoadUIString(11014, &text);
+      LoadUIString(StringIds::kInformationTitle, &caption);
+      LoadUIString(StringIds::kLayoutResetWarning, &text);
       if (UIMessageBox(session_->GetUpdateContext(), text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
         session_->UndoChanges();
         return 1;
@@ -271,15 +272,15 @@ void GPaperSizeAccessor::GetSizeText(RWWString* out, int flag) {
   if (system == 1) {
     firstFigure = InchFigure(first);
     secondFigure = InchFigure(second);
-    LoadUIString(11022, &unit);
+    LoadUIString(StringIds::kDimensionsInches, &unit);
   } else {
     firstFigure = MillimetreFigure(first);
     secondFigure = MillimetreFigure(second);
-    LoadUIString(11021, &unit);
+    LoadUIString(StringIds::kDimensionsMillimetres, &unit);
   }
   const RWWString separator = LocaleDecimalSeparator();
   RWWString by;
-  LoadUIString(11020, &by);
+  LoadUIString(StringIds::kDimensionsBy, &by);
   RWWString text = WithSeparator(firstFigure, separator);
   text.AppendText(by.Data());
   text.AppendText(WithSeparator(secondFigure, separator).Data());

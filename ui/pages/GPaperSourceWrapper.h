@@ -5,6 +5,7 @@
 // choice through its GPaperSourceAccessor.
 #pragma once
 
+#include "resources/DialogIds.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GWrapper.h"
@@ -14,7 +15,7 @@ class GPaperSourceWrapper : public GWrapper {
   // Choosing this source shows the notice dialog (while SourceNoticeEnabled
   // is 1), which closes itself after its seconds.
   static constexpr int16_t kNoticeSource = 18;
-  static constexpr int16_t kNoticeDialog = 11535;
+  static constexpr int16_t kNoticeDialog = DialogIds::kSourceNoticeDialog;
   static constexpr int16_t kNoticeSeconds = 10;
 
   // Takes the accessor over; row 0 of the table is the combo box.

@@ -7,6 +7,7 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -201,16 +202,22 @@ int16_t GPreviewModel::GetWatermarkSize() { return watermark_ != nullptr ? water
 
 int GPreviewModel::GetWatermarkStyle() {
   switch (watermark_ != nullptr ? watermark_->GetStyleTextId() : 0) {
-    case 11062: return 1;  // "Bold"
-    case 11063: return 2;  // "Italic"
-    case 11064: return 3;  // "Bold Italic"
+    case StringIds::kBoldStyle: return 1;  // "Bold"
+    case StringIds::kItalicStyle: return 2;  // "Italic"
+    case StringIds::kBoldItalicStyle: return 3;  // "Bold Italic"
     default: return 0;
   }
 }
 
 int GPreviewModel::GetWatermarkShade() {
-  static const std::pair<int, int> kShades[] = {{11089, 255}, {11091, 192}, {11092, 160}, {11093, 128},
-                                                {11094, 96},  {11095, 64},  {11096, 32},  {11097, 0}};
+  static const std::pair<int, int> kShades[] = {{StringIds::kLightestShade, 255},
+                                                {StringIds::kLightShade, 192},
+                                                {StringIds::kMediumLightShade, 160},
+                                                {StringIds::kMediumShade, 128},
+                                                {StringIds::kMediumDarkShade, 96},
+                                                {StringIds::kDarkShade, 64},
+                                                {StringIds::kVeryDarkShade, 32},
+                                                {StringIds::kDarkestShade, 0}};
   const int id = watermark_ != nullptr ? watermark_->GetShadeTextId() : 0;
   for (const auto& [text, shade] : kShades) {
     if (text == id) return shade;
@@ -219,8 +226,12 @@ int GPreviewModel::GetWatermarkShade() {
 }
 
 COLORREF GPreviewModel::GetWatermarkColor() {
-  static const std::pair<int, COLORREF> kColours[] = {{11083, 0x0000FF}, {11084, 0x00FFFF}, {11085, 0x00FF00},
-                                                      {11086, 0xFFFF00}, {11087, 0xFF0000}, {11088, 0xFF00FF}};
+  static const std::pair<int, COLORREF> kColours[] = {{StringIds::kRedColour, 0x0000FF},
+                                                      {StringIds::kYellowColour, 0x00FFFF},
+                                                      {StringIds::kGreenColour, 0x00FF00},
+                                                      {StringIds::kCyanColour, 0xFFFF00},
+                                                      {StringIds::kBlueColour, 0xFF0000},
+                                                      {StringIds::kMagentaColour, 0xFF00FF}};
   const int id = watermark_ != nullptr ? watermark_->GetColorTextId() : 0;
   for (const auto& [text, colour] : kColours) {
     if (text == id) return colour;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/ControlIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "rw/RWWString.h"
@@ -104,7 +105,7 @@ class GPreviewModel : public GFeatureAccessor {
 
 class GPreviewWrapper : public GWrapper {
  public:
-  static constexpr int kControl = 1070;
+  static constexpr int kControl = ControlIds::kPreviewPicture;
   static constexpr int kSheetCursor = 11270;
   // The binding pictures of two-sided and booklet printing: bound on the
   // side or at the top, pages read left to right or right to left.

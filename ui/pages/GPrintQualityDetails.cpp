@@ -3,6 +3,9 @@
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -17,6 +20,9 @@
 using namespace GFeatureIds;
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 constexpr int16_t kDetailsZepOn = 4;
 constexpr int16_t kDetailsZepUnsupported = -1;
@@ -150,7 +156,13 @@ void GResolutionWrapper::SetControlFromFeature(int) {
   list_.ResetContent();
   for (int16_t index : Resolution()->ListResolutions()) {
     RWWString label;
-    static const int kLabels[] = {12120, 12121, 12122, 12123, 12130, 12131, 12132};
+    static const int kLabels[] = {StringIds::kRapidot1200Resolution,
+                                  StringIds::kCrispa1200Resolution,
+                                  StringIds::k600DpiResolution,
+                                  StringIds::k300DpiResolution,
+                                  StringIds::kResolution4Name,
+                                  StringIds::kResolution5Name,
+                                  StringIds::kResolution6Name};
     if (LoadUIString(kLabels[index], &label) == 0) continue;
     if (list_.SelectByItemData(index) != 0) continue;  // listed already
     list_.AddStringWithData(label, index);
@@ -558,18 +570,38 @@ void GTTAsBitmapWrapper::RefreshAvailability() {
 // ---- The dialog ----
 
 void AddPrintQualityDetailsWrappers(GModalDialog& dialog, GUISession* session) {
-  static const GControlRow kText[] = {{9002, -1}, {0, 0}};
-  static const GControlRow kTrueType[] = {{9003, -1}, {3021, 313}, {0, 0}};
-  static const GControlRow kTextAsBlack[] = {{9030, 346}, {0, 0}};
-  static const GControlRow kHalftone[] = {{9035, 339}, {9036, 340}, {9033, 341}, {9028, 341}, {9031, 341},
-                                          {9034, 342}, {9029, 342}, {9032, 342}, {9037, -1},  {0, 0}};
-  static const GControlRow kTrueTypeTip[] = {{3023, -1}, {0, 0}};
-  static const GControlRow kKiv[] = {{9005, 316}, {9006, 317}, {9025, -1}, {0, 0}};
-  static const GControlRow kRendering[] = {{9020, -1}, {9021, 335}, {9022, 336}, {9023, 337}, {9024, 338}, {0, 0}};
-  static const GControlRow kPatterns[] = {{9016, 331}, {0, 0}};
-  static const GControlRow kResolutionRows[] = {{9008, 326}, {9009, 326}, {0, 0}};
-  static const GControlRow kZep[] = {{9014, 329}, {9015, 330}, {0, 0}};
-  static const GControlRow kZepTip[] = {{9019, -1}, {0, 0}};
+  static const GControlRow kText[] = {{kQualityPresetText, -1}, {0, 0}};
+  static const GControlRow kTrueType[] = {{kFontSettingsLabel, -1},
+                                          {kTrueTypeAsBitmapsCheck, kTrueTypeAsBitmapsHelp},
+                                          {0, 0}};
+  static const GControlRow kTextAsBlack[] = {{kTextAsBlackCheck, kTextAsBlackHelp}, {0, 0}};
+  static const GControlRow kHalftone[] = {{kHalftonePrinterCheck, kHalftonePrinterHelp},
+                                          {kHalftoneCustomCheck, kHalftoneCustomHelp},
+                                          {kHalftoneFrequencyLabel, kHalftoneFrequencyHelp},
+                                          {kHalftoneFrequencyEdit, kHalftoneFrequencyHelp},
+                                          {kHalftoneFrequencyArrows, kHalftoneFrequencyHelp},
+                                          {kHalftoneAngleLabel, kHalftoneAngleHelp},
+                                          {kHalftoneAngleEdit, kHalftoneAngleHelp},
+                                          {kHalftoneAngleArrows, kHalftoneAngleHelp},
+                                          {kHalftoneLabel, -1},
+                                          {0, 0}};
+  static const GControlRow kTrueTypeTip[] = {{kTrueTypeAsBitmapsTip, -1}, {0, 0}};
+  static const GControlRow kKiv[] = {{kKivCheck, kKivHelp},
+                                     {kMoreMemoryCheck, kMoreMemoryHelp},
+                                     {kComplexGraphicsLabel, -1},
+                                     {0, 0}};
+  static const GControlRow kRendering[] = {{kRenderingModeLabel, -1},
+                                           {kRenderAutomaticCheck, kRenderAutomaticHelp},
+                                           {kRenderVectorCheck, kRenderVectorHelp},
+                                           {kRenderRasterCheck, kRenderRasterHelp},
+                                           {kRenderPageAsRasterCheck, kRenderPageAsRasterHelp},
+                                           {0, 0}};
+  static const GControlRow kPatterns[] = {{kScalePatternsCheck, kScalePatternsHelp}, {0, 0}};
+  static const GControlRow kResolutionRows[] = {{kResolutionLabel, kResolutionHelp},
+                                                {kResolutionChoiceList, kResolutionHelp},
+                                                {0, 0}};
+  static const GControlRow kZep[] = {{kZepOnCheck, kZepOnHelp}, {kZepOffCheck, kZepOffHelp}, {0, 0}};
+  static const GControlRow kZepTip[] = {{ControlIds::kZepTip, -1}, {0, 0}};
   dialog.AddWrapper(new GPrintQualityTextWrapper(new GPrintQualityAccessor(session), kText));
   dialog.AddWrapper(new GTTAsBitmapWrapper(session, kTrueType));
   dialog.AddWrapper(new GTextAsBlackWrapper(session, kTextAsBlack));

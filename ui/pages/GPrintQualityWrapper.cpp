@@ -2,6 +2,9 @@
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -31,9 +34,6 @@ struct QualityPresetPair {
 
 using namespace GFeatureIds;
 
-constexpr int32_t kQualityPreset2Label = 550;
-constexpr int32_t kQualityCompared702 = 702;
-constexpr int32_t kQualityPreset704 = 704;
 constexpr int16_t kZepOn = 4;
 
 const QualityPresetPair kQualityPairs[] = {
@@ -227,9 +227,9 @@ void GPrintQualityTextWrapper::SetControlFromFeature(int force) {
   auto* quality = static_cast<GPrintQualityAccessor*>(accessor_);
   if (quality == nullptr || dialog_ == nullptr || (force == 0 && quality->HasChanged() == 0)) return;
   const int16_t value = quality->GetValue();
-  const int id = value == GPrintQualityAccessor::kBest     ? 11903
+  const int id = value == GPrintQualityAccessor::kBest     ? StringIds::kBestQualityTip
                  : value == GPrintQualityAccessor::kSecond ? quality->GetPreset2LabelId()
-                                                           : 11908;
+                                                           : StringIds::kCustomQualityTip;
   RWWString text;
   LoadUIString(id, &text);
   if (text.Length() > 127) text = RWWString(text.Data(), 127);
@@ -247,8 +247,8 @@ GPrintQualityDetailsButtonWrapper::GPrintQualityDetailsButtonWrapper(GPrintQuali
 int GPrintQualityDetailsButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wParam) != GetControlId(0) || HIWORD(wParam) != BN_CLICKED) return 0;
   if (Quality() == nullptr) return 0;
-  constexpr int16_t kDetailsDialog = 9000;
-  constexpr int16_t kDetailsHelp = 332;
+  constexpr int16_t kDetailsDialog = DialogIds::kPrintQualityDetailsDialog;
+  constexpr int16_t kDetailsHelp = HelpIds::kDetailsDialogHelp;
   GUISession* session = Quality()->GetSession();
   GModalDialog dialog(kDetailsDialog, session, 1, kDetailsHelp);
   AddPrintQualityDetailsWrappers(dialog, session);

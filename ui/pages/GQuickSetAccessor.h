@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
@@ -54,9 +55,9 @@ class GQuickSetAccessor : public GFeatureAccessor {
 
   // Settings ids the quick sets use.
   static constexpr int32_t kSelectedName = GFeatureIds::kModelEntryName;
-  static constexpr int32_t kTypedNotSaved = 377;
-  static constexpr int32_t kAdminDefaultName = 1003;
-  static constexpr int32_t kDefaultOutputBinChoice = 1004;
+  static constexpr int32_t kTypedNotSaved = GFeatureIds::kQuickSetTypedNotSaved;
+  static constexpr int32_t kAdminDefaultName = GFeatureIds::kAdminDefaultQuickSetName;
+  static constexpr int32_t kDefaultOutputBinChoice = GFeatureIds::kDefaultOutputBinChoice;
   // Model ids: the template of the settings a quick set restores and the
   // model's own quick sets with the string id of their names.
   static constexpr int32_t kTemplate = GFeatureIds::kModelEntryList;
@@ -64,15 +65,15 @@ class GQuickSetAccessor : public GFeatureAccessor {
   static constexpr int32_t kNameStringId = GFeatureIds::kModelQuickSetName;
 
   // String ids.
-  static constexpr int kTooManyText = 11012;
-  static constexpr int kDefaultNameText = 11052;
-  static constexpr int kReplaceText = 11053;
-  static constexpr int kCannotReplaceText = 11054;
-  static constexpr int kTitleText = 11056;
-  static constexpr int kNamePromptText = 11057;
-  static constexpr int kDeleteText = 13600;
-  static constexpr int kDeleteTitleText = 13601;
-  static constexpr int kTypePromptText = 14130;
+  static constexpr int kTooManyText = StringIds::kTooManyQuickSets;
+  static constexpr int kDefaultNameText = StringIds::kDefaultQuickSetName;
+  static constexpr int kReplaceText = StringIds::kReplaceQuickSet;
+  static constexpr int kCannotReplaceText = StringIds::kCannotReplaceQuickSet;
+  static constexpr int kTitleText = StringIds::kQuickSetsTitle;
+  static constexpr int kNamePromptText = StringIds::kQuickSetNamePrompt;
+  static constexpr int kDeleteText = StringIds::kDeleteQuestion;
+  static constexpr int kDeleteTitleText = StringIds::kWarningTitle;
+  static constexpr int kTypePromptText = StringIds::kQuickSetTypePrompt;
 
   // Attaches to the session's shared state, making it when it is the first.
   explicit GQuickSetAccessor(GUISession* session);

@@ -7,6 +7,7 @@
 #include "model/GAttribute.h"
 #include "model/GFeatureIds.h"
 #include "model/GStringConversion.h"
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GGetStringDialog.h"
 #include "ui/framework/GSettingsView.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Names of model quick sets that only printers with the duplex unit and the
 // "K5210" output accessory offer.
-constexpr int kDuplexAccessoryNames[] = {14001, 14002, 14003, 14004};
+constexpr int kDuplexAccessoryNames[] = {StringIds::kDuplexAccessory1Name, StringIds::kDuplexAccessory2Name, StringIds::kDuplexAccessory3Name, StringIds::kDuplexAccessory4Name};
 
 // The text without blanks at either end.
 RWCString TrimmedQuickSetName(const RWCString& text) {

@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "model/GFeatureIds.h"
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -13,6 +16,9 @@
 using namespace GFeatureIds;
 
 namespace {
+
+using namespace ControlIds;
+using namespace HelpIds;
 
 // The radio of each row (the angled box, row 1, is none) and its value.
 constexpr int16_t kStapleRadioRows[] = {0, 2, 3, 4, 5};
@@ -103,15 +109,21 @@ int GStaplingOptionsWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 int RunStaplingOptionsDialog(GUISession* session, HWND owner) {
-  constexpr int16_t kStaplingDialog = 3500;
+  constexpr int16_t kStaplingDialog = DialogIds::kStaplingOptionsDialog;
   // The dialog has no help context of its own; the page's help covers it.
   constexpr int16_t kStaplingHelp = -1;
-  static const GControlRow kRows[] = {{3502, -1}, {3503, -1}, {3504, -1}, {3505, -1}, {3506, -1}, {3507, -1}, {0, 0}};
+  static const GControlRow kRows[] = {{kOneStapleCheck, -1},
+                                      {kAngledStapleCheck, -1},
+                                      {kTwoStaplesCheck, -1},
+                                      {kThreeStaplesCheck, -1},
+                                      {kSixStaplesCheck, -1},
+                                      {kCustomStaplesCheck, -1},
+                                      {0, 0}};
   GModalDialog dialog(kStaplingDialog, session, 1, kStaplingHelp);
   dialog.AddWrapper(new GStaplingOptionsWrapper(new GStaplingOptionsAccessor(session), kRows));
   // The page as it will print, with the staples where the chosen pattern
   // puts them.
-  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, kPreviewHelp}, {0, 0}};
   dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
   return dialog.DoModal(owner, 1);
 }

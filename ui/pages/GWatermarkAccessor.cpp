@@ -11,6 +11,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GSessionSharedState.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -40,11 +41,15 @@ constexpr int32_t kNoColour = 0xFFFFFF;
 RWWString LoadedString(int id) {
   RWWString text = LoadedUIString(id);
   if (!text.IsEmpty()) return text;
-  static const std::pair<int, const char16_t*> kFallback[] = {
-      {GWatermarkAccessor::kNoneText, u" (none)"},  {GWatermarkAccessor::kConfidentialText, u"Confidential"},
-      {GWatermarkAccessor::kDraftText, u"Draft"},     {GWatermarkAccessor::kSampleText, u"SAMPLE"},
-      {GWatermarkAccessor::kNumberSeparatorText, u" #"}, {11077, u"80"}, {11078, u"90"}, {11079, u"140"},
-      {11080, u"220"}};
+  static const std::pair<int, const char16_t*> kFallback[] = {{GWatermarkAccessor::kNoneText, u" (none)"},
+                                                              {GWatermarkAccessor::kConfidentialText, u"Confidential"},
+                                                              {GWatermarkAccessor::kDraftText, u"Draft"},
+                                                              {GWatermarkAccessor::kSampleText, u"SAMPLE"},
+                                                              {GWatermarkAccessor::kNumberSeparatorText, u" #"},
+                                                              {StringIds::kNoWatermarkSize, u"80"},
+                                                              {StringIds::kConfidentialSize, u"90"},
+                                                              {StringIds::kSampleSize, u"140"},
+                                                              {StringIds::kDraftSize, u"220"}};
   for (const auto& [key, fallback] : kFallback) {
     if (key == id) text = fallback;
   }
@@ -239,10 +244,10 @@ void GWatermarkAccessor::MakeDefaultRecords(GAttributeComposite* pool) {
     int sizeId;
     int16_t builtIn;
   };
-  static const Row kRows[] = {{0, kNoneText, 0, 11077, 0},
-                              {kConfidentialText, kConfidentialText, 1, 11078, 1},
-                              {kSampleText, kSampleText, 1, 11079, 3},
-                              {kDraftText, kDraftText, 1, 11080, 2}};
+  static const Row kRows[] = {{0, kNoneText, 0, StringIds::kNoWatermarkSize, 0},
+                              {kConfidentialText, kConfidentialText, 1, StringIds::kConfidentialSize, 1},
+                              {kSampleText, kSampleText, 1, StringIds::kSampleSize, 3},
+                              {kDraftText, kDraftText, 1, StringIds::kDraftSize, 2}};
   for (const Row& row : kRows) {
     auto* record = new GAttributeComposite(&kWatermarkEntry);
     AddString(record, kWatermarkName, row.nameId != 0 ? LoadedString(row.nameId) : RWWString());
@@ -323,24 +328,24 @@ int16_t GWatermarkAccessor::GetSize() { return static_cast<int16_t>(WorkingValue
 
 int GWatermarkAccessor::GetStyleTextId() {
   switch (WorkingValue(kWMFontStyle, 0)) {
-    case 1: return 11062;
-    case 2: return 11063;
-    case 3: return 11064;
-    default: return 11061;
+    case 1: return StringIds::kBoldStyle;
+    case 2: return StringIds::kItalicStyle;
+    case 3: return StringIds::kBoldItalicStyle;
+    default: return StringIds::kRegularStyle;
   }
 }
 
 int GWatermarkAccessor::GetShadeTextId() {
   switch (WorkingValue(kWMShadeLevel, kDefaultShade)) {
-    case 0: return 11097;
-    case 32: return 11096;
-    case 64: return 11095;
-    case 96: return 11094;
-    case 128: return 11093;
-    case 160: return 11092;
-    case 192: return 11091;
-    case 255: return 11089;
-    default: return 11090;
+    case 0: return StringIds::kDarkestShade;
+    case 32: return StringIds::kVeryDarkShade;
+    case 64: return StringIds::kDarkShade;
+    case 96: return StringIds::kMediumDarkShade;
+    case 128: return StringIds::kMediumShade;
+    case 160: return StringIds::kMediumLightShade;
+    case 192: return StringIds::kLightShade;
+    case 255: return StringIds::kLightestShade;
+    default: return StringIds::kVeryLightShade;
   }
 }
 
@@ -348,13 +353,13 @@ int GWatermarkAccessor::GetColorTextId() {
   const int32_t colour = (WorkingValue(kWMRed, 0) & 0xFF) | (WorkingValue(kWMGreen, 0) & 0xFF) << 8 |
                          (WorkingValue(kWMBlue, 0) & 0xFF) << 16;
   switch (colour) {
-    case 0x0000FF: return 11083;
-    case 0x00FFFF: return 11084;
-    case 0x00FF00: return 11085;
-    case 0xFFFF00: return 11086;
-    case 0xFF0000: return 11087;
-    case 0xFF00FF: return 11088;
-    default: return 11067;
+    case 0x0000FF: return StringIds::kRedColour;
+    case 0x00FFFF: return StringIds::kYellowColour;
+    case 0x00FF00: return StringIds::kGreenColour;
+    case 0xFFFF00: return StringIds::kCyanColour;
+    case 0xFF0000: return StringIds::kBlueColour;
+    case 0xFF00FF: return StringIds::kMagentaColour;
+    default: return StringIds::kGrayColour;
   }
 }
 
@@ -384,15 +389,21 @@ void GWatermarkAccessor::SetFont(const RWWString& face) {
 
 void GWatermarkAccessor::SetStyle(int textId) {
   int16_t style = 0;
-  if (textId == 11062) style = 1;
-  if (textId == 11063) style = 2;
-  if (textId == 11064) style = 3;
+  if (textId == StringIds::kBoldStyle) style = 1;
+  if (textId == StringIds::kItalicStyle) style = 2;
+  if (textId == StringIds::kBoldItalicStyle) style = 3;
   if (ChangeMember(kWMFontStyle, style, 1) != 0) MarkChanged();
 }
 
 void GWatermarkAccessor::SetShade(int textId) {
-  static const std::pair<int, int16_t> kShades[] = {{11089, 255}, {11091, 192}, {11092, 160}, {11093, 128},
-                                                    {11094, 96},  {11095, 64},  {11096, 32},  {11097, 0}};
+  static const std::pair<int, int16_t> kShades[] = {{StringIds::kLightestShade, 255},
+                                                    {StringIds::kLightShade, 192},
+                                                    {StringIds::kMediumLightShade, 160},
+                                                    {StringIds::kMediumShade, 128},
+                                                    {StringIds::kMediumDarkShade, 96},
+                                                    {StringIds::kDarkShade, 64},
+                                                    {StringIds::kVeryDarkShade, 32},
+                                                    {StringIds::kDarkestShade, 0}};
   int16_t shade = kDefaultShade;
   for (const auto& [id, value] : kShades) {
     if (id == textId) shade = value;
@@ -401,8 +412,12 @@ void GWatermarkAccessor::SetShade(int textId) {
 }
 
 void GWatermarkAccessor::SetColor(int textId) {
-  static const std::pair<int, int32_t> kColours[] = {{11083, 0x0000FF}, {11084, 0x00FFFF}, {11085, 0x00FF00},
-                                                     {11086, 0xFFFF00}, {11087, 0xFF0000}, {11088, 0xFF00FF}};
+  static const std::pair<int, int32_t> kColours[] = {{StringIds::kRedColour, 0x0000FF},
+                                                     {StringIds::kYellowColour, 0x00FFFF},
+                                                     {StringIds::kGreenColour, 0x00FF00},
+                                                     {StringIds::kCyanColour, 0xFFFF00},
+                                                     {StringIds::kBlueColour, 0xFF0000},
+                                                     {StringIds::kMagentaColour, 0xFF00FF}};
   int32_t colour = kNoColour;
   for (const auto& [id, value] : kColours) {
     if (id == textId) colour = value;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
@@ -42,19 +44,19 @@ class GWatermarkAccessor : public GFeatureAccessor {
   static constexpr int16_t kDefaultShade = 224;
 
   // UI-state keys.
-  static constexpr int32_t kNewTipAvailability = 0x4000005E;
-  static constexpr int32_t kNewTipReason = 0x4000005F;
-  static constexpr int32_t kEditAvailability = 0x400000E2;
+  static constexpr int32_t kNewTipAvailability = GFeatureIds::kWatermarkNewTipAvailability;
+  static constexpr int32_t kNewTipReason = GFeatureIds::kWatermarkNewTipReason;
+  static constexpr int32_t kEditAvailability = GFeatureIds::kWatermarkEditAvailability;
   static constexpr int32_t kStateKeyLow = 0x4000006E;
   static constexpr int32_t kStateKeyHigh = 0x4000006D;
 
   // String ids.
-  static constexpr int kNoneText = 11060;
-  static constexpr int kConfidentialText = 11074;
-  static constexpr int kDraftText = 11075;
-  static constexpr int kSampleText = 11076;
-  static constexpr int kListFullText = 11081;
-  static constexpr int kNumberSeparatorText = 11072;
+  static constexpr int kNoneText = StringIds::kNoWatermark;
+  static constexpr int kConfidentialText = StringIds::kConfidentialWatermark;
+  static constexpr int kDraftText = StringIds::kDraftWatermark;
+  static constexpr int kSampleText = StringIds::kSampleWatermark;
+  static constexpr int kListFullText = StringIds::kWatermarkListFull;
+  static constexpr int kNumberSeparatorText = StringIds::kNumberSeparator;
 
   explicit GWatermarkAccessor(GUISession* session);
   ~GWatermarkAccessor() override;

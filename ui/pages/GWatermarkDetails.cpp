@@ -9,6 +9,9 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GStringConversion.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GModalDialog.h"
@@ -25,15 +28,18 @@
 
 namespace {
 
+using namespace ControlIds;
+using namespace HelpIds;
+
 using namespace GFeatureIds;
 
-constexpr int kGrayText = 11067;
-constexpr int kFirstColourText = 11083;  // "Red" .. "Magenta" (11088)
-constexpr int kLastColourText = 11088;
-constexpr int kFirstShadeText = 11089;  // "Lightest" .. "Darkest" (11097)
-constexpr int kLastShadeText = 11097;
-constexpr int kFirstStyleText = 11061;  // "Regular" .. "Bold Italic" (11064)
-constexpr int kLastStyleText = 11064;
+constexpr int kGrayText = StringIds::kGrayColour;
+constexpr int kFirstColourText = StringIds::kRedColour;  // "Red" .. "Magenta" (11088)
+constexpr int kLastColourText = StringIds::kMagentaColour;
+constexpr int kFirstShadeText = StringIds::kLightestShade;  // "Lightest" .. "Darkest" (11097)
+constexpr int kLastShadeText = StringIds::kDarkestShade;
+constexpr int kFirstStyleText = StringIds::kRegularStyle;  // "Regular" .. "Bold Italic" (11064)
+constexpr int kLastStyleText = StringIds::kBoldItalicStyle;
 constexpr int kSizeChars = 15;
 constexpr int kKeyUp = 0x26;    // kKeyUp
 constexpr int kKeyDown = 0x28;  // kKeyDown
@@ -100,12 +106,27 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   marks->GetSelectedName(&remembered);
 
   GModalDialog dialog(kDialog, session, 1, kDialogHelp);
-  static const GControlRow kList[] = {{5002, 510}, {5003, 511}, {5004, 512}, {5006, 521}, {0, 0}};
-  static const GControlRow kFont[] = {{5012, 515}, {5014, 516}, {5019, 517}, {5024, 5150}, {0, 0}};
-  static const GControlRow kSize[] = {{5016, 518}, {5017, 518}, {0, 0}};
-  static const GControlRow kAngle[] = {{5008, 513}, {5009, 514}, {5021, 519}, {5022, 520}, {5025, 524}, {0, 0}};
-  static const GControlRow kEditTip[] = {{6533, -1}, {0, 0}};
-  static const GControlRow kNewTip[] = {{5020, -1}, {0, 0}};
+  static const GControlRow kList[] = {{kWatermarkList, kWatermarkListHelp},
+                                      {kWatermarkNewButton, kWatermarkNewHelp},
+                                      {kWatermarkDeleteButton, kWatermarkDeleteHelp},
+                                      {kWatermarkTextEdit, kWatermarkTextHelp},
+                                      {0, 0}};
+  static const GControlRow kFont[] = {{kWatermarkFontList, kWatermarkFontHelp},
+                                      {kWatermarkShadingList, kWatermarkShadingHelp},
+                                      {kWatermarkStyleList, kWatermarkStyleHelp},
+                                      {kWatermarkColorList, kWatermarkColorHelp},
+                                      {0, 0}};
+  static const GControlRow kSize[] = {{kWatermarkSizeEdit, kWatermarkSizeHelp},
+                                      {kWatermarkSizeArrows, kWatermarkSizeHelp},
+                                      {0, 0}};
+  static const GControlRow kAngle[] = {{kWatermarkDiagonalCheck, kWatermarkDiagonalHelp},
+                                       {kWatermarkHorizontalCheck, kWatermarkHorizontalHelp},
+                                       {kWatermarkAngleCheck, kWatermarkAngleHelp},
+                                       {kWatermarkAngleEdit, kWatermarkAngleEditHelp},
+                                       {kWatermarkAngleArrows, kWatermarkAngleArrowsHelp},
+                                       {0, 0}};
+  static const GControlRow kEditTip[] = {{kWatermarkTextTip, -1}, {0, 0}};
+  static const GControlRow kNewTip[] = {{kWatermarkNewTip, -1}, {0, 0}};
   dialog.AddWrapper(new GWatermarkListWrapper(new GWatermarkAccessor(session), kList));
   dialog.AddWrapper(new GWMFontWrapper(new GWatermarkAccessor(session), kFont));
   dialog.AddWrapper(new GWMSizeWrapper(new GWatermarkAccessor(session), kSize));
@@ -118,7 +139,7 @@ int GWatermarkEditButtonWrapper::RunDialog() {
   dialog.AddWrapper(
       new GFeatureTipWrapper(new GFeatureTipAccessor(session, &newAvailability, &newReason), kNewTip, 0));
   // The page as it will print, beside the watermark's settings.
-  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+  static const GControlRow kPicture[] = {{GPreviewWrapper::kControl, kPreviewHelp}, {0, 0}};
   dialog.AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session), kPicture));
   dialog.BuildHelpTable();
   const int result = dialog.DoModal(dialog_, 0);
@@ -464,12 +485,12 @@ int GWMFontWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 COLORREF GWMFontWrapper::SwatchColour(int textId) {
   switch (textId) {
-    case 11083: return RGB(255, 0, 0);
-    case 11084: return RGB(255, 255, 0);
-    case 11085: return RGB(0, 255, 0);
-    case 11086: return RGB(0, 255, 255);
-    case 11087: return RGB(0, 0, 255);
-    case 11088: return RGB(255, 0, 255);
+    case StringIds::kRedColour: return RGB(255, 0, 0);
+    case StringIds::kYellowColour: return RGB(255, 255, 0);
+    case StringIds::kGreenColour: return RGB(0, 255, 0);
+    case StringIds::kCyanColour: return RGB(0, 255, 255);
+    case StringIds::kBlueColour: return RGB(0, 0, 255);
+    case StringIds::kMagentaColour: return RGB(255, 0, 255);
     default: return RGB(0x7F, 0x7F, 0x7F);
   }
 }

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "model/GFeatureIds.h"
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GListBox.h"
@@ -21,10 +25,10 @@ class GWatermarkAccessor;
 // The Effects page's "Ed&it..." button.
 class GWatermarkEditButtonWrapper : public GWrapper {
  public:
-  static constexpr int16_t kDialog = 5000;
-  static constexpr int16_t kDialogHelp = 522;
+  static constexpr int16_t kDialog = DialogIds::kWatermarkDetailsDialog;
+  static constexpr int16_t kDialogHelp = HelpIds::kWatermarkDetailsDialogHelp;
   // UI-state value: non-zero when the user may not save system settings.
-  static constexpr int32_t kNoSystemSave = 0x40000049;
+  static constexpr int32_t kNoSystemSave = GFeatureIds::kWatermarkNoSystemSave;
 
   GWatermarkEditButtonWrapper(GWatermarkAccessor* accessor, const GControlRow* table);
   ~GWatermarkEditButtonWrapper() override;
@@ -42,10 +46,10 @@ class GWatermarkEditButtonWrapper : public GWrapper {
 class GWatermarkListWrapper : public GWrapper {
  public:
   static constexpr int kTextLimit = 255;
-  static constexpr int kUntitledText = 11029;
-  static constexpr int kDeleteQuestion = 13600;
-  static constexpr int kWarningTitle = 13601;
-  static constexpr int kNoneRefused = 13602;
+  static constexpr int kUntitledText = StringIds::kUntitled;
+  static constexpr int kDeleteQuestion = StringIds::kDeleteQuestion;
+  static constexpr int kWarningTitle = StringIds::kWarningTitle;
+  static constexpr int kNoneRefused = StringIds::kNoneWatermarkRefused;
 
   GWatermarkListWrapper(GWatermarkAccessor* accessor, const GControlRow* table);
   ~GWatermarkListWrapper() override;

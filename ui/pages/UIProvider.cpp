@@ -17,6 +17,9 @@
 #include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "ui/framework/GAboutFeature.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/GFeatureTipAccessor.h"
@@ -57,10 +60,11 @@
 
 namespace {
 
+using namespace ControlIds;
+using namespace HelpIds;
+
 using namespace GFeatureIds;
 
-constexpr int32_t kPostScriptPageEnabled = 592;
-constexpr int32_t kOutputDeviceOption = 213;
 constexpr int16_t kDiscovered = 2;
 // Bins of an output accessor that become its named bins.
 constexpr int16_t kFirstNamedBinType = 4;
@@ -108,14 +112,18 @@ class PageBuilder {
   void Footer(GRuleKeyPair quickSetTip = kQuickSetTip) {
     AboutButton();
     Preview();
-    static const GControlRow kQuickSets[] = {{1011, 902}, {1012, 903}, {1014, 904}, {1010, -1}, {0, 0}};
+    static const GControlRow kQuickSets[] = {{kQuickSetsList, kQuickSetsListHelp},
+                                             {kQuickSetsSaveButton, kQuickSetsSaveHelp},
+                                             {kQuickSetsDeleteButton, kQuickSetsDeleteHelp},
+                                             {kQuickSetsLabel, -1},
+                                             {0, 0}};
     page_->AddWrapper(new GQuickSetWrapper(new GQuickSetAccessor(session_), kQuickSets));
-    static const GControlRow kQuickSetTipTable[] = {{1013, -1}, {0, 0}};
+    static const GControlRow kQuickSetTipTable[] = {{kQuickSetsTip, -1}, {0, 0}};
     Tip(kQuickSetTipTable, quickSetTip, kInfoIcon);
   }
   // The page preview with its staple marks.
   void Preview() {
-    static const GControlRow kTable[] = {{GPreviewWrapper::kControl, 901}, {0, 0}};
+    static const GControlRow kTable[] = {{GPreviewWrapper::kControl, kPreviewHelp}, {0, 0}};
     page_->AddWrapper(new GStaplePreviewWrapper(new GStaplePreviewModel(session_), kTable));
   }
   // The printer picture; interactive on the pages where a click chooses.
@@ -133,18 +141,23 @@ class PageBuilder {
 };
 
 void BuildFinishingPage(PageBuilder& b) {
-  static const GControlRow kDuplexTip[] = {{3013, -1}, {0, 0}};
-  static const GControlRow kBookletTip[] = {{3026, -1}, {0, 0}};
-  static const GControlRow kStapleTip[] = {{3028, -1}, {0, 0}};
-  static const GControlRow kPagesPerSheetTip[] = {{3018, -1}, {0, 0}};
-  static const GControlRow kSparetoneTip[] = {{3036, -1}, {0, 0}};
-  static const GControlRow kDuplex[] = {{3011, 302}, {3012, 303}, {0, 0}};
-  static const GControlRow kBooklet[] = {{3024, 301}, {3025, 301}, {0, 0}};
-  static const GControlRow kPagesPerSheet[] = {{3015, 323}, {3016, 323}, {3017, 323},
-                                               {3019, 324}, {3040, -1},  {3041, 325}, {0, 0}};
-  static const GControlRow kStaple[] = {{3027, 305}, {0, 0}};
-  static const GControlRow kSparetone[] = {{3035, 314}, {0, 0}};
-  static const GControlRow kDocumentOptions[] = {{3010, -1}, {3030, -1}, {0, 0}};
+  static const GControlRow kDuplexTip[] = {{ControlIds::kDuplexTip, -1}, {0, 0}};
+  static const GControlRow kBookletTip[] = {{ControlIds::kBookletTip, -1}, {0, 0}};
+  static const GControlRow kStapleTip[] = {{ControlIds::kStapleTip, -1}, {0, 0}};
+  static const GControlRow kPagesPerSheetTip[] = {{ControlIds::kPagesPerSheetTip, -1}, {0, 0}};
+  static const GControlRow kSparetoneTip[] = {{ControlIds::kSparetoneTip, -1}, {0, 0}};
+  static const GControlRow kDuplex[] = {{kDuplexCheck, kDuplexHelp}, {kFlipPagesUpCheck, kFlipPagesUpHelp}, {0, 0}};
+  static const GControlRow kBooklet[] = {{kBookletLabel, kBookletHelp}, {kBookletChoiceList, kBookletHelp}, {0, 0}};
+  static const GControlRow kPagesPerSheet[] = {{kPagesPerSheetEdit, kPagesPerSheetHelp},
+                                               {kPagesPerSheetArrows, kPagesPerSheetHelp},
+                                               {kPagesPerSheetLabel, kPagesPerSheetHelp},
+                                               {kPageBordersCheck, kPageBordersHelp},
+                                               {kPageOrderLabel, -1},
+                                               {kPageOrderList, kPageOrderHelp},
+                                               {0, 0}};
+  static const GControlRow kStaple[] = {{kStapleCheck, kStapleHelp}, {0, 0}};
+  static const GControlRow kSparetone[] = {{kSparetoneCheck, kSparetoneHelp}, {0, 0}};
+  static const GControlRow kDocumentOptions[] = {{kDocumentOptionsFrame, -1}, {kPrintQualityLabel, -1}, {0, 0}};
   GUISession* session = b.Session();
   b.Page()->AddWrapper(new GDocumentOptionsWrapper(new GDocumentOptionsAccessor(session), kDocumentOptions));
   b.Page()->AddWrapper(new GDuplexWrapper(new GDuplexAccessor(session), kDuplex));
@@ -155,10 +168,13 @@ void BuildFinishingPage(PageBuilder& b) {
   b.Page()->AddWrapper(new GPagesPerSheetWrapper(new GPagesPerSheetAccessor(session), kPagesPerSheet));
   b.Tip(kPagesPerSheetTip, GRuleKeys::kPagesPerSheet);
   b.Page()->AddWrapper(new GStapleWrapper(session, kStaple));
-  static const GControlRow kStaplingButton[] = {{3029, 306}, {0, 0}};
+  static const GControlRow kStaplingButton[] = {{ControlIds::kStaplingButton, kStaplingButtonHelp}, {0, 0}};
   b.Page()->AddWrapper(new GStaplingButtonWrapper(session, kStaplingButton));
-  static const GControlRow kQuality[] = {{3031, 310}, {3032, 315}, {3033, 312}, {0, 0}};
-  static const GControlRow kQualityDetails[] = {{3034, 321}, {0, 0}};
+  static const GControlRow kQuality[] = {{kBestQualityCheck, kBestQualityHelp},
+                                         {kSecondQualityCheck, kSecondQualityHelp},
+                                         {kCustomQualityCheck, kCustomQualityHelp},
+                                         {0, 0}};
+  static const GControlRow kQualityDetails[] = {{kQualityDetailsButton, kDetailsButtonHelp}, {0, 0}};
   b.Page()->AddWrapper(new GPrintQualityWrapper(new GPrintQualityAccessor(session), kQuality));
   b.Page()->AddWrapper(new GPrintQualityDetailsButtonWrapper(new GPrintQualityAccessor(session), kQualityDetails));
   b.Page()->AddWrapper(new GSparetoneWrapper(session, kSparetone));
@@ -171,13 +187,19 @@ void BuildFinishingPage(PageBuilder& b) {
 }
 
 void BuildEffectsPage(PageBuilder& b) {
-  static const GControlRow kScalingTip[] = {{6025, -1}, {0, 0}};
-  static const GControlRow kFitTip[] = {{6026, -1}, {0, 0}};
-  static const GControlRow kBanner[] = {{6019, -1}, {0, 0}};
-  static const GControlRow kScaling[] = {{6021, 505}, {6022, 505}, {6023, 506}, {0, 0}};
-  static const GControlRow kFit[] = {{6024, 507}, {6033, 508}, {6034, 509}, {0, 0}};
-  static const GControlRow kFirstPage[] = {{6012, 503}, {0, 0}};
-  static const GControlRow kWatermarks[] = {{6011, 501}, {0, 0}};
+  static const GControlRow kScalingTip[] = {{ControlIds::kScalingTip, -1}, {0, 0}};
+  static const GControlRow kFitTip[] = {{kPrintDocumentOnTip, -1}, {0, 0}};
+  static const GControlRow kBanner[] = {{kEffectsBanner, -1}, {0, 0}};
+  static const GControlRow kScaling[] = {{kScalingEdit, kScalingHelp},
+                                         {kScalingLabel, kScalingHelp},
+                                         {kScalingBar, kScalingBarHelp},
+                                         {0, 0}};
+  static const GControlRow kFit[] = {{kPrintDocumentOnCheck, kPrintDocumentOnHelp},
+                                     {kPrintDocumentOnList, kPrintDocumentOnListHelp},
+                                     {kScaleToFitCheck, kScaleToFitHelp},
+                                     {0, 0}};
+  static const GControlRow kFirstPage[] = {{kWatermarkFirstPageCheck, kWatermarkFirstPageHelp}, {0, 0}};
+  static const GControlRow kWatermarks[] = {{kWatermarksList, kWatermarksHelp}, {0, 0}};
   GUISession* session = b.Session();
   b.Page()->AddWrapper(new GBannerWrapper(new GFeatureAccessor(session), kBanner));
   b.Page()->AddWrapper(new GScalingWrapper(new GScalingAccessor(session), kScaling));
@@ -187,29 +209,36 @@ void BuildEffectsPage(PageBuilder& b) {
   b.Tip(kFitTip, GRuleKeys::kPrintDocumentOn);
   b.Page()->AddWrapper(new GWMFirstPageWrapper(new GWMFirstPageAccessor(session), kFirstPage));
   b.Page()->AddWrapper(new GWatermarkComboWrapper(new GWatermarkSelectAccessor(session), kWatermarks));
-  static const GControlRow kWatermarkEdit[] = {{6013, 502}, {0, 0}};
+  static const GControlRow kWatermarkEdit[] = {{kWatermarkEditButton, kWatermarkEditHelp}, {0, 0}};
   b.Page()->AddWrapper(new GWatermarkEditButtonWrapper(new GWatermarkAccessor(b.Session()), kWatermarkEdit));
   b.Footer();
   b.Finish(true);
 }
 
 void BuildPaperPage(PageBuilder& b) {
-  static const GControlRow kPaperSizeTip[] = {{2024, -1}, {0, 0}};
-  static const GControlRow kMediaType[] = {{2018, 203}, {0, 0}};
-  static const GControlRow kCustomPaperTip[] = {{2025, -1}, {0, 0}};
-  static const GControlRow kSecondQuickSetTip[] = {{1015, -1}, {0, 0}};
-  static const GControlRow kPaperSize[] = {{2015, 202}, {2014, 215}, {2013, -1}, {0, 0}};
-  static const GControlRow kCustomButton[] = {{2016, 206}, {0, 0}};
-  static const GControlRow kFirstPageTabs[] = {{2010, 216}, {2011, -1}, {0, 0}};
-  static const GControlRow kDiffFirstPage[] = {{2022, 214}, {2023, 214}, {0, 0}};
+  static const GControlRow kPaperSizeTip[] = {{ControlIds::kPaperSizeTip, -1}, {0, 0}};
+  static const GControlRow kMediaType[] = {{kMediaTypeList, kMediaTypeHelp}, {0, 0}};
+  static const GControlRow kCustomPaperTip[] = {{ControlIds::kCustomPaperTip, -1}, {0, 0}};
+  static const GControlRow kSecondQuickSetTip[] = {{kSecondQuickSetsTip, -1}, {0, 0}};
+  static const GControlRow kPaperSize[] = {{kPaperSizeList, kPaperSizeHelp},
+                                           {kPaperSizeDimensionsLabel, kPaperSizeDimensionsHelp},
+                                           {kPaperSizeLabel, -1},
+                                           {0, 0}};
+  static const GControlRow kCustomButton[] = {{kCustomPaperButton, kCustomPaperButtonHelp}, {0, 0}};
+  static const GControlRow kFirstPageTabs[] = {{ControlIds::kFirstPageTabs, kFirstPageTabsHelp},
+                                               {kFirstPageTabsRule, -1},
+                                               {0, 0}};
+  static const GControlRow kDiffFirstPage[] = {{kDiffFirstPageCheck, kDiffFirstPageHelp},
+                                               {kDiffFirstPageRule, kDiffFirstPageHelp},
+                                               {0, 0}};
   b.Page()->AddWrapper(new GDiffFirstTabsWrapper(new GDiffFirstTabsAccessor(b.Session()), kFirstPageTabs));
   b.Page()->AddWrapper(new GDiffFirstPageWrapper(new GDiffFirstPageAccessor(b.Session()), kDiffFirstPage));
   b.Page()->AddWrapper(new GPaperSizeWrapper(new GPaperSizeAccessor(b.Session()),
                                              new GCustomPaperAccessor(b.Session()), kPaperSize));
   b.Tip(kPaperSizeTip, GRuleKeys::kPaperSize);
   b.Page()->AddWrapper(new GCustomPaperButtonWrapper(new GCustomPaperAccessor(b.Session()), kCustomButton));
-  static const GControlRow kPicture[] = {{2021, 210}, {0, 0}};
-  static const GControlRow kSource[] = {{2020, 205}, {2019, -1}, {0, 0}};
+  static const GControlRow kPicture[] = {{kPrinterPicture, kPaperPictureHelp}, {0, 0}};
+  static const GControlRow kSource[] = {{kPaperSourceList, kPaperSourceHelp}, {kPaperSourceLabel, -1}, {0, 0}};
   b.Page()->AddWrapper(new GMediaTypeWrapper(new GMediaTypeAccessor(b.Session()), kMediaType));
   b.Page()->AddWrapper(new GPaperSourceWrapper(new GPaperSourceAccessor(b.Session()), kSource));
   b.PrinterPicture<GSourcePictureAccessor>(kPicture, 1);
@@ -220,9 +249,14 @@ void BuildPaperPage(PageBuilder& b) {
 }
 
 void BuildDestinationPage(PageBuilder& b) {
-  static const GControlRow kOutputBinTip[] = {{4025, -1}, {0, 0}};
-  static const GControlRow kPicture[] = {{2021, 401}, {0, 0}};
-  static const GControlRow kOutputBin[] = {{4009, -1}, {4021, -1}, {4022, 402}, {4023, -1}, {4024, -1}, {0, 0}};
+  static const GControlRow kOutputBinTip[] = {{ControlIds::kOutputBinTip, -1}, {0, 0}};
+  static const GControlRow kPicture[] = {{kPrinterPicture, kDestinationPictureHelp}, {0, 0}};
+  static const GControlRow kOutputBin[] = {{kOutputBinOptionsLabel, -1},
+                                           {kOutputBinLabel, -1},
+                                           {kOutputBinList, kOutputBinHelp},
+                                           {kBinOptionsLabel, -1},
+                                           {kBinOptionsList, -1},
+                                           {0, 0}};
   b.Page()->AddWrapper(new GOutputBinWrapper(new GOutputBinAccessor(b.Session()), kOutputBin));
   b.Tip(kOutputBinTip, GRuleKeys::kOutputBin);
   b.PrinterPicture<GDestinationPictureAccessor>(kPicture, 1);
@@ -231,11 +265,20 @@ void BuildDestinationPage(PageBuilder& b) {
 }
 
 void BuildPSPage(PageBuilder& b) {
-  static const GControlRow kFonts[] = {{6528, 802}, {6514, 802}, {6529, 803}, {6515, 803}, {6517, 804}, {0, 0}};
-  static const GControlRow kOptions[] = {{6527, 805}, {6523, 805}, {6531, 808}, {6532, 809}, {0, 0}};
-  static const GControlRow kPassThrough[] = {{6525, -1}, {0, 0}};
-  static const GControlRow kReportAsPs[] = {{6526, -1}, {0, 0}};
-  static const GControlRow kAdvanced[] = {{6530, 321}, {0, 0}};
+  static const GControlRow kFonts[] = {{kTrueTypeDownloadLabel, kTrueTypeDownloadHelp},
+                                       {kTrueTypeDownloadList, kTrueTypeDownloadHelp},
+                                       {kFontSubstitutionLabel, kFontSubstitutionHelp},
+                                       {kFontSubstitutionList, kFontSubstitutionHelp},
+                                       {kPsLevel2FontsCheck, kPsLevel2FontsHelp},
+                                       {0, 0}};
+  static const GControlRow kOptions[] = {{kPsOptimizeLabel, kPsOptimizeHelp},
+                                         {kPsOptimizeList, kPsOptimizeHelp},
+                                         {kPsMirrorCheck, kPsMirrorHelp},
+                                         {kPsNegativeCheck, kPsNegativeHelp},
+                                         {0, 0}};
+  static const GControlRow kPassThrough[] = {{kPsReturnPassThroughCheck, -1}, {0, 0}};
+  static const GControlRow kReportAsPs[] = {{kPsReportAsPsDriverCheck, -1}, {0, 0}};
+  static const GControlRow kAdvanced[] = {{kPsAdvancedButton, kDetailsButtonHelp}, {0, 0}};
   b.Page()->AddWrapper(new GPSFontOptionsWrapper(new GPSFontOptionsAccessor(b.Session()), kFonts));
   b.Page()->AddWrapper(new GPSOptionsWrapper(new GPSOptionsAccessor(b.Session()), kOptions));
   b.Page()->AddWrapper(new GPSDebugCheckWrapper(new GPSDebugAccessor(b.Session(), &kPsReturnPassThrough), kPassThrough));
@@ -247,10 +290,17 @@ void BuildPSPage(PageBuilder& b) {
 }
 
 void BuildBasicsPage(PageBuilder& b) {
-  static const GControlRow kSecondQuickSetTip[] = {{1015, -1}, {0, 0}};
-  static const GControlRow kCopies[] = {{1021, 101}, {1022, 101}, {1024, 101}, {1023, 101}, {0, 0}};
-  static const GControlRow kOrientation[] = {{1031, 102}, {1032, 103}, {1033, 104}, {0, 0}};
-  static const GControlRow kAboutLink[] = {{1050, 105}, {0, 0}};
+  static const GControlRow kSecondQuickSetTip[] = {{kSecondQuickSetsTip, -1}, {0, 0}};
+  static const GControlRow kCopies[] = {{kCopiesEdit, kCopiesHelp},
+                                        {kCopiesArrows, kCopiesHelp},
+                                        {kCopiesUnitLabel, kCopiesHelp},
+                                        {kCopiesLabel, kCopiesHelp},
+                                        {0, 0}};
+  static const GControlRow kOrientation[] = {{kPortraitCheck, kPortraitHelp},
+                                             {kLandscapeCheck, kLandscapeHelp},
+                                             {kRotate180Check, kRotate180Help},
+                                             {0, 0}};
+  static const GControlRow kAboutLink[] = {{kAboutLinkButton, kAboutLinkHelp}, {0, 0}};
   b.Page()->AddWrapper(new GCopiesWrapper(new GCopiesAccessor(b.Session()), kCopies));
   b.Page()->AddWrapper(new GOrientationWrapper(new GOrientationAccessor(b.Session()), kOrientation));
   b.Page()->AddWrapper(new GAboutLinkWrapper(new GAboutFeature(b.Session()), kAboutLink));
@@ -260,29 +310,36 @@ void BuildBasicsPage(PageBuilder& b) {
 }
 
 void BuildNTFormsPage(PageBuilder& b) {
-  static const GControlRow kForms[] = {{12003, 701}, {12006, 702}, {12008, 703}, {12009, 704}, {0, 0}};
+  static const GControlRow kForms[] = {{kFormsTrayList, kFormsTrayHelp},
+                                       {kFormsPaperSizeList, kFormsPaperSizeHelp},
+                                       {kFormsMediaTypeList, kFormsMediaTypeHelp},
+                                       {kFormsClearAllButton, kFormsClearAllHelp},
+                                       {0, 0}};
   b.Page()->AddWrapper(new GFormToTrayLinkWrapper(new GFormToTrayAccessor(b.Session()), kForms));
   b.AboutButton();
   b.Finish(false);
 }
 
 void BuildConfigurePage(PageBuilder& b) {
-  static const GControlRow kHandlingTip[] = {{7021, -1}, {0, 0}};
-  static const GControlRow kAutoConfigurationTip[] = {{7051, -1}, {0, 0}};
+  static const GControlRow kHandlingTip[] = {{kPaperHandlingTip, -1}, {0, 0}};
+  static const GControlRow kAutoConfigurationTip[] = {{kUpdateNowTip, -1}, {0, 0}};
   b.Tip(kHandlingTip, GRuleKeys::kPaperHandlingOptions);
-  static const GControlRow kEnvelopeFeeder[] = {{7022, 601}, {0, 0}};
-  static const GControlRow kPlurex[] = {{7024, 609}, {0, 0}};
-  static const GControlRow kOutputAccessory[] = {{7033, 602}, {7036, 603}, {7035, 603}, {0, 0}};
-  static const GControlRow kInputAccessory[] = {{7037, 604}, {0, 0}};
+  static const GControlRow kEnvelopeFeeder[] = {{kEnvelopeFeederCheck, kEnvelopeFeederHelp}, {0, 0}};
+  static const GControlRow kPlurex[] = {{kPlurexCheck, kPlurexHelp}, {0, 0}};
+  static const GControlRow kOutputAccessory[] = {{kOutputAccessoryList, kOutputAccessoryHelp},
+                                                 {kOperationModeLabel, kOperationModeHelp},
+                                                 {kOperationModeList, kOperationModeHelp},
+                                                 {0, 0}};
+  static const GControlRow kInputAccessory[] = {{kInputAccessoryList, kInputAccessoryHelp}, {0, 0}};
   b.Page()->AddWrapper(new GEnvelopeFeederWrapper(new GEnvelopeFeederAccessor(b.Session()), kEnvelopeFeeder));
   b.Page()->AddWrapper(new GPlurexWrapper(new GPlurexAccessor(b.Session()), kPlurex));
-  static const GControlRow kDuplexUnit[] = {{7023, 607}, {0, 0}};
+  static const GControlRow kDuplexUnit[] = {{kDuplexUnitCheck, kDuplexUnitHelp}, {0, 0}};
   b.Page()->AddWrapper(new GDuplexUnitWrapper(new GDuplexUnitAccessor(b.Session()), kDuplexUnit));
   b.Page()->AddWrapper(new GOutputAccessoryWrapper(new GOutputAccessoryAccessor(b.Session()), kOutputAccessory));
   b.Page()->AddWrapper(new GInputAccessoryWrapper(new GInputAccessoryAccessor(b.Session()), kInputAccessory));
-  static const GControlRow kPicture[] = {{2021, 606}, {0, 0}};
-  static const GControlRow kMore[] = {{7049, 628}, {0, 0}};
-  static const GControlRow kUpdateNow[] = {{7052, 605}, {0, 0}};
+  static const GControlRow kPicture[] = {{kPrinterPicture, kConfigurePictureHelp}, {0, 0}};
+  static const GControlRow kMore[] = {{kMoreOptionsButton, kMoreOptionsHelp}, {0, 0}};
+  static const GControlRow kUpdateNow[] = {{kUpdateNowButton, kUpdateNowHelp}, {0, 0}};
   b.Page()->AddWrapper(new GMoreOptionsWrapper(new GFeatureAccessor(b.Session()), kMore));
   b.Tip(kAutoConfigurationTip, GRuleKeys::kAutomaticConfiguration);
   b.Page()->AddWrapper(new GUpdateNowWrapper(new GUpdateNowAccessor(b.Session()), kUpdateNow));
@@ -292,7 +349,7 @@ void BuildConfigurePage(PageBuilder& b) {
 }
 
 void BuildDebugPageControls(PageBuilder& b) {
-  static const GControlRow kCompression[] = {{10021, -1}, {10022, -1}, {0, 0}};
+  static const GControlRow kCompression[] = {{kNoCompressionCheck, -1}, {kRleCompressionCheck, -1}, {0, 0}};
   b.Page()->AddWrapper(new GCompressionChoiceWrapper(new GCompressionChoiceAccessor(b.Session()), kCompression));
   b.Finish(false);
 }
@@ -347,7 +404,7 @@ MPersistentObject* PrinterConfiguration(GUIData* data) {
 
 void TakeOutputDevice(GAttributeComposite* options, GPaperHandlingDevice* device) {
   SetTextIn(options, kAccessoryOutputBins, device->GetName());
-  SetValueIn(options, kOutputDeviceOption, device->GetSelectedOption());
+  SetValueIn(options, kOutputAccessoryMode, device->GetSelectedOption());
   auto* bins = dynamic_cast<GAttributeComposite*>(options->FindById(kDiscoveredBinNames));
   if (bins == nullptr) {
     bins = new GAttributeComposite(&kDiscoveredBinNames);
@@ -540,24 +597,43 @@ uint16_t LookupSourceNameId(int16_t code, GUISession* session) {
 
 uint16_t OutputDeviceKindNameId(int kind) {
   switch (kind) {
-    case 0: return 11150;
-    case 2: return 11155;
-    case 3: return 11159;
-    case 4: return 11158;
-    case 5: return 11157;
+    case 0: return StringIds::kNoAccessory;
+    case 2: return StringIds::kMailboxMode;
+    case 3: return StringIds::kJobSeparatorMode;
+    case 4: return StringIds::kStackerMode;
+    case 5: return StringIds::kCollatorMode;
     default: return 0xFFFF;
   }
 }
 
 uint16_t ResolutionNameId(int choice) {
-  static const uint16_t kIds[] = {12120, 12121, 12122, 12123, 12130, 12131, 12132};
+  static const uint16_t kIds[] = {StringIds::kRapidot1200Resolution,
+                                  StringIds::kCrispa1200Resolution,
+                                  StringIds::k600DpiResolution,
+                                  StringIds::k300DpiResolution,
+                                  StringIds::kResolution4Name,
+                                  StringIds::kResolution5Name,
+                                  StringIds::kResolution6Name};
   return choice >= 0 && choice < 7 ? kIds[choice] : 0xFFFF;
 }
 
 uint16_t BookletNameId(int choice) {
-  static const uint16_t kIds[] = {11032, 11033, 11034, 11035, 11036, 11037, 11038, 11039,
-                                  11040, 13524, 13525, 13625, 13626, 13623, 13624};
+  static const uint16_t kIds[] = {StringIds::kBookletOff,
+                                  StringIds::kBookletLetterLeft,
+                                  StringIds::kBooklet11x17Left,
+                                  StringIds::kBookletA4Left,
+                                  StringIds::kBookletA3Left,
+                                  StringIds::kBookletLetterRight,
+                                  StringIds::kBooklet11x17Right,
+                                  StringIds::kBookletA4Right,
+                                  StringIds::kBookletA3Right,
+                                  StringIds::kBookletLegalLeft,
+                                  StringIds::kBookletLegalRight,
+                                  StringIds::kBookletChoice11Name,
+                                  StringIds::kBookletChoice12Name,
+                                  StringIds::kBookletChoice13Name,
+                                  StringIds::kBookletChoice14Name};
   return choice >= 0 && choice < 15 ? kIds[choice] : 0xFFFF;
 }
 
-uint16_t PageOrderNameId(int order) { return order >= 0 && order < 4 ? static_cast<uint16_t>(11047 + order) : 0xFFFF; }
+uint16_t PageOrderNameId(int order) { return order >= 0 && order < 4 ? static_cast<uint16_t>(StringIds::kRightThenDown + order) : 0xFFFF; }

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "resources/DialogIds.h"
+#include "resources/HelpIds.h"
+#include "resources/StringIds.h"
 #include "win32/Types.h"
 
 class GPropertyPage;
@@ -33,18 +36,18 @@ struct PageInfo {
   int16_t helpContext;
   int titleId;  // 0: the page has no title of its own
 };
-constexpr PageInfo kFinishingPage{3000, 300, 1051};
-constexpr PageInfo kEffectsPage{6000, 500, 1052};
-constexpr PageInfo kPaperPage{2000, 200, 1053};
-constexpr PageInfo kDestinationPage{4000, 400, 1054};
-constexpr PageInfo kPSPage{6500, 800, 0};
-constexpr PageInfo kBasicsPage{1000, 100, 1055};
-constexpr PageInfo kNTFormsPage{12000, 700, 0};
-constexpr PageInfo kConfigurePage{7000, 600, 0};
+constexpr PageInfo kFinishingPage{DialogIds::kFinishingPage, HelpIds::kFinishingPageHelp, StringIds::kFinishingTitle};
+constexpr PageInfo kEffectsPage{DialogIds::kEffectsPage, HelpIds::kEffectsPageHelp, StringIds::kEffectsTitle};
+constexpr PageInfo kPaperPage{DialogIds::kPaperPage, HelpIds::kPaperPageHelp, StringIds::kPaperTitle};
+constexpr PageInfo kDestinationPage{DialogIds::kDestinationPage, HelpIds::kDestinationPageHelp, StringIds::kDestinationTitle};
+constexpr PageInfo kPSPage{DialogIds::kPostScriptPage, HelpIds::kPostScriptPageHelp, 0};
+constexpr PageInfo kBasicsPage{DialogIds::kBasicsPage, HelpIds::kBasicsPageHelp, StringIds::kBasicsTitle};
+constexpr PageInfo kNTFormsPage{DialogIds::kFormsPage, HelpIds::kFormsPageHelp, 0};
+constexpr PageInfo kConfigurePage{DialogIds::kConfigurePage, HelpIds::kConfigurePageHelp, 0};
 // The instruction page of manual two-sided printing (the prompt modes).
-constexpr int16_t kInstructionPage = 11545;
+constexpr int16_t kInstructionPage = DialogIds::kManualDuplexDialog;
 // Built on request only: no sheet shows it.
-constexpr PageInfo kDebugPage{10000, static_cast<int16_t>(0xFFFF), 0};
+constexpr PageInfo kDebugPage{DialogIds::kDebugPage, static_cast<int16_t>(0xFFFF), 0};
 
 // The number of pages the sheet kind gets: 5 (6 with the PS page) for a
 // document sheet (bits 0-1), 2 more for a device sheet (bit 2).

@@ -20,6 +20,7 @@
 
 #define IDOK 1
 #define IDCANCEL 2
+#define IDCLOSE 8
 #define IDYES 6
 #define IDNO 7
 
