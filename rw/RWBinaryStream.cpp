@@ -40,12 +40,20 @@ T Decode(const unsigned char* in, bool bigEndian) {
 // count.
 constexpr size_t kStreamChunk = 512;
 
+// The longest run that a stream over a memory block moves byte by byte
+// through the buffer's inline calls: the single values of a stored object's
+// members, which are most of what a restore or a save moves.
+constexpr size_t kDirectMost = 16;
+
+bool IsMemory(const std::streambuf* buffer) { return dynamic_cast<const RWMemoryStreamBuf*>(buffer) != nullptr; }
+
 }  // namespace
 
 // ---- RWBinaryOutStream ----
 
-RWBinaryOutStream::RWBinaryOutStream(std::ostream& stream) : stream_(stream.rdbuf()) {}
-RWBinaryOutStream::RWBinaryOutStream(std::streambuf* buffer) : stream_(buffer) {}
+RWBinaryOutStream::RWBinaryOutStream(std::ostream& stream)
+    : stream_(stream.rdbuf()), memory_(IsMemory(stream.rdbuf())) {}
+RWBinaryOutStream::RWBinaryOutStream(std::streambuf* buffer) : stream_(buffer), memory_(IsMemory(buffer)) {}
 RWBinaryOutStream::~RWBinaryOutStream() = default;
 
 int32_t RWBinaryOutStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
@@ -57,6 +65,17 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
     return;
   }
   const char* p = static_cast<const char*>(bytes);
+  if (memory_ && count <= kDirectMost) {
+    // What does not fit is not written, as with the bulk write.
+    std::streambuf* buffer = stream_.rdbuf();
+    for (size_t i = 0; i < count; ++i) {
+      if (std::streambuf::traits_type::eq_int_type(buffer->sputc(p[i]), std::streambuf::traits_type::eof())) {
+        stream_.setstate(std::ios_base::failbit);
+        return;
+      }
+    }
+    return;
+  }
   while (count > 0) {
     const std::streamsize want = static_cast<std::streamsize>(count > kStreamChunk ? kStreamChunk : count);
     const std::streamsize wrote = stream_.rdbuf()->sputn(p, want);
@@ -128,8 +147,9 @@ RWVirtualOutStream& RWBinaryOutStream::PutChar(char value) { return PutValues(&v
 
 // ---- RWBinaryInStream ----
 
-RWBinaryInStream::RWBinaryInStream(std::istream& stream) : stream_(stream.rdbuf()) {}
-RWBinaryInStream::RWBinaryInStream(std::streambuf* buffer) : stream_(buffer) {}
+RWBinaryInStream::RWBinaryInStream(std::istream& stream)
+    : stream_(stream.rdbuf()), memory_(IsMemory(stream.rdbuf())) {}
+RWBinaryInStream::RWBinaryInStream(std::streambuf* buffer) : stream_(buffer), memory_(IsMemory(buffer)) {}
 RWBinaryInStream::~RWBinaryInStream() = default;
 
 int32_t RWBinaryInStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
@@ -141,6 +161,13 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
     return 0;
   }
   char* p = static_cast<char*>(bytes);
+  if (memory_ && count <= kDirectMost) {
+    std::streambuf* buffer = stream_.rdbuf();
+    if (buffer->in_avail() >= static_cast<std::streamsize>(count)) {
+      for (size_t i = 0; i < count; ++i) p[i] = std::streambuf::traits_type::to_char_type(buffer->sbumpc());
+      return count;
+    }
+  }
   size_t got = 0;
   while (got < count) {
     const size_t rest = count - got;

@@ -64,6 +64,9 @@ class RWBinaryOutStream : public RWVirtualOutStream {
 
   std::ostream stream_;
   bool bigEndian_ = false;
+  // The buffer is a block in memory: a short write goes byte by byte into
+  // its put area, without the buffer's virtual bulk write.
+  bool memory_ = false;
 };
 
 class RWBinaryInStream : public RWVirtualInStream {
@@ -125,4 +128,8 @@ class RWBinaryInStream : public RWVirtualInStream {
 
   std::istream stream_;
   bool bigEndian_ = false;
+  // The buffer is a block in memory: a short read that the bytes left
+  // hold is taken byte by byte from its get area, without the buffer's
+  // virtual bulk read.
+  bool memory_ = false;
 };
