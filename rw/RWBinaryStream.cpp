@@ -57,6 +57,7 @@ RWBinaryOutStream::RWBinaryOutStream(std::streambuf* buffer) : stream_(buffer), 
 RWBinaryOutStream::~RWBinaryOutStream() = default;
 
 int32_t RWBinaryOutStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
+bool RWBinaryOutStream::Good() const { return stream_.rdstate() == std::ios_base::goodbit; }
 void RWBinaryOutStream::Clear(int32_t bits) { stream_.clear(RWIosFromStreamBits(bits)); }
 
 void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
@@ -90,6 +91,12 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualOutStream& RWBinaryOutStream::PutValues(const T* values, unsigned count) {
+  if (count == 1) {
+    unsigned char bytes[sizeof(T)];
+    Encode(values[0], bigEndian_, bytes);
+    PutBytes(bytes, sizeof(T));
+    return *this;
+  }
   unsigned char chunk[kStreamChunk];
   size_t used = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -153,6 +160,7 @@ RWBinaryInStream::RWBinaryInStream(std::streambuf* buffer) : stream_(buffer), me
 RWBinaryInStream::~RWBinaryInStream() = default;
 
 int32_t RWBinaryInStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
+bool RWBinaryInStream::Good() const { return stream_.rdstate() == std::ios_base::goodbit; }
 void RWBinaryInStream::Clear(int32_t bits) { stream_.clear(RWIosFromStreamBits(bits)); }
 
 size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
@@ -184,6 +192,16 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualInStream& RWBinaryInStream::GetValues(T* values, unsigned count) {
+  if (count == 1 && memory_ && stream_.rdstate() == std::ios_base::goodbit) {
+    // One value that the block still holds: straight from its get area.
+    std::streambuf* buffer = stream_.rdbuf();
+    if (buffer->in_avail() >= static_cast<std::streamsize>(sizeof(T))) {
+      unsigned char bytes[sizeof(T)];
+      for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(buffer->sbumpc());
+      values[0] = Decode<T>(bytes, bigEndian_);
+      return *this;
+    }
+  }
   unsigned char chunk[kStreamChunk];
   const unsigned perChunk = static_cast<unsigned>(kStreamChunk / sizeof(T));
   unsigned done = 0;

@@ -21,6 +21,8 @@ class RWBinaryOutStream : public RWVirtualOutStream {
   ~RWBinaryOutStream() override;
 
   int32_t ReadState() const override;
+  // No state bit set (asked of the stream without going through the bits).
+  bool Good() const override;
   void Clear(int32_t bits = 0) override;
 
   RWVirtualOutStream& PutString(const char* text, unsigned count) override;
@@ -78,6 +80,8 @@ class RWBinaryInStream : public RWVirtualInStream {
   ~RWBinaryInStream() override;
 
   int32_t ReadState() const override;
+  // No state bit set (asked of the stream without going through the bits).
+  bool Good() const override;
   void Clear(int32_t bits = 0) override;
 
   RWVirtualInStream& GetULongs(uint32_t* values, unsigned count) override;
