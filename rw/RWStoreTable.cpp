@@ -27,30 +27,11 @@ bool RWStoreTable::EnterStringId(const RWStringID& id, uint32_t& index) {
   return added;
 }
 
-void RWStoreTable::Reset() {
-  // Clearing costs as many steps as the maps have buckets: the room of a
-  // large save is given back rather than cleared at every small one after.
-  constexpr size_t kKeptBuckets = 1024;
-  if (objects_.bucket_count() > kKeptBuckets) {
-    std::unordered_map<const RWCollectable*, uint32_t>().swap(objects_);
-  } else {
-    objects_.clear();
-  }
-  if (stringIds_.bucket_count() > kKeptBuckets) {
-    std::unordered_map<std::string, uint32_t>().swap(stringIds_);
-  } else {
-    stringIds_.clear();
-  }
-  uint32_t index;
-  Enter(&RWNullObjectInstance, index);
-}
-
 uint32_t RWStoreTable::Count() const { return static_cast<uint32_t>(objects_.size() + stringIds_.size()); }
 
 RWStoreTableGuard::RWStoreTableGuard() : table_(t_storeTable), topLevel_(false) {
   if (table_ == nullptr) {
-    thread_local RWStoreTable kept;
-    table_ = &kept;
+    table_ = new RWStoreTable;
     t_storeTable = table_;
     topLevel_ = true;
   }
@@ -59,6 +40,6 @@ RWStoreTableGuard::RWStoreTableGuard() : table_(t_storeTable), topLevel_(false) 
 RWStoreTableGuard::~RWStoreTableGuard() {
   if (topLevel_) {
     t_storeTable = nullptr;
-    table_->Reset();
+    delete table_;
   }
 }

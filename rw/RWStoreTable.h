@@ -30,9 +30,6 @@ class RWStoreTable {
   bool EnterStringId(const RWStringID& id, uint32_t& index);
   // The number of entries (objects and string ids).
   uint32_t Count() const;
-  // Empties the table back to the null object alone; the room its maps
-  // grew to stays for the next operation.
-  void Reset();
 
  private:
   // Objects by address; class string ids by their bytes. Both share one
@@ -42,9 +39,8 @@ class RWStoreTable {
 };
 
 // Makes the thread's store table available for one operation. The first
-// guard of a thread (the outermost operation) takes the thread's table, kept
-// for the thread's life so that every save does not grow a new one, and
-// empties it when it ends; guards made while it is taken share it.
+// guard of a thread (the outermost operation) creates the table and deletes
+// it when it ends; guards made while it lives share it.
 class RWStoreTableGuard {
  public:
   RWStoreTableGuard();
