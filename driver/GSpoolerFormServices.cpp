@@ -122,13 +122,20 @@ std::shared_ptr<const GSpoolerFormList> GSpoolerFormList::Read(HANDLE printer) {
   // The answer is read into a room this thread keeps, so that the same
   // answer comes back at the same address with the same name pointers; the
   // bytes of the last answer are kept beside the list made from them.
+  // The thread's kept room goes before the process's exit handlers run; a
+  // read made by them (a driver object let go at exit) reads the forms
+  // afresh.
+  thread_local bool keptGone = false;
   struct Kept {
     std::vector<BYTE> room;
     std::vector<BYTE> answer;
     DWORD returned = 0;
     std::shared_ptr<const GSpoolerFormList> list;
+    bool* gone;
+    ~Kept() { *gone = true; }
   };
-  thread_local Kept kept;
+  if (keptGone) return std::make_shared<const GSpoolerFormList>(printer);
+  thread_local Kept kept{{}, {}, 0, nullptr, &keptGone};
   if (kept.room.empty()) kept.room.resize(4096);
   DWORD needed = 0;
   DWORD returned = 0;
