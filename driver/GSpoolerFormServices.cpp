@@ -1,6 +1,7 @@
 #include "driver/GSpoolerFormServices.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "driver/GSettingValue.h"
@@ -101,8 +102,11 @@ GSpoolerFormList::GSpoolerFormList(HANDLE printer) {
   if (needed == 0) return;
   std::vector<BYTE> buffer(needed);
   if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &returned)) return;
-  const size_t count = std::min<size_t>(returned, needed / sizeof(FORM_INFO_1W));
-  const auto* records = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  TakeRecords(buffer.data(), std::min<size_t>(returned, needed / sizeof(FORM_INFO_1W)));
+}
+
+void GSpoolerFormList::TakeRecords(const BYTE* bytes, size_t count) {
+  const auto* records = reinterpret_cast<const FORM_INFO_1W*>(bytes);
   forms_.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     Form form;
@@ -114,10 +118,64 @@ GSpoolerFormList::GSpoolerFormList(HANDLE printer) {
   }
 }
 
+std::shared_ptr<const GSpoolerFormList> GSpoolerFormList::Read(HANDLE printer) {
+  // The answer is read into a room this thread keeps, so that the same
+  // answer comes back at the same address with the same name pointers; the
+  // bytes of the last answer are kept beside the list made from them.
+  // The thread's kept room goes before the process's exit handlers run; a
+  // read made by them (a driver object let go at exit) reads the forms
+  // afresh.
+  thread_local bool keptGone = false;
+  struct Kept {
+    std::vector<BYTE> room;
+    std::vector<BYTE> answer;
+    DWORD returned = 0;
+    std::shared_ptr<const GSpoolerFormList> list;
+    bool* gone;
+    ~Kept() { *gone = true; }
+  };
+  if (keptGone) return std::make_shared<const GSpoolerFormList>(printer);
+  thread_local Kept kept{{}, {}, 0, nullptr, &keptGone};
+  if (kept.room.empty()) kept.room.resize(4096);
+  DWORD needed = 0;
+  DWORD returned = 0;
+  if (!EnumFormsW(printer, 1, kept.room.data(), static_cast<DWORD>(kept.room.size()), &needed, &returned)) {
+    // A failed enumeration gives no forms.
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return std::shared_ptr<GSpoolerFormList>(new GSpoolerFormList);
+    kept.room.resize(needed);
+    if (!EnumFormsW(printer, 1, kept.room.data(), needed, &needed, &returned))
+      return std::shared_ptr<GSpoolerFormList>(new GSpoolerFormList);
+  }
+  if (needed > kept.room.size()) needed = static_cast<DWORD>(kept.room.size());
+  const size_t count = std::min<size_t>(returned, needed / sizeof(FORM_INFO_1W));
+  // The same bytes say the same forms only when every name lies within
+  // them: a name kept elsewhere could have changed behind the same pointer.
+  const BYTE* begin = kept.room.data();
+  const BYTE* end = begin + needed;
+  bool namesWithin = true;
+  const auto* records = reinterpret_cast<const FORM_INFO_1W*>(begin);
+  for (size_t i = 0; i < count && namesWithin; ++i) {
+    const auto* name = reinterpret_cast<const BYTE*>(records[i].pName);
+    namesWithin = name == nullptr || (name >= begin && name < end);
+  }
+  if (namesWithin && kept.list != nullptr && returned == kept.returned && kept.answer.size() == needed &&
+      std::memcmp(kept.answer.data(), begin, needed) == 0)
+    return kept.list;
+  std::shared_ptr<GSpoolerFormList> list(new GSpoolerFormList);
+  list->TakeRecords(begin, count);
+  kept.list.reset();
+  if (namesWithin) {
+    kept.answer.assign(begin, end);
+    kept.returned = returned;
+    kept.list = list;
+  }
+  return list;
+}
+
 std::shared_ptr<const GSpoolerFormList> GSpoolerFormServices::Forms() {
   HANDLE printer = GetPrinterHandle();
   if (formHolds_ > 0 && heldForms_ != nullptr && heldPrinter_ == printer) return heldForms_;
-  auto forms = std::make_shared<const GSpoolerFormList>(printer);
+  std::shared_ptr<const GSpoolerFormList> forms = GSpoolerFormList::Read(printer);
   if (formHolds_ > 0) {
     heldForms_ = forms;
     heldPrinter_ = printer;

@@ -36,6 +36,10 @@ class GSpoolerFormList {
 
   // Reads the list; a failed or empty enumeration gives no forms.
   explicit GSpoolerFormList(HANDLE printer);
+  // The list the spooler gives now. The spooler is asked every time; when
+  // its answer is, byte for byte, the one this thread was given last, the
+  // list made from that answer is handed out again instead of a new one.
+  static std::shared_ptr<const GSpoolerFormList> Read(HANDLE printer);
 
   size_t Count() const { return forms_.size(); }
   // Zero-based.
@@ -43,6 +47,10 @@ class GSpoolerFormList {
   bool IsBuiltin(size_t index) const { return forms_[index].flags == 1; }
 
  private:
+  GSpoolerFormList() = default;
+  // The forms of an answer of EnumFormsW (level 1) of count records.
+  void TakeRecords(const BYTE* records, size_t count);
+
   std::vector<Form> forms_;
 };
 

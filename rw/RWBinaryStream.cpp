@@ -40,15 +40,24 @@ T Decode(const unsigned char* in, bool bigEndian) {
 // count.
 constexpr size_t kStreamChunk = 512;
 
+// The longest run that a stream over a memory block moves byte by byte
+// through the buffer's inline calls: the single values of a stored object's
+// members, which are most of what a restore or a save moves.
+constexpr size_t kDirectMost = 16;
+
+bool IsMemory(const std::streambuf* buffer) { return dynamic_cast<const RWMemoryStreamBuf*>(buffer) != nullptr; }
+
 }  // namespace
 
 // ---- RWBinaryOutStream ----
 
-RWBinaryOutStream::RWBinaryOutStream(std::ostream& stream) : stream_(stream.rdbuf()) {}
-RWBinaryOutStream::RWBinaryOutStream(std::streambuf* buffer) : stream_(buffer) {}
+RWBinaryOutStream::RWBinaryOutStream(std::ostream& stream)
+    : stream_(stream.rdbuf()), memory_(IsMemory(stream.rdbuf())) {}
+RWBinaryOutStream::RWBinaryOutStream(std::streambuf* buffer) : stream_(buffer), memory_(IsMemory(buffer)) {}
 RWBinaryOutStream::~RWBinaryOutStream() = default;
 
 int32_t RWBinaryOutStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
+bool RWBinaryOutStream::Good() const { return stream_.rdstate() == std::ios_base::goodbit; }
 void RWBinaryOutStream::Clear(int32_t bits) { stream_.clear(RWIosFromStreamBits(bits)); }
 
 void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
@@ -57,6 +66,17 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
     return;
   }
   const char* p = static_cast<const char*>(bytes);
+  if (memory_ && count <= kDirectMost) {
+    // What does not fit is not written, as with the bulk write.
+    std::streambuf* buffer = stream_.rdbuf();
+    for (size_t i = 0; i < count; ++i) {
+      if (std::streambuf::traits_type::eq_int_type(buffer->sputc(p[i]), std::streambuf::traits_type::eof())) {
+        stream_.setstate(std::ios_base::failbit);
+        return;
+      }
+    }
+    return;
+  }
   while (count > 0) {
     const std::streamsize want = static_cast<std::streamsize>(count > kStreamChunk ? kStreamChunk : count);
     const std::streamsize wrote = stream_.rdbuf()->sputn(p, want);
@@ -71,6 +91,12 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualOutStream& RWBinaryOutStream::PutValues(const T* values, unsigned count) {
+  if (count == 1) {
+    unsigned char bytes[sizeof(T)];
+    Encode(values[0], bigEndian_, bytes);
+    PutBytes(bytes, sizeof(T));
+    return *this;
+  }
   unsigned char chunk[kStreamChunk];
   size_t used = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -128,11 +154,13 @@ RWVirtualOutStream& RWBinaryOutStream::PutChar(char value) { return PutValues(&v
 
 // ---- RWBinaryInStream ----
 
-RWBinaryInStream::RWBinaryInStream(std::istream& stream) : stream_(stream.rdbuf()) {}
-RWBinaryInStream::RWBinaryInStream(std::streambuf* buffer) : stream_(buffer) {}
+RWBinaryInStream::RWBinaryInStream(std::istream& stream)
+    : stream_(stream.rdbuf()), memory_(IsMemory(stream.rdbuf())) {}
+RWBinaryInStream::RWBinaryInStream(std::streambuf* buffer) : stream_(buffer), memory_(IsMemory(buffer)) {}
 RWBinaryInStream::~RWBinaryInStream() = default;
 
 int32_t RWBinaryInStream::ReadState() const { return RWStreamBitsFromIos(stream_.rdstate()); }
+bool RWBinaryInStream::Good() const { return stream_.rdstate() == std::ios_base::goodbit; }
 void RWBinaryInStream::Clear(int32_t bits) { stream_.clear(RWIosFromStreamBits(bits)); }
 
 size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
@@ -141,6 +169,13 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
     return 0;
   }
   char* p = static_cast<char*>(bytes);
+  if (memory_ && count <= kDirectMost) {
+    std::streambuf* buffer = stream_.rdbuf();
+    if (buffer->in_avail() >= static_cast<std::streamsize>(count)) {
+      for (size_t i = 0; i < count; ++i) p[i] = std::streambuf::traits_type::to_char_type(buffer->sbumpc());
+      return count;
+    }
+  }
   size_t got = 0;
   while (got < count) {
     const size_t rest = count - got;
@@ -157,6 +192,16 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualInStream& RWBinaryInStream::GetValues(T* values, unsigned count) {
+  if (count == 1 && memory_ && stream_.rdstate() == std::ios_base::goodbit) {
+    // One value that the block still holds: straight from its get area.
+    std::streambuf* buffer = stream_.rdbuf();
+    if (buffer->in_avail() >= static_cast<std::streamsize>(sizeof(T))) {
+      unsigned char bytes[sizeof(T)];
+      for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(buffer->sbumpc());
+      values[0] = Decode<T>(bytes, bigEndian_);
+      return *this;
+    }
+  }
   unsigned char chunk[kStreamChunk];
   const unsigned perChunk = static_cast<unsigned>(kStreamChunk / sizeof(T));
   unsigned done = 0;

@@ -21,6 +21,8 @@ class RWBinaryOutStream : public RWVirtualOutStream {
   ~RWBinaryOutStream() override;
 
   int32_t ReadState() const override;
+  // No state bit set (asked of the stream without going through the bits).
+  bool Good() const override;
   void Clear(int32_t bits = 0) override;
 
   RWVirtualOutStream& PutString(const char* text, unsigned count) override;
@@ -64,6 +66,9 @@ class RWBinaryOutStream : public RWVirtualOutStream {
 
   std::ostream stream_;
   bool bigEndian_ = false;
+  // The buffer is a block in memory: a short write goes byte by byte into
+  // its put area, without the buffer's virtual bulk write.
+  bool memory_ = false;
 };
 
 class RWBinaryInStream : public RWVirtualInStream {
@@ -75,6 +80,8 @@ class RWBinaryInStream : public RWVirtualInStream {
   ~RWBinaryInStream() override;
 
   int32_t ReadState() const override;
+  // No state bit set (asked of the stream without going through the bits).
+  bool Good() const override;
   void Clear(int32_t bits = 0) override;
 
   RWVirtualInStream& GetULongs(uint32_t* values, unsigned count) override;
@@ -125,4 +132,8 @@ class RWBinaryInStream : public RWVirtualInStream {
 
   std::istream stream_;
   bool bigEndian_ = false;
+  // The buffer is a block in memory: a short read that the bytes left
+  // hold is taken byte by byte from its get area, without the buffer's
+  // virtual bulk read.
+  bool memory_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <typeinfo>
 
 #include "rw/RWSmallBlockCache.h"
 
@@ -84,9 +85,12 @@ RWFactoryIdEntry::~RWFactoryIdEntry() = default;
 
 uint32_t RWFactoryIdEntry::Hash() const { return id_; }
 
+// The table holds only entries of the two kinds, neither derived from: the
+// exact type answers which kind another entry is without a cast's walk of
+// the class hierarchy, which every look-up of a restore would pay.
 bool RWFactoryIdEntry::IsEqual(const RWCollectable* other) const {
-  const RWFactoryIdEntry* entry = dynamic_cast<const RWFactoryIdEntry*>(other);
-  return entry != nullptr && entry->id_ == id_;
+  if (other == nullptr || typeid(*other) != typeid(RWFactoryIdEntry)) return false;
+  return static_cast<const RWFactoryIdEntry*>(other)->id_ == id_;
 }
 
 RWFactoryStringEntry::~RWFactoryStringEntry() = default;
@@ -94,8 +98,8 @@ RWFactoryStringEntry::~RWFactoryStringEntry() = default;
 uint32_t RWFactoryStringEntry::Hash() const { return stringId_.String().Hash(); }
 
 bool RWFactoryStringEntry::IsEqual(const RWCollectable* other) const {
-  const RWFactoryStringEntry* entry = dynamic_cast<const RWFactoryStringEntry*>(other);
-  return entry != nullptr && SameString(entry->stringId_, stringId_);
+  if (other == nullptr || typeid(*other) != typeid(RWFactoryStringEntry)) return false;
+  return SameString(static_cast<const RWFactoryStringEntry*>(other)->stringId_, stringId_);
 }
 
 // ---- RWFactory ----

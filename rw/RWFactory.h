@@ -19,7 +19,7 @@
 typedef RWCollectable* (*RWUserCreator)();
 
 // The entry found by class id: hash is the id, equal when the ids are.
-class RWFactoryIdEntry : public RWCollectable {
+class RWFactoryIdEntry final : public RWCollectable {
  public:
   RWFactoryIdEntry(RWClassID id, RWUserCreator create, const RWStringID& stringId)
       : id_(id), create_(create), stringId_(stringId) {}
@@ -39,7 +39,7 @@ class RWFactoryIdEntry : public RWCollectable {
 
 // The entry found by string id: hash is the string's hash (case-sensitive),
 // equal when the strings have the same length and bytes.
-class RWFactoryStringEntry : public RWCollectable {
+class RWFactoryStringEntry final : public RWCollectable {
  public:
   RWFactoryStringEntry(RWClassID id, RWUserCreator create, const RWStringID& stringId)
       : id_(id), create_(create), stringId_(stringId) {}

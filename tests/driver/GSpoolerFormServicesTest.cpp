@@ -56,6 +56,47 @@ TEST_F(GSpoolerFormServicesTest, FormListIsReadFromTheSpooler) {
   EXPECT_EQ(GSpoolerFormList(nullptr).Count(), 0u);
 }
 
+// The list read is handed out again only while the spooler gives the same
+// answer: a form changed in place (an answer of the same size), one added,
+// an answer larger than any before and a failing call are each seen at once.
+TEST_F(GSpoolerFormServicesTest, ReadListIsHandedOutAgainOnlyForTheSameAnswer) {
+  HANDLE printer = instance->GetPrinterHandle();
+  const std::shared_ptr<const GSpoolerFormList> first = GSpoolerFormList::Read(printer);
+  ASSERT_EQ(first->Count(), kBuiltinForms);
+  EXPECT_EQ(GSpoolerFormList::Read(printer), first);
+
+  const int16_t number = AddForm(u"Cheque", 100000, 200000);
+  const std::shared_ptr<const GSpoolerFormList> added = GSpoolerFormList::Read(printer);
+  ASSERT_EQ(added->Count(), kBuiltinForms + 1);
+  EXPECT_EQ(added->At(static_cast<size_t>(number - 1)).width, 100000);
+
+  FORM_INFO_1W wider{};
+  wider.Flags = FORM_USER;
+  wider.pName = const_cast<LPWSTR>(u"Cheque");
+  wider.Size = {120000, 200000};
+  wider.ImageableArea = {0, 0, 120000, 200000};
+  ASSERT_TRUE(SetFormW(printer, u"Cheque", 1, reinterpret_cast<LPBYTE>(&wider)));
+  const std::shared_ptr<const GSpoolerFormList> changed = GSpoolerFormList::Read(printer);
+  ASSERT_EQ(changed->Count(), kBuiltinForms + 1);
+  EXPECT_EQ(changed->At(static_cast<size_t>(number - 1)).width, 120000);
+
+  // Enough forms that the answer outgrows every room used before.
+  for (int i = 0; i < 80; ++i) {
+    const std::u16string name = u"Voucher form number " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+    AddForm(name.c_str(), 100000 + i, 150000);
+  }
+  const std::shared_ptr<const GSpoolerFormList> many = GSpoolerFormList::Read(printer);
+  ASSERT_EQ(many->Count(), kBuiltinForms + 81);
+  EXPECT_EQ(many->At(kBuiltinForms + 80).width, 100079);
+  EXPECT_EQ(GSpoolerFormList::Read(printer), many);
+
+  w32test::FailCall("EnumFormsW", ERROR_INVALID_HANDLE, 1);
+  EXPECT_EQ(GSpoolerFormList::Read(printer)->Count(), 0u);
+  w32test::ClearFailures();
+  EXPECT_EQ(GSpoolerFormList::Read(printer)->Count(), kBuiltinForms + 81);
+}
+
 TEST_F(GSpoolerFormServicesTest, PaperIdsAndSpoolerNumbersConvertBothWays) {
   const int16_t form = AddForm(u"Cheque", 100000, 200000);
   ASSERT_EQ(form, static_cast<int16_t>(kBuiltinForms + 1));

@@ -91,6 +91,70 @@ TEST(RWBinaryInStream, ShortReadsSetEofAndFailAndKeepWholeElements) {
   EXPECT_TRUE(in2.Fail());
 }
 
+// Single values over a memory block take the block's bytes directly; they
+// must write and read exactly what a stream over any other buffer does,
+// and a value that the rest of the block cannot hold fails the same way.
+TEST(RWBinaryInStream, SingleValuesOverAMemoryBlockMatchAnyOtherBuffer) {
+  auto writeAll = [](RWBinaryOutStream& out) {
+    out.PutChar('q').PutUShort(0xBEEF).PutShort(-2).PutULong(0xDEADBEEF).PutLong(-70000).PutFloat(1.5f);
+    out.PutDouble(-0.25).PutUChar(0xFE).PutString("ab", 2);
+  };
+  std::stringbuf other;
+  RWBinaryOutStream toOther(&other);
+  writeAll(toOther);
+  const std::string expected = other.str();
+  char block[64] = {};
+  RWMemoryStreamBuf memory(RWMemoryStreamBuf::ForWriting{}, block, sizeof block);
+  RWBinaryOutStream toMemory(&memory);
+  writeAll(toMemory);
+  ASSERT_TRUE(toMemory.Good());
+  ASSERT_EQ(memory.Size(), expected.size());
+  EXPECT_EQ(std::string(block, memory.Size()), expected);
+
+  RWMemoryStreamBuf reading(RWMemoryStreamBuf::ForReading{}, block, memory.Size());
+  RWBinaryInStream in(&reading);
+  char c = 0;
+  uint16_t us = 0;
+  int16_t ss = 0;
+  uint32_t ul = 0;
+  int32_t sl = 0;
+  float f = 0;
+  double d = 0;
+  unsigned char uc = 0;
+  char text[4] = {};
+  in.GetChar(c).GetUShort(us).GetShort(ss).GetULong(ul).GetLong(sl).GetFloat(f).GetDouble(d).GetUChar(uc);
+  in.GetString(text, sizeof text);
+  ASSERT_TRUE(in.Good());
+  EXPECT_EQ(c, 'q');
+  EXPECT_EQ(us, 0xBEEF);
+  EXPECT_EQ(ss, -2);
+  EXPECT_EQ(ul, 0xDEADBEEFu);
+  EXPECT_EQ(sl, -70000);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(d, -0.25);
+  EXPECT_EQ(uc, 0xFE);
+  EXPECT_STREQ(text, "ab");
+
+  // One byte short of each width: the value is left, eof and fail are set.
+  for (size_t width : {2u, 4u, 8u}) {
+    SCOPED_TRACE(width);
+    const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    RWMemoryStreamBuf shortBlock(RWMemoryStreamBuf::ForReading{}, bytes, width - 1);
+    RWBinaryInStream shortIn(&shortBlock);
+    uint16_t s16 = 7;
+    uint32_t s32 = 7;
+    double s64 = 7;
+    if (width == 2) shortIn.GetUShort(s16);
+    if (width == 4) shortIn.GetULong(s32);
+    if (width == 8) shortIn.GetDouble(s64);
+    EXPECT_EQ(s16, 7);
+    EXPECT_EQ(s32, 7u);
+    EXPECT_EQ(s64, 7);
+    EXPECT_EQ(shortIn.ReadState(), RW_STREAM_EOF | RW_STREAM_FAIL);
+    EXPECT_FALSE(shortIn.Good());
+  }
+}
+
 TEST(RWBinaryInStream, ZeroSizedBufferStoresNothing) {
   std::stringbuf bytes(std::string("\x02\0\0\0ab\x05", 7));
   RWBinaryInStream in(&bytes);

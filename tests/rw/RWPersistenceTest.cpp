@@ -684,4 +684,27 @@ TEST(RWStoreTable, GuardsShareOneTablePerThreadUntilTheOutermostEnds) {
   EXPECT_TRUE(again.IsTopLevel());
 }
 
+// Each outermost operation starts from a table holding the null object
+// alone, whatever the operations before it entered, large or small.
+TEST(RWStoreTable, EachOutermostGuardStartsFromTheNullObjectAlone) {
+  std::vector<TestLeaf> many(5000);
+  TestLeaf leaf;
+  for (size_t entered : {size_t{3}, many.size(), size_t{1}}) {
+    SCOPED_TRACE(entered);
+    {
+      RWStoreTableGuard guard;
+      uint32_t index = 99;
+      EXPECT_EQ(guard.Table().Count(), 1u);
+      EXPECT_FALSE(guard.Table().Enter(&RWNullObjectInstance, index));
+      EXPECT_EQ(index, 0u);
+      for (size_t i = 0; i < entered; ++i) EXPECT_TRUE(guard.Table().Enter(&many[i], index));
+      EXPECT_EQ(guard.Table().Count(), entered + 1);
+    }
+    RWStoreTableGuard next;
+    uint32_t index = 99;
+    EXPECT_TRUE(next.Table().Enter(&leaf, index));
+    EXPECT_EQ(index, 1u);
+  }
+}
+
 }  // namespace
