@@ -1,7 +1,7 @@
 // The PostScript generator's raster output: a raster graphic is cut to the
 // page and its clip, read through the raster pipeline (dithered for gray
-// jobs; when the job asks for compression, run-length encoded, or for a
-// colour photograph one DCT stream) and written as an image of the
+// jobs; when the job asks for compression, run-length encoded) and
+// written as an image of the
 // standard procset, its data in blocks; a brush or pen pattern is written
 // the same way as a pattern the procset defines.
 #include <algorithm>
@@ -29,10 +29,9 @@
 namespace {
 
 constexpr uint32_t kPsImageBlock = 16384;
-// The compression modes of the procset's image blocks.
+// The compression modes of the procset's image blocks that are written.
 constexpr int32_t kPsCompressNone = 0;
 constexpr int32_t kPsCompressRunLength = 1;
-constexpr int32_t kPsCompressDct = 2;
 // The pipeline's scaling choice that adds no stage.
 constexpr int32_t kPsNoScaling = 3;
 
@@ -177,12 +176,11 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   PSLIB& w = *writer_;
   const bool colour = colourMode_ == 1;
   const bool dither = GImagePlan::DithersGrayJob(colour, twoBitRaster_ != 0, xResolution_, yResolution_);
-  // Images of a job that compresses them go out as run-length rows, a
-  // colour photograph as one DCT stream; patterns are never compressed.
+  // Images of a job that compresses them go out as run-length rows (the
+  // procset also knows DCT, which this generator never writes); patterns
+  // are never compressed.
   using Coding = GImagePlan::Coding;
-  Coding coding = Coding::kRaw;
-  if (!pattern && compressImages_ != 0)
-    coding = colour && plan.IsPhotographic(source, false) ? Coding::kJpeg : Coding::kRunLength;
+  const Coding coding = !pattern && compressImages_ != 0 ? Coding::kRunLength : Coding::kRaw;
   GRect span;
   std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
     span = source;
@@ -193,9 +191,7 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   });
   if (built == nullptr) return;
   GRasterPipelineBuilder& pipeline = *built;
-  const int32_t compression = plan.GetCoding() == Coding::kJpeg        ? kPsCompressDct
-                              : plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength
-                                                                       : kPsCompressNone;
+  const int32_t compression = plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength : kPsCompressNone;
   GRect output;
   pipeline.GetBounds(output);
   const int32_t width = output.Width();
@@ -230,14 +226,6 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
     w.ImageBlockHeader(0, height, compression);
     w.BeginData(compression, 0);
   }
-  if (compression == kPsCompressDct) {
-    // The stream made ahead, all rows in one block.
-    w.WriteData(plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
-    w.EndData(compression, 1);
-    w.EndImage();
-    return;
-  }
-
   // Rows into blocks of at most 16384 bytes; a row that alone reaches that
   // size makes a larger block of its own.
   std::vector<uint8_t> row(std::max<uint32_t>(pipeline.GetRowBytes(), 1));

@@ -1755,8 +1755,8 @@ TEST(HostPrint, TextCutByThePageEdgeKeepsItsFaceUnderAWatermarkOnEveryPage) {
 }
 
 // A photo page in PostScript on the sample printer: the job goes under the
-// tagged binary protocol with its image compressed, a colour job's photo
-// as one DCT stream, a gray job's as run-length rows, and Ghostscript
+// tagged binary protocol with its image compressed as run-length rows, in
+// a colour job and in a gray one, and Ghostscript
 // prints the photo in its place in the grays of its pixels. Before, both
 // went as hexadecimal rows, twice the image's bytes and more.
 TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
@@ -1801,7 +1801,7 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
   };
   const Case cases[] = {
       {"gray", {}, " 1 0 AQ"},
-      {"colour", {"--set", "296=0"}, " 2 0 AQ"},
+      {"colour", {"--set", "296=0"}, " 1 0 AQ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1816,9 +1816,8 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
     EXPECT_EQ(job.substr(enter + 32, 2), "\x01\x4D") << "the tagged binary protocol";
     const std::string plain = qvtest::UnwrapPostScriptJob(job);
     EXPECT_NE(plain.find(c.coding), std::string::npos);
-    // The DCT stream is a fraction of the photo's own bytes (which
-    // hexadecimal doubles).
-    if (std::string(c.name) == "colour") EXPECT_LT(job.size(), rgb.size() / 2);
+    // Bytes, not hexadecimal, which doubles the photo's own bytes.
+    if (std::string(c.name) == "colour") EXPECT_LT(job.size(), rgb.size() * 3 / 2);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScript(gs, plain, std::string("photo-") + c.name, kDpi);
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;

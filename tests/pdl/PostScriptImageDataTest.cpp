@@ -1,9 +1,9 @@
 // The PostScript job's image data in each form the printer takes: as
 // hexadecimal, as ASCII85 with run-length rows, as bytes under the tagged
-// binary protocol (plain or run-length), and a colour photograph as one DCT
-// stream in ASCII85 or in bytes. Ghostscript renders every form, and the
-// pages equal the hexadecimal job's: exactly where the coding is lossless,
-// within JPEG's small error for the photograph.
+// binary protocol (plain or run-length); a colour photograph goes as
+// run-length rows too, never as the DCT stream the procset also knows.
+// Ghostscript renders every form, and the pages equal the hexadecimal
+// job's exactly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,11 +135,11 @@ TEST(PostScriptImageDataTest, EveryFormOfImageDataRendersAsTheHexadecimalJobDoes
   using namespace GFeatureIds;
   const Form hexadecimal{"Hexadecimal", {{kPsAscii85, 0}}, {{0, 1}}};
   const Form forms[] = {
-      {"Ascii85RunLengthAndDct", {{kPsAscii85, 1}}, {{1, 2}, {2, 2}}},
+      {"Ascii85RunLength", {{kPsAscii85, 1}}, {{1, 2}}},
       {"BinaryUncompressed", {{kPsBinaryTransferOff, 0}, {kPsAscii85, 0}}, {{0, 0}}},
-      {"BinaryRunLengthAndDct", {{kPsBinaryTransferOff, 0}, {kPsAscii85, 1}}, {{1, 0}, {2, 0}}},
+      {"BinaryRunLength", {{kPsBinaryTransferOff, 0}, {kPsAscii85, 1}}, {{1, 0}}},
       // Any non-zero value compresses; only 1 asks for ASCII85.
-      {"HexadecimalRunLengthAndDct", {{kPsAscii85, 2}}, {{1, 1}, {2, 1}}},
+      {"HexadecimalRunLength", {{kPsAscii85, 2}}, {{1, 1}}},
   };
   const JobPage sheet;
   const std::string reference = Print(hexadecimal);
@@ -159,21 +159,12 @@ TEST(PostScriptImageDataTest, EveryFormOfImageDataRendersAsTheHexadecimalJobDoes
     const Difference chart = Compare(rendered.pages[0], expected.pages[0], sheet, kChartBox);
     EXPECT_EQ(chart.most, 0) << "the chart is coded without loss";
     const Difference photo = Compare(rendered.pages[0], expected.pages[0], sheet, kPhotoBox);
-    if (form.blocks.count({2, 0}) + form.blocks.count({2, 1}) + form.blocks.count({2, 2}) != 0) {
-      EXPECT_LT(photo.Mean(), 1.5) << "the photograph within JPEG's error";
-      EXPECT_LE(photo.most, 16);
-      // The DCT stream is a fraction of the rows it stands for, even
-      // written as hexadecimal.
-      EXPECT_LT(bytes.size() * 3, reference.size());
-    } else {
-      EXPECT_EQ(photo.most, 0) << "the photograph is coded without loss";
-    }
+    EXPECT_EQ(photo.most, 0) << "the photograph is coded without loss";
   }
 }
 
-// A gray job dithers its images to ink dots, which no DCT stream carries:
-// compressed, they go as run-length rows and print as the hexadecimal job
-// does.
+// A gray job dithers its images to ink dots: compressed, they go as
+// run-length rows and print as the hexadecimal job does.
 TEST(PostScriptImageDataTest, AGrayJobsCompressedPhotographGoesAsRunLengthRows) {
   using namespace GFeatureIds;
   const JobPage sheet;
