@@ -1800,8 +1800,8 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
     const char* coding;  // compression and decoder of the image block
   };
   const Case cases[] = {
-      {"gray", {}, " 1 0 AQ"},
-      {"colour", {"--set", "296=0"}, " 1 0 AQ"},
+      {"gray", {}, " 1 0 AQ\r\n"},
+      {"colour", {"--set", "296=0"}, " 1 0 AQ\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

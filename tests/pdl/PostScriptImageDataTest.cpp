@@ -79,19 +79,27 @@ struct Form {
   std::set<std::pair<int, int>> blocks;
 };
 
-// The compression and decoder of every image block header ("start height
-// compression decoder AQ").
+// The compression and decoder of every image block header, a line of its
+// own: "start height compression decoder AQ". Binary image data may hold
+// the letters "AQ" anywhere, so only a whole line of four integers and the
+// operator counts.
 std::set<std::pair<int, int>> BlockForms(const std::string& job) {
   std::set<std::pair<int, int>> forms;
   for (size_t at = job.find("AQ"); at != std::string::npos; at = job.find("AQ", at + 2)) {
+    if (at + 2 < job.size() && job[at + 2] != '\r' && job[at + 2] != '\n') continue;
     const size_t lineStart = job.rfind('\n', at);
-    std::istringstream line(job.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
-                                       at - (lineStart == std::string::npos ? 0 : lineStart + 1)));
+    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+    std::istringstream line(job.substr(from, at - from));
     std::vector<long> numbers;
     std::string word;
-    while (line >> word) numbers.push_back(std::strtol(word.c_str(), nullptr, 10));
-    if (numbers.size() >= 2)
-      forms.insert({static_cast<int>(numbers[numbers.size() - 2]), static_cast<int>(numbers.back())});
+    bool integers = true;
+    while (line >> word) {
+      char* end = nullptr;
+      numbers.push_back(std::strtol(word.c_str(), &end, 10));
+      integers = integers && *end == '\0';
+    }
+    if (integers && numbers.size() == 4)
+      forms.insert({static_cast<int>(numbers[2]), static_cast<int>(numbers[3])});
   }
   return forms;
 }
