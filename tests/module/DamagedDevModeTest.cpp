@@ -45,6 +45,7 @@
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "support/LoadedModule.h"
+#include "support/SampleModelEdit.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
 #include "win32/DriverUI.h"
@@ -144,33 +145,10 @@ size_t Extent(const Bytes& b) { return static_cast<size_t>(Word(b, 68)) + Word(b
 // 940 in the driver preferences 366 of the printer's configuration) set to
 // the mode.
 bool SelectCodecMode(std::string* model, int mode) {
-  static const bool registered = [] {
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterGraphicsClasses();
-    RegisterPrintPathClasses();
-    RegisterGeneratorClasses();
-    return true;
-  }();
-  (void)registered;
-  std::stringbuf in(*model, std::ios_base::in | std::ios_base::binary);
-  RWBinaryInStream reader(&in);
-  MPersistentObject* root = nullptr;
-  MPersistentObject::ReadPersistentObject(reader, root);
-  if (root == nullptr) return false;
-  std::unique_ptr<MPersistentObject> owned(root);
-  // The printer (76) of the device model (353) holds the configuration.
-  auto* printer = dynamic_cast<GPeripheral*>(GSettingValue::Find(GSettingValue::Find(root, 353), 76));
-  GConfiguration* configuration = printer != nullptr ? printer->GetConfiguration() : nullptr;
-  if (!GSettingValue::Set(GSettingValue::Find(configuration, 366), 940, static_cast<int16_t>(mode))) return false;
-  std::stringbuf out(std::ios_base::out | std::ios_base::binary);
-  RWBinaryOutStream writer(&out);
-  RWWriteObjectPointer(writer, root);
-  writer.Flush();
-  if (!writer.Good()) return false;
-  *model = out.str();
-  return true;
+  return qvtest::EditSampleModel(model, [mode](GPeripheral* printer) {
+    GConfiguration* configuration = printer->GetConfiguration();
+    return GSettingValue::Set(GSettingValue::Find(configuration, 366), 940, static_cast<int16_t>(mode));
+  });
 }
 
 // ---- The damaged DEVMODEs ----

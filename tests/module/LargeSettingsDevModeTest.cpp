@@ -30,6 +30,7 @@
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "support/LoadedModule.h"
+#include "support/SampleModelEdit.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
@@ -78,40 +79,21 @@ Bytes InflatedSettings(const Bytes& dm) {
 // that the document settings are made from: values that repeat (they pack
 // well) or random ones (they do not).
 std::string ModelWithExtraSettings(int count, bool random) {
-  static const bool registered = [] {
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterGraphicsClasses();
-    RegisterPrintPathClasses();
-    RegisterGeneratorClasses();
+  std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
+  // Group 359 of the printer's configuration becomes the root of the
+  // document settings.
+  const bool edited = qvtest::EditSampleModel(&model, [&](GPeripheral* printer) {
+    auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(printer->GetConfiguration(), 359));
+    if (group == nullptr) return false;
+    std::mt19937 generator(5);
+    for (int i = 0; i < count; ++i) {
+      const int32_t id = kFirstExtraId + (random ? static_cast<int32_t>(generator() % 30000) * 32 + i % 32 : i);
+      const int16_t value = random ? static_cast<int16_t>(generator()) : static_cast<int16_t>(i % 4);
+      group->AddChild(new GValueAttribute(value, &id));
+    }
     return true;
-  }();
-  (void)registered;
-  const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
-  std::stringbuf in(model, std::ios_base::in | std::ios_base::binary);
-  RWBinaryInStream reader(&in);
-  MPersistentObject* root = nullptr;
-  MPersistentObject::ReadPersistentObject(reader, root);
-  if (root == nullptr) return {};
-  std::unique_ptr<MPersistentObject> owned(root);
-  // The printer (76) of the device model (353) holds the configuration, and
-  // its group 359 becomes the root of the document settings.
-  auto* printer = dynamic_cast<GPeripheral*>(GSettingValue::Find(GSettingValue::Find(root, 353), 76));
-  GConfiguration* configuration = printer != nullptr ? printer->GetConfiguration() : nullptr;
-  auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(configuration, 359));
-  if (group == nullptr) return {};
-  std::mt19937 generator(5);
-  for (int i = 0; i < count; ++i) {
-    const int32_t id = kFirstExtraId + (random ? static_cast<int32_t>(generator() % 30000) * 32 + i % 32 : i);
-    const int16_t value = random ? static_cast<int16_t>(generator()) : static_cast<int16_t>(i % 4);
-    group->AddChild(new GValueAttribute(value, &id));
-  }
-  std::stringbuf out(std::ios_base::out | std::ios_base::binary);
-  RWBinaryOutStream writer(&out);
-  RWWriteObjectPointer(writer, root);
-  writer.Flush();
-  return writer.Good() ? out.str() : std::string();
+  });
+  return edited ? model : std::string();
 }
 
 class LargeSettingsDevModeTest : public ::testing::Test {
