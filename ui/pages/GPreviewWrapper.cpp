@@ -210,19 +210,8 @@ int GPreviewModel::GetWatermarkStyle() {
 }
 
 int GPreviewModel::GetWatermarkShade() {
-  static const std::pair<int, int> kShades[] = {{StringIds::kLightestShade, 255},
-                                                {StringIds::kLightShade, 192},
-                                                {StringIds::kMediumLightShade, 160},
-                                                {StringIds::kMediumShade, 128},
-                                                {StringIds::kMediumDarkShade, 96},
-                                                {StringIds::kDarkShade, 64},
-                                                {StringIds::kVeryDarkShade, 32},
-                                                {StringIds::kDarkestShade, 0}};
   const int id = watermark_ != nullptr ? watermark_->GetShadeTextId() : 0;
-  for (const auto& [text, shade] : kShades) {
-    if (text == id) return shade;
-  }
-  return 224;
+  return GWatermarkAccessor::ShadeOfText(id, GWatermarkAccessor::kDefaultShade);
 }
 
 COLORREF GPreviewModel::GetWatermarkColor() {

@@ -14,6 +14,7 @@
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GPrintQualityWrapper.h"
+#include "ui/pages/UIProvider.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
 
@@ -156,14 +157,7 @@ void GResolutionWrapper::SetControlFromFeature(int) {
   list_.ResetContent();
   for (int16_t index : Resolution()->ListResolutions()) {
     RWWString label;
-    static const int kLabels[] = {StringIds::kRapidot1200Resolution,
-                                  StringIds::kCrispa1200Resolution,
-                                  StringIds::k600DpiResolution,
-                                  StringIds::k300DpiResolution,
-                                  StringIds::kResolution4Name,
-                                  StringIds::kResolution5Name,
-                                  StringIds::kResolution6Name};
-    if (LoadUIString(kLabels[index], &label) == 0) continue;
+    if (LoadUIString(ResolutionNameId(index), &label) == 0) continue;
     if (list_.SelectByItemData(index) != 0) continue;  // listed already
     list_.AddStringWithData(label, index);
   }

@@ -395,7 +395,7 @@ void GWatermarkAccessor::SetStyle(int textId) {
   if (ChangeMember(kWMFontStyle, style, 1) != 0) MarkChanged();
 }
 
-void GWatermarkAccessor::SetShade(int textId) {
+int16_t GWatermarkAccessor::ShadeOfText(int textId, int16_t otherwise) {
   static const std::pair<int, int16_t> kShades[] = {{StringIds::kLightestShade, 255},
                                                     {StringIds::kLightShade, 192},
                                                     {StringIds::kMediumLightShade, 160},
@@ -404,10 +404,14 @@ void GWatermarkAccessor::SetShade(int textId) {
                                                     {StringIds::kDarkShade, 64},
                                                     {StringIds::kVeryDarkShade, 32},
                                                     {StringIds::kDarkestShade, 0}};
-  int16_t shade = kDefaultShade;
   for (const auto& [id, value] : kShades) {
-    if (id == textId) shade = value;
+    if (id == textId) return value;
   }
+  return otherwise;
+}
+
+void GWatermarkAccessor::SetShade(int textId) {
+  const int16_t shade = ShadeOfText(textId, kDefaultShade);
   if (ChangeMember(kWMShadeLevel, shade, 1) != 0) MarkChanged();
 }
 

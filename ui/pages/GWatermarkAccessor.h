@@ -42,6 +42,9 @@ class GWatermarkAccessor : public GFeatureAccessor {
   static constexpr int16_t kListLimit = 31;
   // Shade of new default records when the settings hold no default.
   static constexpr int16_t kDefaultShade = 224;
+  // The shade level a shade's name (its string id) stands for, or
+  // otherwise for a text that names no shade.
+  static int16_t ShadeOfText(int textId, int16_t otherwise);
 
   // UI-state keys.
   static constexpr int32_t kNewTipAvailability = GFeatureIds::kWatermarkNewTipAvailability;
