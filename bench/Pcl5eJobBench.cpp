@@ -32,23 +32,10 @@ namespace {
 
 constexpr int kPcl5BenchPages = 10;
 
-// The device model the generator reads: Letter's page-size escape and a
-// 4 x 4 dither matrix for 600 dpi.
-GConfiguration* Pcl5BenchConfiguration() {
-  const int32_t noId = 0;
-  auto* configuration = new GConfiguration;
-  auto* papers = new MAssociationList(GFeatureIds::kPaperList);
-  papers->Add(
-      new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("#1B&l2A", 2, noId), noId));
-  configuration->AddChild(papers);
-  configuration->AddChild(qvbench::DitherMatrices600());
-  return configuration;
-}
-
 // One job of kPcl5BenchPages reference pages in the colour mode (2
 // monochrome, 1 colour); the bytes it wrote, kept in *job when given.
 uint64_t Pcl5WriteJob(const std::vector<qvhost::DescribedPage>& page, int colourMode, std::string* job) {
-  GPcl5e generator(RWCString("PCL 5e"), nullptr, Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
+  GPcl5e generator(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
                    kAddOnNone, kNoAddOns);
   GState* settings = generator.GetStateSection(GFeatureIds::kJobSettings);
   settings->AddChild(new GValueAttribute(colourMode == 1 ? 0 : 3, &GFeatureIds::kPrintColorAsGray));

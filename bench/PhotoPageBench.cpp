@@ -178,31 +178,8 @@ void MeasurePhotoJobs(benchmark::State& state, Write write) {
   state.counters["x_libjpeg"] = perJob / floors.libjpeg;
 }
 
-GConfiguration* Pcl5Configuration() {
-  const int32_t noId = 0;
-  auto* configuration = new GConfiguration;
-  auto* papers = new MAssociationList(GFeatureIds::kPaperList);
-  papers->Add(
-      new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("#1B&l2A", 2, noId), noId));
-  configuration->AddChild(papers);
-  configuration->AddChild(qvbench::DitherMatrices600());
-  return configuration;
-}
-
-GConfiguration* XlConfiguration() {
-  const int32_t noId = 0;
-  auto* configuration = new GConfiguration;
-  auto* names = new MAssociationList(GFeatureIds::kPaperList);
-  names->Add(new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("LETTER", 0, noId), noId));
-  configuration->AddChild(names);
-  configuration->AddChild(new GValueAttribute(2, &GFeatureIds::kXLProtocolClass));
-  configuration->AddChild(new GValueAttribute(1, &GFeatureIds::kXLProtocolRevision));
-  configuration->AddChild(qvbench::DitherMatrices600());
-  return configuration;
-}
-
 uint64_t Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
-  GPcl5e generator(RWCString("PCL 5e"), nullptr, Pcl5Configuration(), &GFeatureIds::kGeneratorPeripheral, 0,
+  GPcl5e generator(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
                    kAddOnNone, kNoAddOns);
   generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
   qvbench::CountingChannel channel;
@@ -211,7 +188,7 @@ uint64_t Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
 }
 
 uint64_t XlJob(const std::vector<qvhost::DescribedPage>& pages) {
-  GCheetah generator(RWCString("PCLXL"), nullptr, XlConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
+  GCheetah generator(RWCString("PCLXL"), nullptr, qvbench::XlBenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
                      kAddOnNone, kNoAddOns);
   GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
   job->AddChild(new GValueAttribute(1, &GFeatureIds::kPrintColorAsGray));
@@ -386,7 +363,7 @@ const std::string& DocumentText() {
 // Reads the document a page at a time into the PCL 5e generator; the
 // bytes written.
 uint64_t DocumentJob() {
-  GPcl5e generator(RWCString("PCL 5e"), nullptr, Pcl5Configuration(), &GFeatureIds::kGeneratorPeripheral, 0,
+  GPcl5e generator(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
                    kAddOnNone, kNoAddOns);
   generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
   qvbench::CountingChannel channel;

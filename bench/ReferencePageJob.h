@@ -17,12 +17,16 @@
 #include "model/MPersistentComposite.h"
 
 #include "host/PageDescription.h"
+#include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GOutputChannel.h"
 #include "model/GPeripheral.h"
+#include "model/GSelectionString.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 
@@ -95,6 +99,33 @@ inline MPersistentComposite* DitherMatrices600() {
   const uint8_t thresholds[16] = {8, 136, 40, 168, 200, 72, 232, 104, 56, 184, 24, 152, 248, 120, 216, 88};
   matrices->AddChild(new GDitherMatrix(4, 4, thresholds, 600, nullptr));
   return matrices;
+}
+
+// The device model a PCL 5e bench generator reads: Letter's page-size
+// escape and the 600-dpi dither matrix.
+inline GConfiguration* Pcl5BenchConfiguration() {
+  const int32_t noId = 0;
+  auto* configuration = new GConfiguration;
+  auto* papers = new MAssociationList(GFeatureIds::kPaperList);
+  papers->Add(
+      new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("#1B&l2A", 2, noId), noId));
+  configuration->AddChild(papers);
+  configuration->AddChild(DitherMatrices600());
+  return configuration;
+}
+
+// The device model a PCL XL bench generator reads: Letter's name, protocol
+// class 2.1 and the 600-dpi dither matrix.
+inline GConfiguration* XlBenchConfiguration() {
+  const int32_t noId = 0;
+  auto* configuration = new GConfiguration;
+  auto* names = new MAssociationList(GFeatureIds::kPaperList);
+  names->Add(new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("LETTER", 0, noId), noId));
+  configuration->AddChild(names);
+  configuration->AddChild(new GValueAttribute(2, &GFeatureIds::kXLProtocolClass));
+  configuration->AddChild(new GValueAttribute(1, &GFeatureIds::kXLProtocolRevision));
+  configuration->AddChild(DitherMatrices600());
+  return configuration;
 }
 
 // Runs write (one job of the given number of pages; answers its bytes) for

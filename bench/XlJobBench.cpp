@@ -24,23 +24,9 @@ namespace {
 
 constexpr int kXlBenchPages = 10;
 
-// The device model the generator reads: Letter's name, protocol class 2.1
-// and a 4 x 4 dither matrix for 600 dpi.
-GConfiguration* XlBenchConfiguration() {
-  const int32_t noId = 0;
-  auto* configuration = new GConfiguration;
-  auto* names = new MAssociationList(GFeatureIds::kPaperList);
-  names->Add(new MPersistentAssociation(new GValueAttribute(1, &noId), new GSelectionString("LETTER", 0, noId), noId));
-  configuration->AddChild(names);
-  configuration->AddChild(new GValueAttribute(2, &GFeatureIds::kXLProtocolClass));
-  configuration->AddChild(new GValueAttribute(1, &GFeatureIds::kXLProtocolRevision));
-  configuration->AddChild(qvbench::DitherMatrices600());
-  return configuration;
-}
-
 // One job of kXlBenchPages reference pages; the bytes it wrote.
 uint64_t XlWriteJob(const std::vector<qvhost::DescribedPage>& page, int16_t colour, int16_t renderMode) {
-  GCheetah generator(RWCString("PCLXL"), nullptr, XlBenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
+  GCheetah generator(RWCString("PCLXL"), nullptr, qvbench::XlBenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
                      kAddOnNone, kNoAddOns);
   GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
   job->AddChild(new GValueAttribute(colour != 0 ? 0 : 1, &GFeatureIds::kPrintColorAsGray));
