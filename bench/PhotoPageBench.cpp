@@ -49,31 +49,9 @@ namespace {
 constexpr int32_t kPhotoWidth = 3600;
 constexpr int32_t kPhotoHeight = 2700;
 
-// Top-down rows of red, green and blue: gradients, a soft highlight and a
-// little grain, as a photo's pixels vary.
+// Top-down rows of red, green and blue that vary as a photo's pixels do.
 const std::vector<uint8_t>& PhotoRows() {
-  static const std::vector<uint8_t> rows = [] {
-    std::vector<uint8_t> rgb(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3);
-    uint32_t noise = 2463534242u;
-    for (int32_t y = 0; y < kPhotoHeight; ++y) {
-      for (int32_t x = 0; x < kPhotoWidth; ++x) {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        const double dx = (x - kPhotoWidth * 0.65) / kPhotoWidth;
-        const double dy = (y - kPhotoHeight * 0.35) / kPhotoHeight;
-        const double light = std::exp(-(dx * dx + dy * dy) * 12.0);
-        const double sky = static_cast<double>(y) / kPhotoHeight;
-        const int grain = static_cast<int>(noise % 13) - 6;
-        auto channel = [&](double value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(value) + grain, 0, 255)); };
-        uint8_t* p = &rgb[(static_cast<size_t>(y) * kPhotoWidth + x) * 3];
-        p[0] = channel(60 + 120 * sky + 75 * light);
-        p[1] = channel(90 + 80 * (1 - sky) + 85 * light);
-        p[2] = channel(150 + 60 * std::sin(x * 0.004) + 45 * light);
-      }
-    }
-    return rgb;
-  }();
+  static const std::vector<uint8_t> rows = qvhost::PhotoLikeRows(kPhotoWidth, kPhotoHeight);
   return rows;
 }
 

@@ -998,6 +998,31 @@ bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptio
 
 std::vector<PageCallSyntax> PageCalls() { return Reader::Calls(); }
 
+std::vector<uint8_t> PhotoLikeRows(int32_t width, int32_t height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  uint32_t noise = 2463534242u;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const double dx = (x - width * 0.65) / width;
+      const double dy = (y - height * 0.35) / height;
+      const double light = std::exp(-(dx * dx + dy * dy) * 12.0);
+      const double sky = static_cast<double>(y) / height;
+      const int grain = static_cast<int>(noise % 13) - 6;
+      auto channel = [&](double value) {
+        return static_cast<uint8_t>(std::clamp(static_cast<int>(value) + grain, 0, 255));
+      };
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = channel(60 + 120 * sky + 75 * light);
+      p[1] = channel(90 + 80 * (1 - sky) + 85 * light);
+      p[2] = channel(150 + 60 * std::sin(x * 0.004) + 45 * light);
+    }
+  }
+  return rgb;
+}
+
 std::vector<DescribedPage> SamplePages(const PageDescriptionOptions& options) {
   // The page in the file format, at the job's resolution; the photo is
   // made here and drawn at 600 dots per inch.
@@ -1035,31 +1060,10 @@ std::vector<DescribedPage> SamplePages(const PageDescriptionOptions& options) {
     // Only a resolution the reader refuses lands here: one empty page.
     return std::vector<DescribedPage>(1);
   }
-  // A 3 by 2 inch photo-like image: smooth colour gradients, a soft
-  // round highlight and a little noise, 1800 x 1200 pixels.
+  // A 3 by 2 inch photo-like image, 1800 x 1200 pixels.
   constexpr int32_t kWidth = 1800;
   constexpr int32_t kHeight = 1200;
-  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-  uint32_t noise = 2463534242u;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      noise ^= noise << 13;
-      noise ^= noise >> 17;
-      noise ^= noise << 5;
-      const double dx = (x - kWidth * 0.65) / kWidth;
-      const double dy = (y - kHeight * 0.35) / kHeight;
-      const double light = std::exp(-(dx * dx + dy * dy) * 12.0);
-      const double sky = static_cast<double>(y) / kHeight;
-      const int grain = static_cast<int>(noise % 13) - 6;
-      auto channel = [&](double value) {
-        return static_cast<uint8_t>(std::clamp(static_cast<int>(value) + grain, 0, 255));
-      };
-      uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-      p[0] = channel(60 + 120 * sky + 75 * light);
-      p[1] = channel(90 + 80 * (1 - sky) + 85 * light);
-      p[2] = channel(150 + 60 * std::sin(x * 0.004) + 45 * light);
-    }
-  }
+  const std::vector<uint8_t> rgb = PhotoLikeRows(kWidth, kHeight);
   const GBitmap photo = Reader::RgbBitmap(kWidth, kHeight, rgb.data());
   // At 600 dpi the photo is 3 by 2 inches: 216 by 144 points at 72, 468.
   auto dots = [](double points, int32_t resolution) {

@@ -109,6 +109,10 @@ struct PageCallSyntax {
 };
 std::vector<PageCallSyntax> PageCalls();
 
+// Top-down rows of red, green and blue that vary as a photo's pixels do:
+// smooth gradients, a soft round highlight and a little grain.
+std::vector<uint8_t> PhotoLikeRows(int32_t width, int32_t height);
+
 // The built-in reference page of `--sample`: text, vectors and a
 // photo-like image at the job's resolution.
 std::vector<DescribedPage> SamplePages(const PageDescriptionOptions& options);
