@@ -16,11 +16,12 @@ import os
 import random
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from photo_page import write_png  # noqa: E402
 
 W, H = 3600, 2700
 
@@ -46,20 +47,6 @@ def photo_rows(width, height, seed=7):
             row[3 * x + 2] = min(255, max(0, int(b_)))
         rows.append(bytes(row))
     return rows
-
-
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\0" + r for r in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(raw, 6)))
-        out.write(chunk(b"IEND", b""))
 
 
 def photo_postscript(path, raw_name):
