@@ -9,17 +9,17 @@ namespace {
 
 uint32_t SubsetPadded(uint64_t length) { return static_cast<uint32_t>((length + 3) & ~uint64_t{3}); }
 
-void SubsetPut16(std::vector<uint8_t>& out, uint32_t value) {
+}  // namespace
+
+void GTTAppend16(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
   out.push_back(static_cast<uint8_t>(value));
 }
 
-void SubsetPut32(std::vector<uint8_t>& out, uint32_t value) {
-  SubsetPut16(out, value >> 16);
-  SubsetPut16(out, value & 0xFFFF);
+void GTTAppend32(std::vector<uint8_t>& out, uint32_t value) {
+  GTTAppend16(out, value >> 16);
+  GTTAppend16(out, value & 0xFFFF);
 }
-
-}  // namespace
 
 // ---- GTTSfntPlan, GTTSfnt ----
 
@@ -136,24 +136,24 @@ bool GTTSubset::Assemble(const GTTSfntPlan& plan, const GTTSfntOptions& options,
   while ((2u << power) <= count) ++power;
   const uint32_t searchRange = 16u << power;
   std::vector<uint8_t>& d = out.directory;
-  SubsetPut32(d, 0x00010000);
-  SubsetPut16(d, count);
-  SubsetPut16(d, searchRange);
-  SubsetPut16(d, power);
-  SubsetPut16(d, 16 * count - searchRange);
+  GTTAppend32(d, 0x00010000);
+  GTTAppend16(d, count);
+  GTTAppend16(d, searchRange);
+  GTTAppend16(d, power);
+  GTTAppend16(d, 16 * count - searchRange);
   uint32_t offset = 12 + 16 * count;
   for (const Chosen& c : chosen) {
-    SubsetPut32(d, GTTTable::TagOf(c.table.table));
+    GTTAppend32(d, GTTTable::TagOf(c.table.table));
     if (c.table.use == GTTSfntTable::kNoBytes) {
-      SubsetPut32(d, 0);
-      SubsetPut32(d, 0);
-      SubsetPut32(d, 0);
+      GTTAppend32(d, 0);
+      GTTAppend32(d, 0);
+      GTTAppend32(d, 0);
       continue;
     }
     const uint32_t n = static_cast<uint32_t>(c.bytes.size());
-    SubsetPut32(d, options.checksums ? TableChecksum(c.table.table, c.bytes) : 0);
-    SubsetPut32(d, offset);
-    SubsetPut32(d, options.paddedLengths ? SubsetPadded(n) : n);
+    GTTAppend32(d, options.checksums ? TableChecksum(c.table.table, c.bytes) : 0);
+    GTTAppend32(d, offset);
+    GTTAppend32(d, options.paddedLengths ? SubsetPadded(n) : n);
     offset += SubsetPadded(n);
   }
   for (Chosen& c : chosen) {

@@ -18,6 +18,11 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTTable.h"
 
+// Big-endian words appended to bytes, as an sfnt and the languages'
+// download headers carry them.
+void GTTAppend16(std::vector<uint8_t>& out, uint32_t value);
+void GTTAppend32(std::vector<uint8_t>& out, uint32_t value);
+
 // The tables of a download, as the language lists them: the table and how
 // it is carried.
 struct GTTSfntTable {

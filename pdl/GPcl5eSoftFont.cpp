@@ -38,16 +38,6 @@ void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   out[at + 1] = static_cast<uint8_t>(value);
 }
 
-void Append16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-
-void Append32(std::vector<uint8_t>& out, uint32_t value) {
-  Append16(out, value >> 16);
-  Append16(out, value & 0xFFFF);
-}
-
 uint16_t Read16(const std::vector<uint8_t>& table, uint32_t at) {
   uint16_t value = 0;
   GTTReadU16(table.data(), static_cast<uint32_t>(table.size()), at, value);
@@ -370,9 +360,9 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
     h.push_back(static_cast<uint8_t>(a));
     h.push_back(static_cast<uint8_t>(b));
     if (extended)
-      Append32(h, size);
+      GTTAppend32(h, size);
     else
-      Append16(h, size);
+      GTTAppend16(h, size);
   };
   if (extended) {
     segment('C', 'E', 8);
@@ -509,8 +499,8 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   }
   const uint32_t n = static_cast<uint32_t>(outline.size());
   std::vector<uint8_t> character{15, 0, 2, 15};
-  Append16(character, n + 4);
-  Append16(character, glyph);
+  GTTAppend16(character, n + 4);
+  GTTAppend16(character, glyph);
   character.insert(character.end(), outline.begin(), outline.end());
   character.push_back(0);
   character.push_back(ComputeChecksum(character.data() + 4, character.size() - 4));

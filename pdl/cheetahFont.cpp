@@ -46,21 +46,11 @@ constexpr int32_t kFaceOutlines = 2;
 // The last download-extras word asks for bitmaps scaled by the page scale.
 constexpr uint32_t kScaleBitmapsByPage = 0x10000;
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  PutU16(out, static_cast<uint16_t>(value >> 16));
-  PutU16(out, static_cast<uint16_t>(value));
-}
-
 // A header segment: its two tag bytes and the length of what follows.
 void PutSegmentHead(std::vector<uint8_t>& out, char a, char b, uint32_t length) {
   out.push_back(static_cast<uint8_t>(a));
   out.push_back(static_cast<uint8_t>(b));
-  PutU32(out, length);
+  GTTAppend32(out, length);
 }
 
 // The number of characters a header declares: 1024 at most.
@@ -83,10 +73,10 @@ void MemoryUnits(uint32_t n, uint32_t* pages, uint32_t* extra) {
 
 std::vector<uint8_t> Descriptor(uint16_t symbolSet, uint8_t technology, uint16_t characters) {
   std::vector<uint8_t> out{0, 0};
-  PutU16(out, symbolSet);
+  GTTAppend16(out, symbolSet);
   out.push_back(technology);
   out.push_back(0);
-  PutU16(out, characters);
+  GTTAppend16(out, characters);
   return out;
 }
 
@@ -282,8 +272,8 @@ void GCheetah::DownloadBitmapHeader(GScaledFont& face) {
   WriteFontHeaderData(descriptor.data(), static_cast<uint32_t>(descriptor.size()), false);
   std::vector<uint8_t> resolution;
   PutSegmentHead(resolution, 'B', 'R', 4);
-  PutU16(resolution, xResolution_);
-  PutU16(resolution, yResolution_);
+  GTTAppend16(resolution, xResolution_);
+  GTTAppend16(resolution, yResolution_);
   WriteFontHeaderData(resolution.data(), static_cast<uint32_t>(resolution.size()), false);
   std::vector<uint8_t> end;
   PutSegmentHead(end, '\xFF', '\xFF', 0);
@@ -344,16 +334,16 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
   std::vector<uint8_t> characters;
   if (faceEncoding != 17) {
     PutSegmentHead(characters, 'G', 'C', 6);
-    PutU16(characters, 0);
-    PutU16(characters, 0xFFFF);
-    PutU16(characters, 0);
+    GTTAppend16(characters, 0);
+    GTTAppend16(characters, 0xFFFF);
+    GTTAppend16(characters, 0);
   } else if (glyphEncoding == 17 || glyphEncoding == textenc::kGlyphCode) {
     PutSegmentHead(characters, 'G', 'C', 12);
-    for (uint16_t v : {0, 0xFFFF, 1, 0x0000, 0x00FF, 0x00A5}) PutU16(characters, v);
+    for (uint16_t v : {0, 0xFFFF, 1, 0x0000, 0x00FF, 0x00A5}) GTTAppend16(characters, v);
   } else if (glyphEncoding == textenc::kUnicode) {
     PutSegmentHead(characters, 'G', 'C', 24);
     for (uint16_t v : {0, 0xFFFF, 3, 0x0020, 0x007D, 0xFF65, 0x203E, 0x203E, 0xFF65, 0xFF61, 0xFF9F, 0xFF65})
-      PutU16(characters, v);
+      GTTAppend16(characters, v);
   }
   if (!characters.empty()) {
     WriteFontHeaderData(characters.data(), static_cast<uint32_t>(characters.size()), false);
@@ -364,10 +354,10 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
     if (!ranges.empty()) {
       std::vector<uint8_t> ve;
       PutSegmentHead(ve, 'V', 'E', 2 + 4 * static_cast<uint32_t>(ranges.size()));
-      PutU16(ve, static_cast<uint16_t>(ranges.size()));
+      GTTAppend16(ve, static_cast<uint16_t>(ranges.size()));
       for (const CodeRange& r : ranges) {
-        PutU16(ve, r.first);
-        PutU16(ve, r.last);
+        GTTAppend16(ve, r.first);
+        GTTAppend16(ve, r.last);
       }
       WriteFontHeaderData(ve.data(), static_cast<uint32_t>(ve.size()), false);
       segments += static_cast<uint32_t>(ve.size());
@@ -375,8 +365,8 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
     if (descender != -36) {
       std::vector<uint8_t> vr;
       PutSegmentHead(vr, 'V', 'R', 4);
-      PutU16(vr, 0);
-      PutU16(vr, static_cast<uint16_t>(descender));
+      GTTAppend16(vr, 0);
+      GTTAppend16(vr, static_cast<uint16_t>(descender));
       WriteFontHeaderData(vr.data(), static_cast<uint32_t>(vr.size()), false);
       segments += static_cast<uint32_t>(vr.size());
     }
@@ -477,11 +467,11 @@ uint32_t GCheetah::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* 
   const uint32_t length = static_cast<uint32_t>(outline.size());
 
   std::vector<uint8_t> head{1, static_cast<uint8_t>(classTwo ? 2 : 1)};
-  PutU16(head, static_cast<uint16_t>(length + (classTwo ? 10 : 8)));
-  PutU16(head, static_cast<uint16_t>(sideBearing));
-  PutU16(head, advance);
-  if (classTwo) PutU16(head, static_cast<uint16_t>(topBearing));
-  PutU16(head, glyph);
+  GTTAppend16(head, static_cast<uint16_t>(length + (classTwo ? 10 : 8)));
+  GTTAppend16(head, static_cast<uint16_t>(sideBearing));
+  GTTAppend16(head, advance);
+  if (classTwo) GTTAppend16(head, static_cast<uint16_t>(topBearing));
+  GTTAppend16(head, glyph);
   const uint32_t size = static_cast<uint32_t>(head.size()) + length;
   XLReadChar(S(), code, size);
   XLWriteEmbeddedLength(S(), size);
@@ -534,7 +524,7 @@ void GCheetah::DownloadBitmapChars(GScaledFont& face, const GTextString& source,
       begun = true;
     }
     std::vector<uint8_t> head{0, 0};
-    for (int16_t v : box) PutU16(head, static_cast<uint16_t>(v));
+    for (int16_t v : box) GTTAppend16(head, static_cast<uint16_t>(v));
     XLReadChar(S(), c, length + 10);
     XLWriteEmbeddedLength(S(), length + 10);
     XLWriteRawBytes(S(), head.data(), static_cast<uint32_t>(head.size()));
