@@ -165,21 +165,6 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* w
   return true;
 }
 
-bool ReadPng(const std::string& path, PngImage& image, std::string* why) {
-  image = PngImage();
-  std::vector<uint8_t> rgb;
-  const PngRoom room = [&rgb](int32_t width, int32_t height) {
-    rgb.resize(static_cast<size_t>(width) * height * 3);
-    return rgb.data();
-  };
-  if (!ReadFile(path, image.width, image.height, &room, why)) {
-    image = PngImage();
-    return false;
-  }
-  image.rgb = std::move(rgb);
-  return true;
-}
-
 bool ReadPngInto(const std::string& path, const PngRoom& room, std::string* why) {
   int32_t width = 0, height = 0;
   return ReadFile(path, width, height, &room, why);

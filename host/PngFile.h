@@ -1,6 +1,6 @@
 // PNG files of the host, through libpng: WritePng writes a picture of the
 // stand-in (8-bit RGB) so that a person can look at what a sheet shows;
-// ReadPng reads the images that page files draw. A PNG to be read is
+// ReadPngInto reads the images that page files draw. A PNG to be read is
 // untrusted: its size, its dimensions and its pixel count are bounded
 // before anything is allocated for it.
 #pragma once
@@ -34,15 +34,13 @@ constexpr uint64_t kMaxPngPixels = 72000000;
 // Decodes a PNG held in memory. False, with the reason, for anything that
 // is not a whole PNG within the limits.
 bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string* why);
-// Reads a regular file of at most kMaxPngFileBytes and decodes it.
-bool ReadPng(const std::string& path, PngImage& image, std::string* why);
 // Where a decoded image's rows go: given its width and height in pixels,
 // the start of width x height x 3 bytes the caller keeps (null refuses).
 using PngRoom = std::function<uint8_t*(int32_t width, int32_t height)>;
-// Reads a file as ReadPng does, decoding straight into the caller's room:
-// the file is read through a stream and the pixels are held once.
+// Reads a regular file of at most kMaxPngFileBytes through a stream and
+// decodes it straight into the caller's room, so the pixels are held once.
 bool ReadPngInto(const std::string& path, const PngRoom& room, std::string* why);
-// Reads a file as ReadPng does and checks its signature and header (the
+// Reads a file as ReadPngInto does and checks its signature and header (the
 // dimensions within the limits) without decoding its pixels: width and
 // height are set, rgb stays empty. Damage in the pixel data is not seen.
 bool ReadPngHeader(const std::string& path, PngImage& image, std::string* why);
