@@ -27,45 +27,42 @@ using qvtest::PdlLanguage;
 
 constexpr int kDpi = 100;
 
+// A w x h bitmap of 24 bits, each pixel's three bytes (blue, green, red)
+// set by fill(x, y, pixel).
+template <typename Fill>
+GBitmap Bitmap24(int16_t w, int16_t h, Fill fill) {
+  GBitmapDescription d;
+  d.bounds = GRect(0, 0, w, h);
+  d.bitsPerPixel = 24;
+  d.rowAlignment = 1;
+  d.dataLength = w * h * 3;
+  d.data = new uint8_t[d.dataLength];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) fill(x, y, d.data + (y * w + x) * 3);
+  return GBitmap(d);
+}
+
 // A 24-bit picture of smooth light and shade: a photograph to the
 // generator.
 GBitmap Photo() {
   constexpr int16_t w = 160, h = 120;
-  GBitmapDescription d;
-  d.bounds = GRect(0, 0, w, h);
-  d.bitsPerPixel = 24;
-  d.rowAlignment = 1;
-  d.dataLength = w * h * 3;
-  d.data = new uint8_t[d.dataLength];
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = d.data + (y * w + x) * 3;
-      p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 23.0));  // blue
-      p[1] = static_cast<uint8_t>(y * 255 / (h - 1));                          // green
-      p[2] = static_cast<uint8_t>(x * 255 / (w - 1));                          // red
-    }
-  return GBitmap(d);
+  return Bitmap24(w, h, [](int x, int y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 23.0));  // blue
+    p[1] = static_cast<uint8_t>(y * 255 / (h - 1));                          // green
+    p[2] = static_cast<uint8_t>(x * 255 / (w - 1));                          // red
+  });
 }
 
-// A 24-bit chart: one-pixel stripes of black and a colour, too sharp to be
-// a photograph, so it keeps lossless rows.
+// A 24-bit chart: one-pixel stripes of black and a colour, sharp edges
+// that any loss would show.
 GBitmap Chart() {
-  constexpr int16_t w = 64, h = 48;
-  GBitmapDescription d;
-  d.bounds = GRect(0, 0, w, h);
-  d.bitsPerPixel = 24;
-  d.rowAlignment = 1;
-  d.dataLength = w * h * 3;
-  d.data = new uint8_t[d.dataLength];
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = d.data + (y * w + x) * 3;
-      const bool ink = (x + (y / 8)) % 2 == 0;
-      p[0] = ink ? 0 : 250;
-      p[1] = ink ? 0 : 240;
-      p[2] = ink ? 0 : (y < h / 2 ? 255 : 20);
-    }
-  return GBitmap(d);
+  constexpr int16_t h = 48;
+  return Bitmap24(64, h, [](int x, int y, uint8_t* p) {
+    const bool ink = (x + (y / 8)) % 2 == 0;
+    p[0] = ink ? 0 : 250;
+    p[1] = ink ? 0 : 240;
+    p[2] = ink ? 0 : (y < h / 2 ? 255 : 20);
+  });
 }
 
 const GRect kPhotoBox(600, 600, 2200, 1800);
