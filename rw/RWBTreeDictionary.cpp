@@ -155,35 +155,20 @@ bool RWBTreeDictionary::TakeRestored(RWCollectable* element) {
   return true;
 }
 
+bool RWBTreeDictionary::TakeOrFail(RWObjectCollection& collection, RWCollectable* element) {
+  if (static_cast<RWBTreeDictionary&>(collection).TakeRestored(element)) return true;
+  FailRestore();
+  return false;
+}
+
 void RWBTreeDictionary::RestoreMembers(RWVirtualInStream& stream) {
-  // One restore for the whole body, also when it is called on its own.
-  RWReadTableGuard guard;
   RemoveAll();
-  RestoreElements(stream, [](RWObjectCollection& collection, RWCollectable* element) {
-    if (!static_cast<RWBTreeDictionary&>(collection).TakeRestored(element)) FailRestore();
-  });
-  if (guard.Table().Failed()) {
-    // The pairs read so far may refer to keys and values that the failed
-    // restore frees.
-    RemoveAll();
-    stream.SetState(RW_STREAM_FAIL);
-  }
+  RestoreElements(stream, &TakeOrFail);
 }
 
 void RWBTreeDictionary::RestoreMembersFromFile(RWBinaryFile& file) {
-  RWReadTableGuard guard;
   RemoveAll();
-  RestoreElementsFromFile(file, [](RWObjectCollection& collection, RWCollectable* element) {
-    if (!static_cast<RWBTreeDictionary&>(collection).TakeRestored(element)) FailRestore();
-  });
-  if (guard.Table().Failed()) {
-    RemoveAll();
-    // As the framing leaves a failed file: at its end with the end
-    // indicator set, so that every further read fails at once.
-    file.SeekToEnd();
-    char byte;
-    file.ReadChar(byte);
-  }
+  RestoreElementsFromFile(file, &TakeOrFail);
 }
 
 // ---- Pairs ----

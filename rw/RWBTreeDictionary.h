@@ -100,6 +100,10 @@ class RWBTreeDictionary : public RWBTree {
   // Takes over an association read by a restore; false when the stored
   // dictionary is damaged.
   bool TakeRestored(RWCollectable* element);
+  // TakeRestored, failing the restore when it answers false: a dictionary
+  // refuses nothing that a save stores, not even an element that the graph
+  // holds elsewhere.
+  static bool TakeOrFail(RWObjectCollection& collection, RWCollectable* element);
   // Deletes every association (not the keys and values).
   void DeleteAssociations();
 };

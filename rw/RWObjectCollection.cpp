@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "rw/RWBinaryFile.h"
+#include "rw/RWError.h"
 #include "rw/RWHashTable.h"
 #include "rw/RWMembers.h"
 #include "rw/RWPersistence.h"
@@ -115,6 +116,19 @@ bool ElementRead(Archive& archive) {
     return archive.Ok();
 }
 
+// For a read that failed: leaves the input as the framing leaves it, a
+// stream failed and a file at its end with its end indicator set, so that
+// every further read fails at once.
+template <typename Archive>
+void LeaveFailed(Archive& archive) {
+  archive.Fail();
+  if constexpr (Archive::kKind == rwm::Kind::kReadFile) {
+    archive.File().SeekToEnd();
+    char byte;
+    archive.File().ReadChar(byte);
+  }
+}
+
 }  // namespace
 
 // The element count (as the streams' int), then each element as an object
@@ -132,11 +146,26 @@ void RWObjectCollection::Elements(Archive& archive, RWStoreRestored store) {
         },
         &archive);
   } else {
+    // One restore for the whole body, also when it is called on its own.
+    RWReadTableGuard guard;
+    RWReadTable& table = guard.Table();
     for (uint32_t i = 0; i < count && ElementsGoing(archive); ++i) {
       RWCollectable* element = nullptr;
+      const size_t created = table.CreatedCount();
       archive.Pointer(element);
       if (!ElementRead(archive)) break;
-      store(*this, element);
+      // An element that the collection refuses (a set that holds an equal
+      // one already) stays with what else of the graph holds it. One that
+      // the restore made for the collection alone is held by nothing: no
+      // save stores such a collection, so the restore fails and frees it.
+      if (!store(*this, element) && table.MadeSince(created, element)) table.Fail(RWToolsMsg_STREAM()->text);
+      if (table.Failed()) break;
+    }
+    if (table.Failed()) {
+      // The elements taken so far may be among what the failed restore
+      // frees: the collection lets go of them all.
+      RemoveAll();
+      LeaveFailed(archive);
     }
   }
 }
@@ -167,14 +196,20 @@ void RWObjectCollection::RestoreElementsFromFile(RWBinaryFile& file, RWStoreRest
   Elements(archive, store);
 }
 
+namespace {
+
+bool AddRestored(RWObjectCollection& collection, RWCollectable* element) {
+  return collection.Add(element) == element;
+}
+
+}  // namespace
+
 void RWObjectCollection::RestoreMembers(RWVirtualInStream& stream) {
   RemoveAll();
-  RestoreElements(stream, [](RWObjectCollection& collection, RWCollectable* element) { collection.Add(element); });
+  RestoreElements(stream, &AddRestored);
 }
 
 void RWObjectCollection::RestoreMembersFromFile(RWBinaryFile& file) {
   RemoveAll();
-  RestoreElementsFromFile(file, [](RWObjectCollection& collection, RWCollectable* element) {
-    collection.Add(element);
-  });
+  RestoreElementsFromFile(file, &AddRestored);
 }

@@ -59,7 +59,11 @@ class RWObjectCollection : public RWCollectable {
   void SaveMembersToFile(RWBinaryFile& file) const override;
   // RemoveAll, then each element read is given to Add (so a set drops
   // duplicates). The restore stops at the first failure or at the end of
-  // the input; the elements read until then stay.
+  // the input; the elements read until then stay. An element that Add
+  // refuses although the restore made it for this collection (the second
+  // of two equal elements of a set, each stored whole) belongs to nothing:
+  // the restore fails. A failed restore leaves the collection empty, as the
+  // elements it took may be freed with the rest of what the restore made.
   void RestoreMembers(RWVirtualInStream& stream) override;
   void RestoreMembersFromFile(RWBinaryFile& file) override;
 
@@ -78,8 +82,10 @@ class RWObjectCollection : public RWCollectable {
 
  protected:
   // Reads the stored count and elements and passes each element read to
-  // store; the collection is not emptied first.
-  typedef void (*RWStoreRestored)(RWObjectCollection& collection, RWCollectable* element);
+  // store, which answers whether the collection took it; the collection is
+  // not emptied first. One read for the whole body, with the failures and
+  // the refusals of RestoreMembers.
+  typedef bool (*RWStoreRestored)(RWObjectCollection& collection, RWCollectable* element);
   void RestoreElements(RWVirtualInStream& stream, RWStoreRestored store);
   void RestoreElementsFromFile(RWBinaryFile& file, RWStoreRestored store);
   // The stored elements, stated once: the size and the writes walk them,

@@ -19,6 +19,7 @@
 // one as it takes it, or the object would be deleted twice.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -74,6 +75,13 @@ class RWReadTable {
   void Adopt(const RWCollectable* object);
   // Deletes the created objects that were not adopted, latest first.
   void DeleteCreated();
+  // How many objects the restore has created so far. A reference read just
+  // after this count was taken made its object (rather than naming one read
+  // before) exactly when MadeSince(count, object).
+  size_t CreatedCount() const { return created_.size(); }
+  bool MadeSince(size_t count, const RWCollectable* object) const {
+    return count < created_.size() && created_[count] == object;
+  }
 
   // Nesting depth of the references being read, bounded so that a damaged
   // input cannot exhaust the stack.

@@ -109,8 +109,8 @@ void RWSlistCollectablesStack::RemoveEqualAndDelete(const RWCollectable*) {}
 RWCollectable* RWSlistCollectablesStack::Append(RWCollectable*) { return nullptr; }
 
 namespace {
-void AppendToList(RWObjectCollection& collection, RWCollectable* element) {
-  static_cast<RWSlistCollectablesStack&>(collection).List().Append(element);
+bool AppendToList(RWObjectCollection& collection, RWCollectable* element) {
+  return static_cast<RWSlistCollectablesStack&>(collection).List().Append(element) == element;
 }
 }  // namespace
 

@@ -99,7 +99,8 @@ class RWSlistCollectablesStack : public RWSlistCollectables {
   RWCollectable* Append(RWCollectable* x) override;
 
   // The stored elements (top first) are appended after those the stack
-  // holds, which stay: the top saved first is again the top.
+  // holds, which stay: the top saved first is again the top. A failed
+  // restore leaves the stack empty, as every collection's does.
   void RestoreMembers(RWVirtualInStream& stream) override;
   void RestoreMembersFromFile(RWBinaryFile& file) override;
 };

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "rw/RWBTree.h"
 #include "rw/RWBinaryStream.h"
+#include "rw/RWCollectableAssociation.h"
 #include "rw/RWEndianStream.h"
 #include "rw/RWHashTable.h"
 #include "rw/RWMemoryStreamBuf.h"
@@ -79,12 +81,17 @@ struct Restored {
   bool inputFailed = false;  // the stream's fail bit, or the file's indicators
 };
 
-Restored Restore(PersistenceForm form, const std::string& bytes) {
+// Reads one outermost reference; into an existing object when into is given
+// (r.object is then what the read answers).
+Restored Restore(PersistenceForm form, const std::string& bytes, RWCollectable* into = nullptr) {
   Restored r;
   if (form == PersistenceForm::File) {
     EXPECT_TRUE(w32test::PutFile(kPersistenceWidePath, bytes));
     RWBinaryFile file(kPersistencePath, "rb");
-    RWReadObjectPointerFromFile(file, r.object);
+    if (into != nullptr)
+      r.object = RWReadObjectIntoFromFile(file, into);
+    else
+      RWReadObjectPointerFromFile(file, r.object);
     r.inputFailed = file.IsAtEnd() || file.HasError();
   } else {
     RWMemoryStreamBuf buffer(RWMemoryStreamBuf::ForReading{}, bytes.data(), bytes.size());
@@ -94,7 +101,10 @@ Restored Restore(PersistenceForm form, const std::string& bytes) {
       case PersistenceForm::Binary: in = std::make_unique<RWBinaryInStream>(&buffer); break;
       default: in = std::make_unique<RWEndianInStream>(&buffer); break;
     }
-    RWReadObjectPointer(*in, r.object);
+    if (into != nullptr)
+      r.object = RWReadObjectInto(*in, into);
+    else
+      RWReadObjectPointer(*in, r.object);
     r.inputFailed = in->Fail();
   }
   r.failure = RWReadTableGuard::LastFailureText();
@@ -104,6 +114,16 @@ Restored Restore(PersistenceForm form, const std::string& bytes) {
 // Where the framing's own bytes start: after the byte-order header of the
 // tagged stream, at the start otherwise.
 size_t PayloadStart(PersistenceForm form) { return form == PersistenceForm::Endian ? 9 : 0; }
+
+// The bytes with the class of the stored root (their first object)
+// rewritten, so that what one kind of collection stored reads as another.
+std::string WithRootClass(PersistenceForm form, std::string bytes, RWClassID id) {
+  if (form == PersistenceForm::Portable) return ":" + std::to_string(id) + bytes.substr(bytes.find('\n'));
+  const size_t at = form == PersistenceForm::File ? 4 : PayloadStart(form) + 1;
+  bytes[at] = static_cast<char>(id & 0xFF);
+  bytes[at + 1] = static_cast<char>(id >> 8);
+  return bytes;
+}
 
 class RWPersistenceTest : public ::testing::Test {
  protected:
@@ -424,6 +444,47 @@ TEST_F(RWPersistenceTest, SetRestoreGoesThroughAddAndSkipsNulls) {
   DeleteGraph(r.object);
 }
 
+TEST_F(RWPersistenceTest, ACollectionThatRefusesAnElementMadeForItFailsTheRestore) {
+  // Two associations of one key, stored by a list and read as a set or a
+  // sorted collection: it takes the first and refuses the second, which
+  // then belongs to nothing of the graph. No save makes such a collection:
+  // the restore fails and frees all it made (LeakSanitizer checks).
+  TestLeaf key(1), one(2), two(3);
+  RWCollectableAssociation first(&key, &one), second(&key, &two);
+  RWSlistCollectables pair;
+  pair.Add(&first);
+  pair.Add(&second);
+  // The association, then its key named again: the key is refused too, but
+  // the association holds it, so the restore goes on without it.
+  RWSlistCollectables named;
+  named.Add(&first);
+  named.Add(&key);
+  for (RWClassID kind : {RWSetClassId, RWBTreeClassId}) {
+    for (PersistenceForm form : kAllForms) {
+      SCOPED_TRACE(testing::Message() << PersistenceFormName(form) << ", class " << kind);
+      Restored r = Restore(form, WithRootClass(form, Save(form, &pair), kind));
+      EXPECT_EQ(r.object, nullptr);
+      EXPECT_EQ(r.failure, "[STREAM] Bad input stream");
+      EXPECT_TRUE(r.inputFailed);
+
+      r = Restore(form, WithRootClass(form, Save(form, &named), kind));
+      auto* collection = dynamic_cast<RWObjectCollection*>(r.object);
+      ASSERT_NE(collection, nullptr);
+      EXPECT_EQ(r.failure, "");
+      ASSERT_EQ(collection->Count(), 1u);
+      RWCollectable* element = nullptr;
+      collection->ApplyToEach([](RWCollectable* e, void* out) { *static_cast<RWCollectable**>(out) = e; }, &element);
+      auto* association = dynamic_cast<RWCollectableAssociation*>(element);
+      ASSERT_NE(association, nullptr);
+      auto* restoredKey = dynamic_cast<TestLeaf*>(association->Key());
+      ASSERT_NE(restoredKey, nullptr);
+      EXPECT_EQ(restoredKey->value, 1);
+      DeleteGraph(r.object);
+    }
+  }
+  EXPECT_TRUE(errors_.Texts().empty());
+}
+
 TEST_F(RWPersistenceTest, CollectionsThatHoldThemselvesCompareAndRestoreWithoutEndlessRecursion) {
   // A stored set holding itself three times: each Add compares the set
   // with itself.
@@ -560,16 +621,20 @@ TEST_F(RWPersistenceTest, FailedRestoreFreesWhatItCreatedButLeavesAdoptedObjects
     EXPECT_EQ(r.object, nullptr);
     EXPECT_NE(r.failure, "");
   }
-  // An existing object read into is never deleted.
-  RWSlistCollectables target;
-  const std::string bytes = Save(PersistenceForm::File, &list);
-  ASSERT_TRUE(w32test::PutFile(kPersistenceWidePath, bytes.substr(0, bytes.size() - 3)));
-  RWBinaryFile file(kPersistencePath, "rb");
-  EXPECT_EQ(RWReadObjectIntoFromFile(file, &target), nullptr);
-  EXPECT_TRUE(file.IsAtEnd() || file.HasError());
-  // The elements it held at the failure were freed with the failed
-  // restore; the caller discards what the list still points to.
-  target.RemoveAll();
+  // An existing object read into is never deleted. The elements it had
+  // taken before the failure were freed with the failed restore, so it is
+  // left empty rather than pointing at them.
+  for (PersistenceForm form : kAllForms) {
+    SCOPED_TRACE(PersistenceFormName(form));
+    RWSlistCollectables target;
+    TestLeaf kept(3);
+    target.Add(&kept);
+    const std::string bytes = Save(form, &list);
+    Restored r = Restore(form, bytes.substr(0, bytes.size() - 3), &target);
+    EXPECT_EQ(r.object, nullptr);
+    EXPECT_TRUE(r.inputFailed);
+    EXPECT_EQ(target.Count(), 0u);
+  }
 }
 
 TEST_F(RWPersistenceTest, AnErrorThatEscapesARestoreStillFreesWhatItCreated) {
