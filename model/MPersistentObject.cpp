@@ -6,9 +6,7 @@
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
 #include "rw/RWBinaryFile.h"
-#include "rw/RWError.h"
 #include "rw/RWPersistence.h"
-#include "rw/RWReadTable.h"
 #include "rw/RWVirtualStream.h"
 
 namespace {
@@ -19,23 +17,13 @@ std::atomic<uint32_t> g_serialCounter{0};
 thread_local MRestoreScope* t_restoreScope = nullptr;
 
 // What a read may hand out: a model object that is not still being read
-// further up and is not a member embedded in another object. Anything else is refused: inside a restore the refusal fails
-// the restore (as a bad reference), whose end frees what it created; after
-// an outermost read nothing else can refer to the object, so a refused
-// object that the read created is freed here.
-MPersistentObject* Accept(RWCollectable* object) {
-  if (object == nullptr) return nullptr;
-  auto* model = dynamic_cast<MPersistentObject*>(object);
-  if (model != nullptr && !model->IsEmbedded() && !MRestoreScope::IsRestoring(model)) return model;
-  RWReadTableGuard guard;
-  if (guard.IsTopLevel()) {
-    // An outermost read cannot yield an object still being read.
-    if (model == nullptr) delete object;
-  } else {
-    RWMessageText text(RWToolsMsg_REF());
-    RWRaiseInternalLogicError(RWInternalLogicError(text));
-  }
-  return nullptr;
+// further up and is not a member embedded in another object. The framing
+// fails the restore on anything else (as on a bad reference), and its end
+// frees everything the restore made: after an outermost read too, where a
+// collection read at the top does not own its elements.
+bool Acceptable(const RWCollectable* object) {
+  auto* model = dynamic_cast<const MPersistentObject*>(object);
+  return model != nullptr && !model->IsEmbedded() && !MRestoreScope::IsRestoring(model);
 }
 
 }  // namespace
@@ -244,15 +232,14 @@ bool MRestoreScope::IsRestoring(const MPersistentObject* object) {
 
 void MPersistentObject::ReadPersistentObject(RWVirtualInStream& stream, MPersistentObject*& out) {
   RWCollectable* object = nullptr;
-  RWReadObjectPointer(stream, object);
-  out = Accept(object);
-  if (object != nullptr && out == nullptr) stream.SetState(RW_STREAM_FAIL);
+  RWReadObjectPointer(stream, object, &Acceptable);
+  out = dynamic_cast<MPersistentObject*>(object);
 }
 
 void MPersistentObject::ReadPersistentObject(RWBinaryFile& file, MPersistentObject*& out) {
   RWCollectable* object = nullptr;
-  RWReadObjectPointerFromFile(file, object);
-  out = Accept(object);
+  RWReadObjectPointerFromFile(file, object, &Acceptable);
+  out = dynamic_cast<MPersistentObject*>(object);
 }
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, MPersistentObject*& out) {

@@ -122,8 +122,9 @@ class MPersistentObject : public RWCollectable {
   // Reads one object through the framing. out receives the object (null for
   // the stored null object, and when the restore failed). Anything that is
   // not a model object, and an object that is still being read further up
-  // (a stored cycle), is refused: out is null, and inside a restore the
-  // restore fails as on a bad reference.
+  // (a stored cycle), is refused: out is null, and the restore fails as on
+  // a bad reference, an outermost read too, so that everything it made is
+  // freed (a collection read at the top does not own its elements).
   static void ReadPersistentObject(RWVirtualInStream& stream, MPersistentObject*& out);
   static void ReadPersistentObject(RWBinaryFile& file, MPersistentObject*& out);
 

@@ -171,9 +171,16 @@ RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RW
   return object;
 }
 
+// An object read that the reader refuses fails the restore as a bad
+// reference, while the restore is still open to free what it made.
+void CheckAccepted(RWReadTable& table, const RWCollectable* object, RWAcceptObject accept) {
+  if (accept != nullptr && object != nullptr && !table.Failed() && !accept(object)) FailWith(table, RWToolsMsg_REF());
+}
+
 // Reads one reference under the thread's read table. Returns false when
 // the restore has failed (now or before); result is then null.
-bool ReadFromFile(RWBinaryFile& file, RWCollectable* existing, RWCollectable*& result) {
+bool ReadFromFile(RWBinaryFile& file, RWCollectable* existing, RWCollectable*& result,
+                  RWAcceptObject accept = nullptr) {
   result = nullptr;
   RWReadTableGuard guard;
   RWReadTable& table = guard.Table();
@@ -184,6 +191,7 @@ bool ReadFromFile(RWBinaryFile& file, RWCollectable* existing, RWCollectable*& r
       ++table.Depth();
       result = ReadFileReference(file, existing, table, guard.IsTopLevel());
       --table.Depth();
+      CheckAccepted(table, result, accept);
     }
   }
   if (!table.Failed()) return true;
@@ -259,7 +267,8 @@ RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* exi
   return object;
 }
 
-bool ReadFromStream(RWVirtualInStream& stream, RWCollectable* existing, RWCollectable*& result) {
+bool ReadFromStream(RWVirtualInStream& stream, RWCollectable* existing, RWCollectable*& result,
+                    RWAcceptObject accept = nullptr) {
   result = nullptr;
   if (!stream.Good()) return true;
   RWReadTableGuard guard;
@@ -271,6 +280,7 @@ bool ReadFromStream(RWVirtualInStream& stream, RWCollectable* existing, RWCollec
       ++table.Depth();
       result = ReadStreamReference(stream, existing, table);
       --table.Depth();
+      CheckAccepted(table, result, accept);
     }
   }
   if (!table.Failed()) return true;
@@ -360,14 +370,14 @@ RWBinaryFile& RWWriteObjectPointerToFile(RWBinaryFile& file, const RWCollectable
   return file;
 }
 
-void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out) {
+void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out, RWAcceptObject accept) {
   RWCollectable* result;
-  if (ReadFromStream(stream, out, result)) out = result;
+  if (ReadFromStream(stream, out, result, accept)) out = result;
 }
 
-void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out) {
+void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out, RWAcceptObject accept) {
   RWCollectable* result;
-  if (ReadFromFile(file, out, result)) out = result;
+  if (ReadFromFile(file, out, result, accept)) out = result;
 }
 
 RWCollectable* RWReadObjectInto(RWVirtualInStream& stream, RWCollectable* existing) {

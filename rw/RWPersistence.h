@@ -35,12 +35,18 @@ class RWVirtualOutStream;
 RWVirtualOutStream& RWWriteObjectPointer(RWVirtualOutStream& stream, const RWCollectable* object);
 RWBinaryFile& RWWriteObjectPointerToFile(RWBinaryFile& file, const RWCollectable* object);
 
+// Whether a reader takes the object a reference read gave.
+typedef bool (*RWAcceptObject)(const RWCollectable* object);
+
 // Reads one reference. out receives the object (created, or one read
 // before in the same restore) or null for a stored null and at the end of
 // the input; the caller sets it to null first. When the restore fails, out
-// keeps its value.
-void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out);
-void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out);
+// keeps its value. A reader that takes only some objects gives accept: an
+// object it refuses (it is not asked about null) fails the restore as a
+// bad reference, before an outermost restore ends, so that the end frees
+// everything the restore made and not only the object refused.
+void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out, RWAcceptObject accept = nullptr);
+void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out, RWAcceptObject accept = nullptr);
 
 // Reads one reference into an object that exists already (an object
 // embedded in its owner); with a null existing object they create one as

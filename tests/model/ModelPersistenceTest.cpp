@@ -62,6 +62,7 @@
 #include "model/MPersistentIterator.h"
 #include "model/ModelClasses.h"
 #include "rw/RWReadTable.h"
+#include "rw/RWSlistCollectables.h"
 #include "support/ModelRoundTrip.h"
 #include "support/ModelTestClasses.h"
 #include "w32test/Testing.h"
@@ -632,6 +633,25 @@ TEST_F(ModelPersistenceTest, AnObjectThatIsNoModelObjectIsRefusedAndFreed) {
   const std::string top = StoredBytes().Marker().U16(RWCollectableClassId).Bytes();
   read = qvtest::RestoreFromForm(top, ModelForm::kFile);
   EXPECT_EQ(read.object, nullptr);
+
+  // At the top, a collection (which does not own its elements) holding
+  // model objects: what the read made goes with it, in every form (the
+  // fixture counts the leaves, LeakSanitizer the rest).
+  RWSlistCollectables list;
+  TestLeaf first(1, kOwn);
+  TestLeaf second(2, kShared);
+  MPersistentComposite holder(kLeft);
+  holder.AddChild(new TestLeaf(3, kOwn));
+  list.Add(&first);
+  list.Add(&holder);
+  list.Add(&second);
+  list.Add(&first);
+  for (ModelForm form : qvtest::kAllModelForms) {
+    SCOPED_TRACE(qvtest::ModelFormName(form));
+    read = qvtest::RestoreFromForm(qvtest::SaveInForm(&list, form), form);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_TRUE(read.failed);
+  }
 
   // A model object where a composite is wanted.
   w32test::PutFile(qvtest::ModelTestFilePathW(),

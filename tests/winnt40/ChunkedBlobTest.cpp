@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/NumberedValueStore.h"
+#include "model/GCommandComposite.h"
 #include "model/MPersistentComposite.h"
+#include "rw/RWBinaryStream.h"
+#include "rw/RWPersistence.h"
+#include "rw/RWSlistCollectables.h"
 #include "support/ModelTestClasses.h"
 #include "support/NT40TestSupport.h"
 #include "support/ScopedUpwardServices.h"
@@ -279,6 +284,29 @@ TEST_F(ObjectStoreNT40Test, ObjectOfManyChunksRoundTrips) {
   std::unique_ptr<MPersistentObject> loaded(factory_->LoadObject(Instance(), u"DEKBinPool", 0));
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(root.Matches(loaded.get()));
+}
+
+TEST_F(ObjectStoreNT40Test, AValueHoldingACollectionOfCommandsLoadsAsNullAndKeepsNothing) {
+  // A stored collection is no model object, and it does not own its
+  // elements: the load refuses it, and everything it read is freed with it
+  // (the leaves are counted, LeakSanitizer sees the rest).
+  const int before = TestLeaf::live;
+  GCommandComposite commands;
+  commands.AddChild(new GCommandComposite);
+  MPersistentComposite leaves;
+  for (int i = 0; i < 40; ++i) leaves.AddChild(new TestLeaf(i, 1000 + i));
+  RWSlistCollectables list;
+  list.Add(&commands);
+  list.Add(&leaves);
+  std::ostringstream bytes(std::ios::binary);
+  {
+    RWBinaryOutStream out(bytes);
+    RWWriteObjectPointer(out, &list);
+  }
+  ASSERT_GT(bytes.str().size(), 248u * 2);  // several chunks
+  ASSERT_EQ(Write(u"Listed", bytes.str()), 1);
+  EXPECT_EQ(factory_->LoadObject(Instance(), u"Listed", 0), nullptr);
+  EXPECT_EQ(TestLeaf::live, before + 40);
 }
 
 TEST_F(ObjectStoreNT40Test, NumberedStoreNamesValuesByTheirDecimalText) {
