@@ -94,6 +94,9 @@ TEST(PrintSideScopeTest, TheScopeInstallsTheRecordAndAPoolForItsLength) {
 bool IsRegistered(RWClassID id) { return std::string(RWFactoryStringIdOf(id).Data()) != "NoID"; }
 
 TEST(PrintSideScopeTest, TheScopeLeavesTheClassesRegisteredBeforeIt) {
+  // What ran before in this program (a test that reads the sample model)
+  // may have registered the classes; they are registered again at the end.
+  const bool registeredAtStart = IsRegistered(GPJLClassId);
   struct Case {
     const char* what;
     bool registeredBefore;
@@ -112,6 +115,7 @@ TEST(PrintSideScopeTest, TheScopeLeavesTheClassesRegisteredBeforeIt) {
     if (c.registeredBefore) EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId));
     if (c.registeredBefore) GPrintSide::UnregisterClasses();
   }
+  if (registeredAtStart) GPrintSide::RegisterClasses();
 }
 
 }  // namespace
