@@ -2,23 +2,12 @@
 
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
+#include "rw/RWGraphQuestion.h"
 #include "rw/RWHashTable.h"
 #include "rw/RWReadTable.h"
 #include "rw/RWVirtualStream.h"
 
 namespace {
-
-// Comparing dictionaries compares their values, which may be dictionaries
-// in turn, and a stored graph read from outside can make a dictionary hold
-// itself as a value. Past this nesting a dictionary equals only itself, so
-// every comparison ends.
-constexpr int kMaxEqualityNesting = 64;
-thread_local int t_equalityNesting = 0;
-
-struct EqualityNesting {
-  EqualityNesting() { ++t_equalityNesting; }
-  ~EqualityNesting() { --t_equalityNesting; }
-};
 
 RWCollectableAssociation* AsAssociation(RWCollectable* element) {
   return dynamic_cast<RWCollectableAssociation*>(element);
@@ -62,8 +51,11 @@ bool RWBTreeDictionary::IsEqual(const RWCollectable* other) const {
   if (other == nullptr || other->ClassId() != RWBTreeDictionaryClassId) return false;
   const auto* dictionary = dynamic_cast<const RWBTreeDictionary*>(other);
   if (dictionary == nullptr || dictionary->Count() != Count()) return false;
-  if (t_equalityNesting >= kMaxEqualityNesting) return false;
-  EqualityNesting nesting;
+  // Comparing dictionaries compares their values, which may be
+  // dictionaries in turn: past the question's bounds a dictionary equals
+  // only itself.
+  if (RWGraphQuestion::Exhausted()) return false;
+  const RWGraphQuestion step(Count());
   struct Comparison {
     const RWBTreeDictionary* other;
     bool equal;

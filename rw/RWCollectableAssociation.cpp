@@ -1,22 +1,9 @@
 #include "rw/RWCollectableAssociation.h"
 
+#include "rw/RWGraphQuestion.h"
 #include "rw/RWPersistence.h"
 
 namespace {
-
-// An association compares, hashes and tests equality by asking its key,
-// which may be another association, and a stored graph read from outside
-// can chain associations through their keys without end (an association
-// that is its own key). Past this nesting an association answers by its
-// own identity, so every such question ends.
-constexpr int kMaxKeyNesting = 64;
-thread_local int t_keyNesting = 0;
-
-struct KeyNesting {
-  KeyNesting() { ++t_keyNesting; }
-  ~KeyNesting() { --t_keyNesting; }
-  static bool TooDeep() { return t_keyNesting >= kMaxKeyNesting; }
-};
 
 uint32_t AddressHash(const void* object) {
   const uint32_t a = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
@@ -55,9 +42,14 @@ void RWCollectableAssociation::Members(Archive& archive) {
 
 RW_STORED_MEMBERS_DEFINE(RWCollectableAssociation, RWCollectable)
 
+// An association compares, hashes and tests equality by asking its key,
+// which may be another association or a collection, and a stored graph read
+// from outside can chain associations through their keys without end (an
+// association that is its own key). Past the question's bounds
+// (rw/RWGraphQuestion.h) an association answers by its own identity.
 int RWCollectableAssociation::CompareTo(const RWCollectable* x) const {
-  if (KeyNesting::TooDeep()) return RWCollectable::CompareTo(x);
-  KeyNesting nesting;
+  if (RWGraphQuestion::Exhausted()) return RWCollectable::CompareTo(x);
+  const RWGraphQuestion step;
   // A null key is below everything but another null key; x's comparison
   // is not asked about a null pointer it may not expect.
   if (key_ == nullptr) return x == nullptr ? 0 : -1;
@@ -66,14 +58,14 @@ int RWCollectableAssociation::CompareTo(const RWCollectable* x) const {
 }
 
 uint32_t RWCollectableAssociation::Hash() const {
-  if (KeyNesting::TooDeep()) return RWCollectable::Hash();
-  KeyNesting nesting;
+  if (RWGraphQuestion::Exhausted()) return RWCollectable::Hash();
+  const RWGraphQuestion step;
   return key_ != nullptr ? key_->Hash() : 0;
 }
 
 bool RWCollectableAssociation::IsEqual(const RWCollectable* x) const {
-  if (KeyNesting::TooDeep()) return x == this;
-  KeyNesting nesting;
+  if (RWGraphQuestion::Exhausted()) return x == this;
+  const RWGraphQuestion step;
   return x != nullptr && key_ != nullptr && x->IsEqual(key_);
 }
 

@@ -2,21 +2,7 @@
 
 #include <new>
 
-namespace {
-
-// Comparing tables compares their elements, which may be collections in
-// turn, and a stored graph read from outside can make collections contain
-// one another. Past this nesting a table equals only itself, so every
-// comparison ends.
-constexpr int kMaxHashEqualityNesting = 64;
-thread_local int t_hashEqualityNesting = 0;
-
-struct HashEqualityNesting {
-  HashEqualityNesting() { ++t_hashEqualityNesting; }
-  ~HashEqualityNesting() { --t_hashEqualityNesting; }
-};
-
-}  // namespace
+#include "rw/RWGraphQuestion.h"
 
 // ---- RWHashTable ----
 
@@ -70,8 +56,10 @@ const RWHashTable* RWHashTable::ComparableTable(const RWCollectable* other) cons
 
 bool RWHashTable::HoldsNoMoreThan(const RWHashTable& other) const {
   if (&other == this) return true;
-  if (t_hashEqualityNesting >= kMaxHashEqualityNesting) return false;
-  HashEqualityNesting nesting;
+  // Comparing tables compares their elements, which may be collections in
+  // turn: past the question's bounds a table equals only itself.
+  if (RWGraphQuestion::Exhausted()) return false;
+  const RWGraphQuestion step(count_);
   std::unique_ptr<RWSet> distinct(DistinctCopy());
   for (uint32_t i = 0; i < distinct->BucketCount(); ++i) {
     const RWSlistCollectables* bucket = distinct->BucketAt(i);

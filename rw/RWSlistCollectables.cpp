@@ -1,5 +1,7 @@
 #include "rw/RWSlistCollectables.h"
 
+#include "rw/RWGraphQuestion.h"
+
 namespace {
 
 // Element equality for the searches: the element's IsEqual with the target.
@@ -8,18 +10,6 @@ namespace {
 bool ElementIsEqual(const RWCollectable* element, const void* target) {
   return element != nullptr && RWCollectableIsEqual(element, target);
 }
-
-// Comparing lists compares their elements, which may be collections in
-// turn, and a stored graph read from outside can make collections contain
-// one another. Past this nesting a list equals only itself, so every
-// comparison ends.
-constexpr int kMaxSlistEqualityNesting = 64;
-thread_local int t_slistEqualityNesting = 0;
-
-struct SlistEqualityNesting {
-  SlistEqualityNesting() { ++t_slistEqualityNesting; }
-  ~SlistEqualityNesting() { --t_slistEqualityNesting; }
-};
 
 }  // namespace
 
@@ -32,10 +22,12 @@ RW_COLLECTABLE_KIND_DEFINE(RWSlistCollectables)
 bool RWSlistCollectables::IsEqual(const RWCollectable* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId()) return false;
-  if (t_slistEqualityNesting >= kMaxSlistEqualityNesting) return false;
-  SlistEqualityNesting nesting;
   const RWSlistCollectables* list = dynamic_cast<const RWSlistCollectables*>(other);
   if (list == nullptr || list->Count() != Count()) return false;
+  // Comparing lists compares their elements, which may be collections in
+  // turn: past the question's bounds a list equals only itself.
+  if (RWGraphQuestion::Exhausted()) return false;
+  const RWGraphQuestion step(Count());
   const RWIntrusiveSlist& mine = list_.Links();
   const RWIntrusiveSlist& theirs = list->list_.Links();
   const RWSlistLink* p = mine.First();

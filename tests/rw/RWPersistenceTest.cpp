@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "rw/RWBTree.h"
+#include "rw/RWBTreeDictionary.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWCollectableAssociation.h"
 #include "rw/RWEndianStream.h"
@@ -504,6 +507,68 @@ TEST_F(RWPersistenceTest, CollectionsThatHoldThemselvesCompareAndRestoreWithoutE
   s1.Add(&s1);
   s2.Add(&s2);
   EXPECT_FALSE(s1.IsEqual(&s2));
+}
+
+// A leaf that counts how often it is asked whether it equals something.
+class CountingLeaf : public RWCollectable {
+ public:
+  bool IsEqual(const RWCollectable* other) const override {
+    ++asked;
+    return other == this;
+  }
+  mutable uint64_t asked = 0;
+};
+
+TEST_F(RWPersistenceTest, ComparingCollectionsThatNameOneCollectionManyTimesEndsSoon) {
+  // Two chains of collections, each holding the one below it twice, over
+  // one counting leaf: comparing the tops member by member asks the leaf
+  // 2^depth times. A stored graph can be such a chain at a few bytes a
+  // level. A chain of a few levels still compares by its members; a deep
+  // one is cut off once the question has walked its bounds, and its
+  // collections then equal only themselves.
+  struct Kind {
+    const char* name;
+    // Makes the collection of a level over the level below (null: the leaf).
+    std::function<RWCollectable*(RWCollectable* below, RWCollectable* leaf)> make;
+  };
+  TestLeaf first(1), second(2);
+  const Kind kinds[] = {
+      {"list",
+       [](RWCollectable* below, RWCollectable* leaf) -> RWCollectable* {
+         auto* list = new RWSlistCollectables;
+         list->Add(below != nullptr ? below : leaf);
+         list->Add(below != nullptr ? below : leaf);
+         return list;
+       }},
+      {"dictionary",
+       [&](RWCollectable* below, RWCollectable* leaf) -> RWCollectable* {
+         auto* dictionary = new RWBTreeDictionary;
+         dictionary->InsertPair(&first, below != nullptr ? below : leaf);
+         dictionary->InsertPair(&second, below != nullptr ? below : leaf);
+         return dictionary;
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    for (int depth : {4, 24}) {
+      SCOPED_TRACE(testing::Message() << kind.name << ", " << depth << " deep");
+      CountingLeaf leaf;
+      std::vector<std::unique_ptr<RWCollectable>> made;
+      RWCollectable* tops[2] = {nullptr, nullptr};
+      for (RWCollectable*& top : tops) {
+        for (int level = 0; level < depth; ++level) {
+          made.emplace_back(kind.make(top, &leaf));
+          top = made.back().get();
+        }
+      }
+      const bool equal = tops[0]->IsEqual(tops[1]);
+      if (depth == 4) {
+        EXPECT_TRUE(equal);
+        EXPECT_EQ(leaf.asked, 16u);
+      } else {
+        EXPECT_LT(leaf.asked, 1u << 17);
+      }
+    }
+  }
 }
 
 // ---- Damaged input ----
