@@ -107,8 +107,8 @@ class PngRowDecoder {
     return true;
   }
 
-  // After the last row: the compressed stream's end and checksum, then the
-  // chunks to the image's end.
+  // After the last row: the compressed stream's end and checksum, and the
+  // last chunk of pixel data's.
   bool Finish(std::string* why) {
     uint8_t spare[64];
     while (state_->block_state != ISAL_BLOCK_FINISH) {
@@ -116,14 +116,11 @@ class PngRowDecoder {
       if (!Inflate(spare, sizeof spare, why, true)) return false;
     }
     // The rest of the last chunk of pixel data (unless the chunk after them
-    // has been started), then every chunk to the end.
-    bool started = lastData_;
-    if (!started && !SkipChunk()) return Damaged("its pixel data is damaged", why);
-    for (;; started = false) {
-      if (!started && !ChunkStart()) return Damaged("it ends before its end chunk", why);
-      if (IsType(type_, "IEND")) return ChunkEnd(true) || Damaged("its end chunk is damaged", why);
-      if (!SkipChunk()) return Damaged("a chunk is damaged", why);
-    }
+    // has been started) with its checksum. The chunks after the pixels
+    // change nothing that is printed and are not read, as libpng's reading
+    // of the image does not read them.
+    if (!lastData_ && !SkipChunk()) return Damaged("its pixel data is damaged", why);
+    return true;
   }
 
  private:
@@ -183,9 +180,9 @@ class PngRowDecoder {
       if (state_->avail_in == 0 && !lastData_) {
         while (left_ == 0 && !lastData_) {
           if (!ChunkEnd(true)) return Damaged("its pixel data is damaged", why);
-          if (!ChunkStart()) return Damaged("its pixel data is cut short", why);
-          // The chunk after the pixel data: its data is read after them.
-          lastData_ = !IsType(type_, "IDAT");
+          // The file's end, or the chunk after the pixel data (whose data
+          // is not read): the inflater gives what it still holds.
+          lastData_ = !ChunkStart() || !IsType(type_, "IDAT");
         }
         if (!lastData_) {
           const uint32_t piece = std::min<uint32_t>(left_, kReadPiece);

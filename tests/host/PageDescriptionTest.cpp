@@ -965,7 +965,7 @@ TEST(PngRowsTest, StreamedRowsAreTheRowsLibpngDecodesAFewBandsHeldAtATime) {
   const GBitmapImp::StreamCounts before = GBitmapImp::GetStreamCounts();
   // Top to bottom, then rows above the band (the decoding starts again),
   // then on down.
-  for (int row : {0, 1, 31, 32, 33, 100, 200, height - 1, 5, 40, 39, 150})
+  for (int row : {0, 1, 31, 32, 33, 100, 200, static_cast<int>(height) - 1, 5, 40, 39, 150})
     EXPECT_EQ(RowOf(bitmap, row), rgb.substr(static_cast<size_t>(row) * width * 3, width * 3)) << row;
   EXPECT_LE(GBitmapImp::GetStreamCounts().mostBandRows, PngRowSource::kBandRows);
   EXPECT_EQ(GBitmapImp::GetStreamCounts().wholeDecodes, before.wholeDecodes);
@@ -1022,7 +1022,7 @@ TEST(PngRowsTest, FormsThatConvertTheirColoursAreReadWhole) {
   std::remove(path.c_str());
 }
 
-TEST(PngRowsTest, DamageAnywhereIsFoundAsLibpngFindsIt) {
+TEST(PngRowsTest, DamageAnywhereIsFoundWhereLibpngFindsIt) {
   std::string rgb;
   const uint32_t width = 64, height = 6 * PngRowSource::kBandRows;
   const std::string good = StreamedPng(width, height, rgb, 4096);
@@ -1040,20 +1040,24 @@ TEST(PngRowsTest, DamageAnywhereIsFoundAsLibpngFindsIt) {
   struct Case {
     const char* what;
     std::string png;
+    bool damaged;
   } cases[] = {
-      {"a pixel chunk's checksum", badCrc},
-      {"the compressed data's checksum", badChecksum},
-      {"compressed data near the end", badData},
-      {"an unknown filter", badFilter},
-      {"no end chunk", good.substr(0, end)},
-      {"cut in the data", good.substr(0, end - 300)},
+      {"a pixel chunk's checksum", badCrc, true},
+      {"the compressed data's checksum", badChecksum, true},
+      {"compressed data near the end", badData, true},
+      {"an unknown filter", badFilter, true},
+      {"cut in the data", good.substr(0, end - 300), true},
+      {"cut in the last checksum", good.substr(0, end - 2), true},
+      // What follows the pixels changes nothing printed: libpng does not
+      // read it either.
+      {"no end chunk", good.substr(0, end), false},
   };
   const std::string path = TempPath("damaged.png");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PngImage image;
     std::string why;
-    EXPECT_FALSE(DecodePng(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(), image, &why));
+    EXPECT_EQ(DecodePng(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(), image, &why), !c.damaged);
     WriteFile(path, c.png);
     for (bool readFirst : {true, false}) {
       std::shared_ptr<PngRowSource> source;
@@ -1063,8 +1067,8 @@ TEST(PngRowsTest, DamageAnywhereIsFoundAsLibpngFindsIt) {
       // The first bands are whole; the damage lies past them.
       if (readFirst) EXPECT_EQ(RowOf(bitmap, 40), rgb.substr(40u * width * 3, width * 3));
       why.clear();
-      EXPECT_FALSE(source->Verify(&why));
-      EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why;
+      EXPECT_EQ(source->Verify(&why), !c.damaged) << why;
+      if (c.damaged) EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why;
     }
   }
   WriteFile(path, good);
