@@ -246,6 +246,16 @@ const PhotoPng& PhotoPngFile() {
   return png;
 }
 
+// zlib's inflating of the photo's compressed stream into memory.
+double InflateFloor(const PhotoPng& png) {
+  static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
+  return qvbench::FloorSeconds([&] {
+    uLongf size = static_cast<uLongf>(rows.size());
+    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
+    benchmark::DoNotOptimize(size);
+  });
+}
+
 // The host's reading of the photo's PNG file into the bitmap's bytes
 // (what the page file's image call does), beside zlib's inflating of the
 // same compressed stream into memory ("x_inflate") and a memcpy of the
@@ -253,11 +263,7 @@ const PhotoPng& PhotoPngFile() {
 void BM_PhotoPngDecode(benchmark::State& state) {
   const PhotoPng& png = PhotoPngFile();
   static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
-  const double inflateFloor = qvbench::FloorSeconds([&] {
-    uLongf size = static_cast<uLongf>(rows.size());
-    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
-    benchmark::DoNotOptimize(size);
-  });
+  const double inflateFloor = InflateFloor(png);
   const double memcpyFloor = Floors().memcpy;
   int64_t reads = 0;
   const auto started = qvbench::Clock::now();
@@ -280,12 +286,7 @@ BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
 // the bitmap held at once.
 void BM_PhotoPngStream(benchmark::State& state) {
   const PhotoPng& png = PhotoPngFile();
-  static std::vector<uint8_t> whole(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
-  const double inflateFloor = qvbench::FloorSeconds([&] {
-    uLongf size = static_cast<uLongf>(whole.size());
-    uncompress(whole.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
-    benchmark::DoNotOptimize(size);
-  });
+  const double inflateFloor = InflateFloor(png);
   std::vector<uint8_t> row(kPhotoWidth);
   int64_t reads = 0;
   const auto started = qvbench::Clock::now();

@@ -283,11 +283,11 @@ int GBitmapImp::Matches(const MPersistentObject* other) const {
       return 0;
   const GPaletteTable* mine = GetPalette();
   const GPaletteTable* theirs = body->GetPalette();
+  if (mine != nullptr && theirs != nullptr && !mine->Matches(theirs)) return 0;
+  if (dataLength_ == 0) return 1;
   // Pixels are compared as held: a streamed body decodes them first.
   const_cast<GBitmapImp*>(this)->HoldWhole();
   const_cast<GBitmapImp*>(body)->HoldWhole();
-  if (mine != nullptr && theirs != nullptr && !mine->Matches(theirs)) return 0;
-  if (dataLength_ == 0) return 1;
   if (data_ == nullptr || body->data_ == nullptr) return data_ == body->data_;
   return std::memcmp(data_, body->data_, dataLength_) == 0;
 }

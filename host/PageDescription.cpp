@@ -843,9 +843,10 @@ class Reader {
   size_t pageCount_ = 0;
   bool stopped_ = false;
   DrawingState state_;
-  // The decoded images at hand: those of the page being read and of the
-  // page before it (an image drawn on every page is decoded once).
-  // A decoded image, and the source of its rows when they are streamed.
+  // The images at hand: those of the page being read and of the page
+  // before it (an image drawn on every page is read once; a streamed one
+  // is decoded again as each page reads its rows), each with the source of
+  // its rows when they are streamed.
   struct PageImage {
     GBitmap bitmap;
     std::shared_ptr<PngRowSource> rows;
