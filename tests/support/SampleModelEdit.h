@@ -28,16 +28,14 @@ namespace qvtest {
 // state; false when the file cannot be read or written, or edit answers
 // false.
 inline bool EditSampleModel(std::string* model, const std::function<bool(GPeripheral*)>& edit) {
-  static const bool registered = [] {
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterGraphicsClasses();
-    RegisterPrintPathClasses();
-    RegisterGeneratorClasses();
-    return true;
-  }();
-  (void)registered;
+  // Registered on every call: a test that let the module or a print-side
+  // scope go since the last call has taken the classes out of the factory.
+  RWRegisterLibraryClasses();
+  RegisterModelClasses();
+  RegisterDriverClasses();
+  RegisterGraphicsClasses();
+  RegisterPrintPathClasses();
+  RegisterGeneratorClasses();
   std::stringbuf in(*model, std::ios_base::in | std::ios_base::binary);
   RWBinaryInStream reader(&in);
   MPersistentObject* root = nullptr;
