@@ -10,6 +10,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "w32host/Administration.h"
 #include "w32host/Pictures.h"
@@ -21,8 +22,9 @@ constexpr UINT kHandCursor = 11270;
 
 // The string ids the sample model's tray and bin mappings name.
 std::map<UINT, std::u16string> FamilyStrings() {
-  return {{1301, u"Tray 1"},   {1302, u"Tray 2"},   {1303, u"Tray 3"},
-          {1305, u"Envelope Feeder"}, {1401, u"Top Bin"}, {1402, u"Rear Bin"}};
+  using namespace StringIds;
+  return {{kTray1Name, u"Tray 1"},           {kTray2Name, u"Tray 2"},   {kTray3Name, u"Tray 3"},
+          {kEnvelopeFeederName, u"Envelope Feeder"}, {kTopBinName, u"Top Bin"}, {kRearBinName, u"Rear Bin"}};
 }
 }  // namespace
 
