@@ -7,6 +7,7 @@
 
 #include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
+#include "resources/CursorIds.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr const char16_t* kResourceModuleName = u"QVRS4700.DLL";
-constexpr UINT kHandCursor = 11270;
 
 // The string ids the sample model's tray and bin mappings name.
 std::map<UINT, std::u16string> FamilyStrings() {
@@ -33,7 +33,7 @@ void HostModule::AddPictures(const std::u16string& library) {
   // trays and bins.
   size_t bitmaps = 0;
   const IMAGE_RESOURCE_BITMAP* pictures = PrinterPictureEntries(&bitmaps);
-  w32host::AddResourceBitmaps(library, pictures, bitmaps, {kHandCursor});
+  w32host::AddResourceBitmaps(library, pictures, bitmaps, {CursorIds::kHand});
   // The binding pictures of the page preview.
   const IMAGE_RESOURCE_BITMAP* bindings = PreviewPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, bindings, bitmaps, {});

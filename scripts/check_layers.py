@@ -31,7 +31,14 @@ places must name an id, not write one:
                    first argument of a GResourceMapping (the string that
                    names the tray or bin it maps); and the argument after
                    a setting whose value is a string id (STRING_SETTINGS:
-                   Value(kBundles, id), SetSheetValue(s, kBundles, id)).
+                   Value(kBundles, id), SetSheetValue(s, kBundles, id));
+  pictures and     the argument of MAKEINTRESOURCEW (what LoadBitmapW,
+  cursors          LoadCursorW, LoadImageW and DialogBoxParamW take), the
+                   picture (and mask, but for 0) of the UI's bitmap
+                   loaders and drawers, the ids the resources make their
+                   pictures under (PictureEntry, MaskEntry), the cursors
+                   the host adds (AddResourceBitmaps), and the first field
+                   of every row of a picture table (PICTURE_TABLES).
 
 Such a place is rejected when it holds a numeric literal, or a name that
 the file (or its header or source of the same name) defines as a numeric
@@ -165,7 +172,7 @@ def check_includes(root, rules):
 
 # The one header of each id family; only these write ids as numbers.
 ID_HEADERS = ('model/GFeatureIds.h', 'resources/ControlIds.h', 'resources/DialogIds.h',
-              'resources/StringIds.h', 'resources/HelpIds.h')
+              'resources/StringIds.h', 'resources/HelpIds.h', 'resources/PictureIds.h', 'resources/CursorIds.h')
 # Folders whose ids are not checked: the stand-in has its own numbers, the
 # tests and benchmarks may set up what they exercise with any number, and the
 # sample extension is a module of its own with its own resources.
@@ -173,17 +180,34 @@ ID_UNCHECKED = ('win32', 'tests', 'bench', 'host/sampleext')
 NUMBER = r'-?\s*(?:0[xX][0-9A-Fa-f]+|\d+)[uUlL]*'
 LITERAL = re.compile(r'^\(?\s*' + NUMBER + r'\s*\)?$')
 QUERY_CALLS = ('Find', 'FindPath', 'NumberAt', 'NumberOr', 'ShortAt', 'ShortOr', 'TextAt')
-# Calls that take an id, by name: which argument is the id, and what it is.
+# Calls that take an id, by name: (argument index, what it is, whether a
+# literal 0 may stand for "none" there).
 ID_CALLS = {
-    'LoadUIString': (0, 'the string load LoadUIString'),
-    'LoadedUIString': (0, 'the string load LoadedUIString'),
-    'LoadResourceString': (0, 'the string load LoadResourceString'),
-    'LoadUIStringService': (0, 'the string load LoadUIStringService'),
-    'LoadStringW': (1, 'the string load LoadStringW'),
-    'GResourceMapping': (0, 'the resource mapping\'s string'),
+    'LoadUIString': [(0, 'the string load LoadUIString', False)],
+    'LoadedUIString': [(0, 'the string load LoadedUIString', False)],
+    'LoadResourceString': [(0, 'the string load LoadResourceString', False)],
+    'LoadUIStringService': [(0, 'the string load LoadUIStringService', False)],
+    'LoadStringW': [(1, 'the string load LoadStringW', False)],
+    # A mapping without a name has the string 0.
+    'GResourceMapping': [(0, 'the resource mapping\'s string', True)],
+    # The resource a platform loader (LoadBitmapW, LoadCursorW, LoadImageW,
+    # DialogBoxParamW) takes.
+    'MAKEINTRESOURCEW': [(0, 'the resource MAKEINTRESOURCEW', False)],
+    # The UI's picture loaders and drawers; a mask of 0 is none.
+    'LoadUIBitmap': [(0, 'the picture load LoadUIBitmap', False)],
+    'GetBitmapSize': [(0, 'the picture of GetBitmapSize', False)],
+    'DrawControlBitmap': [(1, 'the picture of DrawControlBitmap', False), (2, 'the mask of DrawControlBitmap', True)],
+    'DrawBitmapPlain': [(3, 'the picture of DrawBitmapPlain', False)],
+    'DrawBitmapOnFace': [(3, 'the picture of DrawBitmapOnFace', False)],
+    'DrawBitmapMasked': [(3, 'the picture of DrawBitmapMasked', False), (4, 'the mask of DrawBitmapMasked', True)],
+    'OverlayBitmap': [(3, 'the picture of OverlayBitmap', False)],
+    'DrawBindingPicture': [(1, 'the picture of DrawBindingPicture', False)],
+    # The pictures the resources make, and the cursors the host adds with
+    # them (every element of the list).
+    'PictureEntry': [(0, 'the picture PictureEntry', False)],
+    'MaskEntry': [(0, 'the picture MaskEntry', False)],
+    'AddResourceBitmaps': [(3, 'the cursors of AddResourceBitmaps', False)],
 }
-# Places where 0 says "no id" as a literal: a mapping without a name.
-ZERO_ALLOWED = ('GResourceMapping',)
 # Settings whose value is a string id.
 STRING_SETTINGS = ('kBundles', 'kModelQuickSetName', 'kQualityPreset2Label')
 # A call: its name, not a member of an object, optionally qualified.
@@ -191,7 +215,12 @@ CALL = re.compile(r'(?<![\w.>])(?:\w+::)*(\w+)\s*\(')
 MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
 # A call of a function that takes an id, plain or as a member.
 ID_CALL = re.compile(r'(?:\.|->|::|\b)(' + '|'.join(ID_CALLS) + r')\s*\(')
-TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL)\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
+# Tables whose rows name ids: control rows and dialog templates' controls,
+# and the pictures of the printer's layers and of the bindings (the first
+# field of each row).
+PICTURE_TABLES = ('PictureLayer', 'PictureLayerPaint', 'BindingPicture')
+TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL|' + '|'.join(PICTURE_TABLES) +
+                   r')\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
 CONSTANT = re.compile(r'\b(?:constexpr|const)\s+(?:std::)?(u?int(?:8|16|32|64)_t|int|unsigned|short|long|'
                       r'DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT)\s+(\w+)\s*=\s*(' + NUMBER + r')\s*;')
 
@@ -263,11 +292,15 @@ def id_places(code):
     """(offset, text, what) of every place that must name an id."""
     places = []
     for m in ID_CALL.finditer(code):
-        index, what = ID_CALLS[m.group(1)]
         args = split_arguments(code, m.end() - 1)
-        if len(args) > index and args[index][0].strip() and not (
-                m.group(1) in ZERO_ALLOWED and args[index][0].strip() == '0'):
-            places.append((args[index][1], args[index][0], what))
+        for index, what, zero in ID_CALLS[m.group(1)]:
+            if len(args) <= index or not args[index][0].strip() or (zero and args[index][0].strip() == '0'):
+                continue
+            arg, at = args[index]
+            if arg.strip().startswith('{'):
+                places += [(o, a, what) for a, o in split_arguments(code, at + arg.index('{')) if a.strip()]
+            else:
+                places.append((at, arg, what))
     for m in CALL.finditer(code):
         name = m.group(1)
         if name in ID_CALLS:
@@ -305,8 +338,10 @@ def id_places(code):
                 places.append((fields[0][1], fields[0][0], 'a control row'))
                 if len(fields) > 1 and fields[1][0].strip() != '-1':
                     places.append((fields[1][1], fields[1][0], 'a control row\'s help id'))
-            elif fields:
+            elif fields and m.group(1) == 'IMAGE_RESOURCE_CONTROL':
                 places.append((fields[0][1], fields[0][0], 'a dialog template\'s control'))
+            elif fields:
+                places.append((fields[0][1], fields[0][0], 'a picture table\'s bitmap'))
     for m in re.finditer(r'(?<![\w.>])Page\s*\(', code):
         args = split_arguments(code, m.end() - 1)
         if len(args) >= 2:

@@ -200,6 +200,43 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
 
+    def test_picture_and_cursor_ids_are_named_where_loaders_and_tables_take_them(self):
+        header = {'resources/PictureIds.h': 'namespace PictureIds {\ninline constexpr int kBanner = 11253;\n'
+                                            'inline constexpr int kBannerMask = 11254;\n}\n',
+                  'resources/CursorIds.h': 'namespace CursorIds {\ninline constexpr int kHand = 11270;\n}\n'}
+        accepted = ('const PictureLayer kLayers[] = {{PictureIds::kBanner, 1}, {PictureIds::kBannerMask, 2}};\n'
+                    'void F(HWND c, int picture) {\n'
+                    '  LoadCursorW(library, MAKEINTRESOURCEW(CursorIds::kHand));\n'
+                    '  DrawControlBitmap(c, PictureIds::kBanner, PictureIds::kBannerMask, 1, 2);\n'
+                    '  DrawControlBitmap(c, picture + 1, 0, 0, 1);  // no mask\n'
+                    '  AddResourceBitmaps(library, pictures, count, {CursorIds::kHand});\n'
+                    '  entries[0] = banner.PictureEntry(PictureIds::kBanner);\n'
+                    '}\n')
+        code, out = run(dict(header, **{'model/A.cpp': accepted}))
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('constexpr int kHandCursor = 11270;\nvoid F() { LoadCursorW(library, MAKEINTRESOURCEW(kHandCursor)); }',
+             'model/A.cpp:2: the resource MAKEINTRESOURCEW uses kHandCursor, defined here as 11270'),
+            ('void F() { LoadBitmapW(library, MAKEINTRESOURCEW(2100)); }',
+             'the resource MAKEINTRESOURCEW writes the id 2100'),
+            ('void F(HWND c) { DrawControlBitmap(c, PictureIds::kBanner, 11254, 1, 2); }',
+             'the mask of DrawControlBitmap writes the id 11254'),
+            ('void F(HDC dc) { OverlayBitmap(dc, 0, 0, 2111); }', 'the picture of OverlayBitmap writes the id 2111'),
+            ('HBITMAP F() { return LoadUIBitmap(2100); }', 'the picture load LoadUIBitmap writes the id 2100'),
+            ('void F() { entries[1] = banner.MaskEntry(11254); }', 'the picture MaskEntry writes the id 11254'),
+            ('void F() { AddResourceBitmaps(library, pictures, count, {CursorIds::kHand, 11271}); }',
+             'the cursors of AddResourceBitmaps writes the id 11271'),
+            ('const PictureLayer kLayers[] = {\n    {PictureIds::kBanner, 1},\n    {2109, 2},\n};',
+             'model/A.cpp:3: a picture table\'s bitmap writes the id 2109'),
+            ('struct W {\n  static constexpr int kBanner = 11253;\n};',
+             'model/A.cpp:2: kBanner copies the id PictureIds::kBanner'),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw
         # nothing of the project).
