@@ -38,6 +38,20 @@ def run(files, graph=None, layers=LIST):
 
 
 class LayerCheckTest(unittest.TestCase):
+    def assert_rejected(self, cases, tree=None, layers=LIST):
+        """Each case (files added to tree, message) fails the check with
+        its message."""
+        for files, message in cases:
+            with self.subTest(message=message):
+                code, out = run(dict(tree or {}, **files), layers=layers)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def assert_source_rejected(self, header, cases):
+        """Each case (text of model/A.cpp, message) fails the check beside
+        the id headers with its message."""
+        self.assert_rejected([({'model/A.cpp': text + '\n'}, message) for text, message in cases], header)
+
     def test_a_sound_tree_passes(self):
         code, out = run({
             'rw/A.h': '#include "win32/Types.h"\n#include <string>\n',
@@ -71,11 +85,7 @@ class LayerCheckTest(unittest.TestCase):
             ({'tests/rw/ATest.cpp': '#include "rw/Items.h"\n', 'tests/rw/rw/Items.h': '\n'},
              'tests/rw/ATest.cpp:1: "rw/Items.h" is no header of rw'),
         ]
-        for files, message in cases:
-            with self.subTest(message=message):
-                code, out = run(files)
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_rejected(cases)
 
     def test_ids_are_named_where_queries_attributes_and_control_rows_take_them(self):
         header = {'model/GFeatureIds.h': 'namespace GFeatureIds { inline constexpr int32_t kDuplex = 253; }\n'}
@@ -128,11 +138,7 @@ class LayerCheckTest(unittest.TestCase):
              'a dialog template writes the id 1000 as a number'),
             ('void F() { LoadUIString(11051, &text); }', 'the string load LoadUIString writes the id 11051'),
         ]
-        for text, message in cases:
-            with self.subTest(message=message):
-                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_source_rejected(header, cases)
         # A constant of the header beside the source counts as the source's own.
         code, out = run(dict(header, **{'model/C.h': 'struct C { static constexpr int32_t kTyped = 377; };\n',
                                         'model/C.cpp': 'void C::F() { view.SetInt(&kTyped, 1); }\n'}))
@@ -157,11 +163,7 @@ class LayerCheckTest(unittest.TestCase):
             ({'resources/StringIds.h': '#include "resources/StringTable.h"\n' + ids},
              'resources/StringIds.h: named alone by the entry of model, it may include nothing of the project'),
         ]
-        for files, message in cases:
-            with self.subTest(message=message):
-                code, out = run(dict(tree, **files), layers=layers)
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_rejected(cases, tree, layers)
         code, out = run({}, layers=layers)
         self.assertEqual(code, 1, out)
         self.assertIn('resources/StringIds.h: the entry of model names it, but there is no such header', out)
@@ -194,11 +196,7 @@ class LayerCheckTest(unittest.TestCase):
             ('struct E {\n  static constexpr UINT kUntitled = 11029;\n};',
              'model/A.cpp:2: kUntitled copies the id StringIds::kUntitled; name it by its header'),
         ]
-        for text, message in cases:
-            with self.subTest(message=message):
-                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_source_rejected(header, cases)
 
     def test_picture_and_cursor_ids_are_named_where_loaders_and_tables_take_them(self):
         header = {'resources/PictureIds.h': 'namespace PictureIds {\ninline constexpr int kBanner = 11253;\n'
@@ -231,11 +229,7 @@ class LayerCheckTest(unittest.TestCase):
             ('struct W {\n  static constexpr int kBanner = 11253;\n};',
              'model/A.cpp:2: kBanner copies the id PictureIds::kBanner'),
         ]
-        for text, message in cases:
-            with self.subTest(message=message):
-                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_source_rejected(header, cases)
 
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw
