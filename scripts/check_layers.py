@@ -270,7 +270,8 @@ def split_arguments(text, start):
     return pieces
 
 
-def Number(text):
+def number_of(text):
+    """The value of a numeric literal as C++ writes it."""
     return int(text.replace(' ', '').rstrip('uUlL'), 0)
 
 
@@ -365,7 +366,7 @@ def check_ids(root, rules):
             with open(os.path.join(root, header), encoding='utf-8', errors='replace') as f:
                 family = os.path.splitext(os.path.basename(header))[0]
                 for c in CONSTANT.finditer(strip_code(f.read())):
-                    copies[(c.group(2), Number(c.group(3)))] = family + '::' + c.group(2)
+                    copies[(c.group(2), number_of(c.group(3)))] = family + '::' + c.group(2)
     for path in paths:
         code = codes[path]
         stem = os.path.splitext(path)[0]
@@ -374,10 +375,10 @@ def check_ids(root, rules):
         for partner in [path] + [stem + s for s in SOURCE_SUFFIXES if stem + s != path]:
             if partner in codes:
                 for c in CONSTANT.finditer(codes[partner]):
-                    if Number(c.group(3)) != 0:
+                    if number_of(c.group(3)) != 0:
                         numbered[c.group(2)] = (c.group(3), c.group(1) == 'int32_t')
         for c in CONSTANT.finditer(code):
-            name, value = c.group(2), Number(c.group(3))
+            name, value = c.group(2), number_of(c.group(3))
             if value != 0 and (name, value) in copies:
                 problems.append('%s:%d: %s copies the id %s; name it by its header'
                                 % (path, code.count('\n', 0, c.start(2)) + 1, name, copies[(name, value)]))
