@@ -70,12 +70,12 @@ int GrayOfEntry(const GPaletteTable& palette, uint32_t index, GGrayFunction gray
 }
 
 // The colours an indexed image of bits per pixel stands for: its own
-// palette, or for an image without one the gray ramp of its depth (a 1-bit
-// image: white, then black).
+// palette, or for an image without one the gray ramp of its depth, from
+// black at 0 to white at the highest value, as every language reads such
+// an image (a 1-bit image: black, then white).
 std::unique_ptr<GPaletteTable> ColoursOf(const GPaletteTable* own, uint32_t bits) {
   if (own != nullptr) return std::make_unique<GPaletteTable>(*own);
-  if (bits <= 1) return std::make_unique<GPaletteTable>();
-  const uint32_t count = 1u << std::min<uint32_t>(bits, 8);
+  const uint32_t count = 1u << std::clamp<uint32_t>(bits, 1, 8);
   std::vector<std::unique_ptr<GRGBColor>> held;
   std::vector<GColor*> colours;
   for (uint32_t i = 0; i < count; ++i) {
@@ -404,15 +404,16 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
 
   // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image is
-  // only brought to size: with the default palette (0 white) its bits are
-  // ink already, a palette that puts the darker colour at 0 inverts them.
+  // only brought to size: a palette that puts the lighter colour at 0 makes
+  // its bits ink already; one that puts the darker colour at 0 inverts
+  // them, and so does no palette (0 is black, 1 white).
   // Deeper images are read as inverted gray and dithered.
   int32_t mode = colourMode_ == 1 ? kBitmapRowSwapped : kBitmapRowGray;
   bool dither = false;
   if (!colour) {
     GPaletteTable* own = bitmap.GetPalette();
     if (depth == 1) {
-      const bool darkFirst = own != nullptr && GrayOfEntry(*own, 0, gray) < GrayOfEntry(*own, 1, gray);
+      const bool darkFirst = own == nullptr || GrayOfEntry(*own, 0, gray) < GrayOfEntry(*own, 1, gray);
       mode = paletteFlag != 0 || darkFirst ? kBitmapRowGray4 : kBitmapRowColor;
     } else {
       mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
