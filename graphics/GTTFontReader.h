@@ -286,10 +286,10 @@ class GTTCharacterMap {
   uint16_t glyphCount_ = 0;
   std::unique_ptr<GByteBuffer> cmap_;
   GCmapSelection selection_;
-  // From "OS/2": usFirstCharIndex masked with 0xF000 and usLastCharIndex.
-  bool charRange_ = false;
+  // From "OS/2": usFirstCharIndex masked with 0xF000 and usLastCharIndex
+  // (0 and 0xFFFF without it).
   uint16_t high_ = 0;
-  uint16_t lastChar_ = 0;
+  uint16_t lastChar_ = 0xFFFF;
   // A symbol subtable keeps codes that a system of major version 4 or
   // lower keeps.
   bool keepSymbolCodes_ = false;

@@ -638,15 +638,26 @@ GTTCharacterMap::GTTCharacterMap(GTTFontReader* reader, uint32_t source, int32_t
     counted_ = reader->GetTable(source, GTTTable::kMaxp, 1, maxp) != 0 &&
                GTTReadU16(maxp->GetData(), maxp->GetLength(), 4, glyphCount_);
   }
-  std::unique_ptr<GByteBuffer> os2;
-  if (reader->GetTable(source, GTTTable::kOS2, 1, os2) == 0 || reader->GetTable(source, GTTTable::kCmap, 1, cmap_) == 0 ||
+  if (reader->GetTable(source, GTTTable::kCmap, 1, cmap_) == 0 ||
       !reader->SelectCmapSubtable(cmap_->GetData(), cmap_->GetLength(), encodingId, selection_)) {
     selection_ = GCmapSelection();
     return;
   }
+  // The face's character range tells how codes meet the subtable. A face
+  // without "OS/2" (or with one too short to hold the range) has its codes
+  // mapped all the same, as one whose range is unknown: first 0, last
+  // 0xFFFF.
+  std::unique_ptr<GByteBuffer> os2;
   uint16_t firstChar = 0;
-  charRange_ = GTTReadU16(os2->GetData(), os2->GetLength(), 64, firstChar) &&
-               GTTReadU16(os2->GetData(), os2->GetLength(), 66, lastChar_);
+  uint16_t lastChar = 0;
+  if (reader->GetTable(source, GTTTable::kOS2, 1, os2) != 0 &&
+      GTTReadU16(os2->GetData(), os2->GetLength(), 64, firstChar) &&
+      GTTReadU16(os2->GetData(), os2->GetLength(), 66, lastChar)) {
+    lastChar_ = lastChar;
+  } else {
+    firstChar = 0;
+    lastChar_ = 0xFFFF;
+  }
   high_ = firstChar & 0xF000;
   if (selection_.platform == 3 && selection_.encoding == 0 && high_ == 0 && encodingId == 3) {
     int major = 0;
@@ -662,7 +673,7 @@ uint16_t GTTCharacterMap::GlyphOf(uint16_t code, bool* asGlyphIndex) const {
     if (asGlyphIndex != nullptr) *asGlyphIndex = true;
     return code;
   }
-  if (selection_.found == 0 || !charRange_) return 0;
+  if (selection_.found == 0) return 0;
   GCodePageConverter* converter = GetCodePageConverter();
   auto toUnicode = [&](uint16_t c) {
     return converter != nullptr ? static_cast<uint16_t>(converter->ToUnicode(c, encodingId_)) : c;

@@ -94,6 +94,20 @@ TEST(GTTFontReaderCmap, Format4WithoutFinalSegmentMapsNothingBeyondTheLast) {
   EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x40, 16), 0);
 }
 
+TEST(GTTFontReaderCmap, AFaceWithoutAWholeOs2TableMapsItsCodesAsOneOfUnknownRange) {
+  // No "OS/2", and one cut before its character range: the Unicode
+  // subtable maps as for a face whose range is 0 to 0xFFFF.
+  std::vector<uint8_t> shortOs2 = TtrOS2();
+  shortOs2.resize(60);
+  const std::vector<uint8_t> unicode = CmapFormat4({{0x41, 0x43, 2}, {0xFFFF, 0xFFFF, 1}});
+  for (const Tables& tables : {Tables{{SfntTag("cmap"), CmapTable({{3, 1, unicode}})}},
+                               Tables{{SfntTag("OS/2"), shortOs2}, {SfntTag("cmap"), CmapTable({{3, 1, unicode}})}}}) {
+    std::unique_ptr<qvtest::TestFontReader> reader(TtrReader(tables));
+    EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x42, 16), 0x44);
+    EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x44, 16), 0);
+  }
+}
+
 TEST(GTTFontReaderCmap, DamagedSubtablesGiveGlyphZero) {
   // Format 4 whose segment count claims arrays past the table's end.
   std::vector<uint8_t> longCount = CmapFormat4({{0x41, 0x43, 2}});

@@ -45,6 +45,9 @@ enum class Cmap {
   // blank glyph, then the symbol subtable of the face's glyphs at 0xF000
   // plus the code (its first character 0xF020), and no Unicode one.
   kSymbolAfterDecoy,
+  // The face as installed without its "OS/2" table, as some older faces
+  // come: its codes map through the Unicode subtable all the same.
+  kNoOs2,
 };
 
 struct TrueTypeFontCase {
@@ -69,6 +72,7 @@ const TrueTypeFontCase kTrueTypeCases[] = {
     // chooses, whichever comes first in the table.
     {"decoy_subtables_first", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kDecoysFirst},
     {"symbol_after_decoy", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kSymbolAfterDecoy},
+    {"no_os2_table", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kNoOs2},
 };
 
 // The font file of the case, its "cmap" (and for a symbol face its first
@@ -78,6 +82,11 @@ std::vector<uint8_t> TrueTypeFontFile(const TrueTypeFontCase& c) {
   if (c.cmap == Cmap::kAsInstalled || file.empty()) return file;
   using qvtest::PutU16;
   using qvtest::SfntTag;
+  if (c.cmap == Cmap::kNoOs2) {
+    auto tables = qvtest::SfntTables(file);
+    std::erase_if(tables, [](const auto& table) { return table.first == SfntTag("OS/2"); });
+    return qvtest::BuildSfnt(tables);
+  }
   qvtest::TestFontReader installed(1, file);
   const uint16_t blank = installed.GetGlyphIndex(0, 0, u' ', textenc::kUnicode);
   // Format 0: every code to the blank glyph.
