@@ -1,10 +1,12 @@
 #include "model/MPersistentObject.h"
 
 #include <atomic>
+#include <cstddef>
 
 #include "model/GCountedPtr.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
+#include "model/MSearchIndex.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
 #include "rw/RWPersistence.h"
@@ -57,6 +59,15 @@ void MPersistentObject::AssignNextSerial() {
 
 void MPersistentObject::ClearSerials() {
   serial_ = 0;
+  // The composites that keep a plain child list, and the objects without
+  // children, are cleared without an iterator of their own.
+  if (MSearchIndexHolder* holder = SearchIndexHolder()) {
+    const GCountedPtrVector& children = holder->Children();
+    for (size_t i = 0; i < children.Count(); ++i)
+      if (MPersistentObject* child = children.Data()[i].Pointee()) child->ClearSerials();
+    return;
+  }
+  if ((WalkTraits() & MWalkTraits::kHasNoChildren) != 0) return;
   // Every object hands out an iterator over its children (a leaf an empty
   // one), so containers of other families than MPersistentComposite, such
   // as the attribute containers, are cleared as well.
@@ -84,6 +95,7 @@ MPersistentObject::MPersistentObject(const MPersistentObject& other)
 
 MPersistentObject& MPersistentObject::operator=(const MPersistentObject& other) {
   if (this != &other) {
+    if (id_ != other.id_) NoteSearchedChange();
     id_ = other.id_;
     serial_ = other.serial_;
   }
@@ -113,12 +125,16 @@ bool MPersistentObject::IsEqual(const RWCollectable* other) const {
 template <typename Archive>
 void MPersistentObject::Members(Archive& archive) {
   archive.Version(ClassVersion());
-  archive(rwm::As<uint32_t>(id_));
   if constexpr (Archive::kReading) {
+    // A read into an object that an index read may change its id.
+    const int32_t before = id_;
+    archive(rwm::As<uint32_t>(id_));
+    if (id_ != before) NoteSearchedChange();
     uint32_t serial = 0;
     archive(serial);
     if (archive.Ok() && serial != 0) serial_ = serial;
   } else {
+    archive(rwm::As<uint32_t>(id_));
     archive(serial_);
   }
 }
@@ -208,6 +224,10 @@ void MPersistentObject::HandleMatching(GCountedRef& out, const MPersistentObject
 }
 
 MPersistentComposite* MPersistentObject::AsComposite() { return nullptr; }
+GAttribute* MPersistentObject::AsAttribute() { return nullptr; }
+MSearchIndexHolder* MPersistentObject::SearchIndexHolder() { return nullptr; }
+uint32_t MPersistentObject::WalkTraits() const { return 0; }
+void MPersistentObject::NoteSearchedTreeChanged(uint16_t watch) { MSearchIndex::NoteChange(watch); }
 uint32_t MPersistentObject::GetSerial() const { return serial_; }
 int MPersistentObject::GetEntryCount() const { return 1; }
 int MPersistentObject::GetNodeCount() const { return 1; }
