@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <typeinfo>
 
 #include "model/GCountedPtr.h"
 #include "model/MPersistentComposite.h"
@@ -20,6 +21,32 @@ std::atomic<uint32_t> g_serialCounter{0};
 // The innermost object whose body is being read on this thread.
 thread_local MRestoreScope* t_restoreScope = nullptr;
 
+// The classes of the model objects that reads have met, one a slot, each
+// one whose objects start with their model object (so the object's
+// address is its model object's). A read of an object of such a class
+// knows it for a model object without a cast that walks the class
+// hierarchy.
+constexpr size_t kModelClassSlots = 64;
+std::atomic<const std::type_info*> g_modelClasses[kModelClassSlots];
+
+std::atomic<const std::type_info*>& ModelClassSlot(const std::type_info& type) {
+  return g_modelClasses[(reinterpret_cast<uintptr_t>(&type) >> 4) % kModelClassSlots];
+}
+
+// The object as a model object, or null.
+MPersistentObject* AsModelObject(RWCollectable* object) {
+  const std::type_info& type = typeid(*object);
+  // The object starts where its whole object does: its class's slot may
+  // answer for it.
+  const bool atStart = dynamic_cast<void*>(object) == object;
+  if (atStart && ModelClassSlot(type).load(std::memory_order_acquire) == &type)
+    return static_cast<MPersistentObject*>(object);
+  auto* model = dynamic_cast<MPersistentObject*>(object);
+  if (model != nullptr && atStart && static_cast<void*>(model) == static_cast<void*>(object))
+    ModelClassSlot(type).store(&type, std::memory_order_release);
+  return model;
+}
+
 // What a read may hand out: a model object that is not still being read
 // further up and is not a member embedded in another object. Anything else is refused: inside a restore the refusal fails
 // the restore (as a bad reference), whose end frees what it created; after
@@ -27,7 +54,7 @@ thread_local MRestoreScope* t_restoreScope = nullptr;
 // object that the read created is freed here.
 MPersistentObject* Accept(RWCollectable* object) {
   if (object == nullptr) return nullptr;
-  auto* model = dynamic_cast<MPersistentObject*>(object);
+  MPersistentObject* model = AsModelObject(object);
   if (model != nullptr && !model->IsEmbedded() && !MRestoreScope::IsRestoring(model)) return model;
   RWReadTableGuard guard;
   if (guard.IsTopLevel()) {
