@@ -32,6 +32,7 @@
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
 #include "host/PngFile.h"
+#include "host/PngRows.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
@@ -245,6 +246,16 @@ const PhotoPng& PhotoPngFile() {
   return png;
 }
 
+// zlib's inflating of the photo's compressed stream into memory.
+double InflateFloor(const PhotoPng& png) {
+  static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
+  return qvbench::FloorSeconds([&] {
+    uLongf size = static_cast<uLongf>(rows.size());
+    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
+    benchmark::DoNotOptimize(size);
+  });
+}
+
 // The host's reading of the photo's PNG file into the bitmap's bytes
 // (what the page file's image call does), beside zlib's inflating of the
 // same compressed stream into memory ("x_inflate") and a memcpy of the
@@ -252,11 +263,7 @@ const PhotoPng& PhotoPngFile() {
 void BM_PhotoPngDecode(benchmark::State& state) {
   const PhotoPng& png = PhotoPngFile();
   static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
-  const double inflateFloor = qvbench::FloorSeconds([&] {
-    uLongf size = static_cast<uLongf>(rows.size());
-    uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
-    benchmark::DoNotOptimize(size);
-  });
+  const double inflateFloor = InflateFloor(png);
   const double memcpyFloor = Floors().memcpy;
   int64_t reads = 0;
   const auto started = qvbench::Clock::now();
@@ -271,6 +278,61 @@ void BM_PhotoPngDecode(benchmark::State& state) {
   state.counters["x_memcpy"] = perRead / memcpyFloor;
 }
 BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
+
+// The band path: the photo's PNG file read as the generators read a page's
+// image, every row through a streamed bitmap (gray rows, a band of rows
+// held, the next bands inflated on the source's thread), beside zlib's
+// inflating of the same stream ("x_inflate"). "rows_held": the most rows
+// the bitmap held at once.
+void BM_PhotoPngStream(benchmark::State& state) {
+  const PhotoPng& png = PhotoPngFile();
+  const double inflateFloor = InflateFloor(png);
+  std::vector<uint8_t> row(kPhotoWidth);
+  int64_t reads = 0;
+  const auto started = qvbench::Clock::now();
+  for (auto _ : state) {
+    std::shared_ptr<PngRowSource> source;
+    int32_t width = 0, height = 0;
+    std::string why;
+    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    const GBitmap bitmap = PngRowSource::Bitmap(source);
+    for (int32_t y = 0; y < height; ++y)
+      bitmap.GetRow(row.data(), 0, static_cast<int16_t>(width), static_cast<int16_t>(y), kBitmapRowGray);
+    if (!source->Verify(&why)) state.SkipWithError(why.c_str());
+    ++reads;
+  }
+  const double perRead = qvbench::SecondsSince(started) / static_cast<double>(reads);
+  state.counters["x_inflate"] = perRead / inflateFloor;
+  state.counters["rows_held"] = GBitmapImp::GetStreamCounts().mostBandRows;
+}
+BENCHMARK(BM_PhotoPngStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The PCL XL job of the photo page whose image is the streamed PNG: the
+// decoding overlapped with the generator's work, as `qvhost print` runs it;
+// the floors as for the generator alone.
+void BM_PhotoPageStreamedPclXl(benchmark::State& state) {
+  MeasurePhotoJobs(state, [] {
+    const PhotoPng& png = PhotoPngFile();
+    std::shared_ptr<PngRowSource> source;
+    int32_t width = 0, height = 0;
+    std::string why;
+    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) return uint64_t{0};
+    std::vector<qvhost::DescribedPage> pages = PhotoPage();
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GNoPen(nullptr));
+    bundle->SetBrush(new GNoBrush(nullptr));
+    bundle->SetClip(new GClipToPage(nullptr));
+    pages[0].graphics.clear();
+    pages[0].graphics.emplace_back(new GRasterGraphic(PngRowSource::Bitmap(source), GRect(0, 0, kPhotoWidth, kPhotoHeight),
+                                                      GRect(600, 600, 600 + kPhotoWidth, 600 + kPhotoHeight), GBitmap(),
+                                                      bundle, nullptr));
+    return XlJob(pages);
+  });
+}
+BENCHMARK(BM_PhotoPageStreamedPclXl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- A 500-page document, a page at a time ----
 

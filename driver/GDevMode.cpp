@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <istream>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <vector>
 
 #include "driver/GDriverInstance.h"
@@ -18,7 +16,6 @@
 #include "model/GPersistInStream.h"
 #include "model/GPersistOutStream.h"
 #include "model/GStreamCompressor.h"
-#include "rw/RWMemoryStreamBuf.h"
 #include "rw/RWPersistence.h"
 
 using namespace GFeatureIds;
@@ -80,8 +77,8 @@ size_t Stage(uint8_t* staging, int format, Write write) {
 // The rooms of the staging size that each thread keeps for the whole
 // process, so that no conversion allocates and clears its own: one for
 // serialised settings on their way into a private area, one for those on
-// their way out of one. Only the bytes written into a room are read. The
-// paths that use one do not nest.
+// their way out of one (and for the packed bytes on their way in). Only the
+// bytes written into a room are read. The paths that use one do not nest.
 uint8_t* StagingRoom() {
   thread_local std::unique_ptr<uint8_t[]> room(new uint8_t[kMostStagingSize]);
   return room.get();
@@ -400,15 +397,14 @@ int GDevMode::WritePrivate(DEVMODEW* dm, const GAttributeComposite* settings) {
   if (const size_t packed = Packings().Find(staging, written, area, PA::kSettingsCapacity))
     return static_cast<int>(packed);
   // The settings fit the area only compressed; when they do not, nothing is
-  // written and the caller fails.
-  RWMemoryStreamBuf inBuffer(RWMemoryStreamBuf::ForReading{}, staging, written);
-  RWMemoryStreamBuf outBuffer(RWMemoryStreamBuf::ForWriting{}, Bytes(dm) + PA::kSettingsOffset,
-                              PA::kSettingsCapacity);
-  std::istream in(&inBuffer);
-  std::ostream out(&outBuffer);
-  if (GStreamCompressor().Compress(in, out) != 1) return 0;
-  Packings().Keep(staging, written, area, outBuffer.Size());
-  return static_cast<int>(outBuffer.Size());
+  // written and the caller fails. They are packed into the other room first,
+  // so that the area keeps what it held on a failure.
+  uint8_t* packed = PlainRoom();
+  const size_t length = GStreamCompressor().CompressBytes(staging, written, packed, PA::kSettingsCapacity);
+  if (length == 0) return 0;
+  std::memcpy(area, packed, length);
+  Packings().Keep(staging, written, area, length);
+  return static_cast<int>(length);
 }
 
 GAttributeComposite* GDevMode::ReadPrivate(const DEVMODEW* dm, int flags) {
@@ -447,12 +443,7 @@ GAttributeComposite* GDevMode::ReadPrivateImage(const uint8_t* image, int flags)
     if (expander.Expand(source, sink) != 1) return nullptr;
     produced = sink.Length();
   } else {
-    RWMemoryStreamBuf inBuffer(RWMemoryStreamBuf::ForReading{}, image + PA::kSettingsOffset, length);
-    RWMemoryStreamBuf outBuffer(RWMemoryStreamBuf::ForWriting{}, plain, kMostStagingSize);
-    std::istream in(&inBuffer);
-    std::ostream out(&outBuffer);
-    if (GStreamCompressor().Uncompress(in, out) != 1) return nullptr;
-    produced = outBuffer.Size();
+    produced = GStreamCompressor().UncompressBytes(image + PA::kSettingsOffset, length, plain, kMostStagingSize);
   }
   if (produced == 0) return nullptr;
   return RestoreSettings(plain, produced, compact);

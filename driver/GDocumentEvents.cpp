@@ -14,6 +14,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
+#include "resources/StringIds.h"
 #include "win32/Environment.h"
 #include "win32/Kernel.h"
 #include "win32/Module.h"
@@ -28,8 +29,8 @@ using namespace GFeatureIds;
 
 namespace {
 
-constexpr UINT kUntitledUpper = 12111;  // "UNTITLED"
-constexpr UINT kUntitled = 11029;       // "Untitled"
+constexpr UINT kUntitledUpper = StringIds::kUntitledDocument;  // "UNTITLED"
+constexpr UINT kUntitled = StringIds::kUntitled;                // "Untitled"
 constexpr size_t kUserNameChars = 42;
 constexpr size_t kPreparedNameChars = 16;
 constexpr size_t kRegistryTextBytes = 32;

@@ -28,6 +28,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
+#include "resources/StringIds.h"
 #include "model/GStringConversion.h"
 #include "model/GTray.h"
 #include "model/GValue32Attribute.h"
@@ -53,7 +54,8 @@ constexpr RWClassID kExtensionPcl5eClass = GGeneratorClassIds::kPcl5e;
 constexpr int kFirstExtensionTray = 28;
 constexpr int kLastExtensionTray = 47;
 constexpr int kTraySourceBase = 284;
-constexpr int kTrayResourceBase = 10550;
+// The trays' names: "Extension Tray 1" and the run after it.
+constexpr int kTrayResourceBase = StringIds::kExtensionTray1Name;
 constexpr int kFirstBinMapCode = 30;
 constexpr int kLastBinMapCode = 59;
 constexpr int kFirstPoolBin = 41;

@@ -41,6 +41,7 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
+#include "resources/StringIds.h"
 
 using namespace GFeatureIds;
 
@@ -964,8 +965,10 @@ int GDriverInstance::IsPhySettingCurrent(MPersistentObject* options) {
                              ? factory->GetPrinterDataString(this, RWWString(u"LastUpdateType"), RWWString(u"FAILED"))
                              : RWWString(u"FAILED");
   int16_t bundle = 0;
-  if ((last == u"Admin" || last == u"Auto") && GSettingQuery::ShortAt(options, kBundles, &bundle) && bundle != 14113 &&
-      bundle != 14119) {
+  // The bundles an automatic and an administrator's update record, named
+  // by their strings.
+  if ((last == u"Admin" || last == u"Auto") && GSettingQuery::ShortAt(options, kBundles, &bundle) &&
+      bundle != StringIds::kAutomaticUpdate && bundle != StringIds::kUpdateKindAdmin) {
     result = 0;
   }
   static constexpr int32_t kNumbers[] = {kDriverWorkSpace,

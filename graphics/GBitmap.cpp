@@ -31,6 +31,9 @@ GBitmap::GBitmap() = default;
 
 GBitmap::GBitmap(const GBitmapDescription& description) : body_(new GBitmapImp(description)) {}
 
+GBitmap::GBitmap(const GBitmapDescription& description, std::shared_ptr<GBitmapRowSource> source)
+    : body_(new GBitmapImp(description, std::move(source))) {}
+
 GBitmap::GBitmap(const GBitmap& other) : MPersistentObject(other), body_(other.body_) {}
 
 GBitmap& GBitmap::Assign(const GBitmap& other) {

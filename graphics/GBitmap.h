@@ -22,6 +22,9 @@ class GBitmap : public MPersistentObject {
   GBitmap();
   // A new body made from the description (see GBitmapImp).
   explicit GBitmap(const GBitmapDescription& description);
+  // A new streamed body of the description's layout whose rows come from
+  // source (see GBitmapImp).
+  GBitmap(const GBitmapDescription& description, std::shared_ptr<GBitmapRowSource> source);
   // Both share the other's body.
   GBitmap(const GBitmap& other);
   GBitmap& operator=(const GBitmap& other) { return Assign(other); }

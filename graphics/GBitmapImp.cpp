@@ -1,6 +1,7 @@
 #include "graphics/GBitmapImp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -65,7 +66,12 @@ uint8_t* ReadPixelBytes(uint32_t length, ReadPiece readPiece) {
   return block;
 }
 
+std::atomic<int32_t> g_mostBandRows{0};
+std::atomic<int32_t> g_wholeDecodes{0};
+
 }  // namespace
+
+GBitmapRowSource::~GBitmapRowSource() = default;
 
 GBitmapImp::GBitmapImp()
     : ownsData_(1),
@@ -117,6 +123,23 @@ GBitmapImp::GBitmapImp(const GBitmapDescription& d)
   if (compression_ == 1 || compression_ == 2) DecodeRunLength();
 }
 
+GBitmapImp::GBitmapImp(const GBitmapDescription& description, std::shared_ptr<GBitmapRowSource> source)
+    : GBitmapImp([&description] {
+        GBitmapDescription layout = description;
+        layout.ownsData = 1;
+        layout.data = nullptr;
+        layout.dataLength = 0;
+        return layout;
+      }()) {
+  if (source == nullptr || planes_ != 1 || bottomUp_ != 0 || segmentStep_ != 0 || description.compression != 0 ||
+      !IsReadable())
+    return;
+  const uint64_t length = static_cast<uint64_t>(stride_) * static_cast<uint64_t>(GetHeight());
+  if (length == 0 || length > kMaxDecodedBytes) return;
+  dataLength_ = static_cast<uint32_t>(length);
+  source_ = std::move(source);
+}
+
 GBitmapImp::GBitmapImp(const GBitmapImp& other) : MPersistentObject(other), data_(nullptr) { CopyFrom(other); }
 
 GBitmapImp& GBitmapImp::Assign(const GBitmapImp& other) {
@@ -133,6 +156,8 @@ GBitmapImp& GBitmapImp::Assign(const GBitmapImp& other) {
 GBitmapImp::~GBitmapImp() { FreeData(); }
 
 void GBitmapImp::CopyFrom(const GBitmapImp& other) {
+  // A copy holds pixels of its own: a streamed body decodes them first.
+  const_cast<GBitmapImp&>(other).HoldWhole();
   data_ = nullptr;
   dataLength_ = 0;
   ownsData_ = 1;
@@ -167,6 +192,70 @@ void GBitmapImp::FreeData() {
   if (ownsData_ != 0) delete[] data_;
   data_ = nullptr;
   dataLength_ = 0;
+  source_.reset();
+  band_ = GBitmapRowSource::Band();
+  delivered_ = 0;
+  ended_ = false;
+}
+
+const uint8_t* GBitmapImp::GetData() const {
+  const_cast<GBitmapImp*>(this)->HoldWhole();
+  return data_;
+}
+
+uint8_t* GBitmapImp::GetData() {
+  HoldWhole();
+  return data_;
+}
+
+bool GBitmapImp::HoldWhole() {
+  if (source_ == nullptr) return true;
+  auto* whole = new (std::nothrow) uint8_t[dataLength_]();
+  if (whole == nullptr) return false;
+  source_->Restart();
+  for (GBitmapRowSource::Band band = source_->NextBand(); band.count > 0; band = source_->NextBand()) {
+    for (int32_t i = 0; i < band.count; ++i) {
+      const uint64_t at = static_cast<uint64_t>(band.first + i) * stride_;
+      if (band.first + i < 0 || at + packedRowBytes_ > dataLength_) continue;
+      std::memcpy(whole + at, band.rows + static_cast<uint64_t>(i) * band.pitch, packedRowBytes_);
+    }
+  }
+  const uint32_t length = dataLength_;
+  FreeData();
+  data_ = whole;
+  dataLength_ = length;
+  ownsData_ = 1;
+  g_wholeDecodes.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+GBitmapImp::StreamCounts GBitmapImp::GetStreamCounts() {
+  return {g_mostBandRows.load(std::memory_order_relaxed), g_wholeDecodes.load(std::memory_order_relaxed)};
+}
+
+const uint8_t* GBitmapImp::StreamedRow(int32_t stored) const {
+  auto within = [&] { return band_.count > 0 && stored >= band_.first && stored - band_.first < band_.count; };
+  if (within()) return band_.rows + static_cast<uint64_t>(stored - band_.first) * band_.pitch;
+  if (stored < (band_.count > 0 ? band_.first : delivered_)) {
+    // Above the band: the decoding starts again from the top.
+    source_->Restart();
+    band_ = GBitmapRowSource::Band();
+    delivered_ = 0;
+    ended_ = false;
+  }
+  while (!ended_ && stored >= delivered_) {
+    band_ = source_->NextBand();
+    if (band_.count <= 0 || band_.first != delivered_) {
+      band_ = GBitmapRowSource::Band();
+      ended_ = true;
+      break;
+    }
+    delivered_ = band_.first + band_.count;
+    int32_t most = g_mostBandRows.load(std::memory_order_relaxed);
+    while (band_.count > most && !g_mostBandRows.compare_exchange_weak(most, band_.count)) {
+    }
+  }
+  return within() ? band_.rows + static_cast<uint64_t>(stored - band_.first) * band_.pitch : nullptr;
 }
 
 QV_PERSISTENT_KIND_DEFINE(GBitmapImp, MPersistentObject, GBitmapImpClassId)
@@ -196,6 +285,9 @@ int GBitmapImp::Matches(const MPersistentObject* other) const {
   const GPaletteTable* theirs = body->GetPalette();
   if (mine != nullptr && theirs != nullptr && !mine->Matches(theirs)) return 0;
   if (dataLength_ == 0) return 1;
+  // Pixels are compared as held: a streamed body decodes them first.
+  const_cast<GBitmapImp*>(this)->HoldWhole();
+  const_cast<GBitmapImp*>(body)->HoldWhole();
   if (data_ == nullptr || body->data_ == nullptr) return data_ == body->data_;
   return std::memcmp(data_, body->data_, dataLength_) == 0;
 }
@@ -276,7 +368,8 @@ uint32_t GBitmapImp::GetDecodedSize() {
 }
 
 int GBitmapImp::MakeDataOwned() {
-  if (ownsData_ != 0) return 1;
+  // A streamed body's rows are its source's, which it owns.
+  if (ownsData_ != 0 || source_ != nullptr) return 1;
   if (data_ == nullptr || dataLength_ == 0) {
     data_ = nullptr;
     dataLength_ = 0;
@@ -442,9 +535,14 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
     offset = segment * static_cast<uint16_t>(segmentStep_) * 65536u + inside % 65536u;
   }
   PlaneRow planes[3];
-  for (uint32_t p = 0; p < planes_ && p < 3; ++p) {
-    const uint64_t start = offset + static_cast<uint64_t>(p) * stride_;
-    if (data_ != nullptr && start < dataLength_) planes[p] = {data_ + start, dataLength_ - start};
+  if (source_ != nullptr) {
+    // One plane, unsegmented: the row as the band holds it.
+    if (const uint8_t* bytes = StreamedRow(stored)) planes[0] = {bytes, packedRowBytes_};
+  } else {
+    for (uint32_t p = 0; p < planes_ && p < 3; ++p) {
+      const uint64_t start = offset + static_cast<uint64_t>(p) * stride_;
+      if (data_ != nullptr && start < dataLength_) planes[p] = {data_ + start, dataLength_ - start};
+    }
   }
   const PlaneRow& src = planes[0];
   const bool swap = (componentOrder_ == 1) != (mode == kBitmapRowSwapped);
@@ -505,6 +603,30 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
 
   if (bitsPerPixel_ == 8 && planes_ == 1) {
     for (uint32_t j = 0; j < n; ++j) buffer[j] = src.At(column(j));
+    return written;
+  }
+
+  if (bitsPerPixel_ == 24 && !mirror && src.bytes != nullptr && static_cast<uint64_t>(x1) * 3 <= src.available) {
+    // Whole pixels at hand, the common case: no per-byte bounds.
+    const uint8_t* in = src.bytes + static_cast<uint64_t>(x0) * 3;
+    if (gray) {
+      const uint32_t r = componentOrder_ == 1 ? 0 : 2;
+      const uint32_t b = 2 - r;
+      if (grayFunction_ == nullptr || grayFunction_ == &LuminanceGray) {
+        for (uint32_t j = 0; j < n; ++j, in += 3)
+          buffer[j] = LuminanceByte(in[r], in[1], in[b]);
+      } else {
+        for (uint32_t j = 0; j < n; ++j, in += 3) buffer[j] = Gray(in[r], in[1], in[b]);
+      }
+    } else if (!swap) {
+      std::memcpy(buffer, in, static_cast<size_t>(n) * 3);
+    } else {
+      for (uint32_t j = 0; j < n; ++j, in += 3, buffer += 3) {
+        buffer[0] = in[2];
+        buffer[1] = in[1];
+        buffer[2] = in[0];
+      }
+    }
     return written;
   }
 
@@ -597,6 +719,8 @@ void GBitmapImp::Members(Archive& archive) {
   std::optional<GBitmapImp> local;
   if constexpr (kReading) local.emplace();
   GBitmapImp& body = kReading ? *local : *this;
+  // A streamed body is stored with its pixels: it decodes them first.
+  if constexpr (!kReading) HoldWhole();
   uint32_t length = data_ != nullptr ? dataLength_ : 0;
   archive(body.ownsData_, length, body.bounds_.left, body.bounds_.top, body.bounds_.right, body.bounds_.bottom,
           body.bitsPerPixel_, body.planes_, body.componentOrder_, body.compression_, body.bottomUp_,

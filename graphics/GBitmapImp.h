@@ -6,6 +6,13 @@
 // 16- and 32-bit pixels unpacked through their masks, 24-bit colour turned
 // into gray, rows flipped right to left.
 //
+// A streamed body holds no pixels: it reads its rows from a row source
+// (GBitmapRowSource) a band at a time, top to bottom, as the raster
+// pipeline asks for them, and keeps only the band it reads; a row above the
+// band starts the source again. What needs the whole pixels (GetData,
+// comparing, copying and storing the body) has the body decode them all
+// once and hold them from then on.
+//
 // Pixel data comes from applications and spool files. Every row read is
 // bounded by the data the body holds (bytes beyond it read as 0), a span
 // outside the image or a layout no bitmap can have reads nothing, and the
@@ -14,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "graphics/GBitmapRowSource.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
@@ -68,6 +77,11 @@ class GBitmapImp : public MPersistentObject {
   // 1 needs 4 bits, 2 needs 8 bits, one plane), or whose decoded image
   // would be larger than kMaxDecodedBytes, leaves the body without data.
   explicit GBitmapImp(const GBitmapDescription& description);
+  // A streamed body of the description's layout (its data and length are
+  // not read): rows of packed bytes, top-down, one plane, neither
+  // segmented nor compressed; any other layout leaves the body without
+  // data. Its rows come from source.
+  GBitmapImp(const GBitmapDescription& description, std::shared_ptr<GBitmapRowSource> source);
   // A copy of every field, with its own copy of the data and the palette.
   GBitmapImp(const GBitmapImp& other);
   GBitmapImp& operator=(const GBitmapImp& other) { return Assign(other); }
@@ -107,9 +121,26 @@ class GBitmapImp : public MPersistentObject {
   const GRect& GetBounds() const { return bounds_; }
   int32_t GetWidth() const { return bounds_.Width() > 0 ? bounds_.Width() : 0; }
   int32_t GetHeight() const { return bounds_.Height() > 0 ? bounds_.Height() : 0; }
+  // The bytes of the pixels, those a streamed body would hold too.
   uint32_t GetDataLength() const { return dataLength_; }
-  const uint8_t* GetData() const { return data_; }
-  uint8_t* GetData() { return data_; }
+  // The pixels; a streamed body decodes and holds them first (null when
+  // they cannot be had).
+  const uint8_t* GetData() const;
+  uint8_t* GetData();
+  // Whether the rows come from a row source, a band at a time.
+  bool IsStreamed() const { return source_ != nullptr; }
+  // Decodes a streamed body's rows into pixels the body holds, and lets the
+  // source go; rows the source does not deliver stay 0. False when the
+  // pixels cannot be allocated (the body stays streamed).
+  bool HoldWhole();
+
+  // What streamed bodies did in this process: the most rows one held at
+  // once, and how many decoded their whole image to hold it.
+  struct StreamCounts {
+    int32_t mostBandRows = 0;
+    int32_t wholeDecodes = 0;
+  };
+  static StreamCounts GetStreamCounts();
   int32_t OwnsData() const { return ownsData_; }
   uint8_t GetBitsPerPixel() const { return bitsPerPixel_; }
   uint8_t GetPlanes() const { return planes_; }
@@ -149,6 +180,10 @@ class GBitmapImp : public MPersistentObject {
   };
 
   void SetDerivedFields();
+  // The bytes of stored row stored of a streamed body, read from the band,
+  // which moves down (or starts again from the top) to hold it; null for a
+  // row the source does not deliver.
+  const uint8_t* StreamedRow(int32_t stored) const;
   void DecodeRunLength();
   void FreeData();
   void CopyFrom(const GBitmapImp& other);
@@ -179,6 +214,13 @@ class GBitmapImp : public MPersistentObject {
   uint32_t decodedSize_;
   int32_t decodedSizeValid_;
   GGrayFunction grayFunction_;
+
+  std::shared_ptr<GBitmapRowSource> source_;
+  // The band a streamed body reads, and the first row the source has not
+  // delivered yet; ended once the source delivered its last band.
+  mutable GBitmapRowSource::Band band_;
+  mutable int32_t delivered_ = 0;
+  mutable bool ended_ = false;
 };
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, GBitmapImp*& out);

@@ -40,7 +40,7 @@ int TableGray(uint8_t red, uint8_t green, uint8_t blue) {
 
 uint8_t GrayByte(GGrayFunction function, uint8_t red, uint8_t green, uint8_t blue) {
   if (function == nullptr || function == &LuminanceGray)
-    return static_cast<uint8_t>((30u * red + 59u * green + 11u * blue) / 100);
+    return LuminanceByte(red, green, blue);
   return static_cast<uint8_t>(function(red, green, blue) & 0xFF);
 }
 

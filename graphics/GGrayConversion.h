@@ -33,6 +33,10 @@ int TableGray(uint8_t red, uint8_t green, uint8_t blue);
 // 100; for any other function the low byte of its result (LuminanceGray's
 // gray x 257 and the others' 0..255 alike).
 uint8_t GrayByte(GGrayFunction function, uint8_t red, uint8_t green, uint8_t blue);
+// GrayByte's gray under LuminanceGray, for readers that convert whole rows.
+inline uint8_t LuminanceByte(uint8_t red, uint8_t green, uint8_t blue) {
+  return static_cast<uint8_t>((30u * red + 59u * green + 11u * blue) / 100);
+}
 
 // The byte counts of the two descriptors.
 constexpr uint32_t kGrayWeightsSize = 4;

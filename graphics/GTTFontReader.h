@@ -2,7 +2,7 @@
 // of the print path: tables by tag (kept in a table cache), glyph outlines
 // through "loca" and "glyf" (kept in a glyph cache), composite glyphs walked
 // down to their components, character codes mapped to glyphs through
-// "cmap" (formats 2 and 4), horizontal and vertical metrics, and vertical
+// "cmap" (formats 0, 2 and 4), horizontal and vertical metrics, and vertical
 // glyph forms through "mort" or a "GSUB" "vert" substitution.
 //
 // The reader is abstract: a concrete reader supplies the raw operations
@@ -139,7 +139,10 @@ class GTTFontReader : public MPersistentObject {
   virtual uint32_t GetGlyphData(uint32_t source, int32_t cacheFlag, uint16_t glyph, std::unique_ptr<GByteBuffer>& out);
   // The glyph's offset in "glyf"; 0 when it cannot be read.
   virtual uint32_t GetGlyphOffset(uint32_t source, uint16_t glyph);
-  // Picks the platform-3 subtable for the encoding id; 1 when found.
+  // Picks the subtable for the encoding id: the platform-3 subtable the
+  // encoding prefers, else the first platform-3 one, else the Macintosh
+  // Roman one (platform 1, encoding 0); 1 when found. Every download of a
+  // face, in every language, maps its codes through this choice.
   virtual int SelectCmapSubtable(const uint8_t* cmap, uint32_t length, int32_t encodingId, GCmapSelection& out);
 
   // ---- Non-virtual operations ----
@@ -250,10 +253,47 @@ bool GTTReadU32(const uint8_t* data, uint32_t length, uint64_t offset, uint32_t&
 // lie wholly inside the file.
 bool GTTFindSfntTable(const uint8_t* file, uint32_t size, uint32_t tag, uint32_t& offset, uint32_t& length);
 
-// The format 4 and format 2 look-ups of a "cmap" subtable at offset; 0 when
-// the code is not mapped or the subtable is damaged.
+// The format 4, format 2 and format 0 look-ups of a "cmap" subtable at
+// offset; 0 when the code is not mapped or the subtable is damaged.
 uint16_t GTTCmapFormat4Lookup(const uint8_t* cmap, uint32_t length, uint32_t offset, uint16_t code);
 uint16_t GTTCmapFormat2Lookup(const uint8_t* cmap, uint32_t length, uint32_t offset, uint16_t code);
+uint16_t GTTCmapFormat0Lookup(const uint8_t* cmap, uint32_t length, uint32_t offset, uint16_t code);
+
+// The character codes of one encoding mapped to a face's glyphs: the
+// "cmap" subtable is chosen once (GTTFontReader::SelectCmapSubtable) and
+// every code is adjusted to it and looked up there. The reader's
+// GetGlyphIndex maps one code this way, which the PCL 5e and PCL XL
+// downloads use; a PostScript Type 42 sub-font maps its 256 codes through
+// one map. So a face gives the same glyph for the same text in every
+// language. The tables are the reader's cached ones (or copies), fetched
+// when the map is made; the map lives no longer than the reader's lock.
+class GTTCharacterMap {
+ public:
+  GTTCharacterMap(GTTFontReader* reader, uint32_t source, int32_t encodingId);
+
+  // Whether the face has a subtable to map the encoding's codes through.
+  bool HasSubtable() const { return selection_.found != 0; }
+  const GCmapSelection& Selection() const { return selection_; }
+  // The glyph of the code (no vertical form); 0 when the face has none.
+  // asGlyphIndex, when given, tells whether glyph-index text (encoding id
+  // 1) gave the code back as it is.
+  uint16_t GlyphOf(uint16_t code, bool* asGlyphIndex = nullptr) const;
+
+ private:
+  int32_t encodingId_;
+  // Glyph-index text (encoding id 1): whether "maxp" gave the glyph count.
+  bool counted_ = false;
+  uint16_t glyphCount_ = 0;
+  std::unique_ptr<GByteBuffer> cmap_;
+  GCmapSelection selection_;
+  // From "OS/2": usFirstCharIndex masked with 0xF000 and usLastCharIndex
+  // (0 and 0xFFFF without it).
+  uint16_t high_ = 0;
+  uint16_t lastChar_ = 0xFFFF;
+  // A symbol subtable keeps codes that a system of major version 4 or
+  // lower keeps.
+  bool keepSymbolCodes_ = false;
+};
 // The vertical forms: the glyph itself when the table gives none.
 uint16_t GTTMortVerticalForm(const uint8_t* mort, uint32_t length, uint16_t glyph);
 uint16_t GTTGsubVerticalForm(const uint8_t* gsub, uint32_t length, uint16_t glyph);

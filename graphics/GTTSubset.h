@@ -111,6 +111,9 @@ class GTTSubset {
   // ---- Glyphs ----
   // The glyph of a character code in the encoding; 0 when it has none.
   uint16_t GlyphOf(uint16_t code, int32_t encoding) const;
+  // The face's codes of the encoding mapped to glyphs, the subtable chosen
+  // once for many codes; GlyphOf gives the same glyph code by code.
+  GTTCharacterMap CharacterMap(int32_t encoding) const { return GTTCharacterMap(reader_, source_, encoding); }
   // The glyph's outline bytes: empty for a glyph without outline, one the
   // font cannot give whole, or one longer than limit bytes.
   std::vector<uint8_t> Outline(uint16_t glyph, uint32_t limit = UINT32_MAX) const;

@@ -175,6 +175,13 @@ uint16_t GTTCmapFormat2Lookup(const uint8_t* cmap, uint32_t length, uint32_t off
   return static_cast<uint16_t>(glyph + idDelta);
 }
 
+uint16_t GTTCmapFormat0Lookup(const uint8_t* cmap, uint32_t length, uint32_t offset, uint16_t code) {
+  // Past the format, length and language words, one glyph byte a code.
+  const uint64_t at = uint64_t{offset} + 6 + code;
+  if (code > 0xFF || cmap == nullptr || at >= length) return 0;
+  return cmap[at];
+}
+
 uint16_t GTTMortVerticalForm(const uint8_t* mort, uint32_t length, uint16_t glyph) {
   static constexpr struct {
     uint32_t offset;
@@ -581,6 +588,8 @@ int GTTFontReader::SelectCmapSubtable(const uint8_t* cmap, uint32_t length, int3
       if (preference.encodings[i] == encoding) return i;
     return preference.count;
   };
+  // The Macintosh Roman subtable serves a face without any of platform 3.
+  GCmapSelection roman;
   for (uint32_t i = 0; i < tables; ++i) {
     const uint64_t record = 4 + 8u * i;
     uint16_t platform = 0, encoding = 0, format = 0;
@@ -589,6 +598,13 @@ int GTTFontReader::SelectCmapSubtable(const uint8_t* cmap, uint32_t length, int3
     if (!GTTReadU16(cmap, length, record, platform) || !GTTReadU16(cmap, length, record + 2, encoding) ||
         !GTTReadU32(cmap, length, record + 4, offset))
       break;
+    if (platform == 1 && encoding == 0 && roman.found == 0 && GTTReadU16(cmap, length, offset, format)) {
+      roman.found = 1;
+      roman.format = format;
+      roman.offset = offset;
+      roman.platform = platform;
+      roman.encoding = encoding;
+    }
     if (platform != 3) continue;
     if (!GTTReadU16(cmap, length, offset, format)) continue;
     if (out.found == 0 || rank(encoding) < rank(out.encoding)) {
@@ -600,60 +616,97 @@ int GTTFontReader::SelectCmapSubtable(const uint8_t* cmap, uint32_t length, int3
       if (rank(encoding) == 0) break;
     }
   }
+  if (out.found == 0) out = roman;
   return out.found;
 }
 
 uint16_t GTTFontReader::GetGlyphIndex(uint32_t source, int32_t vertical, uint16_t code, int32_t encodingId) {
+  bool asGlyphIndex = false;
+  uint16_t glyph = GTTCharacterMap(this, source, encodingId).GlyphOf(code, &asGlyphIndex);
+  if (vertical != 0 && !asGlyphIndex) glyph = VerticalForm(source, glyph);
+  return glyph;
+}
+
+// ---- The character map ----
+
+GTTCharacterMap::GTTCharacterMap(GTTFontReader* reader, uint32_t source, int32_t encodingId)
+    : encodingId_(reader != nullptr ? encodingId : 0) {
+  if (reader == nullptr) return;
   if (encodingId == 1) {
+    // Glyph-index text: codes below the glyph count are glyphs already.
     std::unique_ptr<GByteBuffer> maxp;
-    uint16_t count = 0;
-    if (GetTable(source, kMaxp, 1, maxp) == 0 || !GTTReadU16(maxp->GetData(), maxp->GetLength(), 4, count))
-      return code;
-    if (code < count) return code;
+    counted_ = reader->GetTable(source, GTTTable::kMaxp, 1, maxp) != 0 &&
+               GTTReadU16(maxp->GetData(), maxp->GetLength(), 4, glyphCount_);
   }
-  std::unique_ptr<GByteBuffer> os2, cmap;
-  if (GetTable(source, kOS2, 1, os2) == 0 || GetTable(source, kCmap, 1, cmap) == 0) return 0;
-  GCmapSelection selection;
-  if (!SelectCmapSubtable(cmap->GetData(), cmap->GetLength(), encodingId, selection)) return 0;
-  uint16_t firstChar = 0, lastChar = 0;
-  if (!GTTReadU16(os2->GetData(), os2->GetLength(), 64, firstChar) ||
-      !GTTReadU16(os2->GetData(), os2->GetLength(), 66, lastChar))
-    return 0;
-  const uint16_t high = firstChar & 0xF000;
+  if (reader->GetTable(source, GTTTable::kCmap, 1, cmap_) == 0 ||
+      !reader->SelectCmapSubtable(cmap_->GetData(), cmap_->GetLength(), encodingId, selection_)) {
+    selection_ = GCmapSelection();
+    return;
+  }
+  // The face's character range tells how codes meet the subtable. A face
+  // without "OS/2" (or with one too short to hold the range) has its codes
+  // mapped all the same, as one whose range is unknown: first 0, last
+  // 0xFFFF.
+  std::unique_ptr<GByteBuffer> os2;
+  uint16_t firstChar = 0;
+  uint16_t lastChar = 0;
+  if (reader->GetTable(source, GTTTable::kOS2, 1, os2) != 0 &&
+      GTTReadU16(os2->GetData(), os2->GetLength(), 64, firstChar) &&
+      GTTReadU16(os2->GetData(), os2->GetLength(), 66, lastChar)) {
+    lastChar_ = lastChar;
+  } else {
+    firstChar = 0;
+    lastChar_ = 0xFFFF;
+  }
+  high_ = firstChar & 0xF000;
+  if (selection_.platform == 3 && selection_.encoding == 0 && high_ == 0 && encodingId == 3) {
+    int major = 0;
+    if (GOSFactory* factory = GOSFactory::GetInstance())
+      major = static_cast<int>(factory->GetOSVersion().GetVersion() >> 16);
+    keepSymbolCodes_ = major <= 4;
+  }
+}
+
+uint16_t GTTCharacterMap::GlyphOf(uint16_t code, bool* asGlyphIndex) const {
+  if (asGlyphIndex != nullptr) *asGlyphIndex = false;
+  if (encodingId_ == 1 && (!counted_ || code < glyphCount_)) {
+    if (asGlyphIndex != nullptr) *asGlyphIndex = true;
+    return code;
+  }
+  if (selection_.found == 0) return 0;
   GCodePageConverter* converter = GetCodePageConverter();
   auto toUnicode = [&](uint16_t c) {
-    return converter != nullptr ? static_cast<uint16_t>(converter->ToUnicode(c, encodingId)) : c;
+    return converter != nullptr ? static_cast<uint16_t>(converter->ToUnicode(c, encodingId_)) : c;
   };
-  if (selection.encoding == 0) {
-    if (high != 0) {
-      if (code < 0x100) code |= high;
-    } else {
-      int major = 0;
-      if (GOSFactory* factory = GOSFactory::GetInstance())
-        major = static_cast<int>(factory->GetOSVersion().GetVersion() >> 16);
-      const bool keep = lastChar < 0x100 || encodingId == 16 || (encodingId == 3 && major <= 4);
-      if (!keep) code = toUnicode(code);
+  if (selection_.platform != 3) {
+    // The Macintosh Roman subtable: the code as it is.
+  } else if (selection_.encoding == 0) {
+    if (high_ != 0) {
+      if (code < 0x100) code |= high_;
+    } else if (!(lastChar_ < 0x100 || encodingId_ == 16 || keepSymbolCodes_)) {
+      code = toUnicode(code);
     }
-  } else if (selection.encoding == 1) {
-    if (encodingId != 16 && encodingId != 3) {
-      if (high == 0xF000) {
+  } else if (selection_.encoding == 1) {
+    if (encodingId_ != 16 && encodingId_ != 3) {
+      if (high_ == 0xF000) {
         if (code < 0x100) code |= 0xF000;
       } else {
         code = toUnicode(code);
       }
     }
-  } else if (encodingId == 16) {
-    const int32_t target = EncodingIdForSubtable(selection.encoding);
+  } else if (encodingId_ == 16) {
+    const int32_t target = EncodingIdForSubtable(selection_.encoding);
     if (target == 0) return 0;
     if (converter != nullptr) code = static_cast<uint16_t>(converter->FromUnicode(code, target));
   }
-  uint16_t glyph = 0;
-  if (selection.format == 4)
-    glyph = GTTCmapFormat4Lookup(cmap->GetData(), cmap->GetLength(), selection.offset, code);
-  else if (selection.format == 2)
-    glyph = GTTCmapFormat2Lookup(cmap->GetData(), cmap->GetLength(), selection.offset, code);
-  if (vertical != 0) glyph = VerticalForm(source, glyph);
-  return glyph;
+  const uint8_t* cmap = cmap_->GetData();
+  const uint32_t length = cmap_->GetLength();
+  switch (selection_.format) {
+    case 4: return GTTCmapFormat4Lookup(cmap, length, selection_.offset, code);
+    case 2: return GTTCmapFormat2Lookup(cmap, length, selection_.offset, code);
+    case 0: return GTTCmapFormat0Lookup(cmap, length, selection_.offset, code);
+    default: return 0;
+  }
 }
 
 uint16_t GTTFontReader::VerticalForm(uint32_t source, uint16_t glyph) {

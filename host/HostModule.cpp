@@ -7,9 +7,11 @@
 
 #include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
+#include "resources/CursorIds.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "w32host/Administration.h"
 #include "w32host/Pictures.h"
@@ -17,12 +19,12 @@
 
 namespace {
 constexpr const char16_t* kResourceModuleName = u"QVRS4700.DLL";
-constexpr UINT kHandCursor = 11270;
 
 // The string ids the sample model's tray and bin mappings name.
 std::map<UINT, std::u16string> FamilyStrings() {
-  return {{1301, u"Tray 1"},   {1302, u"Tray 2"},   {1303, u"Tray 3"},
-          {1305, u"Envelope Feeder"}, {1401, u"Top Bin"}, {1402, u"Rear Bin"}};
+  using namespace StringIds;
+  return {{kTray1Name, u"Tray 1"},           {kTray2Name, u"Tray 2"},   {kTray3Name, u"Tray 3"},
+          {kEnvelopeFeederName, u"Envelope Feeder"}, {kTopBinName, u"Top Bin"}, {kRearBinName, u"Rear Bin"}};
 }
 }  // namespace
 
@@ -31,7 +33,7 @@ void HostModule::AddPictures(const std::u16string& library) {
   // trays and bins.
   size_t bitmaps = 0;
   const IMAGE_RESOURCE_BITMAP* pictures = PrinterPictureEntries(&bitmaps);
-  w32host::AddResourceBitmaps(library, pictures, bitmaps, {kHandCursor});
+  w32host::AddResourceBitmaps(library, pictures, bitmaps, {CursorIds::kHand});
   // The binding pictures of the page preview.
   const IMAGE_RESOURCE_BITMAP* bindings = PreviewPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, bindings, bitmaps, {});

@@ -29,6 +29,7 @@
 #include "graphics/GTextStringGraphic.h"
 #include "host/HostFaces.h"
 #include "host/PngFile.h"
+#include "host/PngRows.h"
 #include "host/Text.h"
 #include "model/GCountedPtr.h"
 #include "model/GGraphicBundle.h"
@@ -228,6 +229,7 @@ class Reader {
   bool ReadLine(std::string_view line, size_t number, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string why;
+    line_ = number;
     if (line.size() <= kMostLineBytes && Line(line, why)) return true;
     if (stopped_) {
       error.clear();
@@ -737,14 +739,12 @@ class Reader {
       return false;
     }
     if (path[0] != '/' && !options_.baseDirectory.empty()) path = options_.baseDirectory + "/" + path;
-    GBitmap bitmap;
     if (Checking() && counted_.count(path) != 0) return true;
     auto known = images_.find(path);
-    if (known != images_.end()) {
-      bitmap = known->second;
-    } else {
-      // A checking reader reads the header; the pixels are decoded when
-      // the page is printed, straight into the bitmap's own bytes.
+    if (known == images_.end()) {
+      // A checking reader reads the header. The pixels are decoded when
+      // the page is printed: as the rows are read, a band at a time, or
+      // (a PNG of another form) whole, straight into the bitmap's bytes.
       const std::string tooMuch =
           "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
       // The budget counts each file once, however often it is decoded.
@@ -769,26 +769,42 @@ class Reader {
         }
         return true;
       }
-      std::unique_ptr<uint8_t[]> rows;
+      PageImage image;
       int32_t width = 0, height = 0;
-      bool overBudget = false;
-      const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
-        if (!withinBudget(w, h)) {
-          overBudget = true;
-          return nullptr;
-        }
-        width = w;
-        height = h;
-        rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
-        return rows.get();
-      };
-      if (!ReadPngInto(path, room, &reason)) {
-        why = overBudget ? tooMuch : "image: " + reason;
+      const PngRowSource::Opened opened = PngRowSource::Open(path, image.rows, width, height, &reason);
+      if (opened == PngRowSource::Opened::kFailed) {
+        why = "image: " + reason;
         return false;
       }
-      bitmap = TakenRgbBitmap(width, height, rows.release());
-      images_.emplace(path, bitmap);
+      if (opened == PngRowSource::Opened::kStreamed) {
+        if (!withinBudget(width, height)) {
+          why = tooMuch;
+          return false;
+        }
+        image.bitmap = PngRowSource::Bitmap(image.rows);
+      } else {
+        std::unique_ptr<uint8_t[]> rows;
+        bool overBudget = false;
+        const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
+          if (!withinBudget(w, h)) {
+            overBudget = true;
+            return nullptr;
+          }
+          width = w;
+          height = h;
+          rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
+          return rows.get();
+        };
+        if (!ReadPngInto(path, room, &reason)) {
+          why = overBudget ? tooMuch : "image: " + reason;
+          return false;
+        }
+        image.bitmap = TakenRgbBitmap(width, height, rows.release());
+      }
+      known = images_.emplace(path, std::move(image)).first;
     }
+    const GBitmap bitmap = known->second.bitmap;
+    if (known->second.rows != nullptr) CurrentPage().streamed.push_back({known->second.rows, line_});
     drawnOnPage_.insert(path);
     GRect bounds;
     bitmap.GetBounds(bounds);
@@ -827,9 +843,15 @@ class Reader {
   size_t pageCount_ = 0;
   bool stopped_ = false;
   DrawingState state_;
-  // The decoded images at hand: those of the page being read and of the
-  // page before it (an image drawn on every page is decoded once).
-  std::map<std::string, GBitmap> images_;
+  // The images at hand: those of the page being read and of the page
+  // before it (an image drawn on every page is read once; a streamed one
+  // is decoded again as each page reads its rows), each with the source of
+  // its rows when they are streamed.
+  struct PageImage {
+    GBitmap bitmap;
+    std::shared_ptr<PngRowSource> rows;
+  };
+  std::map<std::string, PageImage> images_;
   std::set<std::string> drawnOnPage_;
   // The image files whose decoded size the budget holds.
   std::set<std::string> counted_;
@@ -838,6 +860,7 @@ class Reader {
   std::map<std::pair<std::string, double>, GCountedRef> faces_;
   uint64_t imageBytes_ = 0;
   size_t calls_ = 0;
+  size_t line_ = 0;  // the line being read
 };
 
 // The reader's calls, in the order the help lists them.

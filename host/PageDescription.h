@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/GCountedPtr.h"
+
+class PngRowSource;
 
 namespace qvhost {
 
@@ -62,6 +65,13 @@ struct PageText {
   std::string utf8;
 };
 
+// An image of a page whose rows are decoded as the page is printed (see
+// host/PngRows.h): damage in its pixels is found only then.
+struct StreamedImage {
+  std::shared_ptr<PngRowSource> rows;
+  size_t line = 0;  // the line of the page file that drew it
+};
+
 struct DescribedPage {
   // Paper name as the page file gives it ("Letter", "A4"); empty: the job's.
   std::string paper;
@@ -72,6 +82,8 @@ struct DescribedPage {
   // The page's graphics in drawing order, each a GGraphic held by a handle.
   std::vector<GCountedPtr> graphics;
   std::vector<PageText> texts;
+  // The page's streamed images, once for every line that draws one.
+  std::vector<StreamedImage> streamed;
 };
 
 // Takes each page of a page file once its last line is read; the page is

@@ -1,6 +1,7 @@
 #include "host/PrintCommand.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,12 +12,14 @@
 
 #include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
+#include "graphics/GBitmapImp.h"
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
 #include "printpath/GWatermarkText.h"
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
+#include "host/PngRows.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
@@ -801,9 +804,26 @@ PrintStatus Print(const PrintRequest& request) {
     for (const DescribedPage& page : sample)
       if (!run.Page(page)) break;
   } else {
-    read = StreamPageDescriptionFile(request.pageFile, options, [&run](DescribedPage& page) { return run.Page(page); },
-                                     why) ||
-           run.status() != 0;
+    // The rows of a page's streamed images are decoded as the page goes
+    // out: damage found in them (or in what the page left unread) drops
+    // the job, as damage found while the page was read would.
+    std::string damage;
+    const auto print = [&](DescribedPage& page) {
+      if (!run.Page(page)) return false;
+      for (const StreamedImage& image : page.streamed) {
+        std::string reason;
+        if (!image.rows->Verify(&reason)) {
+          damage = request.pageFile + ": line " + std::to_string(image.line) + ": image: " + reason;
+          return false;
+        }
+      }
+      return true;
+    };
+    read = StreamPageDescriptionFile(request.pageFile, options, print, why) || run.status() != 0;
+    if (!damage.empty()) {
+      read = false;
+      why = damage;
+    }
   }
   const int16_t status = run.End();
   if (!read) {
@@ -828,6 +848,13 @@ PrintStatus Print(const PrintRequest& request) {
   for (size_t i = 0; i < notices.size(); ++i)
     if (!notices[i].empty()) report << "Page " << i + 1 << ": " << notices[i] << "\n";
   report << "Printed " << notices.size() << (notices.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
+  if (std::getenv("QVHOST_IMAGE_ROWS") != nullptr) {
+    // For the tests and the measurements: how many decoded rows the
+    // streamed images held at most, and how many were decoded whole.
+    const GBitmapImp::StreamCounts counts = GBitmapImp::GetStreamCounts();
+    report << "Streamed image rows held at most: " << counts.mostBandRows << "; images decoded whole: "
+           << counts.wholeDecodes << "\n";
+  }
   result.report = report.str();
   return result;
 }

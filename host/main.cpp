@@ -28,6 +28,8 @@
 #include "host/PrintCommand.h"
 #include "host/StateLock.h"
 #include "host/Text.h"
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
 #include "w32host/Administration.h"
 #include "w32host/DialogActions.h"
 #include "w32host/Pictures.h"
@@ -730,8 +732,8 @@ void AddDialogActions(std::vector<w32host::DialogAction>* actions, const std::ve
 // type. The page's check box is put back as it was.
 std::vector<w32host::DialogAction> PaperTabActions(PagePictures* pictures) {
   using Action = w32host::DialogAction;
-  constexpr int kDiffFirstBox = 2022;
-  constexpr int kTabs = 2010;
+  constexpr int kDiffFirstBox = ControlIds::kDiffFirstPageCheck;
+  constexpr int kTabs = ControlIds::kFirstPageTabs;
   auto wasChecked = std::make_shared<bool>(false);
   return {Action::Inspect([wasChecked](HWND page) { *wasChecked = IsDlgButtonChecked(page, kDiffFirstBox) == BST_CHECKED; }),
           Action::SetCheck(kDiffFirstBox, true),
@@ -748,10 +750,10 @@ std::vector<w32host::DialogAction> PaperTabActions(PagePictures* pictures) {
 
 // The quick-set group every document page carries (the Basics page's is
 // used): its combo box, Save and Delete.
-constexpr UINT kBasicsPage = 1000;
-constexpr int kQuickSetList = 1011;
-constexpr int kQuickSetSave = 1012;
-constexpr int kQuickSetDelete = 1014;
+constexpr UINT kBasicsPage = DialogIds::kBasicsPage;
+constexpr int kQuickSetList = ControlIds::kQuickSetsList;
+constexpr int kQuickSetSave = ControlIds::kQuickSetsSaveButton;
+constexpr int kQuickSetDelete = ControlIds::kQuickSetsDeleteButton;
 
 // The items of a combo box of a running page, and the text it shows.
 std::vector<std::u16string> ComboItems(HWND page, int id) {

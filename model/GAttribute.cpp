@@ -44,6 +44,8 @@ int GAttribute::Matches(const MPersistentObject* other) const { return MPersiste
 
 MPersistentIterator* GAttribute::CreateIterator() { return new MPersistentNullIterator; }
 
+GAttribute* GAttribute::AsAttribute() { return this; }
+
 void GAttribute::Merge(GAttribute* other) {
   if (other == nullptr || !DiffersFrom(other)) return;
   MPersistentObject::operator=(*other);

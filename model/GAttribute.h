@@ -36,6 +36,7 @@ class GAttribute : public MPersistentObject {
   int Matches(const MPersistentObject* other) const override;
   // A plain attribute has no children: an iterator that yields nothing.
   MPersistentIterator* CreateIterator() override;
+  GAttribute* AsAttribute() final;
 
   // Takes over another attribute's feature id, serial and changed flag when
   // the two differ; no value of a subclass is copied. Containers merge their

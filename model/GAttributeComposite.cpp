@@ -20,7 +20,7 @@ bool IsContainer(MPersistentObject* object) {
   return object->AsComposite() != nullptr || object->DerivesFrom(GAttributeCompositeClassId);
 }
 
-GAttribute* AsAttribute(MPersistentObject* object) { return dynamic_cast<GAttribute*>(object); }
+GAttribute* ToAttribute(MPersistentObject* object) { return object != nullptr ? object->AsAttribute() : nullptr; }
 
 }  // namespace
 
@@ -41,6 +41,7 @@ GAttributeComposite& GAttributeComposite::operator=(const GAttributeComposite& o
     if (WouldHoldItself(other.children_.Data()[i].Pointee())) return *this;
   }
   GAttribute::operator=(other);
+  NoteSearchedChange();
   children_ = other.children_;
   return *this;
 }
@@ -60,7 +61,7 @@ int GAttributeComposite::Matches(const MPersistentObject* other) const {
 
 GAttribute* GAttributeComposite::ChildAt(size_t index) const {
   if (index >= children_.Count()) return nullptr;
-  return AsAttribute(children_.Data()[index].Pointee());
+  return ToAttribute(children_.Data()[index].Pointee());
 }
 
 long GAttributeComposite::IndexOfChild(const MPersistentObject* object) const {
@@ -81,6 +82,7 @@ void GAttributeComposite::DropHandedOver(MPersistentObject* object) {
 
 bool GAttributeComposite::AppendChild(GAttribute* child) {
   if (child == nullptr || WouldHoldItself(child)) return false;
+  NoteSearchedChange();
   children_.Append(GCountedPtr(child));
   return true;
 }
@@ -88,12 +90,13 @@ bool GAttributeComposite::AppendChild(GAttribute* child) {
 void GAttributeComposite::HoldAt(size_t index, GAttribute* child) {
   // Held before the old child is let go: it may be the old child itself.
   GCountedPtr held(child);
+  NoteSearchedChange();
   if (GCountedPtr* element = children_.At(index)) *element = held;
 }
 
 void GAttributeComposite::AddChild(MPersistentObject* child) {
   if (child == nullptr) return;
-  GAttribute* attribute = AsAttribute(child);
+  GAttribute* attribute = ToAttribute(child);
   if (attribute == nullptr || !attribute->DerivesFrom(GAttributeClassId)) {
     DropHandedOver(child);
     return;
@@ -104,10 +107,11 @@ void GAttributeComposite::AddChild(MPersistentObject* child) {
 void GAttributeComposite::ChildRemovedAt(size_t) {}
 
 GAttribute* GAttributeComposite::TakeAt(size_t index) {
+  NoteSearchedChange();
   GCountedPtr taken = children_.RemoveAt(index);
   ChildRemovedAt(index);
   // The child itself when this container was its only holder, else a copy.
-  return AsAttribute(taken.TakePointee(nullptr));
+  return ToAttribute(taken.TakePointee(nullptr));
 }
 
 void GAttributeComposite::ResetChildren() {
@@ -115,6 +119,7 @@ void GAttributeComposite::ResetChildren() {
   // is destroyed now sees a consistent (empty) container.
   // The fresh array takes the place of the old by a swap: assigning it
   // would copy every place of the new array in.
+  NoteSearchedChange();
   GCountedPtrVector old(kResetCapacity);
   children_.Swap(old);
 }
@@ -125,19 +130,19 @@ GAttribute* GAttributeComposite::RemoveChild(const MPersistentObject* target) {
   if (target == nullptr) return nullptr;
   return MChildSearch::Remove(
       children_, [&](MPersistentObject* c) { return c == target; }, [this](size_t i) { return TakeAt(i); },
-      [&](MPersistentObject* c) { return AsAttribute(c->RemoveChild(target)); });
+      [&](MPersistentObject* c) { return ToAttribute(c->RemoveChild(target)); });
 }
 
 GAttribute* GAttributeComposite::RemoveChildById(const int32_t& id) {
   return MChildSearch::Remove(
       children_, [&](MPersistentObject* c) { return c->FeatureId() == id; }, [this](size_t i) { return TakeAt(i); },
-      [&](MPersistentObject* c) { return AsAttribute(c->RemoveChildById(id)); });
+      [&](MPersistentObject* c) { return ToAttribute(c->RemoveChildById(id)); });
 }
 
 GAttribute* GAttributeComposite::RemoveChildByClass(const RWClassID& classId) {
   return MChildSearch::Remove(
       children_, [&](MPersistentObject* c) { return c->ClassId() == classId; }, [this](size_t i) { return TakeAt(i); },
-      [&](MPersistentObject* c) { return AsAttribute(c->RemoveChildByClass(classId)); });
+      [&](MPersistentObject* c) { return ToAttribute(c->RemoveChildByClass(classId)); });
 }
 
 namespace {
@@ -145,37 +150,42 @@ namespace {
 // Replaces the first qualifying direct child by a deep copy of with, else
 // asks each child in turn. Only an attribute can take a child's place.
 template <typename Match, typename Recurse>
-int ReplaceWhere(GAttributeComposite* self, const MPersistentObject* with, const Match& match,
+int ReplaceWhere(GCountedPtrVector& children, const MPersistentObject* with, const Match& match,
                  const Recurse& recurse) {
   if (dynamic_cast<const GAttribute*>(with) == nullptr) return 0;
-  return MChildSearch::Replace(self->Children(), with, match, recurse);
+  return MChildSearch::Replace(children, with, match, recurse);
 }
 
 }  // namespace
 
 int GAttributeComposite::ReplaceChildById(const int32_t& id, const MPersistentObject* with) {
-  return ReplaceWhere(
-      this, with, [&](MPersistentObject* c) { return c->FeatureId() == id; },
-      [&](MPersistentObject* c) { return c->ReplaceChildById(id, with); });
+  return NoteReplaced(ReplaceWhere(
+      children_, with, [&](MPersistentObject* c) { return c->FeatureId() == id; },
+      [&](MPersistentObject* c) { return c->ReplaceChildById(id, with); }));
 }
 
 int GAttributeComposite::ReplaceChildByClass(const RWClassID& classId, const MPersistentObject* with) {
-  return ReplaceWhere(
-      this, with, [&](MPersistentObject* c) { return c->ClassId() == classId; },
-      [&](MPersistentObject* c) { return c->ReplaceChildByClass(classId, with); });
+  return NoteReplaced(ReplaceWhere(
+      children_, with, [&](MPersistentObject* c) { return c->ClassId() == classId; },
+      [&](MPersistentObject* c) { return c->ReplaceChildByClass(classId, with); }));
 }
 
 int GAttributeComposite::ReplaceChild(const MPersistentObject* old, const MPersistentObject* with) {
   if (old == nullptr) return 0;
-  return ReplaceWhere(
-      this, with, [&](MPersistentObject* c) { return c == old; },
-      [&](MPersistentObject* c) { return c->ReplaceChild(old, with); });
+  return NoteReplaced(ReplaceWhere(
+      children_, with, [&](MPersistentObject* c) { return c == old; },
+      [&](MPersistentObject* c) { return c->ReplaceChild(old, with); }));
 }
 
 int GAttributeComposite::ReplaceChildByKind(const RWClassID& classId, const MPersistentObject* with) {
-  return ReplaceWhere(
-      this, with, [&](MPersistentObject* c) { return c->DerivesFrom(classId) != 0; },
-      [&](MPersistentObject* c) { return c->ReplaceChildByKind(classId, with); });
+  return NoteReplaced(ReplaceWhere(
+      children_, with, [&](MPersistentObject* c) { return c->DerivesFrom(classId) != 0; },
+      [&](MPersistentObject* c) { return c->ReplaceChildByKind(classId, with); }));
+}
+
+int GAttributeComposite::NoteReplaced(int replaced) {
+  if (replaced != 0) NoteSearchedChange();
+  return replaced;
 }
 
 // ---- Finds, collects, selects ----
@@ -183,13 +193,13 @@ int GAttributeComposite::ReplaceChildByKind(const RWClassID& classId, const MPer
 GAttribute* GAttributeComposite::FindById(const int32_t& id) {
   return MChildSearch::Find(
       children_, [&](MPersistentObject* c) { return c->FeatureId() == id; },
-      [&](MPersistentObject* c) { return c->FindById(id); }, AsAttribute);
+      [&](MPersistentObject* c) { return c->FindById(id); }, ToAttribute);
 }
 
 GAttribute* GAttributeComposite::FindByClass(const RWClassID& classId) {
   return MChildSearch::Find(
       children_, [&](MPersistentObject* c) { return c->ClassId() == classId; },
-      [&](MPersistentObject* c) { return c->FindByClass(classId); }, AsAttribute);
+      [&](MPersistentObject* c) { return c->FindByClass(classId); }, ToAttribute);
 }
 
 GAttribute* GAttributeComposite::FindMatch(const MPersistentObject* other) {
@@ -198,13 +208,13 @@ GAttribute* GAttributeComposite::FindMatch(const MPersistentObject* other) {
   // below it, so a container qualifies only by identity.
   return MChildSearch::Find(
       children_, [&](MPersistentObject* c) { return c == other; },
-      [&](MPersistentObject* c) { return c->FindMatch(other); }, AsAttribute);
+      [&](MPersistentObject* c) { return c->FindMatch(other); }, ToAttribute);
 }
 
 GAttribute* GAttributeComposite::FindByKind(const RWClassID& classId) {
   return MChildSearch::Find(
       children_, [&](MPersistentObject* c) { return c->DerivesFrom(classId) != 0; },
-      [&](MPersistentObject* c) { return c->FindByKind(classId); }, AsAttribute);
+      [&](MPersistentObject* c) { return c->FindByKind(classId); }, ToAttribute);
 }
 
 MPersistentComposite* GAttributeComposite::CollectByClass(const RWClassID& classId, MPersistentComposite* into) {
@@ -236,6 +246,8 @@ MPersistentComposite* GAttributeComposite::SelectByKind(const RWClassID& classId
 
 // ---- Shape ----
 
+MSearchIndexHolder* GAttributeComposite::SearchIndexHolder() { return &searchIndex_; }
+
 int GAttributeComposite::GetEntryCount() const { return static_cast<int>(children_.Count()); }
 
 int GAttributeComposite::GetNodeCount() const { return MChildSearch::NodeCount(children_); }
@@ -261,7 +273,7 @@ int16_t GAttributeComposite::ApplyTo(GPeripheral* receiver) {
     // The index error when the receiver shrank the list.
     GCountedPtr* element = children_.At(i);
     if (element == nullptr) break;
-    GAttribute* child = AsAttribute(element->Pointee());
+    GAttribute* child = ToAttribute(element->Pointee());
     if (child == nullptr || child->changed == 0) continue;
     // Held for the call, so a receiver that lets go of it cannot delete it
     // under its own ApplyTo.
@@ -302,11 +314,13 @@ void GAttributeComposite::Merge(GAttribute* other) {
 }
 
 void GAttributeComposite::ForEachChild(ChildFunction function, int userData) {
+  // The function may change the handles it is given.
+  NoteSearchedChange();
   MChildSearch::ForEach(children_, function, userData);
 }
 
 GAttribute* GAttributeComposite::FindChildWhere(ChildPredicate predicate, int userData) {
-  return MChildSearch::FindPlace(children_, predicate, userData, AsAttribute);
+  return MChildSearch::FindPlace(children_, predicate, userData, ToAttribute);
 }
 
 // ---- Persistence ----
@@ -331,10 +345,11 @@ RW_STORED_MEMBERS_DEFINE_SIZE_AND_WRITES(GAttributeComposite, GAttribute)
 void GAttributeComposite::AppendRestored(MPersistentObject* child) {
   // Only attributes stand in a container of attributes; anything else is
   // damaged input.
-  if (child != nullptr && AsAttribute(child) == nullptr) {
+  if (child != nullptr && ToAttribute(child) == nullptr) {
     GRefuseRead(child);
     return;
   }
+  NoteSearchedChange();
   GStoredChildren::AppendRestored(children_, child, kResetCapacity);
 }
 
@@ -364,7 +379,7 @@ GAttributeCompositeIterator::GAttributeCompositeIterator(GAttributeComposite* co
 GAttributeCompositeIterator::~GAttributeCompositeIterator() = default;
 
 MPersistentObject* GAttributeCompositeIterator::Current() {
-  GCountedPtr* element = children_->At(static_cast<size_t>(cursor_));
+  const GCountedPtr* element = children_->At(static_cast<size_t>(cursor_));
   return element != nullptr ? element->Pointee() : nullptr;
 }
 
@@ -377,13 +392,14 @@ void GAttributeCompositeIterator::ReplaceCurrent(MPersistentObject* object) {
   if (composite_->WouldHoldItself(object)) return;
   // Held first: the object may be the child it replaces.
   GCountedPtr held(object);
-  const size_t count = children_->Count();
+  GCountedPtrVector& children = composite_->EditChildren();
+  const size_t count = children.Count();
   if (cursor_ >= 0 && static_cast<size_t>(cursor_) < count) {
     // Taking the old child out and putting the new one at its place is one
     // assignment of the handle there.
-    *children_->At(static_cast<size_t>(cursor_)) = held;
+    *children.At(static_cast<size_t>(cursor_)) = held;
   } else if (count == 0) {
-    children_->Append(held);
+    children.Append(held);
   } else {
     RWRaiseIndexOutOfRange(static_cast<uint32_t>(cursor_), static_cast<uint32_t>(count));
   }

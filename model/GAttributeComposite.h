@@ -13,6 +13,7 @@
 #include "model/GAttribute.h"
 #include "model/GCountedPtrVector.h"
 #include "model/MPersistentIterator.h"
+#include "model/MSearchIndex.h"
 
 class MPersistentComposite;
 
@@ -23,7 +24,7 @@ class GAttributeComposite : public GAttribute {
   // Called with each child's handle and the caller's value.
   typedef void (*ChildFunction)(GCountedPtr* child, int userData);
   // Answers non-zero for the child wanted.
-  typedef int (*ChildPredicate)(GCountedPtr* child, int userData);
+  typedef int (*ChildPredicate)(const GCountedPtr* child, int userData);
 
   // No children, capacity 10.
   GAttributeComposite();
@@ -72,7 +73,9 @@ class GAttributeComposite : public GAttribute {
 
   // Depth-first finds; the result is borrowed. The container never tests
   // itself.
-  GAttribute* FindById(const int32_t& id) override;
+  // No class overrides FindById: the search index reads through every
+  // container of this family as this walk does.
+  GAttribute* FindById(const int32_t& id) final;
   GAttribute* FindByClass(const RWClassID& classId) override;
   // The child that is other itself, or a leaf that matches it; containers
   // qualify only by identity and are otherwise searched.
@@ -87,6 +90,7 @@ class GAttributeComposite : public GAttribute {
   MPersistentComposite* CollectByKind(const RWClassID& classId, MPersistentComposite* into) override;
   MPersistentComposite* SelectByKind(const RWClassID& classId) override;
 
+  MSearchIndexHolder* SearchIndexHolder() final;
   int GetEntryCount() const override;
   int GetNodeCount() const override;
   // A GAttributeCompositeIterator before the first child; the caller
@@ -116,8 +120,14 @@ class GAttributeComposite : public GAttribute {
   GAttribute* ChildAt(size_t index) const;
   // The position of the direct child that is object, or -1.
   long IndexOfChild(const MPersistentObject* object) const;
-  GCountedPtrVector& Children() { return children_; }
+  // The child handles, to read.
   const GCountedPtrVector& Children() const { return children_; }
+  // The child handles, to change: the container counts as changed (a
+  // search index that read it is out of date).
+  GCountedPtrVector& EditChildren() {
+    NoteSearchedChange();
+    return children_;
+  }
   // True when holding object would make the container hold itself.
   bool WouldHoldItself(const MPersistentObject* object) const;
 
@@ -140,8 +150,11 @@ class GAttributeComposite : public GAttribute {
   void ResetChildren();
   void AppendRestored(MPersistentObject* child);
   GAttribute* TakeAt(size_t index);
+  // Passes on a replace's result, noting the change when there was one.
+  int NoteReplaced(int replaced);
 
   GCountedPtrVector children_;
+  MSearchIndexHolder searchIndex_{children_, true};
 };
 
 // Over the direct children of a GAttributeComposite. It reads the live list
@@ -163,7 +176,7 @@ class GAttributeCompositeIterator : public MPersistentIterator {
 
  private:
   GAttributeComposite* composite_;
-  GCountedPtrVector* children_;
+  const GCountedPtrVector* children_;
   long cursor_;
 };
 

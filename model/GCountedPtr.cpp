@@ -31,8 +31,6 @@ GCountedPtr::GCountedPtr(const GCountedPtr& other) : RWCollectable(other), point
   Hold(other.pointee_);
 }
 
-GCountedPtr::~GCountedPtr() { Release(); }
-
 GCountedPtr& GCountedPtr::Assign(const GCountedPtr& other) {
   if (other.pointee_ == pointee_) return *this;
   // Take the new holder first: the old pointee may own the other handle.

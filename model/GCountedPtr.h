@@ -20,8 +20,13 @@ class GCountedPtr : public RWCollectable {
   // Holds the object when it is not null.
   explicit GCountedPtr(MPersistentObject* object);
   GCountedPtr(const GCountedPtr& other);
-  GCountedPtr& operator=(const GCountedPtr& other) { return Assign(other); }
-  ~GCountedPtr() override;
+  GCountedPtr& operator=(const GCountedPtr& other) {
+    return other.pointee_ == pointee_ ? *this : Assign(other);
+  }
+  // Inline, so that the empty places of a child list cost a test each.
+  ~GCountedPtr() override {
+    if (pointee_ != nullptr) Release();
+  }
 
   static RWClassID StaticClassId() { return GCountedPtrClassId; }
 

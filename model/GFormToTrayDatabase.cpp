@@ -5,8 +5,11 @@
 #include "model/GStringConversion.h"
 #include "model/MPersistentIterator.h"
 #include "model/MStoredMembers.h"
+#include "resources/StringIds.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
+
+const int16_t GFormToTrayDatabase::kUnspecifiedMediaType = StringIds::kUnspecifiedType;
 
 GFormToTrayDatabase::GFormToTrayDatabase() = default;
 

@@ -19,8 +19,9 @@ constexpr RWClassID GFormToTrayDatabaseClassId = 1012;
 
 class GFormToTrayDatabase : public GAttribute {
  public:
-  // The media type and the paper size that count as no assignment.
-  static constexpr int16_t kUnspecifiedMediaType = 11913;
+  // The media type and the paper size that count as no assignment: the
+  // type is "Unspecified", named by its string id.
+  static const int16_t kUnspecifiedMediaType;
   static constexpr int16_t kNoPaperSize = 0;
 
   GFormToTrayDatabase();

@@ -13,17 +13,17 @@ const GResourceMapping* MappingOf(const GCountedPtr* element) {
   return element != nullptr ? dynamic_cast<const GResourceMapping*>(element->Pointee()) : nullptr;
 }
 
-int HasSystemCode(GCountedPtr* element, int code) {
+int HasSystemCode(const GCountedPtr* element, int code) {
   const GResourceMapping* mapping = MappingOf(element);
   return mapping != nullptr && mapping->GetSystemCode() == code;
 }
 
-int HasDeviceCode(GCountedPtr* element, int code) {
+int HasDeviceCode(const GCountedPtr* element, int code) {
   const GResourceMapping* mapping = MappingOf(element);
   return mapping != nullptr && mapping->GetDeviceCode() == code;
 }
 
-int HasResourceId(GCountedPtr* element, int resourceId) {
+int HasResourceId(const GCountedPtr* element, int resourceId) {
   const GResourceMapping* mapping = MappingOf(element);
   return mapping != nullptr && mapping->GetResourceId() == resourceId;
 }

@@ -9,6 +9,7 @@
 #include "model/GValue32Attribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentObject.h"
+#include "model/MSearchIndex.h"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ const MPersistentObject* Resolve(const MPersistentObject* object, Classes accept
 
 }  // namespace
 
-MPersistentObject* Find(MPersistentObject* root, int32_t id) { return root != nullptr ? root->FindById(id) : nullptr; }
+MPersistentObject* Find(MPersistentObject* root, int32_t id) { return MSearchIndex::Find(root, id); }
 
 MPersistentObject* FindPath(MPersistentObject* root, std::initializer_list<int32_t> path) {
   for (int32_t id : path) root = Find(root, id);

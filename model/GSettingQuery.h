@@ -49,7 +49,9 @@ inline constexpr Classes kChoice = kAttributeNumber | kSelection | kEnumSelectio
 inline constexpr Classes kAnyText = kString | kSelection;
 
 // The first object with that id at any depth below root (depth first), or
-// null; null for a null root.
+// null; null for a null root. What root->FindById answers, through root's
+// search index (model/MSearchIndex.h) once root has been searched a few
+// times.
 MPersistentObject* Find(MPersistentObject* root, int32_t id);
 // The object at the end of a path of ids, each found at any depth below the
 // one before (depth first); null when a step is missing. An empty path gives

@@ -53,10 +53,14 @@ class GStoredChildren {
   static void Restore(RWVirtualInStream& stream, Append append) {
     uint32_t count = 0;
     stream.GetUInt(count);
-    for (uint32_t i = 0; i < count && stream.Good() && !RWReadTableGuard::RestoreFailed(); ++i) {
+    // The restore in progress (none outside one): asked once, not for every
+    // child.
+    const RWReadTable* table = RWReadTableGuard::Current();
+    auto restoreFailed = [table] { return table != nullptr && table->Failed(); };
+    for (uint32_t i = 0; i < count && stream.Good() && !restoreFailed(); ++i) {
       MPersistentObject* child = nullptr;
       MPersistentObject::ReadPersistentObject(stream, child);
-      const bool failed = !stream.Good() || RWReadTableGuard::RestoreFailed();
+      const bool failed = !stream.Good() || restoreFailed();
       if (child != nullptr || !failed) append(child);
     }
   }

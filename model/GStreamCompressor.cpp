@@ -137,6 +137,35 @@ int WriteAtStart(std::ostream& out, const Bytef* bytes, size_t count) {
 
 }  // namespace
 
+// The packed length of the length bytes at plain, packed into room bytes at
+// packed; 0 when they do not fit (or packing fails). A result that does not
+// fit in as many bytes as the input is not worth storing: the room is never
+// more than the input's length.
+size_t PackInto(Bytef* packed, size_t room, const Bytef* plain, size_t length) {
+  uLongf packedLength = std::min(room, length);
+  if (WithStates([&](ZlibStates& z) { return z.Compress(packed, &packedLength, plain, length); }) != Z_OK) return 0;
+  return packedLength;
+}
+
+// Inflation is bounded by the content limit, or by the room when that is
+// smaller; then one byte more than the room tells content that overflows
+// it from a damaged stream.
+bool RoomIsTheLimit(size_t room) { return room < GStreamCompressor::kMaxContent; }
+size_t ContentLimit(size_t room) { return RoomIsTheLimit(room) ? room + 1 : GStreamCompressor::kMaxContent; }
+
+// Inflates the length bytes at packed into content (limit bytes); the zlib
+// result, with the content's length in contentLength.
+int UnpackInto(Bytef* content, size_t limit, uLongf* contentLength, const Bytef* packed, size_t length) {
+  *contentLength = limit;
+  return WithStates([&](ZlibStates& z) { return z.Uncompress(content, contentLength, packed, length); });
+}
+
+// The packed stream's content overflows the room: nothing is written, and
+// a stream output tells its caller by its fail state.
+bool Overflows(size_t room, int result, size_t contentLength) {
+  return RoomIsTheLimit(room) && (result == Z_BUF_ERROR || (result == Z_OK && contentLength > room));
+}
+
 int GStreamCompressor::Compress(std::istream& in, std::ostream& out) {
   const std::streamoff measured = MeasureInput(in);
   if (measured < 0) return 0;
@@ -144,13 +173,10 @@ int GStreamCompressor::Compress(std::istream& in, std::ostream& out) {
   Bytes plain = Allocate(length);
   if (!plain || !ReadExactly(in, plain.get(), length)) return 0;
 
-  // A result that does not fit in as many bytes as the input is not worth
-  // storing; zlib answers an error for it.
   Bytes packed = Allocate(length);
   if (!packed) return 0;
-  uLongf packedLength = length;
-  if (WithStates([&](ZlibStates& z) { return z.Compress(packed.get(), &packedLength, plain.get(), length); }) != Z_OK)
-    return 0;
+  const size_t packedLength = PackInto(packed.get(), length, plain.get(), length);
+  if (packedLength == 0) return 0;
 
   const std::streamoff room = MeasureRoom(out);
   if (room < 0) return 0;
@@ -171,20 +197,15 @@ int GStreamCompressor::Uncompress(std::istream& in, std::ostream& out) {
   const size_t length = static_cast<size_t>(measured);
   const std::streamoff room = MeasureRoom(out);
   if (room < 0) return 0;
-  // Inflation is bounded by the content limit, or by the room when that is
-  // smaller; then one byte more than the room tells content that overflows
-  // it from a damaged stream.
-  const bool roomIsTheLimit = static_cast<size_t>(room) < kMaxContent;
-  const size_t limit = roomIsTheLimit ? static_cast<size_t>(room) + 1 : kMaxContent;
+  const size_t limit = ContentLimit(static_cast<size_t>(room));
 
   Bytes packed = Allocate(length);
   if (!packed || !ReadExactly(in, packed.get(), length)) return 0;
   Bytes content = Allocate(limit);
   if (!content) return 0;
-  uLongf contentLength = limit;
-  const int result =
-      WithStates([&](ZlibStates& z) { return z.Uncompress(content.get(), &contentLength, packed.get(), length); });
-  if (roomIsTheLimit && (result == Z_BUF_ERROR || (result == Z_OK && contentLength > static_cast<size_t>(room)))) {
+  uLongf contentLength = 0;
+  const int result = UnpackInto(content.get(), limit, &contentLength, packed.get(), length);
+  if (Overflows(static_cast<size_t>(room), result, contentLength)) {
     // Nothing is written; the failed output tells the caller it was too
     // small.
     out.setstate(std::ios_base::failbit);
@@ -192,4 +213,18 @@ int GStreamCompressor::Uncompress(std::istream& in, std::ostream& out) {
   }
   if (result != Z_OK) return 0;
   return WriteAtStart(out, content.get(), contentLength);
+}
+
+size_t GStreamCompressor::CompressBytes(const void* in, size_t length, void* out, size_t room) {
+  return PackInto(static_cast<Bytef*>(out), room, static_cast<const Bytef*>(in), length);
+}
+
+size_t GStreamCompressor::UncompressBytes(const void* in, size_t length, void* out, size_t room) {
+  if (length > kMaxPacked) return 0;
+  // Straight into out: content that does not fit the room (or the content
+  // limit) leaves the inflater without room before the stream's end.
+  const size_t limit = std::min(room, kMaxContent);
+  uLongf contentLength = 0;
+  const int result = UnpackInto(static_cast<Bytef*>(out), limit, &contentLength, static_cast<const Bytef*>(in), length);
+  return result == Z_OK ? contentLength : 0;
 }

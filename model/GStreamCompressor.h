@@ -34,4 +34,11 @@ class GStreamCompressor {
   // output. 0 otherwise, with nothing written; content too long for the room
   // sets the output's fail state.
   int Uncompress(std::istream& in, std::ostream& out);
+
+  // The same over bytes in memory, for callers that hold them there: the
+  // length bytes at in, packed or unpacked into the room bytes at out. The
+  // length written, or 0 in the cases where the above answer 0; what out
+  // holds after a failure is unspecified.
+  size_t CompressBytes(const void* in, size_t length, void* out, size_t room);
+  size_t UncompressBytes(const void* in, size_t length, void* out, size_t room);
 };

@@ -37,6 +37,7 @@ MPersistentComposite& MPersistentComposite::operator=(const MPersistentComposite
     if (WouldHoldItself(other.children_.Data()[i].Pointee())) return *this;
   }
   MPersistentObject::operator=(other);
+  NoteSearchedChange();
   children_ = other.children_;
   return *this;
 }
@@ -67,11 +68,13 @@ void MPersistentComposite::AddChild(MPersistentObject* child) {
     if (child->HolderCount() == -1) delete child;
     return;
   }
+  NoteSearchedChange();
   children_.Append(GCountedPtr(child));
 }
 
 void MPersistentComposite::PrependChild(MPersistentObject* child) {
   if (child == nullptr || WouldHoldItself(child)) return;
+  NoteSearchedChange();
   children_.InsertAt(0, GCountedPtr(child));
 }
 
@@ -80,64 +83,67 @@ void MPersistentComposite::ResetChildren() {
   // is destroyed now sees a consistent (empty) composite.
   // The fresh array takes the place of the old by a swap: assigning it
   // would copy every place of the new array in.
+  NoteSearchedChange();
   GCountedPtrVector old(kResetCapacity);
   children_.Swap(old);
 }
 
 void MPersistentComposite::RemoveAllChildren() { ResetChildren(); }
 
-namespace {
-
 // The child itself when the composite was its only holder, else a copy; the
 // caller owns it.
-auto TakeFrom(GCountedPtrVector& children) {
-  return [&children](size_t index) { return children.RemoveAt(index).TakePointee(nullptr); };
+MPersistentObject* MPersistentComposite::TakeAt(size_t index) {
+  NoteSearchedChange();
+  return children_.RemoveAt(index).TakePointee(nullptr);
 }
 
-}  // namespace
+int MPersistentComposite::NoteReplaced(int replaced) {
+  if (replaced != 0) NoteSearchedChange();
+  return replaced;
+}
 
 MPersistentObject* MPersistentComposite::RemoveChild(const MPersistentObject* target) {
   if (target == nullptr) return nullptr;
   return MChildSearch::Remove(
-      children_, [&](MPersistentObject* c) { return c == target; }, TakeFrom(children_),
+      children_, [&](MPersistentObject* c) { return c == target; }, [this](size_t i) { return TakeAt(i); },
       [&](MPersistentObject* c) { return c->RemoveChild(target); });
 }
 
 MPersistentObject* MPersistentComposite::RemoveChildById(const int32_t& id) {
   return MChildSearch::Remove(
-      children_, [&](MPersistentObject* c) { return c->FeatureId() == id; }, TakeFrom(children_),
+      children_, [&](MPersistentObject* c) { return c->FeatureId() == id; }, [this](size_t i) { return TakeAt(i); },
       [&](MPersistentObject* c) { return c->RemoveChildById(id); });
 }
 
 MPersistentObject* MPersistentComposite::RemoveChildByClass(const RWClassID& classId) {
   return MChildSearch::Remove(
-      children_, [&](MPersistentObject* c) { return c->ClassId() == classId; }, TakeFrom(children_),
+      children_, [&](MPersistentObject* c) { return c->ClassId() == classId; }, [this](size_t i) { return TakeAt(i); },
       [&](MPersistentObject* c) { return c->RemoveChildByClass(classId); });
 }
 
 int MPersistentComposite::ReplaceChildById(const int32_t& id, const MPersistentObject* with) {
-  return MChildSearch::Replace(
+  return NoteReplaced(MChildSearch::Replace(
       children_, with, [&](MPersistentObject* c) { return c->FeatureId() == id; },
-      [&](MPersistentObject* c) { return c->ReplaceChildById(id, with); });
+      [&](MPersistentObject* c) { return c->ReplaceChildById(id, with); }));
 }
 
 int MPersistentComposite::ReplaceChildByClass(const RWClassID& classId, const MPersistentObject* with) {
-  return MChildSearch::Replace(
+  return NoteReplaced(MChildSearch::Replace(
       children_, with, [&](MPersistentObject* c) { return c->ClassId() == classId; },
-      [&](MPersistentObject* c) { return c->ReplaceChildByClass(classId, with); });
+      [&](MPersistentObject* c) { return c->ReplaceChildByClass(classId, with); }));
 }
 
 int MPersistentComposite::ReplaceChild(const MPersistentObject* old, const MPersistentObject* with) {
   if (old == nullptr) return 0;
-  return MChildSearch::Replace(
+  return NoteReplaced(MChildSearch::Replace(
       children_, with, [&](MPersistentObject* c) { return c == old; },
-      [&](MPersistentObject* c) { return c->ReplaceChild(old, with); });
+      [&](MPersistentObject* c) { return c->ReplaceChild(old, with); }));
 }
 
 int MPersistentComposite::ReplaceChildByKind(const RWClassID& classId, const MPersistentObject* with) {
-  return MChildSearch::Replace(
+  return NoteReplaced(MChildSearch::Replace(
       children_, with, [&](MPersistentObject* c) { return c->DerivesFrom(classId) != 0; },
-      [&](MPersistentObject* c) { return c->ReplaceChildByKind(classId, with); });
+      [&](MPersistentObject* c) { return c->ReplaceChildByKind(classId, with); }));
 }
 
 // ---- Finds, collects, selects ----
@@ -197,6 +203,8 @@ MPersistentComposite* MPersistentComposite::SelectByKind(const RWClassID& classI
 
 MPersistentComposite* MPersistentComposite::AsComposite() { return this; }
 
+MSearchIndexHolder* MPersistentComposite::SearchIndexHolder() { return &searchIndex_; }
+
 int MPersistentComposite::GetEntryCount() const { return static_cast<int>(children_.Count()); }
 
 int MPersistentComposite::GetNodeCount() const { return MChildSearch::NodeCount(children_); }
@@ -211,6 +219,8 @@ int MPersistentComposite::Matches(const MPersistentObject* other) const {
 }
 
 void MPersistentComposite::ForEachChild(ChildFunction function, int userData) {
+  // The function may change the handles it is given.
+  NoteSearchedChange();
   MChildSearch::ForEach(children_, function, userData);
 }
 
@@ -238,6 +248,7 @@ void MPersistentComposite::Members(Archive& archive) {
 RW_STORED_MEMBERS_DEFINE(MPersistentComposite, MPersistentObject)
 
 void MPersistentComposite::AppendRestored(MPersistentObject* child) {
+  NoteSearchedChange();
   GStoredChildren::AppendRestored(children_, child, kResetCapacity);
 }
 

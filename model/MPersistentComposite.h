@@ -8,6 +8,7 @@
 
 #include "model/GCountedPtrVector.h"
 #include "model/MPersistentObject.h"
+#include "model/MSearchIndex.h"
 #include "rw/RWMembers.h"
 
 constexpr RWClassID MPersistentCompositeClassId = 752;
@@ -17,7 +18,7 @@ class MPersistentComposite : public MPersistentObject {
   // Called with each child's handle and the caller's value.
   typedef void (*ChildFunction)(GCountedPtr* child, int userData);
   // Answers non-zero for the child wanted.
-  typedef int (*ChildPredicate)(GCountedPtr* child, int userData);
+  typedef int (*ChildPredicate)(const GCountedPtr* child, int userData);
 
   // Appending beyond this many children is refused.
   static constexpr uint32_t kMaxChildren = 0x1FFFFFBF;
@@ -52,7 +53,9 @@ class MPersistentComposite : public MPersistentObject {
   int ReplaceChild(const MPersistentObject* old, const MPersistentObject* with) override;
   int ReplaceChildByKind(const RWClassID& classId, const MPersistentObject* with) override;
   void RemoveAllChildren() override;
-  MPersistentObject* FindById(const int32_t& id) override;
+  // No class overrides it: the search index reads through every composite
+  // of this family as this walk does.
+  MPersistentObject* FindById(const int32_t& id) final;
   MPersistentObject* FindByClass(const RWClassID& classId) override;
   MPersistentObject* FindMatch(const MPersistentObject* other) override;
   MPersistentObject* FindByKind(const RWClassID& classId) override;
@@ -63,6 +66,7 @@ class MPersistentComposite : public MPersistentObject {
   MPersistentComposite* CollectByKind(const RWClassID& classId, MPersistentComposite* into) override;
   MPersistentComposite* SelectByKind(const RWClassID& classId) override;
   MPersistentComposite* AsComposite() override;
+  MSearchIndexHolder* SearchIndexHolder() final;
   int GetEntryCount() const override;
   int GetNodeCount() const override;
   MPersistentIterator* CreateIterator() override;
@@ -73,9 +77,14 @@ class MPersistentComposite : public MPersistentObject {
   // The first child for which the predicate answers non-zero, borrowed.
   virtual MPersistentObject* FindChildWhere(ChildPredicate predicate, int userData);
 
-  // The child handles, for the iterator and for tests.
-  GCountedPtrVector& Children() { return children_; }
+  // The child handles, to read.
   const GCountedPtrVector& Children() const { return children_; }
+  // The child handles, to change: the composite counts as changed (a search
+  // index that read it is out of date).
+  GCountedPtrVector& EditChildren() {
+    NoteSearchedChange();
+    return children_;
+  }
   // True when object is this composite or lies anywhere below it.
   bool Contains(const MPersistentObject* object) const;
   // True when holding object would make the tree contain itself: object is
@@ -83,12 +92,17 @@ class MPersistentComposite : public MPersistentObject {
   bool WouldHoldItself(const MPersistentObject* object) const;
 
  private:
+  // Takes the child at index out of the list (see the removes).
+  MPersistentObject* TakeAt(size_t index);
+  // Passes on a replace's result, noting the change when there was one.
+  int NoteReplaced(int replaced);
   // Appends a restored child directly (no AddChild filtering).
   void AppendRestored(MPersistentObject* child);
   // Empties the list and sets the capacity back to 64.
   void ResetChildren();
 
   GCountedPtrVector children_;
+  MSearchIndexHolder searchIndex_{children_, false};
 };
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, MPersistentComposite*& out);

@@ -15,7 +15,7 @@ MPersistentCompositeIterator::~MPersistentCompositeIterator() = default;
 MPersistentObject* MPersistentCompositeIterator::Current() {
   // A cursor off the list (also -1) is the index error; the list is read
   // live, so removals while iterating land here rather than past the end.
-  GCountedPtr* element = children_->At(static_cast<size_t>(cursor_));
+  const GCountedPtr* element = children_->At(static_cast<size_t>(cursor_));
   return element != nullptr ? element->Pointee() : nullptr;
 }
 
@@ -23,11 +23,12 @@ void MPersistentCompositeIterator::ReplaceCurrent(MPersistentObject* object) {
   if (object == nullptr || composite_->WouldHoldItself(object)) return;
   // Held first: the object may be the child it replaces.
   GCountedPtr held(object);
-  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < children_->Count()) children_->RemoveAt(static_cast<size_t>(cursor_));
-  if (children_->Count() > 0)
-    children_->InsertAt(static_cast<size_t>(cursor_), held);  // the index error for a cursor past the end
+  GCountedPtrVector& children = composite_->EditChildren();
+  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < children.Count()) children.RemoveAt(static_cast<size_t>(cursor_));
+  if (children.Count() > 0)
+    children.InsertAt(static_cast<size_t>(cursor_), held);  // the index error for a cursor past the end
   else
-    children_->Append(held);
+    children.Append(held);
 }
 
 int MPersistentCompositeIterator::Advance() {

@@ -55,7 +55,7 @@ class MPersistentCompositeIterator : public MPersistentIterator {
 
  private:
   MPersistentComposite* composite_;
-  GCountedPtrVector* children_;
+  const GCountedPtrVector* children_;
   long cursor_;
 };
 

@@ -1,10 +1,13 @@
 #include "model/MPersistentObject.h"
 
 #include <atomic>
+#include <cstddef>
+#include <typeinfo>
 
 #include "model/GCountedPtr.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
+#include "model/MSearchIndex.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
@@ -16,13 +19,39 @@ std::atomic<uint32_t> g_serialCounter{0};
 // The innermost object whose body is being read on this thread.
 thread_local MRestoreScope* t_restoreScope = nullptr;
 
+// The classes of the model objects that reads have met, one a slot, each
+// one whose objects start with their model object (so the object's
+// address is its model object's). A read of an object of such a class
+// knows it for a model object without a cast that walks the class
+// hierarchy.
+constexpr size_t kModelClassSlots = 64;
+std::atomic<const std::type_info*> g_modelClasses[kModelClassSlots];
+
+std::atomic<const std::type_info*>& ModelClassSlot(const std::type_info& type) {
+  return g_modelClasses[(reinterpret_cast<uintptr_t>(&type) >> 4) % kModelClassSlots];
+}
+
+// The object as a model object, or null.
+MPersistentObject* AsModelObject(RWCollectable* object) {
+  const std::type_info& type = typeid(*object);
+  // The object starts where its whole object does: its class's slot may
+  // answer for it.
+  const bool atStart = dynamic_cast<void*>(object) == object;
+  if (atStart && ModelClassSlot(type).load(std::memory_order_acquire) == &type)
+    return static_cast<MPersistentObject*>(object);
+  auto* model = dynamic_cast<MPersistentObject*>(object);
+  if (model != nullptr && atStart && static_cast<void*>(model) == static_cast<void*>(object))
+    ModelClassSlot(type).store(&type, std::memory_order_release);
+  return model;
+}
+
 // What a read may hand out: a model object that is not still being read
 // further up and is not a member embedded in another object. The framing
 // fails the restore on anything else (as on a bad reference), and its end
 // frees everything the restore made: after an outermost read too, where a
 // collection read at the top does not own its elements.
 bool Acceptable(const RWCollectable* object) {
-  auto* model = dynamic_cast<const MPersistentObject*>(object);
+  const MPersistentObject* model = AsModelObject(const_cast<RWCollectable*>(object));
   return model != nullptr && !model->IsEmbedded() && !MRestoreScope::IsRestoring(model);
 }
 
@@ -45,6 +74,15 @@ void MPersistentObject::AssignNextSerial() {
 
 void MPersistentObject::ClearSerials() {
   serial_ = 0;
+  // The composites that keep a plain child list, and the objects without
+  // children, are cleared without an iterator of their own.
+  if (MSearchIndexHolder* holder = SearchIndexHolder()) {
+    const GCountedPtrVector& children = holder->Children();
+    for (size_t i = 0; i < children.Count(); ++i)
+      if (MPersistentObject* child = children.Data()[i].Pointee()) child->ClearSerials();
+    return;
+  }
+  if ((WalkTraits() & MWalkTraits::kHasNoChildren) != 0) return;
   // Every object hands out an iterator over its children (a leaf an empty
   // one), so containers of other families than MPersistentComposite, such
   // as the attribute containers, are cleared as well.
@@ -72,6 +110,7 @@ MPersistentObject::MPersistentObject(const MPersistentObject& other)
 
 MPersistentObject& MPersistentObject::operator=(const MPersistentObject& other) {
   if (this != &other) {
+    if (id_ != other.id_) NoteSearchedChange();
     id_ = other.id_;
     serial_ = other.serial_;
   }
@@ -101,12 +140,16 @@ bool MPersistentObject::IsEqual(const RWCollectable* other) const {
 template <typename Archive>
 void MPersistentObject::Members(Archive& archive) {
   archive.Version(ClassVersion());
-  archive(rwm::As<uint32_t>(id_));
   if constexpr (Archive::kReading) {
+    // A read into an object that an index read may change its id.
+    const int32_t before = id_;
+    archive(rwm::As<uint32_t>(id_));
+    if (id_ != before) NoteSearchedChange();
     uint32_t serial = 0;
     archive(serial);
     if (archive.Ok() && serial != 0) serial_ = serial;
   } else {
+    archive(rwm::As<uint32_t>(id_));
     archive(serial_);
   }
 }
@@ -196,6 +239,10 @@ void MPersistentObject::HandleMatching(GCountedRef& out, const MPersistentObject
 }
 
 MPersistentComposite* MPersistentObject::AsComposite() { return nullptr; }
+GAttribute* MPersistentObject::AsAttribute() { return nullptr; }
+MSearchIndexHolder* MPersistentObject::SearchIndexHolder() { return nullptr; }
+uint32_t MPersistentObject::WalkTraits() const { return 0; }
+void MPersistentObject::NoteSearchedTreeChanged(uint16_t watch) { MSearchIndex::NoteChange(watch); }
 uint32_t MPersistentObject::GetSerial() const { return serial_; }
 int MPersistentObject::GetEntryCount() const { return 1; }
 int MPersistentObject::GetNodeCount() const { return 1; }
@@ -233,13 +280,13 @@ bool MRestoreScope::IsRestoring(const MPersistentObject* object) {
 void MPersistentObject::ReadPersistentObject(RWVirtualInStream& stream, MPersistentObject*& out) {
   RWCollectable* object = nullptr;
   RWReadObjectPointer(stream, object, &Acceptable);
-  out = dynamic_cast<MPersistentObject*>(object);
+  out = object != nullptr ? AsModelObject(object) : nullptr;
 }
 
 void MPersistentObject::ReadPersistentObject(RWBinaryFile& file, MPersistentObject*& out) {
   RWCollectable* object = nullptr;
   RWReadObjectPointerFromFile(file, object, &Acceptable);
-  out = dynamic_cast<MPersistentObject*>(object);
+  out = object != nullptr ? AsModelObject(object) : nullptr;
 }
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, MPersistentObject*& out) {

@@ -5,16 +5,19 @@
 // iterated whether or not a node has children.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "model/MPersistentKind.h"
 #include "rw/RWMembers.h"
 #include "rw/RWCollectable.h"
 
+class GAttribute;
 class GCountedPtr;
 class GCountedRef;
 class MPersistentComposite;
 class MPersistentIterator;
+class MSearchIndexHolder;
 
 constexpr RWClassID MPersistentObjectClassId = 751;
 
@@ -90,6 +93,17 @@ class MPersistentObject : public RWCollectable {
   virtual void HandleByClass(GCountedRef& out, const RWClassID& classId);
   virtual void HandleMatching(GCountedRef& out, const MPersistentObject* const& other);
   virtual MPersistentComposite* AsComposite();
+  // The object as an attribute (GAttribute and every class derived from
+  // it), or null.
+  virtual GAttribute* AsAttribute();
+  // For the search index (model/MSearchIndex.h) and the walks that read
+  // every object: the index holder of a composite whose FindById walks its
+  // children in order, null for every other object; and the MWalkTraits of
+  // the object's class (QV_PERSISTENT_KIND answers them for the class that
+  // states it; any other class has none, as one with a search and children
+  // of its own).
+  virtual MSearchIndexHolder* SearchIndexHolder();
+  virtual uint32_t WalkTraits() const;
   virtual uint32_t GetSerial() const;
   // 1 for a leaf; a composite answers its direct children.
   virtual int GetEntryCount() const;
@@ -104,7 +118,10 @@ class MPersistentObject : public RWCollectable {
 
   // ---- Non-virtual ----
   int32_t FeatureId() const { return id_; }
-  void SetFeatureId(const int32_t& id) { id_ = id; }
+  void SetFeatureId(const int32_t& id) {
+    if (id != id_) NoteSearchedChange();
+    id_ = id;
+  }
   // Stores a serial unchanged.
   void SetSerial(const uint32_t& serial) { serial_ = serial; }
   // Sets the serial of this object and of every descendant to 0.
@@ -118,6 +135,10 @@ class MPersistentObject : public RWCollectable {
   // can come to hold, and later delete, it. Copies are not marked.
   void MarkEmbedded() { embedded_ = true; }
   bool IsEmbedded() const { return embedded_; }
+  // The search index watch (model/MSearchIndex.h) that a change of the
+  // object's feature id or children moves on: 0 for an object that no index
+  // read. Copies start without one; an index marks what it reads.
+  uint16_t SearchWatch() const { return searchWatch_.load(std::memory_order_relaxed); }
 
   // Reads one object through the framing. out receives the object (null for
   // the stored null object, and when the restore failed). Anything that is
@@ -132,14 +153,27 @@ class MPersistentObject : public RWCollectable {
   static uint32_t SerialCounter();
   static void SetSerialCounter(uint32_t value);
 
+ protected:
+  // Called on a change of the object's children or feature id (before it,
+  // or just after a replace that found its target): an object that a search
+  // index read makes the indexes of its watch out of date.
+  void NoteSearchedChange() const {
+    if (const uint16_t watch = SearchWatch()) NoteSearchedTreeChanged(watch);
+  }
+
  private:
   friend class GCountedPtr;
   friend class GCountedRef;
+  friend class MSearchIndex;
+
+  void SetSearchWatch(uint16_t watch) { searchWatch_.store(watch, std::memory_order_relaxed); }
+  static void NoteSearchedTreeChanged(uint16_t watch);
 
   uint32_t holders_;  // -1 (0xFFFFFFFF): no holder
   int32_t id_;
   uint32_t serial_;
   bool embedded_;
+  std::atomic<uint16_t> searchWatch_{0};
 };
 
 // Marks an object whose body is being read, for the length of a scope.

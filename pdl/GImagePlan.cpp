@@ -1,5 +1,6 @@
 #include "pdl/GImagePlan.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "graphics/GBitmapImp.h"
@@ -131,4 +132,56 @@ std::unique_ptr<GRasterPipelineBuilder> GImagePlan::Settle(Coding wanted, Coding
     if (pipeline == nullptr || !EveryRowFits(*pipeline)) return nullptr;
   }
   return pipeline;
+}
+
+int32_t GImageRowBlocks::Send(GRasterSource& pipeline, const Rules& rules, const BlockSink& sink) {
+  std::vector<uint8_t> row(std::max<uint32_t>(pipeline.GetRowBytes(), 1));
+  std::vector<uint8_t> block;
+  block.reserve(rules.room);
+  int32_t done = 0;
+  int32_t blockFirst = 0;
+  int32_t blockRows = 0;
+  auto close = [&]() {
+    if (blockRows != 0) sink(blockFirst, blockRows, block.data(), static_cast<uint32_t>(block.size()));
+    blockFirst += blockRows;
+    blockRows = 0;
+    block.clear();
+  };
+  // Adds one row's bytes (its prefix, then the row, cut or padded when rows
+  // are fixed) standing for rows image rows.
+  auto add = [&](const uint8_t* data, uint32_t length, int32_t rows) {
+    uint8_t prefix[kMostPrefixBytes];
+    const uint32_t prefixLength = rules.rowPrefix ? rules.rowPrefix(length, prefix) : 0;
+    const uint32_t body = rules.fixedRowBytes != 0 ? rules.fixedRowBytes : length;
+    const uint64_t need = static_cast<uint64_t>(prefixLength) + body;
+    if (block.size() + need > rules.room) close();
+    block.insert(block.end(), prefix, prefix + prefixLength);
+    const uint32_t copied = std::min(length, body);
+    block.insert(block.end(), data, data + copied);
+    block.resize(block.size() + (body - copied), 0);
+    blockRows += rows;
+    done += rows;
+    if (static_cast<uint64_t>(block.size()) + rules.reserve > rules.room) close();
+  };
+  while (done < rules.height) {
+    int16_t number = 0;
+    uint32_t length = 0;
+    uint8_t repeat = 1;
+    uint8_t covered = 1;
+    int32_t status = pipeline.ReadRow(row.data(), number, length, repeat, covered);
+    if (status == 1) {
+      // The row needs a larger buffer: grow it and read the row again.
+      const uint32_t wanted = pipeline.GetRowBytes();
+      if (wanted <= row.size()) break;
+      row.assign(wanted, 0);
+      status = pipeline.ReadRow(row.data(), number, length, repeat, covered);
+    }
+    if (status != 0 || length > row.size() || (length == 0 && !rules.emptyRowIsRow)) break;
+    for (int copy = 0; copy < std::max<int>(repeat, 1) && done < rules.height; ++copy)
+      add(row.data(), length, std::min<int32_t>(std::max<int32_t>(covered, 1), rules.height - done));
+  }
+  if (rules.fixedRowBytes != 0)
+    while (done < rules.height) add(nullptr, 0, 1);
+  close();
+  return done;
 }

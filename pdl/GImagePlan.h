@@ -12,7 +12,9 @@
 //
 // Each language keeps its own framing: it tells the plan how to build the
 // raster pipeline for a coding (its row modes, stages and encoders differ)
-// and then writes the rows the settled pipeline delivers, a band at a time.
+// and hands GImageRowBlocks the rules its blocks follow; GImageRowBlocks
+// reads the settled pipeline top to bottom and gives the language each
+// block to frame.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 
 class GDitherMatrix;
 class GDriverInstance;
+class GRasterSource;
 class GRowEncoder;
 
 class GImagePlan {
@@ -81,4 +84,44 @@ class GImagePlan {
   GGrayFunction gray_;
   Coding coding_ = Coding::kRaw;
   std::vector<uint8_t> jpeg_;
+};
+
+// The rows of a settled pipeline, read from the top to the image's height
+// and cut into the blocks a language sends them in. Every language reads
+// rows the same way: a row delivered with a repeat count is sent that many
+// times, a row that stands for several rows (an adaptive block that folds
+// repeated rows) counts them all, and no more rows than the image has are
+// sent. What differs is held in the rules: how much a block holds, when it
+// closes, what goes before each row and whether rows have a fixed size.
+class GImageRowBlocks {
+ public:
+  struct Rules {
+    // The rows the image's header counts.
+    int32_t height = 0;
+    // Bytes a block holds: a row that would take it past them closes the
+    // block first. A row larger on its own makes a block of its own.
+    uint32_t room = 0;
+    // After each row the block closes once fewer than this many bytes of
+    // its room are left over (room - bytes used < reserve): for a block
+    // that must keep room for the largest row the pipeline can deliver.
+    uint32_t reserve = 0;
+    // 0: rows as delivered. Else every row is cut or padded with zeros to
+    // this many bytes and rows the pipeline does not deliver are sent
+    // blank, so that exactly height rows go out.
+    uint32_t fixedRowBytes = 0;
+    // Whether a row of no bytes is a row (a delta row that changes
+    // nothing); otherwise no bytes means no more rows.
+    bool emptyRowIsRow = false;
+    // Bytes written before every row (a row's own transfer command), given
+    // the row's length; at most kMostPrefixBytes. None when not set.
+    std::function<uint32_t(uint32_t length, uint8_t* prefix)> rowPrefix;
+  };
+  static constexpr uint32_t kMostPrefixBytes = 32;
+  // Takes each block: the first image row it holds, how many rows, and its
+  // bytes.
+  using BlockSink = std::function<void(int32_t firstRow, int32_t rows, const uint8_t* data, uint32_t length)>;
+
+  // Reads the pipeline's rows and hands every block to sink; answers the
+  // rows sent.
+  static int32_t Send(GRasterSource& pipeline, const Rules& rules, const BlockSink& sink);
 };

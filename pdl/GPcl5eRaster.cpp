@@ -70,12 +70,12 @@ int GrayOfEntry(const GPaletteTable& palette, uint32_t index, GGrayFunction gray
 }
 
 // The colours an indexed image of bits per pixel stands for: its own
-// palette, or for an image without one the gray ramp of its depth (a 1-bit
-// image: white, then black).
+// palette, or for an image without one the gray ramp of its depth, from
+// black at 0 to white at the highest value, as every language reads such
+// an image (a 1-bit image: black, then white).
 std::unique_ptr<GPaletteTable> ColoursOf(const GPaletteTable* own, uint32_t bits) {
   if (own != nullptr) return std::make_unique<GPaletteTable>(*own);
-  if (bits <= 1) return std::make_unique<GPaletteTable>();
-  const uint32_t count = 1u << std::min<uint32_t>(bits, 8);
+  const uint32_t count = 1u << std::clamp<uint32_t>(bits, 1, 8);
   std::vector<std::unique_ptr<GRGBColor>> held;
   std::vector<GColor*> colours;
   for (uint32_t i = 0; i < count; ++i) {
@@ -404,15 +404,16 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
 
   // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image is
-  // only brought to size: with the default palette (0 white) its bits are
-  // ink already, a palette that puts the darker colour at 0 inverts them.
+  // only brought to size: a palette that puts the lighter colour at 0 makes
+  // its bits ink already; one that puts the darker colour at 0 inverts
+  // them, and so does no palette (0 is black, 1 white).
   // Deeper images are read as inverted gray and dithered.
   int32_t mode = colourMode_ == 1 ? kBitmapRowSwapped : kBitmapRowGray;
   bool dither = false;
   if (!colour) {
     GPaletteTable* own = bitmap.GetPalette();
     if (depth == 1) {
-      const bool darkFirst = own != nullptr && GrayOfEntry(*own, 0, gray) < GrayOfEntry(*own, 1, gray);
+      const bool darkFirst = own == nullptr || GrayOfEntry(*own, 0, gray) < GrayOfEntry(*own, 1, gray);
       mode = paletteFlag != 0 || darkFirst ? kBitmapRowGray4 : kBitmapRowColor;
     } else {
       mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
@@ -473,18 +474,11 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
     EnterPclMode(0, false);
   }
 
-  std::vector<uint8_t> band(kBandSize);
-  uint32_t used = 0;
-  std::vector<uint8_t> row(std::max<uint32_t>({pipeline.GetRowBytes(), rowBytes, 1}));
-  auto read = [&](uint32_t& length, uint8_t& repeat, uint8_t& covered) {
-    int16_t number = 0;
-    repeat = 1;
-    covered = 1;
-    while (pipeline.ReadRow(row.data(), number, length, repeat, covered) == 1) {
-      row.resize(std::max<size_t>(pipeline.GetRowBytes(), row.size() * 2));
-      repeat = 1;
-      covered = 1;
-    }
+  GImageRowBlocks::Rules rules;
+  rules.height = height;
+  rules.room = kBandLimit;
+  const auto emit = [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+    EmitRaw(data, static_cast<int32_t>(length));
   };
 
   if (pattern != 0) {
@@ -496,32 +490,8 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
            static_cast<int32_t>(bits));
     // Exactly the rows the header counts: a row the pipeline does not
     // deliver is sent blank.
-    int32_t done = 0;
-    while (done < height) {
-      uint32_t length = 0;
-      uint8_t repeat = 1;
-      uint8_t covered = 1;
-      read(length, repeat, covered);
-      if (length == 0) break;
-      for (int i = 0; i < std::max<int>(repeat, 1) && done < height; ++i, ++done) {
-        if (used + rowBytes > kBandLimit) {
-          EmitRaw(band.data(), static_cast<int32_t>(used));
-          used = 0;
-        }
-        std::fill(band.begin() + used, band.begin() + used + rowBytes, 0);
-        std::copy(row.data(), row.data() + std::min(length, rowBytes), band.data() + used);
-        used += rowBytes;
-      }
-    }
-    for (; done < height; ++done) {
-      if (used + rowBytes > kBandLimit) {
-        EmitRaw(band.data(), static_cast<int32_t>(used));
-        used = 0;
-      }
-      std::fill(band.begin() + used, band.begin() + used + rowBytes, 0);
-      used += rowBytes;
-    }
-    if (used > 0) EmitRaw(band.data(), static_cast<int32_t>(used));
+    rules.fixedRowBytes = rowBytes;
+    GImageRowBlocks::Send(pipeline, rules, emit);
     return TakeOutputStatus();
   }
 
@@ -550,61 +520,29 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   }
   Emit("#1B*b%fA%A0M", compression);
 
-  // Adaptive blocks share one transfer a band; the other methods have a
-  // transfer a row. A band goes to the stream before the next row could
-  // overflow it, and a row that is larger than the band on its own goes
-  // straight to the stream.
-  uint8_t prefix[24];
-  auto flushBand = [&]() {
-    if (used == 0) return;
-    if (compression == kPclAdaptive) {
-      formatter_.SetCell(0, static_cast<int32_t>(used));
-      formatter_.SetTemplate("#1B*b%fA%A0W");
-      const uint32_t prefixLength = formatter_.RunToBuffer(prefix, sizeof prefix);
-      EmitRaw(prefix, static_cast<int32_t>(prefixLength));
+  // Adaptive blocks share one transfer a band, which keeps room for the
+  // largest row; the other methods have a transfer a row (a delta row that
+  // changes nothing is empty: the printer repeats the row before).
+  const auto transfer = [this](uint32_t length, uint8_t* prefix) {
+    formatter_.SetCell(0, static_cast<int32_t>(length));
+    formatter_.SetTemplate("#1B*b%fA%A0W");
+    return formatter_.RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
+  };
+  if (compression == kPclAdaptive) {
+    rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
+    GImageRowBlocks::Send(pipeline, rules, [&](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+      uint8_t prefix[GImageRowBlocks::kMostPrefixBytes];
+      EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
       // The next band starts its own seed, so that no block leans on a row
       // of another transfer.
       adaptive->ResetSeedRow();
-    }
-    EmitRaw(band.data(), static_cast<int32_t>(used));
-    used = 0;
-  };
-  const uint32_t mostEncoded = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
-  int32_t done = 0;
-  while (done < height) {
-    if (compression == kPclAdaptive && used + mostEncoded > kBandLimit) flushBand();
-    uint32_t length = 0;
-    uint8_t repeat = 1;
-    uint8_t covered = 1;
-    read(length, repeat, covered);
-    // A delta row that changes nothing is empty (the printer repeats the
-    // row before); run-length rows and adaptive blocks are never empty, so
-    // for them no length means no more rows. Either way no more rows than
-    // the image has are sent.
-    if (length == 0 && compression != kPclDeltaRow) break;
-    if (compression == kPclAdaptive) {
-      std::copy(row.data(), row.data() + length, band.data() + used);
-      used += length;
-      done += std::max<int>(covered, 1);
-      continue;
-    }
-    formatter_.SetCell(0, static_cast<int32_t>(length));
-    formatter_.SetTemplate("#1B*b%fA%A0W");
-    const uint32_t prefixLength = formatter_.RunToBuffer(prefix, sizeof prefix);
-    const uint32_t need = prefixLength + length;
-    for (int i = 0; i < std::max<int>(repeat, 1) && done < height; ++i, ++done) {
-      if (used + need > kBandLimit) flushBand();
-      if (need > kBandLimit) {
-        EmitRaw(prefix, static_cast<int32_t>(prefixLength));
-        EmitRaw(row.data(), static_cast<int32_t>(length));
-        continue;
-      }
-      std::copy(prefix, prefix + prefixLength, band.data() + used);
-      std::copy(row.data(), row.data() + length, band.data() + used + prefixLength);
-      used += need;
-    }
+      EmitRaw(data, static_cast<int32_t>(length));
+    });
+  } else {
+    rules.emptyRowIsRow = compression == kPclDeltaRow;
+    rules.rowPrefix = transfer;
+    GImageRowBlocks::Send(pipeline, rules, emit);
   }
-  flushBand();
   Emit("#1B*rC");
   forceX_ = forceY_ = 1;
   return TakeOutputStatus();

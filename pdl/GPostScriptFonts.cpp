@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/GCodePageConverter.h"
 #include "graphics/GByteBuffer.h"
 #include "graphics/GDownloadFace.h"
 #include "graphics/GFontFaceHandle.h"
@@ -110,28 +109,19 @@ struct PsType42Face {
 namespace {
 
 // The glyph map of sub-font s and the pieces of the glyph data; false when
-// the face lacks loca or cmap or a usable cmap subtable.
+// the face lacks loca or a cmap subtable to map its codes through. The
+// codes are mapped as the other languages map the same text: through the
+// subtable the reader chooses, the codes of an explicit download taken as
+// code page 1252 and looked up as Unicode, the others in the face's
+// encoding.
 bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding, int32_t s, bool explicitDownload,
                    PsType42Face& map) {
   map = PsType42Face();
   const GTTSubset subset = Type42Subset(reader, source);
   const std::vector<uint8_t> loca = subset.Table(GTTTable::kLoca);
-  const std::vector<uint8_t> cmap = subset.Table(GTTTable::kCmap);
-  if (loca.empty() || cmap.empty()) return false;
-  const uint16_t tables = ReadU16(cmap, 2);
-  uint32_t subtable = 0;
-  bool found = false;
-  for (int pass = 0; pass < 2 && !found; ++pass) {
-    for (uint32_t i = 0; i < tables && !found; ++i) {
-      const uint16_t platform = ReadU16(cmap, 4 + 8 * i);
-      const uint16_t encoding = ReadU16(cmap, 6 + 8 * i);
-      if ((pass == 0 && platform == 3 && encoding == 1) || (pass == 1 && platform == 1 && encoding == 0)) {
-        subtable = ReadU32(cmap, 8 + 8 * i);
-        found = subtable < cmap.size();
-      }
-    }
-  }
-  if (!found) return false;
+  if (loca.empty()) return false;
+  const GTTCharacterMap characters = subset.CharacterMap(explicitDownload ? textenc::kUnicode : faceEncoding);
+  if (!characters.HasSubtable()) return false;
   const std::vector<uint8_t> head = subset.Table(GTTTable::kHead);
   const std::vector<uint8_t> maxp = subset.Table(GTTTable::kMaxp);
   const bool longOffsets = ReadU16(head, 50) != 0;
@@ -160,30 +150,15 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
   map.pieces.push_back({largest - d, d, largest});
   if (map.pieces.size() > kMaxPieces) return false;
 
-  const uint16_t format = ReadU16(cmap, subtable);
-  GCodePageConverter* converter = GetCodePageConverter();
   const int32_t first = s == 0 ? 32 : 0;
   for (int32_t i = first; i < 256; ++i) {
     const uint32_t c = 256u * static_cast<uint32_t>(s) + static_cast<uint32_t>(i);
-    uint32_t lookup = 0;
-    if (format == 4)
-      lookup = explicitDownload ? Cp1252ToUnicode(static_cast<uint16_t>(c), true) : c;
-    else if (format == 0)
-      lookup = static_cast<uint32_t>(i);
+    const uint32_t lookup = explicitDownload ? Cp1252ToUnicode(static_cast<uint16_t>(c), true) : c;
     if (lookup == 0) continue;
-    if (faceEncoding != textenc::kUnicode && !explicitDownload && converter != nullptr)
-      lookup = converter->ToUnicode(lookup, faceEncoding);
-    uint32_t glyph = 0;
-    if (format == 4) {
-      if (lookup <= 0xFFFF)
-        glyph = GTTCmapFormat4Lookup(cmap.data(), static_cast<uint32_t>(cmap.size()), subtable,
-                                     static_cast<uint16_t>(lookup));
-    } else if (format == 0) {
-      glyph = lookup < 256 && subtable + 6 + lookup < cmap.size() ? cmap[subtable + 6 + lookup] : 0;
-    }
+    uint32_t glyph = characters.GlyphOf(static_cast<uint16_t>(lookup));
     if (glyph >= glyphs) glyph = 0;
     PsType42Face::Entry& e = map.entries[i];
-    e.code = static_cast<uint16_t>(lookup == 0 ? 0 : c);
+    e.code = static_cast<uint16_t>(c);
     e.glyph = static_cast<uint16_t>(glyph);
     e.offset = map.loca[glyph];
     e.length = static_cast<uint16_t>(map.loca[glyph + 1] > map.loca[glyph] ? map.loca[glyph + 1] - map.loca[glyph] : 0);

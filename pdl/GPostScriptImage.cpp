@@ -226,51 +226,20 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
     w.ImageBlockHeader(0, height, compression);
     w.BeginData(compression, 0);
   }
-  // Rows into blocks of at most 16384 bytes; a row that alone reaches that
-  // size makes a larger block of its own.
-  std::vector<uint8_t> row(std::max<uint32_t>(pipeline.GetRowBytes(), 1));
-  std::vector<uint8_t> block;
-  block.reserve(kPsImageBlock);
-  int32_t linesDone = 0;
-  int32_t blockStart = 0;
-  int32_t blockLines = 0;
-  auto flushBlock = [&]() {
-    if (blockLines == 0) return;
+  // Rows into blocks of fewer than 16384 bytes; a row that alone reaches
+  // that size makes a larger block of its own.
+  GImageRowBlocks::Rules rules;
+  rules.height = height;
+  rules.room = kPsImageBlock - 1;
+  GImageRowBlocks::Send(pipeline, rules, [&](int32_t first, int32_t rows, const uint8_t* data, uint32_t length) {
     if (pattern) {
-      w.SetPendingDataLength(static_cast<uint32_t>(block.size()));
-      w.PatternBlockHeader(blockStart, blockLines, compression);
+      w.SetPendingDataLength(length);
+      w.PatternBlockHeader(first, rows, compression);
       w.BeginData(compression, 0);
     }
-    w.WriteData(block.data(), static_cast<uint32_t>(block.size()));
+    w.WriteData(data, length);
     if (pattern) w.EndData(compression, 1);
-    block.clear();
-    blockStart += blockLines;
-    blockLines = 0;
-  };
-  while (linesDone < height) {
-    int16_t rowNumber = 0;
-    uint32_t length = 0;
-    uint8_t repeat = 1;
-    uint8_t covered = 1;
-    int32_t status = pipeline.ReadRow(row.data(), rowNumber, length, repeat, covered);
-    if (status == 1) {
-      // The row needs a larger buffer: grow it to what the pipeline says
-      // and read the row again.
-      const uint32_t needed = pipeline.GetRowBytes();
-      if (needed <= row.size()) break;
-      row.resize(needed);
-      status = pipeline.ReadRow(row.data(), rowNumber, length, repeat, covered);
-    }
-    if (length == 0 || length > row.size()) break;
-    const int32_t copies = std::max<int32_t>(repeat, 1);
-    for (int32_t copy = 0; copy < copies && linesDone < height; ++copy) {
-      if (!block.empty() && block.size() + length >= kPsImageBlock) flushBlock();
-      block.insert(block.end(), row.begin(), row.begin() + length);
-      ++blockLines;
-      ++linesDone;
-    }
-  }
-  flushBlock();
+  });
   if (pattern) {
     w.EndPatternImage();
   } else {

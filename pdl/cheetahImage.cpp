@@ -246,55 +246,17 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   } else {
     if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(pipeline->GetStage(pipeline->GetStageCount() - 1)))
       adaptive->ResetSeedRow();
-    uint32_t largest = pipeline->GetRowBytes();
-    std::vector<uint8_t> row(largest != 0 ? largest : 1);
-    uint32_t blockSize = kImageBlockBytes;
-    while (blockSize < largest) blockSize *= 2;
-    std::vector<uint8_t> block(blockSize);
-    uint32_t blockBytes = 0;
-    uint32_t blockFirst = 0;
-    uint32_t blockLines = 0;
-    uint32_t lines = 0;
-    auto closeBlock = [&]() {
-      if (blockLines != 0)
-        readBlock(static_cast<uint16_t>(blockFirst), static_cast<uint16_t>(blockLines), compression, block.data(),
-                  blockBytes);
-      blockFirst += blockLines;
-      blockBytes = 0;
-      blockLines = 0;
-    };
-    while (lines < height) {
-      int16_t number = 0;
-      uint32_t length = 0;
-      uint8_t repeat = 1;
-      uint8_t covered = 1;
-      const int32_t status = pipeline->ReadRow(row.data(), number, length, repeat, covered);
-      if (status == 1) {
-        // The row buffer is too small: grow it and ask again.
-        const uint32_t wanted = pipeline->GetRowBytes();
-        if (wanted <= row.size()) break;
-        row.assign(wanted, 0);
-        largest = wanted;
-        if (blockSize < largest) {
-          closeBlock();
-          while (blockSize < largest) blockSize *= 2;
-          block.assign(blockSize, 0);
-        }
-        continue;
-      }
-      if (status != 0 || length == 0 || length > row.size()) break;
-      for (uint32_t copy = 0; copy < (repeat != 0 ? repeat : 1u) && lines < height; ++copy) {
-        if (blockBytes + length > blockSize) closeBlock();
-        std::memcpy(block.data() + blockBytes, row.data(), length);
-        blockBytes += length;
-        const uint32_t add = std::min<uint32_t>(covered != 0 ? covered : 1u, height - lines);
-        blockLines += add;
-        lines += add;
-        // The next row might not fit: the block goes out now.
-        if (blockBytes + largest >= blockSize) closeBlock();
-      }
-    }
-    closeBlock();
+    // Blocks of at least 16 KB, grown to hold the largest row; a block goes
+    // out as soon as the largest row might not fit after it.
+    const uint32_t largest = pipeline->GetRowBytes();
+    GImageRowBlocks::Rules rules;
+    rules.height = height;
+    rules.room = kImageBlockBytes;
+    while (rules.room < largest) rules.room *= 2;
+    rules.reserve = largest + 1;
+    GImageRowBlocks::Send(*pipeline, rules, [&](int32_t first, int32_t rows, const uint8_t* data, uint32_t length) {
+      readBlock(static_cast<uint16_t>(first), static_cast<uint16_t>(rows), compression, data, length);
+    });
   }
 
   if (pattern != 0) {

@@ -125,7 +125,7 @@ GPeripheralComposite& GPeripheralComposite::operator=(const GPeripheralComposite
     if (children_.WouldHoldItself(child)) return *this;
   GPeripheral::operator=(other);
   StopObservingChildren();
-  children_.Children() = other.children_.Children();
+  children_.EditChildren() = other.children_.Children();
   ObserveChildren();
   ownCurrentState_ = other.ownCurrentState_;
   ownDefaultState_ = other.ownDefaultState_;
@@ -204,7 +204,7 @@ void GPeripheralComposite::Rewire(const std::vector<GPeripheral*>& before) {
 
 void GPeripheralComposite::PruneActive(const std::vector<GPeripheral*>& children) {
   // A child that left the composite takes no further part in the job.
-  GCountedPtrVector& active = active_.Children();
+  GCountedPtrVector& active = active_.EditChildren();
   for (size_t i = active.Count(); i-- > 0;) {
     auto* child = dynamic_cast<GPeripheral*>(active.Data()[i].Pointee());
     if (child == nullptr || Occurrences(children, child) == 0) active.RemoveAt(i);

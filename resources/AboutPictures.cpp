@@ -1,13 +1,10 @@
 #include "resources/AboutPictures.h"
 
 #include "resources/MaskedPicture.h"
+#include "resources/PictureIds.h"
 
 namespace {
 
-constexpr UINT kAboutButtonId = 11251;
-constexpr UINT kAboutButtonMaskId = 11252;
-constexpr UINT kAboutLogoId = 11255;
-constexpr UINT kAboutLogoMaskId = 11256;
 constexpr COLORREF kAboutOutside = RGB(255, 0, 255);
 constexpr COLORREF kAboutLetters = RGB(255, 255, 255);
 constexpr COLORREF kAboutPaper = RGB(255, 255, 255);
@@ -100,10 +97,10 @@ const AboutPictureStore& AllAboutPictures() {
     auto* p = new AboutPictureStore;
     PaintAboutButton(&p->button);
     PaintAboutLogo(&p->logo);
-    p->entries[0] = p->button.PictureEntry(kAboutButtonId);
-    p->entries[1] = p->button.MaskEntry(kAboutButtonMaskId);
-    p->entries[2] = p->logo.PictureEntry(kAboutLogoId);
-    p->entries[3] = p->logo.MaskEntry(kAboutLogoMaskId);
+    p->entries[0] = p->button.PictureEntry(PictureIds::kAboutButton);
+    p->entries[1] = p->button.MaskEntry(PictureIds::kAboutButtonMask);
+    p->entries[2] = p->logo.PictureEntry(PictureIds::kAboutLogo);
+    p->entries[3] = p->logo.MaskEntry(PictureIds::kAboutLogoMask);
     return p;
   }();
   return *store;

@@ -1,9 +1,9 @@
-// The about box's pictures, authored here as data. Bitmap 11251 is the
-// about button's face: a rounded blue badge with the initials "QV" in
-// white; bitmap 11255 is the logo in the about dialog: a printer with a
-// sheet coming out of its top, "QV" on its front and a paper tray below.
-// Bitmaps 11252 and 11256 are their masks: black where the picture is,
-// white where the control shows through.
+// The about box's pictures, authored here as data. PictureIds::kAboutButton
+// is the about button's face: a rounded blue badge with the initials "QV"
+// in white; PictureIds::kAboutLogo is the logo in the about dialog: a
+// printer with a sheet coming out of its top, "QV" on its front and a paper
+// tray below. The bitmap after each is its mask: black where the picture
+// is, white where the control shows through.
 #pragma once
 
 #include <cstddef>

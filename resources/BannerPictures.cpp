@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "resources/MaskedPicture.h"
+#include "resources/PictureIds.h"
 
 namespace {
 
-constexpr UINT kBannerId = 11253;
-constexpr UINT kBannerMaskId = 11254;
 constexpr COLORREF kBannerOutside = RGB(255, 0, 255);
 constexpr COLORREF kBannerSheet = RGB(255, 255, 255);
 constexpr COLORREF kBannerSheetEdge = RGB(20, 34, 60);
@@ -63,8 +62,8 @@ const BannerPictureStore& AllBannerPictures() {
   static const BannerPictureStore* store = [] {
     auto* p = new BannerPictureStore;
     PaintBanner(&p->banner);
-    p->entries[0] = p->banner.PictureEntry(kBannerId);
-    p->entries[1] = p->banner.MaskEntry(kBannerMaskId);
+    p->entries[0] = p->banner.PictureEntry(PictureIds::kBanner);
+    p->entries[1] = p->banner.MaskEntry(PictureIds::kBannerMask);
     return p;
   }();
   return *store;

@@ -1,8 +1,9 @@
 // The banner across the top of the Effects page, authored here as data:
-// bitmap 11253 is a rounded band shading from deep to light blue, with a
-// wave across it and three sheets of growing size (scaling) at its left,
-// the largest marked with a diagonal stroke (a watermark). Bitmap 11254 is
-// its mask: black where the band is, white where the page shows through.
+// PictureIds::kBanner is a rounded band shading from deep to light blue,
+// with a wave across it and three sheets of growing size (scaling) at its
+// left, the largest marked with a diagonal stroke (a watermark).
+// PictureIds::kBannerMask is its mask: black where the band is, white where
+// the page shows through.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <vector>
 
+#include "resources/PictureIds.h"
+
 namespace {
 
 constexpr COLORREF kBindingBackground = RGB(255, 0, 255);
@@ -18,7 +20,11 @@ struct BindingPicture {
 };
 
 const BindingPicture kBindingPictures[] = {
-    {11260, false, false}, {11261, true, false}, {11262, false, true}, {11263, true, true}};
+    {PictureIds::kBindSide, false, false},
+    {PictureIds::kBindTop, true, false},
+    {PictureIds::kBindSideRight, false, true},
+    {PictureIds::kBindTopRight, true, true},
+};
 
 std::vector<COLORREF> PaintBinding(const BindingPicture& picture) {
   const int n = kPreviewPictureSize;

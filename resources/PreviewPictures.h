@@ -11,5 +11,5 @@
 
 constexpr int kPreviewPictureSize = 16;
 
-// The bitmaps (11260 to 11263) in ascending id order.
+// The bitmaps (PictureIds::kBindSide to kBindTopRight) in ascending id order.
 const IMAGE_RESOURCE_BITMAP* PreviewPictureEntries(size_t* count);

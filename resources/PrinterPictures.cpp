@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "resources/PictureIds.h"
+
 namespace {
+
+using namespace PictureIds;
 
 constexpr COLORREF kPictureBackground = RGB(255, 0, 255);
 constexpr COLORREF kPictureOutline = RGB(40, 40, 40);
@@ -44,7 +48,7 @@ struct PictureLayerPaint {
 };
 
 const PictureLayerPaint kLayers[] = {
-    {2100,
+    {kPrinter,
      [](PictureCanvas& c) {
        c.Box(84, 20, 160, 108, kPictureBody);           // the printer
        c.Box(110, 28, 148, 38, kPictureSheet);          // the top bin
@@ -54,24 +58,24 @@ const PictureLayerPaint kLayers[] = {
        c.Fill(92, 44, 150, 70, kPictureDark);           // the front panel
        c.Box(49, 44, 82, 67, kPictureSheet);            // the rear bin
      }},
-    {2101, [](PictureCanvas& c) { c.Box(162, 23, 193, 48, kPictureAccessory); }},  // envelope feeder
-    {2102,
+    {kEnvelopeFeeder, [](PictureCanvas& c) { c.Box(162, 23, 193, 48, kPictureAccessory); }},
+    {kTwoTrayUnit,
      [](PictureCanvas& c) {  // two-tray unit
        c.Box(84, 108, 156, 142, kPictureAccessory);
        c.Box(87, 115, 153, 127, kPictureTrayA);
        c.Box(87, 128, 153, 140, kPictureTrayB);
      }},
-    {2103,
+    {kLargeTrayUnit,
      [](PictureCanvas& c) {  // large tray unit
        c.Box(84, 108, 156, 162, kPictureAccessory);
        c.Box(87, 110, 153, 160, kPictureTrayA);
      }},
-    {2104, [](PictureCanvas& c) { c.Rows(26, 60, 59, 9, 9); }},              // eight-bin mailbox
-    {2106, [](PictureCanvas& c) { c.Box(26, 36, 76, 59, kPictureSheet); c.Box(26, 63, 59, 99, kPictureAccessory); c.Rows(26, 96, 59, 9, 5); }},
-    {2107, [](PictureCanvas& c) { c.Box(31, 38, 63, 58, kPictureSheet); c.Rows(40, 60, 55, 5, 7); }},
-    {2108, [](PictureCanvas& c) { c.Box(31, 38, 63, 58, kPictureSheet); c.Rows(40, 60, 55, 5, 7); c.Box(30, 96, 62, 170, kPictureDark); }},
-    {2109, [](PictureCanvas& c) { c.Box(80, 164, 162, 178, kPictureDark); }},       // the raised stand
-    {2110,
+    {kEightBinMailbox, [](PictureCanvas& c) { c.Rows(26, 60, 59, 9, 9); }},
+    {kFiveBinMailbox, [](PictureCanvas& c) { c.Box(26, 36, 76, 59, kPictureSheet); c.Box(26, 63, 59, 99, kPictureAccessory); c.Rows(26, 96, 59, 9, 5); }},
+    {kSevenBinMailbox, [](PictureCanvas& c) { c.Box(31, 38, 63, 58, kPictureSheet); c.Rows(40, 60, 55, 5, 7); }},
+    {kSevenBinMailboxRaised, [](PictureCanvas& c) { c.Box(31, 38, 63, 58, kPictureSheet); c.Rows(40, 60, 55, 5, 7); c.Box(30, 96, 62, 170, kPictureDark); }},
+    {kRaisedStand, [](PictureCanvas& c) { c.Box(80, 164, 162, 178, kPictureDark); }},
+    {kFourBinTower,
      [](PictureCanvas& c) {  // four-bin tower
        c.Box(150, 100, 178, 160, kPictureAccessory);
        c.Box(164, 101, 176, 117, kPictureTrayA);
@@ -79,15 +83,15 @@ const PictureLayerPaint kLayers[] = {
        c.Box(164, 128, 176, 139, kPictureTrayA);
        c.Box(164, 139, 176, 155, kPictureTrayB);
      }},
-    {2111, [](PictureCanvas& c) { c.Box(150, 140, 178, 168, kPictureAccessory); c.Box(164, 140, 176, 150, kPictureTrayA); c.Box(164, 150, 176, 165, kPictureTrayB); }},
-    {2112, [](PictureCanvas& c) { c.Box(20, 165, 70, 180, kPictureDark); }},
-    {2113, [](PictureCanvas& c) { c.Box(28, 22, 71, 39, kPictureSheet); c.Box(0, 81, 49, 119, kPictureAccessory); }},
-    {2114, [](PictureCanvas& c) { c.Box(11, 27, 57, 41, kPictureSheet); c.Box(8, 42, 60, 108, kPictureAccessory); }},
-    {2115, [](PictureCanvas& c) { c.Box(11, 27, 57, 41, kPictureSheet); c.Box(8, 42, 60, 170, kPictureAccessory); }},
-    {2116, [](PictureCanvas& c) { c.Box(13, 52, 80, 150, kPictureAccessory); c.Box(20, 100, 70, 130, kPictureSheet); }},
-    {2117, [](PictureCanvas& c) { c.Box(13, 52, 80, 150, kPictureAccessory); c.Box(20, 90, 70, 140, kPictureSheet); }},
-    {2119, [](PictureCanvas& c) { c.Box(26, 36, 76, 59, kPictureSheet); c.Box(25, 102, 59, 129, kPictureTrayA); }},
-    {2120, [](PictureCanvas& c) { c.Box(84, 4, 160, 18, kPictureDark); }},
+    {kSixBinTower, [](PictureCanvas& c) { c.Box(150, 140, 178, 168, kPictureAccessory); c.Box(164, 140, 176, 150, kPictureTrayA); c.Box(164, 150, 176, 165, kPictureTrayB); }},
+    {kSixBinTowerOutput, [](PictureCanvas& c) { c.Box(20, 165, 70, 180, kPictureDark); }},
+    {kBookletMaker, [](PictureCanvas& c) { c.Box(28, 22, 71, 39, kPictureSheet); c.Box(0, 81, 49, 119, kPictureAccessory); }},
+    {kLargeOutputTray, [](PictureCanvas& c) { c.Box(11, 27, 57, 41, kPictureSheet); c.Box(8, 42, 60, 108, kPictureAccessory); }},
+    {kLargeOutputTrayRaised, [](PictureCanvas& c) { c.Box(11, 27, 57, 41, kPictureSheet); c.Box(8, 42, 60, 170, kPictureAccessory); }},
+    {kStacker, [](PictureCanvas& c) { c.Box(13, 52, 80, 150, kPictureAccessory); c.Box(20, 100, 70, 130, kPictureSheet); }},
+    {kLargeStacker, [](PictureCanvas& c) { c.Box(13, 52, 80, 150, kPictureAccessory); c.Box(20, 90, 70, 140, kPictureSheet); }},
+    {kStapler, [](PictureCanvas& c) { c.Box(26, 36, 76, 59, kPictureSheet); c.Box(25, 102, 59, 129, kPictureTrayA); }},
+    {kLoweredPrinter, [](PictureCanvas& c) { c.Box(84, 4, 160, 18, kPictureDark); }},
 };
 
 struct PictureStore {

@@ -1,8 +1,11 @@
 // StringIds: the ids of the module's string table, by name. The table
 // (resources/StringTable.cpp) holds each text under its id and the pages,
-// dialogs and rules (ui/) load it by the same name; nowhere there is a string
-// id written as a number. Where a run of ids is read by offset (the mailbox
-// bins, the page orders, the font substitutions), the run is kept whole.
+// dialogs and rules (ui/) load it by the same name, as do the settings
+// model, the driver core, its NT 4.0 layer and the sample model's writer,
+// which see this header alone of the resources; nowhere is a string id
+// written as a number. Where a run of ids is read by offset (the mailbox
+// bins, the page orders, the font substitutions, the extension trays, the
+// DIMMs), the run is kept whole. The header holds constants only.
 #pragma once
 
 namespace StringIds {
@@ -293,6 +296,20 @@ inline constexpr int kPortableName = 13509;
 // Confirmations.
 inline constexpr int kDeleteQuestion = 13600;
 inline constexpr int kWarningTitle = 13601;
+
+// The sample family's names, which its resource library carries beside the
+// module's table: its trays and bins.
+inline constexpr int kTray1Name = 1301;
+inline constexpr int kTray2Name = 1302;
+inline constexpr int kTray3Name = 1303;
+inline constexpr int kEnvelopeFeederName = 1305;
+inline constexpr int kTopBinName = 1401;
+inline constexpr int kRearBinName = 1402;
+// The sample family's papers, whose names the library does not carry: they
+// load as nothing.
+inline constexpr int kLetterPaperName = 1201;
+inline constexpr int kLegalPaperName = 1206;
+inline constexpr int kA4PaperName = 1223;
 
 // Named by the pages but carried by no text of the table: they load as nothing.
 inline constexpr int kBuiltInPaperName = 11007;

@@ -45,7 +45,7 @@ constexpr size_t kStreamChunk = 512;
 // members, which are most of what a restore or a save moves.
 constexpr size_t kDirectMost = 16;
 
-bool IsMemory(const std::streambuf* buffer) { return dynamic_cast<const RWMemoryStreamBuf*>(buffer) != nullptr; }
+RWMemoryStreamBuf* IsMemory(std::streambuf* buffer) { return dynamic_cast<RWMemoryStreamBuf*>(buffer); }
 
 }  // namespace
 
@@ -66,7 +66,11 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
     return;
   }
   const char* p = static_cast<const char*>(bytes);
-  if (memory_ && count <= kDirectMost) {
+  if (memory_ != nullptr && count <= kDirectMost) {
+    if (char* room = memory_->TakeRoom(count)) {
+      if (count != 0) std::memcpy(room, p, count);
+      return;
+    }
     // What does not fit is not written, as with the bulk write.
     std::streambuf* buffer = stream_.rdbuf();
     for (size_t i = 0; i < count; ++i) {
@@ -91,6 +95,18 @@ void RWBinaryOutStream::PutBytes(const void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualOutStream& RWBinaryOutStream::PutValues(const T* values, unsigned count) {
+  if (count == 1 && memory_ != nullptr && stream_.rdstate() == std::ios_base::goodbit) {
+    // One value that the block has room for: straight into its put area.
+    if (char* room = memory_->TakeRoom(sizeof(T))) {
+      Encode(values[0], bigEndian_, reinterpret_cast<unsigned char*>(room));
+      return *this;
+    }
+  }
+  return PutValuesThroughChunks(values, count);
+}
+
+template <typename T>
+RWVirtualOutStream& RWBinaryOutStream::PutValuesThroughChunks(const T* values, unsigned count) {
   if (count == 1) {
     unsigned char bytes[sizeof(T)];
     Encode(values[0], bigEndian_, bytes);
@@ -169,10 +185,9 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
     return 0;
   }
   char* p = static_cast<char*>(bytes);
-  if (memory_ && count <= kDirectMost) {
-    std::streambuf* buffer = stream_.rdbuf();
-    if (buffer->in_avail() >= static_cast<std::streamsize>(count)) {
-      for (size_t i = 0; i < count; ++i) p[i] = std::streambuf::traits_type::to_char_type(buffer->sbumpc());
+  if (memory_ != nullptr && count <= kDirectMost) {
+    if (const char* at = memory_->TakeBytes(count)) {
+      if (count != 0) std::memcpy(p, at, count);
       return count;
     }
   }
@@ -192,16 +207,18 @@ size_t RWBinaryInStream::GetBytes(void* bytes, size_t count) {
 
 template <typename T>
 RWVirtualInStream& RWBinaryInStream::GetValues(T* values, unsigned count) {
-  if (count == 1 && memory_ && stream_.rdstate() == std::ios_base::goodbit) {
+  if (count == 1 && memory_ != nullptr && stream_.rdstate() == std::ios_base::goodbit) {
     // One value that the block still holds: straight from its get area.
-    std::streambuf* buffer = stream_.rdbuf();
-    if (buffer->in_avail() >= static_cast<std::streamsize>(sizeof(T))) {
-      unsigned char bytes[sizeof(T)];
-      for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(buffer->sbumpc());
-      values[0] = Decode<T>(bytes, bigEndian_);
+    if (const char* at = memory_->TakeBytes(sizeof(T))) {
+      values[0] = Decode<T>(reinterpret_cast<const unsigned char*>(at), bigEndian_);
       return *this;
     }
   }
+  return GetValuesThroughChunks(values, count);
+}
+
+template <typename T>
+RWVirtualInStream& RWBinaryInStream::GetValuesThroughChunks(T* values, unsigned count) {
   unsigned char chunk[kStreamChunk];
   const unsigned perChunk = static_cast<unsigned>(kStreamChunk / sizeof(T));
   unsigned done = 0;

@@ -12,6 +12,8 @@
 
 #include "rw/RWVirtualStream.h"
 
+class RWMemoryStreamBuf;
+
 class RWBinaryOutStream : public RWVirtualOutStream {
  public:
   // Writes through the stream's buffer.
@@ -63,12 +65,15 @@ class RWBinaryOutStream : public RWVirtualOutStream {
  private:
   template <typename T>
   RWVirtualOutStream& PutValues(const T* values, unsigned count);
+  // The general case, kept out of the short path of one value.
+  template <typename T>
+  [[gnu::noinline]] RWVirtualOutStream& PutValuesThroughChunks(const T* values, unsigned count);
 
   std::ostream stream_;
   bool bigEndian_ = false;
-  // The buffer is a block in memory: a short write goes byte by byte into
-  // its put area, without the buffer's virtual bulk write.
-  bool memory_ = false;
+  // The buffer when it is a block in memory: a short write goes straight
+  // into its put area, without the buffer's virtual bulk write.
+  RWMemoryStreamBuf* memory_ = nullptr;
 };
 
 class RWBinaryInStream : public RWVirtualInStream {
@@ -129,11 +134,14 @@ class RWBinaryInStream : public RWVirtualInStream {
  private:
   template <typename T>
   RWVirtualInStream& GetValues(T* values, unsigned count);
+  // The general case, kept out of the short path of one value.
+  template <typename T>
+  [[gnu::noinline]] RWVirtualInStream& GetValuesThroughChunks(T* values, unsigned count);
 
   std::istream stream_;
   bool bigEndian_ = false;
-  // The buffer is a block in memory: a short read that the bytes left
-  // hold is taken byte by byte from its get area, without the buffer's
+  // The buffer when it is a block in memory: a short read that the bytes
+  // left hold is taken straight from its get area, without the buffer's
   // virtual bulk read.
-  bool memory_ = false;
+  RWMemoryStreamBuf* memory_ = nullptr;
 };

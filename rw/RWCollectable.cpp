@@ -8,7 +8,6 @@ RWCollectable RWNullObjectInstance;
 RWCollectable* RWCollectable::CreateSameKind() const { return new RWCollectable; }
 RWCollectable* RWCollectable::Clone() const { return new RWCollectable; }
 RWClassID RWCollectable::ClassId() const { return RWCollectableClassId; }
-RWCollectable::~RWCollectable() = default;
 uint32_t RWCollectable::MembersStoreSize() const { return 0; }
 
 int RWCollectable::CompareTo(const RWCollectable* other) const {

@@ -25,7 +25,7 @@ class RWCollectable {
   virtual RWCollectable* CreateSameKind() const;
   virtual RWCollectable* Clone() const;
   virtual RWClassID ClassId() const;
-  virtual ~RWCollectable();
+  virtual ~RWCollectable() = default;
   // Bytes that SaveMembersToFile writes for the object's own data.
   virtual uint32_t MembersStoreSize() const;
   // Three-way order; the base orders by address.

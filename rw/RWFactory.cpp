@@ -21,6 +21,18 @@ RWModuleLock g_factoryLock;
 RWModuleLock g_entriesLock;
 RWFactory* g_factory = nullptr;
 
+// The creators of the process-wide factory's classes with ids below
+// kDirectIds, by id, beside its table: a restore creates one object per
+// stored object, and this look-up takes neither the lock nor a hash probe.
+// Written under the entries lock as the process-wide table changes; an
+// empty place is a class that is not registered.
+constexpr RWClassID kDirectIds = 2048;
+std::atomic<RWUserCreator> g_directCreators[kDirectIds];
+
+void SetDirectCreator(RWClassID id, RWUserCreator create) {
+  if (id < kDirectIds) g_directCreators[id].store(create, std::memory_order_release);
+}
+
 // Creates the lock's critical section on first use, once even when two
 // threads arrive together: the first claims the flag (0 -> 2), the others
 // wait until it is 1.
@@ -164,6 +176,8 @@ void RWFactoryAddClass(RWUserCreator create, RWClassID id, const RWStringID& str
   }
   Locked entriesGuard(g_entriesLock);
   g_factory->AddClass(create, id, stringId);
+  // The first registration of the id is the one the factory keeps.
+  SetDirectCreator(id, g_factory->CreatorOf(id));
 }
 
 void RWFactoryAddClassId(RWUserCreator create, RWClassID id) {
@@ -175,6 +189,7 @@ void RWFactoryRemoveClassId(RWClassID id) {
     Locked guard(g_entriesLock);
     if (g_factory == nullptr) return;
     g_factory->RemoveClassId(id);
+    SetDirectCreator(id, nullptr);
   }
   DestroyFactoryWhenEmpty();
 }
@@ -190,6 +205,10 @@ void RWFactoryRemoveStringId(const RWStringID& stringId) {
 
 RWCollectable* RWFactoryCreate(RWClassID id) {
   RWUserCreator create = nullptr;
+  if (id < kDirectIds) {
+    create = g_directCreators[id].load(std::memory_order_acquire);
+    return create == nullptr ? nullptr : create();
+  }
   {
     Locked guard(g_entriesLock);
     if (g_factory != nullptr) create = g_factory->CreatorOf(id);

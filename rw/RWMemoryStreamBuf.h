@@ -42,6 +42,24 @@ class RWMemoryStreamBuf : public std::streambuf {
   // The current read or write position.
   size_t Position() const;
 
+  // For the binary streams, which move most values a few bytes at a time:
+  // the next count bytes of a reading buffer, which the read position then
+  // passes; null, with nothing passed, when fewer are left.
+  const char* TakeBytes(size_t count) {
+    if (static_cast<size_t>(egptr() - gptr()) < count) return nullptr;
+    const char* at = gptr();
+    gbump(static_cast<int>(count));
+    return at;
+  }
+  // The room for the next count bytes of a writing buffer, which the write
+  // position then passes; null, with nothing passed, when less is left.
+  char* TakeRoom(size_t count) {
+    if (static_cast<size_t>(epptr() - pptr()) < count) return nullptr;
+    char* at = pptr();
+    pbump(static_cast<int>(count));
+    return at;
+  }
+
  protected:
   pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
   pos_type seekpos(pos_type position, std::ios_base::openmode which) override;

@@ -1,7 +1,9 @@
 #include "rw/RWReadTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 
 #include "rw/RWError.h"
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr uint32_t kInitialCapacity = 30;
+// The room the lists of created and adopted objects take at first.
+constexpr size_t kInitialLists = 64;
 // The array never grows past 2 GB, so the growth policy's product stays in
 // range and a damaged input cannot make it raise.
 constexpr uint32_t kMaxCapacity = 0x7FFFFFFFu / sizeof(RWReadTableEntry) / 2;
@@ -83,15 +87,23 @@ void RWReadTable::Fail(const char* text) {
   failed_ = true;
 }
 
-void RWReadTable::Created(RWCollectable* object) { created_.push_back(object); }
+void RWReadTable::Created(RWCollectable* object) {
+  if (created_.empty()) created_.reserve(kInitialLists);
+  created_.push_back(object);
+}
 
-void RWReadTable::Adopt(const RWCollectable* object) { adopted_.insert(object); }
+void RWReadTable::Adopt(const RWCollectable* object) {
+  if (adopted_.empty()) adopted_.reserve(kInitialLists);
+  adopted_.push_back(object);
+}
 
 void RWReadTable::DeleteCreated() {
+  const std::less<const RWCollectable*> before;
+  std::sort(adopted_.begin(), adopted_.end(), before);
   while (!created_.empty()) {
     RWCollectable* object = created_.back();
     created_.pop_back();
-    if (adopted_.count(object) == 0) delete object;
+    if (!std::binary_search(adopted_.begin(), adopted_.end(), object, before)) delete object;
   }
   adopted_.clear();
 }
@@ -145,5 +157,7 @@ void RWReadTableGuard::Adopt(const RWCollectable* object) {
 }
 
 bool RWReadTableGuard::RestoreFailed() { return t_readTable != nullptr && t_readTable->Failed(); }
+
+const RWReadTable* RWReadTableGuard::Current() { return t_readTable; }
 
 std::string RWReadTableGuard::LastFailureText() { return t_lastFailure; }

@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "rw/RWCollectable.h"
@@ -94,9 +93,11 @@ class RWReadTable {
   uint32_t depth_ = 0;
   bool failed_ = false;
   std::string failureText_;
-  // Created objects in order of creation, and those adopted since.
+  // Created objects in order of creation, and those adopted since (an
+  // object may be listed more than once; the list is sorted only when a
+  // failed restore looks in it).
   std::vector<RWCollectable*> created_;
-  std::unordered_set<const RWCollectable*> adopted_;
+  std::vector<const RWCollectable*> adopted_;
 };
 
 // Makes the thread's read table available for one operation. The first
@@ -122,6 +123,9 @@ class RWReadTableGuard {
   static void Adopt(const RWCollectable* object);
   // True while a restore is in progress on this thread and has failed.
   static bool RestoreFailed();
+  // The table of the restore in progress on this thread, or null. It stays
+  // the thread's table until that restore's outermost guard ends.
+  static const RWReadTable* Current();
   // Why this thread's latest outermost restore failed (the text of the
   // error, or of EOF for input that ended early); empty when it did not.
   static std::string LastFailureText();

@@ -4,9 +4,15 @@ namespace {
 
 thread_local RWStoreTable* t_storeTable = nullptr;
 
+constexpr size_t kInitialObjectSlots = 64;
+
+size_t SlotOf(const RWCollectable* object, size_t mask) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+
 }  // namespace
 
-RWStoreTable::RWStoreTable() {
+RWStoreTable::RWStoreTable() : objects_(kInitialObjectSlots, ObjectSlot{nullptr, 0}) {
   uint32_t index;
   Enter(&RWNullObjectInstance, index);
 }
@@ -15,9 +21,33 @@ RWStoreTable::RWStoreTable() {
 RWStoreTable::~RWStoreTable() = default;
 
 bool RWStoreTable::Enter(const RWCollectable* object, uint32_t& index) {
-  const auto [entry, added] = objects_.try_emplace(object, Count());
-  index = entry->second;
-  return added;
+  const size_t mask = objects_.size() - 1;
+  for (size_t i = SlotOf(object, mask);; i = (i + 1) & mask) {
+    ObjectSlot& slot = objects_[i];
+    if (slot.object == object) {
+      index = slot.index;
+      return false;
+    }
+    if (slot.object == nullptr) {
+      index = Count();
+      slot = {object, index};
+      ++objectCount_;
+      if (objectCount_ * 2 > objects_.size()) GrowObjects();
+      return true;
+    }
+  }
+}
+
+void RWStoreTable::GrowObjects() {
+  std::vector<ObjectSlot> old(objects_.size() * 2, ObjectSlot{nullptr, 0});
+  old.swap(objects_);
+  const size_t mask = objects_.size() - 1;
+  for (const ObjectSlot& slot : old) {
+    if (slot.object == nullptr) continue;
+    size_t i = SlotOf(slot.object, mask);
+    while (objects_[i].object != nullptr) i = (i + 1) & mask;
+    objects_[i] = slot;
+  }
 }
 
 bool RWStoreTable::EnterStringId(const RWStringID& id, uint32_t& index) {
@@ -27,7 +57,7 @@ bool RWStoreTable::EnterStringId(const RWStringID& id, uint32_t& index) {
   return added;
 }
 
-uint32_t RWStoreTable::Count() const { return static_cast<uint32_t>(objects_.size() + stringIds_.size()); }
+uint32_t RWStoreTable::Count() const { return objectCount_ + static_cast<uint32_t>(stringIds_.size()); }
 
 RWStoreTableGuard::RWStoreTableGuard() : table_(t_storeTable), topLevel_(false) {
   if (table_ == nullptr) {

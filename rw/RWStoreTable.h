@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rw/RWCollectable.h"
 #include "rw/RWStringID.h"
@@ -32,9 +33,18 @@ class RWStoreTable {
   uint32_t Count() const;
 
  private:
-  // Objects by address; class string ids by their bytes. Both share one
-  // numbering, in the order of first entry.
-  std::unordered_map<const RWCollectable*, uint32_t> objects_;
+  // One object and its index; an empty place has no object.
+  struct ObjectSlot {
+    const RWCollectable* object;
+    uint32_t index;
+  };
+  void GrowObjects();
+
+  // Objects by address (open addressing, a power of two long, at most half
+  // full); class string ids by their bytes. Both share one numbering, in
+  // the order of first entry.
+  std::vector<ObjectSlot> objects_;
+  uint32_t objectCount_ = 0;
   std::unordered_map<std::string, uint32_t> stringIds_;
 };
 

@@ -25,12 +25,32 @@ places must name an id, not write one:
                    first number of every row of an IMAGE_RESOURCE_CONTROL
                    table, and the first argument of a dialog template's
                    Page(...);
-  string loads     the first argument of the UI's string loaders,
-                   LoadUIString and LoadedUIString.
+  string ids       the first argument of the string loaders LoadUIString,
+                   LoadedUIString, LoadResourceString and
+                   LoadUIStringService and the second of LoadStringW; the
+                   first argument of a GResourceMapping (the string that
+                   names the tray or bin it maps); and the argument after
+                   a setting whose value is a string id (STRING_SETTINGS:
+                   Value(kBundles, id), SetSheetValue(s, kBundles, id));
+  pictures and     the argument of MAKEINTRESOURCEW (what LoadBitmapW,
+  cursors          LoadCursorW, LoadImageW and DialogBoxParamW take), the
+                   picture (and mask, but for 0) of the UI's bitmap
+                   loaders and drawers, the ids the resources make their
+                   pictures under (PictureEntry, MaskEntry), the cursors
+                   the host adds (AddResourceBitmaps), and the first field
+                   of every row of a picture table (PICTURE_TABLES).
 
 Such a place is rejected when it holds a numeric literal, or a name that
 the file (or its header or source of the same name) defines as a numeric
-literal other than 0 (0 is the model's "no id").
+literal other than 0 (0 is the model's "no id"); in a sum (id + offset,
+the runs of ids read by offset) its first term counts. A constant may not
+copy an id either: one defined as a number under the name that an id
+header gives that number.
+
+A header of a product folder that an entry of the list names alone (an id
+header the lower layers see, "resources/StringIds.h") must hold constants
+only: no include of the project, no function, no class, so that a folder
+that sees it needs nothing of the folder's library.
 Prints every violation and exits 1 when there is one, else 0.
 """
 import argparse
@@ -152,7 +172,7 @@ def check_includes(root, rules):
 
 # The one header of each id family; only these write ids as numbers.
 ID_HEADERS = ('model/GFeatureIds.h', 'resources/ControlIds.h', 'resources/DialogIds.h',
-              'resources/StringIds.h', 'resources/HelpIds.h')
+              'resources/StringIds.h', 'resources/HelpIds.h', 'resources/PictureIds.h', 'resources/CursorIds.h')
 # Folders whose ids are not checked: the stand-in has its own numbers, the
 # tests and benchmarks may set up what they exercise with any number, and the
 # sample extension is a module of its own with its own resources.
@@ -160,11 +180,47 @@ ID_UNCHECKED = ('win32', 'tests', 'bench', 'host/sampleext')
 NUMBER = r'-?\s*(?:0[xX][0-9A-Fa-f]+|\d+)[uUlL]*'
 LITERAL = re.compile(r'^\(?\s*' + NUMBER + r'\s*\)?$')
 QUERY_CALLS = ('Find', 'FindPath', 'NumberAt', 'NumberOr', 'ShortAt', 'ShortOr', 'TextAt')
-STRING_LOADS = ('LoadUIString', 'LoadedUIString')
+# Calls that take an id, by name: (argument index, what it is, whether a
+# literal 0 may stand for "none" there).
+ID_CALLS = {
+    'LoadUIString': [(0, 'the string load LoadUIString', False)],
+    'LoadedUIString': [(0, 'the string load LoadedUIString', False)],
+    'LoadResourceString': [(0, 'the string load LoadResourceString', False)],
+    'LoadUIStringService': [(0, 'the string load LoadUIStringService', False)],
+    'LoadStringW': [(1, 'the string load LoadStringW', False)],
+    # A mapping without a name has the string 0.
+    'GResourceMapping': [(0, 'the resource mapping\'s string', True)],
+    # The resource a platform loader (LoadBitmapW, LoadCursorW, LoadImageW,
+    # DialogBoxParamW) takes.
+    'MAKEINTRESOURCEW': [(0, 'the resource MAKEINTRESOURCEW', False)],
+    # The UI's picture loaders and drawers; a mask of 0 is none.
+    'LoadUIBitmap': [(0, 'the picture load LoadUIBitmap', False)],
+    'GetBitmapSize': [(0, 'the picture of GetBitmapSize', False)],
+    'DrawControlBitmap': [(1, 'the picture of DrawControlBitmap', False), (2, 'the mask of DrawControlBitmap', True)],
+    'DrawBitmapPlain': [(3, 'the picture of DrawBitmapPlain', False)],
+    'DrawBitmapOnFace': [(3, 'the picture of DrawBitmapOnFace', False)],
+    'DrawBitmapMasked': [(3, 'the picture of DrawBitmapMasked', False), (4, 'the mask of DrawBitmapMasked', True)],
+    'OverlayBitmap': [(3, 'the picture of OverlayBitmap', False)],
+    'DrawBindingPicture': [(1, 'the picture of DrawBindingPicture', False)],
+    # The pictures the resources make, and the cursors the host adds with
+    # them (every element of the list).
+    'PictureEntry': [(0, 'the picture PictureEntry', False)],
+    'MaskEntry': [(0, 'the picture MaskEntry', False)],
+    'AddResourceBitmaps': [(3, 'the cursors of AddResourceBitmaps', False)],
+}
+# Settings whose value is a string id.
+STRING_SETTINGS = ('kBundles', 'kModelQuickSetName', 'kQualityPreset2Label')
 # A call: its name, not a member of an object, optionally qualified.
 CALL = re.compile(r'(?<![\w.>])(?:\w+::)*(\w+)\s*\(')
 MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
-TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL)\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
+# A call of a function that takes an id, plain or as a member.
+ID_CALL = re.compile(r'(?:\.|->|::|\b)(' + '|'.join(ID_CALLS) + r')\s*\(')
+# Tables whose rows name ids: control rows and dialog templates' controls,
+# and the pictures of the printer's layers and of the bindings (the first
+# field of each row).
+PICTURE_TABLES = ('PictureLayer', 'PictureLayerPaint', 'BindingPicture')
+TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL|' + '|'.join(PICTURE_TABLES) +
+                   r')\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
 CONSTANT = re.compile(r'\b(?:constexpr|const)\s+(?:std::)?(u?int(?:8|16|32|64)_t|int|unsigned|short|long|'
                       r'DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT)\s+(\w+)\s*=\s*(' + NUMBER + r')\s*;')
 
@@ -214,17 +270,47 @@ def split_arguments(text, start):
     return pieces
 
 
+def number_of(text):
+    """The value of a numeric literal as C++ writes it."""
+    return int(text.replace(' ', '').rstrip('uUlL'), 0)
+
+
+def first_term(text):
+    """The first term of a sum or difference (the id of "kFirst + n"), else
+    the text itself."""
+    depth = 0
+    for i, c in enumerate(text):
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+        elif depth == 0 and i > 0 and c in '+-' and text[i + 1:i + 2] not in ('>', c) and text[i - 1] != c:
+            return text[:i].strip()
+    return text
+
+
 def id_places(code):
     """(offset, text, what) of every place that must name an id."""
     places = []
+    for m in ID_CALL.finditer(code):
+        args = split_arguments(code, m.end() - 1)
+        for index, what, zero in ID_CALLS[m.group(1)]:
+            if len(args) <= index or not args[index][0].strip() or (zero and args[index][0].strip() == '0'):
+                continue
+            arg, at = args[index]
+            if arg.strip().startswith('{'):
+                places += [(o, a, what) for a, o in split_arguments(code, at + arg.index('{')) if a.strip()]
+            else:
+                places.append((at, arg, what))
     for m in CALL.finditer(code):
         name = m.group(1)
-        if name in STRING_LOADS:
-            args = split_arguments(code, m.end() - 1)
-            if args and args[0][0].strip():
-                places.append((args[0][1], args[0][0], 'the string load ' + name))
+        if name in ID_CALLS:
             continue
         if name not in QUERY_CALLS:
+            args = split_arguments(code, m.end() - 1)
+            for k in range(len(args) - 1):
+                if args[k][0].strip().split('::')[-1] in STRING_SETTINGS and args[k + 1][0].strip():
+                    places.append((args[k + 1][1], args[k + 1][0], 'the value of ' + args[k][0].strip()))
             continue
         args = split_arguments(code, m.end() - 1)
         if len(args) < 2:
@@ -253,8 +339,10 @@ def id_places(code):
                 places.append((fields[0][1], fields[0][0], 'a control row'))
                 if len(fields) > 1 and fields[1][0].strip() != '-1':
                     places.append((fields[1][1], fields[1][0], 'a control row\'s help id'))
-            elif fields:
+            elif fields and m.group(1) == 'IMAGE_RESOURCE_CONTROL':
                 places.append((fields[0][1], fields[0][0], 'a dialog template\'s control'))
+            elif fields:
+                places.append((fields[0][1], fields[0][0], 'a picture table\'s bitmap'))
     for m in re.finditer(r'(?<![\w.>])Page\s*\(', code):
         args = split_arguments(code, m.end() - 1)
         if len(args) >= 2:
@@ -271,6 +359,14 @@ def check_ids(root, rules):
     for path in paths:
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
             codes[path] = strip_code(f.read())
+    # (name, number) of every id the headers define, and its family's name.
+    copies = {}
+    for header in ID_HEADERS:
+        if os.path.isfile(os.path.join(root, header)):
+            with open(os.path.join(root, header), encoding='utf-8', errors='replace') as f:
+                family = os.path.splitext(os.path.basename(header))[0]
+                for c in CONSTANT.finditer(strip_code(f.read())):
+                    copies[(c.group(2), number_of(c.group(3)))] = family + '::' + c.group(2)
     for path in paths:
         code = codes[path]
         stem = os.path.splitext(path)[0]
@@ -279,11 +375,16 @@ def check_ids(root, rules):
         for partner in [path] + [stem + s for s in SOURCE_SUFFIXES if stem + s != path]:
             if partner in codes:
                 for c in CONSTANT.finditer(codes[partner]):
-                    if int(c.group(3).replace(' ', '').rstrip('uUlL'), 0) != 0:
+                    if number_of(c.group(3)) != 0:
                         numbered[c.group(2)] = (c.group(3), c.group(1) == 'int32_t')
+        for c in CONSTANT.finditer(code):
+            name, value = c.group(2), number_of(c.group(3))
+            if value != 0 and (name, value) in copies:
+                problems.append('%s:%d: %s copies the id %s; name it by its header'
+                                % (path, code.count('\n', 0, c.start(2)) + 1, name, copies[(name, value)]))
         for offset, text, what in id_places(code):
             line = code.count('\n', 0, offset + len(text) - len(text.lstrip())) + 1
-            text = text.strip()
+            text = first_term(text.strip())
             name = text.split('::')[-1]
             if LITERAL.match(text):
                 problems.append('%s:%d: %s writes the id %s as a number; name it in its id header'
@@ -293,6 +394,31 @@ def check_ids(root, rules):
                 problems.append('%s:%d: %s uses %s, defined here as %s; name it in its id header'
                                 % (path, line, 'an id passed by address' if what == 'by address' else what,
                                    text, numbered[name][0]))
+    return problems
+
+
+def check_named_headers(root, rules):
+    """Every header of a product folder that an entry names alone holds
+    constants only."""
+    problems = []
+    stand_in = set(HEADER_ROOT) | {'win32'}
+    named = sorted({(name, folder) for folder, allowed in rules.items() for name in allowed
+                    if name.endswith(('.h', '.hpp')) and target_of(name) not in stand_in})
+    for name, folder in named:
+        path = os.path.join(root, name)
+        if not os.path.isfile(path):
+            problems.append('%s: the entry of %s names it, but there is no such header' % (name, folder))
+            continue
+        with open(path, encoding='utf-8', errors='replace') as f:
+            code = strip_code(f.read())
+        if re.search(r'^\s*#\s*include\s*"', code, re.M):
+            problems.append('%s: named alone by the entry of %s, it may include nothing of the project' % (name, folder))
+        rest = re.sub(r'^\s*#.*$', '', code, flags=re.M)
+        rest = re.sub(r'(?:inline\s+)?(?:static\s+)?constexpr\s+[\w:]+\s+\w+\s*=\s*[^;{}]+;', '', rest)
+        rest = re.sub(r'namespace\s+\w+\s*\{|\}', '', rest)
+        if rest.strip():
+            problems.append('%s: named alone by the entry of %s, it must hold constants only, not "%s"'
+                            % (name, folder, ' '.join(rest.split())[:60]))
     return problems
 
 
@@ -333,7 +459,7 @@ def main():
     parser.add_argument('--cmake-graph', default=None)
     args = parser.parse_args()
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
-    problems = check_includes(args.root, rules) + check_ids(args.root, rules)
+    problems = check_includes(args.root, rules) + check_ids(args.root, rules) + check_named_headers(args.root, rules)
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)
     for p in problems:

@@ -84,20 +84,23 @@ def document(path, pages):
 
 
 def timed(command, cwd):
-    """(seconds, peak KiB) of the command as a whole process."""
-    result = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + command, cwd=cwd, capture_output=True, text=True)
+    """(seconds, peak KiB, CPU seconds) of the command as a whole process."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%e %M %U %S"] + command, cwd=cwd, capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit(f"{' '.join(command)} failed: {result.stderr}")
-    seconds, kib = result.stderr.strip().splitlines()[-1].split()
-    return float(seconds), int(kib)
+    seconds, kib, user, system = result.stderr.strip().splitlines()[-1].split()
+    return float(seconds), int(kib), float(user) + float(system)
 
 
-def median_of(runs, command, cwd):
-    times, peaks = [], []
+def median_of(runs, command, cwd, cpu=None):
+    times, peaks, cpus = [], [], []
     for _ in range(runs):
-        t, m = timed(command, cwd)
+        t, m, c = timed(command, cwd)
         times.append(t)
         peaks.append(m)
+        cpus.append(c)
+    if cpu is not None:
+        cpu.append(statistics.median(cpus))
     return statistics.median(times), statistics.median(peaks)
 
 
@@ -135,13 +138,14 @@ def main():
     print(f"runs: {args.runs}; medians; work in {work}")
     if args.only in (None, "photo"):
         for language, device in (("pcl5e", "ljet4"), ("pclxl", "pxlmono"), ("postscript", "ps2write")):
-            t, m = median_of(args.runs, ours("photo.txt", language, f"ours-{language}.prn"), work)
+            cpu, gcpu = [], []
+            t, m = median_of(args.runs, ours("photo.txt", language, f"ours-{language}.prn"), work, cpu)
             size = os.path.getsize(os.path.join(work, f"ours-{language}.prn"))
-            gt, gm = median_of(args.runs, gs(device, f"gs-{device}.prn"), work)
+            gt, gm = median_of(args.runs, gs(device, f"gs-{device}.prn"), work, gcpu)
             gsize = os.path.getsize(os.path.join(work, f"gs-{device}.prn"))
-            print(f"photo {language:10}: ours {t:6.2f} s {m / 1024:6.1f} MB {size / 1e6:7.2f} MB out | "
-                  f"gs {device:8} {gt:6.2f} s {gm / 1024:6.1f} MB {gsize / 1e6:7.2f} MB out | "
-                  f"time {t / gt:4.2f}x size {size / gsize:4.2f}x")
+            print(f"photo {language:10}: ours {t:6.2f} s (CPU {cpu[0]:5.2f} s) {m / 1024:6.1f} MB "
+                  f"{size / 1e6:7.2f} MB out | gs {device:8} {gt:6.2f} s (CPU {gcpu[0]:5.2f} s) {gm / 1024:6.1f} MB "
+                  f"{gsize / 1e6:7.2f} MB out | time {t / gt:4.2f}x size {size / gsize:4.2f}x")
     if args.only in (None, "pages"):
         for pages in (10, 100, 500):
             name = f"doc{pages}.txt"

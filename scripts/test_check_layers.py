@@ -12,6 +12,7 @@ win32/include:
 win32/testing: win32
 win32/internal: win32
 win32: w32detail
+resources: win32
 rw: win32
 model: rw win32
 tests/support: support model rw win32
@@ -19,10 +20,10 @@ tests: support model rw win32 w32test/Testing.h
 """
 
 
-def run(files, graph=None):
+def run(files, graph=None, layers=LIST):
     with tempfile.TemporaryDirectory() as root:
         with open(os.path.join(root, 'layers.txt'), 'w') as f:
-            f.write(LIST)
+            f.write(layers)
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), 'w') as f:
@@ -37,6 +38,20 @@ def run(files, graph=None):
 
 
 class LayerCheckTest(unittest.TestCase):
+    def assert_rejected(self, cases, tree=None, layers=LIST):
+        """Each case (files added to tree, message) fails the check with
+        its message."""
+        for files, message in cases:
+            with self.subTest(message=message):
+                code, out = run(dict(tree or {}, **files), layers=layers)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def assert_source_rejected(self, header, cases):
+        """Each case (text of model/A.cpp, message) fails the check beside
+        the id headers with its message."""
+        self.assert_rejected([({'model/A.cpp': text + '\n'}, message) for text, message in cases], header)
+
     def test_a_sound_tree_passes(self):
         code, out = run({
             'rw/A.h': '#include "win32/Types.h"\n#include <string>\n',
@@ -70,11 +85,7 @@ class LayerCheckTest(unittest.TestCase):
             ({'tests/rw/ATest.cpp': '#include "rw/Items.h"\n', 'tests/rw/rw/Items.h': '\n'},
              'tests/rw/ATest.cpp:1: "rw/Items.h" is no header of rw'),
         ]
-        for files, message in cases:
-            with self.subTest(message=message):
-                code, out = run(files)
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_rejected(cases)
 
     def test_ids_are_named_where_queries_attributes_and_control_rows_take_them(self):
         header = {'model/GFeatureIds.h': 'namespace GFeatureIds { inline constexpr int32_t kDuplex = 253; }\n'}
@@ -127,16 +138,98 @@ class LayerCheckTest(unittest.TestCase):
              'a dialog template writes the id 1000 as a number'),
             ('void F() { LoadUIString(11051, &text); }', 'the string load LoadUIString writes the id 11051'),
         ]
-        for text, message in cases:
-            with self.subTest(message=message):
-                code, out = run(dict(header, **{'model/A.cpp': text + '\n'}))
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        self.assert_source_rejected(header, cases)
         # A constant of the header beside the source counts as the source's own.
         code, out = run(dict(header, **{'model/C.h': 'struct C { static constexpr int32_t kTyped = 377; };\n',
                                         'model/C.cpp': 'void C::F() { view.SetInt(&kTyped, 1); }\n'}))
         self.assertEqual(code, 1, out)
         self.assertIn('model/C.cpp:1: an id passed by address uses kTyped, defined here as 377', out)
+
+    def test_an_entry_may_name_one_header_that_holds_constants_only(self):
+        # The settings model sees the string ids of the resources, and
+        # nothing else of them; it does not link the resources' library.
+        layers = LIST.replace('model: rw win32', 'model: rw win32 resources/StringIds.h')
+        ids = 'namespace StringIds {\n// The untitled document.\ninline constexpr int kUntitled = 11029;\n}\n'
+        tree = {'resources/StringIds.h': '#pragma once\n#include <cstdint>\n' + ids,
+                'resources/StringTable.h': '\n',
+                'model/B.cpp': '#include "resources/StringIds.h"\n'}
+        code, out = run(tree, graph='rw|qv_rw|\nmodel|qv_model|qv_rw\nresources|qv_resources|\n', layers=layers)
+        self.assertEqual(code, 0, out)
+        cases = [
+            ({'model/B.cpp': '#include "resources/StringTable.h"\n'},
+             'model/B.cpp:1: model may not include "resources/StringTable.h"'),
+            ({'resources/StringIds.h': ids + 'int LoadString(int id);\n'},
+             'resources/StringIds.h: named alone by the entry of model, it must hold constants only'),
+            ({'resources/StringIds.h': '#include "resources/StringTable.h"\n' + ids},
+             'resources/StringIds.h: named alone by the entry of model, it may include nothing of the project'),
+        ]
+        self.assert_rejected(cases, tree, layers)
+        code, out = run({}, layers=layers)
+        self.assertEqual(code, 1, out)
+        self.assertIn('resources/StringIds.h: the entry of model names it, but there is no such header', out)
+
+    def test_string_ids_are_named_where_loaders_mappings_and_settings_take_them(self):
+        header = {'resources/StringIds.h': 'namespace StringIds {\ninline constexpr int kUntitled = 11029;\n'
+                                           'inline constexpr int kTray1Name = 10550;\n}\n'}
+        accepted = ('void F(HMODULE m, UINT id, int n) {\n'
+                    '  host->LoadResourceString(StringIds::kUntitled);\n'
+                    '  LoadStringW(m, id, text, 64);\n'
+                    '  new GResourceMapping(StringIds::kTray1Name + n, 284, 28, 0);\n'
+                    '  new GResourceMapping(0, 284, 28, 0);  // no name\n'
+                    '  list->Add(Value(kModelQuickSetName, StringIds::kUntitled));\n'
+                    '  SetSheetValue(session, kBundles, bundle);\n'
+                    '}\n'
+                    'constexpr UINT kUntitled = StringIds::kUntitled;\n')
+        code, out = run(dict(header, **{'model/A.cpp': accepted}))
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('void F() { host_->LoadResourceString(12111); }', 'the string load LoadResourceString writes the id 12111'),
+            ('void F() { LoadUIStringService(11029, &text); }', 'the string load LoadUIStringService writes the id 11029'),
+            ('void F(HMODULE m) { LoadStringW(m, 10120, text, 64); }', 'the string load LoadStringW writes the id 10120'),
+            ('constexpr int kTrayBase = 10550;\nvoid F(int n) { new GResourceMapping(kTrayBase + n, 284, 28, 0); }',
+             'model/A.cpp:2: the resource mapping\'s string uses kTrayBase, defined here as 10550'),
+            ('void F() { new GResourceMapping(1301, 6, 6, 0); }', 'the resource mapping\'s string writes the id 1301'),
+            ('void F() { list->Add(Value(kModelQuickSetName, 14131)); }',
+             'the value of kModelQuickSetName writes the id 14131'),
+            ('void F() { SetSheetValue(session, GFeatureIds::kBundles, 14113); }',
+             'the value of GFeatureIds::kBundles writes the id 14113'),
+            ('struct E {\n  static constexpr UINT kUntitled = 11029;\n};',
+             'model/A.cpp:2: kUntitled copies the id StringIds::kUntitled; name it by its header'),
+        ]
+        self.assert_source_rejected(header, cases)
+
+    def test_picture_and_cursor_ids_are_named_where_loaders_and_tables_take_them(self):
+        header = {'resources/PictureIds.h': 'namespace PictureIds {\ninline constexpr int kBanner = 11253;\n'
+                                            'inline constexpr int kBannerMask = 11254;\n}\n',
+                  'resources/CursorIds.h': 'namespace CursorIds {\ninline constexpr int kHand = 11270;\n}\n'}
+        accepted = ('const PictureLayer kLayers[] = {{PictureIds::kBanner, 1}, {PictureIds::kBannerMask, 2}};\n'
+                    'void F(HWND c, int picture) {\n'
+                    '  LoadCursorW(library, MAKEINTRESOURCEW(CursorIds::kHand));\n'
+                    '  DrawControlBitmap(c, PictureIds::kBanner, PictureIds::kBannerMask, 1, 2);\n'
+                    '  DrawControlBitmap(c, picture + 1, 0, 0, 1);  // no mask\n'
+                    '  AddResourceBitmaps(library, pictures, count, {CursorIds::kHand});\n'
+                    '  entries[0] = banner.PictureEntry(PictureIds::kBanner);\n'
+                    '}\n')
+        code, out = run(dict(header, **{'model/A.cpp': accepted}))
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('constexpr int kHandCursor = 11270;\nvoid F() { LoadCursorW(library, MAKEINTRESOURCEW(kHandCursor)); }',
+             'model/A.cpp:2: the resource MAKEINTRESOURCEW uses kHandCursor, defined here as 11270'),
+            ('void F() { LoadBitmapW(library, MAKEINTRESOURCEW(2100)); }',
+             'the resource MAKEINTRESOURCEW writes the id 2100'),
+            ('void F(HWND c) { DrawControlBitmap(c, PictureIds::kBanner, 11254, 1, 2); }',
+             'the mask of DrawControlBitmap writes the id 11254'),
+            ('void F(HDC dc) { OverlayBitmap(dc, 0, 0, 2111); }', 'the picture of OverlayBitmap writes the id 2111'),
+            ('HBITMAP F() { return LoadUIBitmap(2100); }', 'the picture load LoadUIBitmap writes the id 2100'),
+            ('void F() { entries[1] = banner.MaskEntry(11254); }', 'the picture MaskEntry writes the id 11254'),
+            ('void F() { AddResourceBitmaps(library, pictures, count, {CursorIds::kHand, 11271}); }',
+             'the cursors of AddResourceBitmaps writes the id 11271'),
+            ('const PictureLayer kLayers[] = {\n    {PictureIds::kBanner, 1},\n    {2109, 2},\n};',
+             'model/A.cpp:3: a picture table\'s bitmap writes the id 2109'),
+            ('struct W {\n  static constexpr int kBanner = 11253;\n};',
+             'model/A.cpp:2: kBanner copies the id PictureIds::kBanner'),
+        ]
+        self.assert_source_rejected(header, cases)
 
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw

@@ -84,6 +84,7 @@
 #include "printpath/GReverseFilter.h"
 #include "printpath/GWatermarkFilter.h"
 #include "printpath/PrintPathClasses.h"
+#include "resources/StringIds.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWBinaryStream.h"
@@ -268,7 +269,7 @@ GAttributeComposite* InstallableOptions() {
   // Alternative letterhead mode: off until the user turns it on; the print
   // path then sends letterhead and preprinted pages through the duplex path.
   options->AddChild(Value(kLetterheadDuplex, 0));
-  options->AddChild(Value(kBundles, 14113));
+  options->AddChild(Value(kBundles, StringIds::kAutomaticUpdate));  // the automatic update's bundle
   // The form-to-tray assignments of the printer's trays, none at first.
   const int32_t formsId = kFormToTrayDatabase;
   options->AddChild(new GFormToTrayDatabase(&formsId));
@@ -566,7 +567,7 @@ GAttributeComposite* ModelQuickSets() {
     }
     twoSided->AddChild(setting);
   }
-  twoSided->AddChild(Value(kModelQuickSetName, 14131));  // "Two-Sided Printing"
+  twoSided->AddChild(Value(kModelQuickSetName, StringIds::kTwoSidedPrintingQuickSet));
   list->AddChild(twoSided);
   return list;
 }
@@ -586,7 +587,7 @@ GConfiguration* PrinterConfiguration() {
   // The quality presets: best at 600 dpi, fast at 300 dpi ("300 dpi" names
   // it); the rendering-mode and TrueType groups are offered.
   configuration->AddChild(QualityPreset(kPrintQualityPresetBest, 600, 0));
-  configuration->AddChild(QualityPreset(kPrintQualityPresetFast, 300, 12123));
+  configuration->AddChild(QualityPreset(kPrintQualityPresetFast, 300, StringIds::k300DpiResolution));
   configuration->AddChild(Value(kRenderingModeOption, 1));
   configuration->AddChild(Value(kTTBitmapOption, 1));
   configuration->AddChild(PaperList());
@@ -741,9 +742,9 @@ GPeripheral* Printer() {
 // the driver's paper id.
 GResourceMappingList* PaperMappings() {
   auto* list = new GResourceMappingList(kPaperMappingList);
-  list->AddIfNew(new GResourceMapping(1201, 1, 1, kNoId));    // Letter
-  list->AddIfNew(new GResourceMapping(1206, 5, 6, kNoId));    // Legal
-  list->AddIfNew(new GResourceMapping(1223, 9, 23, kNoId));   // A4
+  list->AddIfNew(new GResourceMapping(StringIds::kLetterPaperName, 1, 1, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kLegalPaperName, 5, 6, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kA4PaperName, 9, 23, kNoId));
   return list;
 }
 
@@ -752,10 +753,10 @@ GResourceMappingList* PaperMappings() {
 // names is a tray the printer has.
 GResourceMappingList* SourceMappings() {
   auto* list = new GResourceMappingList(kSourceMappingList);
-  list->AddIfNew(new GResourceMapping(1301, 6, 6, kNoId));  // Tray 1
-  list->AddIfNew(new GResourceMapping(1302, 1, 1, kNoId));  // Tray 2
-  list->AddIfNew(new GResourceMapping(1303, 3, 3, kNoId));  // Tray 3
-  list->AddIfNew(new GResourceMapping(1305, 5, 5, kNoId));  // Envelope feeder
+  list->AddIfNew(new GResourceMapping(StringIds::kTray1Name, 6, 6, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kTray2Name, 1, 1, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kTray3Name, 3, 3, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kEnvelopeFeederName, 5, 5, kNoId));
   return list;
 }
 
@@ -766,9 +767,11 @@ GResourceMappingList* CapabilityMappings() {
   const struct {
     int32_t nameId;
     int16_t systemCode, bin;
-  } bins[] = {{11200, 16680, 1},  {11201, 16681, 2},  {11202, 16682, 3},  {11162, 16683, 4},
-              {11167, 16684, 16}, {11168, 16685, 17}, {11169, 16686, 18}, {11170, 16687, 19},
-              {11171, 16688, 20}};
+  } bins[] = {{StringIds::kTopBinFaceDown, 16680, 1}, {StringIds::kLeftBinFaceUp, 16681, 2},
+              {StringIds::kStaplerBin, 16682, 3},     {StringIds::kStackerBin, 16683, 4},
+              {StringIds::kMailbox1Bin, 16684, 16},   {StringIds::kMailbox2Bin, 16685, 17},
+              {StringIds::kMailbox3Bin, 16686, 18},   {StringIds::kMailbox4Bin, 16687, 19},
+              {StringIds::kMailbox5Bin, 16688, 20}};
   for (const auto& bin : bins) list->AddIfNew(new GResourceMapping(bin.nameId, bin.systemCode, bin.bin, kNoId));
   return list;
 }

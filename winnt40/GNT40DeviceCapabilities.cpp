@@ -29,6 +29,7 @@
 #include "model/GTray.h"
 #include "model/MPersistentIterator.h"
 #include "model/MPersistentObject.h"
+#include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "win32/DevMode.h"
 #include "win32/Module.h"
@@ -78,7 +79,7 @@ enum CapabilityIndex : WORD {
 constexpr int16_t kLargestCustomPaper = 17384;
 constexpr int16_t kSmallestCustomPaper = 17385;
 constexpr WORD kCustomSpoolerPaper = 256;  // DMPAPER_USER
-constexpr UINT kCustomSizeString = 10120;
+constexpr UINT kCustomSizeString = StringIds::kCustomSizeName;
 constexpr WORD kFormSourceBin = 15;  // DMBIN_FORMSOURCE
 constexpr LONG kPrintRateUnitPpm = 1;
 constexpr uint32_t kAppFlagQualityResolutions = 0x20000000;

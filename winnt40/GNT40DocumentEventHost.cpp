@@ -5,6 +5,7 @@
 #include "driver/GUIServices.h"
 #include "driver/osfactry.h"
 #include "model/GStringConversion.h"
+#include "resources/StringIds.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
 #include "win32/Dialog.h"
@@ -27,7 +28,7 @@ RWWString LoadModuleString(const RWWString& modulePath, UINT id) {
   int length = module != nullptr ? LoadStringW(module, id, buffer, kStringChars) : 0;
   if (module != nullptr) FreeLibrary(module);
   if (length > 0) return RWWString(buffer, static_cast<size_t>(length));
-  return RWWString(id == 12111 ? u"UNTITLED" : id == 11029 ? u"Untitled" : u"");
+  return RWWString(id == StringIds::kUntitledDocument ? u"UNTITLED" : id == StringIds::kUntitled ? u"Untitled" : u"");
 }
 
 // The host function of the prompt sheet: the module's own stand-in callback.

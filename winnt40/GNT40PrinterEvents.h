@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "win32/Types.h"
 
@@ -23,12 +24,12 @@ constexpr int kPrinterEventCacheDelete = 6;
 class GNT40PrinterEvents {
  public:
   // DevQueryPrintEx messages of the resource module.
-  static constexpr UINT kInvalidDevMode = 12001;
-  static constexpr UINT kInvalidResolution = 12002;
-  static constexpr UINT kPaperSizeNotSupported = 12003;
-  static constexpr UINT kTrayNotInstalled = 12004;
-  static constexpr UINT kDuplexNotInstalled = 12005;
-  static constexpr UINT kCollationNotEnabled = 12006;
+  static constexpr UINT kInvalidDevMode = StringIds::kInvalidDevMode;
+  static constexpr UINT kInvalidResolution = StringIds::kInvalidResolution;
+  static constexpr UINT kPaperSizeNotSupported = StringIds::kPaperSizeNotSupported;
+  static constexpr UINT kTrayNotInstalled = StringIds::kTrayNotInstalled;
+  static constexpr UINT kDuplexNotInstalled = StringIds::kDuplexNotInstalled;
+  static constexpr UINT kCollationNotEnabled = StringIds::kCollationNotEnabled;
   // The buffer a message is loaded into holds at least this many characters.
   static constexpr DWORD kMessageBuffer = 256;
   // The longest text a string resource holds.

@@ -21,6 +21,7 @@
 #include "model/GStringConversion.h"
 #include "model/GValue32Attribute.h"
 #include "model/GValueAttribute.h"
+#include "resources/StringIds.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
 #include "win32/Module.h"
@@ -309,10 +310,10 @@ void GNT40PrinterSetup::CreateDefaultWatermarks(GAttributeComposite* documentSet
     int16_t style;
   };
   static const Default kDefaults[] = {
-      {11077, 11060, 0, 0},
-      {11078, 11074, 1, 1},
-      {11079, 11076, 3, 1},
-      {11080, 11075, 2, 1},
+      {StringIds::kNoWatermarkSize, StringIds::kNoWatermark, 0, 0},
+      {StringIds::kConfidentialSize, StringIds::kConfidentialWatermark, 1, 1},
+      {StringIds::kSampleSize, StringIds::kSampleWatermark, 3, 1},
+      {StringIds::kDraftSize, StringIds::kDraftWatermark, 2, 1},
   };
   bool first = true;
   for (const Default& d : kDefaults) {

@@ -94,6 +94,20 @@ TEST(GTTFontReaderCmap, Format4WithoutFinalSegmentMapsNothingBeyondTheLast) {
   EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x40, 16), 0);
 }
 
+TEST(GTTFontReaderCmap, AFaceWithoutAWholeOs2TableMapsItsCodesAsOneOfUnknownRange) {
+  // No "OS/2", and one cut before its character range: the Unicode
+  // subtable maps as for a face whose range is 0 to 0xFFFF.
+  std::vector<uint8_t> shortOs2 = TtrOS2();
+  shortOs2.resize(60);
+  const std::vector<uint8_t> unicode = CmapFormat4({{0x41, 0x43, 2}, {0xFFFF, 0xFFFF, 1}});
+  for (const Tables& tables : {Tables{{SfntTag("cmap"), CmapTable({{3, 1, unicode}})}},
+                               Tables{{SfntTag("OS/2"), shortOs2}, {SfntTag("cmap"), CmapTable({{3, 1, unicode}})}}}) {
+    std::unique_ptr<qvtest::TestFontReader> reader(TtrReader(tables));
+    EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x42, 16), 0x44);
+    EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x44, 16), 0);
+  }
+}
+
 TEST(GTTFontReaderCmap, DamagedSubtablesGiveGlyphZero) {
   // Format 4 whose segment count claims arrays past the table's end.
   std::vector<uint8_t> longCount = CmapFormat4({{0x41, 0x43, 2}});
@@ -149,15 +163,22 @@ TEST(GTTFontReaderCmap, SelectsByPreferenceAndStaysInsideTheTable) {
     uint16_t claimed;
     int32_t encodingId;
     int found;
+    uint16_t platform;
     uint16_t encoding;
   } cases[] = {
-      {{{3, 1, sub}, {3, 2, sub}}, 0, 17, 1, 2},
-      {{{3, 2, sub}, {3, 1, sub}}, 0, 17, 1, 2},
-      {{{3, 1, sub}, {3, 0, sub}}, 0, 3, 1, 0},
-      {{{1, 0, sub}, {3, 5, sub}}, 0, 16, 1, 5},
-      {{{1, 0, sub}}, 0, 16, 0, 0},
+      {{{3, 1, sub}, {3, 2, sub}}, 0, 17, 1, 3, 2},
+      {{{3, 2, sub}, {3, 1, sub}}, 0, 17, 1, 3, 2},
+      {{{3, 1, sub}, {3, 0, sub}}, 0, 3, 1, 3, 0},
+      // Platform 3 before the Macintosh Roman subtable, whichever comes first.
+      {{{1, 0, sub}, {3, 5, sub}}, 0, 16, 1, 3, 5},
+      {{{1, 0, sub}, {3, 0, sub}, {3, 1, sub}}, 0, 16, 1, 3, 1},
+      {{{3, 0, sub}, {1, 0, sub}}, 0, 16, 1, 3, 0},
+      // Without platform 3, the Macintosh Roman subtable; another of
+      // platform 1 is none.
+      {{{1, 0, sub}}, 0, 16, 1, 1, 0},
+      {{{1, 1, sub}}, 0, 16, 0, 0, 0},
       // A record count far beyond the records the table holds.
-      {{{3, 1, sub}}, 4000, 17, 1, 1},
+      {{{3, 1, sub}}, 4000, 17, 1, 3, 1},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> cmap = CmapTable(c.records, c.claimed);
@@ -165,9 +186,31 @@ TEST(GTTFontReaderCmap, SelectsByPreferenceAndStaysInsideTheTable) {
     GCmapSelection selection;
     EXPECT_EQ(reader->SelectCmapSubtable(cmap.data(), static_cast<uint32_t>(cmap.size()), c.encodingId, selection),
               c.found);
+    EXPECT_EQ(selection.platform, c.platform);
     EXPECT_EQ(selection.encoding, c.encoding);
     if (c.found) EXPECT_EQ(selection.format, 4);
   }
+}
+
+TEST(GTTFontReaderCmap, AMacintoshRomanTableMapsItsCodesAsTheyAre) {
+  // Format 0: one glyph byte for each of the 256 codes.
+  std::vector<uint8_t> roman;
+  PutU16(roman, 0);
+  PutU16(roman, 6 + 256);
+  PutU16(roman, 0);
+  for (int code = 0; code < 256; ++code) roman.push_back(static_cast<uint8_t>(code == 0x41 ? 7 : code == 0xE9 ? 9 : 0));
+  const Tables tables = {{SfntTag("OS/2"), TtrOS2()}, {SfntTag("cmap"), CmapTable({{1, 0, roman}})}};
+  std::unique_ptr<qvtest::TestFontReader> reader(TtrReader(tables));
+  EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x41, 16), 7);
+  EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0xE9, 16), 9);
+  EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x42, 16), 0);
+  EXPECT_EQ(reader->GetGlyphIndex(0, 0, 0x141, 16), 0) << "past the table's codes";
+  // Cut short: codes past its end map to nothing.
+  roman.resize(6 + 0x50);
+  const Tables cut = {{SfntTag("OS/2"), TtrOS2()}, {SfntTag("cmap"), CmapTable({{1, 0, roman}})}};
+  std::unique_ptr<qvtest::TestFontReader> shortReader(TtrReader(cut));
+  EXPECT_EQ(shortReader->GetGlyphIndex(0, 0, 0x41, 16), 7);
+  EXPECT_EQ(shortReader->GetGlyphIndex(0, 0, 0xE9, 16), 0);
 }
 
 TEST(GTTFontReaderCmap, SymbolFontCodesTakeTheHighBits) {

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <fstream>
 #include <string>
@@ -36,6 +37,8 @@
 #include "graphics/GTTFontReader.h"
 #include "host/HostFaces.h"
 #include "host/PngFile.h"
+#include "host/PngRows.h"
+#include "graphics/GBitmapImp.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
 #include "support/RecordingPeripheral.h"
@@ -861,3 +864,218 @@ TEST(PageStreamTest, AFileIsReadInPiecesWithTheLineBoundsOfText) {
 }
 
 }  // namespace
+
+// ---- Rows decoded as they are read ----
+
+namespace {
+
+// Filters a row of three-byte pixels with the given method (0 to 4) over
+// the row above, as a PNG writer does; other methods are written as given.
+std::string FilteredRow(uint8_t method, const std::string& row, const std::string& above) {
+  std::string out(1, static_cast<char>(method));
+  for (size_t i = 0; i < row.size(); ++i) {
+    const int x = static_cast<uint8_t>(row[i]);
+    const int a = i >= 3 ? static_cast<uint8_t>(row[i - 3]) : 0;
+    const int b = static_cast<uint8_t>(above[i]);
+    const int c = i >= 3 ? static_cast<uint8_t>(above[i - 3]) : 0;
+    int predicted = 0;
+    if (method == 1) predicted = a;
+    if (method == 2) predicted = b;
+    if (method == 3) predicted = (a + b) / 2;
+    if (method == 4) {
+      const int p = a + b - c;
+      const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+    out += static_cast<char>(static_cast<uint8_t>(x - predicted));
+  }
+  return out;
+}
+
+// A width x height RGB picture of gradients and noise, its rows filtered by
+// every method in turn (row y with filterOf(y)), its compressed data in
+// IDAT chunks of at most chunkBytes; the pixels, top-down, in rgb.
+std::string StreamedPng(uint32_t width, uint32_t height, std::string& rgb, size_t chunkBytes = 997,
+                        uint8_t (*filterOf)(uint32_t) = [](uint32_t y) { return static_cast<uint8_t>(y % 5); },
+                        const std::string& beforeData = std::string()) {
+  rgb.clear();
+  std::string filtered;
+  std::string above(width * 3, '\0');
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < height; ++y) {
+    std::string row;
+    for (uint32_t x = 0; x < width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      row += static_cast<char>(x * 255 / width);
+      row += static_cast<char>(y * 255 / height);
+      row += static_cast<char>((noise >> 16) & 0xFF);
+    }
+    filtered += FilteredRow(filterOf(y), row, above);
+    rgb += row;
+    above = row;
+  }
+  uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(filtered.data()),
+           static_cast<uLong>(filtered.size()));
+  packed.resize(size);
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header += std::string("\x08\x02\0\0\0", 5);
+  PutChunk(png, "IHDR", header);
+  png += beforeData;
+  PutChunk(png, "tEXt", std::string("Comment\0rows as they are read", 29));
+  for (size_t at = 0; at < packed.size(); at += chunkBytes) PutChunk(png, "IDAT", packed.substr(at, chunkBytes));
+  PutChunk(png, "IEND", std::string());
+  return png;
+}
+
+std::string RowOf(const GBitmap& bitmap, int row) {
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  std::string out(static_cast<size_t>(bounds.Width()) * 3, '\0');
+  const uint32_t length = bitmap.GetRow(reinterpret_cast<uint8_t*>(out.data()), 0, bounds.Width(),
+                                        static_cast<int16_t>(row), kBitmapRowSwapped);
+  out.resize(length);
+  return out;
+}
+
+}  // namespace
+
+TEST(PngRowsTest, StreamedRowsAreTheRowsLibpngDecodesAFewBandsHeldAtATime) {
+  std::string rgb;
+  const uint32_t width = 101, height = 7 * PngRowSource::kBandRows + 5;
+  const std::string png = StreamedPng(width, height, rgb);
+  const std::string path = TempPath("streamed.png");
+  WriteFile(path, png);
+  PngImage reference;
+  std::string why;
+  ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), reference, &why)) << why;
+  ASSERT_EQ(std::string(reference.rgb.begin(), reference.rgb.end()), rgb);
+
+  std::shared_ptr<PngRowSource> source;
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kStreamed) << why;
+  EXPECT_EQ(w, static_cast<int32_t>(width));
+  EXPECT_EQ(h, static_cast<int32_t>(height));
+  const GBitmap bitmap = PngRowSource::Bitmap(source);
+  ASSERT_TRUE(bitmap.GetBody()->IsStreamed());
+  const GBitmapImp::StreamCounts before = GBitmapImp::GetStreamCounts();
+  // Top to bottom, then rows above the band (the decoding starts again),
+  // then on down.
+  for (int row : {0, 1, 31, 32, 33, 100, 200, static_cast<int>(height) - 1, 5, 40, 39, 150})
+    EXPECT_EQ(RowOf(bitmap, row), rgb.substr(static_cast<size_t>(row) * width * 3, width * 3)) << row;
+  EXPECT_LE(GBitmapImp::GetStreamCounts().mostBandRows, PngRowSource::kBandRows);
+  EXPECT_EQ(GBitmapImp::GetStreamCounts().wholeDecodes, before.wholeDecodes);
+  EXPECT_TRUE(source->Verify(&why)) << why;
+
+  // What needs the whole pixels decodes them once: comparing with the
+  // bitmap of the same pixels held whole, storing, GetBits.
+  GBitmapDescription d;
+  d.dataLength = static_cast<uint32_t>(rgb.size());
+  d.data = new uint8_t[rgb.size()];
+  std::memcpy(d.data, rgb.data(), rgb.size());
+  d.bounds = GRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
+  d.bitsPerPixel = 24;
+  d.componentOrder = 1;
+  const GBitmap whole(d);
+  EXPECT_EQ(bitmap.Matches(&whole), 1);
+  EXPECT_FALSE(bitmap.GetBody()->IsStreamed());
+  EXPECT_EQ(GBitmapImp::GetStreamCounts().wholeDecodes, before.wholeDecodes + 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bitmap.GetBits()), rgb.size()), rgb);
+  EXPECT_EQ(RowOf(bitmap, 150), rgb.substr(150u * width * 3, width * 3));
+  std::remove(path.c_str());
+}
+
+TEST(PngRowsTest, FormsThatConvertTheirColoursAreReadWhole) {
+  std::string rgb;
+  std::string gamma;
+  PutChunk(gamma, "gAMA", std::string("\0\0\xAF\xC8", 4));  // 0.45
+  const std::string path = TempPath("whole.png");
+  struct Case {
+    const char* what;
+    std::string png;
+    PngRowSource::Opened opened;
+  } cases[] = {
+      {"8-bit RGB", StreamedPng(3, 3, rgb), PngRowSource::Opened::kStreamed},
+      {"with a gamma", StreamedPng(3, 3, rgb, 997, [](uint32_t) { return uint8_t{0}; }, gamma),
+       PngRowSource::Opened::kNotStreamed},
+      {"gray", MakePng(2, 1, 8, 0, std::string("\0\x10\x20", 3)), PngRowSource::Opened::kNotStreamed},
+      {"RGB with alpha", MakePng(1, 1, 8, 6, std::string("\0\x10\x20\x30\xff", 5)),
+       PngRowSource::Opened::kNotStreamed},
+      {"16-bit RGB", MakePng(1, 1, 16, 2, std::string(7, '\x10')), PngRowSource::Opened::kNotStreamed},
+      {"not a PNG", "GIF89a....", PngRowSource::Opened::kFailed},
+      {"cut in the header", RgbPng().substr(0, 20), PngRowSource::Opened::kFailed},
+      {"too wide", MakePng(40000, 1, 8, 2, std::string(120001, '\0')), PngRowSource::Opened::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.png);
+    std::shared_ptr<PngRowSource> source;
+    int32_t w = 0, h = 0;
+    std::string why;
+    EXPECT_EQ(PngRowSource::Open(path, source, w, h, &why), c.opened) << why;
+    EXPECT_EQ(source != nullptr, c.opened == PngRowSource::Opened::kStreamed);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(PngRowsTest, DamageAnywhereIsFoundWhereLibpngFindsIt) {
+  std::string rgb;
+  const uint32_t width = 64, height = 6 * PngRowSource::kBandRows;
+  const std::string good = StreamedPng(width, height, rgb, 4096);
+  const size_t end = good.size() - 12;  // the end chunk
+  const size_t lastCrc = end - 4;
+  std::string badCrc = good;
+  badCrc[lastCrc] ^= 0x01;
+  std::string badChecksum = good;
+  badChecksum[lastCrc - 1] ^= 0x01;  // the compressed data's own checksum
+  std::string badData = good;
+  badData[end - 200] ^= 0x55;
+  // A row filtered by a method there is not, far down the image.
+  const std::string badFilter =
+      StreamedPng(width, height, rgb, 4096, [](uint32_t y) { return static_cast<uint8_t>(y == 170 ? 7 : 1); });
+  struct Case {
+    const char* what;
+    std::string png;
+    bool damaged;
+  } cases[] = {
+      {"a pixel chunk's checksum", badCrc, true},
+      {"the compressed data's checksum", badChecksum, true},
+      {"compressed data near the end", badData, true},
+      {"an unknown filter", badFilter, true},
+      {"cut in the data", good.substr(0, end - 300), true},
+      {"cut in the last checksum", good.substr(0, end - 2), true},
+      // What follows the pixels changes nothing printed: libpng does not
+      // read it either.
+      {"no end chunk", good.substr(0, end), false},
+  };
+  const std::string path = TempPath("damaged.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PngImage image;
+    std::string why;
+    EXPECT_EQ(DecodePng(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(), image, &why), !c.damaged);
+    WriteFile(path, c.png);
+    for (bool readFirst : {true, false}) {
+      std::shared_ptr<PngRowSource> source;
+      int32_t w = 0, h = 0;
+      ASSERT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kStreamed) << why;
+      const GBitmap bitmap = PngRowSource::Bitmap(source);
+      // The first bands are whole; the damage lies past them.
+      if (readFirst) EXPECT_EQ(RowOf(bitmap, 40), rgb.substr(40u * width * 3, width * 3));
+      why.clear();
+      EXPECT_EQ(source->Verify(&why), !c.damaged) << why;
+      if (c.damaged) EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why;
+    }
+  }
+  WriteFile(path, good);
+  std::shared_ptr<PngRowSource> source;
+  int32_t w = 0, h = 0;
+  std::string why;
+  ASSERT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kStreamed);
+  EXPECT_TRUE(source->Verify(&why)) << why;
+  std::remove(path.c_str());
+}

@@ -5,12 +5,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <regex>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/PclInterpreter.h"
+#include "support/PostScriptInterpreter.h"
 
 namespace fs = std::filesystem;
 
@@ -35,11 +40,14 @@ std::string Quote(const std::string& s) {
 
 fs::path g_root;  // this program's scratch directory, with the installed printer's state
 
-Result RunHost(const std::vector<std::string>& args) {
+// Runs qvhost; with rows, its report tells how many rows its streamed
+// images held at most and how many it decoded whole.
+Result RunHost(const std::vector<std::string>& args, bool rows = false) {
   static int serial = 0;
   const fs::path out = g_root / ("out" + std::to_string(++serial));
   const fs::path err = g_root / ("err" + std::to_string(serial));
-  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " + QVHOST_FILE + " --state " +
+  std::string command = "cd " + Quote(g_root.string()) + " && env -u QVHOST_STATE " +
+                        (rows ? "QVHOST_IMAGE_ROWS=1 " : "") + QVHOST_FILE + " --state " +
                         Quote((g_root / "state").string());
   for (const std::string& a : args) command += " " + Quote(a);
   command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
@@ -155,6 +163,163 @@ TEST(HostPageStream, AFaultAnywhereInThePageFileStopsTheJobBeforeItGoesOut) {
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_NE(good.out.find("Printed 3 pages to " + kept.string()), std::string::npos) << good.out;
   EXPECT_EQ(ReadText(kept).rfind("\x1b%-12345X@PJL", 0), 0u);
+}
+
+// ---- Images read a band of rows at a time ----
+
+// A PNG of width x height pixels: RGB with its rows filtered by every
+// method in turn (read a band at a time), or the same pixels as opaque RGBA
+// (read whole, through the conversion of transparency); damaged: a byte of
+// the compressed data near its end turned.
+std::string PicturePng(int width, int height, bool alpha, bool damaged = false) {
+  std::string rows;
+  std::string above(static_cast<size_t>(width) * (alpha ? 4 : 3), '\0');
+  for (int y = 0; y < height; ++y) {
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      const bool block = (x / 40 + y / 30) % 2 == 0;
+      row += static_cast<char>(block ? x * 255 / width : 30);
+      row += static_cast<char>(y * 255 / height);
+      row += static_cast<char>(block ? 200 : (x * 7 + y * 3) % 256);
+      if (alpha) row += '\xff';
+    }
+    // Up (2) on odd rows, none (0) on even ones: a row filtered by the row
+    // above must be unfiltered with it, across the bands too.
+    const char method = alpha ? 0 : static_cast<char>(y % 2 == 0 ? 0 : 2);
+    rows += method;
+    for (size_t i = 0; i < row.size(); ++i)
+      rows += method == 2 ? static_cast<char>(row[i] - above[i]) : row[i];
+    above = row;
+  }
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+           static_cast<uLong>(rows.size()));
+  packed.resize(size);
+  if (damaged) packed[packed.size() - 40] ^= 0x55;
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBigEndian32(header, static_cast<uint32_t>(width));
+  PutBigEndian32(header, static_cast<uint32_t>(height));
+  header += static_cast<char>(8);
+  header += static_cast<char>(alpha ? 6 : 2);
+  header += std::string(3, '\0');
+  PutChunk(png, "IHDR", header);
+  for (size_t at = 0; at < packed.size(); at += 8192) PutChunk(png, "IDAT", packed.substr(at, 8192));
+  PutChunk(png, "IEND", std::string());
+  return png;
+}
+
+// The job without its time stamp.
+std::string Untimed(const std::string& job) {
+  return std::regex_replace(job, std::regex("JobAcct4=[0-9]+"), "JobAcct4=");
+}
+
+constexpr int kPictureWidth = 480;
+constexpr int kPictureHeight = 320;  // ten bands of rows
+
+// The rows held at most and the images decoded whole, from the report.
+std::pair<int, int> RowCounts(const std::string& report) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex("rows held at most: ([0-9]+); images decoded whole: ([0-9]+)")))
+    return {-1, -1};
+  return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST(HostPageStream, AStreamedPictureHoldsABandOfRowsAndPrintsAsTheWholeImageDoes) {
+  WriteFile(g_root / "rgb.png", PicturePng(kPictureWidth, kPictureHeight, false));
+  WriteFile(g_root / "rgba.png", PicturePng(kPictureWidth, kPictureHeight, true));
+  // The picture enlarged, shrunk and cut by a clip.
+  const std::string page =
+      "page Letter\nimage 72 72 360 240 NAME\nimage 72 340 120 80 NAME\nclip 300 340 100 40\nimage 260 330 240 "
+      "160 NAME\n";
+  WriteFile(g_root / "rgb.txt", std::regex_replace(page, std::regex("NAME"), "rgb.png"));
+  WriteFile(g_root / "rgba.txt", std::regex_replace(page, std::regex("NAME"), "rgba.png"));
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  const std::string gs = qvtest::PostScriptInterpreter();
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    const fs::path streamed = g_root / ("rgb-" + language + ".prn");
+    const fs::path whole = g_root / ("rgba-" + language + ".prn");
+    const Result r = RunHost({"print", "--page", (g_root / "rgb.txt").string(), "--language", language, "--out",
+                              streamed.string()},
+                             true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A band at a time, never the whole picture.
+    const auto [rows, wholeDecodes] = RowCounts(r.out);
+    EXPECT_GT(rows, 0) << r.out;
+    EXPECT_LE(rows, kPictureHeight / 8) << r.out;
+    EXPECT_EQ(wholeDecodes, 0) << r.out;
+    const Result w = RunHost({"print", "--page", (g_root / "rgba.txt").string(), "--language", language, "--out",
+                              whole.string()});
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string job = ReadText(streamed);
+    EXPECT_TRUE(Untimed(job) == Untimed(ReadText(whole))) << "the streamed job differs from the whole image's";
+    // And the interpreter prints the picture where it was drawn.
+    const bool ps = language == "postscript";
+    QV_NEED_JUDGE(!(ps ? gs : gpcl6).empty(), ps ? qvtest::kNoPostScriptInterpreter : qvtest::kNoInterpreter);
+    const qvtest::RenderedJob rendered =
+        ps ? qvtest::RenderPostScript(gs, qvtest::UnwrapPostScriptJob(job), "streamed", 36)
+           : qvtest::RenderPcl(gpcl6, job, "streamed-" + language, 36);
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& sheet = rendered.pages[0];
+    // 36 dpi: the enlarged picture spans about (36, 36) to (216, 156).
+    size_t inked = 0;
+    for (int y = 50; y < 140; y += 2)
+      for (int x = 50; x < 200; x += 2) inked += sheet.At(x, y) < 250 ? 1 : 0;
+    EXPECT_GT(inked, 45u * 75u / 2) << "the picture is missing";
+  }
+}
+
+TEST(HostPageStream, DamageFarDownAStreamedPictureDropsTheJob) {
+  WriteFile(g_root / "late.png", PicturePng(kPictureWidth, kPictureHeight, false, true));
+  const fs::path pages = g_root / "late.txt";
+  const fs::path kept = g_root / "late.prn";
+  // Drawn whole, and clipped to its top rows: the rows the page leaves
+  // unread are read all the same.
+  for (const std::string drawing : {"image 72 72 360 240 late.png", "clip 72 72 360 20\nimage 72 72 360 240 late.png"}) {
+    WriteFile(pages, "page Letter\nrectangle 72 400 36 36\n" + drawing + "\n");
+    const int line = drawing.rfind("clip", 0) == 0 ? 4 : 3;
+    for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+      SCOPED_TRACE(language + " " + drawing);
+      WriteFile(kept, "an earlier job");
+      const Result r = RunHost({"print", "--page", pages.string(), "--language", language, "--out", kept.string()});
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_NE(r.err.find(pages.string() + ": line " + std::to_string(line) + ": image: " +
+                           (g_root / "late.png").string() + ": damaged PNG"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadText(kept), "an earlier job");
+      EXPECT_FALSE(fs::exists(kept.string() + ".part"));
+    }
+  }
+}
+
+TEST(HostPageStream, PageFiltersThatKeepAPagePrintAStreamedPictureWhole) {
+  WriteFile(g_root / "rgb.png", PicturePng(kPictureWidth, kPictureHeight, false));
+  WriteFile(g_root / "rgba.png", PicturePng(kPictureWidth, kPictureHeight, true));
+  const std::string pages = "page Letter\nimage 72 72 360 240 NAME\npage Letter\nrectangle 72 72 72 72\n";
+  WriteFile(g_root / "two-rgb.txt", std::regex_replace(pages, std::regex("NAME"), "rgb.png"));
+  WriteFile(g_root / "two-rgba.txt", std::regex_replace(pages, std::regex("NAME"), "rgba.png"));
+  const std::vector<std::vector<std::string>> filters = {
+      {"--reverse"}, {"--nup", "2"}, {"--driver-copies", "--set", "copies=2", "--set", "collate=0"}};
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+    for (const std::vector<std::string>& filter : filters) {
+      SCOPED_TRACE(language + " " + filter[0]);
+      std::vector<std::string> streamed = {"print", "--page", (g_root / "two-rgb.txt").string(), "--language",
+                                           language, "--out", (g_root / "two-rgb.prn").string()};
+      std::vector<std::string> whole = {"print", "--page", (g_root / "two-rgba.txt").string(), "--language",
+                                        language, "--out", (g_root / "two-rgba.prn").string()};
+      streamed.insert(streamed.end(), filter.begin(), filter.end());
+      whole.insert(whole.end(), filter.begin(), filter.end());
+      const Result r = RunHost(streamed, true);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_EQ(RunHost(whole).status, 0);
+      EXPECT_TRUE(Untimed(ReadText(g_root / "two-rgb.prn")) == Untimed(ReadText(g_root / "two-rgba.prn")))
+          << "the streamed job differs from the whole image's";
+    }
+  }
 }
 
 }  // namespace

@@ -278,9 +278,9 @@ TEST_F(GAttributeCompositeTest, ForEachChildAndFindChildWhere) {
                      1000);
   EXPECT_EQ(seen, (std::vector<int32_t>{1000 + kGroup, 1000 + kB, 1000 + kC}));
   GAttribute* found = root->FindChildWhere(
-      [](GCountedPtr* child, int id) { return child->Pointee()->FeatureId() == id ? 1 : 0; }, kC);
+      [](const GCountedPtr* child, int id) { return child->Pointee()->FeatureId() == id ? 1 : 0; }, kC);
   EXPECT_EQ(found, root->ChildAt(2));
-  EXPECT_EQ(root->FindChildWhere([](GCountedPtr*, int) { return 0; }, 0), nullptr);
+  EXPECT_EQ(root->FindChildWhere([](const GCountedPtr*, int) { return 0; }, 0), nullptr);
 }
 
 TEST_F(GAttributeCompositeTest, TheIteratorWalksReplacesAndStartsOver) {

@@ -101,8 +101,8 @@ TEST_F(GMediaPoolTest, ChildrenThatAreNotMediaArePassedOverAlsoAfterARestore) {
   // bring them, since a restore appends what it reads.
   GMediaPool pool(&kPrinterMediaPool);
   pool.AddChild(NewMedium("A4", 23, 4960, 7014, 0, 600, 600));
-  pool.Children().Append(GCountedPtr(new GValueAttribute(23, &kOther)));
-  pool.Children().Append(GCountedPtr());
+  pool.EditChildren().Append(GCountedPtr(new GValueAttribute(23, &kOther)));
+  pool.EditChildren().Append(GCountedPtr());
   pool.AddChild(NewMedium("Letter", 1, 5100, 6600, 0, 600, 600));
   ASSERT_EQ(pool.GetEntryCount(), 4);
   for (qvtest::ModelForm form : qvtest::kAllModelForms) {

@@ -374,3 +374,58 @@ TEST(GStreamCompressorTest, SettingsSurviveTheRoundTripThroughHolders) {
 }
 
 }  // namespace
+
+// The entry points over bytes in memory answer as the stream ones: the
+// same packed bytes (which stock zlib inflates), the same content, and a
+// failure in the same cases.
+TEST(GStreamCompressorTest, TheByteEntryPointsAnswerAsTheStreamOnes) {
+  struct Case {
+    const char* name;
+    std::string input;
+    size_t room;
+  };
+  const std::string settings = SettingsLike(3000);
+  const Case packs[] = {
+      {"settings into a private area", settings, 902},
+      {"settings into too little room", settings, 10},
+      {"incompressible bytes", StreamRandomBytes(2000, 9), 4000},
+      {"nothing", "", 100},
+      {"the longest content", SettingsLike(16000), 20000},
+  };
+  for (const Case& c : packs) {
+    SCOPED_TRACE(c.name);
+    MemoryOut out(c.room);
+    const int result = CompressInto(c.input, out);
+    std::string bytes(c.room, '\0');
+    const size_t length = GStreamCompressor().CompressBytes(c.input.data(), c.input.size(), bytes.data(), c.room);
+    bytes.resize(length);
+    EXPECT_EQ(result == 1 ? out.Written() : std::string(), bytes);
+    std::string plain;
+    if (length != 0) EXPECT_TRUE(Inflate(bytes, c.input.size(), &plain) && plain == c.input);
+  }
+
+  const std::string packed = Deflate(settings, 6);
+  std::string truncated = packed.substr(0, packed.size() / 2);
+  std::string flipped = packed;
+  flipped[packed.size() / 2] ^= 0x55;
+  const Case unpacks[] = {
+      {"settings with room to spare", packed, 5000},
+      {"settings into their exact room", packed, 3000},
+      {"settings into one byte too little", packed, 2999},
+      {"empty content into no room", Deflate("", 6), 0},
+      {"content over the limit", Deflate(SettingsLike(16001), 6), 20000},
+      {"the longest content into its exact room", Deflate(SettingsLike(16000), 6), 16000},
+      {"a truncated stream", truncated, 5000},
+      {"a damaged stream", flipped, 5000},
+      {"random bytes", StreamRandomBytes(800, 5), 5000},
+  };
+  for (const Case& c : unpacks) {
+    SCOPED_TRACE(c.name);
+    MemoryOut out(c.room);
+    const int result = UncompressInto(c.input, out);
+    std::string bytes(c.room + 1, '\0');
+    const size_t length = GStreamCompressor().UncompressBytes(c.input.data(), c.input.size(), bytes.data(), c.room);
+    bytes.resize(length);
+    EXPECT_EQ(result == 1 ? out.Written() : std::string(), bytes);
+  }
+}

@@ -338,7 +338,7 @@ TEST_F(MPersistentCompositeTest, ForEachChildStopsWhenTheFunctionShrinksTheList)
 
 TEST_F(MPersistentCompositeTest, FindChildWhereAnswersTheFirstAcceptedChild) {
   BuildTree();
-  auto byValue = [](GCountedPtr* child, int value) {
+  auto byValue = [](const GCountedPtr* child, int value) {
     auto* leaf = dynamic_cast<TestLeaf*>(child->Pointee());
     return leaf != nullptr && leaf->Value() == value ? 1 : 0;
   };

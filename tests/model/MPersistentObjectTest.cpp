@@ -5,7 +5,10 @@
 #include <memory>
 #include <sstream>
 
+#include "model/GAttributeComposite.h"
 #include "model/GCountedPtr.h"
+#include "model/GPaperHandlingDevice.h"
+#include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
 #include "rw/RWBinaryStream.h"
@@ -60,6 +63,28 @@ TEST(MPersistentObjectSerial, ClearSerialsClearsTheWholeTree) {
   EXPECT_EQ(inner->GetSerial(), 0u);
   EXPECT_EQ(leaf->GetSerial(), 0u);
   EXPECT_EQ(root.FindById(kId8)->GetSerial(), 0u);
+}
+
+// The objects whose children only their own iterator hands out (a paper
+// handling device's selected option) and objects of a class that does not
+// state its walks (a leaf derived without QV_PERSISTENT_KIND) are cleared
+// as well as the composites' children.
+TEST(MPersistentObjectSerial, ClearSerialsReachesTheChildrenOfEveryIterator) {
+  MPersistentComposite root;
+  auto* device = new GPaperHandlingDevice("Feeder", GPaperHandlingDevice::kInputDevice, 1, 1, 0, 0, &kId7);
+  auto* option = new GAttributeComposite(&kId8);
+  auto* inOption = new GValueAttribute(1, &kId7);
+  option->AddChild(inOption);
+  device->SetOption(1, GCountedPtr(option));
+  root.AddChild(device);
+  auto* leaf = new TestLeaf(1, kId8);
+  root.AddChild(leaf);
+  ASSERT_NE(inOption->GetSerial(), 0u);
+
+  root.ClearSerials();
+  EXPECT_EQ(device->GetSerial(), 0u);
+  EXPECT_EQ(inOption->GetSerial(), 0u);
+  EXPECT_EQ(leaf->GetSerial(), 0u);
 }
 
 // The stored body of the base, read from a native binary stream.

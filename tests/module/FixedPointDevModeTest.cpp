@@ -265,6 +265,38 @@ TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
   }
 }
 
+// The DEVMODEs of the benchmark's rotation (the printer's own, each asking
+// for A4 with copies 1 to 16 and the orientation alternating) come out of
+// DrvDocumentProperties and DrvConvertDevMode as they always have: the
+// CRC-32 of each 1172-byte DEVMODE, recorded from the module before the
+// settings' search index and the faster restore. A change in the sample
+// model's settings changes them too; then they are recorded afresh from the
+// module as it was before the change under test.
+TEST_F(FixedPointDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
+  static constexpr uLong kDefaults = 0xafe6c48d;
+  static constexpr uLong kRotation[16] = {0xc21bde90, 0x87cbed37, 0x028adcc6, 0x5467825c, 0x852f1346, 0x5c92cea1,
+                                          0xf03cac41, 0xa685f52d, 0xa29b5367, 0x97e5a5a3, 0xf44bdf35, 0x8cab6ed1,
+                                          0xc3ee283c, 0x4790326f, 0x3a788020, 0x1dd698f3};
+  const Bytes defaults = reals_.front();
+  for (uint16_t i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    Bytes in = defaults;
+    PutDword(in, kFieldsOffset, Dword(in, kFieldsOffset) | DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_FORMNAME);
+    PutWord(in, offsetof(DEVMODEW, dmOrientation), i % 2 == 0 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
+    PutWord(in, offsetof(DEVMODEW, dmPaperSize), DMPAPER_A4);
+    PutWord(in, offsetof(DEVMODEW, dmCopies), static_cast<uint16_t>(i + 1));
+    const char16_t form[] = u"A4";
+    for (size_t c = 0; c < CCHFORMNAME; ++c) PutWord(in, offsetof(DEVMODEW, dmFormName) + 2 * c, c < 2 ? form[c] : 0);
+    Bytes taken;
+    ASSERT_TRUE(Properties(in, &taken));
+    Bytes converted;
+    ASSERT_TRUE(Convert(in, &converted));
+    EXPECT_EQ(crc32(0, taken.data(), kTotalSize), kRotation[i]);
+    EXPECT_EQ(converted, taken);
+  }
+  EXPECT_EQ(crc32(0, defaults.data(), kTotalSize), kDefaults);
+}
+
 // Each damaged DEVMODE that a conversion takes gives a fixed point, and so
 // does every one DrvDocumentProperties hands out for it.
 TEST_F(FixedPointDevModeTest, DamagedDevModesConvertToFixedPoints) {

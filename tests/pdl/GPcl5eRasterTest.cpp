@@ -79,10 +79,15 @@ size_t Pcl5RasterCount(const std::string& text, const std::string& what) {
 
 const GShortPoint kPcl5RasterOrigin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
 
+// A 1-bit image of ink bits: its palette is white at 0 and black at 1 (an
+// image without a palette reads the other way, 0 black).
+GBitmap Pcl5InkBitmap(int16_t width, int16_t height, const rastertest::Bytes& bits) {
+  return rastertest::MakeBitmap(1, width, height, bits, 1, new GPaletteTable());
+}
+
 TEST(GPcl5eRaster, OneBitImagePrintsItsBlocksOverSeveralBands) {
   // 2000 x 300: blocks of 100 x 50 pixels, black and white in a
-  // checkerboard; 250 bytes a row, more than one band of rows. Without a
-  // palette of its own a 1-bit image has the default one: 0 white, 1 black.
+  // checkerboard; 250 bytes a row, more than one band of rows.
   const int width = 2000;
   const int height = 300;
   const size_t rowBytes = width / 8;
@@ -95,7 +100,7 @@ TEST(GPcl5eRaster, OneBitImagePrintsItsBlocksOverSeveralBands) {
   const GRect area(0, 0, width, height);
   const GRect destination(300, 400, 300 + width, 400 + height);
   const qvtest::GrayPage page =
-      Pcl5RasterPage(job, rastertest::MakeBitmap(1, width, height, bits), area, destination, "onebit");
+      Pcl5RasterPage(job, Pcl5InkBitmap(width, height, bits), area, destination, "onebit");
   ASSERT_GT(page.width, 0);
   EXPECT_GE(Pcl5RasterCount(job.Bytes(), "\x1B*b"), static_cast<size_t>(height)) << "one transfer a row";
   EXPECT_EQ(Pcl5RasterCount(job.Bytes(), "\x1B*r0F"), 1u);
@@ -166,7 +171,7 @@ TEST(GPcl5eRaster, ClipRectangleCutsTheImage) {
   Pcl5JobDriver job;
   const GRect destination(600, 600, 600 + 2 * width, 600 + 2 * height);
   const GRect clip(0, 0, 600 + width, 600 + height);
-  const qvtest::GrayPage page = Pcl5RasterPage(job, rastertest::MakeBitmap(1, width, height, bits),
+  const qvtest::GrayPage page = Pcl5RasterPage(job, Pcl5InkBitmap(width, height, bits),
                                                GRect(0, 0, width, height), destination, "clipped", &clip);
   ASSERT_GT(page.width, 0);
   auto dark = [&](int x, int y) { return page.Dark(x + kPcl5RasterOrigin.x, y + kPcl5RasterOrigin.y); };
@@ -204,7 +209,8 @@ int Pcl5Cell(int x, int y, int width, int height) { return (x * 8 / width + 4 * 
 
 // The image of cells at the depth: 24-bit colour; 8- and 4-bit with a
 // palette of the colours (the 4-bit one has 16 entries, the last 8 black);
-// 8-bit gray (gray) without a palette; 1-bit with the default palette.
+// 8-bit gray (gray) without a palette; 1-bit with the palette of white,
+// then black.
 GBitmap Pcl5CellImage(int bits, int width, int height, bool gray = false) {
   const size_t rowBytes = (static_cast<size_t>(width) * bits + 7) / 8;
   rastertest::Bytes data(rowBytes * height);
@@ -229,7 +235,7 @@ GBitmap Pcl5CellImage(int bits, int width, int height, bool gray = false) {
           break;
       }
     }
-  GPaletteTable* palette = nullptr;
+  GPaletteTable* palette = bits == 1 ? new GPaletteTable() : nullptr;
   if ((bits == 8 && !gray) || bits == 4) {
     std::vector<GRGBColor> colours;
     for (int i = 0; i < (bits == 4 ? 16 : 8); ++i) {
@@ -386,7 +392,7 @@ TEST(GPcl5eRaster, SeveralClipRectanglesDrawTheImageInsideEach) {
     rectangles.Append(GRect(900, 0, 2000, 2000));
     GClipToRectangle clip(rectangles, kClipInside, 0, nullptr);
     EXPECT_EQ(j.generator->ClipToRectangles(&clip), 0);
-    EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, height, bits), nullptr,
+    EXPECT_EQ(j.Draw(new GRasterGraphic(Pcl5InkBitmap(width, height, bits), nullptr,
                                         GRect(0, 0, width, height), destination, GBitmap())),
               0);
   });
@@ -400,10 +406,11 @@ TEST(GPcl5eRaster, SeveralClipRectanglesDrawTheImageInsideEach) {
   EXPECT_FALSE(dark(1050, 700)) << "right of the image";
 }
 
-TEST(GPcl5eRaster, AOneBitPaletteWithBlackFirstIsInvertedInMonochrome) {
-  // The same picture three ways: default palette (1 black), a palette of
-  // black then white with the bits inverted, and the inverted bits drawn
-  // with the palette flag.
+TEST(GPcl5eRaster, AOneBitImageWithBlackAtZeroIsInvertedInMonochrome) {
+  // The same picture four ways: a palette of white then black (1 black), a
+  // palette of black then white with the bits inverted, the inverted bits
+  // without a palette (0 is black), and the inverted bits drawn with the
+  // palette flag.
   const int width = 160;
   const int height = 80;
   const size_t rowBytes = width / 8;
@@ -415,7 +422,7 @@ TEST(GPcl5eRaster, AOneBitPaletteWithBlackFirstIsInvertedInMonochrome) {
   for (uint8_t& b : inverted) b = static_cast<uint8_t>(~b);
   GRGBColor black(0, 0, 0, 255);
   GRGBColor white(255, 255, 255, 255);
-  const GBitmap plain = rastertest::MakeBitmap(1, width, height, ink);
+  const GBitmap plain = Pcl5InkBitmap(width, height, ink);
   const GBitmap blackFirst =
       rastertest::MakeBitmap(1, width, height, inverted, 1, new GPaletteTable(std::vector<GColor*>{&black, &white}));
   const GBitmap bare = rastertest::MakeBitmap(1, width, height, inverted);
@@ -427,11 +434,13 @@ TEST(GPcl5eRaster, AOneBitPaletteWithBlackFirstIsInvertedInMonochrome) {
     EXPECT_EQ(j.Draw(new GRasterGraphic(blackFirst, nullptr, area, GRect(300, 600, 300 + width, 600 + height),
                                         GBitmap())),
               0);
-    EXPECT_EQ(j.generator->DrawImage(bare, 0, 0, area, GRect(300, 900, 300 + width, 900 + height), nullptr, 1), 0);
+    EXPECT_EQ(j.Draw(new GRasterGraphic(bare, nullptr, area, GRect(300, 900, 300 + width, 900 + height), GBitmap())),
+              0);
+    EXPECT_EQ(j.generator->DrawImage(bare, 0, 0, area, GRect(300, 1200, 300 + width, 1200 + height), nullptr, 1), 0);
   });
   ASSERT_GT(page.width, 0);
   int wrong = 0;
-  for (int top : {300, 600, 900})
+  for (int top : {300, 600, 900, 1200})
     for (int y = 5; y < height; y += 10)
       for (int x = 5; x < width; x += 10) {
         const bool expected = (x / 40 + y / 40) % 2 == 0;
@@ -466,6 +475,7 @@ TEST(GPcl5eRaster, APackedBitmapIsExpandedBeforeItIsDrawn) {
   d.bounds = GRect(0, 0, width, height);
   d.bitsPerPixel = 1;
   d.compression = 3;
+  d.palette = new GPaletteTable();  // white, then black
   const GBitmap bitmap(d);
   ASSERT_NE(bitmap.IsCompressed(), 0);
   Pcl5JobDriver job;
@@ -523,7 +533,7 @@ TEST(GPcl5eRaster, ThePagesTransformPlacesAndScalesTheImage) {
         GClipToSingleRectangle clip(GRect(0, 0, 450, 2000), kClipInside, 0, nullptr);
         EXPECT_EQ(j.generator->ClipToRectangle(&clip), 0);
         // A graphic with a bundle: the page's transform is applied with it.
-        EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, width, bits), new GGraphicBundle,
+        EXPECT_EQ(j.Draw(new GRasterGraphic(Pcl5InkBitmap(width, width, bits), new GGraphicBundle,
                                             GRect(0, 0, width, width), GRect(300, 300, 500, 500), GBitmap())),
                   0);
       },
@@ -562,7 +572,7 @@ TEST(GPcl5eRaster, ATurnedPagesTransformTurnsAndPlacesTheImage) {
     const qvtest::GrayPage page = Pcl5RasterJobPage(
         job, "turned-" + std::to_string(c.rotation),
         [&](Pcl5JobDriver& j) {
-          EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, width, bits), new GGraphicBundle,
+          EXPECT_EQ(j.Draw(new GRasterGraphic(Pcl5InkBitmap(width, width, bits), new GGraphicBundle,
                                               GRect(0, 0, width, width), GRect(300, 300, 500, 500), GBitmap())),
                     0);
           // A gray rectangle at the same place, 1000 dots to the right
@@ -697,7 +707,7 @@ TEST(GPcl5eRaster, AnOutsideClipKeepsTheImageOutOfItsRectangles) {
       for (const GRect& hole : c.holes) rectangles.Append(hole);
       GClipToRectangle clip(rectangles, kClipOutside, 0, nullptr);
       EXPECT_EQ(j.generator->ClipToRectangles(&clip), 0);
-      EXPECT_EQ(j.Draw(new GRasterGraphic(rastertest::MakeBitmap(1, width, height, bits), nullptr,
+      EXPECT_EQ(j.Draw(new GRasterGraphic(Pcl5InkBitmap(width, height, bits), nullptr,
                                           GRect(0, 0, width, height), destination, GBitmap())),
                 0);
     });

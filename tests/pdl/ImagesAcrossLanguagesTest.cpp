@@ -1,6 +1,6 @@
 // Images print alike in every printer language: a table of images of each
 // kind the generators read (24-bit colour, 8-, 4- and 1-bit palettes, gray
-// without a palette, LZW-packed data) goes through the job driver in PCL
+// ramps, 1- and 8-bit images without a palette, LZW-packed data) goes through the job driver in PCL
 // 5e, PCL XL and PostScript, and the interpreters' pages show each image's
 // two halves in their place and in the gray the job's conversion gives
 // their colours.
@@ -40,7 +40,7 @@ constexpr uint8_t kRight[3] = {40, 160, 230};
 
 constexpr int16_t kWidth = 32, kHeight = 16;
 
-enum class Kind { kColour24, kPalette8, kPalette4, kPalette1, kGray8, kPackedGray8 };
+enum class Kind { kColour24, kPalette8, kPalette4, kPalette1, kGray8, kPackedGray8, kBare1, kBare8 };
 
 struct ImageCase {
   const char* name;
@@ -49,14 +49,18 @@ struct ImageCase {
 const ImageCase kCases[] = {
     {"24-bit colour", Kind::kColour24},     {"8-bit palette", Kind::kPalette8},
     {"4-bit palette", Kind::kPalette4},     {"1-bit palette, black then white", Kind::kPalette1},
-    {"8-bit gray without palette", Kind::kGray8}, {"LZW-packed 8-bit gray", Kind::kPackedGray8},
+    {"8-bit gray ramp", Kind::kGray8},      {"LZW-packed 8-bit gray", Kind::kPackedGray8},
+    // Without a palette a pixel is a gray level of its depth: 0 black, the
+    // highest value white.
+    {"1-bit without palette", Kind::kBare1}, {"8-bit without palette", Kind::kBare8},
 };
 
 // The gray levels of an 8-bit gray image's halves.
 constexpr uint8_t kGrayLeft = 60, kGrayRight = 180;
 
 // Whether the image's halves are its two colours (else two grays, or black
-// and white for the 1-bit image, whose palette puts the darker first).
+// and white for the 1-bit images: the palette puts the darker first, and
+// without a palette 0 is black).
 bool Coloured(Kind kind) { return kind == Kind::kColour24 || kind == Kind::kPalette8 || kind == Kind::kPalette4; }
 
 GPaletteTable* TwoColours(uint32_t entries) {
@@ -117,6 +121,14 @@ GBitmap Image(Kind kind) {
       for (int i = 0; i < kWidth * kHeight / 8; ++i) pixels.push_back(right(i * 8 % kWidth) ? 0xFF : 0x00);
       break;
     }
+    case Kind::kBare1:
+      d.bitsPerPixel = 1;
+      for (int i = 0; i < kWidth * kHeight / 8; ++i) pixels.push_back(right(i * 8 % kWidth) ? 0xFF : 0x00);
+      break;
+    case Kind::kBare8:
+      d.bitsPerPixel = 8;
+      for (int i = 0; i < kWidth * kHeight; ++i) pixels.push_back(right(i % kWidth) ? kGrayRight : kGrayLeft);
+      break;
     case Kind::kGray8:
     case Kind::kPackedGray8: {
       d.bitsPerPixel = 8;
@@ -145,7 +157,7 @@ GBitmap Image(Kind kind) {
 std::pair<int, int> ExpectedGrays(Kind kind, GGrayFunction gray) {
   if (Coloured(kind))
     return {GrayByte(gray, kLeft[0], kLeft[1], kLeft[2]), GrayByte(gray, kRight[0], kRight[1], kRight[2])};
-  if (kind == Kind::kPalette1) return {0, 255};
+  if (kind == Kind::kPalette1 || kind == Kind::kBare1) return {0, 255};
   return {kGrayLeft, kGrayRight};
 }
 

@@ -5,7 +5,8 @@
 // all three: ink in its cell in every language, and about as much ink in
 // each. The cases cover plain glyphs, composite glyphs (an accented letter
 // built from a letter and an accent) and composites whose components are
-// composites themselves, in faces with and without hinting tables.
+// composites themselves, in faces with and without hinting tables, and
+// faces whose "cmap" leads with subtables that are not the ones to use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/GTextString.h"
@@ -33,11 +35,27 @@ constexpr int16_t kTrueTypeHeight = 240;  // the face's height in dots at 600 dp
 constexpr int16_t kTrueTypeLeft = 600;
 constexpr int16_t kTrueTypeBaseline = 1200;
 
+// How a case's face has its "cmap".
+enum class Cmap {
+  kAsInstalled,
+  // A Macintosh Roman subtable and a symbol one that map every character
+  // of the text to the blank glyph of the space, before the Unicode one.
+  kDecoysFirst,
+  // A symbol face: a Macintosh Roman subtable that maps the text to the
+  // blank glyph, then the symbol subtable of the face's glyphs at 0xF000
+  // plus the code (its first character 0xF020), and no Unicode one.
+  kSymbolAfterDecoy,
+  // The face as installed without its "OS/2" table, as some older faces
+  // come: its codes map through the Unicode subtable all the same.
+  kNoOs2,
+};
+
 struct TrueTypeFontCase {
   const char* name;
   const char* path;
   const char* faceName;
   std::u16string text;
+  Cmap cmap = Cmap::kAsInstalled;
 };
 
 const TrueTypeFontCase kTrueTypeCases[] = {
@@ -50,7 +68,70 @@ const TrueTypeFontCase kTrueTypeCases[] = {
     // neither plain letter is in the text, so only the composites bring
     // the innermost outlines along.
     {"nested_composite", qvtest::kDejaVuSans, "DejaVu Sans", u"\u01c4\u01fb"},
+    // Every language maps the text through the subtable the font reader
+    // chooses, whichever comes first in the table.
+    {"decoy_subtables_first", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kDecoysFirst},
+    {"symbol_after_decoy", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kSymbolAfterDecoy},
+    {"no_os2_table", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kNoOs2},
 };
+
+// The font file of the case, its "cmap" (and for a symbol face its first
+// and last characters) rewritten as the case asks.
+std::vector<uint8_t> TrueTypeFontFile(const TrueTypeFontCase& c) {
+  std::vector<uint8_t> file = qvtest::ReadFontFile(c.path);
+  if (c.cmap == Cmap::kAsInstalled || file.empty()) return file;
+  using qvtest::PutU16;
+  using qvtest::SfntTag;
+  if (c.cmap == Cmap::kNoOs2) {
+    auto tables = qvtest::SfntTables(file);
+    std::erase_if(tables, [](const auto& table) { return table.first == SfntTag("OS/2"); });
+    return qvtest::BuildSfnt(tables);
+  }
+  qvtest::TestFontReader installed(1, file);
+  const uint16_t blank = installed.GetGlyphIndex(0, 0, u' ', textenc::kUnicode);
+  // Format 0: every code to the blank glyph.
+  std::vector<uint8_t> roman;
+  PutU16(roman, 0);
+  PutU16(roman, 6 + 256);
+  PutU16(roman, 0);
+  roman.insert(roman.end(), 256, static_cast<uint8_t>(blank));
+  // Format 4: a segment for each character of the text at base plus its
+  // code, to the blank glyph or to its own, and the closing segment.
+  const auto characters = [&](uint16_t base, bool own) {
+    std::u16string sorted = c.text;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::array<uint16_t, 3>> segments;
+    for (char16_t ch : sorted) {
+      const auto code = static_cast<uint16_t>(base + ch);
+      const uint16_t glyph = own ? installed.GetGlyphIndex(0, 0, ch, textenc::kUnicode) : blank;
+      segments.push_back({code, code, static_cast<uint16_t>(glyph - code)});
+    }
+    segments.push_back({0xFFFF, 0xFFFF, 1});
+    return qvtest::CmapFormat4(segments);
+  };
+  std::vector<std::tuple<uint16_t, uint16_t, std::vector<uint8_t>>> records;
+  if (c.cmap == Cmap::kDecoysFirst) {
+    uint32_t offset = 0, length = 0;
+    if (!qvtest::FindSfntTable(file, SfntTag("cmap"), offset, length)) return {};
+    GCmapSelection unicode;
+    if (installed.SelectCmapSubtable(file.data() + offset, length, textenc::kUnicode, unicode) == 0) return {};
+    // The installed Unicode subtable, to the end of the table.
+    const std::vector<uint8_t> own(file.begin() + offset + unicode.offset, file.begin() + offset + length);
+    records = {{1, 0, roman}, {3, 0, characters(0xF000, false)}, {3, 1, own}};
+  } else {
+    records = {{1, 0, roman}, {3, 0, characters(0xF000, true)}};
+  }
+  auto tables = qvtest::SfntTables(file);
+  for (auto& [tag, bytes] : tables) {
+    if (tag == SfntTag("cmap")) bytes = qvtest::CmapTable(records);
+    if (tag == SfntTag("OS/2") && c.cmap == Cmap::kSymbolAfterDecoy && bytes.size() >= 68) {
+      bytes[64] = 0xF0, bytes[65] = 0x20;
+      bytes[66] = 0xF0, bytes[67] = 0xFF;
+    }
+  }
+  return qvtest::BuildSfnt(tables);
+}
 
 std::string TrueTypeCaseName(const ::testing::TestParamInfo<TrueTypeFontCase>& info) { return info.param.name; }
 void PrintTo(const TrueTypeFontCase& c, std::ostream* os) { *os << c.name; }
@@ -70,7 +151,7 @@ std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(
-      qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight, extras));
+      qvtest::MakeTrueTypeFace(TrueTypeFontFile(c), c.faceName, kTrueTypeHeight, extras));
   if (face == nullptr) return {};
   JobDriver job(language);
   // Outlines download as TrueType (PostScript: Type 42).
@@ -104,7 +185,8 @@ std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase
 
 TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage) {
   const TrueTypeFontCase& c = GetParam();
-  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(qvtest::MakeTrueTypeFace(c.path, c.faceName, kTrueTypeHeight));
+  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(
+      qvtest::MakeTrueTypeFace(TrueTypeFontFile(c), c.faceName, kTrueTypeHeight));
   QV_NEED_JUDGE(face != nullptr, std::string(c.path) + " is not installed");
   // Each character a little wider than its advance, so that neighbours
   // do not share a cell.

@@ -1,19 +1,24 @@
 // The module's resources stay as authored: every dialog template (its id,
-// caption and size, and every control's id, kind, text, place and flags) and
-// every string of the table, against the record of them in
-// tests/fixtures/resources/. The pages find their controls and texts by
+// caption and size, and every control's id, kind, text, place and flags),
+// every string of the table and every picture (its id, size and a digest of
+// its pixels), against the record of them in tests/fixtures/resources/. The pages find their controls and texts by
 // these ids, and extensions and help files by the help and control ids, so
 // a change here changes what the user and those peers see. A deliberate
 // change to a template or a text updates the record with it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "resources/AboutPictures.h"
+#include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
+#include "resources/PreviewPictures.h"
+#include "resources/PrinterPictures.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -62,6 +67,26 @@ std::vector<std::string> StringLines() {
   return lines;
 }
 
+std::vector<std::string> PictureLines() {
+  std::vector<std::string> lines;
+  for (const auto entries : {PrinterPictureEntries, PreviewPictureEntries, BannerPictureEntries, AboutPictureEntries}) {
+    size_t count = 0;
+    const IMAGE_RESOURCE_BITMAP* pictures = entries(&count);
+    for (size_t i = 0; i < count; ++i) {
+      const IMAGE_RESOURCE_BITMAP& p = pictures[i];
+      // FNV-1a over the pixels' colours, low byte first.
+      uint64_t digest = 0xCBF29CE484222325u;
+      for (size_t k = 0; p.pixels != nullptr && k < static_cast<size_t>(p.width) * static_cast<size_t>(p.height); ++k)
+        for (int b = 0; b < 4; ++b) digest = (digest ^ ((p.pixels[k] >> (8 * b)) & 0xFF)) * 0x100000001B3u;
+      char line[96];
+      std::snprintf(line, sizeof line, "picture %u %dx%d %016llx", p.id, p.width, p.height,
+                    static_cast<unsigned long long>(digest));
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
 std::vector<std::string> Record(const std::string& name) {
   std::ifstream in(std::string(QV_FIXTURES_DIR) + "/resources/" + name);
   std::vector<std::string> lines;
@@ -84,10 +109,13 @@ TEST(ResourceRecordTest, DialogTemplatesAreAsRecorded) { ExpectSame(DialogLines(
 
 TEST(ResourceRecordTest, StringTableIsAsRecorded) { ExpectSame(StringLines(), "string-table.txt"); }
 
+TEST(ResourceRecordTest, PicturesAreAsRecorded) { ExpectSame(PictureLines(), "pictures.txt"); }
+
 // The record itself, written by hand when a template or text changes on
 // purpose: run with --gtest_also_run_disabled_tests and this filter.
 TEST(ResourceRecordTest, DISABLED_WriteRecord) {
-  for (const auto& [name, lines] : {std::pair{"dialog-templates.txt", DialogLines()}, std::pair{"string-table.txt", StringLines()}}) {
+  for (const auto& [name, lines] : {std::pair{"dialog-templates.txt", DialogLines()}, std::pair{"string-table.txt", StringLines()},
+                                    std::pair{"pictures.txt", PictureLines()}}) {
     std::ofstream out(std::string(QV_FIXTURES_DIR) + "/resources/" + name);
     for (const std::string& line : lines) out << line << "\n";
   }

@@ -84,6 +84,24 @@ TEST_F(Factory, RegistrationWithoutAStringId) {
   EXPECT_EQ(own.EntryCount(), 2u);
 }
 
+// A factory made apart from the process-wide one keeps its classes to
+// itself: creating by id asks the process-wide factory alone, before the
+// other factory goes and after.
+TEST_F(Factory, AFactoryOfItsOwnLeavesTheProcessWideOneAlone) {
+  RWFactoryAddClass(&MakeOne, 783, "First");
+  {
+    RWFactory own;
+    own.AddClassId(&MakeTwo, 784);
+    own.AddClass(&MakeTwo, 783, "Second");
+    EXPECT_EQ(RWFactoryCreate(784), nullptr);
+    std::unique_ptr<RWCollectable> made(RWFactoryCreate(783));
+    EXPECT_EQ(qvtest::ValueOf(made.get()), 1);
+  }
+  EXPECT_EQ(RWFactoryCreate(784), nullptr);
+  std::unique_ptr<RWCollectable> made(RWFactoryCreate(783));
+  EXPECT_EQ(qvtest::ValueOf(made.get()), 1);
+}
+
 TEST_F(Factory, RemovingTheLastEntryDestroysTheFactory) {
   RWFactoryAddClass(&MakeOne, 783, "First");
   EXPECT_TRUE(RWFactoryExists());

@@ -24,6 +24,7 @@
 #include "model/GTray.h"
 #include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
+#include "resources/CursorIds.h"
 #include "resources/DialogTemplates.h"
 #include "resources/PreviewPictures.h"
 #include "resources/StringTable.h"
@@ -117,7 +118,7 @@ inline void InstallPageResources(const char16_t* name) {
           std::vector<DWORD>(bitmaps[i].pixels, bitmaps[i].pixels + bitmaps[i].width * bitmaps[i].height)};
     }
   }
-  spec.cursors.insert(11270);
+  spec.cursors.insert(CursorIds::kHand);
   w32test::InstallModule(spec);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/GPeripheral.h"
+#include "resources/CursorIds.h"
 #include "resources/StringTable.h"
 #include "support/UISessionFixture.h"
 #include "ui/framework/GUIRule.h"
@@ -92,7 +93,7 @@ class RuleSessionTest : public UISessionTest {
     spec.bitmaps[11281] = TipPicture(kTipPressedColour);
     spec.bitmaps[11282] = TipPicture(kSecondTipColour);
     spec.bitmaps[11283] = TipPicture(kSecondTipPressedColour);
-    if (withTipCursor_) spec.cursors.insert(11270);
+    if (withTipCursor_) spec.cursors.insert(CursorIds::kHand);
     spec.dialogs[kFinishingDialog] = w32test::DialogSpec{
         u"Finishing", {{kDuplexBox, w32test::ControlKind::kCheckBox, u"Print on Both Sides", false},
                        {kDuplexTip, w32test::ControlKind::kButton, u"", false}}};

@@ -1,7 +1,7 @@
-// The sample device model with a change: the driver data file that
-// tools/mkmodel wrote, read with the real classes, changed in its printer
-// and written back, for tests that need a printer of the family that
-// differs in one point.
+// The sample device model as the real classes read it, and with a change:
+// the driver data file that tools/mkmodel wrote, read, changed in its
+// printer and written back, for tests that need a printer of the family
+// that differs in one point.
 #pragma once
 
 #include <functional>
@@ -23,32 +23,38 @@
 
 namespace qvtest {
 
-// Rewrites the model file's bytes with edit applied to its printer (76 of
-// the device model 353), which holds the configuration and the default
-// state; false when the file cannot be read or written, or edit answers
-// false.
-inline bool EditSampleModel(std::string* model, const std::function<bool(GPeripheral*)>& edit) {
-  static const bool registered = [] {
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
-    RegisterGraphicsClasses();
-    RegisterPrintPathClasses();
-    RegisterGeneratorClasses();
-    return true;
-  }();
-  (void)registered;
-  std::stringbuf in(*model, std::ios_base::in | std::ios_base::binary);
+// The model file's bytes read with the real classes (null when they do not
+// read), and its printer (76 of the device model 353), which holds the
+// configuration and the default state.
+inline std::unique_ptr<MPersistentObject> ReadSampleModel(const std::string& model) {
+  // Registered on every call: a test that let the module or a print-side
+  // scope go since the last call has taken the classes out of the factory.
+  RWRegisterLibraryClasses();
+  RegisterModelClasses();
+  RegisterDriverClasses();
+  RegisterGraphicsClasses();
+  RegisterPrintPathClasses();
+  RegisterGeneratorClasses();
+  std::stringbuf in(model, std::ios_base::in | std::ios_base::binary);
   RWBinaryInStream reader(&in);
   MPersistentObject* root = nullptr;
   MPersistentObject::ReadPersistentObject(reader, root);
+  return std::unique_ptr<MPersistentObject>(root);
+}
+inline GPeripheral* SamplePrinter(MPersistentObject* model) {
+  return dynamic_cast<GPeripheral*>(GSettingValue::Find(GSettingValue::Find(model, 353), 76));
+}
+
+// Rewrites the model file's bytes with edit applied to its printer; false
+// when the file cannot be read or written, or edit answers false.
+inline bool EditSampleModel(std::string* model, const std::function<bool(GPeripheral*)>& edit) {
+  std::unique_ptr<MPersistentObject> root = ReadSampleModel(*model);
   if (root == nullptr) return false;
-  std::unique_ptr<MPersistentObject> owned(root);
-  auto* printer = dynamic_cast<GPeripheral*>(GSettingValue::Find(GSettingValue::Find(root, 353), 76));
+  GPeripheral* printer = SamplePrinter(root.get());
   if (printer == nullptr || !edit(printer)) return false;
   std::stringbuf out(std::ios_base::out | std::ios_base::binary);
   RWBinaryOutStream writer(&out);
-  RWWriteObjectPointer(writer, root);
+  RWWriteObjectPointer(writer, root.get());
   writer.Flush();
   if (!writer.Good()) return false;
   *model = out.str();

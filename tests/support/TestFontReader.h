@@ -213,6 +213,23 @@ inline std::vector<uint8_t> CmapTable(const std::vector<std::tuple<uint16_t, uin
   return cmap;
 }
 
+// The tables of an sfnt file as (tag, bytes), in the order of its
+// directory; empty when a table lies outside the file.
+inline std::vector<std::pair<uint32_t, std::vector<uint8_t>>> SfntTables(const std::vector<uint8_t>& file) {
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+  uint16_t count = 0;
+  if (!GTTReadU16(file.data(), static_cast<uint32_t>(file.size()), 4, count)) return tables;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t tag = 0, offset = 0, length = 0;
+    const uint64_t record = 12 + 16u * i;
+    if (!GTTReadU32(file.data(), static_cast<uint32_t>(file.size()), record, tag) ||
+        !FindSfntTable(file, tag, offset, length))
+      return {};
+    tables.emplace_back(tag, std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + length));
+  }
+  return tables;
+}
+
 // An sfnt file of the given tables (in the order given, 4-byte aligned).
 inline std::vector<uint8_t> BuildSfnt(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables) {
   std::vector<uint8_t> out;

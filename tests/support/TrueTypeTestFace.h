@@ -83,15 +83,20 @@ inline GFontMetrics TrueTypeFaceMetrics(const char* name, int16_t height) {
   return m;
 }
 
-// A face (kind 2: outlines) over the font file; null when the file cannot
-// be read. The handle holds the face.
-inline TestTrueTypeFaceHandle* MakeTrueTypeFace(const std::string& path, const char* name, int16_t height,
+// A face (kind 2: outlines) over the font file's bytes; null when there
+// are none. The handle holds the face.
+inline TestTrueTypeFaceHandle* MakeTrueTypeFace(std::vector<uint8_t> file, const char* name, int16_t height,
                                                 GFontDownloadExtras extras = {}) {
-  std::vector<uint8_t> file = ReadFontFile(path);
   if (file.empty()) return nullptr;
   auto* face = new TestFontFace(TrueTypeFaceMetrics(name, height), extras);
   face->kind = 2;
   return new TestTrueTypeFaceHandle(face, std::make_shared<TestFontReader>(1, std::move(file)));
+}
+
+// The same over the font file at path; null when it cannot be read.
+inline TestTrueTypeFaceHandle* MakeTrueTypeFace(const std::string& path, const char* name, int16_t height,
+                                                GFontDownloadExtras extras = {}) {
+  return MakeTrueTypeFace(ReadFontFile(path), name, height, extras);
 }
 
 inline constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -8,6 +8,7 @@
 #include "model/GDisplayStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GFeatureIds.h"
+#include "resources/PictureIds.h"
 #include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
@@ -216,7 +217,7 @@ INT_PTR GAboutFeature::AboutBoxProc(HWND window, UINT message, WPARAM wParam, LP
       HWND logo = GetDlgItem(window, kLogo);
       if (item != nullptr && logo != nullptr && item->CtlID == static_cast<UINT>(kLogo) &&
           (item->itemAction & ODA_DRAWENTIRE) != 0) {
-        DrawControlBitmap(logo, 11255, 11256, 0, 2);
+        DrawControlBitmap(logo, PictureIds::kAboutLogo, PictureIds::kAboutLogoMask, 0, 2);
       }
       return 0;
     }
@@ -253,7 +254,7 @@ int GAboutButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (item == nullptr || item->CtlID != static_cast<UINT>(controlId)) return 0;
     if ((item->itemAction & ODA_DRAWENTIRE) != 0) {
       // Drawing changes no setting: no rule pass follows.
-      DrawControlBitmap(GetControl(0), 11251, 11252, 1, 2);
+      DrawControlBitmap(GetControl(0), PictureIds::kAboutButton, PictureIds::kAboutButtonMask, 1, 2);
       return 0;
     }
     if ((item->itemAction & (ODA_FOCUS | ODA_SELECT)) != 0) {

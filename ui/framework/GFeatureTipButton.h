@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "resources/CursorIds.h"
+#include "resources/PictureIds.h"
 #include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "win32/Types.h"
@@ -19,9 +21,9 @@ class GFeatureTipButton {
  public:
   // Bitmaps of the UI resource library: the plain tip and the second kind,
   // each followed by its pressed image.
-  static constexpr int kTipBitmap = 11280;
-  static constexpr int kSecondKindBitmap = 11282;
-  static constexpr int kTipCursor = 11270;
+  static constexpr int kTipBitmap = PictureIds::kTip;
+  static constexpr int kSecondKindBitmap = PictureIds::kSecondKindTip;
+  static constexpr int kTipCursor = CursorIds::kHand;
   // "Feature Tip", the caption of the reason's box.
   static constexpr int kTipCaption = StringIds::kTipCaption;
 

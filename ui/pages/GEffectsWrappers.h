@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "driver/GSpoolerFormServices.h"
+#include "resources/PictureIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GFeatureAccessor.h"
@@ -148,8 +149,8 @@ class GScalingWrapper : public GWrapper {
 // The banner across the top of the page, drawn from a bitmap and its mask.
 class GBannerWrapper : public GWrapper {
  public:
-  static constexpr int kBitmap = 11253;
-  static constexpr int kMask = 11254;
+  static constexpr int kBitmap = PictureIds::kBanner;
+  static constexpr int kMask = PictureIds::kBannerMask;
   GBannerWrapper(GFeatureAccessor* accessor, const GControlRow* table);
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetControlFromFeature(int) override {}

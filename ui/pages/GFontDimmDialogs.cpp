@@ -35,7 +35,9 @@ using namespace HelpIds;
 
 constexpr int kDimmEnabledState = 1;
 constexpr int kDimmDisabledState = 2;
-constexpr int kDimmNameBase = 13194;
+// "DIMM Fonts 1" and the run after it, for the first DIMM device and the
+// ones after it.
+constexpr int kDimmNameBase = StringIds::kDimmFonts1 - GFontDimmInstaller::kFirstDimmDevice;
 const WCHAR kAddedFontsName[] = u"AddedFonts";
 
 RWWString DimmWiden(const RWCString& text) {

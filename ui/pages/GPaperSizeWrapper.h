@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "resources/CursorIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GWrapper.h"
@@ -18,7 +19,7 @@ class GPaperSizeAccessor;
 class GPaperSizeWrapper : public GWrapper {
  public:
   // The cursor shown over the size text.
-  static constexpr int kSizeTextCursor = 11270;
+  static constexpr int kSizeTextCursor = CursorIds::kHand;
 
   // Takes both accessors over. Rows: 0 the combo box, 1 the size text.
   GPaperSizeWrapper(GPaperSizeAccessor* accessor, GCustomPaperAccessor* customPapers, const GControlRow* table);

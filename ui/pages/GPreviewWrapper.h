@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "resources/ControlIds.h"
+#include "resources/CursorIds.h"
+#include "resources/PictureIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "rw/RWWString.h"
@@ -106,13 +108,13 @@ class GPreviewModel : public GFeatureAccessor {
 class GPreviewWrapper : public GWrapper {
  public:
   static constexpr int kControl = ControlIds::kPreviewPicture;
-  static constexpr int kSheetCursor = 11270;
+  static constexpr int kSheetCursor = CursorIds::kHand;
   // The binding pictures of two-sided and booklet printing: bound on the
   // side or at the top, pages read left to right or right to left.
-  static constexpr int kBindSide = 11260;
-  static constexpr int kBindTop = 11261;
-  static constexpr int kBindSideRight = 11262;
-  static constexpr int kBindTopRight = 11263;
+  static constexpr int kBindSide = PictureIds::kBindSide;
+  static constexpr int kBindTop = PictureIds::kBindTop;
+  static constexpr int kBindSideRight = PictureIds::kBindSideRight;
+  static constexpr int kBindTopRight = PictureIds::kBindTopRight;
 
   // The drawn layout, in logical units (printer pixels at the preview
   // resolution).

@@ -17,15 +17,25 @@ struct PictureLayer {
 
 // Drawn over the printer in this order.
 const PictureLayer kPictureLayers[] = {
-    {2101, A::kEnvelopeFeeder},   {2109, A::kRaised},          {2102, A::kTwoTrayUnit},
-    {2103, A::kLargeTrayUnit},    {2110, A::kFourBinTower},    {2106, A::kFiveBinMailbox},
-    {2107, A::kSevenBinMailbox},  {2108, A::kSevenBinMailboxRaised}, {2104, A::kEightBinMailbox},
-    {2119, A::kStapler | A::kStaplerB}, {2113, A::kBookletMaker}, {2114, A::kLargeOutputTray},
-    {2115, A::kLargeOutputTrayRaised}, {2116, A::kStacker}, {2117, A::kLargeStacker},
+    {PictureIds::kEnvelopeFeeder, A::kEnvelopeFeeder},
+    {PictureIds::kRaisedStand, A::kRaised},
+    {PictureIds::kTwoTrayUnit, A::kTwoTrayUnit},
+    {PictureIds::kLargeTrayUnit, A::kLargeTrayUnit},
+    {PictureIds::kFourBinTower, A::kFourBinTower},
+    {PictureIds::kFiveBinMailbox, A::kFiveBinMailbox},
+    {PictureIds::kSevenBinMailbox, A::kSevenBinMailbox},
+    {PictureIds::kSevenBinMailboxRaised, A::kSevenBinMailboxRaised},
+    {PictureIds::kEightBinMailbox, A::kEightBinMailbox},
+    {PictureIds::kStapler, A::kStapler | A::kStaplerB},
+    {PictureIds::kBookletMaker, A::kBookletMaker},
+    {PictureIds::kLargeOutputTray, A::kLargeOutputTray},
+    {PictureIds::kLargeOutputTrayRaised, A::kLargeOutputTrayRaised},
+    {PictureIds::kStacker, A::kStacker},
+    {PictureIds::kLargeStacker, A::kLargeStacker},
 };
-constexpr int kSixBinLayer = 2111;
-constexpr int kSixBinOutputLayer = 2112;
-constexpr int kLoweredLayer = 2120;
+constexpr int kSixBinLayer = PictureIds::kSixBinTower;
+constexpr int kSixBinOutputLayer = PictureIds::kSixBinTowerOutput;
+constexpr int kLoweredLayer = PictureIds::kLoweredPrinter;
 
 // Moves the picture in the context by dy pixels, the uncovered rows in the
 // face colour.

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "resources/CursorIds.h"
+#include "resources/PictureIds.h"
 #include "ui/framework/GWrapper.h"
 #include "ui/pages/GPrinterPictureAccessor.h"
 #include "win32/Gdi.h"
@@ -16,8 +18,8 @@
 
 class GPrinterPictureWrapper : public GWrapper {
  public:
-  static constexpr int kPrinterBitmap = 2100;
-  static constexpr int kHandCursor = 11270;
+  static constexpr int kPrinterBitmap = PictureIds::kPrinter;
+  static constexpr int kHandCursor = CursorIds::kHand;
   static constexpr int16_t kAutomaticSource = 19;
 
   // Takes the accessor over; row 0 of the table is the picture control.
