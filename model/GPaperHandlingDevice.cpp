@@ -240,6 +240,13 @@ void GPaperHandlingDevice::Members(Archive& archive) {
       uint16_t key = 0;
       archive(key);
       if (!archive.Ok()) return;
+      if (options_.Find(options_.BucketOf(static_cast<int16_t>(key)), static_cast<int16_t>(key)) != nullptr) {
+        // No save writes a key twice: the second option would let go of
+        // the first, which the restore may still name. Damaged input.
+        archive.Fail();
+        GFailRestore();
+        return;
+      }
       GAttributeComposite* option = nullptr;
       GReadTypedObject(archive.Input(), option);
       if (!MStored::Going(archive.Input())) return;

@@ -337,6 +337,17 @@ TEST(GPaperHandlingDevice, DamagedInputFailsCleanly) {
   read = qvtest::RestoreFromForm(cycle.Bytes(), ModelForm::kFile);
   EXPECT_EQ(read.object, nullptr);
   EXPECT_TRUE(read.failed);
+
+  // Two options under one key, then an option that names the first again:
+  // the second must not let go of an option the restore still names.
+  StoredBody twice;
+  twice.Top(1010).Attribute(kPaperHandlingDevices, 3, 1).U32(1).Str("H").I32(0).I32(1).I32(0).U16(1).U32(3);
+  twice.U16(1).U16(757).Attribute(0, 10, 1).U32(1).U32(0);
+  twice.U16(1).U16(757).Attribute(0, 11, 1).U32(1).U32(0);
+  twice.U16(2).Ref(2);
+  read = qvtest::RestoreFromForm(twice.Bytes(), ModelForm::kFile);
+  EXPECT_EQ(read.object, nullptr);
+  EXPECT_TRUE(read.failed);
 }
 
 // ---- Bins ----
