@@ -9,16 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "driver/DriverClasses.h"
 #include "driver/GSettingValue.h"
-#include "graphics/GraphicsClasses.h"
 #include "model/GPeripheral.h"
 #include "model/MPersistentObject.h"
-#include "model/ModelClasses.h"
-#include "pdl/GeneratorClasses.h"
-#include "printpath/PrintPathClasses.h"
+#include "pdl/GPrintSide.h"
 #include "rw/RWBinaryStream.h"
-#include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 
 namespace qvtest {
@@ -29,12 +24,7 @@ namespace qvtest {
 inline std::unique_ptr<MPersistentObject> ReadSampleModel(const std::string& model) {
   // Registered on every call: a test that let the module or a print-side
   // scope go since the last call has taken the classes out of the factory.
-  RWRegisterLibraryClasses();
-  RegisterModelClasses();
-  RegisterDriverClasses();
-  RegisterGraphicsClasses();
-  RegisterPrintPathClasses();
-  RegisterGeneratorClasses();
+  GPrintSide::RegisterClasses();
   std::stringbuf in(model, std::ios_base::in | std::ios_base::binary);
   RWBinaryInStream reader(&in);
   MPersistentObject* root = nullptr;
