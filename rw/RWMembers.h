@@ -278,9 +278,9 @@ class StreamReader : public ArchiveBase<StreamReader, Kind::kReadStream> {
     if (Going()) stream_.GetULong(version);
     return version;
   }
-  // Reads into the object in place; a failed read stops the members.
+  // Reads a member into itself, in place; a failed read stops the members.
   void Embedded(RWCollectable& object) {
-    if (Going() && RWReadObjectInto(stream_, &object) == nullptr) ok_ = false;
+    if (Going() && RWReadMemberInto(stream_, &object) == nullptr) ok_ = false;
   }
   // Reads one object reference into the pointer (which the caller cleared
   // or set to what a failed read leaves).
@@ -368,7 +368,7 @@ class FileReader : public ArchiveBase<FileReader, Kind::kReadFile> {
     return version;
   }
   void Embedded(RWCollectable& object) {
-    if (ok_ && RWReadObjectIntoFromFile(file_, &object) == nullptr) ok_ = false;
+    if (ok_ && RWReadMemberIntoFromFile(file_, &object) == nullptr) ok_ = false;
   }
   void Pointer(RWCollectable*& object) {
     if (ok_) RWReadObjectPointerFromFile(file_, object);

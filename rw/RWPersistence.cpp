@@ -65,9 +65,25 @@ void RaiseNoCreate(RWReadTable& table, RWClassID id) {
   table.Fail(text.Text());
 }
 
-RWCollectable* ResolveBackReference(RWReadTable& table, int32_t index, const RWCollectable* existing) {
+// How one reference is read: the reader's accept test (null: it takes
+// anything), and whether it reads a member of the object being read in
+// place (see RWReadMemberInto).
+struct ReadRules {
+  RWAcceptObject accept = nullptr;
+  bool member = false;
+};
+
+// A reader with an accept test takes what it reads into its own keeping:
+// a member of another object is not its to take.
+RWCollectable* ResolveBackReference(RWReadTable& table, int32_t index, const RWCollectable* existing,
+                                    const ReadRules& rules) {
   RWCollectable* object = nullptr;
-  if (!table.ObjectAt(static_cast<uint32_t>(index), existing, object)) FailWith(table, RWToolsMsg_REF());
+  if (!table.ObjectAt(static_cast<uint32_t>(index), existing, object)) {
+    FailWith(table, RWToolsMsg_REF());
+  } else if (rules.accept != nullptr && table.Slot(static_cast<uint32_t>(index)).member) {
+    FailWith(table, RWToolsMsg_REF());
+    return nullptr;
+  }
   return object;
 }
 
@@ -81,7 +97,8 @@ bool ResolveClassIndex(RWReadTable& table, int32_t index, RWClassID& id) {
 // factory (recorded, so that a failed restore frees it). Then it takes its
 // slot, and after a string id read for the first time, the class id takes
 // the next one.
-RWCollectable* MakeAndEnter(RWReadTable& table, RWCollectable* existing, RWClassID id, bool byStringId,
+RWCollectable* MakeAndEnter(RWReadTable& table, RWCollectable* existing, const ReadRules& rules, RWClassID id,
+                            bool byStringId,
                             const RWCString& stringId) {
   RWCollectable* object = existing;
   if (object == nullptr) {
@@ -93,7 +110,7 @@ RWCollectable* MakeAndEnter(RWReadTable& table, RWCollectable* existing, RWClass
     table.Created(object);
   }
   uint32_t index;
-  if (!table.Append(index, RWReadTableEntry::ForObject(object)) ||
+  if (!table.Append(index, RWReadTableEntry::ForObject(object, rules.member)) ||
       (byStringId && !table.Append(index, RWReadTableEntry::ForClassId(object->ClassId())))) {
     FailWith(table, RWCoreMsg_NOMEM());
     return nullptr;
@@ -121,7 +138,8 @@ void FailStopped(RWReadTable& table, RWBinaryFile& file) {
 
 // Reads one reference. A file that ends before its first value gives no
 // object and is no failure; any later stop fails the restore.
-RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RWReadTable& table, bool topLevel) {
+RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RWReadTable& table, bool topLevel,
+                                 const ReadRules& rules) {
   uint16_t tag = 0;
   if (topLevel) {
     int32_t marker = 0;
@@ -144,7 +162,7 @@ RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RW
       FailStopped(table, file);
       return nullptr;
     }
-    return ResolveBackReference(table, index, existing);
+    return ResolveBackReference(table, index, existing, rules);
   }
 
   RWClassID id = tag;
@@ -164,7 +182,7 @@ RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RW
     if (!ResolveClassIndex(table, index, id)) return nullptr;
   }
 
-  RWCollectable* object = MakeAndEnter(table, existing, id, tag == kNewStringId, stringId);
+  RWCollectable* object = MakeAndEnter(table, existing, rules, id, tag == kNewStringId, stringId);
   if (object == nullptr) return nullptr;
   object->RestoreMembersFromFile(file);
   if (FileStopped(file)) FailStopped(table, file);
@@ -180,7 +198,7 @@ void CheckAccepted(RWReadTable& table, const RWCollectable* object, RWAcceptObje
 // Reads one reference under the thread's read table. Returns false when
 // the restore has failed (now or before); result is then null.
 bool ReadFromFile(RWBinaryFile& file, RWCollectable* existing, RWCollectable*& result,
-                  RWAcceptObject accept = nullptr) {
+                  const ReadRules& rules = ReadRules()) {
   result = nullptr;
   RWReadTableGuard guard;
   RWReadTable& table = guard.Table();
@@ -189,9 +207,9 @@ bool ReadFromFile(RWBinaryFile& file, RWCollectable* existing, RWCollectable*& r
       FailWith(table, RWToolsMsg_STREAM());
     } else {
       ++table.Depth();
-      result = ReadFileReference(file, existing, table, guard.IsTopLevel());
+      result = ReadFileReference(file, existing, table, guard.IsTopLevel(), rules);
       --table.Depth();
-      CheckAccepted(table, result, accept);
+      CheckAccepted(table, result, rules.accept);
     }
   }
   if (!table.Failed()) return true;
@@ -207,7 +225,8 @@ void FailStream(RWReadTable& table, RWVirtualInStream& stream) {
   FailWith(table, stream.Eof() ? RWCoreMsg_EOF() : RWToolsMsg_STREAM());
 }
 
-RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* existing, RWReadTable& table) {
+RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* existing, RWReadTable& table,
+                                   const ReadRules& rules) {
   char mark = 0;
   stream.GetCharText(mark);
   // The input ends before this reference: no object, the state as the
@@ -225,7 +244,7 @@ RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* exi
       FailStream(table, stream);
       return nullptr;
     }
-    return ResolveBackReference(table, index, existing);
+    return ResolveBackReference(table, index, existing, rules);
   }
 
   uint16_t tag = 0;
@@ -258,7 +277,7 @@ RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* exi
     FailStream(table, stream);
     return nullptr;
   }
-  RWCollectable* object = MakeAndEnter(table, existing, id, tag == kNewStringId, stringId);
+  RWCollectable* object = MakeAndEnter(table, existing, rules, id, tag == kNewStringId, stringId);
   if (object == nullptr) return nullptr;
   object->RestoreMembers(stream);
   // The closing brace; its value is not checked.
@@ -268,7 +287,7 @@ RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* exi
 }
 
 bool ReadFromStream(RWVirtualInStream& stream, RWCollectable* existing, RWCollectable*& result,
-                    RWAcceptObject accept = nullptr) {
+                    const ReadRules& rules = ReadRules()) {
   result = nullptr;
   if (!stream.Good()) return true;
   RWReadTableGuard guard;
@@ -278,9 +297,9 @@ bool ReadFromStream(RWVirtualInStream& stream, RWCollectable* existing, RWCollec
       FailWith(table, RWToolsMsg_STREAM());
     } else {
       ++table.Depth();
-      result = ReadStreamReference(stream, existing, table);
+      result = ReadStreamReference(stream, existing, table, rules);
       --table.Depth();
-      CheckAccepted(table, result, accept);
+      CheckAccepted(table, result, rules.accept);
     }
   }
   if (!table.Failed()) return true;
@@ -372,12 +391,12 @@ RWBinaryFile& RWWriteObjectPointerToFile(RWBinaryFile& file, const RWCollectable
 
 void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out, RWAcceptObject accept) {
   RWCollectable* result;
-  if (ReadFromStream(stream, out, result, accept)) out = result;
+  if (ReadFromStream(stream, out, result, ReadRules{accept, false})) out = result;
 }
 
 void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out, RWAcceptObject accept) {
   RWCollectable* result;
-  if (ReadFromFile(file, out, result, accept)) out = result;
+  if (ReadFromFile(file, out, result, ReadRules{accept, false})) out = result;
 }
 
 RWCollectable* RWReadObjectInto(RWVirtualInStream& stream, RWCollectable* existing) {
@@ -389,5 +408,17 @@ RWCollectable* RWReadObjectInto(RWVirtualInStream& stream, RWCollectable* existi
 RWCollectable* RWReadObjectIntoFromFile(RWBinaryFile& file, RWCollectable* existing) {
   RWCollectable* result;
   ReadFromFile(file, existing, result);
+  return result;
+}
+
+RWCollectable* RWReadMemberInto(RWVirtualInStream& stream, RWCollectable* member) {
+  RWCollectable* result;
+  ReadFromStream(stream, member, result, ReadRules{nullptr, true});
+  return result;
+}
+
+RWCollectable* RWReadMemberIntoFromFile(RWBinaryFile& file, RWCollectable* member) {
+  RWCollectable* result;
+  ReadFromFile(file, member, result, ReadRules{nullptr, true});
   return result;
 }

@@ -53,3 +53,9 @@ void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out, RWAcce
 // the pointer reads do. The result is the object read into, or null.
 RWCollectable* RWReadObjectInto(RWVirtualInStream& stream, RWCollectable* existing);
 RWCollectable* RWReadObjectIntoFromFile(RWBinaryFile& file, RWCollectable* existing);
+// The same for a member of the object being read, part of its memory: a
+// later reference read with an accept test that names the member fails the
+// restore as a bad reference, since that reader would take into its
+// keeping (and in the end delete) a part of another object.
+RWCollectable* RWReadMemberInto(RWVirtualInStream& stream, RWCollectable* member);
+RWCollectable* RWReadMemberIntoFromFile(RWBinaryFile& file, RWCollectable* member);

@@ -26,14 +26,19 @@
 
 #include "rw/RWCollectable.h"
 
-// One slot: an object, or a class id.
+// One slot: an object, or a class id. A member of another object, read in
+// place, is marked: it belongs to what holds it, so no reader that takes
+// objects into its own keeping may be handed it by a back reference.
 struct RWReadTableEntry {
-  static RWReadTableEntry ForObject(RWCollectable* object) { return {object, 0, false}; }
-  static RWReadTableEntry ForClassId(RWClassID id) { return {nullptr, id, true}; }
+  static RWReadTableEntry ForObject(RWCollectable* object, bool member = false) {
+    return {object, 0, false, member};
+  }
+  static RWReadTableEntry ForClassId(RWClassID id) { return {nullptr, id, true, false}; }
 
   RWCollectable* object;
   RWClassID classId;
   bool holdsClassId;
+  bool member;
 };
 
 class RWReadTable {

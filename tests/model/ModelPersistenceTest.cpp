@@ -611,6 +611,30 @@ TEST_F(ModelPersistenceTest, AStoredCycleFailsTheRestoreAndFreesWhatItRead) {
   }
 }
 
+TEST_F(ModelPersistenceTest, ABackReferenceToAMemberReadInPlaceIsRefused) {
+  // A composite of a paper-handling device and a last child. The device's
+  // display string is a member read in place: slot 3, after the null
+  // object, the composite and the device. Naming the device again is a
+  // shared child; naming its display string would make the composite hold
+  // (and at its end delete) part of the device.
+  MPersistentComposite holder(kModelPersistenceRoot);
+  holder.AddChild(new GPaperHandlingDevice(7, RWCString("Stacker"), GPaperHandlingDevice::kOutputDevice, 1, 1, 2, 1,
+                                           "Stacker", nullptr, &kOwn));
+  auto* last = new GPersistableLong(9);
+  holder.AddChild(last);
+  const std::string saved = qvtest::SaveInForm(&holder, ModelForm::kFile);
+  const size_t lastBytes = last->StoredByteCount() - 4;
+  ASSERT_LT(lastBytes, saved.size());
+  for (uint32_t index : {2u, 3u}) {
+    SCOPED_TRACE(index);
+    const std::string bytes = saved.substr(0, saved.size() - lastBytes) + StoredBytes().Ref(index).Bytes();
+    qvtest::ModelRead read = qvtest::RestoreFromForm(bytes, ModelForm::kFile);
+    std::unique_ptr<MPersistentObject> restored(read.object);
+    EXPECT_EQ(read.failed, index == 3);
+    EXPECT_EQ(restored == nullptr, index == 3);
+  }
+}
+
 TEST_F(ModelPersistenceTest, AnObjectThatIsNoModelObjectIsRefusedAndFreed) {
   // A plain collectable (class 0x8007) where a child belongs.
   const std::string nested = StoredBytes()
