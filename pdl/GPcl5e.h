@@ -481,8 +481,6 @@ class GPcl5e : public GPdlGenerator {
   int32_t twoBits_ = 0;
   int16_t imageMode_ = 1;
   int32_t edgeToEdge_ = 0;
-  int16_t duplexSent_ = -1;
-  int16_t sideCounter_ = -1;
   int16_t paperSent_ = -1;
   GCountedPtr ditherMatrix_;  // GDitherMatrix
   float scaleX_ = 1.0f;

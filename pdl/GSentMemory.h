@@ -34,6 +34,11 @@ class GSentMemory {
   // -1 and empty when none has been sent in this job.
   int16_t tray = -1;
   RWCString mediaType;
+  // The duplex mode last sent and the sides the job has printed (-1 before
+  // a job): a duplex change waits for a front side. A job's start sets them
+  // from its settings; Forget leaves them.
+  int16_t duplex = -1;
+  int16_t sides = -1;
 
   // Forgets what the printer forgets at the point. The generator's graphics
   // state is emptied at a page start (back to the default state's graphics,

@@ -1,0 +1,77 @@
+// GPageSetUp: what a page start decides before a generator puts it into
+// its own language (the copies, the quarter turns, a duplex change, the
+// tray, the paper's entry and the media type), read once from the page
+// state and the configuration against what was last sent, which it keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "pdl/GSentMemory.h"
+#include "rw/RWCString.h"
+
+class GConfiguration;
+class GMedia;
+class MAssociationList;
+class GState;
+class MPersistentObject;
+
+class GPageSetUp {
+ public:
+  // Paper ids of custom sizes: every id from the first to the last is one
+  // custom size, listed under the first.
+  static constexpr int16_t kCustomPaperFirst = 16384;
+  static constexpr int16_t kCustomPaperLast = 17383;
+
+  // A side printed with duplex off leaves the sheet: the count of sides is
+  // made even, so that the page is a front.
+  GPageSetUp(GState* page, GConfiguration* configuration, GSentMemory& sent);
+
+  // The page's copies, when it names them.
+  bool Copies(int16_t* copies) const;
+  // The page's orientation in quarter turns (0 to 3); 0 when it has none.
+  int QuarterTurns() const;
+  // The page's medium; null when it has none.
+  GMedia* Medium() const;
+
+  // The duplex mode to send (0 off, 1 long edge, 2 short edge), or -1: the
+  // page's mode when it differs from the one sent, on a front side or to
+  // turn duplex off, on a printer that switches and not under manual
+  // duplex. What it answers counts as sent.
+  int16_t DuplexChange(bool switchable, bool manual);
+  // The page takes one side.
+  void CountSide() { ++sent_.sides; }
+  // The page starts a new sheet (the printer ejects on a change of paper):
+  // under duplex, a page counted as a back becomes a front.
+  void StartSheet();
+  // The sides counted in the job (-1 before the job starts).
+  int16_t Sides() const { return sent_.sides; }
+
+  // The tray to select: send when the page names a tray other than the one
+  // sent (or whenever `again`); the code is the tray's in the
+  // configuration's tray map, or `fallback` when the map has none (mapped
+  // false). What it answers counts as sent.
+  struct Tray {
+    bool send = false;
+    bool mapped = false;
+    int32_t code = 0;
+  };
+  Tray TrayChange(int32_t fallback, bool again = false);
+
+  // True when the media type is to be sent: named, and not the one sent.
+  // It counts as sent.
+  bool MediaTypeChange(const RWCString& type);
+
+  // The paper id under which the configuration's paper list holds the
+  // size: a custom size's id is the first custom id.
+  static int16_t PaperKey(int16_t paperId);
+  static bool IsCustomPaper(int16_t paperId) { return paperId >= kCustomPaperFirst && paperId <= kCustomPaperLast; }
+  // The configuration's paper list, and its entry for a paper; null when
+  // there is none.
+  MAssociationList* PaperList() const;
+  MPersistentObject* PaperEntry(int16_t paperId) const;
+
+ private:
+  GState* page_;
+  GConfiguration* configuration_;
+  GSentMemory& sent_;
+};
