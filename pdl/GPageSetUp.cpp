@@ -1,5 +1,6 @@
 #include "pdl/GPageSetUp.h"
 
+#include "driver/GDriverInstance.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
@@ -26,8 +27,11 @@ MPersistentObject* Mapped(GConfiguration* configuration, int32_t listId, int16_t
 
 }  // namespace
 
-GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GSentMemory& sent)
+GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent)
     : page_(page), configuration_(configuration), sent_(sent) {
+  GConfiguration* printer = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr;
+  for (GConfiguration* holder : {printer, configuration})
+    manual_ = manual_ || Q::NumberOr(holder, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
   if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
 }
 
@@ -41,9 +45,9 @@ int GPageSetUp::QuarterTurns() const {
 
 GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_, GFeatureIds::kPageMedia)); }
 
-int16_t GPageSetUp::DuplexChange(bool switchable, bool manual) {
+int16_t GPageSetUp::DuplexChange(bool switchable) {
   int16_t duplex = 0;
-  if (!switchable || manual || !Q::ShortAt(page_, GFeatureIds::kDuplex, &duplex, kPageNumber) ||
+  if (!switchable || manual_ || !Q::ShortAt(page_, GFeatureIds::kDuplex, &duplex, kPageNumber) ||
       duplex == sent_.duplex)
     return -1;
   // Duplex starts, or changes, with a new sheet.

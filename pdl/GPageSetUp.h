@@ -1,7 +1,7 @@
 // GPageSetUp: what a page start decides before a generator puts it into
 // its own language (the copies, the quarter turns, a duplex change, the
 // tray, the paper's entry and the media type), read once from the page
-// state and the configuration against what was last sent, which it keeps.
+// state and the configurations against what was last sent, which it keeps.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "rw/RWCString.h"
 
 class GConfiguration;
+class GDriverInstance;
 class GMedia;
 class MAssociationList;
 class GState;
@@ -22,9 +23,11 @@ class GPageSetUp {
   static constexpr int16_t kCustomPaperFirst = 16384;
   static constexpr int16_t kCustomPaperLast = 17383;
 
-  // A side printed with duplex off leaves the sheet: the count of sides is
+  // The generator's configuration and the print side (null when there is
+  // none), whose printer configuration says whether duplex is manual. A
+  // side printed with duplex off leaves the sheet: the count of sides is
   // made even, so that the page is a front.
-  GPageSetUp(GState* page, GConfiguration* configuration, GSentMemory& sent);
+  GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent);
 
   // The page's copies, when it names them.
   bool Copies(int16_t* copies) const;
@@ -33,11 +36,14 @@ class GPageSetUp {
   // The page's medium; null when it has none.
   GMedia* Medium() const;
 
+  // Manual duplex, set in the printer's or the generator's configuration:
+  // the driver feeds the sheets twice and the printer prints one side.
+  bool ManualDuplex() const { return manual_; }
   // The duplex mode to send (0 off, 1 long edge, 2 short edge), or -1: the
   // page's mode when it differs from the one sent, on a front side or to
   // turn duplex off, on a printer that switches and not under manual
   // duplex. What it answers counts as sent.
-  int16_t DuplexChange(bool switchable, bool manual);
+  int16_t DuplexChange(bool switchable);
   // The page takes one side.
   void CountSide() { ++sent_.sides; }
   // The page starts a new sheet (the printer ejects on a change of paper):
@@ -74,4 +80,5 @@ class GPageSetUp {
   GState* page_;
   GConfiguration* configuration_;
   GSentMemory& sent_;
+  bool manual_ = false;
 };

@@ -555,7 +555,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   EnterPclMode(0, true);
   GState* page = GetStateSection(kPageState);
   GConfiguration* configuration = GetConfiguration();
-  GPageSetUp setUp(page, configuration, sent_);
+  GPageSetUp setUp(page, configuration, GetDriverInstance(), sent_);
   setUp.Copies(&copies_);
   ResetPageGraphics();
 
@@ -564,9 +564,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   orientationSent_ = ~m;
   SetOrientation(m);
 
-  GValueAttribute* manual = configuration != nullptr ? Pcl5eValue(configuration, kManualDuplex) : nullptr;
-  const int16_t duplex =
-      setUp.DuplexChange((capabilities_ & kCapNoDuplex) == 0, manual != nullptr && manual->GetValue() != 0);
+  const int16_t duplex = setUp.DuplexChange((capabilities_ & kCapNoDuplex) == 0);
   if (duplex >= 0) Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
   // A tray the printer's map lacks is the printer's automatic choice.
   if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) Emit("#1B&l%fA%A0H", tray.code);
@@ -704,7 +702,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         EmitRaw(frame, sizeof frame);
       }
     }
-    if (custom && !code101 && !decipoints) WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0);
+    if (custom && !code101 && !decipoints) WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
     if (!custom && !code101 && !decipoints) Emit("#1B&l0u0Z");
   }
 
@@ -734,7 +732,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   return TakeOutputStatus();
 }
 
-void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front) {
+void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
   const int xr = media.GetXResolution() != 0 ? media.GetXResolution() : xResolution_;
   const int yr = media.GetYResolution() != 0 ? media.GetYResolution() : yResolution_;
   const int W = media.GetSize()->x, H = media.GetSize()->y;
@@ -758,8 +756,7 @@ void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool 
   int o = degrees;
   if ((capabilities_ & kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
   const bool q = (capabilities_ & kCapAlignToEdge) != 0;
-  GValueAttribute* manual = configuration != nullptr ? Pcl5eValue(configuration, kManualDuplex) : nullptr;
-  const bool t = manual != nullptr && manual->GetValue() != 0 && sent_.duplex != 0;
+  const bool t = manual && sent_.duplex != 0;
   auto half = [](int v) { return static_cast<int16_t>(v) / 2; };
   int A = 0, B = 0, C = 0, D = 0;
   switch (o) {

@@ -295,7 +295,7 @@ class GPcl5e : public GPdlGenerator {
   // The job's strings of feature 986, unchanged, straight to the channel
   // after what the stream holds.
   void WriteJobStrings(GState* job);
-  void WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front);
+  void WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
   // The page's medium: the own copy, the page state's, or a default.
   const GMedia& PageMedia() const;
   // The dither matrix width (8 without a matrix).

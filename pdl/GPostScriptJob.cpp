@@ -356,7 +356,7 @@ int16_t GPostScript::PageStart(GPageStart* command) {
   ResetPageGraphics();
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   GState* page = GetStateSection(GFeatureIds::kPageState);
-  GPageSetUp setUp(page, GetConfiguration(), sent_);
+  GPageSetUp setUp(page, GetConfiguration(), driverInstance_, sent_);
   ReadPageSettings(setUp, job);
   if (colourMode_ == 0 || colourMode_ == 1) TakeColourControl(job);
   ++pageCount_;

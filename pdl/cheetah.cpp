@@ -599,16 +599,12 @@ int16_t GCheetah::PageStart(GPageStart* command) {
   }
 
   GState* page = GetStateSection(kPageState);
-  GPageSetUp setUp(page, GetConfiguration(), sent_);
+  GPageSetUp setUp(page, GetConfiguration(), driverInstance_, sent_);
   setUp.Copies(&pageCopies_);
   const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(S(), static_cast<uint8_t>(orientation), kAttrOrientation);
 
-  int16_t manual = 0;
-  const bool manualDuplex =
-      driverInstance_ != nullptr && ReadShort(driverInstance_->GetPrinterConfiguration(), kManualDuplex, &manual) &&
-      manual != 0;
-  if (const int16_t duplex = setUp.DuplexChange(duplexSwitching_ != 0, manualDuplex); duplex >= 0) WriteDuplex(duplex);
+  if (const int16_t duplex = setUp.DuplexChange(duplexSwitching_ != 0); duplex >= 0) WriteDuplex(duplex);
 
   // A custom size selects its tray again.
   const GMedia* media = setUp.Medium();
