@@ -37,6 +37,14 @@ GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInsta
 
 bool GPageSetUp::Copies(int16_t* copies) const { return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber); }
 
+bool GPageSetUp::CopiesChange(int16_t* copies) {
+  int16_t asked = 0;
+  if (!Copies(&asked) || asked < 1 || (asked == 1 && sent_.copies <= 1)) return false;
+  sent_.copies = asked;
+  *copies = asked;
+  return true;
+}
+
 int GPageSetUp::QuarterTurns() const {
   int16_t degrees = 0;
   if (!Q::ShortAt(page_, GFeatureIds::kOrientation, &degrees, kPageNumber)) return 0;

@@ -31,6 +31,11 @@ class GPageSetUp {
 
   // The page's copies, when it names them.
   bool Copies(int16_t* copies) const;
+  // For a language whose copy count stays in force from page to page: the
+  // page's copies when it asks for more than one, or for one after a page
+  // that asked for more; false when nothing is to be set. What it answers
+  // counts as sent.
+  bool CopiesChange(int16_t* copies);
   // The page's orientation in quarter turns (0 to 3); 0 when it has none.
   int QuarterTurns() const;
   // The page's medium; null when it has none.

@@ -323,10 +323,12 @@ void GPostScript::TakeColourControl(GState* job) {
 void GPostScript::ReadPageSettings(GPageSetUp& setUp, GState* job) {
   if (applicationMode_ == 0) {
     PSLIB& w = *writer_;
+    // The page device keeps its copy count: a page of one copy after one
+    // of more sets it back.
     int16_t copies = 0;
-    if (setUp.Copies(&copies) && copies > 1) {
+    if (setUp.CopiesChange(&copies)) {
       w.SetCopyCount(copies);
-      w.SetCollate(0);
+      if (copies > 1) w.SetCollate(0);
     }
     w.SetOrientation(static_cast<uint8_t>(setUp.QuarterTurns()));
     // A tray the map lacks leaves the page device's position as it is.

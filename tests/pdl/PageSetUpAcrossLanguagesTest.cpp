@@ -1,10 +1,11 @@
-// A page's set-up in the three printer languages: the duplex changes and
-// the tray selections each job asks of the printer, read back from the job
+// A page's set-up in the three printer languages: the duplex changes, the
+// tray selections and the media types each job asks of the printer, read back from the job
 // in each language's own terms, and the pages as the interpreters render
 // them (their count, paper and orientation). One row is one job; the same
 // pages must ask the same of the printer in every language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -30,6 +31,7 @@ struct Row {
   bool manualDuplex = false;  // set in the print side's printer configuration
   const char* duplex;         // the duplex modes asked, in order
   const char* trays;          // the trays selected, in order ("auto": one the tray map lacks)
+  const char* mediaTypes = "";  // the media types named, in order
 };
 
 // What a job asks of the printer, in the same terms for every language:
@@ -41,12 +43,21 @@ struct Row {
 struct Asked {
   std::string duplex;
   std::string trays;
+  std::string mediaTypes;
 };
 
 void Append(std::string& list, const std::string& word) { list += (list.empty() ? "" : " ") + word; }
 
 Asked AskedOf(PdlLanguage language, const std::string& job) {
   Asked asked;
+  // A media type is named by its bytes: in PCL 5e after its escape, in PCL
+  // XL ahead of the MediaType attribute (0xF8 0x27), in PostScript as the
+  // page device's string.
+  const std::regex mediaType(language == PdlLanguage::kPcl5e   ? "\x1b&n[0-9]+Wd([A-Za-z]+)"
+                             : language == PdlLanguage::kPclXl ? "([A-Za-z]+)\xf8\x27"
+                                                               : "/MediaType \\(([A-Za-z]+)\\)");
+  for (std::sregex_iterator it(job.begin(), job.end(), mediaType), end; it != end; ++it)
+    Append(asked.mediaTypes, (*it)[1]);
   if (language == PdlLanguage::kPcl5e) {
     const std::regex command("\x1b&l([0-9]+)([SH])");
     for (std::sregex_iterator it(job.begin(), job.end(), command), end; it != end; ++it) {
@@ -77,8 +88,11 @@ Asked AskedOf(PdlLanguage language, const std::string& job) {
   return asked;
 }
 
-JobPage Page(int16_t paper, int16_t degrees, int16_t bin, int16_t duplex) {
+JobPage Page(int16_t paper, int16_t degrees, int16_t bin, int16_t duplex, const char* mediaType = nullptr,
+             int16_t copies = 1) {
   JobPage page;
+  page.copies = copies;
+  page.mediaType = mediaType;
   page.paperId = paper;
   page.orientation = degrees;
   page.inputBin = bin;
@@ -106,6 +120,17 @@ const Row kRows[] = {
      {Page(kLetter, 0, 1, -1), Page(kA4, 0, 1, -1), Page(kLetter, 90, 2, -1), Page(kA4, 0, 3, -1),
       Page(kLetter, 0, -1, -1), Page(kLetter, 0, 1, -1)},
      false, "", "1 2 auto 1"},
+    // A media type is named when it changes; a page without one keeps the
+    // last.
+    {"media_types_when_they_change",
+     {Page(kLetter, 0, 1, -1, "Letterhead"), Page(kLetter, 0, 1, -1, "Letterhead"),
+      Page(kA4, 90, 1, -1, "Transparency"), Page(kLetter, 0, 1, -1), Page(kLetter, 0, 1, -1, "Letterhead")},
+     false, "", "1", "Letterhead Transparency Letterhead"},
+    // Each page prints its own copies, one after many too.
+    {"copies_of_each_page",
+     {Page(kLetter, 0, 1, -1, nullptr, 2), Page(kA4, 90, 1, -1), Page(kLetter, 0, 1, -1, nullptr, 3),
+      Page(kLetter, 0, 1, -1)},
+     false, "", "1"},
 };
 
 class PageSetUpAcrossLanguagesTest : public ::testing::TestWithParam<PdlLanguage> {
@@ -136,13 +161,17 @@ TEST_P(PageSetUpAcrossLanguagesTest, PagesAskTheSameOfThePrinter) {
     std::string trays = row.trays;
     if (language == PdlLanguage::kPostScript) trays = std::regex_replace(trays, std::regex(" ?auto"), "");
     EXPECT_EQ(asked.trays, trays);
+    EXPECT_EQ(asked.mediaTypes, row.mediaTypes);
 
     const qvtest::RenderedJob rendered = driver.Render(job, row.name, kDpi);
     if (rendered.status != 0) continue;  // the judge is missing, or has said why
-    ASSERT_EQ(rendered.pages.size(), row.pages.size());
-    for (size_t i = 0; i < row.pages.size(); ++i) {
-      SCOPED_TRACE("page " + std::to_string(i + 1));
-      const JobPage& page = row.pages[i];
+    // Every copy is a sheet of its own.
+    std::vector<JobPage> sheets;
+    for (const JobPage& page : row.pages) sheets.insert(sheets.end(), page.copies, page);
+    ASSERT_EQ(rendered.pages.size(), sheets.size());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      SCOPED_TRACE("sheet " + std::to_string(i + 1));
+      const JobPage& page = sheets[i];
       const qvtest::GrayPage& sheet = rendered.pages[i];
       // The sheet is the page's paper, whichever way the interpreter lays
       // it out.
