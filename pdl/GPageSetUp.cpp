@@ -35,7 +35,9 @@ GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInsta
   if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
 }
 
-bool GPageSetUp::Copies(int16_t* copies) const { return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber); }
+bool GPageSetUp::Copies(int16_t* copies) const {
+  return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber);
+}
 
 bool GPageSetUp::CopiesChange(int16_t* copies) {
   int16_t asked = 0;

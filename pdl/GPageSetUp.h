@@ -1,7 +1,5 @@
-// GPageSetUp: what a page start decides before a generator puts it into
-// its own language (the copies, the quarter turns, a duplex change, the
-// tray, the paper's entry and the media type), read once from the page
-// state and the configurations against what was last sent, which it keeps.
+// GPageSetUp: a page's set-up (copies, turns, duplex, tray, paper, media
+// type) decided once for every language against what was last sent.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +10,8 @@
 class GConfiguration;
 class GDriverInstance;
 class GMedia;
-class MAssociationList;
 class GState;
+class MAssociationList;
 class MPersistentObject;
 
 class GPageSetUp {

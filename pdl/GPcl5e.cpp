@@ -702,7 +702,8 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         EmitRaw(frame, sizeof frame);
       }
     }
-    if (custom && !code101 && !decipoints) WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
+    if (custom && !code101 && !decipoints)
+      WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
     if (!custom && !code101 && !decipoints) Emit("#1B&l0u0Z");
   }
 

@@ -1,8 +1,9 @@
 // A page's set-up in the three printer languages: the duplex changes, the
-// tray selections and the media types each job asks of the printer, read back from the job
-// in each language's own terms, and the pages as the interpreters render
-// them (their count, paper and orientation). One row is one job; the same
-// pages must ask the same of the printer in every language.
+// tray selections and the media types each job asks of the printer, read
+// back from the job in each language's own terms, and the sheets as the
+// interpreters render them (one a copy, their paper and orientation). One
+// row is one job; the same pages must ask the same of the printer in every
+// language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,15 +29,15 @@ constexpr int kMarkX = 600, kMarkY = 600;
 struct Row {
   const char* name;
   std::vector<JobPage> pages;
-  bool manualDuplex = false;  // set in the print side's printer configuration
-  const char* duplex;         // the duplex modes asked, in order
-  const char* trays;          // the trays selected, in order ("auto": one the tray map lacks)
+  bool manualDuplex = false;    // set in the print side's printer configuration
+  const char* duplex;           // the duplex modes asked, in order
+  const char* trays;            // the trays selected, in order ("auto": one the tray map lacks)
   const char* mediaTypes = "";  // the media types named, in order
 };
 
 // What a job asks of the printer, in the same terms for every language:
-// the duplex modes (0 off, 1 long edge, 2 short edge) and the input bins
-// selected, from the codes of the job driver's tray maps (PCL 5e: bin 1
+// the duplex modes (0 off, 1 long edge, 2 short edge), the media types and
+// the input bins selected, from the codes of the job driver's tray maps (PCL 5e: bin 1
 // code 4, bin 2 code 1, the printer's automatic choice 7 for others; PCL
 // XL: 3 and 4, the default source 0; PostScript: positions 1 and 2, nothing
 // for others).
@@ -76,7 +77,8 @@ Asked AskedOf(PdlLanguage language, const std::string& job) {
         case 0x34: Append(asked.duplex, "0"); break;                      // SimplexPageMode
         case 0x35: Append(asked.duplex, value == 0 ? "1" : "2"); break;  // DuplexPageMode
         case 0x26:                                                        // MediaSource
-          Append(asked.trays, value == 3 ? "1" : value == 4 ? "2" : value == 0 ? "auto" : "code" + std::to_string(value));
+          Append(asked.trays,
+                 value == 3 ? "1" : value == 4 ? "2" : value == 0 ? "auto" : "code" + std::to_string(value));
           break;
         default: break;
       }
