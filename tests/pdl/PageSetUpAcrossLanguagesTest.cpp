@@ -159,7 +159,9 @@ TEST_P(PageSetUpAcrossLanguagesTest, PagesAskTheSameOfThePrinter) {
     const Asked asked = AskedOf(language, job);
     // PostScript sets duplex for the whole job, in its page device at the
     // job's start, and selects no position for a tray its map lacks.
-    if (language != PdlLanguage::kPostScript) EXPECT_EQ(asked.duplex, row.duplex);
+    if (language != PdlLanguage::kPostScript) {
+      EXPECT_EQ(asked.duplex, row.duplex);
+    }
     std::string trays = row.trays;
     if (language == PdlLanguage::kPostScript) trays = std::regex_replace(trays, std::regex(" ?auto"), "");
     EXPECT_EQ(asked.trays, trays);
