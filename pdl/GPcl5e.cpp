@@ -21,6 +21,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MStoredMembers.h"
+#include "pdl/GPageSetUp.h"
 #include "printpath/GRenderInstance.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
@@ -29,11 +30,9 @@ namespace {
 
 using namespace GFeatureIds;
 
-// Paper ids of custom sizes: everything from 16384 to 17383 is one custom
-// size, written again on every page.
-constexpr int16_t kCustomPaperId = 16384;
-constexpr int16_t kCustomPaperIdLast = 17383;
-constexpr int16_t kReferenceSheetId = 17384;
+// The paper id of the reference sheet of custom sizes, just past the
+// custom ids.
+constexpr int16_t kReferenceSheetId = GPageSetUp::kCustomPaperLast + 1;
 
 // A value setting of a section, or null.
 GValueAttribute* Pcl5eValue(MPersistentObject* section, int32_t id) {
@@ -118,8 +117,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   twoBits_ = other.twoBits_;
   imageMode_ = other.imageMode_;
   edgeToEdge_ = other.edgeToEdge_;
-  duplexSent_ = other.duplexSent_;
-  sideCounter_ = other.sideCounter_;
   sent_ = other.sent_;
   paperSent_ = other.paperSent_;
   ditherMatrix_ = other.ditherMatrix_;
@@ -172,9 +169,11 @@ GCountedPtr GPcl5e::Send(GCommand* command) { return SendThroughChildren(command
 void GPcl5e::ResetJobMemories() {
   outputOk_ = 1;
   outputStatus_ = 0;
-  duplexSent_ = -1;
+  // The sides counted stay until a job's start counts afresh.
+  const int16_t sides = sent_.sides;
   sent_ = GSentMemory();
   sent_.tray = 0;
+  sent_.sides = sides;
   cursorX_ = cursorY_ = 0;
   ForgetSentState(GSentMemory::Point::kDocumentStart);
 }
@@ -465,7 +464,7 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
   twoBits_ = value != nullptr && value->GetValue() == 2;
   if ((value = Pcl5eValue(job, kXLRenderMode)) != nullptr) imageMode_ = value->GetValue();
   value = Pcl5eValue(job, kDuplex);
-  duplexSent_ = value != nullptr ? value->GetValue() : 0;
+  sent_.duplex = static_cast<int16_t>(value != nullptr ? value->GetValue() : 0);
   ChooseDitherMatrix(job);
   value = Pcl5eValue(job, kEdgeToEdge);
   edgeToEdge_ = value != nullptr && value->GetValue() == 1;
@@ -481,7 +480,7 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
 
   // The reset starts the printer from its defaults.
   ForgetSent(GSentMemory::Point::kDocumentStart);
-  sideCounter_ = 0;
+  sent_.sides = 0;
   ColourSetup();
   EnterDocument();
   WriteJobStrings(job);
@@ -555,61 +554,32 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   }
   EnterPclMode(0, true);
   GState* page = GetStateSection(kPageState);
-  GValueAttribute* value = Pcl5eValue(page, kPageCopies);
-  if (value != nullptr) copies_ = value->GetValue();
+  GConfiguration* configuration = GetConfiguration();
+  GPageSetUp setUp(page, configuration, GetDriverInstance(), sent_);
+  setUp.Copies(&copies_);
   ResetPageGraphics();
 
   // Orientation, always written on every page.
-  int m = 0;
-  if ((value = Pcl5eValue(page, kOrientation)) != nullptr) {
-    switch (value->GetValue()) {
-      case 90: m = 1; break;
-      case 180: m = 2; break;
-      case 270: m = 3; break;
-      default: m = 0; break;
-    }
-  }
+  int m = setUp.QuarterTurns();
   orientationSent_ = ~m;
   SetOrientation(m);
 
-  if (duplexSent_ == 0 && (sideCounter_ & 1) != 0) ++sideCounter_;
-  GConfiguration* configuration = GetConfiguration();
-  GValueAttribute* manual = configuration != nullptr ? Pcl5eValue(configuration, kManualDuplex) : nullptr;
-  if ((capabilities_ & kCapNoDuplex) == 0 && (manual == nullptr || manual->GetValue() == 0)) {
-    if ((value = Pcl5eValue(page, kDuplex)) != nullptr && value->GetValue() != duplexSent_ &&
-        (value->GetValue() == 0 || (sideCounter_ & 1) == 0)) {
-      duplexSent_ = value->GetValue();
-      Emit("#1B&l%fA%A0S", duplexSent_ == 1 ? 2 : duplexSent_ == 2 ? 1 : 0);
-    }
-  }
-  if ((value = Pcl5eValue(page, kInputBin)) != nullptr && value->GetValue() != sent_.tray) {
-    sent_.tray = value->GetValue();
-    int code = 7;
-    auto* trays = configuration != nullptr ? dynamic_cast<MAssociationList*>(configuration->FindById(kPdlTrayMap))
-                                           : nullptr;
-    if (trays != nullptr) {
-      const int32_t keyId = 0;
-      GValueAttribute key(sent_.tray, &keyId);
-      if (auto* found = dynamic_cast<GValueAttribute*>(trays->GetValueFor(&key))) code = found->GetValue();
-    }
-    Emit("#1B&l%fA%A0H", code);
-  }
+  const int16_t duplex = setUp.DuplexChange((capabilities_ & kCapNoDuplex) == 0);
+  if (duplex >= 0) Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
+  // A tray the printer's map lacks is the printer's automatic choice.
+  if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) Emit("#1B&l%fA%A0H", tray.code);
 
   // Every page has a medium: the page state's, else the default one.
-  auto* media = dynamic_cast<GMedia*>(page->FindById(kPageMedia));
+  GMedia* media = setUp.Medium();
   pageMedia_ = GCountedPtr(media != nullptr ? static_cast<MPersistentObject*>(new GMedia(*media))
                                             : static_cast<MPersistentObject*>(new GMedia(PageMedia())));
-  auto* papers = configuration != nullptr ? dynamic_cast<MAssociationList*>(configuration->FindById(kPaperList))
-                                          : nullptr;
+  MAssociationList* papers = setUp.PaperList();
   bool custom = true;
-  int16_t paper = PageMedia().GetPaperId();
-  if (paper > kCustomPaperId && paper <= kCustomPaperIdLast) paper = kCustomPaperId;
+  const int16_t paper = GPageSetUp::PaperKey(PageMedia().GetPaperId());
   GSelectionString* entry = nullptr;
   if (papers != nullptr) {
-    const int32_t keyId = 0;
-    GValueAttribute key(paper, &keyId);
-    entry = dynamic_cast<GSelectionString*>(papers->GetValueFor(&key));
-    custom = entry == nullptr || entry->GetValue() >= kCustomPaperId;
+    entry = dynamic_cast<GSelectionString*>(setUp.PaperEntry(paper));
+    custom = entry == nullptr || entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
     if ((capabilities_ & kCapCustomCode101) != 0 && custom && m == 3) {
       m = 1;
       SetOrientation(m);
@@ -662,7 +632,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     // Media type.
     const RWCString typeName = PageMedia().GetMediaTypeName();
     if (typeName.Length() == 0) ColourSetup();
-    if (typeName.Length() != 0 && !(typeName == sent_.mediaType)) {
+    if (setUp.MediaTypeChange(typeName)) {
       ColourSetup();
       if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
         for (size_t i = 0; i < types->Children().Count(); ++i) {
@@ -684,10 +654,9 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
         EmitRaw(typeName.Data(), static_cast<int32_t>(length));
       }
-      sent_.mediaType = typeName;
     }
   }
-  ++sideCounter_;
+  setUp.CountSide();
   Emit("#1B&a0P");
 
   const uint16_t xr = PageMedia().GetXResolution() != 0 ? PageMedia().GetXResolution() : xResolution_;
@@ -698,7 +667,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   const bool code101 = (capabilities_ & kCapCustomCode101) != 0;
   const bool decipoints = (capabilities_ & kCapCustomDecipoints) != 0;
   if (papers != nullptr) {
-    if (paper == paperSent_ && paper != kCustomPaperId) {
+    if (paper == paperSent_ && paper != GPageSetUp::kCustomPaperFirst) {
       if (code101 && custom) Emit("#1B&l101A");
     } else {
       paperSent_ = paper;
@@ -711,7 +680,8 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         Emit(entry->GetText().Data());
       else
         Emit("#1B&l101A");
-      if (duplexSent_ != 0 && (sideCounter_ & 1) == 0) ++sideCounter_;
+      // A new paper size starts a new sheet.
+      setUp.StartSheet();
     }
     if (custom && !code101 && decipoints) {
       const int expected = (m == 1 || m == 3) ? xr / 5 : xr / 4;
@@ -732,7 +702,8 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         EmitRaw(frame, sizeof frame);
       }
     }
-    if (custom && !code101 && !decipoints) WriteCustomSizeRegistration(PageMedia(), m * 90, (sideCounter_ & 1) != 0);
+    if (custom && !code101 && !decipoints)
+      WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
     if (!custom && !code101 && !decipoints) Emit("#1B&l0u0Z");
   }
 
@@ -762,7 +733,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   return TakeOutputStatus();
 }
 
-void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front) {
+void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
   const int xr = media.GetXResolution() != 0 ? media.GetXResolution() : xResolution_;
   const int yr = media.GetYResolution() != 0 ? media.GetYResolution() : yResolution_;
   const int W = media.GetSize()->x, H = media.GetSize()->y;
@@ -786,8 +757,7 @@ void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool 
   int o = degrees;
   if ((capabilities_ & kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
   const bool q = (capabilities_ & kCapAlignToEdge) != 0;
-  GValueAttribute* manual = configuration != nullptr ? Pcl5eValue(configuration, kManualDuplex) : nullptr;
-  const bool t = manual != nullptr && manual->GetValue() != 0 && duplexSent_ != 0;
+  const bool t = manual && sent_.duplex != 0;
   auto half = [](int v) { return static_cast<int16_t>(v) / 2; };
   int A = 0, B = 0, C = 0, D = 0;
   switch (o) {
@@ -912,7 +882,7 @@ void GPcl5e::ColourSetup() {
     }
     if (attribute == nullptr) variant = 0;
     const int v = treatment->GetValue();
-    if ((sideCounter_ <= 0 && v == 10) || (sideCounter_ > 0 && v == 9)) attribute = job->FindById(kTintwrightSideSettings);
+    if ((sent_.sides <= 0 && v == 10) || (sent_.sides > 0 && v == 9)) attribute = job->FindById(kTintwrightSideSettings);
   }
   // The settings' codes of an object type (0 text, 1 vector graphics, 2
   // raster images, 3 all objects) in the attribute's form; -1 when the

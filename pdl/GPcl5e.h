@@ -295,7 +295,7 @@ class GPcl5e : public GPdlGenerator {
   // The job's strings of feature 986, unchanged, straight to the channel
   // after what the stream holds.
   void WriteJobStrings(GState* job);
-  void WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front);
+  void WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
   // The page's medium: the own copy, the page state's, or a default.
   const GMedia& PageMedia() const;
   // The dither matrix width (8 without a matrix).
@@ -481,8 +481,6 @@ class GPcl5e : public GPdlGenerator {
   int32_t twoBits_ = 0;
   int16_t imageMode_ = 1;
   int32_t edgeToEdge_ = 0;
-  int16_t duplexSent_ = -1;
-  int16_t sideCounter_ = -1;
   int16_t paperSent_ = -1;
   GCountedPtr ditherMatrix_;  // GDitherMatrix
   float scaleX_ = 1.0f;

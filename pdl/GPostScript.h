@@ -29,6 +29,7 @@ class GFontFaceHandle;
 class GTextString;
 class GDitherMatrix;
 class GMedia;
+class GPageSetUp;
 class GPen;
 
 constexpr RWClassID GPostScriptClassId = GGeneratorClassIds::kPostScript;
@@ -271,9 +272,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // Reads the job settings into the writer and the job values.
   void ReadJobSettings(GState* job);
   // The page's medium, orientation, copies and input bin into the writer.
-  void ReadPageSettings(GState* page, GState* job);
+  void ReadPageSettings(GPageSetUp& setUp, GState* job);
   // The medium's size in points, and its media type.
-  void TakeMedia(GState* page, GState* job);
+  void TakeMedia(GPageSetUp& setUp, GState* job);
   // The colour-control codes of the job as the writer's colour-rendering
   // texts, through the configuration's colour-map and halftone lists.
   void TakeColourControl(GState* job);

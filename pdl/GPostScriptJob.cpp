@@ -22,6 +22,7 @@
 #include "model/GTintwrightAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
+#include "pdl/GPageSetUp.h"
 #include "pdl/GPostScript.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
@@ -49,21 +50,6 @@ constexpr int16_t kPsDefaultPageHeight = 792;
 constexpr int32_t kPsAlternateColourControl = GFeatureIds::kTintwrightSideSettings;
 constexpr int32_t kPsAlternateForLaterPages = 9;
 constexpr int32_t kPsAlternateForFirstPage = 10;
-
-// Paper ids in this range share one entry of the paper list.
-constexpr int32_t kPsCustomPaperFirst = 0x4000;
-constexpr int32_t kPsCustomPaperLast = 0x43E7;
-
-// The value an association list of the configuration pairs with the key
-// GValueAttribute(key, 0); false when the list or the key is missing.
-bool PsMappedNumber(GConfiguration* configuration, int32_t listId, int16_t key, int32_t* out) {
-  if (configuration == nullptr) return false;
-  auto* list = dynamic_cast<MAssociationList*>(configuration->FindById(listId));
-  if (list == nullptr) return false;
-  const int32_t keyId = 0;
-  const GValueAttribute keyValue(key, &keyId);
-  return GSettingQuery::Number(list->GetValueFor(&keyValue), out);
-}
 
 // Pixels at a resolution as whole points, rounded; 0 for a size that is
 // not positive, and at most the largest 16-bit value, however small the
@@ -281,8 +267,8 @@ void GPostScript::ReadJobSettings(GState* job) {
 
 // ---- Pages ----
 
-void GPostScript::TakeMedia(GState* page, GState* job) {
-  auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(page, GFeatureIds::kPageMedia));
+void GPostScript::TakeMedia(GPageSetUp& setUp, GState* job) {
+  GMedia* media = setUp.Medium();
   if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
   currentMedia_ = media;
   int16_t width = kPsDefaultPageWidth;
@@ -298,22 +284,16 @@ void GPostScript::TakeMedia(GState* page, GState* job) {
       height = h;
     }
     const RWCString& type = media->GetMediaTypeName();
-    if (type.Length() != 0 && !(type == sent_.mediaType)) {
-      if (applicationMode_ == 0) writer_->SetMediaType(type);
-      sent_.mediaType = type;
-    }
+    if (setUp.MediaTypeChange(type) && applicationMode_ == 0) writer_->SetMediaType(type);
   }
   if (applicationMode_ != 0) return;
   // Each page keeps portrait or not by its own paper: a page the setting
   // does not cover is laid out by its orientation.
   int32_t keep = 0;
   if (GSettingQuery::NumberAt(job, GFeatureIds::kPsKeepPortrait, &keep) && keep != 0) {
-    int32_t paper = media != nullptr ? media->GetPaperId() : 0;
-    if (paper > kPsCustomPaperFirst && paper <= kPsCustomPaperLast) paper = kPsCustomPaperFirst;
     int32_t entry = 0;
-    const bool listed =
-        PsMappedNumber(GetConfiguration(), GFeatureIds::kPaperList, static_cast<int16_t>(paper), &entry);
-    if (!((!listed || entry >= kPsCustomPaperFirst) && streamMode_ != 2)) keep = 0;
+    const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
+    if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && streamMode_ != 2)) keep = 0;
   }
   writer_->SetKeepPortrait(keep);
   writer_->SetPageSize(width, height);
@@ -340,33 +320,29 @@ void GPostScript::TakeColourControl(GState* job) {
   writer_->SetColourStrings(texts);
 }
 
-void GPostScript::ReadPageSettings(GState* page, GState* job) {
-  using namespace GFeatureIds;
+void GPostScript::ReadPageSettings(GPageSetUp& setUp, GState* job) {
   if (applicationMode_ == 0) {
     PSLIB& w = *writer_;
+    // The page device keeps its copy count: a page of one copy after one
+    // of more sets it back.
     int16_t copies = 0;
-    if (GSettingQuery::ShortAt(page, kPageCopies, &copies) && copies > 1) {
+    if (setUp.CopiesChange(&copies)) {
       w.SetCopyCount(copies);
-      w.SetCollate(0);
+      if (copies > 1) w.SetCollate(0);
     }
-    const int32_t orientation = GSettingQuery::NumberOr(page, kOrientation, 0);
-    w.SetOrientation(orientation == 90 ? 1 : orientation == 180 ? 2 : orientation == 270 ? 3 : 0);
-    int16_t bin = 0;
-    if (GSettingQuery::ShortAt(page, kInputBin, &bin) && bin != sent_.tray) {
-      sent_.tray = bin;
-      int32_t position = 0;
-      if (PsMappedNumber(GetConfiguration(), kPdlTrayMap, bin, &position)) {
-        if (position == kPsManualFeedPosition) {
-          w.SetMediaPosition(kPsManualFeedTray);
-          w.SetManualFeed(1);
-        } else if (position != 254 && position != 255) {
-          w.SetManualFeed(0);
-          w.SetMediaPosition(static_cast<int16_t>(position));
-        }
+    w.SetOrientation(static_cast<uint8_t>(setUp.QuarterTurns()));
+    // A tray the map lacks leaves the page device's position as it is.
+    if (const GPageSetUp::Tray tray = setUp.TrayChange(0); tray.send && tray.mapped) {
+      if (tray.code == kPsManualFeedPosition) {
+        w.SetMediaPosition(kPsManualFeedTray);
+        w.SetManualFeed(1);
+      } else if (tray.code != 254 && tray.code != 255) {
+        w.SetManualFeed(0);
+        w.SetMediaPosition(static_cast<int16_t>(tray.code));
       }
     }
   }
-  TakeMedia(page, job);
+  TakeMedia(setUp, job);
 }
 
 int16_t GPostScript::PageStart(GPageStart* command) {
@@ -382,7 +358,8 @@ int16_t GPostScript::PageStart(GPageStart* command) {
   ResetPageGraphics();
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   GState* page = GetStateSection(GFeatureIds::kPageState);
-  ReadPageSettings(page, job);
+  GPageSetUp setUp(page, GetConfiguration(), driverInstance_, sent_);
+  ReadPageSettings(setUp, job);
   if (colourMode_ == 0 || colourMode_ == 1) TakeColourControl(job);
   ++pageCount_;
   if (firstPagePending_ != 0) {

@@ -31,4 +31,5 @@ void GSentMemory::Forget(GPeripheral& generator, Point point) {
   if (point == Point::kPageStart) return;
   tray = -1;
   mediaType = RWCString();
+  copies = 0;
 }

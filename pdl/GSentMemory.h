@@ -30,15 +30,21 @@ class GSentMemory {
     kJobAbort,       // the job's end is unknown
   };
 
-  // The tray (input bin value) and the media type the last page selected;
-  // -1 and empty when none has been sent in this job.
+  // The tray (input bin value), the media type and the copies the last
+  // page selected; -1, empty and 0 when none has been sent in this job.
   int16_t tray = -1;
   RWCString mediaType;
+  int16_t copies = 0;
+  // The duplex mode last sent and the sides the job has printed (-1 before
+  // a job): a duplex change waits for a front side. A job's start sets them
+  // from its settings; Forget leaves them.
+  int16_t duplex = -1;
+  int16_t sides = -1;
 
   // Forgets what the printer forgets at the point. The generator's graphics
   // state is emptied at a page start (back to the default state's graphics,
-  // if it has any) and marked to go out again at the other points; the tray
-  // and the media type go at every point but a page start.
+  // if it has any) and marked to go out again at the other points; the
+  // tray, the media type and the copies go at every point but a page start.
   void Forget(GPeripheral& generator, Point point);
 
   // Marks every attribute of the state, and of the states it holds, as

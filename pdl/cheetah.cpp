@@ -21,6 +21,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MStoredMembers.h"
+#include "pdl/GPageSetUp.h"
 #include "pdl/XLOperators.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
@@ -34,10 +35,6 @@ namespace Q = GSettingQuery;
 
 // The notice at the start of the header comment.
 constexpr const char kHeaderNotice[] = " QV PCL XL generator";
-
-// The paper ids of custom sizes.
-constexpr int16_t kFirstCustomPaper = 16384;
-constexpr int16_t kLastCustomPaper = 17383;
 
 // Vendor-unique settings of the job and the page.
 constexpr uint32_t kVUPrintQuality = 0x71762002;
@@ -125,10 +122,11 @@ void GCheetah::CopyValues(const GCheetah& other) {
   ditherMatrix_ = other.ditherMatrix_;
   edgeToEdge_ = other.edgeToEdge_;
   pageCopies_ = other.pageCopies_;
-  pageCounter_ = other.pageCounter_;
-  currentDuplex_ = other.currentDuplex_;
   pageMedia_ = GCountedPtr();
+  // A copy sends tray and media type again, on the same side of the job.
   sent_ = GSentMemory();
+  sent_.duplex = other.sent_.duplex;
+  sent_.sides = other.sent_.sides;
 }
 
 GCheetah::GCheetah(const GCheetah& other) : GPdlGenerator(other) {
@@ -203,8 +201,8 @@ GCountedPtr GCheetah::Send(GCommand* command) { return SendThroughChildren(comma
 void GCheetah::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
   NewDownloadState();
-  pageCounter_ = -1;
-  currentDuplex_ = -1;
+  sent_.sides = -1;
+  sent_.duplex = -1;
 }
 
 // ---- Output ----
@@ -347,7 +345,7 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
   const bool hasBits = ReadShort(job, kBitsPerPixel, &bitsPerPixel);
   twoBitsPerPixel_ = hasBits && bitsPerPixel == 2 ? 1 : 0;
   if (ReadShort(job, kXLRenderMode, &value)) renderMode_ = value;
-  currentDuplex_ = ReadShort(job, kDuplex, &value) ? value : 0;
+  sent_.duplex = ReadShort(job, kDuplex, &value) ? value : 0;
 
   int16_t preset = 0;
   if (ReadShort(job, kQualitySetting405, &preset)) {
@@ -389,7 +387,7 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
     XLVendorUniqueByte(S(), static_cast<uint8_t>(value));
   }
   if (ReadShort(job, kDownloadOverheadKB, &value)) budget_.SetOverheadKB(static_cast<uint16_t>(value));
-  pageCounter_ = 0;
+  sent_.sides = 0;
   if (job != nullptr) job->MarkAllUnchanged();
   EnterDocument();
   WriteRawInserts();
@@ -487,14 +485,14 @@ void GCheetah::WriteDuplex(int16_t value) {
   }
 }
 
-void GCheetah::WriteMedia(GState* page, int16_t orientation) {
-  auto* media = dynamic_cast<GMedia*>(Q::Find(page, kPageMedia));
-  auto* sizes = dynamic_cast<MAssociationList*>(Q::Find(GetConfiguration(), kPaperList));
+void GCheetah::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
+  GMedia* media = setUp.Medium();
+  MAssociationList* sizes = setUp.PaperList();
   if (media == nullptr || media->ClassId() != GMediaClassId || sizes == nullptr) {
     // A page always has a medium: Letter when the page names none or the
     // device model cannot name the medium's size.
     pageMedia_ = GCountedPtr(media);
-    ++pageCounter_;
+    setUp.CountSide();
     if (media == nullptr) {
       PageName(S(), RWCString(kDefaultMediaName), kAttrMediaSize);
       return;
@@ -511,16 +509,10 @@ void GCheetah::WriteMedia(GState* page, int16_t orientation) {
   }
   pageMedia_ = GCountedPtr(media);
   const RWCString& type = media->GetMediaTypeName();
-  if (type.Length() > 0 && !(type == sent_.mediaType)) {
-    PageName(S(), type, kAttrMediaType);
-    sent_.mediaType = type;
-  }
-  ++pageCounter_;
-  int16_t paperId = media->GetPaperId();
-  if (paperId > kFirstCustomPaper && paperId <= kLastCustomPaper) paperId = kFirstCustomPaper;
-  GValueAttribute key(paperId, &kNoFeatureId);
+  if (setUp.MediaTypeChange(type)) PageName(S(), type, kAttrMediaType);
+  setUp.CountSide();
   RWCString name;
-  if (Q::Text(sizes->GetValueFor(&key), &name) && name.Length() > 0) {
+  if (Q::Text(setUp.PaperEntry(media->GetPaperId()), &name) && name.Length() > 0) {
     PageName(S(), name, kAttrMediaSize);
     return;
   }
@@ -528,7 +520,7 @@ void GCheetah::WriteMedia(GState* page, int16_t orientation) {
   float height = media->GetYResolution() != 0 ? static_cast<float>(media->GetSize()->y) / media->GetYResolution() : 0;
   if (orientation == 1 || orientation == 3) std::swap(width, height);
   PageCustomSize(S(), width, height);
-  if (currentDuplex_ != 0 && pageCounter_ % 2 == 0) ++pageCounter_;
+  setUp.StartSheet();
 }
 
 template <class Setting>
@@ -607,42 +599,19 @@ int16_t GCheetah::PageStart(GPageStart* command) {
   }
 
   GState* page = GetStateSection(kPageState);
-  int16_t value = 0;
-  if (ReadShort(page, kPageCopies, &value)) pageCopies_ = value;
-  int16_t orientation = 0;
-  if (ReadShort(page, kOrientation, &value)) {
-    orientation = value == 90 ? 1 : value == 180 ? 2 : value == 270 ? 3 : 0;
-  }
+  GPageSetUp setUp(page, GetConfiguration(), driverInstance_, sent_);
+  setUp.Copies(&pageCopies_);
+  const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(S(), static_cast<uint8_t>(orientation), kAttrOrientation);
 
-  if (currentDuplex_ == 0 && pageCounter_ % 2 != 0) ++pageCounter_;
-  int16_t duplex = 0;
-  int16_t manual = 0;
-  const bool manualDuplex =
-      driverInstance_ != nullptr && ReadShort(driverInstance_->GetPrinterConfiguration(), kManualDuplex, &manual) &&
-      manual != 0;
-  if (duplexSwitching_ != 0 && !manualDuplex && ReadShort(page, kDuplex, &duplex) && duplex != currentDuplex_) {
-    if (duplex == 0 || pageCounter_ % 2 == 0) {
-      currentDuplex_ = duplex;
-      WriteDuplex(duplex);
-    }
-  }
+  if (const int16_t duplex = setUp.DuplexChange(duplexSwitching_ != 0); duplex >= 0) WriteDuplex(duplex);
 
-  auto* media = dynamic_cast<GMedia*>(Q::Find(page, kPageMedia));
-  const bool custom =
-      media != nullptr && media->GetPaperId() >= kFirstCustomPaper && media->GetPaperId() <= kLastCustomPaper;
-  int16_t bin = 0;
-  const bool hasBin = ReadShort(page, kInputBin, &bin);
-  if ((hasBin && bin != sent_.tray) || custom) {
-    sent_.tray = bin;
-    int16_t code = 0;
-    if (auto* sources = dynamic_cast<MAssociationList*>(Q::Find(GetConfiguration(), kPdlTrayMap))) {
-      GValueAttribute key(bin, &kNoFeatureId);
-      Q::Short(sources->GetValueFor(&key), &code);
-    }
-    PageByte(S(), static_cast<uint8_t>(code), kAttrMediaSource);
-  }
-  WriteMedia(page, orientation);
+  // A custom size selects its tray again.
+  const GMedia* media = setUp.Medium();
+  const bool custom = media != nullptr && GPageSetUp::IsCustomPaper(media->GetPaperId());
+  if (const GPageSetUp::Tray tray = setUp.TrayChange(0, custom); tray.send)
+    PageByte(S(), static_cast<uint8_t>(tray.code), kAttrMediaSource);
+  WriteMedia(setUp, orientation);
   XLWriteOperator(S(), kOpBeginPage);
   WriteColourTreatment(page);
 

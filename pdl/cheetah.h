@@ -37,6 +37,7 @@ class GTextString;
 class GTTFontReader;
 class GMedia;
 class GPaletteTable;
+class GPageSetUp;
 struct GRect;
 
 constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
@@ -282,8 +283,8 @@ class GCheetah : public GPdlGenerator {
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
   int16_t GetRenderMode() const { return renderMode_; }
-  int16_t GetPageCounter() const { return pageCounter_; }
-  int16_t GetCurrentDuplex() const { return currentDuplex_; }
+  int16_t GetPageCounter() const { return sent_.sides; }
+  int16_t GetCurrentDuplex() const { return sent_.duplex; }
   int16_t GetPageCopies() const { return pageCopies_; }
   GMedia* GetPageMedia() const;
   GDitherMatrix* GetDitherMatrix() const;
@@ -334,7 +335,7 @@ class GCheetah : public GPdlGenerator {
   // Job and page helpers (cheetah.cpp).
   void WriteRawInserts();
   void WriteDuplex(int16_t value);
-  void WriteMedia(GState* page, int16_t orientation);
+  void WriteMedia(GPageSetUp& setUp, int16_t orientation);
   // The page's (or job's) font, pen and brush kinds and transparency are
   // the printer's defaults again.
   void ForgetSentState(GSentMemory::Point point) override;
@@ -367,9 +368,7 @@ class GCheetah : public GPdlGenerator {
   int32_t edgeToEdge_ = 0;
   GCountedPtr pageMedia_;  // GMedia of the current page, none outside a page
   int16_t pageCopies_ = 1;
-  int16_t pageCounter_ = -1;
   int32_t duplexSwitching_ = 1;
-  int16_t currentDuplex_ = -1;
   int32_t buildingClip_ = 0;
   int32_t inScanLines_ = 0;
   FontSelection textState_;

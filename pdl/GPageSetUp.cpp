@@ -1,0 +1,101 @@
+#include "pdl/GPageSetUp.h"
+
+#include "driver/GDriverInstance.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GSettingQuery.h"
+#include "model/GState.h"
+#include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+
+namespace {
+
+namespace Q = GSettingQuery;
+
+constexpr Q::Classes kPageNumber = Q::kAnyNumber | Q::kEnumSelection;
+
+// The value a list of the configuration maps a number to; null when the
+// list or the number is missing.
+MPersistentObject* Mapped(GConfiguration* configuration, int32_t listId, int16_t key) {
+  auto* list = dynamic_cast<MAssociationList*>(Q::Find(configuration, listId));
+  if (list == nullptr) return nullptr;
+  const int32_t keyId = 0;
+  const GValueAttribute keyValue(key, &keyId);
+  return list->GetValueFor(&keyValue);
+}
+
+}  // namespace
+
+GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent)
+    : page_(page), configuration_(configuration), sent_(sent) {
+  GConfiguration* printer = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr;
+  for (GConfiguration* holder : {printer, configuration})
+    manual_ = manual_ || Q::NumberOr(holder, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
+  if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
+}
+
+bool GPageSetUp::Copies(int16_t* copies) const {
+  return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber);
+}
+
+bool GPageSetUp::CopiesChange(int16_t* copies) {
+  int16_t asked = 0;
+  if (!Copies(&asked) || asked < 1 || (asked == 1 && sent_.copies <= 1)) return false;
+  sent_.copies = asked;
+  *copies = asked;
+  return true;
+}
+
+int GPageSetUp::QuarterTurns() const {
+  int16_t degrees = 0;
+  if (!Q::ShortAt(page_, GFeatureIds::kOrientation, &degrees, kPageNumber)) return 0;
+  return degrees == 90 ? 1 : degrees == 180 ? 2 : degrees == 270 ? 3 : 0;
+}
+
+GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_, GFeatureIds::kPageMedia)); }
+
+int16_t GPageSetUp::DuplexChange(bool switchable) {
+  int16_t duplex = 0;
+  if (!switchable || manual_ || !Q::ShortAt(page_, GFeatureIds::kDuplex, &duplex, kPageNumber) ||
+      duplex == sent_.duplex)
+    return -1;
+  // Duplex starts, or changes, with a new sheet.
+  if (duplex != 0 && (sent_.sides & 1) != 0) return -1;
+  sent_.duplex = duplex;
+  return duplex;
+}
+
+void GPageSetUp::StartSheet() {
+  if (sent_.duplex != 0 && (sent_.sides & 1) == 0) ++sent_.sides;
+}
+
+GPageSetUp::Tray GPageSetUp::TrayChange(int32_t fallback, bool again) {
+  int16_t bin = 0;
+  const bool named = Q::ShortAt(page_, GFeatureIds::kInputBin, &bin, kPageNumber);
+  Tray tray;
+  if (!again && (!named || bin == sent_.tray)) return tray;
+  sent_.tray = bin;
+  tray.send = true;
+  tray.mapped = Q::Number(Mapped(configuration_, GFeatureIds::kPdlTrayMap, bin), &tray.code);
+  if (!tray.mapped) tray.code = fallback;
+  return tray;
+}
+
+bool GPageSetUp::MediaTypeChange(const RWCString& type) {
+  if (type.Length() == 0 || type == sent_.mediaType) return false;
+  sent_.mediaType = type;
+  return true;
+}
+
+int16_t GPageSetUp::PaperKey(int16_t paperId) {
+  return paperId > kCustomPaperFirst && paperId <= kCustomPaperLast ? kCustomPaperFirst : paperId;
+}
+
+MAssociationList* GPageSetUp::PaperList() const {
+  return dynamic_cast<MAssociationList*>(Q::Find(configuration_, GFeatureIds::kPaperList));
+}
+
+MPersistentObject* GPageSetUp::PaperEntry(int16_t paperId) const {
+  return Mapped(configuration_, GFeatureIds::kPaperList, PaperKey(paperId));
+}
