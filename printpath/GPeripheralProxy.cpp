@@ -147,8 +147,9 @@ GCountedPtr GPeripheralProxy::Send(GCommand* command) {
 }
 
 // A read releases the current add-on first and creates a new one from the
-// restored module and names; the stored add-on reference is read and let
-// go: only an object the module made can go back to its destroy entry.
+// restored module and names; the stored add-on reference is read and kept
+// aside (storedAddOn_): only an object the module made can go back to its
+// destroy entry.
 template <typename Archive>
 void GPeripheralProxy::Members(Archive& archive) {
   if (!MStored::Going(archive)) return;
@@ -163,8 +164,8 @@ void GPeripheralProxy::Members(Archive& archive) {
     if (!archive.Ok()) return;
     mode_ = mode;
     kind_ = kind;
-    GCountedPtr stored;
-    MStored::Held<GPeripheral>(archive, stored);
+    storedAddOn_.Assign(GCountedPtr());
+    MStored::Held<GPeripheral>(archive, storedAddOn_);
     CreateAddOn();
   } else {
     archive.Embedded(library_);

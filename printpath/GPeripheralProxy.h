@@ -78,6 +78,11 @@ class GPeripheralProxy : public GPeripheral {
 
  private:
   GCountedPtr addOn_;
+  // The add-on reference a restore read, held until the next restore or
+  // the proxy's end: only an object the module made is an add-on, and
+  // letting go of it while the restore goes on could free what a later
+  // reference of the same restore names.
+  GCountedPtr storedAddOn_;
   RWWString createEntry_;
   RWWString destroyEntry_;
   int32_t kind_ = kAddOnNone;

@@ -74,13 +74,16 @@ struct ReadRules {
 };
 
 // A reader with an accept test takes what it reads into its own keeping:
-// a member of another object is not its to take.
+// a member of another object is not its to take, nor an object whose body
+// is still being read further up (the reader's holder would hold what
+// holds it).
 RWCollectable* ResolveBackReference(RWReadTable& table, int32_t index, const RWCollectable* existing,
                                     const ReadRules& rules) {
   RWCollectable* object = nullptr;
   if (!table.ObjectAt(static_cast<uint32_t>(index), existing, object)) {
     FailWith(table, RWToolsMsg_REF());
-  } else if (rules.accept != nullptr && table.Slot(static_cast<uint32_t>(index)).member) {
+  } else if (rules.accept != nullptr && (table.Slot(static_cast<uint32_t>(index)).member ||
+                                         table.Slot(static_cast<uint32_t>(index)).open)) {
     FailWith(table, RWToolsMsg_REF());
     return nullptr;
   }
@@ -98,8 +101,7 @@ bool ResolveClassIndex(RWReadTable& table, int32_t index, RWClassID& id) {
 // slot, and after a string id read for the first time, the class id takes
 // the next one.
 RWCollectable* MakeAndEnter(RWReadTable& table, RWCollectable* existing, const ReadRules& rules, RWClassID id,
-                            bool byStringId,
-                            const RWCString& stringId) {
+                            bool byStringId, const RWCString& stringId) {
   RWCollectable* object = existing;
   if (object == nullptr) {
     object = byStringId ? RWFactoryCreateByStringId(RWStringID(stringId)) : RWFactoryCreate(id);
@@ -182,9 +184,12 @@ RWCollectable* ReadFileReference(RWBinaryFile& file, RWCollectable* existing, RW
     if (!ResolveClassIndex(table, index, id)) return nullptr;
   }
 
+  const uint32_t slot = table.Count();
   RWCollectable* object = MakeAndEnter(table, existing, rules, id, tag == kNewStringId, stringId);
   if (object == nullptr) return nullptr;
+  table.SetOpen(slot, true);
   object->RestoreMembersFromFile(file);
+  table.SetOpen(slot, false);
   if (FileStopped(file)) FailStopped(table, file);
   return object;
 }
@@ -277,9 +282,12 @@ RWCollectable* ReadStreamReference(RWVirtualInStream& stream, RWCollectable* exi
     FailStream(table, stream);
     return nullptr;
   }
+  const uint32_t slot = table.Count();
   RWCollectable* object = MakeAndEnter(table, existing, rules, id, tag == kNewStringId, stringId);
   if (object == nullptr) return nullptr;
+  table.SetOpen(slot, true);
   object->RestoreMembers(stream);
+  table.SetOpen(slot, false);
   // The closing brace; its value is not checked.
   stream.GetCharText(brace);
   if (!stream.Good()) FailStream(table, stream);

@@ -45,6 +45,9 @@ typedef bool (*RWAcceptObject)(const RWCollectable* object);
 // object it refuses (it is not asked about null) fails the restore as a
 // bad reference, before an outermost restore ends, so that the end frees
 // everything the restore made and not only the object refused.
+// Such a reader is never handed, by a back reference, an object whose
+// body is still being read (it would hold what holds it), nor a member of
+// another object (RWReadMemberInto): that too fails the restore.
 void RWReadObjectPointer(RWVirtualInStream& stream, RWCollectable*& out, RWAcceptObject accept = nullptr);
 void RWReadObjectPointerFromFile(RWBinaryFile& file, RWCollectable*& out, RWAcceptObject accept = nullptr);
 

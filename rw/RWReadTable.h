@@ -27,18 +27,21 @@
 #include "rw/RWCollectable.h"
 
 // One slot: an object, or a class id. A member of another object, read in
-// place, is marked: it belongs to what holds it, so no reader that takes
-// objects into its own keeping may be handed it by a back reference.
+// place, is marked, and so is an object while its body is being read: the
+// one belongs to what holds it, the other is still being read further up,
+// so no reader that takes objects into its own keeping may be handed
+// either by a back reference.
 struct RWReadTableEntry {
   static RWReadTableEntry ForObject(RWCollectable* object, bool member = false) {
-    return {object, 0, false, member};
+    return {object, 0, false, member, false};
   }
-  static RWReadTableEntry ForClassId(RWClassID id) { return {nullptr, id, true, false}; }
+  static RWReadTableEntry ForClassId(RWClassID id) { return {nullptr, id, true, false, false}; }
 
   RWCollectable* object;
   RWClassID classId;
   bool holdsClassId;
   bool member;
+  bool open;
 };
 
 class RWReadTable {
@@ -53,6 +56,8 @@ class RWReadTable {
   uint32_t Capacity() const { return capacity_; }
   // Slot i (i < Count ()).
   const RWReadTableEntry& Slot(uint32_t i) const { return slots_[i]; }
+  // Marks slot i's object as being read (its body not yet ended), or not.
+  void SetOpen(uint32_t i, bool open) { slots_[i].open = open; }
 
   // Appends the entry; index receives its slot. Grows the array when it is
   // full (RWGrowCapacity); false when the array cannot grow (nothing is

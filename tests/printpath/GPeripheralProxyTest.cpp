@@ -224,6 +224,23 @@ TEST_F(AddOnTest, StoredProxyComesBackWithAnAddOnOfItsOwn) {
   EXPECT_EQ(Trace().live.size(), 0u);
 }
 
+TEST_F(AddOnTest, AStoredAddOnThatNamesItsOwnProxyFailsTheRestore) {
+  // The stored add-on reference is the body's last: a null object, as a
+  // back reference to slot 0. Naming slot 1, the proxy being read, would
+  // have the proxy hold (and let go of, freeing) itself.
+  GPeripheralProxy proxy(RWWString(u"first.dll"), kAddOnPcl, kAddOnsPerCommand);
+  const std::string saved = qvtest::SaveInForm(&proxy, qvtest::ModelForm::kFile);
+  const std::string null = qvtest::StoredBytes().Ref(0).Bytes();
+  ASSERT_GT(saved.size(), null.size());
+  ASSERT_EQ(saved.substr(saved.size() - null.size()), null);
+  const std::string bytes = saved.substr(0, saved.size() - null.size()) + qvtest::StoredBytes().Ref(1).Bytes();
+  qvtest::ModelRead read = qvtest::RestoreFromForm(bytes, qvtest::ModelForm::kFile);
+  std::unique_ptr<MPersistentObject> restored(read.object);
+  EXPECT_TRUE(read.failed);
+  EXPECT_EQ(restored, nullptr);
+  EXPECT_EQ(Trace().live.size(), 0u);
+}
+
 // A composite with two own children and an add-on list of the two fake
 // modules in its configuration.
 struct AddOnComposite {
