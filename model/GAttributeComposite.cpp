@@ -183,11 +183,6 @@ int GAttributeComposite::ReplaceChildByKind(const RWClassID& classId, const MPer
       [&](MPersistentObject* c) { return c->ReplaceChildByKind(classId, with); }));
 }
 
-int GAttributeComposite::NoteReplaced(int replaced) {
-  if (replaced != 0) NoteSearchedChange();
-  return replaced;
-}
-
 // ---- Finds, collects, selects ----
 
 GAttribute* GAttributeComposite::FindById(const int32_t& id) {

@@ -150,8 +150,6 @@ class GAttributeComposite : public GAttribute {
   void ResetChildren();
   void AppendRestored(MPersistentObject* child);
   GAttribute* TakeAt(size_t index);
-  // Passes on a replace's result, noting the change when there was one.
-  int NoteReplaced(int replaced);
 
   GCountedPtrVector children_;
   MSearchIndexHolder searchIndex_{children_, true};

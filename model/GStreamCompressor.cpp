@@ -135,8 +135,6 @@ int WriteAtStart(std::ostream& out, const Bytef* bytes, size_t count) {
   return out.fail() ? 0 : 1;
 }
 
-}  // namespace
-
 // The packed length of the length bytes at plain, packed into room bytes at
 // packed; 0 when they do not fit (or packing fails). A result that does not
 // fit in as many bytes as the input is not worth storing: the room is never
@@ -165,6 +163,8 @@ int UnpackInto(Bytef* content, size_t limit, uLongf* contentLength, const Bytef*
 bool Overflows(size_t room, int result, size_t contentLength) {
   return RoomIsTheLimit(room) && (result == Z_BUF_ERROR || (result == Z_OK && contentLength > room));
 }
+
+}  // namespace
 
 int GStreamCompressor::Compress(std::istream& in, std::ostream& out) {
   const std::streamoff measured = MeasureInput(in);

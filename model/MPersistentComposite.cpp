@@ -97,11 +97,6 @@ MPersistentObject* MPersistentComposite::TakeAt(size_t index) {
   return children_.RemoveAt(index).TakePointee(nullptr);
 }
 
-int MPersistentComposite::NoteReplaced(int replaced) {
-  if (replaced != 0) NoteSearchedChange();
-  return replaced;
-}
-
 MPersistentObject* MPersistentComposite::RemoveChild(const MPersistentObject* target) {
   if (target == nullptr) return nullptr;
   return MChildSearch::Remove(

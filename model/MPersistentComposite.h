@@ -94,8 +94,6 @@ class MPersistentComposite : public MPersistentObject {
  private:
   // Takes the child at index out of the list (see the removes).
   MPersistentObject* TakeAt(size_t index);
-  // Passes on a replace's result, noting the change when there was one.
-  int NoteReplaced(int replaced);
   // Appends a restored child directly (no AddChild filtering).
   void AppendRestored(MPersistentObject* child);
   // Empties the list and sets the capacity back to 64.

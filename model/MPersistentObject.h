@@ -160,6 +160,11 @@ class MPersistentObject : public RWCollectable {
   void NoteSearchedChange() const {
     if (const uint16_t watch = SearchWatch()) NoteSearchedTreeChanged(watch);
   }
+  // Passes on a replace's result, noting the change when there was one.
+  int NoteReplaced(int replaced) const {
+    if (replaced != 0) NoteSearchedChange();
+    return replaced;
+  }
 
  private:
   friend class GCountedPtr;

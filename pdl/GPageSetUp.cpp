@@ -89,7 +89,7 @@ bool GPageSetUp::MediaTypeChange(const RWCString& type) {
 }
 
 int16_t GPageSetUp::PaperKey(int16_t paperId) {
-  return paperId > kCustomPaperFirst && paperId <= kCustomPaperLast ? kCustomPaperFirst : paperId;
+  return IsCustomPaper(paperId) ? kCustomPaperFirst : paperId;
 }
 
 MAssociationList* GPageSetUp::PaperList() const {
