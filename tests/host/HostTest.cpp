@@ -102,7 +102,7 @@ TEST(HostInstall, InstallsThePrinterAndRunsTheSpoolersEvents) {
   EXPECT_TRUE(HasLine(g_install.out, R"( data file C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT \(\d+ bytes\))"));
   EXPECT_TRUE(HasLine(g_install.out, R"(DrvConvertDevMode\(CDM_DRIVER_DEFAULT\): TRUE)"));
   EXPECT_TRUE(HasLine(g_install.out, R"(DrvPrinterEvent\(PRINTER_EVENT_INITIALIZE\): TRUE)"));
-  EXPECT_TRUE(HasLine(g_install.out, R"(DrvUpgradePrinter\(1\): (TRUE|FALSE))"));
+  EXPECT_TRUE(HasLine(g_install.out, R"(DrvUpgradePrinter\(1\): TRUE)"));
   // What the set-up stored in printer data.
   EXPECT_TRUE(HasLine(g_install.out, " PrinterUUID type 1, \\d+ bytes"));
   EXPECT_TRUE(HasLine(g_install.out, " LastUpdated type 1, \\d+ bytes"));
