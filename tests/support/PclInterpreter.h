@@ -94,6 +94,20 @@ struct GrayPage {
   }
 };
 
+// A sheet rendered wider than high (an interpreter that turns the page
+// device for a turned page) as the sheet is fed: turned a quarter
+// clockwise; a sheet higher than wide as it is.
+inline GrayPage UprightSheet(const GrayPage& page) {
+  if (page.width <= page.height) return page;
+  std::string file = "P5\n" + std::to_string(page.height) + " " + std::to_string(page.width) + "\n255\n";
+  const size_t header = file.size();
+  file.resize(header + static_cast<size_t>(page.width) * page.height);
+  for (int y = 0; y < page.width; ++y)
+    for (int x = 0; x < page.height; ++x)
+      file[header + static_cast<size_t>(y) * page.height + x] = static_cast<char>(page.At(page.width - 1 - y, x));
+  return GrayPage(file);
+}
+
 struct RenderedJob {
   int status = -1;
   std::string errors;  // what the interpreter said
