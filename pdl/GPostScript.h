@@ -291,6 +291,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void BeginShape();
   void EndShape();
   void WritePoint(const GShortPoint& p);
+  // A plain move to the point, where an image or a text pass is placed:
+  // it neither draws nor changes what the path's next point does.
+  void PlaceAt(const GShortPoint& p, bool lineEnd);
   void WritePoints(const GShortPoint* points, uint32_t count);
   void WriteBox(const GRect& box);
   void WriteRectangleOperands(const GRect& r);

@@ -285,8 +285,7 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
     bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * 0.0299f);
   writer_->WriteText("BRUSH_TYPE psisfill pop\r\n");
   if (bytesPerCode == 1) {
-    WritePoint(position);
-    writer_->WriteOperator("Q", false);
+    PlaceAt(position, false);
     SelectTextFont(face, record, encoding, 0);
     std::vector<uint8_t> bytes(count);
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(codes[i] & 0xFF);
@@ -327,8 +326,7 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
       if (xAdvances != nullptr) px += xAdvances[k];
       if (yAdvances != nullptr) py += yAdvances[k];
     }
-    WritePoint(at);
-    writer_->WriteOperator("Q", false);
+    PlaceAt(at, false);
     SelectTextFont(face, record, encoding, sub);
     writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
                       yAdvances != nullptr ? ys.data() : nullptr, 1, bold);

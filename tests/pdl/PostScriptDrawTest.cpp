@@ -487,7 +487,7 @@ TEST(PostScriptDrawTest, RowsOfMoreThanABlockGrowTheBlockAndRender) {
                          GBitmap());
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     const std::string out = job.Finish();
-    EXPECT_NE(out.find("1 AK\r\n600 600 Q\r\n0 h 8 i 6000 j 3 k 3600 600 g AP"), std::string::npos);
+    EXPECT_NE(out.find("1 AK\r\n600 600 moveto\r\n0 h 8 i 6000 j 3 k 3600 600 g AP"), std::string::npos);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, std::string("wide_") + c.name);
     ASSERT_EQ(rendered.pages.size(), 1u);
     EXPECT_GT(PsDarkShare(rendered.pages[0], 80, 80, 280, 140), 0.95) << "the black half";
@@ -556,7 +556,7 @@ TEST(PostScriptDrawTest, APatternBitmapFillsAShapeWithItsCell) {
   EXPECT_EQ(job.g().DefinePatternBitmap(GBitmap(), 0, 0, 1), 0) << "an empty bitmap defines nothing";
   const std::string out = job.Finish();
   // Device scaling at 600 dpi makes the cell four times as large.
-  EXPECT_NE(out.find("0 8 <00FF> AL\r\n0 0 Q\r\n1 h 1 i 0 m 8 j 8 k 32 32 g AM\r\n0 8 0 1 AN\r\n8 l "),
+  EXPECT_NE(out.find("0 8 <00FF> AL\r\n0 0 moveto\r\n1 h 1 i 0 m 8 j 8 k 32 32 g AM\r\n0 8 0 1 AN\r\n8 l "),
             std::string::npos);
   const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, "pattern");
   ASSERT_EQ(rendered.pages.size(), 1u);
@@ -626,7 +626,7 @@ TEST(PostScriptDrawTest, AColourJobChoosesTheColourSpaceByWhatTheImageHolds) {
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     job.g().Writer().Flush();
     const std::string drawn = job.job.Output().substr(before);
-    EXPECT_NE(drawn.find(std::string(c.expected) + "100 100 Q\r\n"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(std::string(c.expected) + "100 100 moveto\r\n"), std::string::npos) << drawn;
   }
   // A colour brush keeps its colour.
   PsDrawJob job(0, {{kPrintColorAsGray, 0}});
@@ -650,10 +650,10 @@ TEST(PostScriptDrawTest, ImagesAreCutToThePageAsItLiesAndToTheClip) {
   // The Letter medium's printable extent is 4800 by 6300 pixels.
   const Case cases[] = {
       {"BeyondThePortraitWidth", 0, false, GRect(5000, 600, 6000, 1200), nullptr},
-      {"AcrossALandscapePage", 90, false, GRect(5000, 600, 6000, 1200), "5000 600 Q"},
-      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 Q\r\n0 h 8 i 32 j 2 k 800 600 g AP"},
+      {"AcrossALandscapePage", 90, false, GRect(5000, 600, 6000, 1200), "5000 600 moveto"},
+      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 moveto\r\n0 h 8 i 32 j 2 k 800 600 g AP"},
       {"OutsideTheClip", 0, true, GRect(3000, 3000, 3600, 3600), nullptr},
-      {"InsideTheClip", 0, true, GRect(600, 600, 1200, 1200), "600 600 Q"},
+      {"InsideTheClip", 0, true, GRect(600, 600, 1200, 1200), "600 600 moveto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

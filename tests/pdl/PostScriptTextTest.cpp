@@ -658,8 +658,8 @@ TEST(PostScriptTextTest, CodesOfSeveralSubFontsAreShownInOnePassEach) {
   const std::string out = DrawnText(job, &text);
   // Sub-font 1 first, its first code carrying the advance of the A; then
   // sub-font 0 from the A's own place.
-  const size_t first = out.find("1000 1500 Q [  100  0  0 -100  0 0 ]  0  /F000001 DF \r\n<4142> [300 300 ] 0  XS");
-  const size_t second = out.find("1100 1500 Q [  100  0  0 -100  0 0 ]  0  /F000000 DF \r\n<41>  0 SH");
+  const size_t first = out.find("1000 1500 moveto [  100  0  0 -100  0 0 ]  0  /F000001 DF \r\n<4142> [300 300 ] 0  XS");
+  const size_t second = out.find("1100 1500 moveto [  100  0  0 -100  0 0 ]  0  /F000000 DF \r\n<41>  0 SH");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
