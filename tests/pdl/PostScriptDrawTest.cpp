@@ -724,6 +724,58 @@ TEST(PostScriptDrawTest, PatternBrushesAndPensPaintWithTheirTiles) {
   EXPECT_EQ(PsDarkShare(page, 310, 100, 410, 190), 0.0);
 }
 
+// A transparent pattern over a gray fill: a one-bit tile whose white
+// pixels let the fill show, its other pixels in their palette colour.
+TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
+  const GRGBColor black(0, 0, 0, 255), white(255, 255, 255, 255);
+  struct Case {
+    const char* what;
+    GRGBColor zero, one;
+    int mean;  // the tile's mean over the gray 128 of the fill below
+  };
+  // A sixteenth of the tile (its 2 x 2 corner) is 0, the rest 1.
+  const Case cases[] = {
+      {"a black corner on white", black, white, 128 * 15 / 16},
+      {"a white corner on black", white, black, 128 / 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GBitmapDescription d;
+    d.bounds = GRect(0, 0, 8, 8);
+    d.bitsPerPixel = 1;
+    d.rowAlignment = 1;
+    d.dataLength = 8;
+    d.data = new uint8_t[8]{0x3F, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    GRGBColor entries[2] = {c.zero, c.one};
+    std::vector<GColor*> pointers = {&entries[0], &entries[1]};
+    d.palette = new GPaletteTable(pointers);
+    // Device scaling: four dots a tile pixel at 600 dpi.
+    auto* tile = new qvtest::TilePaint(GBitmap(d), 1, 0);
+    GCountedRef heldTile(tile);
+    PsDrawJob job;
+    job.g().SetNoPen(nullptr);
+    std::unique_ptr<GColorPaint> gray = PsHeldGray(128);
+    job.g().SetBrushColor(gray.get());
+    GRectangleGraphic under(GRect(600, 600, 3000, 3000), nullptr, nullptr);
+    job.g().DrawRectangle(&under);
+    const int32_t id = 0;
+    GRasterOperation transparent(0xA0CC, kRopExtended, &id);
+    job.g().SetRasterOperation(&transparent);
+    GBrush brush(tile->Clone(), nullptr);
+    job.g().SetBrush(&brush);
+    GRectangleGraphic over(GRect(600, 600, 3000, 3000), nullptr, nullptr);
+    job.g().DrawRectangle(&over);
+    const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(job.Finish(), "transparent_tile", 150);
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    // 600 dpi to 150: a tile is 8 dots; the mean of 32 x 32 of them.
+    const qvtest::GrayPage& page = rendered.pages[0];
+    long sum = 0;
+    for (int y = 200; y < 456; ++y)
+      for (int x = 200; x < 456; ++x) sum += page.At(x, y);
+    EXPECT_NEAR(sum / (256 * 256), c.mean, 6);
+  }
+}
+
 }  // namespace
 
 namespace {
