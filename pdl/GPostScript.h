@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "graphics/GBitmap.h"
 #include "graphics/GRect.h"
@@ -170,6 +172,11 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   bool IsSubFontDefined(int32_t font, int32_t subFont) const;
   void MarkSubFontDefined(int32_t font, int32_t subFont);
   void ClearFontSubFonts(int32_t font);
+  // A sub-font whose definition was refused (a Type 42 face without the
+  // tables its glyph map needs): the printer has no font of its name, and
+  // its codes are not shown.
+  void MarkSubFontRefused(int32_t font, int32_t subFont);
+  bool IsSubFontRefused(int32_t font, int32_t subFont) const;
   int32_t GetHighestMarkedFont() const { return highestMarkedFont_; }
   // Type 1 pieces: a charstring number (1, 2 or 5 bytes); the format's
   // encryption with a key (eexec 55665, charstrings 4330); the plain
@@ -341,6 +348,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
                        int32_t encoding);
 
   std::unique_ptr<uint8_t[]> subFontTable_;
+  std::set<std::pair<int32_t, int32_t>> refusedSubFonts_;
   int32_t highestMarkedFont_ = -1;
   int32_t currentMapping_ = -1;
 

@@ -283,6 +283,11 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
   if ((kind == GDownloadRecord::kOutlineFont || kind == GDownloadRecord::kType42Font) && wanted >= 600 &&
       wanted > static_cast<int16_t>(face->GetMetrics().weight))
     bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * 0.0299f);
+  // A refused Type 42 sub-font is not selected: its codes are left out,
+  // as the other fonts leave out a code they have no glyph for.
+  const int32_t font = kind == GDownloadRecord::kType42Font ? FontNumberOf(record->GetName()) : -1;
+  auto refused = [&](int32_t subFont) { return font >= 0 && IsSubFontRefused(font, subFont); };
+  if (bytesPerCode == 1 && refused(0)) return;
   writer_->WriteText("BRUSH_TYPE psisfill pop\r\n");
   if (bytesPerCode == 1) {
     PlaceAt(position, false);
@@ -326,10 +331,12 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
       if (xAdvances != nullptr) px += xAdvances[k];
       if (yAdvances != nullptr) py += yAdvances[k];
     }
-    PlaceAt(at, false);
-    SelectTextFont(face, record, encoding, sub);
-    writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
-                      yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
+    if (!refused(sub)) {
+      PlaceAt(at, false);
+      SelectTextFont(face, record, encoding, sub);
+      writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
+                        yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
+    }
     if (next == count) break;
     start = next;
     if (xAdvances != nullptr || yAdvances != nullptr)
