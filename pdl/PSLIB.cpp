@@ -219,8 +219,11 @@ int16_t PSLIB::WriteJobHeader(int controlD) {
       "%%Pages: (atend)\r\n"
       "%%PageOrder: Special\r\n"
       "%%DocumentNeededResources: (atend)\r\n"
-      "%%DocumentSuppliedResources: (atend)\r\n"
-      "%%DocumentData: Clean8Bit\r\n"
+      "%%DocumentSuppliedResources: (atend)\r\n";
+  // Under the tagged binary protocol image data and passed-through bytes
+  // go raw, control bytes among them.
+  comments += binaryTransfer_ != 0 ? "%%DocumentData: Binary\r\n" : "%%DocumentData: Clean8Bit\r\n";
+  comments +=
       "%%LanguageLevel: 2\r\n"
       "%%EndComments\r\n\r\n"
       "%%BeginProlog\r\n";

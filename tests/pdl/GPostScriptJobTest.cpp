@@ -272,6 +272,9 @@ TEST(GPostScriptJobTest, BinaryTransferAndControlDsFrameTheJob) {
   job.End();
   const std::string out = job.Output();
   EXPECT_NE(out.find("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n\x04\x01\x4D%!PS-Adobe-3.0\r\n"), std::string::npos);
+  // Under the protocol the job carries raw bytes, and its header says so.
+  EXPECT_NE(out.find("%%DocumentData: Binary\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("Clean8Bit"), std::string::npos);
   EXPECT_NE(out.find("(\x01\x44) pop"), std::string::npos);
   EXPECT_NE(out.find("%%EOF\r\n\x04\x1b%-12345X"), std::string::npos);
   PsExpectPageSizes(PsRender(out, "tbcp"), {{612, 792}});
