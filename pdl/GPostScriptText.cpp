@@ -2,6 +2,8 @@
 // printer font re-encoded for the text's code page, or a font the generator
 // downloads), the font selections and the string shows, and the answers to
 // the font and text handling queries.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,6 +25,10 @@
 namespace {
 
 constexpr int32_t kPrinterFontListId = GFeatureIds::kPrinterFontList;
+
+// The pseudo-bold offset per dot of height: the 32-bit real of these bits
+// (0.0299090), which 0.0299 written as a literal does not give.
+constexpr float kPseudoBoldFactor = std::bit_cast<float>(uint32_t{0x3CF503B8});
 
 bool IsSymbolFontEncoding(int32_t e) { return e >= 53 && e <= 55; }
 
@@ -282,7 +288,7 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
   const int16_t wanted = face->GetDownloadExtras().extrasShort;
   if ((kind == GDownloadRecord::kOutlineFont || kind == GDownloadRecord::kType42Font) && wanted >= 600 &&
       wanted > static_cast<int16_t>(face->GetMetrics().weight))
-    bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * 0.0299f);
+    bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * kPseudoBoldFactor);
   // A refused Type 42 sub-font is not selected: its codes are left out,
   // as the other fonts leave out a code they have no glyph for.
   const int32_t font = kind == GDownloadRecord::kType42Font ? FontNumberOf(record->GetName()) : -1;

@@ -676,12 +676,16 @@ TEST(PostScriptTextTest, BoldAndItalicRequestsShapeOutlineText) {
     int16_t weight;
     int32_t italic;
     const char* expected;
+    int pixels = 100;
   };
   const Case cases[] = {
       // Pseudo-bold of trunc(100 x 0.0299) = 2 for an outline font ...
       {"bold outline", 2, 700, 0, "] 2  XS"},
       // ... and none for glyph images.
       {"bold bitmap", 1, 700, 0, "] 0  XS"},
+      // The factor is the 32-bit real 0x3CF503B8 (0.0299090): at 301 dots
+      // it gives 9, where 0.0299 itself falls short of it.
+      {"bold outline at 301 dots", 2, 700, 0, "] 9  XS", 301},
       // An italic request slants the matrix by 0.31623 of the size.
       {"italic outline", 2, 400, 1, "[  100  0  31.62"},
   };
@@ -692,9 +696,9 @@ TEST(PostScriptTextTest, BoldAndItalicRequestsShapeOutlineText) {
     extras.encoding = textenc::kUnicode;
     extras.extrasShort = c.weight;
     extras.extrasInt1 = c.italic;
-    auto* face = new qvtest::TestFontFace(SansMetrics(100, textenc::kUnicode), extras);
+    auto* face = new qvtest::TestFontFace(SansMetrics(c.pixels, textenc::kUnicode), extras);
     face->kind = c.kind;
-    auto* handle = new SansFaceHandle(face, 100);
+    auto* handle = new SansFaceHandle(face, c.pixels);
     GCountedRef held(handle);
     SansText text(handle, u"Bold", GShortPoint(600, 600));
     const std::string out = DrawnText(job, text.graphic.get());
