@@ -18,6 +18,7 @@
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
+#include "pdl/GDocumentSettings.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PSLIB.h"
@@ -347,6 +348,8 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes, uint32_t count,
                        int32_t encoding);
 
+  // The job settings the last document brought.
+  GDocumentSettings documentSettings_;
   std::unique_ptr<uint8_t[]> subFontTable_;
   std::set<std::pair<int32_t, int32_t>> refusedSubFonts_;
   int32_t highestMarkedFont_ = -1;

@@ -151,9 +151,13 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   if (status != 0) return status;
   // Every document is a job of its own on the printer, which forgets the
   // procsets, fonts and settings of the one before: the writer starts
-  // afresh, and so do the job's values that its settings may leave out.
+  // afresh, the job section holds this document's settings and none that
+  // only the one before brought, and the job's values that its settings
+  // may leave out start afresh too.
   writer_->Reset();
   writer_->ForgetDocumentSettings();
+  documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
+                          command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
   ForgetSent(GSentMemory::Point::kDocumentStart);
   colourMode_ = 0;
   compressImages_ = 0;

@@ -409,6 +409,7 @@ void PSLIB::Reset() {
 }
 
 void PSLIB::ForgetDocumentSettings() {
+  errorHandler_ = 0;
   setupString1Set_ = 0;
   setupString1_ = RWCString();
   setupString2Set_ = 0;
