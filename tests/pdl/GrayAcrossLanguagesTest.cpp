@@ -167,23 +167,6 @@ TEST_P(GrayAcrossLanguagesTest, AColourPrintsAsTheJobsGrayAsFillPenPaletteEntryA
 
 // ---- Two-colour tiles ----
 
-// An 8 x 8 tile of one bit a pixel: a 2 x 2 block of 0 in its corner, 1
-// everywhere else, with the palette given (none when null).
-GBitmap CornerTile(const GRGBColor* zero, const GRGBColor* one) {
-  GBitmapDescription d;
-  d.bounds = GRect(0, 0, 8, 8);
-  d.bitsPerPixel = 1;
-  d.rowAlignment = 1;
-  d.dataLength = 8;
-  d.data = new uint8_t[8]{0x3F, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  if (zero != nullptr) {
-    GRGBColor entries[2] = {*zero, *one};
-    std::vector<GColor*> pointers = {&entries[0], &entries[1]};
-    d.palette = new GPaletteTable(pointers);
-  }
-  return GBitmap(d);
-}
-
 class TileAcrossLanguagesTest : public ::testing::TestWithParam<PdlLanguage> {};
 
 TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour) {
@@ -208,7 +191,7 @@ TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour
                                 std::vector<GCommand*> commands;
                                 for (size_t i = 0; i < std::size(cases); ++i) {
                                   const auto top = static_cast<int16_t>(300 + 1200 * i);
-                                  const GBitmap tile = CornerTile(cases[i].zero, cases[i].one);
+                                  const GBitmap tile = qvtest::CornerTile(cases[i].zero, cases[i].one);
                                   auto* fill = new GGraphicBundle;
                                   fill->SetPen(new GNoPen(nullptr));
                                   fill->SetBrush(new GBrush(new qvtest::TilePaint(tile, 0, 1), nullptr));

@@ -733,24 +733,14 @@ TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
     GRGBColor zero, one;
     int mean;  // the tile's mean over the gray 128 of the fill below
   };
-  // A sixteenth of the tile (its 2 x 2 corner) is 0, the rest 1.
   const Case cases[] = {
       {"a black corner on white", black, white, 128 * 15 / 16},
       {"a white corner on black", white, black, 128 / 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GBitmapDescription d;
-    d.bounds = GRect(0, 0, 8, 8);
-    d.bitsPerPixel = 1;
-    d.rowAlignment = 1;
-    d.dataLength = 8;
-    d.data = new uint8_t[8]{0x3F, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    GRGBColor entries[2] = {c.zero, c.one};
-    std::vector<GColor*> pointers = {&entries[0], &entries[1]};
-    d.palette = new GPaletteTable(pointers);
     // Device scaling: four dots a tile pixel at 600 dpi.
-    auto* tile = new qvtest::TilePaint(GBitmap(d), 1, 0);
+    auto* tile = new qvtest::TilePaint(qvtest::CornerTile(&c.zero, &c.one), 1, 0);
     GCountedRef heldTile(tile);
     PsDrawJob job;
     job.g().SetNoPen(nullptr);
