@@ -90,6 +90,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
+  startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
   cursorX_ = other.cursorX_;
   cursorY_ = other.cursorY_;
@@ -100,6 +101,9 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   pendingPcl_ = other.pendingPcl_;
   pendingGl2_ = other.pendingGl2_;
   rasterOperation_ = other.rasterOperation_;
+  extendedOperation_ = other.extendedOperation_;
+  plainOperation_ = other.plainOperation_;
+  plainTransparency_ = other.plainTransparency_;
   patternTransparency_ = other.patternTransparency_;
   sourceTransparency_ = other.sourceTransparency_;
   clipKind_ = other.clipKind_;
@@ -472,6 +476,10 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
   patternScaling_ = value != nullptr && value->GetValue() == 1;
   value = Pcl5eValue(job, kBitsPerPixel);
   twoBits_ = value != nullptr && value->GetValue() == 2;
+  // What the document's settings leave out is the generator's own, not
+  // what the document before chose.
+  imageMode_ = 1;
+  colourMode_ = startColourMode_;
   if ((value = Pcl5eValue(job, kXLRenderMode)) != nullptr) imageMode_ = value->GetValue();
   value = Pcl5eValue(job, kDuplex);
   sent_.duplex = static_cast<int16_t>(value != nullptr ? value->GetValue() : 0);
@@ -677,6 +685,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   const GShortPoint origin = *PageMedia().GetImageableOrigin();
   const bool code101 = (capabilities_ & kCapCustomCode101) != 0;
   const bool decipoints = (capabilities_ & kCapCustomDecipoints) != 0;
+  int registered = 0;  // the left offset registration in force (decipoints)
   if (papers != nullptr) {
     if (paper == paperSent_ && paper != GPageSetUp::kCustomPaperFirst) {
       if (code101 && custom) Emit("#1B&l101A");
@@ -714,7 +723,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
       }
     }
     if (custom && !code101 && !decipoints)
-      WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
+      registered = WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
     if (!custom && !code101 && !decipoints) Emit("#1B&l0u0Z");
   }
 
@@ -722,9 +731,19 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   const int w = DitherWidth();
   MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
   Emit("#1B*pR");
-  if (edgeToEdge_ != 0)
+  if (edgeToEdge_ != 0) {
+    // Edge to edge, a printer that the job's PJL told so lays a portrait
+    // logical page from the sheet's edge and takes no left offset from the
+    // logical-page command, while one that was not told takes it. So the
+    // portrait page is defined from the edge and moved onto the imageable
+    // origin by the left offset registration, which both take (upside down
+    // the page's left is the sheet's right): drawing coordinates start at
+    // the imageable origin either way. A landscape page keeps its offset.
+    const bool portrait = m == 0 || m == 2;
     Emit("#1B&a10W%fF720*D/%I2%fG%I2%fA%I1#00%fB720*D/%I2%fC720*E/%I2#1B&l0E#1B&a0L", m, extent.x, extent.y, xr,
-         yr, origin.x, 0);
+         yr, portrait ? 0 : origin.x, 0);
+    if (portrait) Emit("#1B&l%fA%A0U", registered + (m == 0 ? 1 : -1) * origin.x * 720 / xr);
+  }
   if (code101 && custom) {
     Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", size.x - xr / 2, size.y - yr / 2, xr, yr);
     if (m == 1) Emit("#1B*c0T#1B&l1C#1B&l17E");
@@ -744,7 +763,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   return TakeOutputStatus();
 }
 
-void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
+int GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
   const int xr = media.GetXResolution() != 0 ? media.GetXResolution() : xResolution_;
   const int yr = media.GetYResolution() != 0 ? media.GetYResolution() : yResolution_;
   const int W = media.GetSize()->x, H = media.GetSize()->y;
@@ -794,6 +813,7 @@ void GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool 
       break;
   }
   Emit("#1B&f%fB%A0f%fA%A0G#1B&l%fC%A0u%fD%A0Z", A, B, C, D);
+  return C;
 }
 
 int16_t GPcl5e::PageEnd(GPageEnd*) {
@@ -839,8 +859,9 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   gl2SetUp_ = 0;
   scalingSent_ = 0;
   pendingPcl_ = pendingGl2_ = 0;
-  rasterOperation_ = 240;
-  patternTransparency_ = sourceTransparency_ = 1;
+  rasterOperation_ = plainOperation_ = kPrinterRasterOperation;
+  extendedOperation_ = -1;
+  patternTransparency_ = sourceTransparency_ = plainTransparency_ = 1;
   clipKind_ = clipKindSent_ = 0;
   clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
   clipRects_.clear();

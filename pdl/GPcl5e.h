@@ -80,6 +80,10 @@ class GPcl5e : public GPdlGenerator {
   // children; a document or page end goes through the children first.
   // A failing status becomes an error command.
   GCountedPtr Send(GCommand* command) override;
+  // A raster operation of the extended kind holds for the graphic that
+  // carries it: the next graphic without one draws under the operation the
+  // plain ones left.
+  GCountedPtr Filter(GCommand* command) override;
 
   // ---- Job and page ----
   int16_t DocumentStart(GDocumentStart* command) override;
@@ -186,7 +190,9 @@ class GPcl5e : public GPdlGenerator {
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
   int32_t GetColourTreatmentMode() const { return colourTreatmentMode_; }
-  void SetColourMode(int32_t mode) { colourMode_ = mode; }
+  // The colour mode, and the one each document starts from unless its
+  // settings choose another.
+  void SetColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
   int IsInGl2() const { return inGl2_; }
 
   // Capability bits of the generator's configuration (112, then 136).
@@ -231,6 +237,9 @@ class GPcl5e : public GPdlGenerator {
 
   // The raster operation images are drawn with: the source copy.
   static constexpr uint16_t kSourceCopy = 204;
+  // The printer's own raster operation after its reset: the source or the
+  // pattern, whichever inks.
+  static constexpr uint16_t kPrinterRasterOperation = 252;
 
   // Pending settings of the two modes (bits).
   enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
@@ -245,6 +254,7 @@ class GPcl5e : public GPdlGenerator {
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourMode_ = 2;
+  int32_t startColourMode_ = 2;
   int32_t colourTreatmentMode_ = 2;
   // Cursor cache in dots; a set force flag makes the next move send that
   // coordinate.
@@ -298,7 +308,8 @@ class GPcl5e : public GPdlGenerator {
   // The job's strings of feature 986, unchanged, straight to the channel
   // after what the stream holds.
   void WriteJobStrings(GState* job);
-  void WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
+  // Answers the left offset registration it sent (decipoints).
+  int WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
   // The page's medium: the own copy, the page state's, or a default.
   const GMedia& PageMedia() const;
   // The dither matrix width (8 without a matrix).
@@ -326,6 +337,8 @@ class GPcl5e : public GPdlGenerator {
   void SetPenWidth(int width);
   void SetRotation(int rotation);
   void SetForceBlack(int flag);
+  // Puts the operation's code and pattern transparency in force.
+  void PutRasterOperation(uint16_t code, int32_t transparency);
   void SetPatternTransparency(int32_t value);
   void SetSourceTransparency(int32_t value);
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
@@ -490,7 +503,10 @@ class GPcl5e : public GPdlGenerator {
   int32_t scalingSent_ = 0;
   uint32_t pendingPcl_ = 0;
   uint32_t pendingGl2_ = 0;
-  uint16_t rasterOperation_ = 240;
+  uint16_t rasterOperation_ = kPrinterRasterOperation;  // the printer's, as far as known
+  int32_t extendedOperation_ = -1;  // the extended code of a graphic in force, -1 none
+  uint16_t plainOperation_ = kPrinterRasterOperation;  // what the plain operations left
+  int32_t plainTransparency_ = 1;
   int32_t patternTransparency_ = 1;
   int32_t sourceTransparency_ = 1;
   int32_t clipKind_ = 0;  // 0 none, 1 rectangle, 2 reset

@@ -17,11 +17,13 @@
 #include "graphics/GColor.h"
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GFillMode.h"
+#include "graphics/GGraphic.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
+#include "model/GGraphicBundle.h"
 #include "model/GMedia.h"
 #include "pdl/GPcl5e.h"
 
@@ -297,12 +299,37 @@ int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
   if (operation == nullptr) return TakeOutputStatus();
   uint16_t code = operation->GetCode();
   int32_t transparency = patternTransparency_;
-  if (operation->GetKind() == 1 && code >= 0xA000 && code <= 0xAFFF) {
-    transparency = 1;
+  if (operation->GetKind() == 1) {
+    // The graphic's own: what the plain operations left comes back after it.
+    if (extendedOperation_ < 0) plainTransparency_ = patternTransparency_;
+    extendedOperation_ = code;
+    transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
+    // Opaque or not, the ternary code is the low byte.
     code = static_cast<uint16_t>(code & 0xFF);
-  } else if (operation->GetKind() == 1) {
-    transparency = 0;
+  } else {
+    if (extendedOperation_ >= 0) transparency = plainTransparency_;
+    extendedOperation_ = -1;
+    plainOperation_ = code;
   }
+  PutRasterOperation(code, transparency);
+  return TakeOutputStatus();
+}
+
+GCountedPtr GPcl5e::Filter(GCommand* command) {
+  if (auto* graphic = dynamic_cast<GGraphic*>(command)) {
+    auto* bundle = dynamic_cast<GGraphicBundle*>(graphic->GetSettings());
+    auto* own = bundle != nullptr ? dynamic_cast<GRasterOperation*>(bundle->GetRasterOperation()) : nullptr;
+    if (own != nullptr && own->GetKind() == 1) {
+      if (extendedOperation_ != own->GetCode()) SetRasterOperation(own);
+    } else if (extendedOperation_ >= 0) {
+      extendedOperation_ = -1;
+      PutRasterOperation(plainOperation_, plainTransparency_);
+    }
+  }
+  return GPdlGenerator::Filter(command);
+}
+
+void GPcl5e::PutRasterOperation(uint16_t code, int32_t transparency) {
   if (sourceTransparency_ != 0) {
     sourceTransparency_ = 0;
     pendingPcl_ ^= kPclSourceTransparency;
@@ -321,7 +348,6 @@ int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
     }
     rasterOperation_ = code;
   }
-  return TakeOutputStatus();
 }
 
 // ---- Paint operations ----

@@ -203,6 +203,11 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
   driverInstance_ = command != nullptr ? command->GetDriverInstance() : nullptr;
   const int16_t status = TakeOrOpenJobChannel(this, command, driverInstance_);
   if (status != 0) return status;
+  // The job section holds this document's settings and none that only the
+  // one before brought, whether or not a wrapper in front has cleaned the
+  // section it shares with this one.
+  documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
+                          command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
   // The budget is re-armed for every job.
   MPersistentObject* found = nullptr;
   if (GConfiguration* configuration = GetConfiguration()) found = configuration->FindById(GDriverWorkSpaceSettingId);
@@ -216,7 +221,20 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
   return 0;
 }
 
-int16_t GPdlGenerator::PageStart(GPageStart*) { return 0; }
+int16_t GPdlGenerator::PageStart(GPageStart* command) {
+  // A page's transform is its own. Merging the page's settings keeps what
+  // they leave out, so a page that brings no transform would be drawn
+  // through the one of the page before: the page state loses it.
+  GState* settings = command != nullptr ? command->GetSettings() : nullptr;
+  if (settings == nullptr || settings->FindByClass(GTransformAttributeClassId) == nullptr) {
+    if (GState* page = GetStateSection(GFeatureIds::kPageState)) {
+      GCountedPtr held(page);
+      while (page->FindByClass(GTransformAttributeClassId) != nullptr)
+        delete page->RemoveChildByClass(GTransformAttributeClassId);
+    }
+  }
+  return 0;
+}
 
 int16_t GPdlGenerator::SetString(GStringAttribute*) { return 0; }
 

@@ -20,6 +20,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
 #include "pdl/GMemoryBudget.h"
+#include "pdl/GDocumentSettings.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
 #include "rw/RWCString.h"
@@ -207,6 +208,8 @@ class GPdlGenerator : public GPeripheralComposite {
   GSentMemory sent_;
 
  private:
+  // What each document start brought into the job section.
+  GDocumentSettings documentSettings_;
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite
   std::unique_ptr<GDownloadCache> downloadCache_;
   std::unique_ptr<GGlyphCodeAllocator> glyphCodes_;

@@ -18,7 +18,6 @@
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
-#include "pdl/GDocumentSettings.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PSLIB.h"
@@ -70,6 +69,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // children; a document or page end goes through the children first.
   // A failing status becomes an error command.
   GCountedPtr Send(GCommand* command) override;
+  // A graphic draws under the raster operation it carries itself (none:
+  // the procset's source copy), whatever an earlier graphic carried.
+  GCountedPtr Filter(GCommand* command) override;
 
   // ---- Drawing (GPostScriptDraw.cpp) ----
   // Each starts driver drawing (stream mode 1) and answers the sink status.
@@ -222,7 +224,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int32_t GetApplicationMode() const { return applicationMode_; }
   int32_t GetStreamMode() const { return streamMode_; }
   uint32_t GetPageCount() const { return pageCount_; }
-  GMedia* GetCurrentMedia() const { return currentMedia_; }
+  GMedia* GetCurrentMedia() const;
 
   // Stored body after the generator base's: version 1, reserved setting
   // (16-bit), sink status (16-bit), sink enabled (32-bit), x and y
@@ -263,12 +265,18 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   uint32_t pageCount_ = 0;
   int32_t streamMode_ = 0;
   int32_t applicationDataFirst_ = 0;
-  GMedia* currentMedia_ = nullptr;  // not owned; the page's
+  // The page's medium (GMedia), held for the page: a later page state
+  // merged into the state section may replace the one it came from.
+  GCountedPtr currentMedia_;
   int32_t fontProcSetsWritten_ = 0;
   uint32_t progressMark_ = 0;
   // Drawing state.
   GCountedPtr ditherMatrix_;  // GDitherMatrix of the configuration
-  uint16_t rasterOperation_ = 0;
+  // The extended code of the operation in force in the procset; at a job's
+  // start its own, the source copy without transparency.
+  static constexpr uint16_t kPsProcSetOperation = 204;
+  static constexpr uint16_t kPsUnknownOperation = 0xFFFF;
+  uint16_t rasterOperation_ = kPsProcSetOperation;
   int32_t inScanLines_ = 0;
   int32_t deviceTransformPending_ = 0;
   uint8_t brushRgb_[3] = {0, 0, 0};
@@ -310,6 +318,8 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void WritePenWidthAndPaint(GPen* pen);
   int16_t ClearMark(GAttribute* attribute);
   bool IsMaskRasterOperation() const;
+  // Puts the operation (a whole extended code) in force in the procset.
+  void WriteRasterOperation(uint16_t code);
 
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
@@ -348,8 +358,6 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes, uint32_t count,
                        int32_t encoding);
 
-  // The job settings the last document brought.
-  GDocumentSettings documentSettings_;
   std::unique_ptr<uint8_t[]> subFontTable_;
   std::set<std::pair<int32_t, int32_t>> refusedSubFonts_;
   int32_t highestMarkedFont_ = -1;

@@ -10,6 +10,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GFillMode.h"
+#include "graphics/GGraphic.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPathGraphic.h"
@@ -17,6 +18,7 @@
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GFeatureIds.h"
+#include "model/GGraphicBundle.h"
 #include "model/GColorAttributes.h"
 #include "model/GEnumAttribute.h"
 #include "model/GRangeAttribute.h"
@@ -536,14 +538,34 @@ int16_t GPostScript::SetRasterOperation(GRasterOperation* operation) {
   operation->changed = 0;
   if (operation->GetKind() == 1) {
     EnsureStreamStarted(1);
-    const uint16_t code = operation->GetCode();
-    rasterOperation_ = code;
-    writer_->WriteInteger(code & 0xFF);
-    writer_->WriteOperator("R3", false);
-    writer_->WriteInteger((code >> 12) == 0xA ? 1 : 0);
-    writer_->WriteOperator("Z", true);
+    WriteRasterOperation(operation->GetCode());
   }
   return static_cast<int16_t>(TakeStatus());
+}
+
+void GPostScript::WriteRasterOperation(uint16_t code) {
+  rasterOperation_ = code;
+  writer_->WriteInteger(code & 0xFF);
+  writer_->WriteOperator("R3", false);
+  writer_->WriteInteger((code >> 12) == 0xA ? 1 : 0);
+  writer_->WriteOperator("Z", true);
+}
+
+GCountedPtr GPostScript::Filter(GCommand* command) {
+  // The procset keeps an operation in force until it is told another: a
+  // later 1-bit image would be drawn as a mask, a later path dropped under
+  // 170. A graphic that carries no operation of the extended kind (the
+  // only kind this language takes) is drawn under the procset's own.
+  if (auto* graphic = dynamic_cast<GGraphic*>(command)) {
+    auto* bundle = dynamic_cast<GGraphicBundle*>(graphic->GetSettings());
+    auto* own = bundle != nullptr ? dynamic_cast<GRasterOperation*>(bundle->GetRasterOperation()) : nullptr;
+    const uint16_t wanted = own != nullptr && own->GetKind() == 1 ? own->GetCode() : kPsProcSetOperation;
+    if (wanted != rasterOperation_) {
+      EnsureStreamStarted(1);
+      WriteRasterOperation(wanted);
+    }
+  }
+  return GPdlGenerator::Filter(command);
 }
 
 int16_t GPostScript::SetValue(GValueAttribute* value) {

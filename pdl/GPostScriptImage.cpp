@@ -102,7 +102,7 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
   }
   // The page in the drawing's units; without a medium the whole range.
   GRect page(0, 0, 32767, 32767);
-  if (currentMedia_ != nullptr) {
+  if (const GMedia* media = GetCurrentMedia()) {
     auto extentIn = [](int16_t extent, float scale) -> int16_t {
       const float value = static_cast<float>(extent) / scale;
       return !(value >= 0.0f) || value > 32767.0f ? int16_t{32767} : static_cast<int16_t>(value);
@@ -112,9 +112,9 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
     // extent is turned only when it lies otherwise than the drawing.
     const uint8_t orientation = writer_->GetOrientation();
     const bool across = orientation == 1 || orientation == 3;
-    const GShortPoint* size = currentMedia_->GetSize();
+    const GShortPoint* size = media->GetSize();
     const bool mediumAcross = size->x > size->y;
-    const GShortPoint* extent = currentMedia_->GetImageableExtent();
+    const GShortPoint* extent = media->GetImageableExtent();
     const bool turn = across != mediumAcross;
     page.right = extentIn(turn ? extent->y : extent->x, sx);
     page.bottom = extentIn(turn ? extent->x : extent->y, sy);

@@ -122,11 +122,18 @@ void GPostScript::ChooseDitherMatrix() {
 void GPostScript::ForgetSentState(GSentMemory::Point point) {
   // The mapping that re-encodes printer fonts is defined anew on each page.
   currentMapping_ = -1;
-  if (point == GSentMemory::Point::kPageStart || point == GSentMemory::Point::kPassThrough) return;
+  if (point == GSentMemory::Point::kPageStart) return;
+  // Raw data may have told the procset another raster operation.
+  if (point == GSentMemory::Point::kPassThrough) {
+    rasterOperation_ = kPsUnknownOperation;
+    return;
+  }
   // A new job, or one that ended without its trailer: the printer holds
   // none of the fonts or font procsets the job before downloaded, so the
-  // next text defines them again; its procset fills by even-odd.
+  // next text defines them again; its procset fills by even-odd and copies
+  // the source.
   windingFill_ = 0;
+  rasterOperation_ = kPsProcSetOperation;
   fontProcSetsWritten_ = 0;
   ReleaseSubFontTable();
   DropDownloadState();
@@ -153,13 +160,11 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   if (status != 0) return status;
   // Every document is a job of its own on the printer, which forgets the
   // procsets, fonts and settings of the one before: the writer starts
-  // afresh, the job section holds this document's settings and none that
-  // only the one before brought, and the job's values that its settings
-  // may leave out start afresh too.
+  // afresh (the generator base has brought the job section to this
+  // document's settings), and the job's values that its settings may leave
+  // out start afresh too.
   writer_->Reset();
   writer_->ForgetDocumentSettings();
-  documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
-                          command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
   ForgetSent(GSentMemory::Point::kDocumentStart);
   colourMode_ = 0;
   compressImages_ = 0;
@@ -277,10 +282,12 @@ void GPostScript::ReadJobSettings(GState* job) {
 
 // ---- Pages ----
 
+GMedia* GPostScript::GetCurrentMedia() const { return dynamic_cast<GMedia*>(currentMedia_.Pointee()); }
+
 void GPostScript::TakeMedia(GPageSetUp& setUp, GState* job) {
   GMedia* media = setUp.Medium();
   if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
-  currentMedia_ = media;
+  currentMedia_ = GCountedPtr(media);
   int16_t width = kPsDefaultPageWidth;
   int16_t height = kPsDefaultPageHeight;
   if (media != nullptr) {
@@ -432,7 +439,7 @@ int16_t GPostScript::PageEnd(GPageEnd*) {
   }
   pathDepth_ = 0;
   clipPath_ = 0;
-  currentMedia_ = nullptr;
+  currentMedia_ = GCountedPtr();
   deviceTransformPending_ = 0;
   return static_cast<int16_t>(TakeStatus());
 }
@@ -485,7 +492,8 @@ void GPostScript::EnsureStreamStarted(int32_t mode) {
     writer_->WriteDeviceTransform();
     // Page coordinates count from the imageable origin, as the page
     // filters and the other generators take them.
-    const GShortPoint origin = currentMedia_ != nullptr ? *currentMedia_->GetImageableOrigin() : GShortPoint{};
+    const GMedia* media = GetCurrentMedia();
+    const GShortPoint origin = media != nullptr ? *media->GetImageableOrigin() : GShortPoint{};
     if (origin.x != 0 || origin.y != 0) {
       writer_->WriteInteger(origin.x);
       writer_->WriteInteger(origin.y);
@@ -496,7 +504,7 @@ void GPostScript::EnsureStreamStarted(int32_t mode) {
 
 void GPostScript::SwitchStreamMode(int32_t mode) {
   PSLIB& w = *writer_;
-  const GMedia* media = currentMedia_;
+  const GMedia* media = GetCurrentMedia();
   const double originX = media != nullptr ? media->GetImageableOrigin()->x : 0;
   const double originY = media != nullptr ? media->GetImageableOrigin()->y : 0;
   const double pageHeight = media != nullptr ? media->GetSize()->y : 0;

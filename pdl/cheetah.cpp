@@ -474,7 +474,8 @@ void GCheetah::ForgetSentState(GSentMemory::Point point) {
   penSource_ = kSourceSolid;
   brushSource_ = kSourceSolid;
   transparency_ = 0;
-  rasterOperation_ = kPageRasterOperation;
+  rasterOperation_ = plainOperation_ = kPageRasterOperation;
+  extendedOperation_ = -1;
 }
 
 void GCheetah::WriteDuplex(int16_t value) {

@@ -368,6 +368,31 @@ TEST(GPcl5ePageState, EachPageStartsFromTheDefaultGraphicsStateAndThePagesTransf
   ASSERT_EQ(job.EndDocument(), 0);
 }
 
+// A job starts with the printer's own raster operation, 252 (the source
+// or the pattern, whichever inks): a first graphic that asks for another,
+// the pattern copy of the n-up filter's frame, sends it; one that asks for
+// 252 sends none. With the raster-operation capability (bit 2).
+TEST(GPcl5ePageState, TheFirstRasterOperationOfAJobIsSentUnlessItIsThePrintersOwn) {
+  struct Case {
+    uint16_t code;
+    bool sent;
+  };
+  for (const Case c : {Case{240, true}, Case{252, false}, Case{204, true}}) {
+    SCOPED_TRACE(c.code);
+    Pcl5JobDriver job(1u << 2);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    GGraphicBundle* bundle = Pcl5Bundle(-1, 0);
+    bundle->SetRasterOperation(new GRasterOperation(c.code, kRopTernary, nullptr));
+    ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), bundle, nullptr)), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    const std::string code = std::to_string(c.code);
+    EXPECT_EQ(job.Bytes().find("MC1," + code) != std::string::npos, c.sent) << "the vectors' merge control";
+    EXPECT_EQ(job.Bytes().find("MC1,240") != std::string::npos, c.code == 240);
+  }
+}
+
 // ---- Colour set-up ----
 
 TEST(GPcl5eColourSetup, ColourJobsSetUpTheNinePalettesAndRenderGrayFills) {

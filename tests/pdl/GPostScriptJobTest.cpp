@@ -10,14 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/GBitmap.h"
 #include "graphics/GBrush.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GConfiguration.h"
 #include "model/GGraphicBundle.h"
 #include "model/GDownloadHeaderCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GNoCommand.h"
+#include "printpath/GPageCommand.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "model/GTintwrightAttribute.h"
@@ -168,6 +172,40 @@ TEST(GPostScriptJobTest, APageWithoutAMediumIsLetter) {
   EXPECT_NE(PsSection(out, "%%BeginSetup", "%%EndSetup").find("/PageSize [792 612]"), std::string::npos);
   EXPECT_EQ(job.generator.GetCurrentMedia(), nullptr) << "the page's medium is let go at page end";
   PsExpectPageSizes(PsRender(out, "nomedium"), {{792, 612}, {612, 792}, {595, 842}, {595, 842}});
+}
+
+// A page state merged in the middle of a page (a page filter's carrier of
+// a page's settings) replaces the medium in the generator's page state:
+// the page's own medium stays the one the page is drawn on, and an image
+// placed by it prints.
+TEST(GPostScriptJobTest, APageStateMergedMidPageLeavesThePagesMediumInUse) {
+  PsJobDriver job;
+  ASSERT_EQ(job.Start(), 0);
+  {
+    // Nothing but the generator's state holds the page start's settings.
+    GCountedPtr start(new GPageStart(PsPageSettings(qvtest::PsLetter())));
+    ASSERT_EQ(qvtest::PsStatusOf(job.generator.Send(static_cast<GCommand*>(start.Pointee()))), 0);
+  }
+  auto* carrier = new GNullCommand;
+  carrier->SetSettings(PsPageSettings(qvtest::PsA4()));
+  GCountedPtr heldCarrier(carrier);
+  ASSERT_EQ(qvtest::PsStatusOf(job.generator.Send(carrier)), 0);
+  GBitmapDescription d;
+  d.bounds = GRect(0, 0, 8, 8);
+  d.bitsPerPixel = 1;
+  d.rowAlignment = 1;
+  d.dataLength = 8;
+  d.data = new uint8_t[8]();  // black
+  GCountedPtr image(new GRasterGraphic(GBitmap(d), new GGraphicBundle, GRect(0, 0, 8, 8),
+                                       GRect(600, 600, 1200, 1200), GBitmap()));
+  ASSERT_EQ(qvtest::PsStatusOf(job.generator.Send(static_cast<GCommand*>(image.Pointee()))), 0);
+  ASSERT_EQ(job.PageEnd(), 0);
+  ASSERT_EQ(job.End(), 0);
+  const qvtest::RenderedJob rendered = PsRender(job.Output(), "merged_page_state");
+  ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+  // The image's middle, a pixel a point: (900 + 150) dots at 600 dpi.
+  EXPECT_LT(rendered.pages[0].At(126, 126), 128);
+  EXPECT_EQ(rendered.pages[0].At(40, 40), 255);
 }
 
 TEST(GPostScriptJobTest, DamagedMediaSizesGiveSoundPageSizes) {

@@ -6,6 +6,7 @@
 // pixels in the colour its palette gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -167,7 +168,19 @@ TEST_P(GrayAcrossLanguagesTest, AColourPrintsAsTheJobsGrayAsFillPenPaletteEntryA
 
 // ---- Two-colour tiles ----
 
-class TileAcrossLanguagesTest : public ::testing::TestWithParam<PdlLanguage> {};
+// How the job treats colour: as the printer's default (no setting), as
+// colour, or as gray.
+enum class Treatment { kDefault, kColour, kGray };
+
+const char* TreatmentName(Treatment treatment) {
+  switch (treatment) {
+    case Treatment::kColour: return "Colour";
+    case Treatment::kGray: return "Gray";
+    default: return "Default";
+  }
+}
+
+class TileAcrossLanguagesTest : public ::testing::TestWithParam<std::tuple<Treatment, PdlLanguage>> {};
 
 TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour) {
   const GRGBColor black(0, 0, 0, 255), white(255, 255, 255, 255);
@@ -185,7 +198,10 @@ TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour
   };
   // Each case fills a square and outlines another with a wide pen.
   const JobPage sheet;
-  JobDriver job(GetParam());
+  const auto [treatment, language] = GetParam();
+  JobDriver job(language);
+  if (treatment != Treatment::kDefault)
+    job.SetJobValue(GFeatureIds::kPrintColorAsGray, treatment == Treatment::kColour ? 0 : 1);
   ASSERT_EQ(job.PrintDocument({sheet},
                               [&](size_t) {
                                 std::vector<GCommand*> commands;
@@ -206,24 +222,37 @@ TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour
                                 return commands;
                               }),
             0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "two_colour_tiles", kGrayDpi);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), std::string("two_colour_tiles_") + TreatmentName(treatment), kGrayDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
     const int top = 300 + 1200 * static_cast<int>(i);
     // Squares of 128 dots: whole tiles at any tile size of 1 to 16 dots a pixel.
-    // Not yet in PCL 5e: its fill paints a tile's 1 bits as ink whatever
-    // the palette says (its pen follows the palette).
-    if (GetParam() != PdlLanguage::kPcl5e || cases[i].zero != &white)
-      EXPECT_NEAR(MeanAround(rendered.pages[0], sheet, {"fill", 750, top + 450, 64}), cases[i].gray, 8);
+    EXPECT_NEAR(MeanAround(rendered.pages[0], sheet, {"fill", 750, top + 450, 64}), cases[i].gray, 8);
     EXPECT_NEAR(MeanAround(rendered.pages[0], sheet, {"pen", 1800, top + 450, 64}), cases[i].gray, 8);
+    // The pen's band is the tile up to its edges: no column of it, the
+    // outer edge's included, is darker than a column through the corner
+    // blocks (three quarters of the paper's white).
+    if (cases[i].gray > 128) {
+      int darkest = 255;
+      for (int x = 1800 - 160 + 2; x < 1800 + 160 - 2; ++x) {
+        long sum = 0;
+        for (int y = top + 200; y < top + 700; ++y) sum += JobDriver::Sample(rendered.pages[0], sheet, kGrayDpi, x, y);
+        darkest = std::min(darkest, static_cast<int>(sum / 500));
+      }
+      EXPECT_GE(darkest, 255 * 3 / 4 - 8) << "the darkest column of the pen's band";
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TileAcrossLanguagesTest, ::testing::ValuesIn(qvtest::kAllLanguages),
-                         [](const ::testing::TestParamInfo<PdlLanguage>& info) {
-                           return std::string(qvtest::LanguageName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Treatments, TileAcrossLanguagesTest,
+    ::testing::Combine(::testing::Values(Treatment::kDefault, Treatment::kColour, Treatment::kGray),
+                       ::testing::ValuesIn(qvtest::kAllLanguages)),
+    [](const ::testing::TestParamInfo<std::tuple<Treatment, PdlLanguage>>& info) {
+      return std::string(TreatmentName(std::get<0>(info.param))) + "_" +
+             qvtest::LanguageName(std::get<1>(info.param));
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, GrayAcrossLanguagesTest,

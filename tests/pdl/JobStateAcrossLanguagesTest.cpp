@@ -12,6 +12,7 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "model/GStringAttribute.h"
+#include "support/AttributeBuilders.h"
 #include "support/FontTestClasses.h"
 #include "support/JobDriver.h"
 #include "support/TrueTypeTestFace.h"
@@ -200,6 +201,39 @@ TEST_P(JobStateTest, ADocumentPrintsAsItsOwnSettingsSayWhateverCameBefore) {
     EXPECT_FALSE(JobDriver::DarkAt(alone.pages[0], c.second.page, kStateDpi, kBeside.x, kBeside.y));
     ExpectSamePages(second, alone);
   }
+}
+
+// Without a PJL wrapper in front the generator starts each document alone:
+// the second document of a printer leaves out what the first set (its
+// resolution, pattern scaling, colour treatment and edge-to-edge printing)
+// and prints as it would alone.
+TEST_P(JobStateTest, ADocumentWithoutAWrapperPrintsAsItsOwnSettingsSay) {
+  using namespace GFeatureIds;
+  const auto print = [](JobDriver& job) {
+    ASSERT_EQ(job.PrintDocument({JobPage{}},
+                                [](size_t) {
+                                  return std::vector<GCommand*>{
+                                      qvtest::JobRectangle(kBox, qvtest::JobBundle(kPen, 128))};
+                                }),
+              0);
+  };
+  JobDriver job(GetParam(), qvtest::JobChannel::kMemory, JobDriver::Wrapper::kNone);
+  job.AddJobSetting(qvtest::Group(kResolution, {qvtest::Value(kXResolution, 300), qvtest::Value(kYResolution, 300)}));
+  job.SetJobValue(kPatternScalingChoice, 1);
+  job.SetJobValue(kPrintColorAsGray, 0);
+  job.SetJobValue(kEdgeToEdge, 1);
+  print(job);
+  print(job);
+  ASSERT_EQ(job.JobCount(), 2u);
+  EXPECT_EQ(job.JobBytes(1).find("@PJL"), std::string::npos) << "no wrapper";
+  const qvtest::RenderedJob second = job.Render(job.JobBytes(1), "unwrapped_second", kStateDpi);
+  JobDriver fresh(GetParam(), qvtest::JobChannel::kMemory, JobDriver::Wrapper::kNone);
+  print(fresh);
+  const qvtest::RenderedJob alone = fresh.Render(fresh.LastJobBytes(), "unwrapped_alone", kStateDpi);
+  ASSERT_EQ(alone.pages.size(), 1u);
+  EXPECT_TRUE(JobDriver::DarkAt(alone.pages[0], JobPage{}, kStateDpi, kOnEdge.x, kOnEdge.y));
+  EXPECT_FALSE(JobDriver::DarkAt(alone.pages[0], JobPage{}, kStateDpi, kBeside.x, kBeside.y));
+  ExpectSamePages(second, alone);
 }
 
 // ---- A job after an aborted one ----

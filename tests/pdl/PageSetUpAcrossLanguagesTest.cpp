@@ -14,7 +14,7 @@
 
 #include "support/JobDriver.h"
 
-namespace {
+namespace page_set_up_across_languages {
 
 using qvtest::JobDriver;
 using qvtest::JobPage;
@@ -214,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, PageSetUpAcrossLanguagesTest, ::testing::Val
                            return std::string(qvtest::LanguageName(info.param));
                          });
 
-}  // namespace
+}  // namespace page_set_up_across_languages

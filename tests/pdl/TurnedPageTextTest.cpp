@@ -2,8 +2,8 @@
 // filter lays pages across a sheet: every line of every page lands where
 // the transform puts it, upright or turned a quarter, a half or three
 // quarters, and clipped to the page's own printable area as the n-up
-// filter clips it, in every printer language, as the interpreters render
-// the pages.
+// filter clips it, in every printer language, with edge-to-edge printing
+// off and on, as the interpreters render the pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/GClip.h"
@@ -69,7 +70,7 @@ GRect LineBox(const Turn& turn, int16_t baseline, int width) {
                static_cast<int16_t>(std::max(x0, x1) - origin.x), static_cast<int16_t>(std::max(y0, y1) - origin.y));
 }
 
-class TurnedPageTextTest : public ::testing::TestWithParam<PdlLanguage> {
+class TurnedPageTextTest : public ::testing::TestWithParam<std::tuple<PdlLanguage, bool>> {
  protected:
   void SetUp() override {
     w32test::Reset();
@@ -92,8 +93,10 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
     width += advances.back();
   }
 
-  JobDriver job(GetParam());
+  const auto [language, edgeToEdge] = GetParam();
+  JobDriver job(language);
   job.SetJobValue(GFeatureIds::kTrueTypeDownloadChoice, 0);
+  if (edgeToEdge) job.SetJobValue(GFeatureIds::kEdgeToEdge, 1);
   const std::vector<JobPage> pages(std::size(kTurns));
   ASSERT_EQ(job.PrintDocument(pages,
                               [&](size_t page) {
@@ -117,7 +120,8 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
                                 return commands;
                               }),
             0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "turned_text", kDpi);
+  const qvtest::RenderedJob rendered =
+      job.Render(job.LastJobBytes(), edgeToEdge ? "turned_text_edge_to_edge" : "turned_text", kDpi);
   ASSERT_EQ(rendered.pages.size(), std::size(kTurns));
   constexpr int kStep = 600 / kDpi;
   for (size_t p = 0; p < std::size(kTurns); ++p) {
@@ -156,9 +160,11 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TurnedPageTextTest, ::testing::ValuesIn(qvtest::kAllLanguages),
-                         [](const ::testing::TestParamInfo<PdlLanguage>& info) {
-                           return std::string(qvtest::LanguageName(info.param));
+INSTANTIATE_TEST_SUITE_P(Languages, TurnedPageTextTest,
+                         ::testing::Combine(::testing::ValuesIn(qvtest::kAllLanguages), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<PdlLanguage, bool>>& info) {
+                           return std::string(qvtest::LanguageName(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) ? "_EdgeToEdge" : "");
                          });
 
 }  // namespace turned_page_text

@@ -34,6 +34,7 @@
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
+#include "graphics/GTransformAttribute.h"
 #include "model/GCapabilities.h"
 #include "model/GConfiguration.h"
 #include "model/GErrorCommand.h"
@@ -90,6 +91,12 @@ struct JobPage {
   int16_t inputBin = 1;  // -1: none
   int16_t duplex = -1;   // -1: none
   const char* mediaType = nullptr;
+  // The page's own transform (its page state's): a quarter turn, the sheet
+  // point (dots from the sheet's corner) its origin lands on and a scale;
+  // none when the scale is 0.
+  int16_t transformRotation = 0;
+  GShortPoint transformOrigin;
+  float transformScale = 0.0f;
 };
 
 // ---- Graphics ----
@@ -166,7 +173,11 @@ class JobDriver {
   // The stand-in printer of the spooler channel.
   static constexpr const char16_t* kSpoolerPrinter = u"Job Driver Printer";
 
-  explicit JobDriver(PdlLanguage language, JobChannel channel = JobChannel::kMemory)
+  // Without the wrapper the printer's only child is the generator, which
+  // then starts each document alone.
+  enum class Wrapper { kPjl, kNone };
+
+  explicit JobDriver(PdlLanguage language, JobChannel channel = JobChannel::kMemory, Wrapper wrapper = Wrapper::kPjl)
       : language_(language), channel_(channel), printer_(new GPrinter(&GFeatureIds::kDeviceEntry)) {
     current_ = this;
     if (channel_ == JobChannel::kSpooler) {
@@ -176,9 +187,10 @@ class JobDriver {
       w32test::AddPrinter(setup);
     }
     services_.Change([](GUpwardServices& s) { s.outputChannel = &OpenChannel; });
-    auto* pjl = new GPJL(RWCString("PJL"), nullptr, new GConfiguration(GFeatureIds::kPeripheralConfiguration),
-                         &GFeatureIds::kPjlPeripheral, 0, kAddOnNone, kNoAddOns);
-    printer_->AddChild(pjl);
+    if (wrapper == Wrapper::kPjl)
+      printer_->AddChild(new GPJL(RWCString("PJL"), nullptr,
+                                  new GConfiguration(GFeatureIds::kPeripheralConfiguration),
+                                  &GFeatureIds::kPjlPeripheral, 0, kAddOnNone, kNoAddOns));
     printer_->AddChild(NewGenerator());
   }
   ~JobDriver() {
@@ -225,6 +237,9 @@ class JobDriver {
     settings->AddChild(new GValueAttribute(page.copies, &kPageCopies));
     if (page.inputBin >= 0) settings->AddChild(new GValueAttribute(page.inputBin, &kInputBin));
     if (page.duplex >= 0) settings->AddChild(new GValueAttribute(page.duplex, &kDuplex));
+    if (page.transformScale != 0.0f)
+      settings->AddChild(new GTransformAttribute(page.transformRotation, page.transformOrigin,
+                                                 GRealPair(page.transformScale, page.transformScale)));
     return Pass(new GPageStart(settings));
   }
   // A graphic or any other command (taken over), as the printer gets it.
