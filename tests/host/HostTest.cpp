@@ -961,34 +961,6 @@ fs::path CountedPagesFile(int pages) {
   return file;
 }
 
-// The dark blobs (8-connected) of the area of a rendered sheet.
-int BlobsIn(const qvtest::GrayPage& page, int left, int top, int right, int bottom) {
-  std::vector<char> seen(static_cast<size_t>(page.width) * page.height, 0);
-  int blobs = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      if (!page.Dark(x, y) || seen[static_cast<size_t>(y) * page.width + x]) continue;
-      ++blobs;
-      std::vector<std::pair<int, int>> stack = {{x, y}};
-      seen[static_cast<size_t>(y) * page.width + x] = 1;
-      while (!stack.empty()) {
-        const auto [px, py] = stack.back();
-        stack.pop_back();
-        const int next[8][2] = {{px + 1, py},     {px - 1, py},     {px, py + 1},     {px, py - 1},
-                                {px + 1, py + 1}, {px - 1, py - 1}, {px - 1, py + 1}, {px + 1, py - 1}};
-        for (const auto& n : next) {
-          if (n[0] < left || n[0] >= right || n[1] < top || n[1] >= bottom || !page.Dark(n[0], n[1])) continue;
-          char& mark = seen[static_cast<size_t>(n[1]) * page.width + n[0]];
-          if (mark == 0) {
-            mark = 1;
-            stack.emplace_back(n[0], n[1]);
-          }
-        }
-      }
-    }
-  return blobs;
-}
-
 // Which page each cell of each sheet shows (its number of squares), cells
 // read as the sheet is held to be read: for two a sheet the Letter sheet
 // is turned, and its left half is the raster's lower half; for four, the
@@ -998,10 +970,10 @@ std::vector<std::vector<int>> CellsShown(const qvtest::RenderedJob& rendered, in
   for (const qvtest::GrayPage& page : rendered.pages) {
     const int w = page.width, h = page.height;
     if (perSheet == 2)
-      sheets.push_back({BlobsIn(page, 0, h / 2, w, h), BlobsIn(page, 0, 0, w, h / 2)});
+      sheets.push_back({page.BlobsIn(0, h / 2, w, h), page.BlobsIn(0, 0, w, h / 2)});
     else
-      sheets.push_back({BlobsIn(page, 0, 0, w / 2, h / 2), BlobsIn(page, w / 2, 0, w, h / 2),
-                        BlobsIn(page, 0, h / 2, w / 2, h), BlobsIn(page, w / 2, h / 2, w, h)});
+      sheets.push_back({page.BlobsIn(0, 0, w / 2, h / 2), page.BlobsIn(w / 2, 0, w, h / 2),
+                        page.BlobsIn(0, h / 2, w / 2, h), page.BlobsIn(w / 2, h / 2, w, h)});
   }
   return sheets;
 }
@@ -1234,7 +1206,7 @@ TEST(HostPrint, BookletFoldsASevenPageDocumentOntoTwoSheets) {
       EXPECT_EQ(CellsShown(rendered, 2), c.sides);
     } else {
       std::vector<std::vector<int>> totals;
-      for (const qvtest::GrayPage& page : rendered.pages) totals.push_back({BlobsIn(page, 0, 0, page.width, page.height)});
+      for (const qvtest::GrayPage& page : rendered.pages) totals.push_back({page.BlobsIn(0, 0, page.width, page.height)});
       EXPECT_EQ(totals, c.sides);
     }
     if (std::string(c.name) == "left-outermost") WriteSheetPictures(gpcl6, out, "booklet-7-pages");
