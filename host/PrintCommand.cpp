@@ -457,18 +457,25 @@ constexpr const char* kKnownPapers[] = {"Letter", "Legal",   "Executive", "State
                                         "Folio",  "A3",      "A4",        "A5",        "A6",      "B4",
                                         "B5",     "Com10",   "Monarch",   "DL",        "C5"};
 
+// The job's own paper and orientation, which a page that names neither
+// takes.
+struct JobSheet {
+  int16_t paperId = 0;
+  int32_t orientation = 0;
+};
+
 // The sheet of a page: the printer's medium of that paper name at the
 // job's resolution in the page's orientation (the job's paper and
 // orientation where the page names none). A paper the printer lacks is
 // replaced by the printer's default paper and says so; a name that is no
 // paper is an error.
-bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientation, PageSheet& sheet,
-               std::string& why) {
+bool FindSheet(GRenderInstance& instance, const JobSheet& own, const std::string& paper, int orientation,
+               PageSheet& sheet, std::string& why) {
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
-  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
-  sheet.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
+  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : own.orientation;
+  sheet.paperId = own.paperId;
   GMediaPool* pool = instance.GetMediaPool();
   if (!paper.empty()) {
     int16_t found = 0;
@@ -509,8 +516,14 @@ PageDescriptionOptions PageOptions(GRenderInstance& instance) {
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   options.xResolution = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   options.yResolution = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, options.xResolution);
-  options.sheet = [&instance](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
-    return FindSheet(instance, paper, orientation, sheet, reason);
+  // Read once, before any page: each page sent writes its own paper and
+  // orientation into the job's settings, and a page that names neither
+  // takes the job's, not those of a page before it.
+  JobSheet own;
+  own.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
+  own.orientation = GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
+  options.sheet = [&instance, own](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
+    return FindSheet(instance, own, paper, orientation, sheet, reason);
   };
   return options;
 }

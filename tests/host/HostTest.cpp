@@ -1389,6 +1389,14 @@ AddedInk InkAdded(const qvtest::GrayPage& marked, const qvtest::GrayPage& plain)
   return ink;
 }
 
+// Renders the job of the language ("ps" for PostScript) at the resolution:
+// Ghostscript reads a PostScript job past its PJL wrapper, gpcl6 the rest.
+qvtest::RenderedJob RenderJob(const std::string& language, const std::string& job, const std::string& name, int dpi) {
+  if (language == "ps")
+    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), name, dpi);
+  return qvtest::RenderPcl(qvtest::PclInterpreter(), job, name, dpi);
+}
+
 // Prints the page file in the language with the options and renders the
 // job at the resolution (gpcl6, or Ghostscript for PostScript); with a
 // picture name the PCL job's pages are also written as "<name>-N.png".
@@ -1400,12 +1408,9 @@ qvtest::RenderedJob PrintAndRender(const fs::path& pages, const std::string& lan
   const Result r = Print(args);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const std::string job = ReadText(out);
-  if (language == "ps")
-    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), "watermark-ps",
-                                    dpi);
-  const std::string gpcl6 = qvtest::PclInterpreter();
-  if (!picture.empty()) qvtest::WritePclPng(gpcl6, job, (g_root / (picture + "-%d.png")).string(), dpi);
-  return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, dpi);
+  if (!picture.empty() && language != "ps")
+    qvtest::WritePclPng(qvtest::PclInterpreter(), job, (g_root / (picture + "-%d.png")).string(), dpi);
+  return RenderJob(language, job, "watermark-" + language, dpi);
 }
 
 // `--watermark Proof` puts the grey 45-degree "Proof" across the centre of
@@ -1811,5 +1816,68 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
     EXPECT_LE(worst, 8);
     EXPECT_EQ(page.At(static_cast<int>(300 * kDpi / 72.0), static_cast<int>(500 * kDpi / 72.0)), 255)
         << "below the photo";
+  }
+}
+
+// ---- The job's front end ----
+
+// A rendered sheet: its size in points (the shorter side first) and
+// whether the page on it lies across it, read from a bar drawn along the
+// top of the page: the bar runs along the sheet's longer side only on a
+// landscape page, whichever way the interpreter lays the sheet out.
+struct SheetRead {
+  int shortSide = 0, longSide = 0;
+  bool landscape = false;
+};
+SheetRead ReadSheetOf(const qvtest::GrayPage& page, int dpi) {
+  SheetRead sheet;
+  const int across = page.width * 72 / dpi, down = page.height * 72 / dpi;
+  sheet.shortSide = std::min(across, down);
+  sheet.longSide = std::max(across, down);
+  const InkColumns ink = InkIn(page, 0, 0, page.width, page.height);
+  int top = page.height;
+  for (int y = 0; y < page.height && top == page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.Dark(x, y)) {
+        top = y;
+        break;
+      }
+  const bool barAcross = ink.right - ink.left > ink.bottom - top;
+  sheet.landscape = barAcross == (page.width > page.height);
+  return sheet;
+}
+
+// A page that names no paper or no orientation takes the job's (Letter,
+// portrait), whatever the pages before it named, in every language.
+TEST(HostPrint, APageWithoutPaperOrOrientationTakesTheJobs) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  constexpr int kDpi = 20;
+  const fs::path pages = g_root / "job-sheets.txt";
+  {
+    std::ofstream out(pages);
+    for (const char* line : {"page A4", "page Letter landscape", "page", "page Legal"})
+      out << line << "\nbrush solid\npen none\nrectangle 36 36 288 36\n";
+  }
+  const struct {
+    int shortSide, longSide;
+    bool landscape;
+  } expected[] = {{595, 842, false}, {612, 792, true}, {612, 792, false}, {612, 1008, false}};
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / ("job-sheets-" + language + ".prn");
+    const Result r = Print({"--page", pages.string(), "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const qvtest::RenderedJob rendered = RenderJob(language, ReadText(out), "job-sheets-" + language, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 4u) << rendered.errors;
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const SheetRead sheet = ReadSheetOf(rendered.pages[i], kDpi);
+      EXPECT_NEAR(sheet.shortSide, expected[i].shortSide, 8);
+      EXPECT_NEAR(sheet.longSide, expected[i].longSide, 8);
+      EXPECT_EQ(sheet.landscape, expected[i].landscape);
+    }
   }
 }
