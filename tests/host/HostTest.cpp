@@ -1881,3 +1881,41 @@ TEST(HostPrint, APageWithoutPaperOrOrientationTakesTheJobs) {
     }
   }
 }
+
+// The settings a DEVMODE makes keep the rendering choices with the job's
+// own settings: asking for the page as raster there makes PCL 5e send a
+// colour image in delta rows instead of adaptive blocks, and the page
+// prints the same.
+TEST(HostPrint, TheRasterChoiceOfTheJobsSettingsChangesTheImageCoding) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 50;
+  const fs::path dir = g_root / "raster-choice";
+  fs::create_directories(dir);
+  // Quarters: red, green, blue and black.
+  constexpr int kSide = 40;
+  std::vector<uint8_t> rgb(kSide * kSide * 3, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int quarter = (y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1);
+      if (quarter < 3) rgb[(y * kSide + x) * 3 + quarter] = 255;
+    }
+  WriteRgbPng(dir / "quarters.png", kSide, kSide, rgb);
+  const fs::path pages = dir / "page.txt";
+  std::ofstream(pages) << "page Letter\nimage 72 72 144 144 quarters.png\n";
+  std::map<std::string, qvtest::RenderedJob> rendered;
+  for (const std::string raster : {"0", "3"}) {
+    SCOPED_TRACE("255=" + raster);
+    const fs::path out = dir / ("raster-" + raster + ".prn");
+    const Result r = Print({"--page", pages.string(), "--language", "pcl5e", "--set", "296=0", "--set",
+                            "255=" + raster, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    const bool asRaster = raster == "3";
+    EXPECT_EQ(job.find("\x1b*b5M") != std::string::npos, !asRaster) << "adaptive blocks";
+    EXPECT_EQ(job.find("\x1b*b3M") != std::string::npos, asRaster) << "delta rows";
+    rendered[raster] = qvtest::RenderPcl(gpcl6, job, "raster-choice-" + raster, kDpi);
+    ASSERT_EQ(rendered[raster].pages.size(), 1u) << rendered[raster].errors;
+  }
+  EXPECT_TRUE(rendered["0"].pages[0].image == rendered["3"].pages[0].image) << "the pages differ";
+}
