@@ -515,6 +515,10 @@ TEST(HostHelp, EveryCommandDescribesItselfWithoutTouchingTheState) {
     EXPECT_EQ(r.out.rfind(std::string("Usage: qvhost ") + command, 0), 0u) << r.out;
   }
   EXPECT_FALSE(fs::exists(untouched));
+  // Manual duplex says when the sample printer's duplex unit turns the
+  // sheets anyway: the two passes need the straight paper path.
+  const Result print = RunHost({"--state", untouched.string(), "print", "--help"});
+  EXPECT_NE(print.out.find("--set 905=1"), std::string::npos) << print.out;
 }
 
 TEST(HostErrors, BadArgumentsMissingPrintersAndUnreadableFiles) {
@@ -833,8 +837,10 @@ TEST(HostPrint, AFailedJobLeavesNothingAtTheOutput) {
       {{"--sample", "--watermark", "Draft,heavy", "--out", kept.string()}, 2, "the watermark is TEXT[,first][,STYLE]"},
       {{"--sample", "--watermark", "Draft,bold,first", "--out", kept.string()}, 2,
        "the watermark is TEXT[,first][,STYLE]"},
-      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 1,
-       "the print path failed the job with status 2: /nonexistent/dir/job.prn.part cannot be written"},
+      // An output that cannot be written is a file error.
+      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 4, "qvhost: cannot write /nonexistent/dir/job.prn\n"},
+      {{"--sample", "--watermark", "\u03a9mega", "--out", kept.string()}, 2,
+       "--watermark \u03a9mega: the text holds characters the printer's code page lacks"},
   };
   for (const Case& c : cases) {
     const Result r = Print(c.args);
@@ -931,6 +937,9 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
       {"back-cover-reverse", {"--set", "920=1", "--reverse"}, {0, 5, 4, 3, 2, 1}},
       // Duplex off: the filter lets the job through.
       {"manual-duplex-simplex", {"--manual-duplex", "--set", "duplex=1", "--set", "905=1"}, {1, 2, 3, 4, 5}},
+      // The duplex unit takes the paper: it turns the sheets itself, as the
+      // help says.
+      {"manual-duplex-unit", {"--manual-duplex", "--set", "duplex=2"}, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1918,4 +1927,38 @@ TEST(HostPrint, TheRasterChoiceOfTheJobsSettingsChangesTheImageCoding) {
     ASSERT_EQ(rendered[raster].pages.size(), 1u) << rendered[raster].errors;
   }
   EXPECT_TRUE(rendered["0"].pages[0].image == rendered["3"].pages[0].image) << "the pages differ";
+}
+
+// The command line is UTF-8: a document name names the job in the
+// printer's code page, a path is written where it says, and a watermark
+// keeps its letters (its "Ü" prints where "U" would, with the dots added).
+TEST(HostPrint, ArgumentsAreReadAsUtf8) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  const fs::path out = g_root / "\u00dcberraschung.prn";
+  const Result r = Print({"--sample", "--document", "\u00dcberraschung", "--out", out.string()});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_TRUE(fs::exists(out));
+  const std::string job = ReadText(out);
+  EXPECT_EQ(job.rfind(kPjlUel + "@PJL JOB NAME=\"\xDC" "berraschung\"\r\n", 0), 0u) << job.substr(0, 60);
+  EXPECT_NE(job.find("@PJL EOJ NAME=\"\xDC" "berraschung\"\r\n"), std::string::npos);
+
+  constexpr int kDpi = 40;
+  const fs::path onePage = CountedPagesFile(1);
+  const qvtest::RenderedJob plain = PrintAndRender(onePage, "pclxl", {}, kDpi, "");
+  const qvtest::RenderedJob withU = PrintAndRender(onePage, "pclxl", {"--watermark", "Uberraschung"}, kDpi, "");
+  const qvtest::RenderedJob withUmlaut =
+      PrintAndRender(onePage, "pclxl", {"--watermark", "\u00dcberraschung"}, kDpi, "watermark-umlaut");
+  ASSERT_EQ(plain.pages.size(), 1u) << plain.errors;
+  ASSERT_EQ(withU.pages.size(), 1u) << withU.errors;
+  ASSERT_EQ(withUmlaut.pages.size(), 1u) << withUmlaut.errors;
+  const AddedInk u = InkAdded(withU.pages[0], plain.pages[0]);
+  const AddedInk umlaut = InkAdded(withUmlaut.pages[0], plain.pages[0]);
+  ASSERT_GT(u.count, 100u);
+  // The text rises to the right: the dots stand out above it, to the
+  // upper left, and nothing moves to the right or below.
+  EXPECT_NEAR(umlaut.right, u.right, 2);
+  EXPECT_NEAR(umlaut.bottom, u.bottom, 2);
+  EXPECT_GT(umlaut.count, u.count) << "the dots";
+  EXPECT_LT(umlaut.count, u.count * 11 / 10);
 }
