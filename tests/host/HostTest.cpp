@@ -1929,6 +1929,60 @@ TEST(HostPrint, TheRasterChoiceOfTheJobsSettingsChangesTheImageCoding) {
   EXPECT_TRUE(rendered["0"].pages[0].image == rendered["3"].pages[0].image) << "the pages differ";
 }
 
+// A face in three sizes goes down once in every language: the job of three
+// lines at 10, 20 and 30 points is hardly larger than the job of the same
+// lines at one size, and each line prints in Liberation Sans at its size.
+TEST(HostPrint, AFaceInSeveralSizesGoesDownOnce) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 150;
+  const std::u32string text = U"Hamburgefonstiv";
+  const double sizes[] = {10, 20, 30};
+  const auto pageFile = [&](const char* name, bool oneSize) {
+    const fs::path file = g_root / name;
+    std::ofstream out(file);
+    out << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n";
+    for (int i = 0; i < 3; ++i)
+      out << "text 72 " << 120 + 60 * i << " Arial " << (oneSize ? 30 : sizes[i]) << " Hamburgefonstiv\n";
+    return file;
+  };
+  const fs::path mixed = pageFile("sizes-mixed.txt", false), same = pageFile("sizes-same.txt", true);
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    std::map<bool, std::string> jobs;
+    for (const bool oneSize : {false, true}) {
+      const fs::path out = g_root / ("sizes-" + language + (oneSize ? "-same" : "-mixed") + ".prn");
+      const Result r =
+          Print({"--page", (oneSize ? same : mixed).string(), "--language", language, "--out", out.string()});
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      jobs[oneSize] = ReadText(out);
+    }
+    EXPECT_LT(jobs[false].size(), jobs[true].size() + 1000) << jobs[false].size() << " against " << jobs[true].size();
+
+    const qvtest::RenderedJob rendered = RenderJob(language, jobs[false], "sizes-" + language, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    // Each language places the page by its own printable area: the lines
+    // are measured from the square.
+    const InkColumns mark = InkIn(page, px(470), 0, px(560), px(90));
+    ASSERT_GE(mark.left, 0);
+    const int dx = mark.left - px(500), dy = mark.bottom + 1 - px(60);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::to_string(sizes[i]) + " points");
+      const double baseline = 120 + 60 * i;
+      const InkColumns expected = ExpectedInk(sans, text, 72, sizes[i], kDpi);
+      const InkColumns drawn = InkIn(page, 0, px(baseline - sizes[i]) + dy, page.width, px(baseline + 10) + dy);
+      EXPECT_NEAR(drawn.left - dx, expected.left, 2);
+      EXPECT_NEAR(drawn.right - dx, expected.right, 2);
+    }
+  }
+}
+
 // The command line is UTF-8: a document name names the job in the
 // printer's code page, a path is written where it says, and a watermark
 // keeps its letters (its "Ü" prints where "U" would, with the dots added).
