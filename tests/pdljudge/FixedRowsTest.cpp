@@ -89,6 +89,15 @@ text 600 1000 font=Times size=24 angle=0 damage=noloca "HIH abg"
 rect 600 1500 1800 2000 pen=none brush=000000
 )",
      {{"postscript-refused-type42-selected", {kPostScript}}}},
+    // The same with the glyph offsets running backwards, in a face whose
+    // glyph data is large: PostScript asks for a string longer than it
+    // allows and the job stops.
+    {"damaged_loca_backwards_type42", R"(document 570=0
+page letter portrait
+text 600 1000 font=Arial size=24 angle=0 damage=loca "HIH abg"
+rect 600 1500 1800 2000 pen=none brush=000000
+)",
+     {{"postscript-type42-string-too-long", {kPostScript}}}},
     // A second document on one printer without the settings the first
     // set: the extension PJL lines come again in every language; in
     // PostScript the error handler, CMYKInkSet, settransfer, the mirror's

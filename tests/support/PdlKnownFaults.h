@@ -132,6 +132,18 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
            return s.first == GFeatureIds::kTrueTypeDownloadChoice && s.second == 0;
          });
        }},
+      {"postscript-type42-string-too-long",
+       "a face whose glyph offsets run backwards, with download choice 0: PostScript asks for a glyph data string "
+       "longer than PostScript allows, and the job stops with /limitcheck",
+       [](const PdlCase& c, const PdlVerdict& v, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPostScript || f.document >= c.documents.size() ||
+             !DocumentSaid(v, f, "limitcheck"))
+           return false;
+         for (const PdlPage& page : c.documents[f.document].pages)
+           for (const PdlItem& item : page.items)
+             if (item.kind == PdlItemKind::kText && item.damage == "loca") return true;
+         return false;
+       }},
       {"settings-of-the-document-before",
        "a document leaves out a setting the one before set and gets it all the same: the PJL extension lines in "
        "every language; in PostScript the error handler, the negative's CMYKInkSet and settransfer, the mirror's "
