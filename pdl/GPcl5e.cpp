@@ -101,9 +101,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   pendingPcl_ = other.pendingPcl_;
   pendingGl2_ = other.pendingGl2_;
   rasterOperation_ = other.rasterOperation_;
-  extendedOperation_ = other.extendedOperation_;
-  plainOperation_ = other.plainOperation_;
-  plainTransparency_ = other.plainTransparency_;
   patternTransparency_ = other.patternTransparency_;
   sourceTransparency_ = other.sourceTransparency_;
   clipKind_ = other.clipKind_;
@@ -850,18 +847,29 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   penKind_ = brushKind_ = 3;
   penWidth_ = 0;
   fillRule_ = 0;
-  if (point == GSentMemory::Point::kPageStart) return;
+  // A page is drawn through its own transform, and through none until one
+  // comes: the GL/2 scaling goes out again from the identity.
+  scalingSent_ = 0;
+  scaleX_ = scaleY_ = 1.0f;
+  offsetX_ = offsetY_ = 0;
+  transformOffsetX_ = transformOffsetY_ = 0;
+  transformRotation_ = 0;
+  // The printer keeps its raster operation from page to page, but a page
+  // starts from the default graphics state: the operation that ended the
+  // page before (one that leaves the page, say) is not the new page's.
+  if (point == GSentMemory::Point::kPageStart) {
+    PutRasterOperation(kPrinterRasterOperation);
+    return;
+  }
   // The reset at a job's start takes the printer back to PCL mode with its
   // default page size, transparency, raster operation, clip window and
   // raster presentation.
   paperSent_ = -1;
   inGl2_ = 0;
   gl2SetUp_ = 0;
-  scalingSent_ = 0;
   pendingPcl_ = pendingGl2_ = 0;
-  rasterOperation_ = plainOperation_ = kPrinterRasterOperation;
-  extendedOperation_ = -1;
-  patternTransparency_ = sourceTransparency_ = plainTransparency_ = 1;
+  rasterOperation_ = kPrinterRasterOperation;
+  patternTransparency_ = sourceTransparency_ = 1;
   clipKind_ = clipKindSent_ = 0;
   clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
   clipRects_.clear();

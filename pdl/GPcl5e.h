@@ -80,10 +80,6 @@ class GPcl5e : public GPdlGenerator {
   // children; a document or page end goes through the children first.
   // A failing status becomes an error command.
   GCountedPtr Send(GCommand* command) override;
-  // A raster operation of the extended kind holds for the graphic that
-  // carries it: the next graphic without one draws under the operation the
-  // plain ones left.
-  GCountedPtr Filter(GCommand* command) override;
 
   // ---- Job and page ----
   int16_t DocumentStart(GDocumentStart* command) override;
@@ -240,6 +236,8 @@ class GPcl5e : public GPdlGenerator {
   // The printer's own raster operation after its reset: the source or the
   // pattern, whichever inks.
   static constexpr uint16_t kPrinterRasterOperation = 252;
+  // The raster operation that keeps the destination: nothing is drawn.
+  static constexpr uint16_t kLeaveThePage = 170;
 
   // Pending settings of the two modes (bits).
   enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
@@ -337,8 +335,18 @@ class GPcl5e : public GPdlGenerator {
   void SetPenWidth(int width);
   void SetRotation(int rotation);
   void SetForceBlack(int flag);
-  // Puts the operation's code and pattern transparency in force.
-  void PutRasterOperation(uint16_t code, int32_t transparency);
+  // Whether the operation in force leaves the page as it is, so that a
+  // graphic draws nothing: always for what this generator draws with an
+  // operation of its own (images go with the source copy), and for what the
+  // printer combines by the operation sent only where it cannot.
+  bool LeavesThePage(bool printerCombines) const;
+  // Puts the ternary code in force: sent before the next graphic where the
+  // printer takes operations, else a black paint for the codes that leave
+  // out the pattern.
+  void PutRasterOperation(uint16_t code);
+  // Moves the GL/2 pen, up, to the point: what a figure that leaves the
+  // page does.
+  int16_t MovePenUp(GShortPoint to);
   void SetPatternTransparency(int32_t value);
   void SetSourceTransparency(int32_t value);
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
@@ -504,9 +512,6 @@ class GPcl5e : public GPdlGenerator {
   uint32_t pendingPcl_ = 0;
   uint32_t pendingGl2_ = 0;
   uint16_t rasterOperation_ = kPrinterRasterOperation;  // the printer's, as far as known
-  int32_t extendedOperation_ = -1;  // the extended code of a graphic in force, -1 none
-  uint16_t plainOperation_ = kPrinterRasterOperation;  // what the plain operations left
-  int32_t plainTransparency_ = 1;
   int32_t patternTransparency_ = 1;
   int32_t sourceTransparency_ = 1;
   int32_t clipKind_ = 0;  // 0 none, 1 rectangle, 2 reset

@@ -17,13 +17,11 @@
 #include "graphics/GColor.h"
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GFillMode.h"
-#include "graphics/GGraphic.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
-#include "model/GGraphicBundle.h"
 #include "model/GMedia.h"
 #include "pdl/GPcl5e.h"
 
@@ -183,9 +181,10 @@ int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
     Emit(",%fA%A0", length);
     total += length;
   }
-  // The pattern length in millimetres at 25 millimetres to the inch.
+  // The pattern length in millimetres (25.4 to the inch), rounded to four
+  // decimals: two cut short would let the dashes drift along a long line.
   const int32_t resolution = (xResolution_ + yResolution_) / 2;
-  Emit("LT1,%fA25*B/%F2,1", total, resolution > 0 ? resolution : 600);
+  Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
   lineTypeSet_ = 1;
   return TakeOutputStatus();
 }
@@ -300,36 +299,10 @@ int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
   uint16_t code = operation->GetCode();
   int32_t transparency = patternTransparency_;
   if (operation->GetKind() == 1) {
-    // The graphic's own: what the plain operations left comes back after it.
-    if (extendedOperation_ < 0) plainTransparency_ = patternTransparency_;
-    extendedOperation_ = code;
     transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
     // Opaque or not, the ternary code is the low byte.
     code = static_cast<uint16_t>(code & 0xFF);
-  } else {
-    if (extendedOperation_ >= 0) transparency = plainTransparency_;
-    extendedOperation_ = -1;
-    plainOperation_ = code;
   }
-  PutRasterOperation(code, transparency);
-  return TakeOutputStatus();
-}
-
-GCountedPtr GPcl5e::Filter(GCommand* command) {
-  if (auto* graphic = dynamic_cast<GGraphic*>(command)) {
-    auto* bundle = dynamic_cast<GGraphicBundle*>(graphic->GetSettings());
-    auto* own = bundle != nullptr ? dynamic_cast<GRasterOperation*>(bundle->GetRasterOperation()) : nullptr;
-    if (own != nullptr && own->GetKind() == 1) {
-      if (extendedOperation_ != own->GetCode()) SetRasterOperation(own);
-    } else if (extendedOperation_ >= 0) {
-      extendedOperation_ = -1;
-      PutRasterOperation(plainOperation_, plainTransparency_);
-    }
-  }
-  return GPdlGenerator::Filter(command);
-}
-
-void GPcl5e::PutRasterOperation(uint16_t code, int32_t transparency) {
   if (sourceTransparency_ != 0) {
     sourceTransparency_ = 0;
     pendingPcl_ ^= kPclSourceTransparency;
@@ -339,15 +312,23 @@ void GPcl5e::PutRasterOperation(uint16_t code, int32_t transparency) {
     pendingGl2_ ^= kGl2Transparency;
     patternTransparency_ = transparency;
   }
-  if (code != rasterOperation_) {
-    if ((capabilities_ & kCapRasterOperations) != 0) {
-      pendingPcl_ |= kPclRasterOperation;
-      pendingGl2_ |= kGl2MergeControl;
-    } else {
-      SetForceBlack((code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0);
-    }
-    rasterOperation_ = code;
+  PutRasterOperation(code);
+  return TakeOutputStatus();
+}
+
+void GPcl5e::PutRasterOperation(uint16_t code) {
+  if (code == rasterOperation_) return;
+  if ((capabilities_ & kCapRasterOperations) != 0) {
+    pendingPcl_ |= kPclRasterOperation;
+    pendingGl2_ |= kGl2MergeControl;
+  } else {
+    SetForceBlack((code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0);
   }
+  rasterOperation_ = code;
+}
+
+bool GPcl5e::LeavesThePage(bool printerCombines) const {
+  return rasterOperation_ == kLeaveThePage && (!printerCombines || (capabilities_ & kCapRasterOperations) == 0);
 }
 
 // ---- Paint operations ----

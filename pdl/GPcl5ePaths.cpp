@@ -280,6 +280,7 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
 }
 
 int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   static constexpr int16_t (GPcl5e::*kDraws[4])(GGraphic*) = {&GPcl5e::DrawArc, &GPcl5e::DrawChord,
                                                               &GPcl5e::DrawEllipse, &GPcl5e::DrawPie};
   if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
@@ -332,6 +333,7 @@ int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2
 int16_t GPcl5e::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
 
 int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezier, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetBezierCount() == 0) return TakeOutputStatus();
@@ -360,6 +362,7 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
   if (curves == 0) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
   BeginFigure(false);
@@ -372,7 +375,18 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   return TakeOutputStatus();
 }
 
+int16_t GPcl5e::MovePenUp(GShortPoint to) {
+  // A figure that leaves the page draws nothing, yet the next one that goes
+  // on from the pen position starts where it ended.
+  EnterGl2Mode(0);
+  Emit("PU%fA%A0,%fB%A0", to.x, to.y);
+  penX_ = to.x;
+  penY_ = to.y;
+  return TakeOutputStatus();
+}
+
 int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyline, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() == 0) return TakeOutputStatus();
@@ -395,6 +409,7 @@ int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = pathDepth_ > 0 ? 1 : 0;
   if (shape->GetPointCount() <= first) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
   BeginFigure(false);
@@ -411,6 +426,7 @@ int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolygon, status)) return status;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
   if (polygon == nullptr || polygon->GetPointCount() == 0) return TakeOutputStatus();
@@ -451,6 +467,7 @@ int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawPath(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPath, status)) return status;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return TakeOutputStatus();
@@ -507,6 +524,7 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
 }
 
 int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
   // A filled rectangle without an edge is cut here, exactly: once in each
@@ -529,6 +547,7 @@ int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
 }
 
 int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
+  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawRoundRectangle, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return TakeOutputStatus();
@@ -571,7 +590,7 @@ int16_t GPcl5e::BeginScanLines(GGraphic*) {
 
 int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2) return TakeOutputStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2 || LeavesThePage(true)) return TakeOutputStatus();
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.

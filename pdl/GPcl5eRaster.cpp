@@ -158,7 +158,9 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
 
 int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
-  if (raster == nullptr) return TakeOutputStatus();
+  // An image goes with the source copy: one whose own operation keeps the
+  // page draws nothing.
+  if (raster == nullptr || LeavesThePage(false)) return TakeOutputStatus();
   std::vector<GRect> pieces;
   if (ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside

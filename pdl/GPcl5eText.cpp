@@ -95,7 +95,8 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   auto* textGraphic = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
-  if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr)
+  if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
+      LeavesThePage(true))
     return TakeOutputStatus();
   if (GetDownloadCache() == nullptr) SetDownloadCache(new GPcl5eDownloadCache);
   if (GetGlyphCodeAllocator() == nullptr) SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
@@ -189,6 +190,29 @@ GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint
   const auto ascent = static_cast<int32_t>(run.metrics.baseline * scaleY_);
   const auto descent = static_cast<int32_t>(run.metrics.descent * scaleY_);
   TextBox cell;
+  if (textAngle_ != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+    // A turned text, printed as labels along its direction: the cell turned
+    // by the text's angle and the page's turn together, counterclockwise on
+    // the page, and the box that holds it. (A bitmap font's characters
+    // stand upright.)
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double angle = (TextTurn() + static_cast<double>(textAngle_)) * kRadiansPerDegree;
+    const double c = std::cos(angle), s = std::sin(angle);
+    double left = 0, right = 0, top = 0, bottom = 0;
+    bool first = true;
+    for (const double along : {0.0, static_cast<double>(width)}) {
+      for (const double across : {static_cast<double>(-ascent), static_cast<double>(descent)}) {
+        const double px = x + along * c + across * s, py = y - along * s + across * c;
+        left = first ? px : std::min(left, px), right = first ? px : std::max(right, px);
+        top = first ? py : std::min(top, py), bottom = first ? py : std::max(bottom, py);
+        first = false;
+      }
+    }
+    const auto clamp32 = [](double v) { return static_cast<int32_t>(std::clamp(v, -2.0e9, 2.0e9)); };
+    cell.left = clamp32(std::floor(left)), cell.right = clamp32(std::ceil(right));
+    cell.top = clamp32(std::floor(top)), cell.bottom = clamp32(std::ceil(bottom));
+    return cell;
+  }
   switch (TextTurn()) {
     case 90:  // the text runs up the page, the glyphs' tops to the left
       cell.left = x - ascent, cell.right = x + descent, cell.top = y - width, cell.bottom = y;

@@ -69,9 +69,6 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // children; a document or page end goes through the children first.
   // A failing status becomes an error command.
   GCountedPtr Send(GCommand* command) override;
-  // A graphic draws under the raster operation it carries itself (none:
-  // the procset's source copy), whatever an earlier graphic carried.
-  GCountedPtr Filter(GCommand* command) override;
 
   // ---- Drawing (GPostScriptDraw.cpp) ----
   // Each starts driver drawing (stream mode 1) and answers the sink status.

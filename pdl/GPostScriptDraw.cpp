@@ -10,7 +10,6 @@
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GFillMode.h"
-#include "graphics/GGraphic.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPathGraphic.h"
@@ -18,7 +17,6 @@
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GFeatureIds.h"
-#include "model/GGraphicBundle.h"
 #include "model/GColorAttributes.h"
 #include "model/GEnumAttribute.h"
 #include "model/GRangeAttribute.h"
@@ -549,23 +547,6 @@ void GPostScript::WriteRasterOperation(uint16_t code) {
   writer_->WriteOperator("R3", false);
   writer_->WriteInteger((code >> 12) == 0xA ? 1 : 0);
   writer_->WriteOperator("Z", true);
-}
-
-GCountedPtr GPostScript::Filter(GCommand* command) {
-  // The procset keeps an operation in force until it is told another: a
-  // later 1-bit image would be drawn as a mask, a later path dropped under
-  // 170. A graphic that carries no operation of the extended kind (the
-  // only kind this language takes) is drawn under the procset's own.
-  if (auto* graphic = dynamic_cast<GGraphic*>(command)) {
-    auto* bundle = dynamic_cast<GGraphicBundle*>(graphic->GetSettings());
-    auto* own = bundle != nullptr ? dynamic_cast<GRasterOperation*>(bundle->GetRasterOperation()) : nullptr;
-    const uint16_t wanted = own != nullptr && own->GetKind() == 1 ? own->GetCode() : kPsProcSetOperation;
-    if (wanted != rasterOperation_) {
-      EnsureStreamStarted(1);
-      WriteRasterOperation(wanted);
-    }
-  }
-  return GPdlGenerator::Filter(command);
 }
 
 int16_t GPostScript::SetValue(GValueAttribute* value) {

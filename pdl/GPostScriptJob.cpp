@@ -411,6 +411,10 @@ int16_t GPostScript::PageStart(GPageStart* command) {
       writer_->WriteInteger(1);
       writer_->WriteOperator("T", true);
     }
+    // The procset keeps its raster operation from page to page: a page
+    // starts with its own source copy, whatever the page before ended with
+    // (under 170 every path of the page would be dropped).
+    if (rasterOperation_ != kPsProcSetOperation) WriteRasterOperation(kPsProcSetOperation);
   }
   windingFill_ = 0;
   PsClearChangedMarks(page);

@@ -474,8 +474,7 @@ void GCheetah::ForgetSentState(GSentMemory::Point point) {
   penSource_ = kSourceSolid;
   brushSource_ = kSourceSolid;
   transparency_ = 0;
-  rasterOperation_ = plainOperation_ = kPageRasterOperation;
-  extendedOperation_ = -1;
+  rasterOperation_ = kPageRasterOperation;
 }
 
 void GCheetah::WriteDuplex(int16_t value) {

@@ -95,10 +95,6 @@ class GCheetah : public GPdlGenerator {
   // other command reaches this generator first and, when it succeeds, the
   // children. A failure comes back as an error command.
   GCountedPtr Send(GCommand* command) override;
-  // A raster operation of the extended kind holds for the graphic that
-  // carries it: the next graphic without one draws under the operation the
-  // plain ones left, with opaque source and paint.
-  GCountedPtr Filter(GCommand* command) override;
   // The composite's rebuild; the page counter and the current duplex are
   // unknown again (-1).
   void RebuildCurrentState() override;
@@ -371,8 +367,6 @@ class GCheetah : public GPdlGenerator {
   uint32_t lastTick_ = 0;
   int32_t transparency_ = 0;
   uint8_t rasterOperation_ = kPageRasterOperation;
-  int32_t extendedOperation_ = -1;  // the extended code of a graphic in force, -1 none
-  uint8_t plainOperation_ = kPageRasterOperation;
   int32_t penSource_ = kSourceSolid;
   int32_t brushSource_ = kSourceSolid;
   int32_t patternScaling_ = 1;

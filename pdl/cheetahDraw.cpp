@@ -8,7 +8,6 @@
 #include "graphics/GCap.h"
 #include "graphics/GClip.h"
 #include "graphics/GFillMode.h"
-#include "graphics/GGraphic.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPen.h"
@@ -16,7 +15,6 @@
 #include "graphics/GTransformAttribute.h"
 #include "model/GColorAttributes.h"
 #include "model/GConfiguration.h"
-#include "model/GGraphicBundle.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
 
@@ -578,16 +576,9 @@ int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
   operation->changed = 0;
   const uint16_t code = operation->GetCode();
   if (operation->GetKind() == 0) {
-    plainOperation_ = rasterOperation_ = static_cast<uint8_t>(code);
+    rasterOperation_ = static_cast<uint8_t>(code);
     XLSetROP(S(), rasterOperation_);
-    if (extendedOperation_ >= 0 && transparency_ != 0) {
-      transparency_ = 0;
-      XLSetPatternTxMode(S(), 0);
-      XLSetSourceTxMode(S(), 0);
-    }
-    extendedOperation_ = -1;
   } else if (operation->GetKind() == 1) {
-    extendedOperation_ = code;
     transparency_ = (code >> 12) == 0xA ? 1 : 0;
     XLSetPatternTxMode(S(), static_cast<uint8_t>(transparency_));
     XLSetSourceTxMode(S(), static_cast<uint8_t>(transparency_));
@@ -595,28 +586,6 @@ int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
     XLSetROP(S(), rasterOperation_);
   }
   return TakeWriteStatus();
-}
-
-GCountedPtr GCheetah::Filter(GCommand* command) {
-  if (auto* graphic = dynamic_cast<GGraphic*>(command)) {
-    auto* bundle = dynamic_cast<GGraphicBundle*>(graphic->GetSettings());
-    auto* own = bundle != nullptr ? dynamic_cast<GRasterOperation*>(bundle->GetRasterOperation()) : nullptr;
-    if (own != nullptr && own->GetKind() == 1) {
-      if (extendedOperation_ != own->GetCode()) SetRasterOperation(own);
-    } else if (extendedOperation_ >= 0) {
-      extendedOperation_ = -1;
-      if (transparency_ != 0) {
-        transparency_ = 0;
-        XLSetPatternTxMode(S(), 0);
-        XLSetSourceTxMode(S(), 0);
-      }
-      if (rasterOperation_ != plainOperation_) {
-        rasterOperation_ = plainOperation_;
-        XLSetROP(S(), rasterOperation_);
-      }
-    }
-  }
-  return GPdlGenerator::Filter(command);
 }
 
 int16_t GCheetah::SetTransform(GTransformAttribute* transform) {

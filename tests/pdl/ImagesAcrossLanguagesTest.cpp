@@ -4,8 +4,7 @@
 // 5e, PCL XL and PostScript, and the interpreters' pages show each image's
 // two halves in their place and in the gray the job's conversion gives
 // their colours, also when a graphic before the image left another raster
-// operation in force; an image and a path after a graphic that carried an
-// operation of its own print as their own graphics say.
+// operation in force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,72 +321,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, ImageAfterRasterOperationTest, ::testing::Va
                          [](const ::testing::TestParamInfo<PdlLanguage>& info) {
                            return std::string(qvtest::LanguageName(info.param));
                          });
-
-// Operations of the extended kind that a graphic carries for itself: the
-// masks of a 1-bit image (source and destination combined, the image drawn
-// through its bits) and the destination left as it is. Each holds for its
-// own graphic only.
-const LeftOperation kOwnOperations[] = {
-    {"mask 34", 0xB022, kRopExtended},  {"mask 136", 0xB088, kRopExtended},
-    {"mask 184", 0xB0B8, kRopExtended}, {"mask 186", 0xB0BA, kRopExtended},
-    {"mask 226", 0xB0E2, kRopExtended}, {"destination 170", 0xB0AA, kRopExtended},
-};
-
-TEST_P(ImageAfterRasterOperationTest, AOneBitImageAndAPathAfterAnotherGraphicsOperationPrintAsTheirOwnSay) {
-  JobDriver job(GetParam());
-  const JobPage sheet;
-  // In each box a 1-bit image (black, then white) over a black bar with a
-  // white square in it.
-  const auto imageBox = [](size_t i) {
-    const GRect box = Box(i);
-    return GRect(box.left, box.top, box.right, static_cast<int16_t>(box.top + 300));
-  };
-  const auto bar = [](size_t i) {
-    const GRect box = Box(i);
-    return GRect(box.left, static_cast<int16_t>(box.top + 420), box.right, box.bottom);
-  };
-  ASSERT_EQ(job.PrintDocument({sheet},
-                              [&](size_t) {
-                                std::vector<GCommand*> commands;
-                                for (size_t i = 0; i < std::size(kOwnOperations); ++i) {
-                                  // The graphic before carries the operation
-                                  // and draws nothing.
-                                  auto* before = new GNullCommand;
-                                  auto* bundle = new GGraphicBundle;
-                                  bundle->SetRasterOperation(new GRasterOperation(
-                                      kOwnOperations[i].code, kOwnOperations[i].kind, nullptr));
-                                  before->SetSettings(bundle);
-                                  commands.push_back(before);
-                                  commands.push_back(new GRasterGraphic(Image(Kind::kPalette1), new GGraphicBundle,
-                                                                        GRect(0, 0, kWidth, kHeight), imageBox(i),
-                                                                        GBitmap()));
-                                  const GRect b = bar(i);
-                                  commands.push_back(qvtest::JobPolygon(
-                                      {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}},
-                                      qvtest::JobBundle(-1, 0)));
-                                  // A white square in the bar's middle.
-                                  commands.push_back(qvtest::JobRectangle(
-                                      GRect(static_cast<int16_t>(b.left + 800), b.top,
-                                            static_cast<int16_t>(b.left + 1000), b.bottom),
-                                      qvtest::JobBundle(-1, 255)));
-                                }
-                                return commands;
-                              }),
-            0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "own_operation", kGrayDpi);
-  ASSERT_EQ(rendered.pages.size(), 1u);
-  const qvtest::GrayPage& page = rendered.pages[0];
-  for (size_t i = 0; i < std::size(kOwnOperations); ++i) {
-    SCOPED_TRACE(kOwnOperations[i].name);
-    const GRect image = imageBox(i);
-    const int cy = (image.top + image.bottom) / 2;
-    EXPECT_NEAR(MeanIn(page, sheet, image.left + 450, cy, 100), 0, kDitherTolerance) << "the image's black half";
-    EXPECT_NEAR(MeanIn(page, sheet, image.right - 450, cy, 100), 255, kDitherTolerance) << "the image's white half";
-    const GRect b = bar(i);
-    EXPECT_NEAR(MeanIn(page, sheet, b.left + 400, (b.top + b.bottom) / 2, 60), 0, kDitherTolerance) << "the bar";
-    EXPECT_NEAR(MeanIn(page, sheet, b.left + 900, (b.top + b.bottom) / 2, 60), 255, kDitherTolerance)
-        << "the white square on the bar";
-  }
-}
 
 }  // namespace images_across_languages

@@ -226,10 +226,15 @@ TEST_P(JobStateTest, ADocumentWithoutAWrapperPrintsAsItsOwnSettingsSay) {
   print(job);
   ASSERT_EQ(job.JobCount(), 2u);
   EXPECT_EQ(job.JobBytes(1).find("@PJL"), std::string::npos) << "no wrapper";
-  const qvtest::RenderedJob second = job.Render(job.JobBytes(1), "unwrapped_second", kStateDpi);
+  // The interpreter tells a PCL XL stream by its header only where the
+  // printer's own name stands there; elsewhere the language is named.
+  const auto named = [&](const std::string& bytes) {
+    return GetParam() == PdlLanguage::kPclXl ? "\x1b%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n" + bytes : bytes;
+  };
+  const qvtest::RenderedJob second = job.Render(named(job.JobBytes(1)), "unwrapped_second", kStateDpi);
   JobDriver fresh(GetParam(), qvtest::JobChannel::kMemory, JobDriver::Wrapper::kNone);
   print(fresh);
-  const qvtest::RenderedJob alone = fresh.Render(fresh.LastJobBytes(), "unwrapped_alone", kStateDpi);
+  const qvtest::RenderedJob alone = fresh.Render(named(fresh.LastJobBytes()), "unwrapped_alone", kStateDpi);
   ASSERT_EQ(alone.pages.size(), 1u);
   EXPECT_TRUE(JobDriver::DarkAt(alone.pages[0], JobPage{}, kStateDpi, kOnEdge.x, kOnEdge.y));
   EXPECT_FALSE(JobDriver::DarkAt(alone.pages[0], JobPage{}, kStateDpi, kBeside.x, kBeside.y));

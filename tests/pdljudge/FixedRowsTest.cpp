@@ -153,30 +153,39 @@ image 2400 600 3600 1200 bits=8x4:F0F0F0F0 c0=000000 c1=FFFFFF
 )",
      {}},
     // A fill that leaves the page as it is (0xAA) over a half black ground:
-    // PCL 5e fills it black.
+    // PCL 5e filled it black.
     {"fill_that_leaves_the_page", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=none brush=000000 rop=B0AA/1 over
 )",
-     {{"pcl5e-raster-operations", {kPcl5e}}}},
-    // A turned text cut by a clip: PCL 5e loses most of its characters.
+     {}},
+    // A turned text cut by a clip: PCL 5e lost most of its characters (it
+    // judged them by their unturned cells, beside the clip).
     {"turned_text_cut_by_a_clip", R"(document
 page letter portrait
 text 4399 5937 font=Arial size=14 angle=90 clip=4064,4900,4341,6137 "Ostrava ĚŠČŘŽ"
 )",
-     {{"pcl5e-label-text", {kPcl5e}}}},
-    // A long dashed line: PCL 5e's dashes drift off the pattern.
+     {}},
+    // Labels cut by a clip, the first characters of their 256-code blocks
+    // among them, upright and turned a little.
+    {"block_first_characters_cut_by_a_clip", R"(document
+page letter portrait
+text 600 1200 font=Arial size=72 angle=0 clip=500,850,3000,1150 "ĂĄŁŴŻ"
+text 1200 3000 font=Arial size=48 angle=30 clip=1000,2200,2600,2800 "ĂĄŁŴŻ"
+)",
+     {}},
+    // A long dashed line: PCL 5e's dashes drifted off the pattern.
     {"long_dashed_line", R"(document
 page letter portrait
 polyline 600,600 4200,600 pen=40/000000 brush=none dash=200,100 cap=flat
 )",
-     {{"pcl5e-dash-length", {kPcl5e}}}},
+     {}},
     // A dashed rectangle: PCL XL runs its pattern the other way round.
     {"dashed_rectangle", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=40/000000 brush=none dash=200,100 cap=flat
 )",
-     {{"pclxl-dashed-rectangle", {kPclXl}}, {"pcl5e-dash-length", {kPcl5e}}}},
+     {{"pclxl-dashed-rectangle", {kPclXl}}}},
     // A 1-bit image cut by a clip from the left: PostScript stretches what
     // is left.
     {"image_cut_by_a_clip", R"(document
@@ -192,15 +201,15 @@ page letter portrait
 image 1855 3830 2500 4339 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
      {{"image-raster-operations", {kPostScript}}}},
-    // A fill that leaves the page (0xAA) ends a page: PostScript drops the
-    // next page's first shape.
+    // A fill that leaves the page (0xAA) ends a page: PostScript dropped the
+    // next page's first shape, and PCL 5e filled the first page's black.
     {"leave_the_page_on_the_page_before", R"(document
 page letter portrait
 polygon 4157,5147 3766,5030 3477,5312 pen=41/000000 brush=C08040 rop=B0AA/1
 page letter portrait
 polygon 2608,5294 2029,5202 2303,5562 pen=132/C02020 brush=208020
 )",
-     {{"postscript-raster-operation-across-pages", {kPostScript}}, {"pcl5e-raster-operations", {kPcl5e}}}},
+     {}},
 
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document

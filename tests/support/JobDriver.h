@@ -95,7 +95,7 @@ struct JobPage {
   // point (dots from the sheet's corner) its origin lands on and a scale;
   // none when the scale is 0.
   int16_t transformRotation = 0;
-  GShortPoint transformOrigin;
+  GShortPoint transformOrigin{};
   float transformScale = 0.0f;
 };
 

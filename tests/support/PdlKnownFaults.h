@@ -218,21 +218,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          return f.language == PdlLanguage::kPcl5e && item != nullptr && UnderRop(*item) &&
                 KindIs(f, {"gray", "ink", "missing"});
        }},
-      {"pcl5e-label-text",
-       "PCL 5e prints a text cut by a clip, or turned, as GL/2 labels, and loses characters there (the first of "
-       "each 256-code block, and a turned text's characters under a clip)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->kind == PdlItemKind::kText &&
-                (item->clipped || item->angle != 0) && KindIs(f, {"glyph", "ink", "missing"});
-       }},
-      {"pcl5e-dash-length",
-       "PCL 5e sends a dashed pen's pattern length in millimetres at 25 to the inch, so that its dashes run 1.6 % "
-       "short and drift along a long outline",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && !item->dashes.empty() && KindIs(f, {"ink", "dash"});
-       }},
       {"pclxl-dashed-rectangle",
        "PCL XL starts a dashed rectangle's pattern down its left side (RectanglePath runs the other way round "
        "from PCL 5e's and PostScript's rectangles)",
@@ -262,20 +247,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const int code = item->ropCode & 0xFF;
          const bool mask = code == 0x22 || code == 0x88 || code == 0xB8 || code == 0xBA || code == 0xE2;
          return mask || (item->ropCode >= 0xA000 && item->ropCode <= 0xAFFF);
-       }},
-      {"postscript-raster-operation-across-pages",
-       "PostScript keeps a page's last raster operation on the next page: after 0xAA (leave the page) ends a page, "
-       "the next page drops its paths until an item gives another operation",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPostScript || f.item < 0 || f.page == 0 ||
-             !KindIs(f, {"ink", "gray", "missing", "dash"}))
-           return false;
-         const std::vector<PdlPage>& pages = c.documents[f.document].pages;
-         const std::vector<PdlItem>& before = pages[f.page - 1].items;
-         if (before.empty() || before.back().ropKind != 1 || (before.back().ropCode & 0xFF) != 0xAA) return false;
-         for (int i = 0; i <= f.item; ++i)
-           if (pages[f.page].items[static_cast<size_t>(i)].ropCode >= 0) return false;
-         return true;
        }},
   };
   return kFaults;
