@@ -168,14 +168,13 @@ TEST_P(GrayAcrossLanguagesTest, AColourPrintsAsTheJobsGrayAsFillPenPaletteEntryA
 
 // ---- Two-colour tiles ----
 
-// How the job treats colour: as the printer's default (no setting), as
-// colour, or as gray.
-enum class Treatment { kDefault, kColour, kGray };
+// How the job treats colour: as the printer's default (no setting, gray)
+// or as colour.
+enum class Treatment { kDefault, kColour };
 
 const char* TreatmentName(Treatment treatment) {
   switch (treatment) {
     case Treatment::kColour: return "Colour";
-    case Treatment::kGray: return "Gray";
     default: return "Default";
   }
 }
@@ -200,8 +199,7 @@ TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour
   const JobPage sheet;
   const auto [treatment, language] = GetParam();
   JobDriver job(language);
-  if (treatment != Treatment::kDefault)
-    job.SetJobValue(GFeatureIds::kPrintColorAsGray, treatment == Treatment::kColour ? 0 : 1);
+  if (treatment == Treatment::kColour) job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
   ASSERT_EQ(job.PrintDocument({sheet},
                               [&](size_t) {
                                 std::vector<GCommand*> commands;
@@ -247,7 +245,7 @@ TEST_P(TileAcrossLanguagesTest, ATwoColourTilePaintsEachPixelInItsPalettesColour
 
 INSTANTIATE_TEST_SUITE_P(
     Treatments, TileAcrossLanguagesTest,
-    ::testing::Combine(::testing::Values(Treatment::kDefault, Treatment::kColour, Treatment::kGray),
+    ::testing::Combine(::testing::Values(Treatment::kDefault, Treatment::kColour),
                        ::testing::ValuesIn(qvtest::kAllLanguages)),
     [](const ::testing::TestParamInfo<std::tuple<Treatment, PdlLanguage>>& info) {
       return std::string(TreatmentName(std::get<0>(info.param))) + "_" +

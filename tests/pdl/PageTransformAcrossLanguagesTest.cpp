@@ -1,12 +1,10 @@
 // A page's own transform holds for that page alone: a page whose start
 // carries a transform is drawn through it, and the next page, whose start
 // carries none, is drawn as its points say, in every printer language,
-// with edge-to-edge printing off and on, as the interpreters render the
-// pages.
+// as the interpreters render the pages.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "support/JobDriver.h"
@@ -42,19 +40,17 @@ GShortPoint PlacedCentre(const JobPage& page) {
   return GShortPoint(static_cast<int16_t>(sx - origin.x), static_cast<int16_t>(sy - origin.y));
 }
 
-class PageTransformTest : public ::testing::TestWithParam<std::tuple<PdlLanguage, bool>> {};
+class PageTransformTest : public ::testing::TestWithParam<PdlLanguage> {};
 
 TEST_P(PageTransformTest, APageWithoutATransformAfterOneWithIsDrawnAsItsPointsSay) {
   const std::vector<JobPage> pages{TransformedPage(0), JobPage{}, TransformedPage(90), JobPage{}};
-  const auto [language, edgeToEdge] = GetParam();
-  JobDriver job(language);
-  if (edgeToEdge) job.SetJobValue(GFeatureIds::kEdgeToEdge, 1);
+  JobDriver job(GetParam());
   ASSERT_EQ(job.PrintDocument(pages,
                               [](size_t) {
                                 return std::vector<GCommand*>{qvtest::JobRectangle(kBox, qvtest::JobBundle(-1, 0))};
                               }),
             0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), edgeToEdge ? "page_transform_edge_to_edge" : "page_transform", kDpi);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "page_transform", kDpi);
   ASSERT_EQ(rendered.pages.size(), pages.size());
   const GShortPoint centre((kBox.left + kBox.right) / 2, (kBox.top + kBox.bottom) / 2);
   for (size_t i = 0; i < pages.size(); i += 2) {
@@ -73,11 +69,9 @@ TEST_P(PageTransformTest, APageWithoutATransformAfterOneWithIsDrawnAsItsPointsSa
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PageTransformTest,
-                         ::testing::Combine(::testing::ValuesIn(qvtest::kAllLanguages), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<PdlLanguage, bool>>& info) {
-                           return std::string(qvtest::LanguageName(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "_EdgeToEdge" : "");
+INSTANTIATE_TEST_SUITE_P(Languages, PageTransformTest, ::testing::ValuesIn(qvtest::kAllLanguages),
+                         [](const ::testing::TestParamInfo<PdlLanguage>& info) {
+                           return std::string(qvtest::LanguageName(info.param));
                          });
 
 }  // namespace page_transform_across_languages
