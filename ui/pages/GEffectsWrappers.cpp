@@ -219,7 +219,10 @@ int GFitToLetterAccessor::IsOutsideLimits() { return papers_->IsOutsidePrintable
 
 GFitToLetterWrapper::GFitToLetterWrapper(GFitToLetterAccessor* accessor, GCustomPaperAccessor* customPapers,
                                          const GControlRow* table)
-    : GWrapper(accessor, table), customPapers_(customPapers) {}
+    : GWrapper(accessor, table), customPapers_(customPapers) {
+  // "Scale to Fit" keeps a setting of its own.
+  SetRowFeature(2, kScalePageChoice);
+}
 
 GFitToLetterWrapper::~GFitToLetterWrapper() = default;
 

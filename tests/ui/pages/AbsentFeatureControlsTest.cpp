@@ -1,5 +1,5 @@
 // A control of the Finishing page whose feature the document's settings
-// lack cannot keep a click: the page shows it disabled, and a click on it
+// lack cannot keep a click: the page does not show it, and a click on it
 // writes nothing. With the feature there, the same control is enabled and
 // its click is kept.
 #include <gtest/gtest.h>
@@ -45,14 +45,19 @@ class AbsentFeatureControlsTest : public pagetest::PageFixture, public ::testing
   }
 };
 
-TEST_P(AbsentFeatureControlsTest, AControlWhoseFeatureIsMissingIsDisabledAndWritesNothing) {
+TEST_P(AbsentFeatureControlsTest, AControlWhoseFeatureIsMissingIsHiddenAndWritesNothing) {
   const Case& c = GetParam();
   if (!c.present) delete settings_->RemoveChildById(c.feature);
   Open(1);
   bool enabled = !c.present;
-  Run(3000, {DialogAction::Inspect([&](HWND page) { enabled = Enabled(page, c.control); }),
+  bool visible = !c.present;
+  Run(3000, {DialogAction::Inspect([&](HWND page) {
+               enabled = Enabled(page, c.control);
+               visible = IsWindowVisible(GetDlgItem(page, c.control)) != FALSE;
+             }),
              DialogAction::Click(c.control), DialogAction::Close(IDOK)});
   EXPECT_EQ(enabled, c.present);
+  EXPECT_EQ(visible, c.present) << "a control the printer has no setting for is not shown";
   if (c.present) {
     EXPECT_GT(Setting(c.feature), 0) << "the click is kept";
   } else {
