@@ -273,10 +273,10 @@ TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
 // model's settings changes them too; then they are recorded afresh from the
 // module as it was before the change under test.
 TEST_F(FixedPointDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
-  static constexpr uLong kDefaults = 0xafe6c48d;
-  static constexpr uLong kRotation[16] = {0xc21bde90, 0x87cbed37, 0x028adcc6, 0x5467825c, 0x852f1346, 0x5c92cea1,
-                                          0xf03cac41, 0xa685f52d, 0xa29b5367, 0x97e5a5a3, 0xf44bdf35, 0x8cab6ed1,
-                                          0xc3ee283c, 0x4790326f, 0x3a788020, 0x1dd698f3};
+  static constexpr uLong kDefaults = 0x384383bd;
+  static constexpr uLong kRotation[16] = {0xeea01430, 0xf622e837, 0x372079a2, 0xac15122c, 0xa08a0766, 0xb1f97d4b,
+                                          0xffa7729f, 0x75a92426, 0x8958d819, 0xf5e26cc2, 0x3909a99d, 0x5b38d4a7,
+                                          0x99208e70, 0x08f33ec2, 0x40f027f5, 0x44a2a603};
   const Bytes defaults = reals_.front();
   for (uint16_t i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
