@@ -81,6 +81,11 @@ int16_t GRangeFeatureAccessor::GetMinimum() const {
 
 int16_t GRangeFeatureAccessor::GetStep() const { return RangeMember(session_, &rangeId_, &GSettingsView::GetRangeStep); }
 
+int GRangeFeatureAccessor::HasRange() const {
+  const int16_t maximum = GetMaximum();
+  return maximum >= 1 && maximum >= GetMinimum() ? 1 : 0;
+}
+
 int16_t GRangeFeatureAccessor::GetRangeValue() const {
   return RangeMember(session_, &rangeId_, &GSettingsView::GetRangeValue);
 }

@@ -86,6 +86,10 @@ class GRangeFeatureAccessor : public GKeyedFeatureAccessor {
   int16_t GetMinimum() const;
   int16_t GetStep() const;
   int16_t GetRangeValue() const;
+  // 1 when the model gives a range a value can be kept in: a maximum of at
+  // least 1 and not below the minimum. Without one nothing says which values
+  // the printer takes, and a control bounded by it changes nothing.
+  int HasRange() const;
 
   int32_t GetRangeId() const { return rangeId_; }
 

@@ -371,6 +371,8 @@ void GScalingWrapper::SetControlFromFeature(int force) {
 }
 
 void GScalingWrapper::Store(int value) {
+  // Without the model's range the scale stays as it is.
+  if (Scaling()->HasRange() == 0) return;
   Scaling()->SetValue(static_cast<int16_t>(std::clamp(value, static_cast<int>(minimum_), static_cast<int>(maximum_))));
 }
 
@@ -382,7 +384,10 @@ void GScalingWrapper::ReadControlIntoFeature() {
   Store(static_cast<int>(std::min<int64_t>(value, 0x7FFF)));
 }
 
-void GScalingWrapper::RefreshAvailability() { ApplyAvailability(Scaling()->GetAvailability()); }
+void GScalingWrapper::RefreshAvailability() {
+  const int16_t availability = Scaling()->GetAvailability();
+  ApplyAvailability(availability == kShownEnabled && Scaling()->HasRange() == 0 ? kShownDisabled : availability);
+}
 
 int GScalingWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == GetControlId(0)) {
