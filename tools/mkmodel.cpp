@@ -343,9 +343,14 @@ GAttributeComposite* DriverConfiguration() {
   providers->AddChild(Text(kNoId, "GExtensionUIManager"));
   driver->AddChild(providers);
   // The family works with the network registry agent: the printer set-up
-  // starts the agent's installer (1025) and asks the agent (306).
+  // starts the agent's installer (1025) and asks the agent (306). It takes
+  // its defaults from the configuration library too (1100): the set-up and
+  // a printer's first defaults run the library's update, and the device
+  // sheet's OK from the printers folder gives the library back its factory
+  // settings. The module reads the switch here, in the document settings.
   GAttributeComposite* setUp = Group(kDocumentSettings2);
   setUp->AddChild(Value(kAgentUpdate, 1));
+  setUp->AddChild(Value(kConfigurationLibrary, 1));
   setUp->AddChild(Value(kAutoConfigure, 1));
   // The document's watermark: none selected, on every page once chosen,
   // editable by the user.
@@ -627,7 +632,6 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(Value(kTrueTypeAsBitmap, 0));
   configuration->AddChild(Value(kDEKVersion2, 2));  // driver extensions supported (any non-zero value)
   configuration->AddChild(Value(kAgentUpdate, 0));
-  configuration->AddChild(Value(kConfigurationLibrary, 0));
   configuration->AddChild(Value(kManualDuplex, 0));
   // Copy qualifiers: the driver makes the copies itself for "LOW".
   configuration->AddChild(CopyQualifierList());

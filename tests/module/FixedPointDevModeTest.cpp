@@ -322,10 +322,10 @@ TEST_P(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
 // model's settings changes them too; then they are recorded afresh from the
 // module as it was before the change under test.
 TEST_F(FramingDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
-  static constexpr uLong kDefaults = 0x384383bd;
-  static constexpr uLong kRotation[16] = {0xeea01430, 0xf622e837, 0x372079a2, 0xac15122c, 0xa08a0766, 0xb1f97d4b,
-                                          0xffa7729f, 0x75a92426, 0x8958d819, 0xf5e26cc2, 0x3909a99d, 0x5b38d4a7,
-                                          0x99208e70, 0x08f33ec2, 0x40f027f5, 0x44a2a603};
+  static constexpr uLong kDefaults = 0x27130a73;
+  static constexpr uLong kRotation[16] = {0xaae8ec10, 0x8403c9a8, 0x325833f1, 0xd8986e7f, 0x11d56b76, 0x257d8746,
+                                          0xd5eded0a, 0x02003dab, 0x5ac529b2, 0x1b5fa5ea, 0x88a97d4c, 0x3d89b95e,
+                                          0x100159aa, 0x6b76fdbb, 0x644775c9, 0xcfb6fa87};
   const Bytes defaults = reals_.front();
   for (uint16_t i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);

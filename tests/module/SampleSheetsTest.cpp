@@ -545,15 +545,23 @@ TEST_F(SheetTextsTest, EveryTextOfEveryPageAndDialogIsWholeAndInTheLibrary) {
 // their texts and whole in the box.
 TEST_F(SheetTextsTest, TheAboutBoxShowsTheProductAndEveryUpdateLine) {
   ASSERT_TRUE(measure_.Ready()) << "fonts-dejavu-core";
+  // The sample printer works with the agent and with the configuration
+  // library: the box has a line for each.
   struct Updates {
-    const char16_t* agent;  // EACLastUpdate: nothing written reads as "FAILED"
-    const char16_t* kind;   // LastUpdateType
+    const char16_t* agent;    // EACLastUpdate: nothing written reads as "FAILED"
+    const char16_t* library;  // DMCLastUpdate
+    const char16_t* kind;     // LastUpdateType
+    const char* libraryLine;
   };
   const Updates cases[] = {
-      {nullptr, nullptr}, {u"ERROR", u"User"}, {u"12/12/2026 10:00", u"Auto"}, {u"FAILED", u"Admin"}};
+      {nullptr, nullptr, nullptr, "Configuration library update failed"},
+      {u"ERROR", u"FAILED", u"User", "Configuration library update failed"},
+      {u"12/12/2026 10:00", u"12/ 12/ 2026", u"Auto", "Configuration library update 12/ 12/ 2026"},
+      {u"FAILED", u"ERROR", u"Admin", "Configuration library update: error"}};
   for (const Updates& c : cases) {
     SCOPED_TRACE(c.agent != nullptr ? qvtest::Narrow(c.agent) : std::string("(nothing)"));
     if (c.agent != nullptr) WriteTextData(u"EACLastUpdate", c.agent);
+    if (c.library != nullptr) WriteTextData(u"DMCLastUpdate", c.library);
     if (c.kind != nullptr) WriteTextData(u"LastUpdateType", c.kind);
     std::vector<std::u16string> lines, updates;
     int listWidth = 0;
@@ -574,7 +582,8 @@ TEST_F(SheetTextsTest, TheAboutBoxShowsTheProductAndEveryUpdateLine) {
     EXPECT_EQ(qvtest::Narrow(lines[2]), "Quarrin 4700 Series Printer Driver");
     EXPECT_EQ(qvtest::Narrow(lines[3]), "For Windows NT 4.0 - English");
     for (const std::u16string& line : lines) EXPECT_NE(line, u"");
-    ASSERT_EQ(updates.size(), 3u) << "the agent's update, the last update and its kind";
+    ASSERT_EQ(updates.size(), 4u) << "the agent's update, the library's, the last update and its kind";
+    EXPECT_EQ(qvtest::Narrow(updates[1]), c.libraryLine);
     for (const std::u16string& line : updates) {
       EXPECT_NE(line, u"");
       EXPECT_NE(line[0], u' ') << qvtest::Narrow(line) << ": the line's own text is there";
