@@ -2,7 +2,8 @@
 // parses without error, every page comes out at the size and orientation
 // of its medium, and filled shapes, clipped shapes, dashed lines and 1-, 8-
 // and 24-bit images (uncompressed, run-length, delta rows, JPEG) put ink
-// where they belong and nowhere else.
+// where they belong and nowhere else; graphics that share a pen or brush
+// sent once paint in it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -230,6 +231,81 @@ TEST_F(CheetahRenderTest, TwoPagesOnLetterAndA4InBothOrientationsRenderWhereThey
       CheckXlSampleImages(page, c.name, c.orientation == 90);
     }
   }
+}
+
+// The mean gray of the page pixels around a point of the logical page
+// (600 dpi), over a square of 21 by 21 page pixels.
+int XlMeanGrayAt(const qvtest::GrayPage& page, int x, int y) {
+  const int cx = (x + qvtest::kXlImageableOrigin) / kRenderScale;
+  const int cy = (y + qvtest::kXlImageableOrigin) / kRenderScale;
+  int sum = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx) sum += page.At(cx + dx, cy + dy);
+  return sum / (21 * 21);
+}
+
+// Each graphic brings its whole state, as the page files' graphics do; the
+// generator sends only what the printer does not hold. Graphics after one
+// that shares their brush, after an image's palette and on the next page
+// still paint in their own gray, and a polyline of curves whose control
+// points lie on their ends (sent as lines) draws its lines.
+TEST_F(CheetahRenderTest, GraphicsThatShareTheirStatePaintInIt) {
+  auto rectangle = [](const GRect& box, uint8_t level) {
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GNoPen(nullptr));
+    bundle->SetBrush(new GBrush(XlRenderPaint(level), nullptr));
+    bundle->SetClip(new GClipToPage(nullptr));
+    return new GRectangleGraphic(box, bundle, nullptr);
+  };
+  XlJobDriver job;
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 600, 1200, 1200), 100)), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(1800, 600, 2400, 1200), 100)), 0);
+  // A two-colour image sets a palette, then a brush of another gray.
+  auto* image = new GRasterGraphic(XlBlackImage(1), new GGraphicBundle, GRect(0, 0, 64, 64),
+                                   GRect(600, 1800, 1200, 2400), GBitmap());
+  EXPECT_EQ(job.Draw(image), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(1800, 1800, 2400, 2400), 160)), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 3000, 1200, 3600), 100)), 0);
+  // A polyline from (600, 4200) right to (3000, 4200) and down to (3000,
+  // 4800), a black pen 24 dots wide.
+  std::unique_ptr<GPointList> corner(qvtest::OwnedPoints(
+      {{600, 4200}, {600, 4200}, {3000, 4200}, {3000, 4200}, {3000, 4200}, {3000, 4800}, {3000, 4800}}));
+  auto* lineBundle = new GGraphicBundle;
+  lineBundle->SetPen(new GPen(24, XlRenderPaint(0), nullptr));
+  lineBundle->SetBrush(new GNoBrush(nullptr));
+  lineBundle->SetClip(new GClipToPage(nullptr));
+  auto* polyline = new GPathGraphic(lineBundle, nullptr);
+  polyline->AddChild(new GPolyBezierGraphic(*corner, nullptr, nullptr));
+  EXPECT_EQ(job.Draw(polyline), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 600, 1200, 1200), 100)), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.End(), 0);
+
+  const std::string bytes = job.StreamBytes();
+  const std::string brush100 = qvtest::FromHex("C0 64 F8 09 63");
+  size_t brushes = 0;
+  for (size_t at = bytes.find(brush100); at != std::string::npos; at = bytes.find(brush100, at + 1)) ++brushes;
+  EXPECT_EQ(brushes, 3u) << "once on the first page, after the palette, and on the second page";
+
+  const qvtest::RenderedJob rendered = Render(job.Bytes(), "shared_state");
+  EXPECT_EQ(rendered.status, 0) << rendered.errors;
+  EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
+  ASSERT_EQ(rendered.pages.size(), 2u) << rendered.errors;
+  const qvtest::GrayPage& first = rendered.pages[0];
+  EXPECT_NEAR(XlMeanGrayAt(first, 900, 900), 100, 12);
+  EXPECT_NEAR(XlMeanGrayAt(first, 2100, 900), 100, 12) << "the brush sent once";
+  EXPECT_LT(XlMeanGrayAt(first, 900, 2100), 12) << "the image";
+  EXPECT_NEAR(XlMeanGrayAt(first, 2100, 2100), 160, 12) << "after the palette";
+  EXPECT_NEAR(XlMeanGrayAt(first, 900, 3300), 100, 12);
+  EXPECT_TRUE(XlDarkAt(first, 1800, 4200)) << "the polyline's first line";
+  EXPECT_TRUE(XlDarkAt(first, 3000, 4500)) << "its second line";
+  EXPECT_FALSE(XlDarkAt(first, 1800, 4500)) << "between them";
+  EXPECT_FALSE(XlDarkAt(first, 1800, 4300)) << "below the first";
+  EXPECT_NEAR(XlMeanGrayAt(rendered.pages[1], 900, 900), 100, 12) << "the next page's first graphic";
 }
 
 // Every page has a medium: one without PageMedia comes out on Letter, a
