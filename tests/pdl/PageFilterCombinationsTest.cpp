@@ -54,7 +54,7 @@ namespace {
 using qvtest::GrayPage;
 using qvtest::PdlLanguage;
 
-constexpr int kDpi = 100;
+constexpr int kSheetDpi = 100;
 const char16_t kSpoolDirectory[] = u"C:\\FilterChains";
 
 class ChainFactory : public qvtest::ScriptedFactory {
@@ -222,7 +222,7 @@ std::vector<ShownPage> ReadSheet(const GrayPage& sheet) {
     ShownPage& page = pages[static_cast<size_t>(group[i])];
     Blob& box = extent[static_cast<size_t>(group[i])];
     ++page.number;
-    page.square += squares[i]->Width() * 72.0 / kDpi;
+    page.square += squares[i]->Width() * 72.0 / kSheetDpi;
     box.left = std::min(box.left, squares[i]->left), box.right = std::max(box.right, squares[i]->right);
     box.top = std::min(box.top, squares[i]->top), box.bottom = std::max(box.bottom, squares[i]->bottom);
   }
@@ -230,11 +230,11 @@ std::vector<ShownPage> ReadSheet(const GrayPage& sheet) {
     ShownPage& page = pages[g];
     const Blob& box = extent[g];
     page.square /= page.number;
-    page.x = box.Cx() * 72.0 / kDpi;
-    page.y = box.Cy() * 72.0 / kDpi;
+    page.x = box.Cx() * 72.0 / kSheetDpi;
+    page.y = box.Cy() * 72.0 / kSheetDpi;
     page.across = page.number == 1 || box.Width() >= box.Height();
     // The number is written 4 to 5 square sizes from the row's middle.
-    const double size = page.square * kDpi / 72.0;
+    const double size = page.square * kSheetDpi / 72.0;
     for (const Blob* b : others)
       if (std::hypot(b->Cx() - box.Cx(), b->Cy() - box.Cy()) < 7.0 * size && b->Height() > size) page.text = true;
   }
@@ -386,7 +386,7 @@ class PageFilterCombinationsTest : public ::testing::TestWithParam<PdlLanguage> 
     send(new GDocumentEnd);
     EXPECT_EQ(status, 0);
     result.bytes = driver.LastJobBytes();
-    qvtest::RenderedJob rendered = driver.Render(result.bytes, job.name, kDpi);
+    qvtest::RenderedJob rendered = driver.Render(result.bytes, job.name, kSheetDpi);
     for (const GrayPage& sheet : rendered.pages) result.sheets.push_back(qvtest::UprightSheet(sheet));
     for (const GrayPage& sheet : result.sheets) result.shown.push_back(ReadSheet(sheet));
     return result;

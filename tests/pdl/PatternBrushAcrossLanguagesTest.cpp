@@ -25,7 +25,7 @@ using qvtest::JobDriver;
 using qvtest::JobPage;
 using qvtest::PdlLanguage;
 
-constexpr int kDpi = 600;
+constexpr int kPatternDpi = 600;
 
 // An 8 x 8 tile of one bit a pixel whose 1-bits are black (its palette
 // white, then black), the rows given.
@@ -76,7 +76,7 @@ TEST_P(PatternBrushAcrossLanguagesTest, EachPatternBrushFillsWithItsOwnTile) {
                                 return commands;
                               }),
             0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "pattern_brushes", kDpi);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "pattern_brushes", kPatternDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
   for (size_t i = 0; i < std::size(kFills); ++i) {
     SCOPED_TRACE("fill " + std::to_string(i + 1));
@@ -84,7 +84,7 @@ TEST_P(PatternBrushAcrossLanguagesTest, EachPatternBrushFillsWithItsOwnTile) {
     long sum = 0, count = 0;
     for (int y = box.top + 100; y < box.bottom - 100; ++y)
       for (int x = box.left + 100; x < box.right - 100; ++x, ++count)
-        sum += JobDriver::Sample(rendered.pages[0], sheet, kDpi, x, y);
+        sum += JobDriver::Sample(rendered.pages[0], sheet, kPatternDpi, x, y);
     EXPECT_NEAR(sum / count, kFills[i].gray, 16);
   }
 }

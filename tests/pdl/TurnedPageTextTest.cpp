@@ -31,7 +31,7 @@ using qvtest::JobPage;
 using qvtest::PdlLanguage;
 
 constexpr const char* kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr int kDpi = 100;
+constexpr int kTurnedTextDpi = 100;
 constexpr int16_t kHeight = 240;  // the face's height in the page's dots
 constexpr int16_t kLeft = 600;
 constexpr int16_t kBaselines[] = {600, 1200, 1800};
@@ -117,9 +117,9 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
                                 return commands;
                               }),
             0);
-  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "turned_text", kDpi);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "turned_text", kTurnedTextDpi);
   ASSERT_EQ(rendered.pages.size(), std::size(kTurns));
-  constexpr int kStep = 600 / kDpi;
+  constexpr int kStep = 600 / kTurnedTextDpi;
   for (size_t p = 0; p < std::size(kTurns); ++p) {
     const Turn& turn = kTurns[p];
     SCOPED_TRACE("turned " + std::to_string(turn.rotation));
@@ -134,7 +134,7 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
       int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
       for (int y = box.top; y <= box.bottom; y += kStep)
         for (int x = box.left; x <= box.right; x += kStep)
-          if (JobDriver::DarkAt(page, pages[p], kDpi, x, y)) {
+          if (JobDriver::DarkAt(page, pages[p], kTurnedTextDpi, x, y)) {
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
           }
@@ -150,7 +150,7 @@ TEST_P(TurnedPageTextTest, EveryLineLandsWhereThePagesTransformPutsIt) {
         const bool near = std::any_of(boxes.begin(), boxes.end(), [&](const GRect& b) {
           return x >= b.left - kSlack && x <= b.right + kSlack && y >= b.top - kSlack && y <= b.bottom + kSlack;
         });
-        if (!near && JobDriver::DarkAt(page, pages[p], kDpi, x, y)) ++stray;
+        if (!near && JobDriver::DarkAt(page, pages[p], kTurnedTextDpi, x, y)) ++stray;
       }
     EXPECT_EQ(stray, 0u) << "ink outside the lines' places";
   }
