@@ -38,6 +38,15 @@ GShapeGraphic* ShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*>(
 
 bool SmallDelta(int16_t d) { return d >= -127 && d <= 127; }
 
+// Writes a drawing setting only when the printer does not hold its value
+// (held, -1 where unknown), and remembers the value sent.
+template <typename Held, typename Value>
+void SendChanged(XLStream* stream, Held& held, Value value, void (*write)(XLStream*, Value)) {
+  if (held == value) return;
+  write(stream, value);
+  held = value;
+}
+
 // VendorUnique with the extension and VUAttr1 only.
 void VendorByte(XLStream* s, uint32_t extension, uint8_t value) {
   XLWriteUInt32(s, extension);
@@ -419,11 +428,7 @@ int16_t GCheetah::EndScanLines(GGraphic*) {
 
 // ---- Graphics state ----
 
-void GCheetah::SendPenWidth(uint16_t width) {
-  if (drawn_.penWidth == width) return;
-  XLSetPenWidth(S(), width);
-  drawn_.penWidth = width;
-}
+void GCheetah::SendPenWidth(uint16_t width) { SendChanged(S(), drawn_.penWidth, width, XLSetPenWidth); }
 
 void GCheetah::SendSolidLine() {
   if (drawn_.solidLine) return;
@@ -431,35 +436,15 @@ void GCheetah::SendSolidLine() {
   drawn_.solidLine = true;
 }
 
-void GCheetah::SendLineCap(uint8_t cap) {
-  if (drawn_.lineCap == cap) return;
-  XLSetLineCap(S(), cap);
-  drawn_.lineCap = cap;
-}
+void GCheetah::SendLineCap(uint8_t cap) { SendChanged(S(), drawn_.lineCap, cap, XLSetLineCap); }
 
-void GCheetah::SendLineJoin(uint8_t join) {
-  if (drawn_.lineJoin == join) return;
-  XLSetLineJoin(S(), join);
-  drawn_.lineJoin = join;
-}
+void GCheetah::SendLineJoin(uint8_t join) { SendChanged(S(), drawn_.lineJoin, join, XLSetLineJoin); }
 
-void GCheetah::SendMiterLimit(uint16_t length) {
-  if (drawn_.miterLength == length) return;
-  XLSetMiterLimit(S(), length);
-  drawn_.miterLength = length;
-}
+void GCheetah::SendMiterLimit(uint16_t length) { SendChanged(S(), drawn_.miterLength, length, XLSetMiterLimit); }
 
-void GCheetah::SendFillMode(uint8_t mode) {
-  if (drawn_.fillMode == mode) return;
-  XLSetFillMode(S(), mode);
-  drawn_.fillMode = mode;
-}
+void GCheetah::SendFillMode(uint8_t mode) { SendChanged(S(), drawn_.fillMode, mode, XLSetFillMode); }
 
-void GCheetah::SendClipMode(uint8_t mode) {
-  if (drawn_.clipMode == mode) return;
-  XLSetClipMode(S(), mode);
-  drawn_.clipMode = mode;
-}
+void GCheetah::SendClipMode(uint8_t mode) { SendChanged(S(), drawn_.clipMode, mode, XLSetClipMode); }
 
 int16_t GCheetah::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
