@@ -468,8 +468,10 @@ int16_t GCheetah::SetRange(GRangeAttribute* range) { return ClearChangedMark(ran
 void GCheetah::ForgetSentState(GSentMemory::Point point) {
   // A page starts with the printer's font unset, its pen and brush solid
   // black, both transparency modes opaque and its own raster operation; so
-  // does a job.
+  // does a job. What was sent of the drawing state is unknown at every
+  // point, after raw data as well.
   ResetTextState();
+  drawn_ = SentDrawing();
   if (point == GSentMemory::Point::kPassThrough) return;
   penSource_ = kSourceSolid;
   brushSource_ = kSourceSolid;
@@ -625,11 +627,11 @@ int16_t GCheetah::PageStart(GPageStart* command) {
       XLWriteEmbeddedBytes(S(), thresholds.data(), copied);
     }
   }
-  XLSetClipMode(S(), 0);
+  SendClipMode(0);
   // Figures fill by the even-odd rule unless a graphic asks for another,
   // as in the other languages; the printer's own default is non-zero
   // winding.
-  XLSetFillMode(S(), 1);
+  SendFillMode(1);
   // Page coordinates count from the imageable origin, as the page filters
   // and the other generators take them: a page without a transform of its
   // own gets its origin there. A transform starts from the default CTM and

@@ -325,6 +325,58 @@ class GCheetah : public GPdlGenerator {
   XLStream* S() const { return stream_.get(); }
   void NewStream();
 
+  // What the printer holds of the page's drawing state, as this generator
+  // last sent it: a setting equal to it is not sent again, since every
+  // graphic brings its pen, brush and clip whether they changed or not.
+  // All of it is unknown wherever the sent memory forgets
+  // (ForgetSentState); the pen and brush also when another colour space
+  // goes out, the pen width and the clip after a page transform (the
+  // printer may take them in the units then in force), and whatever an
+  // operation leaves that this record does not follow (a palette, a
+  // pattern source, dashes, a clip path).
+  struct SentSource {
+    enum Kind : uint8_t { kUnknown, kGray, kRGB, kNull };
+    Kind kind = kUnknown;
+    uint8_t level[3] = {0, 0, 0};  // the gray level first, or red, green, blue
+    static SentSource Gray(uint8_t level) { return {kGray, {level, 0, 0}}; }
+    static SentSource Rgb(uint8_t red, uint8_t green, uint8_t blue) { return {kRGB, {red, green, blue}}; }
+    static SentSource Null() { return {kNull, {0, 0, 0}}; }
+    bool operator==(const SentSource& other) const = default;
+  };
+  struct SentDrawing {
+    int16_t colorSpace = -1;  // gray or RGB without a palette; -1 unknown
+    SentSource pen;
+    SentSource brush;
+    int32_t penWidth = -1;
+    bool solidLine = false;  // SetLineDash SolidLine in force
+    int16_t lineCap = -1;
+    int16_t lineJoin = -1;
+    int32_t miterLength = -1;
+    int16_t fillMode = -1;
+    int16_t clipMode = -1;
+    // The clip: unknown, the page, or one rectangle with its region byte.
+    enum class Clip : uint8_t { kUnknown, kPage, kRectangle };
+    Clip clip = Clip::kUnknown;
+    int16_t clipBox[4] = {0, 0, 0, 0};
+    uint8_t clipRegion = 0;
+  };
+  // The drawing state's operators, each written only when the printer
+  // does not hold its value already (cheetahColor.cpp: the colour space
+  // and the sources; cheetahDraw.cpp: the rest).
+  void SendColorSpace(uint8_t space);
+  // A colour space with a palette went out: the space and the sources are
+  // unknown.
+  void ForgetColorSpace();
+  void SendSource(bool pen, const SentSource& source);
+  void SendPenWidth(uint16_t width);
+  void SendSolidLine();
+  void SendLineCap(uint8_t cap);
+  void SendLineJoin(uint8_t join);
+  void SendMiterLimit(uint16_t length);
+  void SendFillMode(uint8_t mode);
+  void SendClipMode(uint8_t mode);
+  void SendClipRectangle(const GRect& box, uint8_t region);
+
   // Drawing helpers (cheetahDraw.cpp).
   using BoxEndsWriter = void (*)(XLStream*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
   int16_t DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
@@ -369,6 +421,7 @@ class GCheetah : public GPdlGenerator {
   uint8_t rasterOperation_ = kPageRasterOperation;
   int32_t penSource_ = kSourceSolid;
   int32_t brushSource_ = kSourceSolid;
+  SentDrawing drawn_;
   int32_t patternScaling_ = 1;
   int32_t twoBitsPerPixel_ = 0;
   int16_t renderMode_ = 1;

@@ -48,26 +48,49 @@ std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, b
 
 }  // namespace
 
+void GCheetah::SendColorSpace(uint8_t space) {
+  if (drawn_.colorSpace == space) return;
+  XLSetColorSpace(S(), space);
+  drawn_.colorSpace = space;
+  // Sources are sent again in the space now in force.
+  drawn_.pen = SentSource();
+  drawn_.brush = SentSource();
+}
+
+void GCheetah::SendSource(bool pen, const SentSource& source) {
+  SentSource& held = pen ? drawn_.pen : drawn_.brush;
+  if (source.kind != SentSource::kUnknown && held == source) return;
+  const uint8_t* v = source.level;
+  switch (source.kind) {
+    case SentSource::kGray:
+      if (pen) XLSetPenSourceGray(S(), v[0]);
+      else XLSetBrushSourceGray(S(), v[0]);
+      break;
+    case SentSource::kRGB:
+      if (pen) XLSetPenSourceRGB(S(), v[0], v[1], v[2]);
+      else XLSetBrushSourceRGB(S(), v[0], v[1], v[2]);
+      break;
+    case SentSource::kNull:
+      if (pen) XLSetPenSourceNull(S());
+      else XLSetBrushSourceNull(S());
+      break;
+    case SentSource::kUnknown:
+      break;
+  }
+  held = source;
+}
+
 int16_t GCheetah::SetColorSource(GColorPaint* paint, bool pen) {
   (pen ? penSource_ : brushSource_) = kSourceSolid;
   GRGBColor rgb;
   if (!PaintRGB(paint, rgb)) return TakeWriteStatus();
   if (colourOutput_ != 0) {
-    XLSetColorSpace(S(), kColorSpaceRGB);
-    if (pen) {
-      XLSetPenSourceRGB(S(), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
-    } else {
-      XLSetBrushSourceRGB(S(), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
-    }
+    SendColorSpace(kColorSpaceRGB);
+    SendSource(pen, SentSource::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
   } else {
-    XLSetColorSpace(S(), kColorSpaceGray);
-    const uint8_t gray =
-        GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
-    if (pen) {
-      XLSetPenSourceGray(S(), gray);
-    } else {
-      XLSetBrushSourceGray(S(), gray);
-    }
+    SendColorSpace(kColorSpaceGray);
+    SendSource(pen, SentSource::Gray(GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), rgb.GetRed(),
+                                               rgb.GetGreen(), rgb.GetBlue())));
   }
   return TakeWriteStatus();
 }
@@ -86,10 +109,10 @@ int16_t GCheetah::SetPatternSource(GPaint* pattern, bool pen) {
     } else {
       XLSetBrushSourcePattern(S(), 1);
     }
-  } else if (pen) {
-    XLSetPenSourceNull(S());
+    // A pattern is defined anew each time: its source is not followed.
+    (pen ? drawn_.pen : drawn_.brush) = SentSource();
   } else {
-    XLSetBrushSourceNull(S());
+    SendSource(pen, SentSource::Null());
   }
   return TakeWriteStatus();
 }
@@ -98,22 +121,30 @@ int16_t GCheetah::SetPenPattern(GPaint* pattern) { return SetPatternSource(patte
 
 int16_t GCheetah::SetBrushPattern(GPaint* pattern) { return SetPatternSource(pattern, false); }
 
+void GCheetah::ForgetColorSpace() {
+  drawn_.colorSpace = -1;
+  drawn_.pen = SentSource();
+  drawn_.brush = SentSource();
+}
+
 bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || bitsPerPixel >= 24 || palette->GetCount() == 0) {
-    XLSetColorSpace(S(), kColorSpaceRGB);
+    SendColorSpace(kColorSpaceRGB);
     return false;
   }
   const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, true, nullptr);
   XLSetColorSpacePalette(S(), kColorSpaceRGB, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ForgetColorSpace();
   return true;
 }
 
 bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || palette->GetCount() == 0) {
-    XLSetColorSpace(S(), kColorSpaceGray);
+    SendColorSpace(kColorSpaceGray);
     return false;
   }
   const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false, GRenderInstance::GrayFunctionOf(driverInstance_));
   XLSetColorSpacePalette(S(), kColorSpaceGray, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ForgetColorSpace();
   return true;
 }

@@ -1,6 +1,7 @@
 // GCheetah's drawing: paths and shapes as PCL XL path operators, the
 // compact relative encoding of polylines and Bezier curves, scan lines,
 // clips, pens, brushes, raster operations and the page transform.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,15 @@ constexpr size_t kMaxRunItems = 16000;
 GShapeGraphic* ShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*>(graphic); }
 
 bool SmallDelta(int16_t d) { return d >= -127 && d <= 127; }
+
+// Writes a drawing setting only when the printer does not hold its value
+// (held, -1 where unknown), and remembers the value sent.
+template <typename Held, typename Value>
+void SendChanged(XLStream* stream, Held& held, Value value, void (*write)(XLStream*, Value)) {
+  if (held == value) return;
+  write(stream, value);
+  held = value;
+}
 
 // VendorUnique with the extension and VUAttr1 only.
 void VendorByte(XLStream* s, uint32_t extension, uint8_t value) {
@@ -300,27 +310,39 @@ int16_t GCheetah::DrawPolyBezierTo(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
   if (shape == nullptr) return TakeWriteStatus();
   const uint32_t segments = shape->GetBezierCount();
-  if (segments > 0) {
-    // Each segment: both control points and the end point, relative to the
-    // segment's start point.
-    std::vector<int16_t> deltas;
-    deltas.reserve(static_cast<size_t>(segments) * 6);
-    int16_t x = currentX_;
-    int16_t y = currentY_;
-    for (uint32_t i = 0; i < segments; ++i) {
-      for (uint32_t k = 0; k < 3; ++k) {
-        const GShortPoint* p = shape->GetPoint(i * 3 + k);
-        deltas.push_back(static_cast<int16_t>(p->x - x));
-        deltas.push_back(static_cast<int16_t>(p->y - y));
-      }
-      const GShortPoint* endPoint = shape->GetPoint(i * 3 + 2);
-      x = endPoint->x;
-      y = endPoint->y;
+  // A segment whose control points lie on its ends is a straight line and
+  // goes as one: a line delta instead of three curve deltas. A run of such
+  // segments goes as lines, a run of curves as curves, each relative to
+  // the end of the segment before (the current point for the first).
+  int16_t x = currentX_;
+  int16_t y = currentY_;
+  std::vector<int16_t> deltas;
+  bool straightRun = false;
+  auto flush = [&] {
+    if (deltas.empty()) return;
+    WriteRelativeRuns(deltas, straightRun ? 1 : 3, !straightRun);
+    deltas.clear();
+  };
+  for (uint32_t i = 0; i < segments; ++i) {
+    const GShortPoint* c1 = shape->GetPoint(i * 3);
+    const GShortPoint* c2 = shape->GetPoint(i * 3 + 1);
+    const GShortPoint* endPoint = shape->GetPoint(i * 3 + 2);
+    const bool straight = c1->x == x && c1->y == y && c2->x == endPoint->x && c2->y == endPoint->y &&
+                          (endPoint->x != x || endPoint->y != y);
+    if (straight != straightRun) flush();
+    straightRun = straight;
+    // A line: its end point; a curve: both control points and the end point.
+    for (const GShortPoint* p : {c1, c2, endPoint}) {
+      if (straight && p != endPoint) continue;
+      deltas.push_back(static_cast<int16_t>(p->x - x));
+      deltas.push_back(static_cast<int16_t>(p->y - y));
     }
-    WriteRelativeRuns(deltas, 3, true);
-    currentX_ = x;
-    currentY_ = y;
+    x = endPoint->x;
+    y = endPoint->y;
   }
+  flush();
+  currentX_ = x;
+  currentY_ = y;
   ClosePath();
   return TakeWriteStatus();
 }
@@ -406,6 +428,24 @@ int16_t GCheetah::EndScanLines(GGraphic*) {
 
 // ---- Graphics state ----
 
+void GCheetah::SendPenWidth(uint16_t width) { SendChanged(S(), drawn_.penWidth, width, XLSetPenWidth); }
+
+void GCheetah::SendSolidLine() {
+  if (drawn_.solidLine) return;
+  XLSetLineDashSolid(S());
+  drawn_.solidLine = true;
+}
+
+void GCheetah::SendLineCap(uint8_t cap) { SendChanged(S(), drawn_.lineCap, cap, XLSetLineCap); }
+
+void GCheetah::SendLineJoin(uint8_t join) { SendChanged(S(), drawn_.lineJoin, join, XLSetLineJoin); }
+
+void GCheetah::SendMiterLimit(uint16_t length) { SendChanged(S(), drawn_.miterLength, length, XLSetMiterLimit); }
+
+void GCheetah::SendFillMode(uint8_t mode) { SendChanged(S(), drawn_.fillMode, mode, XLSetFillMode); }
+
+void GCheetah::SendClipMode(uint8_t mode) { SendChanged(S(), drawn_.clipMode, mode, XLSetClipMode); }
+
 int16_t GCheetah::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
@@ -418,9 +458,9 @@ int16_t GCheetah::SetLineCap(GCap* cap) {
   if (cap != nullptr) {
     cap->changed = 0;
     switch (cap->GetCap()) {
-      case 0: XLSetLineCap(S(), 1); break;
-      case 1: XLSetLineCap(S(), 2); break;
-      case 2: XLSetLineCap(S(), 0); break;
+      case 0: SendLineCap(1); break;
+      case 1: SendLineCap(2); break;
+      case 2: SendLineCap(0); break;
       default: break;
     }
   }
@@ -429,16 +469,32 @@ int16_t GCheetah::SetLineCap(GCap* cap) {
 
 int16_t GCheetah::ClipToPage(GClipToPage* clip) {
   if (clip != nullptr) clip->changed = 0;
-  XLSetClipToPage(S());
+  if (drawn_.clip != SentDrawing::Clip::kPage) {
+    XLSetClipToPage(S());
+    drawn_.clip = SentDrawing::Clip::kPage;
+  }
   return TakeWriteStatus();
 }
 
 // SetClipMode from the fill rule (even-odd for rule 1, non-zero winding for
 // rule 0) and the region byte: 1 keeps the outside, 0 the inside.
 uint8_t GCheetah::ClipModeAndRegion(int32_t rule, int32_t region) {
-  if (rule == 0) XLSetClipMode(S(), 1);
-  else if (rule == 1) XLSetClipMode(S(), 0);
+  if (rule == 0) SendClipMode(1);
+  else if (rule == 1) SendClipMode(0);
   return region == 1 ? 1 : 0;
+}
+
+// The clip to one rectangle; the same rectangle and region again, with no
+// other clip between, changes nothing.
+void GCheetah::SendClipRectangle(const GRect& box, uint8_t region) {
+  const int16_t corners[4] = {box.left, box.top, box.right, box.bottom};
+  if (drawn_.clip == SentDrawing::Clip::kRectangle && drawn_.clipRegion == region &&
+      std::equal(corners, corners + 4, drawn_.clipBox))
+    return;
+  XLSetClipRectangleS16(S(), box.left, box.top, box.right, box.bottom, region);
+  drawn_.clip = SentDrawing::Clip::kRectangle;
+  std::copy(corners, corners + 4, drawn_.clipBox);
+  drawn_.clipRegion = region;
 }
 
 int16_t GCheetah::ClipToPath(GClipToPath* clip) {
@@ -449,6 +505,7 @@ int16_t GCheetah::ClipToPath(GClipToPath* clip) {
   const uint8_t region = ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
   if (GPathGraphic* path = clip->GetPath()) static_cast<void>(path->Dispatch(this));
   XLSetClipReplace(S(), region);
+  drawn_.clip = SentDrawing::Clip::kUnknown;
   buildingClip_ = 0;
   return TakeWriteStatus();
 }
@@ -461,7 +518,7 @@ int16_t GCheetah::ClipToRectangles(GClipToRectangle* clip) {
   if (count == 1) {
     GRect r;
     clip->GetRectangle(0, r);
-    XLSetClipRectangleS16(S(), r.left, r.top, r.right, r.bottom, region);
+    SendClipRectangle(r, region);
   } else if (count > 1) {
     XLNewPath(S());
     for (uint32_t i = 0; i < count; ++i) {
@@ -470,6 +527,7 @@ int16_t GCheetah::ClipToRectangles(GClipToRectangle* clip) {
       XLRectanglePathS16(S(), r.left, r.top, r.right, r.bottom);
     }
     XLSetClipReplace(S(), region);
+    drawn_.clip = SentDrawing::Clip::kUnknown;
   }
   return TakeWriteStatus();
 }
@@ -478,8 +536,7 @@ int16_t GCheetah::ClipToRectangle(GClipToSingleRectangle* clip) {
   if (clip == nullptr) return TakeWriteStatus();
   clip->changed = 0;
   const uint8_t region = ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
-  const GRect r = clip->GetRectangle();
-  XLSetClipRectangleS16(S(), r.left, r.top, r.right, r.bottom, region);
+  SendClipRectangle(clip->GetRectangle(), region);
   return TakeWriteStatus();
 }
 
@@ -510,10 +567,11 @@ int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
     dashes[i] = static_cast<uint16_t>(pen->GetDashes()[i]);
   if (count > 0) {
     XLSetLineDashOffset(S(), dashes.data(), count, static_cast<uint16_t>(pen->GetDashOffset()));
+    drawn_.solidLine = false;
   } else {
-    XLSetLineDashSolid(S());
+    SendSolidLine();
   }
-  XLSetPenWidth(S(), static_cast<uint16_t>(pen->GetWidth()));
+  SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
   if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));
   return TakeWriteStatus();
 }
@@ -521,8 +579,8 @@ int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
 int16_t GCheetah::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr) {
     fillMode->changed = 0;
-    if (fillMode->GetMode() == 0) XLSetFillMode(S(), 1);
-    else if (fillMode->GetMode() == 1) XLSetFillMode(S(), 0);
+    if (fillMode->GetMode() == 0) SendFillMode(1);
+    else if (fillMode->GetMode() == 1) SendFillMode(0);
   }
   return TakeWriteStatus();
 }
@@ -531,7 +589,7 @@ int16_t GCheetah::SetLineJoin(GJoint* joint) {
   if (joint != nullptr) {
     joint->changed = 0;
     const int32_t join = joint->GetJoin();
-    if (join >= 0 && join <= 3) XLSetLineJoin(S(), static_cast<uint8_t>(join));
+    if (join >= 0 && join <= 3) SendLineJoin(static_cast<uint8_t>(join));
   }
   return TakeWriteStatus();
 }
@@ -542,8 +600,8 @@ int16_t GCheetah::SetMiterJoin(GMiterJoint* joint) {
     const float limit = joint->GetMiterLimit();
     // Truncated into the 16-bit range; a negative or unreadable limit is 0.
     const uint16_t length = !(limit > 0) ? 0 : limit >= 65535.0f ? 65535 : static_cast<uint16_t>(limit);
-    XLSetMiterLimit(S(), length);
-    XLSetLineJoin(S(), 0);
+    SendMiterLimit(length);
+    SendLineJoin(0);
   }
   return TakeWriteStatus();
 }
@@ -551,22 +609,22 @@ int16_t GCheetah::SetMiterJoin(GMiterJoint* joint) {
 int16_t GCheetah::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   brushSource_ = kSourceNone;
-  XLSetBrushSourceNull(S());
+  SendSource(false, SentSource::Null());
   return TakeWriteStatus();
 }
 
 int16_t GCheetah::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   penSource_ = kSourceNone;
-  XLSetPenSourceNull(S());
+  SendSource(true, SentSource::Null());
   return TakeWriteStatus();
 }
 
 int16_t GCheetah::SetPen(GPen* pen) {
   if (pen == nullptr) return TakeWriteStatus();
   pen->changed = 0;
-  XLSetLineDashSolid(S());
-  XLSetPenWidth(S(), static_cast<uint16_t>(pen->GetWidth()));
+  SendSolidLine();
+  SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
   if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));
   return TakeWriteStatus();
 }
@@ -598,6 +656,9 @@ int16_t GCheetah::SetTransform(GTransformAttribute* transform) {
   XLSetPageOriginS16(S(), offset.x, offset.y);
   XLSetPageRotation(S(), transform->GetRotation());
   XLSetPageScale(S(), scale.x, scale.y);
+  // Widths and clip boxes are sent again in the new units.
+  drawn_.penWidth = -1;
+  drawn_.clip = SentDrawing::Clip::kUnknown;
   transform->changed = 0;
   return TakeWriteStatus();
 }

@@ -209,8 +209,8 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // the brush is none again after it.
   const bool noBrush = pattern == 0 && brushSource_ == kSourceNone;
   if (noBrush) {
-    XLSetColorSpace(S(), kImageColorSpaceGray);
-    XLSetBrushSourceGray(S(), 0);
+    SendColorSpace(kImageColorSpaceGray);
+    SendSource(false, SentSource::Gray(0));
   }
   // An image shows its own pixels whatever a graphic before it left in
   // force (the pattern copy of an n-up cell's frame would paint it as a box
@@ -274,6 +274,6 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   }
   if (transparentSource) XLSetSourceTxMode(S(), 1);
   if (otherOperation) XLSetROP(S(), rasterOperation_);
-  if (noBrush) XLSetBrushSourceNull(S());
+  if (noBrush) SendSource(false, SentSource::Null());
   return true;
 }

@@ -3,7 +3,8 @@
 
 Makes a photo page (one 3600 x 2700 photo-like image, 6 x 4.5 inches at
 600 dpi on Letter) as a page file and as an independent PostScript
-description of the same page (the image's pixels read raw from a file), and
+description of the same page (the image's pixels read raw from a file), a
+vector page (96 filled and stroked figures) the same two ways, and
 documents of N pages of text, vectors and a small image. Each process runs
 several times; the medians of wall time and of peak resident memory
 (/usr/bin/time) are printed with the output sizes.
@@ -22,6 +23,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from photo_page import write_png  # noqa: E402
+from vector_page import vector_page  # noqa: E402
 
 W, H = 3600, 2700
 
@@ -104,12 +106,29 @@ def median_of(runs, command, cwd, cpu=None):
     return statistics.median(times), statistics.median(peaks)
 
 
+def measure_vector(runs, work, ours):
+    """The vector page in each language against Ghostscript's device for it:
+    times and, what the page is read on, the sizes of the jobs."""
+    vector_page(os.path.join(work, "vector.txt"), os.path.join(work, "vector.ps"))
+    for language, device in (("pcl5e", "ljet4"), ("pclxl", "pxlmono"), ("postscript", "ps2write")):
+        cpu, gcpu = [], []
+        t, _ = median_of(runs, ours("vector.txt", language, f"vector-{language}.prn"), work, cpu)
+        size = os.path.getsize(os.path.join(work, f"vector-{language}.prn"))
+        gs = ["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device, "-r600",
+              f"-sOutputFile=gs-vector-{device}.prn", "vector.ps"]
+        gt, _ = median_of(runs, gs, work, gcpu)
+        gsize = os.path.getsize(os.path.join(work, f"gs-vector-{device}.prn"))
+        print(f"vector {language:10}: ours {t:6.2f} s (CPU {cpu[0]:5.2f} s) {size:9} bytes | "
+              f"gs {device:8} {gt:6.2f} s (CPU {gcpu[0]:5.2f} s) {gsize:9} bytes | "
+              f"time {t / gt:4.2f}x size {size / gsize:4.2f}x")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("qvhost")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep")
-    parser.add_argument("--only", choices=["photo", "pages"], default=None)
+    parser.add_argument("--only", choices=["photo", "vector", "pages"], default=None)
     args = parser.parse_args()
     qvhost = os.path.abspath(args.qvhost)
     work = args.keep or tempfile.mkdtemp(prefix="qv-measure-")
@@ -146,6 +165,8 @@ def main():
             print(f"photo {language:10}: ours {t:6.2f} s (CPU {cpu[0]:5.2f} s) {m / 1024:6.1f} MB "
                   f"{size / 1e6:7.2f} MB out | gs {device:8} {gt:6.2f} s (CPU {gcpu[0]:5.2f} s) {gm / 1024:6.1f} MB "
                   f"{gsize / 1e6:7.2f} MB out | time {t / gt:4.2f}x size {size / gsize:4.2f}x")
+    if args.only in (None, "vector"):
+        measure_vector(args.runs, work, ours)
     if args.only in (None, "pages"):
         for pages in (10, 100, 500):
             name = f"doc{pages}.txt"

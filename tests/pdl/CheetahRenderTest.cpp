@@ -2,10 +2,14 @@
 // parses without error, every page comes out at the size and orientation
 // of its medium, and filled shapes, clipped shapes, dashed lines and 1-, 8-
 // and 24-bit images (uncompressed, run-length, delta rows, JPEG) put ink
-// where they belong and nowhere else.
+// where they belong and nowhere else; graphics that share a pen or brush
+// sent once paint in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -230,6 +234,225 @@ TEST_F(CheetahRenderTest, TwoPagesOnLetterAndA4InBothOrientationsRenderWhereThey
       CheckXlSampleImages(page, c.name, c.orientation == 90);
     }
   }
+}
+
+// The mean gray of the page pixels around a point of the logical page
+// (600 dpi), over a square of 21 by 21 page pixels.
+int XlMeanGrayAt(const qvtest::GrayPage& page, int x, int y) {
+  const int cx = (x + qvtest::kXlImageableOrigin) / kRenderScale;
+  const int cy = (y + qvtest::kXlImageableOrigin) / kRenderScale;
+  int sum = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx) sum += page.At(cx + dx, cy + dy);
+  return sum / (21 * 21);
+}
+
+// Each graphic brings its whole state, as the page files' graphics do; the
+// generator sends only what the printer does not hold. Graphics after one
+// that shares their brush, after an image's palette and on the next page
+// still paint in their own gray, and a polyline of curves whose control
+// points lie on their ends (sent as lines) draws its lines.
+TEST_F(CheetahRenderTest, GraphicsThatShareTheirStatePaintInIt) {
+  auto rectangle = [](const GRect& box, uint8_t level) {
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GNoPen(nullptr));
+    bundle->SetBrush(new GBrush(XlRenderPaint(level), nullptr));
+    bundle->SetClip(new GClipToPage(nullptr));
+    return new GRectangleGraphic(box, bundle, nullptr);
+  };
+  XlJobDriver job;
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 600, 1200, 1200), 100)), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(1800, 600, 2400, 1200), 100)), 0);
+  // A two-colour image sets a palette, then a brush of another gray.
+  auto* image = new GRasterGraphic(XlBlackImage(1), new GGraphicBundle, GRect(0, 0, 64, 64),
+                                   GRect(600, 1800, 1200, 2400), GBitmap());
+  EXPECT_EQ(job.Draw(image), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(1800, 1800, 2400, 2400), 160)), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 3000, 1200, 3600), 100)), 0);
+  // A polyline from (600, 4200) right to (3000, 4200) and down to (3000,
+  // 4800), a black pen 24 dots wide.
+  std::unique_ptr<GPointList> corner(qvtest::OwnedPoints(
+      {{600, 4200}, {600, 4200}, {3000, 4200}, {3000, 4200}, {3000, 4200}, {3000, 4800}, {3000, 4800}}));
+  auto* lineBundle = new GGraphicBundle;
+  lineBundle->SetPen(new GPen(24, XlRenderPaint(0), nullptr));
+  lineBundle->SetBrush(new GNoBrush(nullptr));
+  lineBundle->SetClip(new GClipToPage(nullptr));
+  auto* polyline = new GPathGraphic(lineBundle, nullptr);
+  polyline->AddChild(new GPolyBezierGraphic(*corner, nullptr, nullptr));
+  EXPECT_EQ(job.Draw(polyline), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.Draw(rectangle(GRect(600, 600, 1200, 1200), 100)), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.End(), 0);
+
+  const std::string bytes = job.StreamBytes();
+  const std::string brush100 = qvtest::FromHex("C0 64 F8 09 63");
+  size_t brushes = 0;
+  for (size_t at = bytes.find(brush100); at != std::string::npos; at = bytes.find(brush100, at + 1)) ++brushes;
+  EXPECT_EQ(brushes, 3u) << "once on the first page, after the palette, and on the second page";
+
+  const qvtest::RenderedJob rendered = Render(job.Bytes(), "shared_state");
+  EXPECT_EQ(rendered.status, 0) << rendered.errors;
+  EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
+  ASSERT_EQ(rendered.pages.size(), 2u) << rendered.errors;
+  const qvtest::GrayPage& first = rendered.pages[0];
+  EXPECT_NEAR(XlMeanGrayAt(first, 900, 900), 100, 12);
+  EXPECT_NEAR(XlMeanGrayAt(first, 2100, 900), 100, 12) << "the brush sent once";
+  EXPECT_LT(XlMeanGrayAt(first, 900, 2100), 12) << "the image";
+  EXPECT_NEAR(XlMeanGrayAt(first, 2100, 2100), 160, 12) << "after the palette";
+  EXPECT_NEAR(XlMeanGrayAt(first, 900, 3300), 100, 12);
+  EXPECT_TRUE(XlDarkAt(first, 1800, 4200)) << "the polyline's first line";
+  EXPECT_TRUE(XlDarkAt(first, 3000, 4500)) << "its second line";
+  EXPECT_FALSE(XlDarkAt(first, 1800, 4500)) << "between them";
+  EXPECT_FALSE(XlDarkAt(first, 1800, 4300)) << "below the first";
+  EXPECT_NEAR(XlMeanGrayAt(rendered.pages[1], 900, 900), 100, 12) << "the next page's first graphic";
+}
+
+// The generator's memory of the drawing state forgotten, as at a page
+// start or after data passed through, without writing anything: every
+// setting of the next graphic goes out, as before the memory was kept.
+void ForgetDrawingState(GCheetah& generator) {
+  struct Opener : GCheetah {
+    using GCheetah::ForgetSentState;
+  };
+  (generator.*(&Opener::ForgetSentState))(GSentMemory::Point::kPassThrough);
+}
+
+// A page of 96 figures as page files make them, 8 across and 12 down:
+// rectangles, ellipses (four curves), star polygons, polylines (lines as
+// curves whose control points lie on their ends) and Bezier curves in turn,
+// each with its whole bundle (pen, brush, clip) of seeded grays and widths,
+// some without a pen or brush, some with a dashed pen, some clipped to a
+// rectangle; a two-colour image (a palette) after every twentieth. With
+// `forget`, the generator forgets what it sent before each figure.
+void DrawXlFigurePage(XlJobDriver& job, bool forget) {
+  std::mt19937 random(71);
+  auto below = [&](uint32_t n) { return static_cast<int>(random() % n); };
+  for (int figure = 0; figure < 96; ++figure) {
+    const int x0 = 300 + figure % 8 * 560;
+    const int y0 = 300 + figure / 8 * 500;
+    const int w = 200 + below(300);
+    const int h = 150 + below(300);
+    const int kind = figure % 5;
+    auto* bundle = new GGraphicBundle;
+    const bool brush = kind < 3 && below(10) < 7;
+    const bool pen = !brush || kind >= 3 || below(10) < 8;
+    if (brush) bundle->SetBrush(new GBrush(XlRenderPaint(static_cast<uint8_t>(below(256))), nullptr));
+    else bundle->SetBrush(new GNoBrush(nullptr));
+    const int width = below(4) * 6;
+    if (!pen) bundle->SetPen(new GNoPen(nullptr));
+    else if (below(8) == 0)
+      bundle->SetPen(new GDashedPen(new int16_t[2]{40, 20}, 2, width, XlRenderPaint(static_cast<uint8_t>(below(256))),
+                                    0, nullptr));
+    else bundle->SetPen(new GPen(width, XlRenderPaint(static_cast<uint8_t>(below(256))), nullptr));
+    if (below(6) == 0)
+      bundle->SetClip(new GClipToSingleRectangle(GRect(static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                                                       static_cast<int16_t>(x0 + w / 2), static_cast<int16_t>(y0 + h)),
+                                                 kClipInside, kClipEvenOdd, nullptr));
+    else bundle->SetClip(new GClipToPage(nullptr));
+
+    auto at = [&](double x, double y) {
+      return GShortPoint(static_cast<int16_t>(std::lround(x)), static_cast<int16_t>(std::lround(y)));
+    };
+    std::vector<GShortPoint> points;
+    GCommand* graphic = nullptr;
+    if (kind == 0) {
+      graphic = new GRectangleGraphic(GRect(static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                                            static_cast<int16_t>(x0 + w), static_cast<int16_t>(y0 + h)),
+                                      bundle, nullptr);
+    } else if (kind == 1) {
+      const double cx = x0 + w / 2.0, cy = y0 + h / 2.0, rx = w / 2.0, ry = h / 2.0;
+      const double kx = rx * 0.5522847498, ky = ry * 0.5522847498;
+      points = {at(cx + rx, cy),      at(cx + rx, cy + ky), at(cx + kx, cy + ry), at(cx, cy + ry),
+                at(cx - kx, cy + ry), at(cx - rx, cy + ky), at(cx - rx, cy),      at(cx - rx, cy - ky),
+                at(cx - kx, cy - ry), at(cx, cy - ry),      at(cx + kx, cy - ry), at(cx + rx, cy - ky),
+                at(cx + rx, cy)};
+      auto* path = new GPathGraphic(bundle, nullptr);
+      path->AddChild(new GPolyBezierGraphic(GPointList(points.data(), static_cast<uint32_t>(points.size()), false),
+                                            nullptr, nullptr));
+      path->Close();
+      graphic = path;
+    } else if (kind == 2) {
+      const int n = 10 + 2 * below(4);
+      for (int k = 0; k < n; ++k) {
+        const double angle = 6.283185307 * k / n;
+        const double r = (k % 2 != 0 ? 0.5 : 1.0) * std::min(w, h) / 2.0;
+        points.push_back(at(x0 + w / 2.0 + r * std::cos(angle), y0 + h / 2.0 + r * std::sin(angle)));
+      }
+      graphic = new GPolygonGraphic(GPointList(points.data(), static_cast<uint32_t>(points.size()), false), bundle,
+                                    nullptr);
+    } else if (kind == 3) {
+      const int n = 8 + below(30);
+      points.push_back(at(x0, y0 + h / 2.0));
+      for (int k = 1; k < n; ++k) {
+        const GShortPoint end = at(x0 + w * k / (n - 1.0), y0 + h / 2.0 + h / 2.0 * std::sin(k * 0.7 + figure));
+        const GShortPoint start = points.back();
+        points.insert(points.end(), {start, end, end});
+      }
+      auto* path = new GPathGraphic(bundle, nullptr);
+      path->AddChild(new GPolyBezierGraphic(GPointList(points.data(), static_cast<uint32_t>(points.size()), false),
+                                            nullptr, nullptr));
+      graphic = path;
+    } else {
+      points.push_back(at(x0, y0 + h));
+      for (int k = 0; k < 9; ++k) points.push_back(at(x0 + below(static_cast<uint32_t>(w)), y0 + below(static_cast<uint32_t>(h))));
+      graphic = new GPolyBezierGraphic(GPointList(points.data(), static_cast<uint32_t>(points.size()), false), bundle,
+                                       nullptr);
+    }
+    if (forget) ForgetDrawingState(job.generator);
+    EXPECT_EQ(job.Draw(graphic), 0);
+    if (figure % 20 == 19) {
+      const auto left = static_cast<int16_t>(x0 + 100);
+      const auto top = static_cast<int16_t>(y0 + 100);
+      auto* image = new GRasterGraphic(XlBlackImage(1), new GGraphicBundle, GRect(0, 0, 64, 64),
+                                       GRect(left, top, static_cast<int16_t>(left + 120), static_cast<int16_t>(top + 120)),
+                                       GBitmap());
+      if (forget) ForgetDrawingState(job.generator);
+      EXPECT_EQ(job.Draw(image), 0);
+    }
+  }
+}
+
+// The page of figures prints pixel for pixel as it does when every figure
+// sends its whole drawing state, in fewer bytes; the sizes of both are
+// pinned, so that a change to what the drawing state costs shows here.
+TEST_F(CheetahRenderTest, SettingsSentOnlyWhereTheyChangePrintAsTheWholeStateDoes) {
+  std::string streams[2];
+  std::vector<qvtest::GrayPage> pages[2];
+  for (int forget = 0; forget < 2; ++forget) {
+    SCOPED_TRACE(forget != 0 ? "every figure's whole state" : "what changed");
+    XlJobDriver job;
+    ASSERT_EQ(job.Start(), 0);
+    ASSERT_EQ(job.StartPage(), 0);
+    DrawXlFigurePage(job, forget != 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+    streams[forget] = job.StreamBytes();
+    const qvtest::RenderedJob rendered = Render(job.Bytes(), forget != 0 ? "figures_whole_state" : "figures");
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    pages[forget] = rendered.pages;
+  }
+  // The page's stream as sent, and as it is when every figure sends its
+  // whole state (polylines as lines in both).
+  EXPECT_EQ(streams[0].size(), 7799u);
+  EXPECT_EQ(streams[1].size(), 9098u);
+  const qvtest::GrayPage& ours = pages[0][0];
+  const qvtest::GrayPage& whole = pages[1][0];
+  ASSERT_EQ(ours.width, whole.width);
+  ASSERT_EQ(ours.height, whole.height);
+  int differ = 0, inked = 0;
+  for (int y = 0; y < ours.height; ++y)
+    for (int x = 0; x < ours.width; ++x) {
+      differ += ours.At(x, y) != whole.At(x, y) ? 1 : 0;
+      inked += ours.At(x, y) < 250 ? 1 : 0;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, ours.width * ours.height / 10) << "the figures cover the page";
 }
 
 // Every page has a medium: one without PageMedia comes out on Letter, a

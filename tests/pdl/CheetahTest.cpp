@@ -1,16 +1,21 @@
 // The PCL XL generator's bytes: the session around a job, the page set-up
 // (medium, orientation, source, type, duplex, copies), the relative point
 // runs of lines and curves, clips, pens, raster operations and the page
-// transform, and the job's failures.
+// transform, the drawing state sent once for the graphics that share it,
+// and the job's failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/GBrush.h"
+#include "graphics/GCap.h"
 #include "graphics/GClip.h"
 #include "graphics/GFillMode.h"
+#include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPathGraphic.h"
@@ -20,6 +25,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GGraphicBundle.h"
 #include "model/GMedia.h"
+#include "model/GPassThroughCommand.h"
 #include "model/GState.h"
 #include "model/GTintwrightAttribute.h"
 #include "pdl/XLOperators.h"
@@ -245,6 +251,182 @@ TEST_F(CheetahTest, LinesGoAsRunsOfByteOrWordDeltas) {
   }
 }
 
+// Curves as a polyline of the host comes: each line a curve whose control
+// points lie on its ends.
+TEST_F(CheetahTest, CurvesWhoseControlPointsLieOnTheirEndsGoAsLines) {
+  struct Case {
+    const char* name;
+    std::vector<GShortPoint> points;  // the start point, then three for each segment
+    std::string bytes;                // after NewPath and SetCursor to the start point
+  } cases[] = {
+      {"two lines: one line run of bytes",
+       {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 5}, {10, 5}},
+       "C1 02 00 F8 4D C0 01 F8 50 9D FB 04 0A 00 00 05"},
+      {"a line, a curve and a long line: each run in its own kind",
+       {{0, 0}, {0, 0}, {3, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 0}, {6, 0}, {306, 0}, {306, 0}},
+       "C1 01 00 F8 4D C0 01 F8 50 9D FB 02 03 00 "
+       "C1 03 00 F8 4D C0 01 F8 50 95 FB 06 01 01 02 02 03 00 "
+       "C1 01 00 F8 4D C0 03 F8 50 9D FB 04 2C 01 00 00"},
+      {"control points between the ends, or a segment of no length, stay curves",
+       {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {6, 0}, {6, 0}, {6, 0}},
+       "C1 06 00 F8 4D C0 01 F8 50 95 FB 0C 02 00 04 00 06 00 00 00 00 00 00 00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlJobDriver job;
+    InPage(job);
+    auto* copy = new GShortPoint[c.points.size()];
+    std::copy(c.points.begin(), c.points.end(), copy);
+    GPointList list(copy, static_cast<uint32_t>(c.points.size()), true);
+    GPolyBezierGraphic curves(list, nullptr, nullptr);
+    EXPECT_EQ(job.generator.DrawPolyBezier(&curves), 0);
+    EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(FromHex("85 D3 00 00 00 00 F8 4C 6B " + c.bytes + " 86")));
+    EXPECT_EQ(job.generator.GetCurrentX(), c.points.back().x);
+    EXPECT_EQ(job.generator.GetCurrentY(), c.points.back().y);
+  }
+}
+
+// Every graphic brings its pen, brush and clip, as a page file's graphics
+// do, and the graphics state applies all of them when any differs: what
+// the printer already holds is not sent again, and what it may have lost
+// goes out again. The two rectangles differ in their brush alone.
+TEST_F(CheetahTest, TheDrawingStateGoesOutOnlyWhereThePrinterDoesNotHoldIt) {
+  auto rectangle = [](uint8_t brushRed) {
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GPen(2, qvtest::SamplePaint(9), nullptr));
+    bundle->SetBrush(new GBrush(qvtest::SamplePaint(brushRed), nullptr));
+    bundle->SetClip(new GClipToPage(nullptr));
+    return new GRectangleGraphic(GRect(0, 0, 10, 10), bundle, nullptr);
+  };
+  auto gray = [](uint8_t red) { return LuminanceByte(red, 2, 3); };
+  auto path = [](XLStream* s) {
+    XLNewPath(s);
+    XLRectanglePathS16(s, 0, 0, 10, 10);
+    XLPaintPath(s);
+  };
+  auto solidLine = [](XLStream* s) { XLSetLineDashSolid(s); };
+  auto width = [](XLStream* s) { XLSetPenWidth(s, 2); };
+  // The second rectangle's brush, with or without the colour space and
+  // the pen before it.
+  auto brush = [&](XLStream* s) { XLSetBrushSourceGray(s, gray(100)); };
+  auto colours = [&](XLStream* s) {
+    XLSetColorSpace(s, 1);
+    XLSetPenSourceGray(s, gray(9));
+    brush(s);
+  };
+  auto clip = [](XLStream* s) { XLSetClipToPage(s); };
+  using Writer = std::function<void(XLStream*)>;
+  struct Case {
+    const char* name;
+    std::function<void(XlJobDriver&)> between;
+    std::vector<Writer> second;  // what the second rectangle sends before its path
+  } cases[] = {
+      {"nothing between: the brush that changed", [](XlJobDriver&) {}, {brush}},
+      {"a new page: everything",
+       [](XlJobDriver& job) {
+         ASSERT_EQ(job.EndPage(), 0);
+         ASSERT_EQ(job.StartPage(), 0);
+       },
+       {solidLine, width, colours, clip}},
+      {"data passed through: everything",
+       [](XlJobDriver& job) {
+         const uint8_t data[] = {0x1B, 'E'};
+         GPassThroughCommand raw(data, 2, GCheetahClassId, nullptr);
+         EXPECT_EQ(job.generator.PassThrough(&raw), 0);
+       },
+       {solidLine, width, colours, clip}},
+      {"an image's palette: the colour space and both sources",
+       [](XlJobDriver& job) {
+         GPaletteTable palette(std::vector<GColor*>{});
+         palette.AddEntry(new GRGBColor(0, 0, 0, 255));
+         palette.AddEntry(new GRGBColor(255, 255, 255, 255));
+         EXPECT_TRUE(job.generator.SendGrayPalette(&palette, 1));
+       },
+       {colours}},
+      {"a page transform: the width and the clip, in its units",
+       [](XlJobDriver& job) {
+         GTransformAttribute transform(0, GShortPoint(0, 0), GRealPair(2.0f, 2.0f));
+         EXPECT_EQ(job.generator.SetTransform(&transform), 0);
+       },
+       {width, brush, clip}},
+      {"a clip of two rectangles: the clip",
+       [](XlJobDriver& job) {
+         GRectVector two;
+         two.Append(GRect(0, 0, 5, 5));
+         two.Append(GRect(10, 10, 20, 20));
+         GClipToRectangle rects(two, kClipInside, kClipWinding, nullptr);
+         EXPECT_EQ(job.generator.ClipToRectangles(&rects), 0);
+       },
+       {brush, clip}},
+      {"a dashed pen of the same width and colour: the solid line",
+       [](XlJobDriver& job) {
+         GDashedPen dashed(new int16_t[2]{30, 10}, 2, 2, qvtest::SamplePaint(9), 0, nullptr);
+         EXPECT_EQ(job.generator.SetDashedPen(&dashed), 0);
+       },
+       {solidLine, brush}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlJobDriver job;
+    InPage(job);
+    ASSERT_EQ(job.Draw(rectangle(200)), 0);
+    EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(XlWritten([&](XLStream* s) {
+                solidLine(s);
+                width(s);
+                XLSetColorSpace(s, 1);
+                XLSetPenSourceGray(s, gray(9));
+                XLSetBrushSourceGray(s, gray(200));
+                clip(s);
+                path(s);
+              })))
+        << "the first graphic sends its whole state";
+    c.between(job);
+    Since(job);
+    ASSERT_EQ(job.Draw(rectangle(100)), 0);
+    EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(XlWritten([&](XLStream* s) {
+                for (const Writer& write : c.second) write(s);
+                path(s);
+              })));
+  }
+}
+
+// A setting that differs goes out alone; a clip rectangle, a fill rule or a
+// line end sent again unchanged is not.
+TEST_F(CheetahTest, OnlyTheSettingThatChangedGoesOut) {
+  XlJobDriver job;
+  InPage(job);
+  GPen pen(2, qvtest::SamplePaint(9), nullptr);
+  EXPECT_EQ(job.generator.SetPen(&pen), 0);
+  Since(job);
+  GPen wider(3, qvtest::SamplePaint(9), nullptr);
+  EXPECT_EQ(job.generator.SetPen(&wider), 0);
+  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) { XLSetPenWidth(s, 3); }));
+  GPen redder(3, qvtest::SamplePaint(90), nullptr);
+  EXPECT_EQ(job.generator.SetPen(&redder), 0);
+  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) { XLSetPenSourceGray(s, LuminanceByte(90, 2, 3)); }));
+  GNoBrush none(nullptr);
+  EXPECT_EQ(job.generator.SetNoBrush(&none), 0);
+  EXPECT_EQ(job.generator.SetNoBrush(&none), 0);
+  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) { XLSetBrushSourceNull(s); }));
+
+  GClipToSingleRectangle box(GRect(1, 2, 3, 4), kClipInside, kClipWinding, nullptr);
+  GClipToSingleRectangle outside(GRect(1, 2, 3, 4), kClipOutside, kClipWinding, nullptr);
+  EXPECT_EQ(job.generator.ClipToRectangle(&box), 0);
+  EXPECT_EQ(job.generator.ClipToRectangle(&box), 0);
+  EXPECT_EQ(job.generator.ClipToRectangle(&outside), 0);
+  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
+              XLSetClipRectangleS16(s, 1, 2, 3, 4, 0);
+              XLSetClipRectangleS16(s, 1, 2, 3, 4, 1);
+            })) << "the page set-up's clip mode holds";
+  GFillMode evenOdd(kFillEvenOdd, nullptr);
+  EXPECT_EQ(job.generator.SetFillMode(&evenOdd), 0);
+  GCap round(1, nullptr);
+  EXPECT_EQ(job.generator.SetLineCap(&round), 0);
+  EXPECT_EQ(job.generator.SetLineCap(&round), 0);
+  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) { XLSetLineCap(s, 2); }))
+      << "even-odd is the page's rule already";
+}
+
 TEST_F(CheetahTest, PathsPaintOnceAndNestedClosedPathsCloseTheirSubpath) {
   XlJobDriver job;
   InPage(job);
@@ -367,11 +549,15 @@ TEST_F(CheetahTest, ClipsPensAndModesWriteTheirOperators) {
             }));
   GMiterJoint miter(7.9f, nullptr);
   EXPECT_EQ(job.generator.SetMiterJoin(&miter), 0);
-  GFillMode evenOdd(0, nullptr);
+  // Winding is FillMode 0, even-odd 1.
+  GFillMode winding(kFillWinding, nullptr);
+  EXPECT_EQ(job.generator.SetFillMode(&winding), 0);
+  GFillMode evenOdd(kFillEvenOdd, nullptr);
   EXPECT_EQ(job.generator.SetFillMode(&evenOdd), 0);
   EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
               XLSetMiterLimit(s, 7);
               XLSetLineJoin(s, 0);
+              XLSetFillMode(s, 0);
               XLSetFillMode(s, 1);
             }));
 }
