@@ -971,8 +971,8 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
 
   // The watermark record over which the stream's records are read.
   if (MPersistentObject* watermarks = root->FindById(kWatermarkPool)) {
-    static const int32_t kZeroIds[] = {kWMFontCharSet, kWMFontStyle, kWMValue389};
-    static const int32_t kMoreZeroIds[] = {kWMFontWidth, kWMFontEscapement, kWMCustomAngle, kWMValue396, kWMValue397,
+    static const int32_t kZeroIds[] = {kWMFontCharSet, kWMFontStyle, kWMIgnoredValue};
+    static const int32_t kMoreZeroIds[] = {kWMFontWidth, kWMFontEscapement, kWMCustomAngle, kWMExtraValueFirst, kWMExtraValueSecond,
                                            kWMShadeLevel,  kWMRed,           kWMGreen,       kWMBlue,     kWatermarkBuiltIn};
     auto* record = new GAttributeComposite(&kWatermarkEntry);
     record->AddChild(new GStringAttribute("", &kWatermarkName));

@@ -11,6 +11,7 @@
 #include "model/GBinaryData.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
@@ -533,7 +534,7 @@ bool GDocumentEvents::EndOfJobSheetWanted() {
         paperSize == 39 || paperSize == 44)
       paper = GSettingQuery::NumberOr(settings, kTargetSizeChoice, 0);
     auto* composite = dynamic_cast<GAttributeComposite*>(settings);
-    if (paper > 0x4000) paper = instance->ResolvePaperId(composite, static_cast<int16_t>(paper));
+    if (paper > GPaperIds::kCustomSize) paper = instance->ResolvePaperId(composite, static_cast<int16_t>(paper));
     if (GSettingQuery::NumberOr(settings, kDuplexUnit, 0) == 1) {
       auto* list = dynamic_cast<GAttributeComposite*>(
           GSettingQuery::Find(instance->GetPrinterConfiguration(), kDuplexUnitPaperSizes));
@@ -542,7 +543,9 @@ bool GDocumentEvents::EndOfJobSheetWanted() {
         int32_t value = 0;
         if (GSettingQuery::Number(list->ChildAt(static_cast<size_t>(i)), &value) && value == paper) show = false;
       }
-      if (paper >= 0x4000 && instance->IsMediaSizeWithinLimits(static_cast<int16_t>(paper), composite)) show = false;
+      if (paper >= GPaperIds::kFirstCustomPaper &&
+          instance->IsMediaSizeWithinLimits(static_cast<int16_t>(paper), composite))
+        show = false;
     }
   }
   return show;

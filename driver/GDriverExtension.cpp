@@ -190,7 +190,7 @@ GAttributeComposite* BuildRegistryEntry(const ExtensionInfoRecord& record, int16
   entry->AddChild(new GStringAttribute(FIELD_TEXT(record, extensionId), &kExtensionId));
   entry->AddChild(new GStringAttribute(FIELD_TEXT(record, text80), &kExtensionVersion));
   entry->AddChild(new GValueAttribute(static_cast<int16_t>(record.flags), &kExtensionFlags));
-  entry->AddChild(new GStringAttribute(FIELD_TEXT(record, text116), &kExtensionText116));
+  entry->AddChild(new GStringAttribute(FIELD_TEXT(record, text116), &kExtensionUIModuleName));
   entry->AddChild(new GStringAttribute(FIELD_TEXT(record, moduleName), &kExtensionModuleName));
   entry->AddChild(new GStringAttribute(FIELD_TEXT(record, text176), &kExtensionSupport));
   entry->AddChild(new GStringAttribute(FIELD_TEXT(record, text216), &kExtensionNote));
@@ -212,7 +212,7 @@ ExtensionInfoRecord* RecordFromEntry(MPersistentObject* entry) {
   int32_t flags = 0;
   if (GSettingQuery::NumberAt(entry, kExtensionFlags, &flags, GSettingQuery::kAttributeNumber))
     record->flags = static_cast<uint16_t>(flags);
-  SET_FIELD(*record, text116, EntryText(entry, kExtensionText116));
+  SET_FIELD(*record, text116, EntryText(entry, kExtensionUIModuleName));
   SET_FIELD(*record, moduleName, EntryText(entry, kExtensionModuleName));
   SET_FIELD(*record, text176, EntryText(entry, kExtensionSupport));
   SET_FIELD(*record, text216, EntryText(entry, kExtensionNote));

@@ -25,6 +25,7 @@
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GPaperHandlingDevice.h"
+#include "model/GPaperIds.h"
 #include "model/GPeripheral.h"
 #include "model/GPersistInStream.h"
 #include "model/GPersistOutStream.h"
@@ -53,16 +54,6 @@ constexpr int16_t kNoAutoConfiguration = 603;
 constexpr int16_t kExtensionsUnavailable = 5;
 // The services of a bidirectional configuration session.
 constexpr int kConfigurationServices = 0x10000;
-// Paper ids of user forms.
-constexpr int16_t kFirstFormId = 16385;
-constexpr int16_t kLastFormId = 17383;
-// The largest paper id of a standard paper.
-constexpr int kLargestStandardPaperId = 0x3FFF;
-// Reference media of the printer media pool.
-constexpr int16_t kLargestCustomMedium = 17384;
-constexpr int16_t kSmallestCustomMedium = 17385;
-constexpr int16_t kLargestCheckedMedium = 17388;
-constexpr int16_t kSmallestCheckedMedium = 17389;
 // Discovered media names become output-bin mappings from these codes on.
 constexpr int16_t kFirstDiscoveredSystemCode = 16690;
 constexpr int16_t kFirstDiscoveredDeviceCode = 50;
@@ -121,10 +112,10 @@ void MediaBounds(GMediaPool* pool, int customLimits, int32_t orientation, const 
   *minimum = GShortPoint(0, 0);
   *maximum = GShortPoint(32767, 32767);
   if (customLimits == 0) return;
-  if (GMedia* smallest = ReferenceMedium(pool, kSmallestCustomMedium, orientation, resolution)) {
+  if (GMedia* smallest = ReferenceMedium(pool, GPaperIds::kSmallestPrintablePaper, orientation, resolution)) {
     *minimum = *smallest->GetSize();
   }
-  if (GMedia* largest = ReferenceMedium(pool, kLargestCustomMedium, orientation, resolution)) {
+  if (GMedia* largest = ReferenceMedium(pool, GPaperIds::kLargestPrintablePaper, orientation, resolution)) {
     *maximum = *largest->GetSize();
   }
 }
@@ -525,19 +516,19 @@ int16_t GDriverInstance::GetDefaultPaperId() {
 
 int GDriverInstance::AddCustomForm(GCustomMediaSize* size, GAttributeComposite* list, int) {
   if (size == nullptr || list == nullptr) return 0;
-  std::vector<bool> used(kLastFormId - kFirstFormId + 1, false);
+  std::vector<bool> used(GPaperIds::kLastCustomPaper - GPaperIds::kFirstCustomForm + 1, false);
   GCustomMediaSize* sameName = nullptr;
   ForEachChild(list, [&](MPersistentObject* child) {
     auto* entry = dynamic_cast<GCustomMediaSize*>(child);
     if (entry == nullptr) return true;
     const int16_t id = entry->GetPaperId();
-    if (id >= kFirstFormId && id <= kLastFormId) used[id - kFirstFormId] = true;
+    if (id >= GPaperIds::kFirstCustomForm && id <= GPaperIds::kLastCustomPaper) used[id - GPaperIds::kFirstCustomForm] = true;
     if (sameName == nullptr && entry != size && entry->GetName() == size->GetName()) sameName = entry;
     return true;
   });
   int16_t freeId = 0;
-  for (int16_t id = kFirstFormId; id <= kLastFormId; ++id) {
-    if (!used[id - kFirstFormId]) {
+  for (int16_t id = GPaperIds::kFirstCustomForm; id <= GPaperIds::kLastCustomPaper; ++id) {
+    if (!used[id - GPaperIds::kFirstCustomForm]) {
       freeId = id;
       break;
     }
@@ -582,7 +573,7 @@ int GDriverInstance::CheckPaperForSettings(GAttributeComposite* settings, int16_
 }
 
 int GDriverInstance::CheckPaperId(GAttributeComposite*, int16_t paperId, int32_t, int16_t, int16_t) {
-  if (static_cast<uint16_t>(paperId) > kLargestStandardPaperId) return 2;
+  if (static_cast<uint16_t>(paperId) > GPaperIds::kLastStandardPaper) return 2;
   MPersistentObject* list = GSettingQuery::Find(GetPrinterConfiguration(), kPaperList);
   if (list == nullptr) return 1;
   int present = 0;
@@ -735,8 +726,8 @@ int GDriverInstance::IsMediaSizeWithinLimits(int16_t customPaperId, GAttributeCo
   GConfiguration* configuration = GetPrinterConfiguration();
   GMediaPool* pool = dynamic_cast<GMediaPool*>(GSettingQuery::Find(configuration, kPrinterMediaPool));
   if (pool == nullptr) return 0;
-  GMedia* largest = ReferenceMedium(pool, kLargestCheckedMedium, orientation, resolution);
-  GMedia* smallest = ReferenceMedium(pool, kSmallestCheckedMedium, orientation, resolution);
+  GMedia* largest = ReferenceMedium(pool, GPaperIds::kLargestTwoSidedPaper, orientation, resolution);
+  GMedia* smallest = ReferenceMedium(pool, GPaperIds::kSmallestTwoSidedPaper, orientation, resolution);
   if (largest == nullptr || smallest == nullptr) return 0;
   GMedia* medium = CreateMediaFromSettings(*size, settings, configuration);
   if (medium == nullptr) return 0;

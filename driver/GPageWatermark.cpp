@@ -84,15 +84,15 @@ int GPageWatermark::PrepareWatermark(MPersistentObject* record) {
   std::memcpy(r.font.lfFaceName, face.Data(), faceLength * sizeof(WCHAR));
   r.font.lfCharSet = static_cast<BYTE>(GSettingQuery::NumberOr(record, kWMFontCharSet, 0));
   const int32_t style = GSettingQuery::NumberOr(record, kWMFontStyle, 0);
-  GSettingQuery::NumberOr(record, kWMValue389, 0);
+  GSettingQuery::NumberOr(record, kWMIgnoredValue, 0);
   r.font.lfWeight = (style & 1) ? FW_BOLD : 0;
   r.font.lfItalic = (style >> 1) & 1;
   r.font.lfUnderline = (style >> 2) & 1;
   r.font.lfStrikeOut = (style >> 3) & 1;
   r.font.lfWidth = GSettingQuery::NumberOr(record, kWMFontWidth, 0);
   r.size = GSettingQuery::NumberOr(record, kWMFontSize, 0);
-  r.value396 = GSettingQuery::NumberOr(record, kWMValue396, 0);
-  r.value397 = GSettingQuery::NumberOr(record, kWMValue397, 0);
+  r.value396 = GSettingQuery::NumberOr(record, kWMExtraValueFirst, 0);
+  r.value397 = GSettingQuery::NumberOr(record, kWMExtraValueSecond, 0);
 
   int32_t s = GSettingQuery::NumberOr(record, kWMShadeLevel, 0);
   if (s == 255) s = 232;

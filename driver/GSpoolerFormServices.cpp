@@ -12,6 +12,7 @@
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperIds.h"
 #include "model/GResourceMappingList.h"
 #include "win32/DevMode.h"
 #include "win32/Kernel.h"
@@ -20,9 +21,6 @@
 using namespace GFeatureIds;
 
 namespace {
-
-constexpr int16_t kLargestCustomPaperId = 17384;
-constexpr int16_t kSmallestCustomPaperId = 17385;
 
 // units * 25400 / resolution, rounded to the nearest; 0 for a resolution
 // of 0 or less.
@@ -197,9 +195,9 @@ int GSpoolerFormServices::FormFitsCustomLimits(const GSpoolerFormList::Form& for
   if (check == 0) return 1;
   GMediaPool* pool = GetMediaPool();
   if (pool == nullptr || x <= 0 || y <= 0) return 1;
-  GMedia* smallest = pool->FindMedia(kSmallestCustomPaperId, orientation, static_cast<uint16_t>(x),
+  GMedia* smallest = pool->FindMedia(GPaperIds::kSmallestPrintablePaper, orientation, static_cast<uint16_t>(x),
                                      static_cast<uint16_t>(y));
-  GMedia* largest = pool->FindMedia(kLargestCustomPaperId, orientation, static_cast<uint16_t>(x),
+  GMedia* largest = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, static_cast<uint16_t>(x),
                                     static_cast<uint16_t>(y));
   // A device without custom-size limits takes any form.
   if (smallest == nullptr || largest == nullptr) return 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "model/GPaperIds.h"
 #include "rw/RWWString.h"
 #include "win32/Types.h"
 
@@ -63,8 +64,8 @@ typedef int (*GBuiltinFormCallback)(const RWWString& formName, void* userData);
 class GSpoolerFormServices : public virtual GDriverInstance {
  public:
   // The paper id of the custom size and the first paper id of a form.
-  static constexpr int16_t kCustomPaperId = 0x4000;
-  static constexpr int16_t kFormPaperBase = 0x3FFF;
+  static constexpr int16_t kCustomPaperId = GPaperIds::kCustomSize;
+  static constexpr int16_t kFormPaperBase = GPaperIds::kLastStandardPaper;
   static constexpr int32_t kSizeTolerance = 100;  // thousandths of a millimetre
 
   GSpoolerFormServices();

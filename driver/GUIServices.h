@@ -72,12 +72,6 @@ constexpr int kPerUser = 4;
 constexpr int kPerUserNT5 = 8;
 }  // namespace GUIAccess
 
-// Single-page modes of OpenSheet that the driver core asks for.
-namespace GSheetMode {
-constexpr int16_t kPromptPage = 30874;
-constexpr int16_t kSecondPromptPage = 30875;
-}  // namespace GSheetMode
-
 // The bridge to the common property-sheet UI for one sheet.
 class GSheetBridge {
  public:

@@ -1,6 +1,7 @@
 #include "driver/MassStorageFonts.h"
 
 #include "driver/osfactry.h"
+#include "model/GFeatureIds.h"
 #include "win32/CRuntime.h"
 #include "win32/File.h"
 
@@ -11,7 +12,11 @@ const WCHAR* const kDeviceNames[kFontDeviceCount] = {
     u"FlashFonts2",    u"DIMMFonts1",     u"DIMMFonts2", u"DIMMFonts3", u"DIMMFonts4",
 };
 
-const int32_t kDeviceIds[kFontDeviceCount] = {416, 417, 420, 421, 418, 419, 422, 423, 428, 429};
+const int32_t kDeviceIds[kFontDeviceCount] = {
+    GFeatureIds::kROMAddOnFonts1List, GFeatureIds::kROMAddOnFonts2List, GFeatureIds::kDiskFonts1List,
+    GFeatureIds::kDiskFonts2List,     GFeatureIds::kFlashFonts1List,    GFeatureIds::kFlashFonts2List,
+    GFeatureIds::kDIMMFonts1List,     GFeatureIds::kDIMMFonts2List,     GFeatureIds::kDIMMFonts3List,
+    GFeatureIds::kDIMMFonts4List};
 
 const WCHAR kDisabledDevices[] = u"DisabledMSDs";
 const WCHAR kFontsPresent[] = u"MassStorageFonts";

@@ -16,6 +16,7 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
+#include "model/GPaperIds.h"
 #include "printpath/GWatermarkText.h"
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
@@ -506,7 +507,8 @@ bool FindSheet(GRenderInstance& instance, const JobSheet& own, const std::string
     GSettingQuery::ForEachChild(pool, [&](MPersistentObject* child) {
       auto* medium = dynamic_cast<GMedia*>(child);
       const RWCString& name = medium != nullptr ? medium->GetPaperName() : RWCString();
-      if (medium != nullptr && medium->GetPaperId() < 0x4000 && strcasecmp(paper.c_str(), name.Data()) == 0) {
+      if (medium != nullptr && medium->GetPaperId() < GPaperIds::kFirstCustomPaper &&
+          strcasecmp(paper.c_str(), name.Data()) == 0) {
         found = medium->GetPaperId();
         own = name.Data();
       }
@@ -724,8 +726,8 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
     record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkText));
     record->AddChild(new GStringAttribute(RWCString("Arial"), &kWMFont));
     const std::pair<int32_t, int16_t> values[] = {
-        {kWMFontCharSet, 0}, {kWMFontStyle, 1}, {kWMValue389, 0}, {kWMFontSize, 72}, {kWMFontWidth, 0},
-        {kWMFontEscapement, 0}, {kWMCustomAngle, 45}, {kWMValue396, 0}, {kWMValue397, 0},
+        {kWMFontCharSet, 0}, {kWMFontStyle, 1}, {kWMIgnoredValue, 0}, {kWMFontSize, 72}, {kWMFontWidth, 0},
+        {kWMFontEscapement, 0}, {kWMCustomAngle, 45}, {kWMExtraValueFirst, 0}, {kWMExtraValueSecond, 0},
         {kWMShadeLevel, 160}, {kWMRed, 255}, {kWMGreen, 255}, {kWMBlue, 255}};
     for (const auto& [id, value] : values) record->AddChild(new GValueAttribute(value, &id));
     pool->AddChild(record);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/GPaperIds.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
 
@@ -18,8 +19,8 @@ class GPageSetUp {
  public:
   // Paper ids of custom sizes: every id from the first to the last is one
   // custom size, listed under the first.
-  static constexpr int16_t kCustomPaperFirst = 16384;
-  static constexpr int16_t kCustomPaperLast = 17383;
+  static constexpr int16_t kCustomPaperFirst = GPaperIds::kFirstCustomPaper;
+  static constexpr int16_t kCustomPaperLast = GPaperIds::kLastCustomPaper;
 
   // The generator's configuration and the print side (null when there is
   // none), whose printer configuration says whether duplex is manual. A

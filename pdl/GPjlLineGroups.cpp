@@ -9,6 +9,7 @@
 #include "driver/osfactry.h"
 #include "model/GConfiguration.h"
 #include "model/GMedia.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
@@ -204,7 +205,7 @@ void GPjlLineGroups::AppendManualDuplex(GPjlLineWriter& out, GState* settings, M
       auto* medium = dynamic_cast<GMedia*>(settings->FindById(kPageMedia));
       const int16_t paper = medium != nullptr ? medium->GetPaperId() : 0;
       // The duplex unit prints these papers itself.
-      if (paper >= 16384) return;
+      if (paper >= GPaperIds::kFirstCustomPaper) return;
       bool listed = false;
       GSettingQuery::ForEachChild(unitPapers, [&](MPersistentObject* entry) {
         int16_t id = 0;
@@ -239,7 +240,8 @@ void GPjlLineGroups::AppendPaper(GPjlLineWriter& out, const GPjlJob& job) {
   if (medium == nullptr || job.configuration == nullptr) return;
   int16_t paper = medium->GetPaperId();
   GDriverInstance* instance = job.command != nullptr ? job.command->GetDriverInstance() : nullptr;
-  if (paper >= 16384 && paper <= 17383 && instance != nullptr) paper = instance->GetDefaultPaperId();
+  if (paper >= GPaperIds::kFirstCustomPaper && paper <= GPaperIds::kLastCustomPaper && instance != nullptr)
+    paper = instance->GetDefaultPaperId();
   RWCString name;
   if (!MappedText(job.configuration->FindById(kPaperList), paper, name)) return;
   out.AppendSetLine((std::string("PAPER=") + name.Data()).c_str());

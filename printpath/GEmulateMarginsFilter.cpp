@@ -5,6 +5,7 @@
 #include "driver/GDriverInstance.h"
 #include "model/GFeatureIds.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/MStoredMembers.h"
@@ -14,9 +15,7 @@
 namespace {
 
 // The pool's reference entry whose margins custom sizes take.
-constexpr int16_t kCustomReferencePaperId = 17384;
 // Paper ids from here on are custom sizes.
-constexpr int16_t kFirstCustomPaperId = 0x4000;
 
 }  // namespace
 
@@ -86,10 +85,10 @@ void GEmulateMarginsFilter::MapPageMedium(const GMedia& medium) {
   if (pool != nullptr) {
     const int32_t orientation = medium.GetOrientation();
     const uint16_t xr = medium.GetXResolution(), yr = medium.GetYResolution();
-    if (medium.GetPaperId() >= kFirstCustomPaperId) {
+    if (medium.GetPaperId() >= GPaperIds::kFirstCustomPaper) {
       // A custom size keeps its size and takes the margins of the pool's
       // custom reference.
-      if (GMedia* reference = pool->FindMedia(kCustomReferencePaperId, orientation, xr, yr)) {
+      if (GMedia* reference = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, xr, yr)) {
         const GShortPoint size = *medium.GetSize(), rs = *reference->GetSize(), re = *reference->GetImageableExtent();
         const GShortPoint extent{static_cast<int16_t>(size.x - rs.x + re.x), static_cast<int16_t>(size.y - rs.y + re.y)};
         const int32_t id = medium.FeatureId();

@@ -7,6 +7,7 @@
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GPaperHandlingDevice.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
@@ -116,7 +117,7 @@ int16_t GManualDuplexFilter::DocumentStart(GDocumentStart* command) {
           if (plain) active = true;
           return true;
         });
-        if (paper >= 0x4000)
+        if (paper >= GPaperIds::kFirstCustomPaper)
           active = instance->IsMediaSizeWithinLimits(paper, settings) == 0;
       }
       if (active || !plain) {

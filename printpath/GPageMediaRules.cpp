@@ -6,6 +6,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "printpath/GRenderInstance.h"
@@ -23,7 +24,6 @@ namespace {
 
 // The media pool's reference medium of the largest paper the printer
 // prints.
-constexpr int16_t kLargestPrintablePaper = 17384;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void GPageMediaRules::ApplyLargePaper(GState* jobState) const {
   GMediaPool* pool = instance_.GetMediaPool();
   auto* paperMedium = static_cast<GMedia*>(medium.Pointee());
   if (paperMedium == nullptr || pool == nullptr) return;
-  GMedia* largest = pool->FindMedia(kLargestPrintablePaper, orientation, static_cast<uint16_t>(x),
+  GMedia* largest = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, static_cast<uint16_t>(x),
                                     static_cast<uint16_t>(y));
   if (largest == nullptr) return;
   const GShortPoint size = *paperMedium->GetSize();
@@ -114,7 +114,7 @@ bool GPageMediaRules::ApplyLetterhead(GState* pageSettings) const {
 GMedia* GPageMediaRules::MediumForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
                                             int32_t orientation) const {
   GMedia* medium = nullptr;
-  if (paperId >= 0x4000 && paperId <= 0x43E7) {
+  if (paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper) {
     MPersistentObject* list = instance_.Group(kCustomPaperList);
     GSettingQuery::ForEachChild(list, [&](MPersistentObject* child) {
       auto* size = dynamic_cast<GCustomMediaSize*>(child);
@@ -137,7 +137,7 @@ GMedia* GPageMediaRules::MediumForPaper(int16_t paperId) const {
   int32_t orientation = 0, x = 0, y = 0;
   const bool known = GSettingQuery::NumberAt(job, kOrientation, &orientation) &&
                      GSettingQuery::NumberAt(job, kXResolution, &x) && GSettingQuery::NumberAt(job, kYResolution, &y);
-  const bool custom = paperId >= 0x4000 && paperId <= 0x43E7;
+  const bool custom = paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper;
   if (!known && !custom) return nullptr;
   if (!known) {
     orientation = 0;

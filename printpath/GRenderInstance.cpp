@@ -260,9 +260,9 @@ int16_t GRenderInstance::BeginJob() {
   const int32_t gray = ValueIn(option(kPrintColorAsGray), kPrintColorAsGray, -1);
   colourMode_ = gray == 0 ? 1 : gray == 3 ? 2 : 0;
   uint32_t bits113 = 0, bits120 = 0;
-  capabilityOptions_[0] = CapabilityBits(capabilities, kCapabilityOptions113, &bits113) && HasBit(bits113, 1) ? 1 : 0;
+  capabilityOptions_[0] = CapabilityBits(capabilities, kFirstCapabilityOptionBits, &bits113) && HasBit(bits113, 1) ? 1 : 0;
   capabilityOptions_[1] = 0;
-  if (CapabilityBits(capabilities, kCapabilityOptions120, &bits120) && HasBit(bits120, 9) && IsRasterized(0) == 0 &&
+  if (CapabilityBits(capabilities, kSecondCapabilityOptionBits, &bits120) && HasBit(bits120, 9) && IsRasterized(0) == 0 &&
       !(HasBit(hostFlags, 23) && capabilityOptions_[0] == 0)) {
     capabilityOptions_[1] = 1;
   } else {
@@ -528,12 +528,13 @@ GState* GRenderInstance::BuildJobState() {
     else SetValueIn(state, kBookletPrintingChoice, 0);
   }
 
-  for (int32_t id : {kTTAsBitmapSetting, kPrintColorAsGray, 297, 405}) CopyInto(state, options, id);
+  for (int32_t id : {kTTAsBitmapSetting, kPrintColorAsGray, kXLRenderMode, kQualitySetting405})
+    CopyInto(state, options, id);
   if (HasChild(options, kTintwrightColorSettings)) {
     CopyInto(state, options, kQVTintwright);
     CopyInto(state, options, kTintwrightColorSettings);
   }
-  for (int32_t id : {208, 227}) CopyInto(state, options, id);
+  for (int32_t id : {kTintwrightSideSettings, kTintwrightShifted}) CopyInto(state, options, id);
   if (MPersistentObject* quality = ChildWithId(options, kQualitySetting910)) {
     state->AddChild(quality->DeepCopy());
     int32_t value = 0;
@@ -542,7 +543,9 @@ GState* GRenderInstance::BuildJobState() {
   }
   CopyInto(state, options, kQualitySetting911);
   if (postScript_ != 0)
-    for (int32_t id : {582, 584, 583, kTrueTypeDownloadChoice, kSecondFontChoice, 605, 608}) CopyInto(state, options, id);
+    for (int32_t id : {kQualitySetting582, kQualitySetting584, kQualitySetting583, kTrueTypeDownloadChoice,
+                       kSecondFontChoice, kPsSetupText1, kPsSetupText2})
+      CopyInto(state, options, id);
 
   state->AddChild(GetWatermarkSettings());
   state->AddChild(new GValueAttribute(static_cast<int16_t>(documentCount_), &kDocumentCount));

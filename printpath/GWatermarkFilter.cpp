@@ -174,8 +174,8 @@ int GWatermarkFilter::ReadWatermark(MPersistentObject* group) {
   d.size = static_cast<int16_t>(size);
   read(GFeatureIds::kWMFontEscapement, &d.escapement);
   read(GFeatureIds::kWMCustomAngle, &d.angle);
-  read(GFeatureIds::kWMValue396, &d.value396);
-  read(GFeatureIds::kWMValue397, &d.value397);
+  read(GFeatureIds::kWMExtraValueFirst, &d.value396);
+  read(GFeatureIds::kWMExtraValueSecond, &d.value397);
   int32_t red = 0, green = 0, blue = 0;
   read(GFeatureIds::kWMRed, &red);
   read(GFeatureIds::kWMGreen, &green);

@@ -35,5 +35,15 @@ inline constexpr int kSourceNoticeDialog = 11535;
 // Manual two-sided printing's instructions, also the single page of the
 // driver core's prompt modes.
 inline constexpr int kManualDuplexDialog = 11545;
+// The notice a job shows on the printer's side while it prints: a timed
+// dialog of the resource module with five texts.
+inline constexpr int kJobNoticeDialog = 11540;
+
+// The single-page modes of a sheet (given in place of a start page): the
+// prompt page of manual two-sided printing, which the document events open,
+// and its second form. The UI provider fills the one page with
+// kManualDuplexDialog.
+inline constexpr int kPromptPageMode = 30874;
+inline constexpr int kSecondPromptPageMode = 30875;
 
 }  // namespace DialogIds

@@ -171,8 +171,9 @@ def check_includes(root, rules):
 
 
 # The one header of each id family; only these write ids as numbers.
-ID_HEADERS = ('model/GFeatureIds.h', 'resources/ControlIds.h', 'resources/DialogIds.h',
-              'resources/StringIds.h', 'resources/HelpIds.h', 'resources/PictureIds.h', 'resources/CursorIds.h')
+ID_HEADERS = ('model/GFeatureIds.h', 'model/GGeneratorClassIds.h', 'model/GPaperIds.h', 'resources/ControlIds.h',
+              'resources/DialogIds.h', 'resources/StringIds.h', 'resources/HelpIds.h', 'resources/PictureIds.h',
+              'resources/CursorIds.h')
 # Folders whose ids are not checked: the stand-in has its own numbers, the
 # tests and benchmarks may set up what they exercise with any number, and the
 # sample extension is a module of its own with its own resources.
@@ -183,6 +184,27 @@ QUERY_CALLS = ('Find', 'FindPath', 'NumberAt', 'NumberOr', 'ShortAt', 'ShortOr',
 # Calls that take an id, by name: (argument index, what it is, whether a
 # literal 0 may stand for "none" there).
 ID_CALLS = {
+    # The print side's readers and writers of a settings group's entries.
+    'CopyInto': [(2, 'the copy CopyInto', False)],
+    'ValueIn': [(1, 'the value ValueIn', False)],
+    'SetValueIn': [(1, 'the value SetValueIn', False)],
+    'ChildWithId': [(1, 'the child ChildWithId', False)],
+    'HasChild': [(1, 'the child HasChild', False)],
+    'OptionHolder': [(2, 'the option OptionHolder', False)],
+    'CapabilityBits': [(1, 'the capability CapabilityBits', False)],
+    # The paper id of a medium looked up or made.
+    'FindMedia': [(0, 'the paper of FindMedia', False)],
+    'CreateMediaForPaper': [(0, 'the paper of CreateMediaForPaper', False)],
+    'MakeCustomMedia': [(0, 'the paper of MakeCustomMedia', False)],
+    'ReferenceMedium': [(1, 'the paper of ReferenceMedium', False)],
+    'MeasurePixels': [(0, 'the paper of MeasurePixels', False)],
+    'CustomExtent': [(1, 'the paper of CustomExtent', False)],
+    'CustomLimit': [(0, 'the paper of CustomLimit', False)],
+    # The dialog of a timed message, and the mode of a sheet (0: the whole
+    # sheet).
+    'CreateTimedMessage': [(0, 'the dialog of CreateTimedMessage', False)],
+    'GTimedDialog': [(0, 'the dialog of GTimedDialog', False)],
+    'OpenSheet': [(1, 'the sheet mode of OpenSheet', True)],
     'LoadUIString': [(0, 'the string load LoadUIString', False)],
     'LoadedUIString': [(0, 'the string load LoadedUIString', False)],
     'LoadResourceString': [(0, 'the string load LoadResourceString', False)],
@@ -222,7 +244,14 @@ PICTURE_TABLES = ('PictureLayer', 'PictureLayerPaint', 'BindingPicture')
 TABLE = re.compile(r'\b(GControlRow|IMAGE_RESOURCE_CONTROL|' + '|'.join(PICTURE_TABLES) +
                    r')\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{')
 CONSTANT = re.compile(r'\b(?:constexpr|const)\s+(?:std::)?(u?int(?:8|16|32|64)_t|int|unsigned|short|long|'
-                      r'DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT)\s+(\w+)\s*=\s*(' + NUMBER + r')\s*;')
+                      r'DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT|RWClassID)\s+(\w+)\s*=\s*(' + NUMBER + r')\s*;')
+# An array of integers with its elements, and an array whose name says it
+# holds ids ("kDeviceIds").
+ARRAY = re.compile(r'\b(?:u?int(?:8|16|32|64)_t|int|unsigned|short|long|DWORD|UINT|WORD|INT|LONG|ULONG|SHORT|USHORT|'
+                   r'RWClassID)\s+(?:const\s+)?(\w+)\s*\[[^\]\[;]*\]\s*=\s*\{')
+ID_ARRAY = re.compile(r'(?<!Class)Ids$')
+# A range-based for: for (declaration : range).
+RANGE_FOR = re.compile(r'\bfor\s*\(')
 
 
 def strip_code(text):
@@ -268,6 +297,61 @@ def split_arguments(text, start):
             pieces.append((text[begin:i], begin))
             begin = i + 1
     return pieces
+
+
+def closing(text, start):
+    """The offset of the bracket that closes the one opened at start (the
+    end of the text when it is never closed)."""
+    depth = 0
+    for i in range(start, len(text)):
+        if text[i] in '([{':
+            depth += 1
+        elif text[i] in ')]}':
+            depth -= 1
+            if depth == 0:
+                return i
+    return len(text)
+
+
+def statement_end(text, start):
+    """The end of the statement that begins at start: a block, or up to its
+    semicolon (a block inside it ends it)."""
+    depth = 0
+    for i in range(start, len(text)):
+        c = text[i]
+        if c == '{' and depth == 0:
+            return closing(text, i) + 1
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+            if depth < 0:
+                return i
+        elif c == ';' and depth == 0:
+            return i + 1
+    return len(text)
+
+
+def range_for(text, start):
+    """(variable, range, range offset, body start, body end) of the for
+    statement whose bracket opens at start, or None when it is no range-based
+    for over a single variable."""
+    close = closing(text, start)
+    depth = 0
+    for i in range(start + 1, close):
+        c = text[i]
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+        elif c == ';' and depth == 0:
+            return None
+        elif c == ':' and depth == 0 and text[i - 1] != ':' and text[i + 1] != ':':
+            variable = re.search(r'(\w+)\s*$', text[start + 1:i])
+            if variable is None or '[' in text[start + 1:i]:
+                return None
+            return variable.group(1), text[i + 1:close], i + 1, close + 1, statement_end(text, close + 1)
+    return None
 
 
 def number_of(text):
@@ -347,7 +431,46 @@ def id_places(code):
         args = split_arguments(code, m.end() - 1)
         if len(args) >= 2:
             places.append((args[0][1], args[0][0], 'a dialog template'))
-    return places
+    places += listed_ids(code, places)
+    # One report per place, however many ways reach it.
+    seen = set()
+    return [p for p in places if p[0] not in seen and not seen.add(p[0])]
+
+
+def listed_ids(code, places):
+    """(offset, text, what) of every element of a list of ids: a braced
+    list or an array that a range-based for walks while its variable reaches
+    a place that takes an id, an array indexed at such a place, and an array
+    whose name says it holds ids."""
+    arrays = {m.group(1): m.end() - 1 for m in ARRAY.finditer(code)}
+
+    def elements(brace, what):
+        return [(o, a, what) for a, o in split_arguments(code, brace) if a.strip() and not a.strip().startswith('{')]
+
+    listed = []
+    for m in RANGE_FOR.finditer(code):
+        walked = range_for(code, m.end() - 1)
+        if walked is None:
+            continue
+        variable, walked_range, at, body, end = walked
+        if walked_range.strip().startswith('{'):
+            brace = at + walked_range.index('{')
+        elif walked_range.strip().split('::')[-1] in arrays:
+            brace = arrays[walked_range.strip().split('::')[-1]]
+        else:
+            continue
+        for offset, text, what in places:
+            if body <= offset < end and first_term(text.strip()) == variable:
+                listed += elements(brace, 'a list of ids for ' + what)
+                break
+    for offset, text, what in places:
+        indexed = re.match(r'(?:\w+::)*(\w+)\s*\[', text.strip())
+        if indexed and indexed.group(1) in arrays:
+            listed += elements(arrays[indexed.group(1)], 'the array of ids for ' + what)
+    for name, brace in arrays.items():
+        if ID_ARRAY.search(name):
+            listed += elements(brace, 'the array of ids ' + name)
+    return listed
 
 
 def check_ids(root, rules):

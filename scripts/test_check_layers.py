@@ -145,6 +145,80 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn('model/C.cpp:1: an id passed by address uses kTyped, defined here as 377', out)
 
+    def test_ids_are_named_where_settings_readers_papers_dialogs_and_lists_take_them(self):
+        header = {'model/GFeatureIds.h': 'namespace GFeatureIds {\ninline constexpr int32_t kDuplex = 253;\n'
+                                         'inline constexpr int32_t kXLRenderMode = 297;\n}\n',
+                  'model/GPaperIds.h': 'namespace GPaperIds {\ninline constexpr int16_t kLargestPrintablePaper = 17384;\n}\n',
+                  'model/GGeneratorClassIds.h': 'namespace GGeneratorClassIds {\n'
+                                                'inline constexpr RWClassID kPclXl = 767;\n}\n',
+                  'resources/DialogIds.h': 'namespace DialogIds {\ninline constexpr int kJobNoticeDialog = 11540;\n'
+                                           'inline constexpr int kPromptPageMode = 30874;\n}\n'}
+        accepted = ('const int32_t kDeviceIds[2] = {GFeatureIds::kDuplex, GFeatureIds::kXLRenderMode};\n'
+                    'const int32_t kCopied[] = {kDuplex, kXLRenderMode};\n'
+                    'constexpr RWClassID kLeadClassIds[] = {702, 661};  // class ids of their own classes\n'
+                    'void F(GState* state, Group* options, GMediaPool* pool, int32_t id, int n) {\n'
+                    '  CopyInto(state, options, kDuplex);\n'
+                    '  for (int32_t id : {kDuplex, GFeatureIds::kXLRenderMode}) CopyInto(state, options, id);\n'
+                    '  for (int32_t id : kCopied) {\n'
+                    '    if (HasChild(options, id)) SetValueIn(state, id, 1);\n'
+                    '  }\n'
+                    '  for (int v : {1, 2, 3}) Total(v);  // no id\n'
+                    '  for (int id : {4, 5}) Total(id);\n'
+                    '  CopyInto(state, options, id);  // the parameter, after the loop\n'
+                    '  for (int16_t degrees : {0, 90}) CopyInto(state, options, id);  // the list is not the id\n'
+                    '  const int32_t value = ValueIn(options, kCopied[n], 0);\n'
+                    '  uint32_t bits = 0;\n'
+                    '  CapabilityBits(options, GFeatureIds::kDuplex, &bits);\n'
+                    '  ChildWithId(OptionHolder(options, state, kDuplex), id);\n'
+                    '  pool->FindMedia(GPaperIds::kLargestPrintablePaper, 0, 600, 600);\n'
+                    '  CreateMediaForPaper(static_cast<int16_t>(value));\n'
+                    '  CreateTimedMessage(DialogIds::kJobNoticeDialog, 10, a, b, c, d, e);\n'
+                    '  bridge->OpenSheet(request, DialogIds::kPromptPageMode);\n'
+                    '  bridge->OpenSheet(request, 0);  // the whole sheet\n'
+                    '}\n')
+        code, out = run(dict(header, **{'printpath/A.cpp': accepted}),
+                        layers=LIST + 'printpath: model rw win32 resources/DialogIds.h\n')
+        self.assertEqual(code, 0, out)
+        # Each call that takes an id, and each way a list of ids reaches one,
+        # refuses a number there.
+        cases = [
+            ('void F() { CopyInto(state, options, 297); }', 'the copy CopyInto writes the id 297 as a number'),
+            ('void F() { ValueIn(options, 253, 0); }', 'the value ValueIn writes the id 253 as a number'),
+            ('void F() { SetValueIn(state, 279, 0); }', 'the value SetValueIn writes the id 279 as a number'),
+            ('void F() { ChildWithId(options, 910); }', 'the child ChildWithId writes the id 910 as a number'),
+            ('void F() { if (HasChild(options, 295)) G(); }', 'the child HasChild writes the id 295 as a number'),
+            ('void F() { OptionHolder(options, job, 296); }', 'the option OptionHolder writes the id 296 as a number'),
+            ('void F() { CapabilityBits(caps, 113, &bits); }', 'the capability CapabilityBits writes the id 113'),
+            ('void F() { pool->FindMedia(17385, 0, 600, 600); }', 'the paper of FindMedia writes the id 17385'),
+            ('constexpr int16_t kLargest = 17384;\nvoid F() { pool->FindMedia(kLargest, 0, x, y); }',
+             'model/A.cpp:2: the paper of FindMedia uses kLargest, defined here as 17384'),
+            ('void F() { ReferenceMedium(pool, 17388, 0, resolution); }', 'the paper of ReferenceMedium writes the id 17388'),
+            ('void F() { CustomLimit(17385, x, y, &w, &l); }', 'the paper of CustomLimit writes the id 17385'),
+            ('void F() { CreateTimedMessage(11540, 10, a, b, c, d, e); }',
+             'the dialog of CreateTimedMessage writes the id 11540'),
+            ('void F() { bridge->OpenSheet(request, 30875); }', 'the sheet mode of OpenSheet writes the id 30875'),
+            ('void F() {\n  for (int32_t id : {GFeatureIds::kDuplex, 297})\n    CopyInto(state, options, id);\n}',
+             'model/A.cpp:2: a list of ids for the copy CopyInto writes the id 297 as a number'),
+            ('void F() {\n  for (const int32_t id : {kDuplex, 208}) {\n    if (HasChild(options, id)) G();\n  }\n}',
+             'model/A.cpp:2: a list of ids for the child HasChild writes the id 208'),
+            ('const int32_t kCopied[] = {253, kDuplex};\nvoid F() { for (int32_t id : kCopied) CopyInto(s, o, id); }',
+             'model/A.cpp:1: a list of ids for the copy CopyInto writes the id 253'),
+            ('const int32_t kWatched[] = {kDuplex, 227};\nvoid F(int i) { ValueIn(options, kWatched[i], 0); }',
+             'model/A.cpp:1: the array of ids for the value ValueIn writes the id 227'),
+            ('void F() {\n  for (int32_t id : {kDuplex, 282}) settings.SetInt(&id, 1);\n}',
+             'a list of ids for by address writes the id 282'),
+            ('const int32_t kDeviceIds[3] = {416,\n    417, GFeatureIds::kDuplex};',
+             'model/A.cpp:2: the array of ids kDeviceIds writes the id 417 as a number'),
+            ('constexpr int32_t kMode = 297;\nvoid F() { for (int32_t id : {kMode}) CopyInto(state, options, id); }',
+             'a list of ids for the copy CopyInto uses kMode, defined here as 297'),
+            # Copies of the paper, generator-class and dialog ids under their header's names.
+            ('struct P {\n  static constexpr int16_t kLargestPrintablePaper = 17384;\n};',
+             'model/A.cpp:2: kLargestPrintablePaper copies the id GPaperIds::kLargestPrintablePaper'),
+            ('constexpr RWClassID kPclXl = 767;', 'kPclXl copies the id GGeneratorClassIds::kPclXl'),
+            ('constexpr int kJobNoticeDialog = 11540;', 'kJobNoticeDialog copies the id DialogIds::kJobNoticeDialog'),
+        ]
+        self.assert_source_rejected(header, cases)
+
     def test_an_entry_may_name_one_header_that_holds_constants_only(self):
         # The settings model sees the string ids of the resources, and
         # nothing else of them; it does not link the resources' library.

@@ -57,6 +57,7 @@
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperIds.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMapping.h"
@@ -120,18 +121,21 @@ struct Paper {
 };
 
 constexpr Paper kPapers[] = {
-    {"Letter", 1, 5100, 6600, 150, 120},
-    {"Legal", 6, 5100, 8400, 150, 120},
-    {"A4", 23, 4960, 7016, 142, 118},
+    {"Letter", GPaperIds::kLetter, 5100, 6600, 150, 120},
+    {"Legal", GPaperIds::kLegal, 5100, 8400, 150, 120},
+    {"A4", GPaperIds::kA4, 4960, 7016, 142, 118},
 };
 
 // Reference sheets of the pool: the largest and smallest custom sizes (also
 // used for the limits without the large-capacity tray and for the custom
 // size checks). 8.5 x 14 and 3 x 5 inches.
 constexpr Paper kReferences[] = {
-    {"Custom Maximum", 17384, 5100, 8400}, {"Custom Minimum", 17385, 1800, 3000},
-    {"Custom Maximum", 17386, 5100, 8400}, {"Custom Minimum", 17387, 1800, 3000},
-    {"Custom Maximum", 17388, 5100, 8400}, {"Custom Minimum", 17389, 1800, 3000},
+    {"Custom Maximum", GPaperIds::kLargestPrintablePaper, 5100, 8400},
+    {"Custom Minimum", GPaperIds::kSmallestPrintablePaper, 1800, 3000},
+    {"Custom Maximum", GPaperIds::kLargestPrintableWithoutTray, 5100, 8400},
+    {"Custom Minimum", GPaperIds::kSmallestPrintableWithoutTray, 1800, 3000},
+    {"Custom Maximum", GPaperIds::kLargestTwoSidedPaper, 5100, 8400},
+    {"Custom Minimum", GPaperIds::kSmallestTwoSidedPaper, 1800, 3000},
 };
 
 constexpr uint16_t kResolutions[] = {600, 300};
@@ -306,13 +310,13 @@ GAttributeComposite* WatermarkPool() {
     record->AddChild(Text(kWMFont, "Arial"));
     record->AddChild(Value(kWMFontCharSet, 0));
     record->AddChild(Value(kWMFontStyle, row.style));
-    record->AddChild(Value(kWMValue389, 0));
+    record->AddChild(Value(kWMIgnoredValue, 0));
     record->AddChild(Value(kWMFontSize, row.size));
     record->AddChild(Value(kWMFontWidth, 0));
     record->AddChild(Value(kWMFontEscapement, 1));
     record->AddChild(Value(kWMCustomAngle, 0));
-    record->AddChild(Value(kWMValue396, 0));
-    record->AddChild(Value(kWMValue397, 0));
+    record->AddChild(Value(kWMExtraValueFirst, 0));
+    record->AddChild(Value(kWMExtraValueSecond, 0));
     record->AddChild(Value(kWMRed, kShade));
     record->AddChild(Value(kWMGreen, kShade));
     record->AddChild(Value(kWMBlue, kShade));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "driver/GDevMode.h"
+#include "model/GPaperIds.h"
 #include "rw/RWCString.h"
 
 class MPersistentObject;
@@ -17,9 +18,9 @@ class GNT40DevMode : public GDevMode {
  public:
   // Paper ids of the custom size and of the largest and smallest custom
   // media of the media pool.
-  static constexpr int16_t kCustomPaperId = 0x4000;
-  static constexpr int16_t kLargestCustomPaperId = 17384;
-  static constexpr int16_t kSmallestCustomPaperId = 17385;
+  static constexpr int16_t kCustomPaperId = GPaperIds::kCustomSize;
+  static constexpr int16_t kLargestCustomPaperId = GPaperIds::kLargestPrintablePaper;
+  static constexpr int16_t kSmallestCustomPaperId = GPaperIds::kSmallestPrintablePaper;
   // Application flags of the driver instance that this class tests.
   static constexpr uint32_t kAppFlagPaperSizeAlways = 0x200;
   static constexpr uint32_t kAppFlagMonochrome = 0x80;

@@ -24,6 +24,7 @@
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperIds.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMapping.h"
 #include "model/GStringConversion.h"
@@ -77,8 +78,6 @@ enum CapabilityIndex : WORD {
   kDcNup = 33,
 };
 
-constexpr int16_t kLargestCustomPaper = 17384;
-constexpr int16_t kSmallestCustomPaper = 17385;
 constexpr WORD kCustomSpoolerPaper = 256;  // DMPAPER_USER
 constexpr UINT kCustomSizeString = StringIds::kCustomSizeName;
 constexpr WORD kFormSourceBin = 15;  // DMBIN_FORMSOURCE
@@ -434,11 +433,11 @@ LONG GNT40Driver::CapFileDependencies(void* output) {
 }
 
 void GNT40Driver::CapMaxExtent(LONG* out) {
-  if (out != nullptr) *out = CustomExtent(*this, kLargestCustomPaper);
+  if (out != nullptr) *out = CustomExtent(*this, GPaperIds::kLargestPrintablePaper);
 }
 
 void GNT40Driver::CapMinExtent(LONG* out) {
-  if (out != nullptr) *out = CustomExtent(*this, kSmallestCustomPaper);
+  if (out != nullptr) *out = CustomExtent(*this, GPaperIds::kSmallestPrintablePaper);
 }
 
 LONG GNT40Driver::CapOrientation() {

@@ -5,6 +5,7 @@
 #include "driver/GUIServices.h"
 #include "driver/osfactry.h"
 #include "model/GStringConversion.h"
+#include "resources/DialogIds.h"
 #include "resources/StringIds.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kStringChars = 256;
-constexpr int kNoticeDialog = 11540;
 constexpr int kNoticePeriod = 10;
 // The sheet value of the prompt sheet: a document sheet.
 constexpr int kPromptSheetKind = 3;
@@ -100,7 +100,7 @@ void GNT40DocumentEventHost::OpenPromptSheet() {
     request->hostCallback = &PromptSheetHost;
     request->sheetKind = kPromptSheetKind;
     request->accessFlags = 0;
-    bridge->OpenSheet(request, GSheetMode::kPromptPage);
+    bridge->OpenSheet(request, DialogIds::kPromptPageMode);
     bridge->CloseSheet(request);
   }
   driver_->FreeSheetRequest(request);
@@ -112,7 +112,7 @@ void GNT40DocumentEventHost::OpenPromptSheet() {
 int GNT40DocumentEventHost::RunJobStorageNotice(const std::vector<RWWString>& texts) {
   if (texts.size() < 5) return 1;
   std::unique_ptr<GTimedMessage> dialog(
-      CreateTimedMessage(kNoticeDialog, kNoticePeriod, texts[0], texts[1], texts[2], texts[3], texts[4]));
+      CreateTimedMessage(DialogIds::kJobNoticeDialog, kNoticePeriod, texts[0], texts[1], texts[2], texts[3], texts[4]));
   if (dialog == nullptr) return 1;
   RWWString helpFile;
   driver_->GetHelpFileName(helpFile);

@@ -328,13 +328,13 @@ void GNT40PrinterSetup::CreateDefaultWatermarks(GAttributeComposite* documentSet
     AddString(record, &kWMFont, font.face);
     AddValue(record, &kWMFontCharSet, font.charSet);
     AddValue(record, &kWMFontStyle, d.style);
-    AddValue(record, &kWMValue389, 0);
+    AddValue(record, &kWMIgnoredValue, 0);
     AddValue(record, &kWMFontSize, size);
     AddValue(record, &kWMFontWidth, 0);
     AddValue(record, &kWMFontEscapement, 1);
     AddValue(record, &kWMCustomAngle, 0);
-    AddValue(record, &kWMValue396, 0);
-    AddValue(record, &kWMValue397, 0);
+    AddValue(record, &kWMExtraValueFirst, 0);
+    AddValue(record, &kWMExtraValueSecond, 0);
     AddValue(record, &kWMShadeLevel, shade);
     AddValue(record, &kWMRed, shade);
     AddValue(record, &kWMGreen, shade);

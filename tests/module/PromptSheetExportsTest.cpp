@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
+#include "resources/DialogIds.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
@@ -174,7 +175,7 @@ TEST_F(PromptSheetExportsTest, ManualTwoSidedJobOpensThePromptPageAndClosesIt) {
   PrintTwoSidedJob(1);
   EXPECT_EQ(dmDuplex_, 2);
   EXPECT_TRUE(promptAsked_) << "the printer side is asked at the end of the document";
-  ASSERT_EQ(g_starts, std::vector<int16_t>{GSheetMode::kPromptPage});
+  ASSERT_EQ(g_starts, std::vector<int16_t>{DialogIds::kPromptPageMode});
   EXPECT_EQ(g_sheetKinds, std::vector<int>{3});
   EXPECT_EQ(g_destroyed, 1) << "the sheet is closed again";
   EXPECT_TRUE(w32test::SheetPages().empty());
@@ -198,7 +199,7 @@ TEST_F(PromptSheetExportsTest, TheModulesOwnProviderShowsWhatToDoWithThePrintedS
                               }),
                               w32test::DialogAction::Close(IDOK)});
   PrintTwoSidedJob(1);
-  ASSERT_EQ(g_starts, std::vector<int16_t>{GSheetMode::kPromptPage});
+  ASSERT_EQ(g_starts, std::vector<int16_t>{DialogIds::kPromptPageMode});
   EXPECT_NE(shown.find(u"turn it"), std::u16string::npos) << std::string(shown.begin(), shown.end());
   EXPECT_NE(shown.find(u"Tray 1"), std::u16string::npos);
   EXPECT_EQ(g_destroyed, 1);

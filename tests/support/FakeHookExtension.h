@@ -86,7 +86,7 @@ class FakeHookExtension {
     using namespace GFeatureIds;
     GAttributeComposite* entry = Group(0, {Text(kExtensionVendor, "Fabrikam"), Text(kExtensionId, "ext.hooks"),
                                            Text(kExtensionVersion, "1.0"), Value(kExtensionFlags, kExtensionHasRuntimeModule),
-                                           Text(kExtensionText116, "1"), Text(kExtensionModuleName, "hookrt.dll"),
+                                           Text(kExtensionUIModuleName, "1"), Text(kExtensionModuleName, "hookrt.dll"),
                                            Text(kExtensionSupport, "Page marks"), Text(kExtensionNote, "marks.hlp"),
                                            Value(kExtensionIndex, 0)});
     documentSettings->AddChild(Group(kExtensionRegistryGroup, {Group(kRegisteredExtensions, {entry})}));

@@ -79,7 +79,7 @@ void GBuiltInExtensionManager::ReadExtensions(GUIData* data) {
     GSettingQuery::ShortAt(record, kExtensionFlags, &flags);
     info->flags = static_cast<uint16_t>(flags);
     // The extension's UI module, in the driver directory.
-    PutText(info->text116, record, kExtensionText116);
+    PutText(info->text116, record, kExtensionUIModuleName);
     PutText(info->moduleName, record, kExtensionModuleName);
     PutText(info->text176, record, kExtensionSupport);
     PutText(info->text216, record, kExtensionNote);

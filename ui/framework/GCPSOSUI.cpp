@@ -10,6 +10,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/MPersistentIterator.h"
+#include "resources/DialogIds.h"
 #include "ui/framework/GExtensionUIManager.h"
 #include "ui/framework/GTimedDialog.h"
 #include "ui/framework/QVDrvInterface.h"
@@ -165,7 +166,7 @@ int16_t GCPSOSUI::OpenSheet(SheetRequest* request, int16_t mode) {
   request->uiData = data;
 
   int16_t filled = 0;
-  if (mode == GSheetMode::kPromptPage || mode == GSheetMode::kSecondPromptPage) {
+  if (mode == DialogIds::kPromptPageMode || mode == DialogIds::kSecondPromptPageMode) {
     // A single page of the first provider, told the mode in place of the
     // start index.
     if (providerCount_ == 0) LoadProviders(data);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/GPaperIds.h"
 #include "resources/StringIds.h"
 
 class GUIRule;
@@ -59,22 +60,22 @@ constexpr int kDisabledWithoutTip = StringIds::kDisabledWithoutTip;
 
 // The driver's paper ids the rules compare; custom sizes lie above 0x3FFF.
 namespace GRulePapers {
-constexpr int16_t kLetter = 1;
-constexpr int16_t kLegal = 6;
-constexpr int16_t kEnvelope10 = 8;
-constexpr int16_t kEnvelopeMonarch = 16;
-constexpr int16_t kExecutive = 17;
-constexpr int16_t k11x17 = 21;
-constexpr int16_t kA3 = 22;
-constexpr int16_t kA4 = 23;
-constexpr int16_t kA5 = 27;
-constexpr int16_t kB4Jis = 39;
-constexpr int16_t kB5Jis = 40;
-constexpr int16_t kDoublePostcard = 41;
-constexpr int16_t kExecutiveJis = 42;
-constexpr int16_t k16K = 43;
-constexpr int16_t k8K = 44;
-constexpr int16_t kFirstCustom = 0x4000;
+constexpr int16_t kLetter = GPaperIds::kLetter;
+constexpr int16_t kLegal = GPaperIds::kLegal;
+constexpr int16_t kEnvelope10 = GPaperIds::kEnvelope10;
+constexpr int16_t kEnvelopeMonarch = GPaperIds::kEnvelopeMonarch;
+constexpr int16_t kExecutive = GPaperIds::kExecutive;
+constexpr int16_t k11x17 = GPaperIds::k11x17;
+constexpr int16_t kA3 = GPaperIds::kA3;
+constexpr int16_t kA4 = GPaperIds::kA4;
+constexpr int16_t kA5 = GPaperIds::kA5;
+constexpr int16_t kB4Jis = GPaperIds::kB4Jis;
+constexpr int16_t kB5Jis = GPaperIds::kB5Jis;
+constexpr int16_t kDoublePostcard = GPaperIds::kDoublePostcard;
+constexpr int16_t kExecutiveJis = GPaperIds::kExecutiveJis;
+constexpr int16_t k16K = GPaperIds::k16K;
+constexpr int16_t k8K = GPaperIds::k8K;
+constexpr int16_t kFirstCustom = GPaperIds::kFirstCustomPaper;
 }  // namespace GRulePapers
 
 // Source (tray) and output-bin codes the rules use.

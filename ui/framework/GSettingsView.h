@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/GPaperIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 
@@ -44,9 +45,9 @@ class GSettingsView {
   static constexpr int16_t kFormToTrayClass = 1012;
 
   // Feature ids the view knows.
-  static constexpr int32_t kFirstCustomPaper = 0x4000;
-  static constexpr int32_t kLastCustomPaper = 17383;
-  static constexpr int16_t kLetter = 1;
+  static constexpr int32_t kFirstCustomPaper = GPaperIds::kFirstCustomPaper;
+  static constexpr int32_t kLastCustomPaper = GPaperIds::kLastCustomPaper;
+  static constexpr int16_t kLetter = GPaperIds::kLetter;
 
   // A view over nothing: finds nothing, writes nothing.
   GSettingsView() = default;

@@ -9,6 +9,7 @@
 
 #include "model/GCustomMediaSize.h"
 #include "model/GEnumAttribute.h"
+#include "model/GPaperIds.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
 #include "model/GStringConversion.h"
@@ -32,7 +33,6 @@ constexpr int kLongestString = 65536;
 constexpr uint32_t kRightToLeftAbove = 0x04E6FFFF;
 constexpr uint32_t kRightToLeftBelow = 0x04E90000;
 constexpr int kRightToLeftFlags = MB_RIGHT | MB_RTLREADING;
-constexpr int32_t kFirstCustomPaper = 0x4000;
 
 struct ResourceState {
   std::mutex mutex;
@@ -176,7 +176,7 @@ int IsRestrictedPaper(int16_t paperId) {
 }
 
 void ResolveCustomPaperId(int* paperId, GUISession* session) {
-  if (paperId == nullptr || session == nullptr || *paperId < kFirstCustomPaper) return;
+  if (paperId == nullptr || session == nullptr || *paperId < GPaperIds::kFirstCustomPaper) return;
   // The custom size with that id in the settings' custom-paper list.
   GEnumAttribute* customs = session->GetSettingsView().FindCustomPaperList();
   if (customs == nullptr) return;

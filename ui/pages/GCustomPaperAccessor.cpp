@@ -6,6 +6,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GPaperHandlingDevice.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GTray.h"
 #include "ui/framework/GRuleCatalogue.h"
@@ -18,10 +19,6 @@ namespace {
 
 using namespace GFeatureIds;
 
-constexpr int16_t kLargestPaper = 17384;
-constexpr int16_t kSmallestPaper = 17385;
-constexpr int16_t kLargestWithoutTray = 17386;
-constexpr int16_t kSmallestWithoutTray = 17387;
 constexpr int16_t kDefaultLimitTray = 6;
 
 bool IsStandardPaper(int16_t paperId) {
@@ -113,12 +110,12 @@ int GCustomPaperAccessor::IsTrayInstalled(int16_t trayId) const {
 
 void GCustomPaperAccessor::LoadLimits() {
   if (session_ == nullptr) return;
-  int16_t largest = kLargestPaper;
-  int16_t smallest = kSmallestPaper;
+  int16_t largest = GPaperIds::kLargestPrintablePaper;
+  int16_t smallest = GPaperIds::kSmallestPrintablePaper;
   int16_t tray = kDefaultLimitTray;
   if (GSettingQuery::ShortAt(session_->GetSettings(), kCustomSizeLimitTray, &tray) && IsTrayInstalled(tray) == 0) {
-    largest = kLargestWithoutTray;
-    smallest = kSmallestWithoutTray;
+    largest = GPaperIds::kLargestPrintableWithoutTray;
+    smallest = GPaperIds::kSmallestPrintableWithoutTray;
   }
   GCustomMediaSize record;
   SetSizeFromPaper(&record, largest);

@@ -9,6 +9,7 @@
 
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
+#include "model/GPaperIds.h"
 #include "model/GStringConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
@@ -263,7 +264,7 @@ void GCustomPaperNameWrapper::OnAttach() {
   FillList();
   if (Papers() == nullptr) return;
   const int16_t paper = Papers()->GetValue();
-  if (paper < 0x4000 || paper > 17383) {
+  if (paper < GPaperIds::kFirstCustomPaper || paper > GPaperIds::kLastCustomPaper) {
     ResetToUntitled();
     SetMode(kSave);
   } else {

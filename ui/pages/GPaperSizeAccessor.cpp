@@ -12,6 +12,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GPaperHandlingDevice.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "resources/StringIds.h"
@@ -26,8 +27,6 @@ namespace {
 
 using namespace GFeatureIds;
 
-constexpr int16_t kLargestPaper = 17384;
-constexpr int16_t kSmallestPaper = 17385;
 constexpr char16_t kInternational[] = u"Control Panel\\International";
 
 // Papers the model does not size, and the names of the custom papers that
@@ -147,10 +146,10 @@ int GPaperSizeAccessor::IsOutsidePrintableRange(int16_t paperId) {
   if (MeasurePixels(paperId, orientation, &width, &height) == 0) return 1;
   int32_t limitWidth = 0;
   int32_t limitHeight = 0;
-  if (MeasurePixels(kLargestPaper, orientation, &limitWidth, &limitHeight) != 0 &&
+  if (MeasurePixels(GPaperIds::kLargestPrintablePaper, orientation, &limitWidth, &limitHeight) != 0 &&
       (width > limitWidth || height > limitHeight))
     return 1;
-  if (MeasurePixels(kSmallestPaper, orientation, &limitWidth, &limitHeight) != 0 &&
+  if (MeasurePixels(GPaperIds::kSmallestPrintablePaper, orientation, &limitWidth, &limitHeight) != 0 &&
       (width < limitWidth || height < limitHeight))
     return 1;
   return 0;

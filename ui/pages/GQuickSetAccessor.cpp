@@ -9,6 +9,7 @@
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
+#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringConversion.h"
 #include "model/GStringAttribute.h"
@@ -37,7 +38,7 @@ struct GQuickSetAccessorState {
 
 namespace QuickSetAccessorInternals {
 
-bool IsCustomPaper(int paper) { return paper >= 0x4000 && paper <= 17383; }
+bool IsCustomPaper(int paper) { return paper >= GPaperIds::kFirstCustomPaper && paper <= GPaperIds::kLastCustomPaper; }
 
 RWCString NameOf(GAttributeComposite* quickSet) {
   RWCString name;

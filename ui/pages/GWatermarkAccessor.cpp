@@ -255,13 +255,13 @@ void GWatermarkAccessor::MakeDefaultRecords(GAttributeComposite* pool) {
     AddString(record, kWMFont, face);
     AddValue(record, kWMFontCharSet, charSet);
     AddValue(record, kWMFontStyle, row.style);
-    AddValue(record, kWMValue389, 0);
+    AddValue(record, kWMIgnoredValue, 0);
     AddValue(record, kWMFontSize, DecimalOf(LoadedString(row.sizeId)));
     AddValue(record, kWMFontWidth, 0);
     AddValue(record, kWMFontEscapement, 1);
     AddValue(record, kWMCustomAngle, 0);
-    AddValue(record, kWMValue396, 0);
-    AddValue(record, kWMValue397, 0);
+    AddValue(record, kWMExtraValueFirst, 0);
+    AddValue(record, kWMExtraValueSecond, 0);
     AddValue(record, kWMRed, static_cast<int16_t>(shade));
     AddValue(record, kWMGreen, static_cast<int16_t>(shade));
     AddValue(record, kWMBlue, static_cast<int16_t>(shade));
@@ -579,7 +579,7 @@ void GWatermarkAccessor::SetFirstPageByName(const RWWString& name) {
 int16_t GWatermarkAccessor::GetEditAvailability() { return ReadValue(&kEditAvailability); }
 
 int GWatermarkAccessor::HasChanged() {
-  for (int32_t id : {kSelectedWatermark, kWatermarkName, kWMFont, kWMFontStyle, kWMValue389, kWMFontSize,
+  for (int32_t id : {kSelectedWatermark, kWatermarkName, kWMFont, kWMFontStyle, kWMIgnoredValue, kWMFontSize,
                      kWMFontEscapement, kWMCustomAngle, kWMShadeLevel, kWMRed, kWMGreen, kWMBlue}) {
     if (Changed(id) != 0 || WorkingChanged(id) != 0) return 1;
   }

@@ -18,6 +18,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
 #include "resources/HelpIds.h"
 #include "resources/StringIds.h"
 #include "ui/framework/GAboutFeature.h"
@@ -481,7 +482,7 @@ int16_t FillInstructionPage(GUIData* data) {
 
 int16_t UIInitialize(GUIData* data, int16_t start) {
   if (data == nullptr) return 0;
-  if (start == GSheetMode::kPromptPage || start == GSheetMode::kSecondPromptPage) return FillInstructionPage(data);
+  if (start == DialogIds::kPromptPageMode || start == DialogIds::kSecondPromptPageMode) return FillInstructionPage(data);
   const int16_t count = UIProvider::CountPages(data);
   if (data->pages == nullptr) return count;
   if (count <= 0) return 0;

@@ -68,7 +68,7 @@ int16_t QueryInterface(int32_t id, void* table) {
 
 GAttributeComposite* Extension(int16_t slot, const char* id, int16_t flags, const char* module) {
   return Group(0, {Text(kExtensionVendor, "Vendor"), Text(kExtensionId, id), Text(kExtensionVersion, "1.0"),
-                   Value(kExtensionFlags, flags), Text(kExtensionText116, module),
+                   Value(kExtensionFlags, flags), Text(kExtensionUIModuleName, module),
                    Text(kExtensionModuleName, "QVEXTRT.DLL"), Value(kExtensionIndex, slot)});
 }
 

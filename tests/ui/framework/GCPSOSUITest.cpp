@@ -10,6 +10,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GStringAttribute.h"
+#include "resources/DialogIds.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/GExtensionUIManager.h"
 #include "win32/CompStui.h"
@@ -214,9 +215,9 @@ TEST_F(GCPSOSUITest, PageCallbackMarksCreationAndHandsReplacedSettingsBack) {
 TEST_F(GCPSOSUITest, SinglePageModeAsksTheFirstProviderWithTheMode) {
   g_providers[0].fill = 1;
   GCPSOSUI bridge;
-  EXPECT_EQ(bridge.OpenSheet(&request_, GSheetMode::kPromptPage), 1);
+  EXPECT_EQ(bridge.OpenSheet(&request_, DialogIds::kPromptPageMode), 1);
   EXPECT_EQ(request_.uiData->pageCount, 1);
-  EXPECT_EQ(g_providers[0].starts, std::vector<int16_t>{GSheetMode::kPromptPage});
+  EXPECT_EQ(g_providers[0].starts, std::vector<int16_t>{DialogIds::kPromptPageMode});
   EXPECT_TRUE(g_providers[1].starts.empty());
   bridge.CloseSheet(&request_);
 }
@@ -234,7 +235,7 @@ TEST_F(GCPSOSUITest, SinglePageModeCountsThePageOnlyWhenTheProviderFilledIt) {
     const size_t before = w32test::SheetPages().size();
     g_providers[0].fill = c.fill;
     GCPSOSUI bridge;
-    EXPECT_EQ(bridge.OpenSheet(&request_, GSheetMode::kSecondPromptPage), c.opened);
+    EXPECT_EQ(bridge.OpenSheet(&request_, DialogIds::kSecondPromptPageMode), c.opened);
     EXPECT_EQ(w32test::SheetPages().size() - before, c.hostPages);
     bridge.CloseSheet(&request_);
   }

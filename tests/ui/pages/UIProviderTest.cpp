@@ -22,6 +22,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
+#include "resources/DialogIds.h"
 #include "resources/StringTable.h"
 #include "support/DriverInstanceTestSupport.h"
 #include "support/RecordingPeripheral.h"
@@ -186,7 +187,7 @@ TEST_F(UIProviderPagesTest, PagesThatDoNotFitThePageArrayAreNotFilled) {
 // page; without a page, or asked again before UIDestroy, none.
 TEST_F(UIProviderPagesTest, ThePromptModesFillTheInstructionPage) {
   data_.sheetKind = 3;
-  for (int16_t mode : {GSheetMode::kPromptPage, GSheetMode::kSecondPromptPage}) {
+  for (int16_t mode : {DialogIds::kPromptPageMode, DialogIds::kSecondPromptPageMode}) {
     SCOPED_TRACE(mode);
     AllocatePages(1);
     ASSERT_EQ(UIInitialize(&data_, mode), 1);
@@ -200,7 +201,7 @@ TEST_F(UIProviderPagesTest, ThePromptModesFillTheInstructionPage) {
   }
   AllocatePages(1);
   data_.pageCount = 0;
-  EXPECT_EQ(UIInitialize(&data_, GSheetMode::kPromptPage), 0);
+  EXPECT_EQ(UIInitialize(&data_, DialogIds::kPromptPageMode), 0);
   EXPECT_EQ(Templates(), std::vector<int>{0});
 }
 
