@@ -59,9 +59,9 @@ bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& off
 
 // Whether the file's glyph offsets place every glyph: "glyf" present and
 // "loca" holding an offset for each glyph and one past the last, in the
-// size "head" names. A file without them (a "loca" of length 0 among
-// them) has no outline to give; FreeType would still open it and draw
-// every glyph empty.
+// size "head" names. A file without them has no outline to give for the
+// glyphs past the offsets' end; FreeType would still open a short "loca"
+// and draw those glyphs empty.
 bool HostGlyphOffsetsWhole(const std::vector<uint8_t>& file) {
   const auto size = static_cast<uint32_t>(file.size());
   uint32_t headAt = 0, headLength = 0, maxpAt = 0, maxpLength = 0, locaAt = 0, locaLength = 0, glyfAt = 0,
