@@ -162,9 +162,12 @@ GPolygonGraphic::GPolygonGraphic(const GPointList& points, GState* settings, con
   if (n == 0) return;
   const GShortPoint* p = GetPointList().Data();
   if (p[0] == p[n - 1]) return;
+  // The first point again at the end, so that the outline starts where
+  // the caller's does (a dashed pen's pattern starts there) and comes back
+  // to it.
   auto* closed = new GShortPoint[n + 1];
-  closed[0] = p[n - 1];
-  std::copy(p, p + n, closed + 1);
+  std::copy(p, p + n, closed);
+  closed[n] = p[0];
   Points().Reset(closed, n + 1, true);
 }
 

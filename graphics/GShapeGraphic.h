@@ -115,8 +115,8 @@ class GPolygonGraphic : public GShapeGraphic {
  public:
   GPolygonGraphic();
   // Takes the points and closes the figure: when the last point differs
-  // from the first, it is put in front as well, so that the figure starts
-  // and ends at the same point.
+  // from the first, the first is added again at the end, so that the
+  // figure starts at the caller's first point and ends there.
   GPolygonGraphic(const GPointList& points, GState* settings, const int32_t* id);
   GPolygonGraphic(const GPolygonGraphic& other);
   ~GPolygonGraphic() override;

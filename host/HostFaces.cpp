@@ -57,6 +57,28 @@ bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& off
   return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
 }
 
+// Whether the file's glyph offsets place every glyph: "glyf" present and
+// "loca" holding an offset for each glyph and one past the last, in the
+// size "head" names. A file without them has no outline to give for the
+// glyphs past the offsets' end; FreeType would still open a short "loca"
+// and draw those glyphs empty.
+bool HostGlyphOffsetsWhole(const std::vector<uint8_t>& file) {
+  const auto size = static_cast<uint32_t>(file.size());
+  uint32_t headAt = 0, headLength = 0, maxpAt = 0, maxpLength = 0, locaAt = 0, locaLength = 0, glyfAt = 0,
+           glyfLength = 0;
+  uint16_t format = 0, glyphs = 0;
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) || headLength < 54 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kMaxp], maxpAt, maxpLength) || maxpLength < 6 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kLoca], locaAt, locaLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kGlyf], glyfAt, glyfLength) ||
+      !GTTReadU16(file.data(), size, headAt + 50, format) || !GTTReadU16(file.data(), size, maxpAt + 4, glyphs) ||
+      glyphs == 0)
+    return false;
+  // The reader takes the low byte of indexToLocFormat: 1 long offsets.
+  const uint64_t entry = (format & 0xFF) == 1 ? 4 : 2;
+  return locaLength >= (uint64_t{glyphs} + 1) * entry;
+}
+
 // The TrueType reader over a font file held in memory.
 class HostTrueTypeReader : public GTTFontReader {
  public:
@@ -201,6 +223,7 @@ bool HostFontFace::Open() {
     open_->bytes = std::move(file);
   }
   OpenFile& open = *open_;
+  if (open.bytes == nullptr || !HostGlyphOffsetsWhole(*open.bytes)) return false;
   if (FT_Init_FreeType(&open.library) != 0) {
     open.library = nullptr;
     return false;

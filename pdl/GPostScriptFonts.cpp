@@ -135,18 +135,26 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
     if (at + (longOffsets ? 4 : 2) <= loca.size()) last = longOffsets ? ReadU32(loca, at) : 2u * ReadU16(loca, at);
     map.loca.push_back(std::min(last, glyfLength));
   }
-  // Pieces of at most 65535 bytes, each starting at a glyph's start.
+  // Pieces of at most 65535 bytes, each cut where a glyph starts. The
+  // offsets are taken in order, not glyph by glyph, so that a damaged loca
+  // whose entries run backwards or jump about still gives pieces a string
+  // can hold; where no glyph starts within reach the piece is cut at the
+  // longest string, and a glyph across that cut goes without data.
+  std::vector<uint32_t> cuts(map.loca);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   uint32_t d = 0;
-  uint32_t largest = 0;
-  for (uint32_t g = 0; g < glyphs; ++g) {
-    const uint32_t start = map.loca[g];
-    const uint32_t end = map.loca[g + 1];
-    if (end > d && end - d > kMaxString && start > d) {
-      map.pieces.push_back({start - d, d, start});
-      d = start;
+  for (size_t k = 0; k < cuts.size();) {
+    if (cuts[k] - d <= kMaxString) {
+      ++k;
+      continue;
     }
-    if (end > largest) largest = end;
+    const uint32_t at = k > 0 && cuts[k - 1] > d ? cuts[k - 1] : d + kMaxString;
+    map.pieces.push_back({at - d, d, at});
+    d = at;
+    if (map.pieces.size() > kMaxPieces) return false;
   }
+  const uint32_t largest = cuts.empty() ? 0 : cuts.back();
   map.pieces.push_back({largest - d, d, largest});
   if (map.pieces.size() > kMaxPieces) return false;
 

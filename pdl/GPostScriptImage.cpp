@@ -35,27 +35,6 @@ constexpr int32_t kPsCompressRunLength = 1;
 // The pipeline's scaling choice that adds no stage.
 constexpr int32_t kPsNoScaling = 3;
 
-// The part of the destination inside clip, and the part of the source that
-// maps onto it; false when nothing is left.
-bool PsClipRectangles(const GRect& clip, GRect& source, GRect& destination) {
-  const GRect cut = destination.Intersect(clip);
-  if (cut.right <= cut.left || cut.bottom <= cut.top) return false;
-  const int64_t dw = destination.Width();
-  const int64_t dh = destination.Height();
-  const int64_t sw = source.Width();
-  const int64_t sh = source.Height();
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return false;
-  GRect s;
-  s.left = static_cast<int16_t>(source.left + (cut.left - destination.left) * sw / dw);
-  s.right = static_cast<int16_t>(source.left + ((cut.right - destination.left) * sw + dw - 1) / dw);
-  s.top = static_cast<int16_t>(source.top + (cut.top - destination.top) * sh / dh);
-  s.bottom = static_cast<int16_t>(source.top + ((cut.bottom - destination.top) * sh + dh - 1) / dh);
-  if (s.right <= s.left || s.bottom <= s.top) return false;
-  source = s;
-  destination = cut;
-  return true;
-}
-
 // The palette's entries as red, green and blue bytes, or as gray bytes,
 // padded with zeros to 2^depth entries.
 std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth, bool rgb, bool* allGray,
@@ -126,11 +105,14 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
       if (page.IsEmpty() || page.right < page.left || page.bottom < page.top) return static_cast<int16_t>(TakeStatus());
     }
   }
+  // The source is cut to whole pixels and the destination to where those
+  // pixels fall, which may reach a little past the clip: the job's own
+  // clip cuts it there, and no pixel is stretched over the cut's width.
+  const GClipToSingleRectangle cut(page, kClipInside, kClipWinding, nullptr);
   GRect source;
   GRect destination;
-  raster->GetSourceRect(source);
-  raster->GetDestRect(destination);
-  if (!PsClipRectangles(page, source, destination)) return static_cast<int16_t>(TakeStatus());
+  raster->ClipRects(&cut, source, destination);
+  if (source.IsEmpty() || destination.IsEmpty()) return static_cast<int16_t>(TakeStatus());
   GBitmap bitmap = raster->GetBitmap();
   if (IsMaskRasterOperation()) {
     GBitmap reduced;

@@ -26,7 +26,10 @@ std::string PsWithJobLineEnds(const char* text) {
 // landscape cases need no further turn. A pattern cell paints each pixel
 // in the colour of its image's colour space, a one-bit cell as well (its
 // palette, or gray 0 and 1 without one); the transparent variant of a
-// one-bit cell leaves its white pixels out.
+// one-bit cell leaves its white pixels out. A pen whose join is "none"
+// (3, which setlinejoin refuses) strokes each segment of the flattened
+// path alone, its dashes running on from one segment to the next, so that
+// no join fills a corner.
 const char kPsStandardText[] = R"PS(200 dict dup begin
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
 /COLOR_GRAY_O 1 def /COLOR_R_O 2 def /COLOR_G_O 3 def /COLOR_B_O 4 def /PATTERN_ID 5 def
@@ -39,7 +42,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /TRANSPARENCY 0 def /TRANSPARENTPATTERN 0 def /COLORMAPPING 0 def /COLORDEPTH 8 def
 /SRCWIDTH 0 def /SRCHEIGHT 0 def /DESTWIDTH 0 def /DESTHEIGHT 0 def /STARTLINE 0 def
 /BLOCKHEIGHT 0 def /COMPMODE 0 def /DECODER 1 def /IMGDECODE [0 1] def /PALDATA () def
-/PALDEPTH 0 def /DATALENGTH 0 def /EXECDATA {pop} def /MOVE 1 def
+/PALDEPTH 0 def /DATALENGTH 0 def /EXECDATA {pop} def /MOVE 1 def /NOJOIN false def
 /patbuf null def /patdict null def /patmatrix matrix def /pattrans null def /pattranscreated false def
 /mappings 10 array def
 /roplist << 34 [1 0] 136 [1 0] 186 [1 0] 226 [1 0] 184 [0 1] >> def
@@ -74,9 +77,17 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
   dup type /dicttype eq {setpattern} {pop 0 setgray} ifelse} if
  } ifelse } ifelse} bind def
 /dofill {FILLMODE 1 eq {eofill} {fill} ifelse} bind def
+/qseg {/qy exch def /qx exch def
+ gsave newpath qpx qpy moveto qx qy lineto currentdash qdone add setdash stroke grestore
+ /qdone qdone qx qpx sub dup mul qy qpy sub dup mul add sqrt add def /qpx qx def /qpy qy def} bind def
+/qmv {/qpy exch def /qpx exch def /qsx qpx def /qsy qpy def /qdone 0 def} bind def
+/qcp {qsx qsy qseg} bind def
+/nojoinstroke {flattenpath [{/qmv} {/qseg} {} {/qcp} pathforall] newpath
+ {dup type /nametype eq {cvx exec} if} forall} bind def
+/dostroke {NOJOIN {nojoinstroke} {stroke} ifelse} bind def
 /PW {BRUSH_TYPE psisfill
   {PEN_TYPE psisfill {gsave BRUSH_TYPE pssetfill dofill grestore} {BRUSH_TYPE pssetfill dofill} ifelse} if
- PEN_TYPE psisfill {PEN_TYPE pssetfill stroke} if newpath /MOVE 1 def} bind def
+ PEN_TYPE psisfill {PEN_TYPE pssetfill dostroke} if newpath /MOVE 1 def} bind def
 /P {ROPCODE 170 eq {newpath /MOVE 1 def} {PW} ifelse} bind def
 /arcparams {/cx BBOXL BBOXR add 2 div def /cy BBOXT BBOXB add 2 div def
  /rx BBOXR BBOXL sub abs 2 div def /ry BBOXB BBOXT sub abs 2 div def
@@ -134,7 +145,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /AF {initmatrix} bind def
 /AG {initclip CLIPMODE 0 eq {eoclip} {clip} ifelse newpath /MOVE 1 def} bind def
 /AH {setlinecap} bind def
-/AI {setlinejoin} bind def
+/AI {dup 3 eq {pop 2 setlinejoin /NOJOIN true def} {setlinejoin /NOJOIN false def} ifelse} bind def
 /AJ {setmiterlimit} bind def
 /AK {0 eq {/DeviceGray setcolorspace /IMGDECODE [0 1] def}
  {/DeviceRGB setcolorspace /IMGDECODE [0 1 0 1 0 1] def} ifelse} bind def

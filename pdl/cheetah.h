@@ -413,6 +413,8 @@ class GCheetah : public GPdlGenerator {
   int32_t colourOutput_ = 0;
   int16_t currentX_ = 0;
   int16_t currentY_ = 0;
+  // Whether the pen in force is dashed (its pattern runs along the outline).
+  bool dashedPen_ = false;
 
   StreamSink sink_{this};
   XLStreamPtr stream_;

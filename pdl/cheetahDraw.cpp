@@ -247,7 +247,19 @@ int16_t GCheetah::DrawRectangle(GGraphic* graphic) {
   OpenPath();
   const GRect box = shape->GetBounds();
   if (box.left != box.right && box.top != box.bottom) {
-    XLRectanglePathS16(S(), box.left, box.top, box.right, box.bottom);
+    if (dashedPen_) {
+      // The printer's rectangle runs down its left side first; a dashed
+      // outline runs from the top left corner along the top edge, as the
+      // other languages draw it, so that its pattern falls alike.
+      const GShortPoint corners[3] = {{box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      XLSetCursorS16(S(), box.left, box.top);
+      currentX_ = box.left;
+      currentY_ = box.top;
+      DrawRelativePoints(corners, 3);
+      XLCloseSubPath(S());
+    } else {
+      XLRectanglePathS16(S(), box.left, box.top, box.right, box.bottom);
+    }
     ClosePath();
     currentX_ = box.left;
     currentY_ = box.top;
@@ -565,6 +577,7 @@ int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
   std::vector<uint16_t> dashes(count);
   for (uint32_t i = 0; i < count && pen->GetDashes() != nullptr; ++i)
     dashes[i] = static_cast<uint16_t>(pen->GetDashes()[i]);
+  dashedPen_ = count > 0;
   if (count > 0) {
     XLSetLineDashOffset(S(), dashes.data(), count, static_cast<uint16_t>(pen->GetDashOffset()));
     drawn_.solidLine = false;
@@ -623,6 +636,7 @@ int16_t GCheetah::SetNoPen(GNoPen* pen) {
 int16_t GCheetah::SetPen(GPen* pen) {
   if (pen == nullptr) return TakeWriteStatus();
   pen->changed = 0;
+  dashedPen_ = false;
   SendSolidLine();
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
   if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));

@@ -26,13 +26,13 @@ Points ListOf(const GShapeGraphic& shape) {
 
 bool SameRect(const GRect& a, const GRect& b) { return a.Equals(b); }
 
-TEST(GShapeGraphicTest, APolygonIsClosedByPuttingItsLastPointInFront) {
+TEST(GShapeGraphicTest, APolygonIsClosedByItsFirstPointAgainAtTheEnd) {
   struct Case {
     Points given;
     Points expected;
     bool stillBorrowed;
   } cases[] = {
-      {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10}, {0, 0}, {10, 0}, {10, 10}}, false},
+      {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, false},
       {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true},
       {{{4, 4}}, {{4, 4}}, true},
       {{}, {}, true},

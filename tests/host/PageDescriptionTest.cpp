@@ -240,7 +240,7 @@ TEST(PageDescriptionTest, EachCallBecomesItsGraphicInDotsWithItsState) {
        "pen 8 0,0,0; brush none; clip 0,0,600,300"},
       {"clip 0 0 72 36\nclip none\nbrush solid\nrectangle 0 0 1 1", "rectangle 0,0,8,8",
        "pen 8 0,0,0; brush 0,0,0; clip page"},
-      {"polygon 0 0 72 0 72 72", "polygon 600,600 0,0 600,0 600,600", "pen 8 0,0,0; brush none; clip page"},
+      {"polygon 0 0 72 0 72 72", "polygon 0,0 600,0 600,600 0,0", "pen 8 0,0,0; brush none; clip page"},
       // A polyline's lines are curves with their control points on the
       // ends; lines and curves are never filled.
       {"brush solid\npolyline 0 0 72 0 72 72", "open path [0,0 0,0 600,0 600,0 600,0 600,600 600,600]",
@@ -742,6 +742,52 @@ TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
   GByteBuffer* none = nullptr;
   EXPECT_EQ(face->GetGlyphBitmap(9, 0, box, &none), 0u);
   EXPECT_EQ(none, nullptr);
+}
+
+// A font file whose glyph offsets cannot place its glyphs gives no face;
+// the same file whole does.
+TEST(HostFacesTest, AFileWithoutWholeGlyphOffsetsIsRefused) {
+  QV_NEED_JUDGE(Readable(kLiberationSans), "the Liberation fonts are not installed");
+  std::ifstream in(kLiberationSans, std::ios::binary);
+  const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 12u);
+  // The byte of the table directory where the entry of a table keeps its
+  // length.
+  const auto lengthField = [&](const char* tag) -> size_t {
+    const size_t tables = static_cast<size_t>(whole[4]) << 8 | whole[5];
+    for (size_t at = 12; at + 16 <= whole.size() && at < 12 + 16 * tables; at += 16)
+      if (std::memcmp(&whole[at], tag, 4) == 0) return at + 12;
+    return 0;
+  };
+  const auto withLength = [&](const char* tag, uint32_t length) {
+    std::vector<uint8_t> file = whole;
+    const size_t at = lengthField(tag);
+    EXPECT_NE(at, 0u) << tag;
+    for (int i = 0; i < 4 && at != 0; ++i) file[at + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    return file;
+  };
+  const size_t locaLength = lengthField("loca");
+  ASSERT_NE(locaLength, 0u);
+  const uint32_t fullLoca = static_cast<uint32_t>(whole[locaLength]) << 24 | whole[locaLength + 1] << 16 |
+                            whole[locaLength + 2] << 8 | whole[locaLength + 3];
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool opens;
+  } cases[] = {
+      {"the whole file", whole, true},
+      {"a loca of length 0", withLength("loca", 0), false},
+      {"a loca one entry short", withLength("loca", fullLoca - 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GFontMetrics metrics;
+    metrics.height = 100;
+    // A path no file has, so that the face reads only the bytes given.
+    qvhost::HostFontFace face(metrics, GFontDownloadExtras(), ::testing::TempDir() + "no-such-font.ttf",
+                              std::make_shared<const std::vector<uint8_t>>(c.file));
+    EXPECT_EQ(face.Reader() != nullptr, c.opens);
+  }
 }
 
 TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {

@@ -324,12 +324,12 @@ TEST(GPcl5eDrawing, PolygonPointsDecodeBackAndARepeatIsNotResent) {
   ASSERT_EQ(job.Draw(new GPolygonGraphic(points, Pcl5Bundle(-1, 0), nullptr)), 0);
   ASSERT_EQ(job.EndPage(), 0);
   const std::string& bytes = job.Bytes();
-  // The polygon is closed on its last point, which it puts in front. The
-  // pen-up move to that point, absolute:
-  EXPECT_EQ(Pcl5DecodePe(Pcl5Between(bytes, "PE=<", ";")), (std::vector<int>{1100, 1700}));
+  // The polygon is closed on its first point, which it repeats at the end.
+  // The pen-up move to that point, absolute:
+  EXPECT_EQ(Pcl5DecodePe(Pcl5Between(bytes, "PE=<", ";")), (std::vector<int>{1000, 1000}));
   // the sides, relative: a zero move, the three sides and back.
   EXPECT_EQ(Pcl5DecodePe(Pcl5Between(bytes, "PM0PE", ";")),
-            (std::vector<int>{0, 0, -100, -700, 500, 200, -400, 500, 0, 0}));
+            (std::vector<int>{0, 0, 500, 200, -400, 500, -100, -700, 0, 0}));
   EXPECT_EQ(Pcl5Count(bytes, "PM0"), 1u);
   EXPECT_EQ(Pcl5Count(bytes, "FP0"), 2u);
 }

@@ -89,14 +89,14 @@ rect 600 1500 1800 2000 pen=none brush=000000
 )",
      {}},
     // The same with the glyph offsets running backwards, in a face whose
-    // glyph data is large: PostScript asks for a string longer than it
-    // allows and the job stops.
+    // glyph data is large: PostScript asked for a string longer than it
+    // allows and the job stopped; every language leaves the text out.
     {"damaged_loca_backwards_type42", R"(document 570=0
 page letter portrait
 text 600 1000 font=Arial size=24 angle=0 damage=loca "HIH abg"
 rect 600 1500 1800 2000 pen=none brush=000000
 )",
-     {{"postscript-type42-string-too-long", {kPostScript}}}},
+     {}},
     // A second document on one printer without the settings the first
     // set: the extension PJL lines came again in every language; in
     // PostScript the error handler, CMYKInkSet, settransfer, the mirror's
@@ -119,15 +119,14 @@ text 600 1200 font=Arial size=72 angle=0 "aąaąeęeę"
 )",
      {}},
     // An image under a null pen, then one cut by a clip: the PostScript job
-    // stopped with /nocurrentpoint; now it prints, but stretches the
-    // clipped image.
+    // stopped with /nocurrentpoint, then stretched the clipped image.
     {"image_after_a_clip_under_a_null_pen", R"(document
 page letter portrait
 rect 600 600 900 900 pen=none brush=000000
 image 600 1200 1800 1800 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF
 image 600 2400 1800 3000 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF clip=600,2500,1800,2900
 )",
-     {{"postscript-clipped-image", {kPostScript}}}},
+     {}},
     // A text, then an image, under a null pen, then an outlined rectangle:
     // PostScript stroked a band from the text down to the image.
     {"band_from_text_to_image", R"(document
@@ -138,12 +137,15 @@ image 3356 3430 4227 4207 bits=12x6:CF90EF30EF307980A6D017C0 c0=FFFFFF c1=000000
 rect 3507 5481 4299 5851 pen=140/2040C0 brush=2040C0
 )",
      {}},
-    // A pen with the join "none": the PostScript job stops in setlinejoin.
+    // A pen with the join "none": the PostScript job stopped in
+    // setlinejoin. The corners stay open; a dashed line's pattern runs on
+    // round its corner.
     {"join_none", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=40/000000 brush=none join=none
+polyline 600,2000 2400,2000 2400,3200 pen=40/000000 brush=none dash=200,100 cap=flat join=none
 )",
-     {{"postscript-join-none", {kPostScript}}}},
+     {{"pcl5e-dash-length", {kPcl5e}}}},
     // A black and white image after a gray fill: PCL XL printed its black
     // in the fill's gray.
     {"image_after_a_gray_fill", R"(document
@@ -180,19 +182,26 @@ page letter portrait
 polyline 600,600 4200,600 pen=40/000000 brush=none dash=200,100 cap=flat
 )",
      {}},
-    // A dashed rectangle: PCL XL runs its pattern the other way round.
+    // A dashed rectangle: PCL XL ran its pattern the other way round.
     {"dashed_rectangle", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=40/000000 brush=none dash=200,100 cap=flat
 )",
-     {{"pclxl-dashed-rectangle", {kPclXl}}}},
-    // A 1-bit image cut by a clip from the left: PostScript stretches what
-    // is left.
+     {}},
+    // A dashed polygon: its pattern started at its last point in every
+    // language; it starts at its first and runs round to it.
+    {"dashed_polygon", R"(document
+page letter portrait
+polygon 600,600 2400,600 2400,1500 600,1500 pen=40/000000 brush=none dash=300,100 cap=flat
+)",
+     {}},
+    // A 1-bit image cut by a clip from the left: PostScript stretched what
+    // was left.
     {"image_cut_by_a_clip", R"(document
 page a4 portrait
 image 486 3807 1221 4305 bits=12x6:CAF0FDD00AD0C9309E70BD50 c0=000000 c1=FFFFFF clip=647,3607,1421,4071
 )",
-     {{"postscript-clipped-image", {kPostScript}}}},
+     {}},
     // A black and white image under the transparent operation 0xE2 (the
     // brush where the image is white) over a half black ground: PostScript
     // still prints it its own way.

@@ -429,9 +429,11 @@ class PdlCaseDrawing {
             PdlPaintGray(item.pen), "pen");
     }
     if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 12 &&
-        PdlGray(item.pen.colour) < 160 && (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolyline)) {
+        PdlGray(item.pen.colour) < 160 &&
+        (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline)) {
       // The dashes along the outline, from its first point on (a
-      // rectangle's top left corner, clockwise), the pattern running on
+      // rectangle's top left corner, clockwise; a polygon's first point,
+      // round to it again), the pattern running on
       // across the corners: the middle of each dash is ink, the middle of
       // each gap is paper (unless a brush fills up to the outline). Points
       // near a corner, or near a dash's end (where a cap reaches), are not

@@ -132,18 +132,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
            return s.first == GFeatureIds::kTrueTypeDownloadChoice && s.second == 0;
          });
        }},
-      {"postscript-type42-string-too-long",
-       "a face whose glyph offsets run backwards, with download choice 0: PostScript asks for a glyph data string "
-       "longer than PostScript allows, and the job stops with /limitcheck",
-       [](const PdlCase& c, const PdlVerdict& v, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPostScript || f.document >= c.documents.size() ||
-             !DocumentSaid(v, f, "limitcheck"))
-           return false;
-         for (const PdlPage& page : c.documents[f.document].pages)
-           for (const PdlItem& item : page.items)
-             if (item.kind == PdlItemKind::kText && item.damage == "loca") return true;
-         return false;
-       }},
       {"settings-of-the-document-before",
        "a document leaves out a setting the one before set and gets it all the same: the PJL extension lines in "
        "every language; in PostScript the error handler, the negative's CMYKInkSet and settransfer, the mirror's "
@@ -191,16 +179,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          }
          return false;
        }},
-      {"postscript-join-none",
-       "a PostScript job stops with /rangecheck in setlinejoin when a pen has the join \"none\" (style 3), which "
-       "the generator passes to setlinejoin unchanged",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPostScript || f.document >= c.documents.size()) return false;
-         for (const PdlPage& page : c.documents[f.document].pages)
-           for (const PdlItem& item : page.items)
-             if (item.join == 3 && item.pen.kind != PdlPaint::Kind::kNone) return true;
-         return false;
-       }},
       {"pclxl-image-takes-the-brush",
        "PCL XL draws a 1-bit image through the raster operation in force (252, source or brush) with the brush an "
        "earlier graphic left: the image's dark pixels print in that brush's gray",
@@ -217,22 +195,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem* item = ItemOf(c, f);
          return f.language == PdlLanguage::kPcl5e && item != nullptr && UnderRop(*item) &&
                 KindIs(f, {"gray", "ink", "missing"});
-       }},
-      {"pclxl-dashed-rectangle",
-       "PCL XL starts a dashed rectangle's pattern down its left side (RectanglePath runs the other way round "
-       "from PCL 5e's and PostScript's rectangles)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPclXl && item != nullptr && item->kind == PdlItemKind::kRect &&
-                !item->dashes.empty() && KindIs(f, {"ink", "dash"});
-       }},
-      {"postscript-clipped-image",
-       "PostScript prints a 1-bit image cut by a clip with its pixels out of place: the part left is stretched "
-       "over the clip's width",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPostScript && item != nullptr && item->kind == PdlItemKind::kImage &&
-                item->clipped && KindIs(f, {"gray", "ink"});
        }},
       {"image-raster-operations",
        "a 1-bit image under a raster operation that uses it as a mask (0x22, 0x88, 0xB8, 0xBA, 0xE2), or under a "
