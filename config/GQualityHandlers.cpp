@@ -5,6 +5,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GTintwrightAttribute.h"
 #include "model/GValueAttribute.h"
 
@@ -24,6 +25,12 @@ const GOptionRow kGrayOptionsRows[] = {{1, u"BlackOnly"}, {0, u"HighQuality"}};
 
 GValueAttribute* QualityValueIn(MPersistentObject* container, int32_t id) {
   return container != nullptr ? dynamic_cast<GValueAttribute*>(container->FindById(id)) : nullptr;
+}
+
+// One of the job's options, wherever the settings keep it: the options
+// group, else the job group, where settings made from a DEVMODE keep it.
+GValueAttribute* JobOption(GAttributeComposite* settings, int32_t id) {
+  return dynamic_cast<GValueAttribute*>(GSettingQuery::FindJobOption(settings, id));
 }
 
 }  // namespace
@@ -66,6 +73,7 @@ GValueAttribute* PresetMember(GAttributeComposite* preset, const GPrintQualityHa
 
 // The setting a row feeds, or null.
 GValueAttribute* PresetSetting(GAttributeComposite* settings, const GPrintQualityHandler::PresetRow& row) {
+  if (row.group == kDocumentSettings2 && row.parent == 0) return JobOption(settings, row.id);
   MPersistentObject* holder = GConfigFeatureHandler::FindGroup(settings, row.group);
   if (row.parent != 0) holder = holder != nullptr ? holder->FindById(row.parent) : nullptr;
   return QualityValueIn(holder, row.id);
@@ -237,7 +245,7 @@ GPrintColorAsGrayHandler::GPrintColorAsGrayHandler(GDMCLibrary* library)
     : GConfigFeatureHandler(library), optionCount_(QualityCount(kRows)) {}
 
 int GPrintColorAsGrayHandler::Import(GAttributeComposite* settings, GAttributeComposite* changes) {
-  GValueAttribute* gray = FindValue(settings, kDocumentSettings2, kPrintColorAsGray);
+  GValueAttribute* gray = JobOption(settings, kPrintColorAsGray);
   if (gray == nullptr) return 0;
   GDMCTextBuffer buffer(kTextBytes);
   if (ReadOption(kPath, buffer) == 0) return 0;
@@ -254,7 +262,7 @@ int GPrintColorAsGrayHandler::Import(GAttributeComposite* settings, GAttributeCo
 }
 
 int GPrintColorAsGrayHandler::Export(GAttributeComposite* settings) {
-  GValueAttribute* gray = FindValue(settings, kDocumentSettings2, kPrintColorAsGray);
+  GValueAttribute* gray = JobOption(settings, kPrintColorAsGray);
   int wrote = 0;
   if (gray != nullptr && library_ != nullptr) {
     // "Disable" / "Enable" first; a library that refuses them gets "FALSE" /

@@ -42,7 +42,9 @@ int GPageWatermark::StartDocWatermark(MPersistentObject* settings) {
     case 1: mode_ = 1; break;
     default: break;
   }
-  gray_ = GSettingQuery::NumberOr(options, kTextAsBlack, 0) == 1 ? 1 : 0;
+  // Text as black is an option of the job, wherever the settings keep it.
+  int32_t black = 0;
+  gray_ = GSettingQuery::Number(GSettingQuery::FindJobOption(settings, kTextAsBlack), &black) && black == 1 ? 1 : 0;
   if (mode_ == 0) return 1;
   int32_t off = 0;
   if (!GSettingQuery::NumberAt(selection, kWatermarkSource, &off) || off != 0) {

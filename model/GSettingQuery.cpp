@@ -112,6 +112,13 @@ MPersistentObject* FindCopies(MPersistentObject* settings) {
   return nullptr;
 }
 
+MPersistentObject* FindJobOption(MPersistentObject* settings, int32_t id) {
+  for (const int32_t group : {GFeatureIds::kDocumentSettings2, GFeatureIds::kDocumentSettings}) {
+    if (MPersistentObject* option = Find(Find(settings, group), id)) return option;
+  }
+  return nullptr;
+}
+
 MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
   // Both readings of 375 live in one attribute: the driver core takes the
   // children that carry a name as named model variants, the quick sets take

@@ -85,6 +85,14 @@ bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepte
 // describe them keep them; null when neither holds them.
 MPersistentObject* FindCopies(MPersistentObject* settings);
 
+// One of the job's options (TextAsBlack 585, PrintColorAsGray 296, the
+// rendering and font choices...) in the document settings: in the options
+// group (DocumentSettings2, 364) when it holds it, else in the job group
+// (DocumentSettings, 362), where settings made from a DEVMODE keep the
+// options; null when neither holds it. Where both hold one, the options
+// group's counts.
+MPersistentObject* FindJobOption(MPersistentObject* settings, int32_t id);
+
 // The configuration's quick-set template (model attribute 375) as a new deep
 // copy the caller owns, without the named model variants the same attribute
 // carries (children that hold a name, 376); null without a template. The

@@ -12,8 +12,12 @@ uint16_t GOutputSink::Deliver(GOutputChannel* channel, int32_t progress, State s
   if (state.writeEnabled != 0) {
     int16_t status = GStatusNoOutputChannel;
     if (channel != nullptr) {
+      // A channel that is open but outside a document (a document break
+      // ended it, and no page has begun it again) begins one: the bytes
+      // belong to the job, and the channel takes none outside a document.
+      status = channel->GetState() == GOutputChannel::kOpen ? channel->BeginDocument() : 0;
       uint32_t written = 0;
-      status = channel->Write(data, length, &written);
+      if (status == 0) status = channel->Write(data, length, &written);
       // A channel that took less than it was given lost output too.
       if (status == 0 && written != length) status = GOutputChannel::kNotAllowed;
     }

@@ -31,7 +31,8 @@ class GOutputSink {
   virtual int16_t Write(const uint8_t* data, uint32_t length);
 
   // The rule. Nothing happens for 0 bytes. While writing is enabled the
-  // bytes go to the channel (none: status 601); a failing write clears the
+  // bytes go to the channel (none: status 601), which begins a document
+  // first when it is open outside one; a failing write clears the
   // flag and latches its status. With progress set, the channel is ticked
   // (its IsClosed test, answer ignored) as described above. Returns the
   // latched status (0 while all is well).

@@ -11,24 +11,13 @@
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "printpath/GAnsiText.h"
 #include "printpath/GRenderSettings.h"
-#include "win32/CodePage.h"
 
 using namespace GFeatureIds;
 using GRenderSettings::ValueIn;
 
 namespace {
-
-RWWString Widened(const std::string& text) {
-  if (text.empty()) return RWWString();
-  const UINT codePage = GetACP();
-  const int count = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (count <= 0) return RWWString();
-  std::u16string wide(static_cast<size_t>(count), u'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), reinterpret_cast<LPWSTR>(wide.data()),
-                      count);
-  return RWWString(wide.data(), wide.size());
-}
 
 // A character of the printer's table (cmap format 4 layout from the
 // language word on: little-endian words).
@@ -71,7 +60,7 @@ GJobName::Result GJobName::Build(GDriverInstance* instance, MPersistentObject* j
   if (documentName.Length() == 0) {
     RWCString fallback;
     if (GSettingQuery::TextAt(job, kDefaultJobName, &fallback) && fallback.Length() != 0) {
-      const RWWString wide = Widened(fallback.Data());
+      const RWWString wide = GAnsiText::Widen(fallback.Data(), std::strlen(fallback.Data()));
       name.assign(wide.Data(), wide.Length());
     } else {
       name.assign(stamp.begin(), stamp.end());

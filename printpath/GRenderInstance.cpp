@@ -37,7 +37,6 @@ using GRenderSettings::CapabilityBits;
 using GRenderSettings::ChildWithId;
 using GRenderSettings::HasBit;
 using GRenderSettings::HasChild;
-using GRenderSettings::OptionHolder;
 using GRenderSettings::SetValueIn;
 using GRenderSettings::ValueIn;
 
@@ -90,6 +89,15 @@ GRenderInstance::~GRenderInstance() {
 }
 
 GState* GRenderInstance::GetJobState() const { return static_cast<GState*>(jobState_.Pointee()); }
+
+MPersistentObject* GRenderInstance::JobOption(int32_t id) {
+  return GSettingQuery::FindJobOption(GetDocumentSettings(), id);
+}
+
+int32_t GRenderInstance::JobOptionOr(int32_t id, int32_t fallback) {
+  int32_t value = 0;
+  return GSettingQuery::Number(JobOption(id), &value) ? value : fallback;
+}
 
 MPersistentObject* GRenderInstance::Group(int32_t id) {
   GAttributeComposite* settings = GetDocumentSettings();
@@ -181,18 +189,17 @@ int GRenderInstance::SelectClip(int fillRule, int mode) {
 int16_t GRenderInstance::BeginJob() {
   ResetJobFlags();
   graphics_.ResetValues();
-  MPersistentObject* options = Group(kDocumentSettings2);
   MPersistentObject* job = Group(kDocumentSettings);
-  // The rendering choices are options of the job, wherever the settings
-  // keep them.
-  const auto option = [&](int32_t id) { return OptionHolder(options, job, id); };
+  // The rendering and font choices are options of the job, wherever the
+  // settings keep them.
+  const auto option = [&](int32_t id, int32_t fallback) { return JobOptionOr(id, fallback); };
   GConfiguration* configuration = GetPrinterConfiguration();
   MPersistentObject* capabilities = configuration != nullptr ? GSettingQuery::Find(configuration, kPrinterCapabilityGroup)
                                                              : nullptr;
   const uint32_t hostFlags = GetAppFlags();
 
-  ttAsBitmap_ = ValueIn(option(kTTAsBitmapSetting), kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
-  textAsBlack_ = ValueIn(option(kTextAsBlack), kTextAsBlack, 0) == 1 ? 1 : 0;
+  ttAsBitmap_ = option(kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
+  textAsBlack_ = option(kTextAsBlack, 0) == 1 ? 1 : 0;
 
   GPeripheral* printer = FindPrinter();
   MPersistentObject* generator = printer != nullptr ? printer->FindByKind(kGeneratorBase) : nullptr;
@@ -230,17 +237,17 @@ int16_t GRenderInstance::BeginJob() {
   secondFontOption_ = 0;
   if (postScript_ != 0) {
     int32_t download = 0;
-    if (GSettingQuery::Number(ChildWithId(options, kTrueTypeDownloadChoice), &download)) {
+    if (GSettingQuery::Number(JobOption(kTrueTypeDownloadChoice), &download)) {
       ttAsBitmap_ = 0;
       ttDownloadMode_ = 2;
       if (download == 0) ttDownloadMode_ = IsTrueTypeBitmapRequired() != 0 ? 1 : 0;
       else if (download == 1) { ttAsBitmap_ = 1; ttDownloadMode_ = 1; }
     }
-    const int32_t second = ValueIn(options, kSecondFontChoice, -1);
+    const int32_t second = option(kSecondFontChoice, -1);
     if (second >= 0 && second <= 2) secondFontOption_ = static_cast<int16_t>(second);
   }
 
-  const int32_t raster = ValueIn(option(kRasterizationChoice), kRasterizationChoice, 0);
+  const int32_t raster = option(kRasterizationChoice, 0);
   if (raster >= 1 && raster <= 3) rasterMode_ = static_cast<int16_t>(raster);
   else rasterMode_ = HasBit(hostFlags, 21) ? 3 : HasBit(hostFlags, 22) ? 2 : 1;
   if (rasterMode_ != 3) {
@@ -257,7 +264,7 @@ int16_t GRenderInstance::BeginJob() {
     else scalingSupported_ = printer != nullptr ? PeripheralTree()->SupportsScaling() : 0;
   }
 
-  const int32_t gray = ValueIn(option(kPrintColorAsGray), kPrintColorAsGray, -1);
+  const int32_t gray = option(kPrintColorAsGray, -1);
   colourMode_ = gray == 0 ? 1 : gray == 3 ? 2 : 0;
   uint32_t bits113 = 0, bits120 = 0;
   capabilityOptions_[0] = CapabilityBits(capabilities, kFirstCapabilityOptionBits, &bits113) && HasBit(bits113, 1) ? 1 : 0;
@@ -414,7 +421,6 @@ GDocumentEnd* GRenderInstance::CreateDocumentEnd() { return new GDocumentEnd; }
 GPageStart* GRenderInstance::CreatePageStart() {
   const int n = ++pageNumber_;
   MPersistentObject* job = Group(kDocumentSettings);
-  MPersistentObject* options = Group(kDocumentSettings2);
   GState* settings = StateFrom(Group(kPageSettings), &kPageState);
   CopyInto(settings, job, kOrientation);
   CopyInto(settings, job, kPaperSize);
@@ -422,12 +428,10 @@ GPageStart* GRenderInstance::CreatePageStart() {
   CopyInto(settings, job, kDuplex);
 
   // The paper source is an option of the job, wherever the settings keep it.
-  const auto holder = [&](int32_t id) { return OptionHolder(options, job, id); };
   const int first = GPageMediaRules::FirstSheetPages(job);
-  if (n <= first || ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1 ||
-      firstPageOverride_ != 0) {
-    CopyInto(settings, holder(kInputBin), kInputBin);
-  } else if (MPersistentObject* rest = ChildWithId(holder(kInputBinRest), kInputBinRest)) {
+  if (n <= first || JobOptionOr(kUseDiffFirstPageChoice, 0) != 1 || firstPageOverride_ != 0) {
+    if (MPersistentObject* bin = JobOption(kInputBin)) settings->AddChild(bin->DeepCopy());
+  } else if (MPersistentObject* rest = JobOption(kInputBinRest)) {
     MPersistentObject* copy = rest->DeepCopy();
     copy->SetFeatureId(kInputBin);
     settings->AddChild(copy);

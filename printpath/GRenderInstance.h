@@ -192,6 +192,10 @@ class GRenderInstance : public virtual GDriverInstance {
   int IsImpositionActive() const { return impositionActive_; }
   int GetTextAsBlack() const { return textAsBlack_; }
   int GetTrueTypeAsBitmap() const { return ttAsBitmap_; }
+  // PostScript's TrueType download mode (-1 when unset) and second font
+  // option, set by BeginJob for the front end.
+  int16_t GetTrueTypeDownloadMode() const { return ttDownloadMode_; }
+  int16_t GetSecondFontOption() const { return secondFontOption_; }
   int GetPostScriptNupOrBooklet() const { return psNupOrBooklet_; }
   // Turns the medium to the orientation in place when it differs.
   void OrientMedium(GMedia* medium, int32_t orientation);
@@ -275,6 +279,12 @@ class GRenderInstance : public virtual GDriverInstance {
   GJobGate& GetJobGate() { return jobGate_; }
   // The document settings' group by id (borrowed), null when absent.
   MPersistentObject* Group(int32_t id);
+  // One of the job's options (borrowed), wherever the document settings keep
+  // it: the options group, else the job group (GSettingQuery::FindJobOption);
+  // null when absent.
+  MPersistentObject* JobOption(int32_t id);
+  // Its number, or fallback when there is none.
+  int32_t JobOptionOr(int32_t id, int32_t fallback);
 
  protected:
   // The front end's path hooks, called by EndPath with its value: the first

@@ -6,6 +6,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/MStoredMembers.h"
+#include "printpath/GAnsiText.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GPageCommand.h"
@@ -149,11 +150,12 @@ int GWatermarkFilter::ReadWatermark(MPersistentObject* group) {
   d.outputPrecision = 4;
   RWCString text;
   GSettingQuery::TextAt(group, GFeatureIds::kWatermarkText, &text);
-  d.text = RWWString(text);
+  // The record keeps its texts in the ANSI code page.
+  d.text = GAnsiText::Widen(text);
   d.textLength = static_cast<int32_t>(d.text.Length());
   RWCString face;
   GSettingQuery::TextAt(group, GFeatureIds::kWMFont, &face);
-  d.faceName = RWWString(face);
+  d.faceName = GAnsiText::Widen(face);
   // Each member is a 16-bit value in the record; a missing one leaves the
   // field as it was.
   const auto read = [group](int32_t id, int32_t* field) {

@@ -940,7 +940,9 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
       // Duplex off: the filter lets the job through.
       {"manual-duplex-simplex", {"--manual-duplex", "--set", "duplex=1", "--set", "905=1"}, {1, 2, 3, 4, 5}},
       // The duplex unit takes the paper: it turns the sheets itself, as the
-      // help says.
+      // help says. The job's producer still ends it with a document break,
+      // which the filter does not take: it costs zero bytes after the last
+      // page and leaves the job whole, duplex asked for.
       {"manual-duplex-unit", {"--manual-duplex", "--set", "duplex=2"}, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
@@ -955,6 +957,11 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
     const qvtest::RenderedJob rendered = qvtest::RenderPcl(gpcl6, job, std::string("filters-") + c.name, 20);
     EXPECT_EQ(rendered.status, 0) << rendered.errors;
     EXPECT_EQ(PagesShown(rendered), c.shown);
+    if (std::string(c.name) == "manual-duplex-unit") {
+      EXPECT_NE(job.find("@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"), std::string::npos)
+          << "long-edge duplex asked of the printer";
+      EXPECT_NE(job.find(std::string(200, '\0')), std::string::npos) << "the break";
+    }
   }
 }
 
@@ -2017,4 +2024,64 @@ TEST(HostPrint, ArgumentsAreReadAsUtf8) {
   EXPECT_NEAR(umlaut.bottom, u.bottom, 2);
   EXPECT_GT(umlaut.count, u.count) << "the dots";
   EXPECT_LT(umlaut.count, u.count * 11 / 10);
+}
+
+// A watermark keeps the letters of the printer's code page whose bytes lie
+// in 0x80-0x9F: "ŠŽŸ" (0x8A 0x8E 0x9F in 1252) prints in every language as
+// "SZY" does, each letter where it stands, with the carons and the
+// diaeresis added above the letters (to the upper left of the rising
+// text), and nothing else.
+TEST(HostPrint, AWatermarksLettersOfTheCodePagesUpperHalfPrintAsThemselves) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  constexpr int kDpi = 50;
+  // A page with nothing on it but the watermark.
+  const fs::path blank = g_root / "blank-page.txt";
+  std::ofstream(blank) << "page\n";
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const qvtest::RenderedJob letters = PrintAndRender(blank, language, {"--watermark", "SZY"}, kDpi, "");
+    const qvtest::RenderedJob marked = PrintAndRender(blank, language, {"--watermark", "\u0160\u017d\u0178"}, kDpi,
+                                                      language == "pcl5e" ? "watermark-caron" : "");
+    ASSERT_EQ(letters.pages.size(), 1u) << letters.errors;
+    ASSERT_EQ(marked.pages.size(), 1u) << marked.errors;
+    const qvtest::GrayPage& bare = letters.pages[0];
+    const qvtest::GrayPage& accented = marked.pages[0];
+    ASSERT_EQ(bare.width, accented.width);
+    ASSERT_EQ(bare.height, accented.height);
+    // The gray watermark's ink, and the box of the bare letters'.
+    const auto inked = [](const qvtest::GrayPage& page, int x, int y) { return page.At(x, y) < 200; };
+    int left = bare.width, top = bare.height, right = -1, bottom = -1;
+    size_t letterInk = 0;
+    for (int y = 0; y < bare.height; ++y)
+      for (int x = 0; x < bare.width; ++x)
+        if (inked(bare, x, y)) {
+          ++letterInk;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(letterInk, 100u);
+    // Every letter where the bare letter stands: the ink of "SZY" is ink
+    // of "ŠŽŸ" too; what the accented text adds lies above the line of the
+    // letters, which rises at 45 degrees through the centre of their box,
+    // and within the box's right and lower edges.
+    const int centre = (left + right + top + bottom) / 2;
+    size_t missing = 0, added = 0, addedAbove = 0, addedOutside = 0;
+    for (int y = 0; y < bare.height; ++y)
+      for (int x = 0; x < bare.width; ++x) {
+        const bool letter = inked(bare, x, y), accent = inked(accented, x, y);
+        if (letter && !accent) ++missing;
+        if (accent && !letter) {
+          ++added;
+          if (x + y < centre) ++addedAbove;
+          if (x > right + 2 || y > bottom + 2) ++addedOutside;
+        }
+      }
+    EXPECT_LT(missing, letterInk / 50) << "the letters themselves";
+    EXPECT_GT(added, letterInk / 50) << "the carons and the diaeresis";
+    EXPECT_LT(added, letterInk * 3 / 10);
+    EXPECT_GT(addedAbove, added * 9 / 10) << "above the letters";
+    EXPECT_EQ(addedOutside, 0u);
+  }
 }

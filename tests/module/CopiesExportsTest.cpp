@@ -22,8 +22,7 @@
 #include "model/GValueAttribute.h"
 #include "support/FakeCompanionModules.h"
 #include "support/FakeConfigLibrary.h"
-#include "support/LoadedModule.h"
-#include "support/SampleModelEdit.h"
+#include "support/SampleModuleTest.h"
 #include "support/StoredPrinterObject.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
@@ -39,90 +38,37 @@ namespace {
 
 using namespace GFeatureIds;
 
-using qvtest::kSampleDataFile;
 using qvtest::kSampleDriverDirectory;
-using qvtest::kSampleModulePath;
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr size_t kDevModeSize = 1172;
 constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
-// Document events, as the platform numbers them.
-constexpr INT kCreateDcPre = 1, kCreateDcPost = 2, kStartDoc = 5, kStartPage = 6, kEndPage = 7, kEndDoc = 8,
-              kDeleteDc = 10, kEndDocPost = 12, kStartDocPost = 13;
-
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
-using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
 using PrinterPropertiesProc = BOOL (*)(HWND, HANDLE);
 
-int16_t Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 uint16_t Word(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
+int16_t Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 
-// The module is also the UI provider the sample model names ("QVUI.DLL"):
-// its device sheet shows one page, and the sheet's OK stores the settings.
-int Version() { return 2; }
-int16_t Initialize(GUIData*, int16_t) { return 1; }
-int16_t NoOp(GUIData*) { return 0; }
-
-class CopiesExportsTest : public ::testing::Test {
+class CopiesExportsTest : public qvtest::SampleModuleTest {
  protected:
+  CopiesExportsTest() : SampleModuleTest(kPrinter) {}
+
   void SetUp() override {
-    w32test::Reset();
-    module_ = qvtest::InstallModuleEntry({{"UI_INTERFACEVERSION", w32test::Export(&Version)},
-                                          {"UI_INITIALIZE", w32test::Export(&Initialize)},
-                                          {"UI_DESTROY", w32test::Export(&NoOp)},
-                                          {"UI_CONFIGTOSETTINGS", w32test::Export(&NoOp)},
-                                          {"UI_SETTINGSTOCONFIG", w32test::Export(&NoOp)}});
+    SampleModuleTest::SetUp();
     qvtest::Accounting() = qvtest::FakeAccounting();
-  }
-
-  void TearDown() override {
-    if (printer_ != nullptr) ClosePrinter(printer_);
-    loaded_.Release();
-  }
-
-  // Installs the printer on the sample model, with edit applied to it, and
-  // loads the module.
-  void Install(const std::function<bool(GPeripheral*)>& edit = {}) {
-    std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
-    ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    if (edit) ASSERT_TRUE(qvtest::EditSampleModel(&model, edit));
-    ASSERT_TRUE(w32test::PutFile(kSampleDataFile, model));
-    qvtest::AddSamplePrinter(kPrinter, kSampleDriverDirectory, kSampleDataFile);
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kSampleModulePath));
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &all));
-  }
-
-  // The spooler's set-up of the new printer.
-  BOOL SetUpPrinter() {
-    std::u16string name(kPrinter);
-    return loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0);
   }
 
   // The printer's DEVMODE as the module hands it out, with the copies asked.
   std::vector<uint8_t> DevModeWithCopies(int16_t copies) {
-    auto properties = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
-    std::vector<uint8_t> defaults(kDevModeSize, 0);
-    LPWSTR name = const_cast<LPWSTR>(kPrinter);
-    EXPECT_EQ(properties(nullptr, printer_, name, reinterpret_cast<DEVMODEW*>(defaults.data()), nullptr, DM_COPY), 1);
+    std::vector<uint8_t> defaults = DevMode(DM_COPY);
     auto* in = reinterpret_cast<DEVMODEW*>(defaults.data());
     in->dmCopies = copies;
     in->dmFields |= DM_COPIES;
-    std::vector<uint8_t> out(kDevModeSize, 0);
-    EXPECT_EQ(properties(nullptr, printer_, name, reinterpret_cast<DEVMODEW*>(out.data()), in, DM_IN_BUFFER | DM_COPY),
-              1);
-    return out;
+    return DevMode(DM_IN_BUFFER | DM_COPY, in);
   }
 
   static std::unique_ptr<MPersistentObject> Stored(const std::u16string& name) {
     return qvtest::StoredObject(kPrinter, name);
   }
-
-  qvtest::LoadedModule loaded_;
-  HINSTANCE module_ = nullptr;
-  HANDLE printer_ = nullptr;
 };
 
 // A job printed with four copies is billed as four copies: the job record
@@ -130,29 +76,12 @@ class CopiesExportsTest : public ::testing::Test {
 TEST_F(CopiesExportsTest, TheAccountingLibraryIsToldTheJobsCopies) {
   ASSERT_NO_FATAL_FAILURE(Install());
   qvtest::InstallAccountingLibrary();
-  auto event = loaded_.Symbol<DocumentEventProc>("DrvDocumentEvent");
-  ASSERT_NE(event, nullptr);
   for (const int16_t copies : {4, 1, 17}) {
     SCOPED_TRACE(copies);
     qvtest::Accounting() = qvtest::FakeAccounting();
     std::vector<uint8_t> dm = DevModeWithCopies(copies);
     ASSERT_EQ(Short(dm, offsetof(DEVMODEW, dmCopies)), copies);
-    HDC dc = w32test::CreateRecordingDC();
-    void* create[4] = {nullptr, nullptr, dm.data(), nullptr};
-    void* copy = nullptr;
-    ASSERT_EQ(event(printer_, dc, kCreateDcPre, sizeof create, create, sizeof copy, &copy), 1);
-    void* post[1] = {copy};
-    event(printer_, dc, kCreateDcPost, sizeof post, post, 0, nullptr);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Minutes", nullptr, nullptr, 0};
-    void* start[1] = {&doc};
-    event(printer_, dc, kStartDoc, sizeof start, start, 0, nullptr);
-    event(printer_, dc, kStartDocPost, 0, nullptr, 0, nullptr);
-    event(printer_, dc, kStartPage, 0, nullptr, 0, nullptr);
-    event(printer_, dc, kEndPage, 0, nullptr, 0, nullptr);
-    event(printer_, dc, kEndDoc, 0, nullptr, 0, nullptr);
-    event(printer_, dc, kEndDocPost, 0, nullptr, 0, nullptr);
-    event(printer_, dc, kDeleteDc, 0, nullptr, 0, nullptr);
-    DeleteDC(dc);
+    PrintOnePage(dm);
 
     const auto& calls = qvtest::Accounting().calls;
     ASSERT_FALSE(calls.empty());

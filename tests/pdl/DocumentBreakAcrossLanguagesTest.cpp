@@ -1,10 +1,11 @@
 // A manual-duplex job printed through the module's spooler channel, in
 // every printer language: the manual-duplex filter before the printer sends
-// the first pass, a document break and then the second pass, and the
-// spooler gets one whole job that the language's interpreter prints side
-// by side.
+// the first pass, a document break and then the second pass (alone, or
+// each pass reversed by the reverse-order filter after it), and the spooler
+// gets one whole job that the language's interpreter prints side by side.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GManualDuplexFilter.h"
 #include "printpath/GPeripheralComposite.h"
+#include "printpath/GReverseFilter.h"
+#include "support/AttributeBuilders.h"
 #include "support/JobDriver.h"
 #include "support/PrinterInstanceTestSupport.h"
 #include "support/ScopedUpwardServices.h"
@@ -62,19 +65,40 @@ std::string BreakCaseName(const ::testing::TestParamInfo<PdlLanguage>& info) { r
 
 class DocumentBreakTest : public ::testing::TestWithParam<PdlLanguage> {};
 
+// A printed page as the sheet shows it: its number (the squares it drew)
+// and whether it lies turned by 180 degrees (its squares in the lower
+// half).
+struct ShownPage {
+  int number;
+  bool turned;
+  bool operator==(const ShownPage& other) const { return number == other.number && turned == other.turned; }
+};
+void PrintTo(const ShownPage& page, std::ostream* out) { *out << page.number << (page.turned ? " turned" : ""); }
+
 // The job's producer ends the first pass with a break, also where the
 // filter leaves the job alone (a simplex job of a printer whose manual
-// duplex is on): then the break comes straight after the last page.
+// duplex is on): then the break comes straight after the last page. The
+// reverse-order filter after the manual-duplex filter (as the sample
+// model chains them) holds each pass and sends it back to front. The first
+// pass prints the backs, turned for the sheets fed again; pass two's i-th
+// page lands on the other side of pass one's i-th sheet, so the pairs are
+// the sheets' two sides. The job's PCL strings go out at its start and its
+// end, behind the break where nothing else follows it.
 TEST_P(DocumentBreakTest, AJobWithABreakThroughTheSpoolerIsOneWholeJob) {
+  constexpr bool T = true, U = false;
   const struct {
     const char* name;
     bool duplex;
-    std::vector<int> shown;
+    bool reverse;
+    std::vector<ShownPage> shown;
   } cases[] = {
       // The even pages first, turned for the sheets fed again, then the odd.
-      {"two_passes", true, {2, 4, 1, 3}},
-      {"one_pass", false, {1, 2, 3, 4}},
+      {"two_passes", true, false, {{2, T}, {4, T}, {1, U}, {3, U}}},
+      {"two_passes_reversed", true, true, {{4, T}, {2, T}, {3, U}, {1, U}}},
+      {"one_pass", false, false, {{1, U}, {2, U}, {3, U}, {4, U}}},
+      {"one_pass_reversed", false, true, {{4, U}, {3, U}, {2, U}, {1, U}}},
   };
+  const std::string pclString = "\x1b&u600D";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     w32test::Reset();
@@ -85,17 +109,22 @@ TEST_P(DocumentBreakTest, AJobWithABreakThroughTheSpoolerIsOneWholeJob) {
     services.Change([&](GUpwardServices& s) { s.factory = &factory; });
     qvtest::PrinterConfiguredInstance instance(BreakManualDuplexPrinter());
     job.instance = &instance;
-    // The device model's root: the manual-duplex filter, then the printer
-    // (which the driver holds too, and outlives the root).
+    // The device model's root: the manual-duplex filter, the reverse-order
+    // filter when asked, then the printer (which the driver holds too, and
+    // outlives the root).
     auto* root = new GPeripheralComposite(&GFeatureIds::kDeviceModelRoot);
     const GCountedPtr held(root);
     root->AddChild(new GManualDuplexFilter);
+    if (c.reverse) root->AddChild(new GReverseFilter);
     root->AddChild(&job.Printer());
     job.entry = root;
 
     // On a straight paper path the filter prints a duplex job in passes.
     job.SetJobValue(GFeatureIds::kDuplex, c.duplex ? 2 : 0);
     job.SetJobValue(GFeatureIds::kStraightPaperPath, 1);
+    if (c.reverse) job.SetJobValue(GFeatureIds::kPageOrder, 1);
+    if (GetParam() == PdlLanguage::kPcl5e)
+      job.AddJobSetting(qvtest::Group(GFeatureIds::kExtensionPdlData, {qvtest::Text(0, pclString.c_str())}));
     ASSERT_EQ(job.StartDocument(u"Two passes"), 0);
     for (size_t n = 1; n <= 4; ++n) {
       ASSERT_EQ(job.StartPage(JobPage{}), 0);
@@ -109,9 +138,23 @@ TEST_P(DocumentBreakTest, AJobWithABreakThroughTheSpoolerIsOneWholeJob) {
     ASSERT_EQ(jobs.size(), 1u) << "the break does not end the spooler job";
     EXPECT_EQ(jobs[0].documentName, u"Two passes");
     EXPECT_EQ(jobs[0].status, w32test::PrintJob::Status::kComplete);
-    const qvtest::RenderedJob rendered = job.Render(jobs[0].bytes, std::string("break_") + c.name, kBreakDpi);
-    std::vector<int> shown;
-    for (const qvtest::GrayPage& page : rendered.pages) shown.push_back(page.BlobsIn(0, 0, page.width, page.height));
+    const std::string& bytes = jobs[0].bytes;
+    if (GetParam() == PdlLanguage::kPcl5e) {
+      // The strings at the start and again at the end, after the last page
+      // and before the job's closing PJL.
+      const size_t last = bytes.rfind(pclString);
+      ASSERT_NE(last, std::string::npos);
+      EXPECT_NE(bytes.find(pclString), last);
+      EXPECT_LT(bytes.rfind("\x1b*p"), last) << "after the last page";
+      EXPECT_LT(last, bytes.rfind("@PJL EOJ")) << "before the job's end";
+    }
+    const qvtest::RenderedJob rendered = job.Render(bytes, std::string("break_") + c.name, kBreakDpi);
+    std::vector<ShownPage> shown;
+    for (const qvtest::GrayPage& page : rendered.pages) {
+      const int lower = page.BlobsIn(0, page.height / 2, page.width, page.height);
+      const int all = page.BlobsIn(0, 0, page.width, page.height);
+      shown.push_back({all, all > 0 && lower == all});
+    }
     EXPECT_EQ(shown, c.shown);
   }
 }

@@ -370,6 +370,46 @@ TEST_F(RenderInstanceTest, RenderingChoicesAreReadFromTheOptionsOrTheJobsOwnSett
   }
 }
 
+// A PostScript job's font choices (TrueType download 570, the second font
+// option 571) are options of the job too: read from the options group, or
+// from the job's own settings where settings made from a DEVMODE keep them.
+TEST_F(RenderInstanceTest, APostScriptJobsFontChoicesAreReadWhereTheSettingsKeepThem) {
+  auto* postScript = new RenderTestGenerator(GRenderInstance::kPostScriptGenerator);
+  delete printer->RemoveChild(generator);
+  generator = nullptr;
+  printer->AddChild(postScript);
+  enum Where { kNowhere, kJobOnly, kOptionsOnly };
+  const struct {
+    const char* name;
+    Where where;
+    int16_t download, second;
+    int ttAsBitmap;
+    int16_t downloadMode, secondOption;
+  } cases[] = {
+      {"absent", kNowhere, 0, 0, 0, -1, 0},
+      {"bitmaps, job's own settings", kJobOnly, 1, 2, 1, 1, 2},
+      {"native, job's own settings", kJobOnly, 2, 1, 0, 2, 1},
+      {"bitmaps, options", kOptionsOnly, 1, 2, 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t id : {kTrueTypeDownloadChoice, kSecondFontChoice}) {
+      delete job->RemoveChildById(id);
+      delete options->RemoveChildById(id);
+    }
+    GAttributeComposite* holder = c.where == kJobOnly ? job : c.where == kOptionsOnly ? options : nullptr;
+    if (holder != nullptr) {
+      holder->AddChild(new GValueAttribute(c.download, &kTrueTypeDownloadChoice));
+      holder->AddChild(new GValueAttribute(c.second, &kSecondFontChoice));
+    }
+    instance.BeginJob();
+    ASSERT_EQ(instance.IsPostScript(), 1);
+    EXPECT_EQ(instance.GetTrueTypeAsBitmap(), c.ttAsBitmap);
+    EXPECT_EQ(instance.GetTrueTypeDownloadMode(), c.downloadMode);
+    EXPECT_EQ(instance.GetSecondFontOption(), c.secondOption);
+  }
+}
+
 TEST_F(RenderInstanceTest, HostFlagsForceRasterWhenTheDeviceLacksTheCapability) {
   capabilities->AddChild(new GValueAttribute(4, &kGeneratorCapabilities));  // bit 2 set, bit 1 clear
   options->AddChild(new GValueAttribute(1, &kRasterizationChoice));

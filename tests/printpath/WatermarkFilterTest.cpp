@@ -119,6 +119,7 @@ struct Record {
   int16_t firstPageOnly = 0;
   int16_t source = 0;
   const char* text = "DRAFT";
+  const char* face = "Arial";
   int16_t style = 0;
   int16_t size = 80;
   int16_t angle = 45;
@@ -132,7 +133,7 @@ GAttributeComposite* WatermarkGroup(const Record& r) {
   group->AddChild(qvtest::Value(kWMFirstPageOnly, r.firstPageOnly));
   group->AddChild(qvtest::Value(kWatermarkSource, r.source));
   group->AddChild(new GStringAttribute(r.text, &kWatermarkText));
-  group->AddChild(new GStringAttribute("Arial", &kWMFont));
+  group->AddChild(new GStringAttribute(r.face, &kWMFont));
   group->AddChild(qvtest::Value(kWMFontCharSet, 0));
   group->AddChild(qvtest::Value(kWMFontStyle, r.style));
   group->AddChild(qvtest::Value(kWMFontWidth, -3));
@@ -289,6 +290,46 @@ TEST_F(WatermarkFilterTest, TheDescriptionComesFromTheRecordAndTheHeightFromTheP
     EXPECT_EQ(d.width, -3);
     EXPECT_EQ(d.characterSet, 0);
     EXPECT_EQ(d.outputPrecision, 4);
+    Send(new GDocumentEnd);
+  }
+}
+
+// The record keeps its text and face name in the ANSI code page: the
+// characters the front end gets are the ones those bytes stand for there,
+// the signs and letters of 1252's 0x80-0x9F included (the euro sign, low
+// quotes, S and Z with caron, the dagger...), and another code page's
+// letters under another ANSI code page.
+TEST_F(WatermarkFilterTest, TheTextAndFaceAreReadInTheAnsiCodePage) {
+  struct Case {
+    const char* name;
+    UINT codePage;
+    const char* text;
+    const char* face;
+    std::u16string wideText, wideFace;
+  } cases[] = {
+      {"1252, 0x80-0x9F", 1252, "\x80 \x84\x93\x94 \x8A\x8E\x9A\x9E\x9F \x85\x86\x89\x99", "Arial",
+       u"\u20AC \u201E\u201C\u201D \u0160\u017D\u0161\u017E\u0178 \u2026\u2020\u2030\u2122", u"Arial"},
+      {"1252, Latin-1", 1252, "Br\xFBl\xE9", "Caf\xE9\x96Sans", u"Br\u00FBl\u00E9", u"Caf\u00E9\u2013Sans"},
+      {"1251", 1251, "\xC4\xF0\xE0\xF4\xF2 \x88", "Arial", u"\u0414\u0440\u0430\u0444\u0442 \u20AC", u"Arial"},
+  };
+  // The machine's code page is 1252 again whatever the cases meet.
+  struct Restore {
+    ~Restore() { w32test::SetAnsiCodePage(1252); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w32test::SetAnsiCodePage(c.codePage);
+    filter_.RebuildCurrentState();
+    Record record;
+    record.text = c.text;
+    record.face = c.face;
+    StartDocument(WatermarkGroup(record));
+    ASSERT_TRUE(Page());
+    const GWatermarkDescription& d = filter_.GetDescription();
+    EXPECT_EQ(std::u16string(d.text.Data(), d.text.Length()), c.wideText);
+    EXPECT_EQ(d.textLength, static_cast<int32_t>(c.wideText.size()));
+    EXPECT_EQ(std::u16string(d.faceName.Data(), d.faceName.Length()), c.wideFace);
+    EXPECT_EQ(frontEnd_.texts.back(), c.wideText);
     Send(new GDocumentEnd);
   }
 }
