@@ -248,7 +248,7 @@ class GBitmapImp : public MPersistentObject {
   mutable GBitmapRowSource::Band band_;
   mutable int32_t delivered_ = 0;
   mutable bool ended_ = false;
-  // The rows a streamed body keeps: rows 0 to keptRows_ - 1, gray (width
+  // The rows a streamed body keeps: rows 0 to keptCount_ - 1, gray (width
   // bytes a row, of the gray function keptGray_) or stored (stride bytes).
   enum class Kept : uint8_t { kNothing, kUnread, kGray, kStored };
   mutable Kept kept_ = Kept::kNothing;

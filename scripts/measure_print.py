@@ -1,27 +1,24 @@
 #!/usr/bin/env python3
 """Side-by-side figures of `qvhost print` against Ghostscript, whole processes.
 
-Makes a photo page as a page file and as an independent PostScript
-description of the same page (the image's pixels read raw from a file, so
-Ghostscript decodes nothing), and documents of N pages of text, vectors and
-a small image. The photo page draws one 3600 x 2700 photo-like PNG three
-times on Letter at 600 dpi: across most of the page (7.5 x 5.625 inches),
-at one pixel a dot (6 x 4.5 inches) and at a quarter of that (1.5 x 1.125
-inches); `photo1` is the same picture drawn once, at one pixel a dot.
+Makes a photo page (one 3600 x 2700 photo-like image, 6 x 4.5 inches at
+600 dpi on Letter) as a page file and as an independent PostScript
+description of the same page (the image's pixels read raw from a file), and
+documents of N pages of text, vectors and a small image. Each process runs
+several times; the medians of wall time, of CPU time (user and system, every
+thread) and of peak resident memory are printed with the output sizes.
 
-Each pair of processes (ours and Ghostscript's for the same page and
-language) runs --runs times, the two orders interleaved (ours first in one
-round, Ghostscript's first in the next), after one round that is not
-counted. For each process the medians are printed of its wall time (the
-clock around the whole process), its CPU time (user and system, of every
-thread, from the kernel's accounting of the child) and its peak resident
-memory, with the output's size and the ratios of ours to Ghostscript's.
---instructions also runs each process once under callgrind and prints the
-instructions it executed, which the machine's load does not move.
+    scripts/measure_print.py build/release/qvhost [--runs 5] [--keep DIR]
+        [--languages pcl5e,pclxl,postscript] [--instructions]
 
-    scripts/measure_print.py build/bench/qvhost [--runs 9] [--keep DIR]
-        [--only photo|photo1|pages] [--languages pcl5e,pclxl,postscript]
-        [--instructions]
+The photo page draws the image three times: across most of the page (7.5 x
+5.625 inches), at one pixel a dot (6 x 4.5 inches) and at a quarter of that;
+`photo1` is the page with the image drawn once, at one pixel a dot. Ours and
+Ghostscript's processes for the same page and language run in both orders
+interleaved (ours first in one round, Ghostscript's first in the next),
+after a round that is not counted, so that a change of the machine's load
+weighs on both alike. --instructions also runs each once under callgrind
+and prints the instructions executed, which the load does not move.
 """
 import argparse
 import math
@@ -40,14 +37,13 @@ from photo_page import write_png  # noqa: E402
 
 W, H = 3600, 2700
 
-# Where the photo page draws the picture, in points from the sheet's top
-# left corner: (x, y, width, height). 432 x 324 points is 3600 x 2700 dots
-# at 600 dpi.
+# Where the photo pages draw the picture, in points from the sheet's top left
+# corner: (x, y, width, height). 432 x 324 points is 3600 x 2700 dots at 600
+# dpi.
 PHOTO_PLACES = {
     "photo": [(36, 36, 540, 405), (36, 444, 432, 324), (477, 444, 108, 81)],
     "photo1": [(72, 72, 432, 324)],
 }
-LANGUAGES = (("pcl5e", "ljet4"), ("pclxl", "pxlmono"), ("postscript", "ps2write"))
 
 
 def photo_rows(width, height, seed=7):
@@ -73,15 +69,9 @@ def photo_rows(width, height, seed=7):
     return rows
 
 
-def photo_page_file(path, places):
-    with open(path, "w") as out:
-        out.write("page Letter\n")
-        for x, y, w, h in places:
-            out.write(f"image {x} {y} {w} {h} photo.png\n")
-
-
 def photo_postscript(path, raw_name, places):
-    # Letter; each picture's top left corner where the page file puts it.
+    # Letter; each picture's top left corner and size where the page file
+    # has them.
     with open(path, "w") as out:
         out.write("%!PS\n<< /PageSize [612 792] >> setpagedevice\n")
         for x, y, w, h in places:
@@ -92,7 +82,9 @@ def photo_postscript(path, raw_name, places):
    /ImageMatrix [{W} 0 0 -{H} 0 {H}] /DataSource ({raw_name}) (r) file >> image
 grestore
 """)
-        out.write("showpage\n")
+        out.write("""\
+showpage
+""")
 
 
 def document(path, pages):
@@ -113,18 +105,45 @@ def document(path, pages):
         out.write("\n".join(lines) + "\n")
 
 
-def measured(command, cwd):
-    """(wall seconds, CPU seconds, peak KiB) of the command as a whole process."""
+def timed(command, cwd):
+    """(seconds, peak KiB, CPU seconds) of the command as a whole process:
+    the clock around it, and the kernel's accounting of the child (user and
+    system time of all its threads)."""
     with tempfile.TemporaryFile() as errors:
         started = time.perf_counter()
         process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=errors)
         _, status, usage = os.wait4(process.pid, 0)
-        wall = time.perf_counter() - started
+        seconds = time.perf_counter() - started
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
             errors.seek(0)
             sys.exit(f"{' '.join(command)} failed: {errors.read().decode(errors='replace')}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
+
+
+def median_of(runs, command, cwd, cpu=None):
+    times, peaks, cpus = [], [], []
+    for _ in range(runs):
+        t, m, c = timed(command, cwd)
+        times.append(t)
+        peaks.append(m)
+        cpus.append(c)
+    if cpu is not None:
+        cpu.append(statistics.median(cpus))
+    return statistics.median(times), statistics.median(peaks)
+
+
+def side_by_side(runs, ours, theirs, cwd):
+    """The medians (seconds, peak KiB, CPU seconds) of both commands: a round
+    not counted, then runs rounds, ours first in one and theirs in the next."""
+    timed(ours, cwd)
+    timed(theirs, cwd)
+    mine, others = [], []
+    order = ((ours, mine), (theirs, others))
+    for n in range(runs):
+        for command, figures in order if n % 2 == 0 else order[::-1]:
+            figures.append(timed(command, cwd))
+    return [tuple(statistics.median(column) for column in zip(*figures)) for figures in (mine, others)]
 
 
 def instructions(command, cwd):
@@ -137,40 +156,27 @@ def instructions(command, cwd):
     return int(found.group(1)) if found else 0
 
 
-class Figures:
-    def __init__(self):
-        self.walls, self.cpus, self.peaks = [], [], []
-
-    def add(self, figures):
-        wall, cpu, peak = figures
-        self.walls.append(wall)
-        self.cpus.append(cpu)
-        self.peaks.append(peak)
-
-    def wall(self):
-        return statistics.median(self.walls)
-
-    def cpu(self):
-        return statistics.median(self.cpus)
-
-    def peak_mb(self):
-        return statistics.median(self.peaks) / 1024
-
-
-def side_by_side(runs, ours, theirs, cwd):
-    """Figures of both commands, one round not counted, then runs rounds in
-    alternating order."""
-    measured(ours, cwd)
-    measured(theirs, cwd)
-    mine, gs = Figures(), Figures()
-    for n in range(runs):
-        if n % 2 == 0:
-            mine.add(measured(ours, cwd))
-            gs.add(measured(theirs, cwd))
-        else:
-            gs.add(measured(theirs, cwd))
-            mine.add(measured(ours, cwd))
-    return mine, gs
+def measure_photo_pages(args, work, ours, gs):
+    """The photo pages side by side with Ghostscript in each language asked for."""
+    languages = [pair for pair in (("pcl5e", "ljet4"), ("pclxl", "pxlmono"), ("postscript", "ps2write"))
+                 if pair[0] in args.languages.split(",")]
+    for page, places in PHOTO_PLACES.items():
+        with open(os.path.join(work, f"{page}.txt"), "w") as out:
+            out.write("page Letter\n" + "".join(f"image {x} {y} {w} {h} photo.png\n" for x, y, w, h in places))
+        photo_postscript(os.path.join(work, f"{page}.ps"), os.path.join(work, "photo.rgb"), places)
+        for language, device in languages:
+            mine_out, gs_out = f"ours-{page}-{language}.prn", f"gs-{page}-{device}.prn"
+            mine_command = ours(f"{page}.txt", language, mine_out)
+            gs_command = gs(device, gs_out, f"{page}.ps")
+            (t, m, c), (gt, gm, gc) = side_by_side(args.runs, mine_command, gs_command, work)
+            size = os.path.getsize(os.path.join(work, mine_out))
+            gsize = os.path.getsize(os.path.join(work, gs_out))
+            print(f"{page:6} {language:10}: ours {t:5.2f} s, CPU {c:5.2f} s, {m / 1024:5.1f} MB, "
+                  f"{size / 1e6:6.2f} MB out | gs {device:8} {gt:5.2f} s, CPU {gc:5.2f} s, {gm / 1024:5.1f} MB, "
+                  f"{gsize / 1e6:6.2f} MB out | time {t / gt:4.2f}x, CPU {c / gc:4.2f}x, size {size / gsize:4.2f}x")
+            if args.instructions:
+                mi, gi = instructions(mine_command, work), instructions(gs_command, work)
+                print(f"{'':17}  instructions: ours {mi / 1e6:8.1f} M | gs {gi / 1e6:8.1f} M | {mi / gi:4.2f}x")
 
 
 def make_pictures(work):
@@ -187,14 +193,13 @@ def main():
         return
     parser = argparse.ArgumentParser()
     parser.add_argument("qvhost")
-    parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--keep")
-    parser.add_argument("--only", choices=["photo", "photo1", "pages"], default=None)
     parser.add_argument("--languages", default="pcl5e,pclxl,postscript")
     parser.add_argument("--instructions", action="store_true")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--keep")
+    parser.add_argument("--only", choices=["photo", "pages"], default=None)
     args = parser.parse_args()
     qvhost = os.path.abspath(args.qvhost)
-    languages = [pair for pair in LANGUAGES if pair[0] in args.languages.split(",")]
     work = args.keep or tempfile.mkdtemp(prefix="qv-measure-")
     os.makedirs(work, exist_ok=True)
     state = os.path.join(work, "state")
@@ -209,45 +214,21 @@ def main():
     def ours(page, language, out):
         return [qvhost, "--state", state, "print", "--page", page, "--language", language, "--out", out]
 
-    def gs(page, device, out):
+    def gs(device, out, source="photo.ps"):
         return ["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + work + "/",
-                "-sDEVICE=" + device, "-r600", "-sOutputFile=" + out, page]
+                "-sDEVICE=" + device, "-r600", "-sOutputFile=" + out, source]
 
-    print(f"runs: {args.runs}, both orders interleaved; medians; load before: {os.getloadavg()[0]:.1f}; "
-          f"work in {work}")
-    for page in ("photo", "photo1"):
-        if args.only not in (None, page):
-            continue
-        photo_page_file(os.path.join(work, f"{page}.txt"), PHOTO_PLACES[page])
-        photo_postscript(os.path.join(work, f"{page}.ps"), os.path.join(work, "photo.rgb"), PHOTO_PLACES[page])
-        for language, device in languages:
-            mine_out, gs_out = f"ours-{page}-{language}.prn", f"gs-{page}-{device}.prn"
-            mine_command = ours(f"{page}.txt", language, mine_out)
-            gs_command = gs(f"{page}.ps", device, gs_out)
-            mine, theirs = side_by_side(args.runs, mine_command, gs_command, work)
-            size = os.path.getsize(os.path.join(work, mine_out))
-            gsize = os.path.getsize(os.path.join(work, gs_out))
-            print(f"{page:6} {language:10}: ours {mine.wall():5.2f} s, CPU {mine.cpu():5.2f} s, "
-                  f"{mine.peak_mb():5.1f} MB, {size / 1e6:6.2f} MB out | gs {device:8} {theirs.wall():5.2f} s, "
-                  f"CPU {theirs.cpu():5.2f} s, {theirs.peak_mb():5.1f} MB, {gsize / 1e6:6.2f} MB out | "
-                  f"time {mine.wall() / theirs.wall():4.2f}x, CPU {mine.cpu() / theirs.cpu():4.2f}x, "
-                  f"size {size / gsize:4.2f}x")
-            if args.instructions:
-                mi, gi = instructions(mine_command, work), instructions(gs_command, work)
-                print(f"{'':6} {'':10}  instructions: ours {mi / 1e6:8.1f} M | gs {gi / 1e6:8.1f} M | "
-                      f"{mi / gi:4.2f}x")
+    print(f"runs: {args.runs}; medians; load {os.getloadavg()[0]:.1f}; work in {work}")
+    if args.only in (None, "photo"):
+        measure_photo_pages(args, work, ours, gs)
     if args.only in (None, "pages"):
         for pages in (10, 100, 500):
             name = f"doc{pages}.txt"
             document(os.path.join(work, name), pages)
-            figures = Figures()
-            command = ours(name, "pcl5e", f"doc{pages}.prn")
-            measured(command, work)
-            for _ in range(args.runs):
-                figures.add(measured(command, work))
-            print(f"{pages:4} pages pcl5e: {figures.wall():6.2f} s ({figures.wall() / pages * 1000:5.2f} ms a page), "
-                  f"CPU {figures.cpu():6.2f} s, peak {figures.peak_mb():6.1f} MB, "
-                  f"{os.path.getsize(os.path.join(work, f'doc{pages}.prn')) / 1e6:6.2f} MB out")
+            cpu = []
+            t, m = median_of(args.runs, ours(name, "pcl5e", f"doc{pages}.prn"), work, cpu)
+            print(f"{pages:4} pages pcl5e: {t:6.2f} s ({t / pages * 1000:5.2f} ms a page), CPU {cpu[0]:6.2f} s, "
+                  f"peak {m / 1024:6.1f} MB")
     print(f"load after: {os.getloadavg()[0]:.1f}")
     if not args.keep:
         shutil.rmtree(work)
