@@ -339,8 +339,11 @@ const Row kRows[] = {
     // The back cover follows a booklet's sheet; reversed, it comes first.
     {.name = "booklet_back_cover", .pages = 4, .options = {"--set", "279=1", "--set", "920=1"},
      .sheets = "4+1 2+3 0+0", .perSheet = 2, .mark = std::nullopt},
+    // Reversed, the back cover's sheet (with its blank back) comes first;
+    // each sheet keeps its two sides, sent back side first as every
+    // reversed duplex sheet is.
     {.name = "booklet_reverse_back_cover", .pages = 4, .options = {"--reverse", "--set", "279=1", "--set", "920=1"},
-     .sheets = "0+0 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
+     .sheets = "0+0 0+0 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
     {.name = "nup_reverse_back_cover", .pages = 5, .options = {"--nup", "4", "--reverse", "--set", "920=1"},
      .sheets = "0+0+0+0 5+0+0+0 1+2+3+4", .perSheet = 4, .mark = std::nullopt},
     // The driver's copies of a booklet repeat its sheet, and the back
