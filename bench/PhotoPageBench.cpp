@@ -4,12 +4,18 @@
 // same rows: one memcpy of the image's rows ("x_memcpy"), zlib level 1 of
 // them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg"); the host's
 // decoding of the photo's PNG file beside zlib's inflating of its
-// compressed stream ("x_inflate"). And a
+// compressed stream ("x_inflate"); the photo page of the measurements,
+// the PNG drawn three times, with its decoded rows kept or not. And a
 // 500-page document of text, vectors and a small image read from its page
 // text a page at a time, each page sent to the PCL 5e generator and let go
 // of before the next is read, beside a memcpy of a Letter page's colour
 // pixels per page ("x_memcpy"). The whole-process figures against another
 // converter are in docs/PERFORMANCE.md (scripts/measure_print.py).
+//
+// Each ratio is of wall time; "_cpu" ratios are of processor time, every
+// thread of the process counted (the PNG's rows are inflated on a thread
+// of their own, which a free core would hide from the wall clock), against
+// the floor's processor time; "cpu_ms" is the processor time of one job.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <unistd.h>
@@ -86,9 +92,9 @@ std::vector<qvhost::DescribedPage> PhotoPage() {
 
 // The floors of the photo's rows.
 struct PhotoFloors {
-  double memcpy = 0;
-  double zlib1 = 0;
-  double libjpeg = 0;
+  qvbench::FloorTimes memcpy;
+  qvbench::FloorTimes zlib1;
+  qvbench::FloorTimes libjpeg;
 };
 
 size_t JpegOfRows(const std::vector<uint8_t>& rgb) {
@@ -122,16 +128,16 @@ const PhotoFloors& Floors() {
     static std::vector<uint8_t> to(rows.size());
     static std::vector<uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
     PhotoFloors f;
-    f.memcpy = qvbench::FloorSeconds([&] {
+    f.memcpy = qvbench::FloorTimesOf([&] {
       std::memcpy(to.data(), rows.data(), rows.size());
       benchmark::DoNotOptimize(to.data());
     });
-    f.zlib1 = qvbench::FloorSeconds([&] {
+    f.zlib1 = qvbench::FloorTimesOf([&] {
       uLongf size = static_cast<uLongf>(packed.size());
       compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 1);
       benchmark::DoNotOptimize(size);
     });
-    f.libjpeg = qvbench::FloorSeconds([&] { benchmark::DoNotOptimize(JpegOfRows(rows)); });
+    f.libjpeg = qvbench::FloorTimesOf([&] { benchmark::DoNotOptimize(JpegOfRows(rows)); });
     return f;
   }();
   return floors;
@@ -145,16 +151,22 @@ void MeasurePhotoJobs(benchmark::State& state, Write write) {
   uint64_t bytes = 0;
   int64_t jobs = 0;
   const auto started = qvbench::Clock::now();
+  const double cpuStarted = qvbench::ProcessCpuSeconds();
   for (auto _ : state) {
     bytes = write();
     benchmark::DoNotOptimize(bytes);
     ++jobs;
   }
   const double perJob = qvbench::SecondsSince(started) / static_cast<double>(jobs);
+  const double cpuPerJob = (qvbench::ProcessCpuSeconds() - cpuStarted) / static_cast<double>(jobs);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["x_memcpy"] = perJob / floors.memcpy;
-  state.counters["x_zlib1"] = perJob / floors.zlib1;
-  state.counters["x_libjpeg"] = perJob / floors.libjpeg;
+  state.counters["cpu_ms"] = cpuPerJob * 1e3;
+  state.counters["x_memcpy"] = perJob / floors.memcpy.wall;
+  state.counters["x_zlib1"] = perJob / floors.zlib1.wall;
+  state.counters["x_libjpeg"] = perJob / floors.libjpeg.wall;
+  state.counters["x_memcpy_cpu"] = cpuPerJob / floors.memcpy.cpu;
+  state.counters["x_zlib1_cpu"] = cpuPerJob / floors.zlib1.cpu;
+  state.counters["x_libjpeg_cpu"] = cpuPerJob / floors.libjpeg.cpu;
 }
 
 uint64_t Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
@@ -247,9 +259,9 @@ const PhotoPng& PhotoPngFile() {
 }
 
 // zlib's inflating of the photo's compressed stream into memory.
-double InflateFloor(const PhotoPng& png) {
+qvbench::FloorTimes InflateFloor(const PhotoPng& png) {
   static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
-  return qvbench::FloorSeconds([&] {
+  return qvbench::FloorTimesOf([&] {
     uLongf size = static_cast<uLongf>(rows.size());
     uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(png.idat.data()), static_cast<uLong>(png.idat.size()));
     benchmark::DoNotOptimize(size);
@@ -263,10 +275,11 @@ double InflateFloor(const PhotoPng& png) {
 void BM_PhotoPngDecode(benchmark::State& state) {
   const PhotoPng& png = PhotoPngFile();
   static std::vector<uint8_t> rows(static_cast<size_t>(kPhotoWidth) * kPhotoHeight * 3 + kPhotoHeight);
-  const double inflateFloor = InflateFloor(png);
-  const double memcpyFloor = Floors().memcpy;
+  const qvbench::FloorTimes inflateFloor = InflateFloor(png);
+  const double memcpyFloor = Floors().memcpy.wall;
   int64_t reads = 0;
   const auto started = qvbench::Clock::now();
+  const double cpuStarted = qvbench::ProcessCpuSeconds();
   for (auto _ : state) {
     std::string why;
     const PngRoom room = [](int32_t, int32_t) { return rows.data(); };
@@ -274,7 +287,9 @@ void BM_PhotoPngDecode(benchmark::State& state) {
     ++reads;
   }
   const double perRead = qvbench::SecondsSince(started) / static_cast<double>(reads);
-  state.counters["x_inflate"] = perRead / inflateFloor;
+  const double cpuPerRead = (qvbench::ProcessCpuSeconds() - cpuStarted) / static_cast<double>(reads);
+  state.counters["x_inflate"] = perRead / inflateFloor.wall;
+  state.counters["x_inflate_cpu"] = cpuPerRead / inflateFloor.cpu;
   state.counters["x_memcpy"] = perRead / memcpyFloor;
 }
 BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
@@ -286,10 +301,11 @@ BENCHMARK(BM_PhotoPngDecode)->Unit(benchmark::kMillisecond);
 // the bitmap held at once.
 void BM_PhotoPngStream(benchmark::State& state) {
   const PhotoPng& png = PhotoPngFile();
-  const double inflateFloor = InflateFloor(png);
+  const qvbench::FloorTimes inflateFloor = InflateFloor(png);
   std::vector<uint8_t> row(kPhotoWidth);
   int64_t reads = 0;
   const auto started = qvbench::Clock::now();
+  const double cpuStarted = qvbench::ProcessCpuSeconds();
   for (auto _ : state) {
     std::shared_ptr<PngRowSource> source;
     int32_t width = 0, height = 0;
@@ -305,10 +321,12 @@ void BM_PhotoPngStream(benchmark::State& state) {
     ++reads;
   }
   const double perRead = qvbench::SecondsSince(started) / static_cast<double>(reads);
-  state.counters["x_inflate"] = perRead / inflateFloor;
+  const double cpuPerRead = (qvbench::ProcessCpuSeconds() - cpuStarted) / static_cast<double>(reads);
+  state.counters["x_inflate"] = perRead / inflateFloor.wall;
+  state.counters["x_inflate_cpu"] = cpuPerRead / inflateFloor.cpu;
   state.counters["rows_held"] = GBitmapImp::GetStreamCounts().mostBandRows;
 }
-BENCHMARK(BM_PhotoPngStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPngStream)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The PCL XL job of the photo page whose image is the streamed PNG: the
 // decoding overlapped with the generator's work, as `qvhost print` runs it;
@@ -332,7 +350,52 @@ void BM_PhotoPageStreamedPclXl(benchmark::State& state) {
     return XlJob(pages);
   });
 }
-BENCHMARK(BM_PhotoPageStreamedPclXl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPageStreamedPclXl)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The photo page of the measurements (scripts/measure_print.py): the PNG
+// drawn across most of the page, at one pixel a dot and at a quarter of
+// that, in PCL XL, its rows streamed; with the argument 1 the body keeps
+// the rows it decodes, as the host has it do for an image drawn again.
+// "decodings": how often the PNG was decoded from its top in a job;
+// "kept_mb": the rows kept.
+void BM_PhotoPageThreeDrawingsPclXl(benchmark::State& state) {
+  const bool keep = state.range(0) != 0;
+  int64_t decodings = 0;
+  uint64_t kept = 0;
+  MeasurePhotoJobs(state, [&] {
+    const PhotoPng& png = PhotoPngFile();
+    std::shared_ptr<PngRowSource> source;
+    int32_t width = 0, height = 0;
+    std::string why;
+    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) return uint64_t{0};
+    const GBitmap bitmap = PngRowSource::Bitmap(source);
+    if (keep) bitmap.GetBody()->KeepRows();
+    const int64_t before = PngRowSource::Decodings();
+    std::vector<qvhost::DescribedPage> pages(1);
+    const GRect places[] = {GRect(0, 0, 4500, 3375), GRect(0, 3425, kPhotoWidth, 3425 + kPhotoHeight),
+                            GRect(3650, 3425, 3650 + kPhotoWidth / 4, 3425 + kPhotoHeight / 4)};
+    for (const GRect& place : places) {
+      auto* bundle = new GGraphicBundle;
+      bundle->SetPen(new GNoPen(nullptr));
+      bundle->SetBrush(new GNoBrush(nullptr));
+      bundle->SetClip(new GClipToPage(nullptr));
+      pages[0].graphics.emplace_back(
+          new GRasterGraphic(bitmap, GRect(0, 0, kPhotoWidth, kPhotoHeight), place, GBitmap(), bundle, nullptr));
+    }
+    const uint64_t bytes = XlJob(pages);
+    decodings = PngRowSource::Decodings() - before;
+    kept = GBitmapImp::GetStreamCounts().keptBytes;
+    return bytes;
+  });
+  state.counters["decodings"] = static_cast<double>(decodings);
+  state.counters["kept_mb"] = static_cast<double>(kept) / (1 << 20);
+}
+BENCHMARK(BM_PhotoPageThreeDrawingsPclXl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // ---- A 500-page document, a page at a time ----
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "graphics/GPaletteTable.h"
 #include "model/MPersistentRead.h"
@@ -66,12 +71,51 @@ uint8_t* ReadPixelBytes(uint32_t length, ReadPiece readPiece) {
   return block;
 }
 
+// Where the compiler can build a function for wider vector units as well
+// and choose between the builds when the program starts. A three-byte
+// pixel needs byte shuffles to be taken apart in vectors, which baseline
+// x86-64 lacks; the loops below are vectorised in the wider build only.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_WIDER_VECTOR_BUILD __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_WIDER_VECTOR_BUILD
+#endif
+
+// The luminance gray of n 24-bit pixels, stored red first or blue first.
+QV_WIDER_VECTOR_BUILD void LuminanceRow(const uint8_t* in, uint8_t* out, uint32_t n, bool redFirst) {
+  if (redFirst) {
+    for (uint32_t j = 0; j < n; ++j, in += 3) out[j] = LuminanceByte(in[0], in[1], in[2]);
+  } else {
+    for (uint32_t j = 0; j < n; ++j, in += 3) out[j] = LuminanceByte(in[2], in[1], in[0]);
+  }
+}
+
 std::atomic<int32_t> g_mostBandRows{0};
 std::atomic<int32_t> g_wholeDecodes{0};
+std::atomic<uint64_t> g_keptBytes{0};
+std::atomic<uint64_t> g_mostKeptBytes{0};
 
 }  // namespace
 
 GBitmapRowSource::~GBitmapRowSource() = default;
+
+void GBitmapImp::FreeRowBlock::operator()(uint8_t* block) const { std::free(block); }
+
+// A block of megabytes is asked for in huge pages where the system has
+// them: its first writing then takes a page fault every 2 MB instead of
+// every 4 KB, which a virtual machine makes dear.
+GBitmapImp::RowBlock GBitmapImp::NewRowBlock(uint64_t bytes) {
+  constexpr uint64_t kHugePage = 2u << 20;
+  if (bytes == 0 || bytes > SIZE_MAX - kHugePage) return nullptr;
+  if (bytes < kHugePage) return RowBlock(static_cast<uint8_t*>(std::malloc(bytes)));
+  const uint64_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, rounded) != 0) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+  return RowBlock(static_cast<uint8_t*>(block));
+}
 
 GBitmapImp::GBitmapImp()
     : ownsData_(1),
@@ -196,6 +240,12 @@ void GBitmapImp::FreeData() {
   band_ = GBitmapRowSource::Band();
   delivered_ = 0;
   ended_ = false;
+  kept_ = Kept::kNothing;
+  keptRows_.reset();
+  g_keptBytes.fetch_sub(keptBytes_, std::memory_order_relaxed);
+  keptBytes_ = 0;
+  keptCount_ = 0;
+  keptGray_ = nullptr;
 }
 
 const uint8_t* GBitmapImp::GetData() const {
@@ -212,6 +262,16 @@ bool GBitmapImp::HoldWhole() {
   if (source_ == nullptr) return true;
   auto* whole = new (std::nothrow) uint8_t[dataLength_]();
   if (whole == nullptr) return false;
+  if (kept_ == Kept::kStored && keptCount_ == GetHeight()) {
+    // Every row is kept as stored: those are the pixels.
+    std::memcpy(whole, keptRows_.get(), dataLength_);
+    const uint32_t length = dataLength_;
+    FreeData();
+    data_ = whole;
+    dataLength_ = length;
+    ownsData_ = 1;
+    return true;
+  }
   source_->Restart();
   for (GBitmapRowSource::Band band = source_->NextBand(); band.count > 0; band = source_->NextBand()) {
     for (int32_t i = 0; i < band.count; ++i) {
@@ -230,10 +290,50 @@ bool GBitmapImp::HoldWhole() {
 }
 
 GBitmapImp::StreamCounts GBitmapImp::GetStreamCounts() {
-  return {g_mostBandRows.load(std::memory_order_relaxed), g_wholeDecodes.load(std::memory_order_relaxed)};
+  return {g_mostBandRows.load(std::memory_order_relaxed), g_wholeDecodes.load(std::memory_order_relaxed),
+          g_keptBytes.load(std::memory_order_relaxed), g_mostKeptBytes.load(std::memory_order_relaxed)};
 }
 
-const uint8_t* GBitmapImp::StreamedRow(int32_t stored) const {
+uint64_t GBitmapImp::KeepRows() {
+  if (source_ == nullptr) return 0;
+  if (kept_ == Kept::kNothing) kept_ = Kept::kUnread;
+  return dataLength_;
+}
+
+void GBitmapImp::KeepBand(int32_t mode) const {
+  const int32_t width = GetWidth();
+  if (kept_ == Kept::kUnread) {
+    const bool gray = EffectiveBitsPerPixel() == 24 && IsGrayMode(mode) && mirror_ == 0;
+    const uint64_t bytes = gray ? static_cast<uint64_t>(width) * GetHeight() : dataLength_;
+    // Not cleared: a row is read from here only once it is kept.
+    keptRows_ = NewRowBlock(bytes);
+    kept_ = keptRows_ == nullptr ? Kept::kNothing : gray ? Kept::kGray : Kept::kStored;
+    keptGray_ = grayFunction_;
+    if (keptRows_ != nullptr) {
+      keptBytes_ = bytes;
+      const uint64_t now = g_keptBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+      uint64_t most = g_mostKeptBytes.load(std::memory_order_relaxed);
+      while (now > most && !g_mostKeptBytes.compare_exchange_weak(most, now)) {
+      }
+    }
+  }
+  // A pass starts at the top and goes down, so the rows kept are always
+  // the first ones; a row kept once stays as it is. Gray rows of another
+  // gray function are not kept.
+  if (kept_ == Kept::kNothing || (kept_ == Kept::kGray && grayFunction_ != keptGray_)) return;
+  if (band_.first > keptCount_ || band_.first < 0 || band_.first + band_.count > GetHeight()) return;
+  for (int32_t y = keptCount_; y < band_.first + band_.count; ++y) {
+    const uint8_t* row = band_.rows + static_cast<uint64_t>(y - band_.first) * band_.pitch;
+    if (kept_ == Kept::kGray)
+      GrayPixels(row, keptRows_.get() + static_cast<uint64_t>(y) * static_cast<uint64_t>(width),
+                 static_cast<uint32_t>(width));
+    else
+      std::memcpy(keptRows_.get() + static_cast<uint64_t>(y) * stride_, row, packedRowBytes_);
+  }
+  keptCount_ = std::max(keptCount_, band_.first + band_.count);
+}
+
+const uint8_t* GBitmapImp::StreamedRow(int32_t stored, int32_t mode) const {
   auto within = [&] { return band_.count > 0 && stored >= band_.first && stored - band_.first < band_.count; };
   if (within()) return band_.rows + static_cast<uint64_t>(stored - band_.first) * band_.pitch;
   if (stored < (band_.count > 0 ? band_.first : delivered_)) {
@@ -251,6 +351,7 @@ const uint8_t* GBitmapImp::StreamedRow(int32_t stored) const {
       break;
     }
     delivered_ = band_.first + band_.count;
+    if (kept_ != Kept::kNothing) KeepBand(mode);
     int32_t most = g_mostBandRows.load(std::memory_order_relaxed);
     while (band_.count > most && !g_mostBandRows.compare_exchange_weak(most, band_.count)) {
     }
@@ -513,6 +614,16 @@ uint8_t GBitmapImp::Gray(uint8_t red, uint8_t green, uint8_t blue) const {
   return GrayByte(grayFunction_, red, green, blue);
 }
 
+void GBitmapImp::GrayPixels(const uint8_t* in, uint8_t* out, uint32_t n) const {
+  if (grayFunction_ == nullptr || grayFunction_ == &LuminanceGray) {
+    LuminanceRow(in, out, n, componentOrder_ == 1);
+    return;
+  }
+  const uint32_t r = componentOrder_ == 1 ? 0 : 2;
+  const uint32_t b = 2 - r;
+  for (uint32_t j = 0; j < n; ++j, in += 3) out[j] = Gray(in[r], in[1], in[b]);
+}
+
 uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row, int32_t mode) const {
   const int32_t width = GetWidth();
   const int32_t height = GetHeight();
@@ -536,8 +647,21 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
   }
   PlaneRow planes[3];
   if (source_ != nullptr) {
-    // One plane, unsegmented: the row as the band holds it.
-    if (const uint8_t* bytes = StreamedRow(stored)) planes[0] = {bytes, packedRowBytes_};
+    // One plane, unsegmented: the row as the body keeps it, or as the band
+    // holds it.
+    const auto keptGray = [&] {
+      return stored < keptCount_ && kept_ == Kept::kGray && IsGrayMode(mode) && grayFunction_ == keptGray_;
+    };
+    const auto keptStored = [&] { return stored < keptCount_ && kept_ == Kept::kStored; };
+    const uint8_t* bytes = nullptr;
+    // Reading the band keeps its rows, when the body keeps rows.
+    if (!keptGray() && !keptStored()) bytes = StreamedRow(stored, mode);
+    if (keptGray()) {
+      std::memcpy(buffer, keptRows_.get() + static_cast<uint64_t>(stored) * static_cast<uint64_t>(width) + x0, n);
+      return written;
+    }
+    if (keptStored()) bytes = keptRows_.get() + static_cast<uint64_t>(stored) * stride_;
+    if (bytes != nullptr) planes[0] = {bytes, packedRowBytes_};
   } else {
     for (uint32_t p = 0; p < planes_ && p < 3; ++p) {
       const uint64_t start = offset + static_cast<uint64_t>(p) * stride_;
@@ -610,14 +734,7 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
     // Whole pixels at hand, the common case: no per-byte bounds.
     const uint8_t* in = src.bytes + static_cast<uint64_t>(x0) * 3;
     if (gray) {
-      const uint32_t r = componentOrder_ == 1 ? 0 : 2;
-      const uint32_t b = 2 - r;
-      if (grayFunction_ == nullptr || grayFunction_ == &LuminanceGray) {
-        for (uint32_t j = 0; j < n; ++j, in += 3)
-          buffer[j] = LuminanceByte(in[r], in[1], in[b]);
-      } else {
-        for (uint32_t j = 0; j < n; ++j, in += 3) buffer[j] = Gray(in[r], in[1], in[b]);
-      }
+      GrayPixels(in, buffer, n);
     } else if (!swap) {
       std::memcpy(buffer, in, static_cast<size_t>(n) * 3);
     } else {

@@ -11,7 +11,10 @@
 // pipeline asks for them, and keeps only the band it reads; a row above the
 // band starts the source again. What needs the whole pixels (GetData,
 // comparing, copying and storing the body) has the body decode them all
-// once and hold them from then on.
+// once and hold them from then on. An image drawn more than once can have
+// its streamed body keep the rows it reads (KeepRows), in the form they
+// are first read in: gray rows read again are not decoded nor converted
+// again.
 //
 // Pixel data comes from applications and spool files. Every row read is
 // bounded by the data the body holds (bytes beyond it read as 0), a span
@@ -133,12 +136,23 @@ class GBitmapImp : public MPersistentObject {
   // source go; rows the source does not deliver stay 0. False when the
   // pixels cannot be allocated (the body stays streamed).
   bool HoldWhole();
+  // Has a streamed body keep every row the source delivers from here on,
+  // for the rows to be read again without being decoded again. The rows
+  // are kept as the first band is read: as gray rows when it is read as
+  // gray (24-bit rows, not mirrored), which serve later gray reads of the
+  // same gray function, else as stored, which serve every read. Answers
+  // the most bytes that takes (the stored rows' size); 0 for a body that
+  // is not streamed, which keeps nothing.
+  uint64_t KeepRows();
 
   // What streamed bodies did in this process: the most rows one held at
-  // once, and how many decoded their whole image to hold it.
+  // once, how many decoded their whole image to hold it, and the bytes of
+  // the rows they keep, now and at most at once.
   struct StreamCounts {
     int32_t mostBandRows = 0;
     int32_t wholeDecodes = 0;
+    uint64_t keptBytes = 0;
+    uint64_t mostKeptBytes = 0;
   };
   static StreamCounts GetStreamCounts();
   int32_t OwnsData() const { return ownsData_; }
@@ -173,6 +187,14 @@ class GBitmapImp : public MPersistentObject {
   int MakeDataOwned();
 
  private:
+  // A block of kept rows (from malloc), and a new one, null when it cannot
+  // be had.
+  struct FreeRowBlock {
+    void operator()(uint8_t* block) const;
+  };
+  using RowBlock = std::unique_ptr<uint8_t[], FreeRowBlock>;
+  static RowBlock NewRowBlock(uint64_t bytes);
+
   struct Mask {
     uint32_t mask = 0;
     uint8_t shift = 0;
@@ -183,7 +205,12 @@ class GBitmapImp : public MPersistentObject {
   // The bytes of stored row stored of a streamed body, read from the band,
   // which moves down (or starts again from the top) to hold it; null for a
   // row the source does not deliver.
-  const uint8_t* StreamedRow(int32_t stored) const;
+  const uint8_t* StreamedRow(int32_t stored, int32_t mode) const;
+  // Keeps the rows of the band just read in mode, choosing their form with
+  // the first band.
+  void KeepBand(int32_t mode) const;
+  // The gray of n whole 24-bit pixels, as GetRow makes it.
+  void GrayPixels(const uint8_t* in, uint8_t* out, uint32_t n) const;
   void DecodeRunLength();
   void FreeData();
   void CopyFrom(const GBitmapImp& other);
@@ -221,6 +248,14 @@ class GBitmapImp : public MPersistentObject {
   mutable GBitmapRowSource::Band band_;
   mutable int32_t delivered_ = 0;
   mutable bool ended_ = false;
+  // The rows a streamed body keeps: rows 0 to keptCount_ - 1, gray (width
+  // bytes a row, of the gray function keptGray_) or stored (stride bytes).
+  enum class Kept : uint8_t { kNothing, kUnread, kGray, kStored };
+  mutable Kept kept_ = Kept::kNothing;
+  mutable RowBlock keptRows_;
+  mutable uint64_t keptBytes_ = 0;  // the block's size
+  mutable int32_t keptCount_ = 0;
+  mutable GGrayFunction keptGray_ = nullptr;
 };
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, GBitmapImp*& out);

@@ -58,6 +58,12 @@ int32_t GDitherStage::Start() {
   } else {
     for (uint32_t i = 0; i < 256; ++i) grayTable_[i] = static_cast<uint8_t>(i);
   }
+  grayIsValue_ = true;
+  for (uint32_t i = 0; i < 256 && grayIsValue_; ++i) grayIsValue_ = grayTable_[i] == i;
+  if (sourceBits_ == 8) {
+    rowThresholds_.assign(static_cast<size_t>(width), 0);
+    grays_.assign(grayIsValue_ ? 0 : static_cast<size_t>(width), 0);
+  }
   rowBytes_ = static_cast<uint32_t>((width + 7) / 8);
   columnPhase_ = static_cast<uint8_t>(((left_ % matrixWidth_) + matrixWidth_) % matrixWidth_);
   rowPhase_ = ((top_ % matrixHeight_) + matrixHeight_) % matrixHeight_;
@@ -96,6 +102,10 @@ void GDitherStage::Dither(int16_t row, uint8_t* out) {
   matrix_->CopyRow(thresholds_.data(), columnPhase_, static_cast<uint8_t>(matrixRow));
   const int32_t width = static_cast<int32_t>(sourceRight_) - sourceLeft_;
   const uint8_t* in = sourceRow_.data();
+  if (sourceBits_ == 8 && width > 0) {
+    DitherBytes(in, static_cast<size_t>(width), out);
+    return;
+  }
   uint8_t acc = 0;
   uint32_t column = 0;
   for (int32_t x = 0; x < width; ++x) {
@@ -117,4 +127,33 @@ void GDitherStage::Dither(int16_t row, uint8_t* out) {
     if (x % 8 == 7) out[x / 8] = acc;
   }
   if (width % 8 != 0) out[width / 8] = static_cast<uint8_t>(acc << (8 - width % 8));
+}
+
+// 8-bit rows, eight pixels to an output byte: each gray is compared with
+// the threshold of its column, the matrix row laid across the whole row.
+void GDitherStage::DitherBytes(const uint8_t* in, size_t width, uint8_t* out) {
+  uint8_t* thresholds = rowThresholds_.data();
+  const size_t period = std::min<size_t>(matrixWidth_, width);
+  std::memcpy(thresholds, thresholds_.data(), period);
+  for (size_t done = period; done < width;) {
+    const size_t part = std::min(done, width - done);
+    std::memcpy(thresholds + done, thresholds, part);
+    done += part;
+  }
+  const uint8_t* grays = in;
+  if (!grayIsValue_) {
+    for (size_t x = 0; x < width; ++x) grays_[x] = grayTable_[in[x]];
+    grays = grays_.data();
+  }
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint32_t acc = 0;
+    for (size_t b = 0; b < 8; ++b) acc = (acc << 1) | (grays[x + b] >= thresholds[x + b] ? 1u : 0u);
+    out[x / 8] = static_cast<uint8_t>(acc);
+  }
+  if (x < width) {
+    uint32_t acc = 0;
+    for (size_t b = 0; b < 8; ++b) acc = (acc << 1) | (x + b < width && grays[x + b] >= thresholds[x + b] ? 1u : 0u);
+    out[x / 8] = static_cast<uint8_t>(acc);
+  }
 }

@@ -44,13 +44,19 @@ class GDitherStage : public GOriginStage {
 
  private:
   void Dither(int16_t row, uint8_t* out);
+  void DitherBytes(const uint8_t* in, size_t width, uint8_t* out);
 
   GDitherMatrix* matrix_;
   GGrayFunction grayFunction_;
   uint8_t matrixWidth_ = 0;
   uint8_t matrixHeight_ = 0;
   uint8_t grayTable_[256] = {};
+  bool grayIsValue_ = false;  // the gray table gives every value itself
   std::vector<uint8_t> thresholds_;  // one matrix row, as wide as the matrix
+  // For 8-bit rows: the matrix row repeated across the row, and the row's
+  // grays when the table is not the identity.
+  std::vector<uint8_t> rowThresholds_;
+  std::vector<uint8_t> grays_;
   int16_t sourceLeft_ = 0;
   int16_t sourceTop_ = 0;
   int16_t sourceRight_ = 0;

@@ -79,7 +79,8 @@ int32_t GBitmapSource::ReadRow(uint8_t* buffer, int16_t& row, uint32_t& length, 
   length = bitmap_.GetRow(buffer, sourceRect_.left, sourceRect_.right, nextRow_, mode_);
   ++nextRow_;
   if ((mode_ == kBitmapRowGray1 && bitmap_.GetBitsPerPixel() == 24) || mode_ == kBitmapRowGray4) {
-    for (uint32_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(255 - buffer[i]);
+    const uint32_t n = length;  // a local count: the loop's stores cannot change it
+    for (uint32_t i = 0; i < n; ++i) buffer[i] = static_cast<uint8_t>(255 - buffer[i]);
   }
   return 0;
 }

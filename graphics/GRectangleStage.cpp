@@ -74,6 +74,8 @@ int32_t GScaleStage::Start() {
   // The source row is read into the stage's own buffer, so that a row
   // repeated more often than one repeat count can say is delivered again.
   rowBuffer_.assign(std::max(sourceRowBytes_, PackedBytes(bitsPerPixel_, sourceWidth_)), 0);
+  columns_.clear();
+  if (scaleH_ && (bitsPerPixel_ == 1 || bitsPerPixel_ == 4 || bitsPerPixel_ == 8)) MapColumns();
   return 1;
 }
 
@@ -160,21 +162,21 @@ void GScaleStage::SkipRows(int16_t count) {
 
 // Nearest-pixel resampling of 1-, 4- and 8-bit rows in 16.16 fixed point:
 // the accumulator's upper half is the output position reached after each
-// source pixel.
-void GScaleStage::ResampleSmall(const uint8_t* in, uint8_t* out) const {
-  const uint32_t bits = bitsPerPixel_;
+// source pixel. The walk depends on the widths alone, so it is made once
+// and kept as the source column of every target column.
+void GScaleStage::MapColumns() {
   const uint64_t w = static_cast<uint64_t>(sourceWidth_);
   const uint64_t W = static_cast<uint64_t>(targetWidth_);
-  if (bits == 1) std::memset(out, 0, rowBytes_);
+  columns_.assign(W, 0);
   if (W == 0) return;
   const uint64_t step = (W * 65536 + w - 1) / w;
   uint64_t a = 0;
   uint64_t k = 0;
   uint64_t r = 0;
   uint64_t o = 0;
-  uint8_t v = 0;
+  uint16_t v = 0;
   auto read = [&]() {
-    v = GetPixel(in, static_cast<uint32_t>(std::min(r, w - 1)), bits);
+    v = static_cast<uint16_t>(std::min(r, w - 1));
     ++r;
   };
   read();
@@ -182,8 +184,8 @@ void GScaleStage::ResampleSmall(const uint8_t* in, uint8_t* out) const {
     const uint64_t p = a >> 16;
     ++k;
     a += step;
-    PutPixel(out, static_cast<uint32_t>(o++), bits, v);
-    for (uint64_t copies = (a >> 16) - p; copies > 1 && o < W; --copies) PutPixel(out, static_cast<uint32_t>(o++), bits, v);
+    columns_[o++] = v;
+    for (uint64_t copies = (a >> 16) - p; copies > 1 && o < W; --copies) columns_[o++] = v;
     if ((a >> 16) == p) {
       do {
         if (k >= w) break;
@@ -196,6 +198,19 @@ void GScaleStage::ResampleSmall(const uint8_t* in, uint8_t* out) const {
     if (r > k) continue;  // the same pixel again
     read();
   }
+}
+
+void GScaleStage::ResampleSmall(const uint8_t* in, uint8_t* out) const {
+  const uint32_t bits = bitsPerPixel_;
+  const size_t W = columns_.size();
+  const uint16_t* columns = columns_.data();
+  if (bits == 8) {
+    for (size_t o = 0; o < W; ++o) out[o] = in[columns[o]];
+    return;
+  }
+  if (bits == 1) std::memset(out, 0, rowBytes_);
+  for (size_t o = 0; o < W; ++o)
+    PutPixel(out, static_cast<uint32_t>(o), bits, GetPixel(in, columns[o], bits));
 }
 
 // Nearest-pixel resampling of 3-byte pixels. Enlarging repeats each pixel

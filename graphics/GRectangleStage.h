@@ -37,6 +37,8 @@ class GScaleStage : public GRectangleStage {
   uint8_t GetBitsPerPixel() override { return bitsPerPixel_; }
 
  private:
+  // The source column each target column of 1-, 4- and 8-bit rows takes.
+  void MapColumns();
   void ResampleSmall(const uint8_t* in, uint8_t* out) const;
   void Resample24(const uint8_t* in, uint8_t* out) const;
 
@@ -55,6 +57,7 @@ class GScaleStage : public GRectangleStage {
   uint32_t lastLength_ = 0;     // the length of the source row held
   uint32_t pendingRepeat_ = 0;  // deliveries of the held row still due
   std::vector<uint8_t> rowBuffer_;  // the source's row, when scaling horizontally
+  std::vector<uint16_t> columns_;   // by target column, for 1-, 4- and 8-bit rows
 };
 
 class GPassThroughStage : public GRectangleStage {

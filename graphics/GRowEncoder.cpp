@@ -1,6 +1,7 @@
 #include "graphics/GRowEncoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -9,6 +10,28 @@ uint64_t Load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// The first k from from to last (from >= 2) where in[k - 2], in[k - 1] and
+// in[k] are equal; last + 1 when there is none. A photograph's literal
+// runs are long, so eight positions are tested at once: a byte of
+// (in[k] ^ in[k - 1]) | (in[k - 1] ^ in[k - 2]) is zero at a triple, and
+// the lowest zero byte is found without a borrow from below it.
+uint32_t FirstTriple(const uint8_t* in, uint32_t from, uint32_t last) {
+  uint32_t k = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; k + 7 <= last; k += 8) {
+      const uint64_t b = Load64(in + k - 1);
+      const uint64_t z = (Load64(in + k) ^ b) | (b ^ Load64(in + k - 2));
+      const uint64_t zeros = (z - kOnes) & ~z & kHighs;
+      if (zeros != 0) return k + static_cast<uint32_t>(std::countr_zero(zeros)) / 8;
+    }
+  }
+  for (; k <= last; ++k)
+    if (in[k] == in[k - 1] && in[k - 1] == in[k - 2]) return k;
+  return last + 1;
 }
 
 void Complement(uint8_t* p, uint32_t count) {
@@ -113,17 +136,14 @@ uint32_t GRunLengthRowEncoder::Encode(const uint8_t* in, uint32_t count, uint8_t
       i = j;
       continue;
     }
+    // A literal run: up to 128 bytes, ended before a pair that a third
+    // equal byte turns into a repeat run (that byte may be the 129th).
     const uint32_t start = i;
-    uint32_t literal = i + 1 < count ? 2 : 1;
-    uint32_t k = start + literal;
-    while (k < count) {
-      if (in[k] == in[k - 1] && in[k - 1] == in[k - 2]) {
-        literal -= 2;  // the pair and this byte start a repeat run
-        break;
-      }
-      if (literal == 128) break;
-      ++literal;
-      ++k;
+    uint32_t literal = std::min(count - start, 128u);
+    if (literal > 2) {
+      const uint32_t last = std::min(count - 1, start + 128);
+      const uint32_t triple = FirstTriple(in, start + 2, last);
+      if (triple <= last) literal = triple - start - 2;
     }
     *o++ = static_cast<uint8_t>(literal - 1);
     std::memcpy(o, in + start, literal);

@@ -262,8 +262,15 @@ class Reader {
     open_ = false;
     DescribedPage page = std::move(current_);
     current_ = DescribedPage();
-    for (auto it = images_.begin(); it != images_.end();)
-      it = drawnOnPage_.count(it->first) != 0 ? std::next(it) : images_.erase(it);
+    for (auto it = images_.begin(); it != images_.end();) {
+      const bool held = it->second.keptBytes != 0 ? DrawsLeft(it->first) != 0 : drawnOnPage_.count(it->first) != 0;
+      if (held) {
+        ++it;
+      } else {
+        keptBytes_ -= it->second.keptBytes;
+        it = images_.erase(it);
+      }
+    }
     drawnOnPage_.clear();
     if (sink_ && !sink_(page)) {
       stopped_ = true;
@@ -729,6 +736,11 @@ class Reader {
     return true;
   }
 
+  size_t DrawsLeft(const std::string& path) const {
+    const auto left = drawsLeft_.find(path);
+    return left != drawsLeft_.end() ? left->second : 0;
+  }
+
   bool Image(const std::vector<std::string>& words, std::string& why) {
     const char* needs = "image needs 4 numbers and a file name";
     GRect destination;
@@ -739,9 +751,18 @@ class Reader {
       return false;
     }
     if (path[0] != '/' && !options_.baseDirectory.empty()) path = options_.baseDirectory + "/" + path;
+    if (Checking() && options_.imageDraws != nullptr) ++(*options_.imageDraws)[path];
     if (Checking() && counted_.count(path) != 0) return true;
+    // The drawings of the image still to come, this one among them.
+    if (!Checking() && options_.imageDraws != nullptr && drawsLeft_.count(path) == 0) {
+      const auto counted = options_.imageDraws->find(path);
+      if (counted != options_.imageDraws->end()) drawsLeft_[path] = counted->second;
+    }
     auto known = images_.find(path);
     if (known == images_.end()) {
+      // An image drawn again is kept when its rows fit in what is left of
+      // the budget for kept rows.
+      const uint64_t keepUpTo = DrawsLeft(path) > 1 ? options_.keptImageBytes - keptBytes_ : 0;
       // A checking reader reads the header. The pixels are decoded when
       // the page is printed: as the rows are read, a band at a time, or
       // (a PNG of another form) whole, straight into the bitmap's bytes.
@@ -782,6 +803,8 @@ class Reader {
           return false;
         }
         image.bitmap = PngRowSource::Bitmap(image.rows);
+        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+        if (bytes <= keepUpTo) image.keptBytes = image.bitmap.GetBody()->KeepRows();
       } else {
         std::unique_ptr<uint8_t[]> rows;
         bool overBudget = false;
@@ -800,9 +823,13 @@ class Reader {
           return false;
         }
         image.bitmap = TakenRgbBitmap(width, height, rows.release());
+        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+        if (bytes <= keepUpTo) image.keptBytes = bytes;
       }
+      keptBytes_ += image.keptBytes;
       known = images_.emplace(path, std::move(image)).first;
     }
+    if (const auto left = drawsLeft_.find(path); left != drawsLeft_.end() && left->second > 0) --left->second;
     const GBitmap bitmap = known->second.bitmap;
     if (known->second.rows != nullptr) CurrentPage().streamed.push_back({known->second.rows, line_});
     drawnOnPage_.insert(path);
@@ -845,14 +872,20 @@ class Reader {
   DrawingState state_;
   // The images at hand: those of the page being read and of the page
   // before it (an image drawn on every page is read once; a streamed one
-  // is decoded again as each page reads its rows), each with the source of
-  // its rows when they are streamed.
+  // is decoded again as each page reads its rows), and the kept ones until
+  // their last drawing, each with the source of its rows when they are
+  // streamed and the bytes it keeps.
   struct PageImage {
     GBitmap bitmap;
     std::shared_ptr<PngRowSource> rows;
+    uint64_t keptBytes = 0;
   };
   std::map<std::string, PageImage> images_;
   std::set<std::string> drawnOnPage_;
+  // The drawings of each image still to come (with the drawing counts of
+  // the checking pass), and the bytes of the images kept.
+  std::map<std::string, size_t> drawsLeft_;
+  uint64_t keptBytes_ = 0;
   // The image files whose decoded size the budget holds.
   std::set<std::string> counted_;
   // The faces of the file's texts by font name (lower case) and size; an

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,15 @@ struct PageDescriptionOptions {
   // header does not show (a PNG damaged in its pixel data) or for a file
   // changed in between.
   bool checkOnly = false;
+  // How often each image file (by the path it is read from) is drawn in
+  // the whole page file: a checking reader given a table fills it. A
+  // printing reader given the filled table keeps the decoded rows of an
+  // image drawn more than once from its first drawing to its last, instead
+  // of decoding them again for each, as long as all the rows it keeps take
+  // at most keptImageBytes; other images are decoded for each page that
+  // draws them (a streamed one for each drawing).
+  std::shared_ptr<std::map<std::string, size_t>> imageDraws;
+  uint64_t keptImageBytes = uint64_t{64} << 20;
 };
 
 // A text run as the page file gives it (its position in device dots); the

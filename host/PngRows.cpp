@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,8 @@ uint32_t BigEndian32(const uint8_t* p) {
 }
 
 bool IsType(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+std::atomic<int64_t> g_decodings{0};
 
 // Chunks that change what the pixels' colours are when a PNG is read as
 // 8-bit sRGB: a file that has one is read whole, with its conversion.
@@ -48,7 +51,8 @@ class PngRowDecoder {
     file_.reset(std::fopen(path.c_str(), "rb"));
     if (!file_) return Failed("cannot read " + path, why);
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-    input_.resize(kReadPiece);
+    // Not cleared: the pieces are read into it before they are used.
+    input_.reset(new uint8_t[kReadPiece]);
     uint8_t signature[8];
     if (!Read(signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
       return Failed(path + ": not a PNG file", why);
@@ -75,10 +79,6 @@ class PngRowDecoder {
     }
     if (!streamed) return PngRowSource::Opened::kNotStreamed;
     rowBytes_ = static_cast<uint64_t>(width_) * 3;
-    prior_.assign(rowBytes_, 0);
-    state_ = std::make_unique<inflate_state>();
-    isal_inflate_init(state_.get());
-    state_->crc_flag = ISAL_ZLIB;
     path_ = path;
     return PngRowSource::Opened::kStreamed;
   }
@@ -90,6 +90,7 @@ class PngRowDecoder {
   // filter byte, then its pixels, unfiltered. False with the reason at
   // damage.
   bool Rows(uint8_t* rows, uint64_t pitch, int32_t count, std::string* why) {
+    Prepare();
     const uint64_t wanted = static_cast<uint64_t>(count) * pitch;
     if (pitch == rowBytes_ + 1) {
       if (!Inflate(rows, wanted, why)) return false;
@@ -110,6 +111,7 @@ class PngRowDecoder {
   // After the last row: the compressed stream's end and checksum, and the
   // last chunk of pixel data's.
   bool Finish(std::string* why) {
+    Prepare();
     uint8_t spare[64];
     while (state_->block_state != ISAL_BLOCK_FINISH) {
       // Data past the image's rows is not the image's: it is passed over.
@@ -131,6 +133,17 @@ class PngRowDecoder {
   bool Damaged(const std::string& reason, std::string* why) const {
     *why = path_ + ": damaged PNG: " + reason;
     return false;
+  }
+
+  // The inflater and the row above, made for the first rows: a decoder
+  // that only checks the file's start needs neither. The inflater is
+  // initialised by its own call, not cleared.
+  void Prepare() {
+    if (state_ != nullptr) return;
+    prior_.assign(rowBytes_, 0);
+    state_.reset(new inflate_state);
+    isal_inflate_init(state_.get());
+    state_->crc_flag = ISAL_ZLIB;
   }
 
   bool Read(uint8_t* to, uint32_t count) { return std::fread(to, 1, count, file_.get()) == count; }
@@ -161,7 +174,7 @@ class PngRowDecoder {
   bool SkipChunk() {
     while (left_ > 0) {
       const uint32_t piece = std::min<uint32_t>(left_, kReadPiece);
-      if (!ChunkData(input_.data(), piece)) return false;
+      if (!ChunkData(input_.get(), piece)) return false;
     }
     return ChunkEnd((type_[0] & 0x20) == 0);
   }
@@ -186,8 +199,8 @@ class PngRowDecoder {
         }
         if (!lastData_) {
           const uint32_t piece = std::min<uint32_t>(left_, kReadPiece);
-          if (!ChunkData(input_.data(), piece)) return Damaged("its pixel data is cut short", why);
-          state_->next_in = input_.data();
+          if (!ChunkData(input_.get(), piece)) return Damaged("its pixel data is cut short", why);
+          state_->next_in = input_.get();
           state_->avail_in = piece;
         }
       }
@@ -241,7 +254,7 @@ class PngRowDecoder {
 
   std::unique_ptr<FILE, int (*)(FILE*)> file_{nullptr, &std::fclose};
   std::string path_;
-  std::vector<uint8_t> input_;
+  std::unique_ptr<uint8_t[]> input_;  // a piece of the file
   uint8_t type_[4] = {};
   uint32_t left_ = 0;  // data bytes of the chunk not read yet
   bool lastData_ = false;  // the chunks of pixel data are all read
@@ -293,8 +306,11 @@ std::string PngRowSource::Failure() {
   return failure_;
 }
 
+int64_t PngRowSource::Decodings() { return g_decodings.load(std::memory_order_relaxed); }
+
 // The thread: a new pass over the file, each band into the next free slot.
 void PngRowSource::Produce() {
+  g_decodings.fetch_add(1, std::memory_order_relaxed);
   PngRowDecoder decoder;
   std::string why;
   bool sound = decoder.Open(path_, &why) == Opened::kStreamed;
@@ -319,8 +335,9 @@ void PngRowSource::Produce() {
       slot = &slots_[static_cast<size_t>(band % kSlots)];
     }
     const int32_t count = std::min(kBandRows, height_ - first);
-    slot->bytes.resize(static_cast<size_t>(count) * pitch_);
-    sound = decoder.Rows(slot->bytes.data(), pitch_, count, &why);
+    // Not cleared: the rows are decoded into it before they are read.
+    if (slot->bytes == nullptr) slot->bytes.reset(new uint8_t[static_cast<size_t>(kBandRows) * pitch_]);
+    sound = decoder.Rows(slot->bytes.get(), pitch_, count, &why);
     if (!sound) break;
     slot->first = first;
     slot->count = count;
@@ -349,7 +366,7 @@ GBitmapRowSource::Band PngRowSource::NextBand() {
   ++taken_;
   holding_ = true;
   Band band;
-  band.rows = slot.bytes.data() + 1;
+  band.rows = slot.bytes.get() + 1;
   band.pitch = pitch_;
   band.first = slot.first;
   band.count = slot.count;
@@ -391,6 +408,7 @@ bool PngRowSource::Verify(std::string* why) {
   }
   if (Failure().empty() && !verified) {
     // No pass reached the end: one more, its rows thrown away.
+    g_decodings.fetch_add(1, std::memory_order_relaxed);
     PngRowDecoder decoder;
     std::string reason;
     bool sound = decoder.Open(path_, &reason) == Opened::kStreamed;

@@ -61,9 +61,13 @@ class PngRowSource : public GBitmapRowSource {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
 
+  // How often the sources of this process began to decode an image's rows
+  // from the top (the measurements and the tests read it).
+  static int64_t Decodings();
+
  private:
   struct Slot {
-    std::vector<uint8_t> bytes;  // rows of a filter byte and the row's pixels
+    std::unique_ptr<uint8_t[]> bytes;  // rows of a filter byte and the row's pixels
     int32_t first = 0;
     int32_t count = 0;
   };

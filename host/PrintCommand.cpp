@@ -828,7 +828,10 @@ PrintStatus Print(const PrintRequest& request) {
   // that names the line, and no page of it printed), then page by page as
   // the job goes out, each page let go of once it is sent, so that a long
   // document holds one page at a time.
-  const PageDescriptionOptions options = PageOptions(instance);
+  PageDescriptionOptions options = PageOptions(instance);
+  // The check counts how often each image is drawn: the printing pass keeps
+  // the rows of an image drawn again instead of decoding them for each.
+  options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
   std::vector<DescribedPage> sample;
   if (request.sample) {
     sample = SamplePages(options);
@@ -899,10 +902,13 @@ PrintStatus Print(const PrintRequest& request) {
   report << "Printed " << notices.size() << (notices.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
   if (std::getenv("QVHOST_IMAGE_ROWS") != nullptr) {
     // For the tests and the measurements: how many decoded rows the
-    // streamed images held at most, and how many were decoded whole.
+    // streamed images held at most, how many were decoded whole, how often
+    // their rows were decoded from the top, and the most bytes of rows kept
+    // for images drawn again.
     const GBitmapImp::StreamCounts counts = GBitmapImp::GetStreamCounts();
     report << "Streamed image rows held at most: " << counts.mostBandRows << "; images decoded whole: "
-           << counts.wholeDecodes << "\n";
+           << counts.wholeDecodes << "; streamed decodings: " << PngRowSource::Decodings()
+           << "; bytes of kept rows at most: " << counts.mostKeptBytes << "\n";
   }
   result.report = report.str();
   return result;

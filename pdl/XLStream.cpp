@@ -177,7 +177,10 @@ void PutArray(XLStream* s, const T* values, uint32_t count, bool bigEndian) {
     if (s->room < static_cast<int32_t>(kSize)) HandOn(s);
     uint32_t part = static_cast<uint32_t>(s->room) / kSize;
     if (part > count - done) part = count - done;
-    for (uint32_t i = 0; i < part; ++i) Encode(values[done + i], bigEndian, s->writePointer + i * kSize);
+    if constexpr (kSize == 1)
+      std::memcpy(s->writePointer, values + done, part);
+    else
+      for (uint32_t i = 0; i < part; ++i) Encode(values[done + i], bigEndian, s->writePointer + i * kSize);
     Advance(s, static_cast<int32_t>(part * kSize));
     done += part;
   }

@@ -1,13 +1,18 @@
 // GBitmap and its body: the row conversion of every depth and mode, the
 // run-length decoder, colour reduction and sharing, on worked examples and
-// on damaged descriptions and data.
+// on damaged descriptions and data; streamed bodies that keep the rows they
+// read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/GBitmap.h"
+#include "graphics/GBitmapImp.h"
+#include "graphics/GBitmapRowSource.h"
 #include "graphics/GColor.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaletteTable.h"
@@ -56,7 +61,7 @@ GBitmap Make(const Layout& l, const Bytes& data, GPaletteTable* palette = nullpt
 }
 
 Bytes Row(const GBitmap& bitmap, int16_t x0, int16_t x1, int16_t row, int32_t mode) {
-  Bytes out(64, 0xEE);
+  Bytes out(64 + 4 * static_cast<size_t>(std::max(x1 - x0, 0)), 0xEE);
   const uint32_t n = bitmap.GetRow(out.data(), x0, x1, row, mode);
   out.resize(n);
   return out;
@@ -149,6 +154,35 @@ TEST(GBitmapTest, RowConversionTable) {
     bitmap.SetGrayFunction(&LuminanceGray);
     EXPECT_EQ(Row(bitmap, c.x0, c.x1, c.row, c.mode), c.expected);
     EXPECT_EQ(bitmap.GetRow(nullptr, c.x0, c.x1, c.row, c.mode), 0u);
+  }
+}
+
+// Whole rows of 24-bit colour into gray, wider than any vector the
+// conversion works in and from every start within one: each gray byte is
+// its pixel's, in both component orders and through a span's ragged ends.
+TEST(GBitmapTest, WideColourRowsTurnGrayPixelByPixel) {
+  constexpr int16_t kWidth = 203;
+  Bytes data(static_cast<size_t>(kWidth) * 3);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 151 + i / 7 * 29) % 256);
+  for (int32_t order : {0, 1}) {
+    GBitmap bitmap = Make(With(L(24, 1, kWidth, 1), order, 0), data);
+    bitmap.SetGrayFunction(&LuminanceGray);
+    for (int16_t x0 : {0, 1, 5, 31, 32, 33, 100}) {
+      for (int16_t x1 : {static_cast<int16_t>(x0 + 1), static_cast<int16_t>(x0 + 17), static_cast<int16_t>(x0 + 64),
+                         kWidth}) {
+        if (x1 > kWidth) continue;
+        SCOPED_TRACE("order " + std::to_string(order) + " span " + std::to_string(x0) + ".." + std::to_string(x1));
+        Bytes expected;
+        for (int16_t x = x0; x < x1; ++x) {
+          const uint8_t* p = &data[static_cast<size_t>(x) * 3];
+          expected.push_back(order == 1 ? LuminanceByte(p[0], p[1], p[2]) : LuminanceByte(p[2], p[1], p[0]));
+        }
+        Bytes out(static_cast<size_t>(kWidth) + 8, 0xEE);
+        ASSERT_EQ(bitmap.GetRow(out.data(), x0, x1, 0, kBitmapRowGray), static_cast<uint32_t>(x1 - x0));
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + (x1 - x0)), expected);
+        EXPECT_EQ(out[static_cast<size_t>(x1 - x0)], 0xEE) << "written past the span";
+      }
+    }
   }
 }
 
@@ -492,6 +526,144 @@ TEST(GBitmapTest, ReduceColorDepthOfAnEightBitTwoEntryPaletteImage) {
   EXPECT_EQ(reduced.GetBitsPerPixel(), 1u);
   EXPECT_EQ(Row(reduced, 0, 10, 0, 2), (Bytes{0x60, 0xC0}));
   EXPECT_NE(reduced.GetPalette(), source.GetPalette());
+}
+
+// ---- Streamed bodies that keep their rows ----
+
+// A 24-bit picture (red first) whose rows are delivered in bands of five,
+// counting the passes that start at its top.
+class CountingRows : public GBitmapRowSource {
+ public:
+  CountingRows(int16_t width, int16_t height) : width_(width), height_(height) {
+    pixels_.resize(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = static_cast<uint8_t>((i * 37 + i / 11 * 5) % 251);
+  }
+  Band NextBand() override {
+    if (next_ >= height_) return Band();
+    if (next_ == 0) ++passes;
+    Band band;
+    band.pitch = static_cast<uint64_t>(width_) * 3;
+    band.rows = pixels_.data() + next_ * band.pitch;
+    band.first = next_;
+    band.count = std::min(5, height_ - next_);
+    next_ += band.count;
+    return band;
+  }
+  void Restart() override { next_ = 0; }
+
+  // The same pixels held whole.
+  GBitmap Whole() const {
+    return Make(With(L(24, 1, width_, height_), 1, 0), pixels_);
+  }
+  GBitmap Streamed(const std::shared_ptr<CountingRows>& self) const {
+    GBitmapDescription d;
+    d.bounds = GRect(0, 0, width_, height_);
+    d.bitsPerPixel = 24;
+    d.componentOrder = 1;
+    return GBitmap(d, self);
+  }
+
+  int passes = 0;
+
+ private:
+  int16_t width_;
+  int16_t height_;
+  int32_t next_ = 0;
+  Bytes pixels_;
+};
+
+// A reading of rows: the rows from first to last (by step; a negative step
+// reads upwards), their span, the mode and the gray function.
+struct Reading {
+  int16_t first;
+  int16_t last;
+  int16_t step;
+  int16_t x0;
+  int16_t x1;
+  int32_t mode;
+  GGrayFunction gray;
+};
+
+// Each reading gives the rows the same pixels held whole give; a body
+// that keeps its rows decodes the picture as often as the case says.
+TEST(GBitmapStreamTest, AKeepingBodyDecodesOnceWhatItsFirstReadingKept) {
+  constexpr int16_t kWidth = 41;
+  constexpr int16_t kHeight = 23;
+  static const uint8_t kGreenOnly[4] = {0, 0, 1, 0};
+  ASSERT_EQ(LoadGrayWeights(kGreenOnly, 4), 1);
+  const Reading grayAll = {0, kHeight - 1, 1, 0, kWidth, kBitmapRowGray, &LuminanceGray};
+  const Reading graySpan = {0, kHeight - 1, 1, 7, 30, kBitmapRowGray1, &LuminanceGray};
+  const Reading grayTop = {0, 8, 1, 0, kWidth, kBitmapRowGray, &LuminanceGray};
+  const Reading grayUp = {kHeight - 1, 0, -3, 3, 19, kBitmapRowGray4, &LuminanceGray};
+  const Reading colourAll = {0, kHeight - 1, 1, 0, kWidth, kBitmapRowSwapped, &LuminanceGray};
+  const Reading weighted = {0, kHeight - 1, 2, 0, kWidth, kBitmapRowGray, &WeightedGray};
+  const struct {
+    const char* name;
+    bool keep;
+    std::vector<Reading> readings;
+    int passes;
+  } cases[] = {
+      {"gray twice, not kept", false, {grayAll, grayAll}, 2},
+      {"gray, then gray spans and rows upwards", true, {grayAll, graySpan, grayUp}, 1},
+      {"the top rows, then all of them", true, {grayTop, grayAll, graySpan}, 1},
+      // Gray rows serve gray readings of their own function only.
+      {"gray, then colour", true, {grayAll, colourAll, grayAll}, 2},
+      {"gray, then another gray function", true, {grayAll, weighted, grayAll}, 2},
+      // Stored rows serve every reading.
+      {"colour, then gray and colour", true, {colourAll, grayAll, weighted, colourAll, grayUp}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = std::make_shared<CountingRows>(kWidth, kHeight);
+    GBitmap streamed = rows->Streamed(rows);
+    GBitmap whole = rows->Whole();
+    if (c.keep) EXPECT_EQ(streamed.GetBody()->KeepRows(), static_cast<uint64_t>(kWidth) * kHeight * 3);
+    for (const Reading& r : c.readings) {
+      streamed.SetGrayFunction(r.gray);
+      whole.SetGrayFunction(r.gray);
+      for (int16_t y = r.first; r.step > 0 ? y <= r.last : y >= r.last; y = static_cast<int16_t>(y + r.step)) {
+        SCOPED_TRACE("row " + std::to_string(y) + " mode " + std::to_string(r.mode));
+        ASSERT_EQ(Row(streamed, r.x0, r.x1, y, r.mode), Row(whole, r.x0, r.x1, y, r.mode));
+      }
+    }
+    EXPECT_EQ(rows->passes, c.passes);
+    EXPECT_TRUE(streamed.GetBody()->IsStreamed());
+  }
+}
+
+TEST(GBitmapStreamTest, KeptRowsAreCountedAndLetGoWithTheBody) {
+  constexpr int16_t kWidth = 30;
+  constexpr int16_t kHeight = 12;
+  const uint64_t before = GBitmapImp::GetStreamCounts().keptBytes;
+  {
+    auto rows = std::make_shared<CountingRows>(kWidth, kHeight);
+    GBitmap gray = rows->Streamed(rows);
+    auto colourRows = std::make_shared<CountingRows>(kWidth, kHeight);
+    GBitmap colour = colourRows->Streamed(colourRows);
+    gray.GetBody()->KeepRows();
+    colour.GetBody()->KeepRows();
+    // Nothing is kept before a row is read, nor by a body that is not
+    // streamed.
+    GBitmap held = rows->Whole();
+    EXPECT_EQ(held.GetBody()->KeepRows(), 0u);
+    EXPECT_EQ(GBitmapImp::GetStreamCounts().keptBytes, before);
+    gray.SetGrayFunction(&LuminanceGray);
+    Row(gray, 0, kWidth, 0, kBitmapRowGray);
+    Row(colour, 0, kWidth, 0, kBitmapRowColor);
+    // A byte a pixel for gray rows, the stored rows' three for colour.
+    EXPECT_EQ(GBitmapImp::GetStreamCounts().keptBytes, before + kWidth * kHeight * 4u);
+    EXPECT_GE(GBitmapImp::GetStreamCounts().mostKeptBytes, before + kWidth * kHeight * 4u);
+    // The whole pixels of a body whose stored rows are all kept are those
+    // rows: they match the picture, and no pass decodes it again.
+    for (int16_t y = 0; y < kHeight; ++y) Row(colour, 0, kWidth, y, kBitmapRowColor);
+    const int passes = colourRows->passes;
+    GBitmap whole = colourRows->Whole();
+    EXPECT_EQ(colour.Matches(&whole), 1);
+    EXPECT_EQ(colourRows->passes, passes);
+    EXPECT_FALSE(colour.GetBody()->IsStreamed());
+    EXPECT_EQ(GBitmapImp::GetStreamCounts().keptBytes, before + kWidth * kHeight * 1u);
+  }
+  EXPECT_EQ(GBitmapImp::GetStreamCounts().keptBytes, before);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/GClip.h"
 #include "graphics/GClipStage.h"
@@ -342,6 +345,69 @@ TEST(ScaleStage, ResamplesPixelsOfEveryDepth) {
   }
 }
 
+// The output pixels of the 16.16 walk of 1-, 4- and 8-bit rows, step by
+// step as the method defines it: which source pixel each output pixel
+// takes (a read past the row's end takes its last pixel).
+std::vector<size_t> WalkedColumns(size_t w, size_t W) {
+  std::vector<size_t> out;
+  if (W == 0) return out;
+  const uint64_t step = (static_cast<uint64_t>(W) * 65536 + w - 1) / w;
+  uint64_t a = 0, k = 0, r = 0;
+  size_t v = 0;
+  auto read = [&] { v = std::min<size_t>(r++, w - 1); };
+  read();  // step 2
+  for (;;) {
+    // Step 3.
+    const uint64_t p = a >> 16;
+    ++k;
+    a += step;
+    out.push_back(v);
+    for (uint64_t due = (a >> 16) - p; due > 1 && out.size() < W; --due) out.push_back(v);
+    // Step 4.
+    while ((a >> 16) == p) {
+      if (k >= w) break;
+      ++k;
+      a += step;
+      if (r <= k) read();
+    }
+    if (out.size() >= W) return out;
+    if (r > k) continue;  // step 5
+    read();               // step 6
+  }
+}
+
+// Rows of every depth resampled across many widths, narrower and wider,
+// with awkward ratios: each output pixel is the one the walk gives it.
+TEST(ScaleStage, EveryOutputPixelIsTheWalksSourcePixel) {
+  for (uint8_t bits : {1, 4, 8}) {
+    for (int16_t from : {1, 2, 3, 7, 64, 300, 3600}) {
+      for (int16_t to : {1, 2, 5, 9, 63, 299, 301, 900, 4500}) {
+        SCOPED_TRACE(std::to_string(bits) + "-bit, " + std::to_string(from) + " to " + std::to_string(to));
+        const uint32_t mask = (1u << bits) - 1;
+        // Pixel i holds i * 7 + 3 in its bits: neighbours differ.
+        auto pixel = [&](size_t i) { return static_cast<uint8_t>((i * 7 + 3) & mask); };
+        Bytes in((static_cast<size_t>(bits) * from + 7) / 8, 0);
+        for (size_t i = 0; i < static_cast<size_t>(from); ++i)
+          in[i * bits / 8] |= static_cast<uint8_t>(pixel(i) << (8 - bits - i * bits % 8));
+        GRasterPipelineBuilder builder(new RowsSource(bits, from, {in}), new GScaleStage(GRect(0, 0, to, 1)), nullptr,
+                                       nullptr, nullptr, nullptr);
+        const auto rows = ReadAll(builder, 1);
+        ASSERT_EQ(rows.size(), 1u);
+        const Bytes& out = rows[0].bytes;
+        ASSERT_EQ(out.size(), (static_cast<size_t>(bits) * to + 7) / 8);
+        const std::vector<size_t> columns = WalkedColumns(static_cast<size_t>(from), static_cast<size_t>(to));
+        ASSERT_EQ(columns.size(), static_cast<size_t>(to));
+        for (size_t o = 0; o < columns.size(); ++o) {
+          const uint32_t got = (out[o * bits / 8] >> (8 - bits - o * bits % 8)) & mask;
+          ASSERT_EQ(got, pixel(columns[o])) << "output pixel " << o;
+        }
+        // A 1-bit row's bits past its last pixel are clear.
+        if (bits == 1 && to % 8 != 0) EXPECT_EQ(out.back() & (0xFF >> (to % 8)), 0);
+      }
+    }
+  }
+}
+
 // An image without pixels (no bits per pixel): its rows hold no bytes and
 // come through as empty rows, without reading the stage's empty row buffer.
 TEST(ScaleStage, RowsOfNoBytesPassAsEmptyRows) {
@@ -501,6 +567,57 @@ TEST(DitherStage, MatricesWiderThanSixtyFourColumnsWork) {
   for (int x = 0; x < 120; ++x) {
     const bool white = (rows[0].bytes[x / 8] >> (7 - x % 8)) & 1;
     EXPECT_EQ(white, (x % 100) <= 50) << x;
+  }
+}
+
+// 8-bit rows of every width up to past a few bytes, under a matrix whose
+// width divides no byte and an origin off the matrix's corner, gray values
+// as they are and through a palette: each output bit is white exactly where
+// the pixel's gray reaches the matrix's threshold at its place, and the
+// bits past a row's last pixel are clear.
+TEST(DitherStage, EachBitComparesItsPixelWithTheThresholdAtItsPlace) {
+  constexpr int kMatrixWidth = 5;
+  constexpr int kMatrixHeight = 3;
+  Bytes thresholds(kMatrixWidth * kMatrixHeight);
+  for (size_t i = 0; i < thresholds.size(); ++i) thresholds[i] = static_cast<uint8_t>(17 + i * 16);
+  GDitherMatrix matrix(kMatrixWidth, kMatrixHeight, thresholds.data(), 600, nullptr);
+  // A palette that reverses the grays.
+  std::vector<std::unique_ptr<GRGBColor>> entries;
+  std::vector<GColor*> colours;
+  for (int i = 0; i < 256; ++i) {
+    entries.push_back(std::make_unique<GRGBColor>(static_cast<uint8_t>(255 - i), static_cast<uint8_t>(255 - i),
+                                                  static_cast<uint8_t>(255 - i), 0));
+    colours.push_back(entries.back().get());
+  }
+  for (bool reversed : {false, true}) {
+    for (int16_t width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 203}) {
+      SCOPED_TRACE(std::string(reversed ? "palette, " : "") + "width " + std::to_string(width));
+      constexpr int16_t kHeight = 4;
+      const GRect place(3, 2, static_cast<int16_t>(3 + width), static_cast<int16_t>(2 + kHeight));
+      Bytes data(static_cast<size_t>(width) * kHeight);
+      for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 97 + i / 3) % 256);
+      GBitmap bitmap = MakeBitmap(8, width, kHeight, data, 1, reversed ? new GPaletteTable(colours) : nullptr);
+      GRect source(0, 0, width, kHeight);
+      GRasterPipelineBuilder builder(new GBitmapSource(kBitmapRowColor, source, bitmap),
+                                     new GDitherStage(place, &matrix, nullptr), nullptr, nullptr, nullptr, nullptr);
+      const auto rows = ReadAll(builder, kHeight);
+      ASSERT_EQ(rows.size(), static_cast<size_t>(kHeight));
+      for (int y = 0; y < kHeight; ++y) {
+        ASSERT_EQ(rows[y].bytes.size(), static_cast<size_t>((width + 7) / 8));
+        for (int x = 0; x < ((width + 7) / 8) * 8; ++x) {
+          const bool white = (rows[y].bytes[x / 8] >> (7 - x % 8)) & 1;
+          if (x >= width) {
+            ASSERT_FALSE(white) << "bit " << x << " past the row";
+            continue;
+          }
+          const uint8_t value = data[static_cast<size_t>(y) * width + x];
+          const uint8_t gray = reversed ? static_cast<uint8_t>(255 - value) : value;
+          const uint8_t threshold = thresholds[static_cast<size_t>((y + 2) % kMatrixHeight) * kMatrixWidth +
+                                               static_cast<size_t>((x + 3) % kMatrixWidth)];
+          ASSERT_EQ(white, gray >= threshold) << "row " << y << " pixel " << x;
+        }
+      }
+    }
   }
 }
 

@@ -351,6 +351,113 @@ TEST(RowEncoderExamples, EncodeAsTheMethodsDefine) {
   }
 }
 
+// The run-length method as its definition states it, a byte at a time
+// through its states: no run open, a single byte, a literal run, a literal
+// whose last two bytes are equal, a repeat run.
+Bytes RunLengthByStates(const Bytes& in) {
+  enum class State { kNone, kSingle, kLiteral, kPair, kRepeat };
+  Bytes out;
+  size_t count = 0;  // where the open run's count byte is
+  State state = State::kNone;
+  auto open = [&](uint8_t b) {
+    count = out.size();
+    out.push_back(0);
+    out.push_back(b);
+    state = State::kSingle;
+  };
+  for (uint8_t b : in) {
+    switch (state) {
+      case State::kNone:
+        open(b);
+        break;
+      case State::kSingle:
+        if (b == out.back()) {
+          out[count] = 255;
+          state = State::kRepeat;
+        } else {
+          out[count] = 1;
+          out.push_back(b);
+          state = State::kLiteral;
+        }
+        break;
+      case State::kLiteral: {
+        const bool same = b == out.back();
+        out.push_back(b);
+        ++out[count];
+        if (same) state = State::kPair;
+        else if (out[count] == 127) state = State::kNone;
+        break;
+      }
+      case State::kPair:
+        if (b == out.back()) {
+          out[count] = static_cast<uint8_t>(out[count] - 2);
+          out.resize(out.size() - 2);
+          count = out.size();
+          out.push_back(254);
+          out.push_back(b);
+          state = State::kRepeat;
+        } else if (out[count] == 127) {
+          open(b);
+        } else if (out[count] == 126) {
+          out.push_back(b);
+          out[count] = 127;
+          state = State::kNone;
+        } else {
+          out.push_back(b);
+          ++out[count];
+          state = State::kLiteral;
+        }
+        break;
+      case State::kRepeat:
+        if (b == out.back()) {
+          if (--out[count] == 0x81) state = State::kNone;
+        } else {
+          open(b);
+        }
+        break;
+    }
+  }
+  return out;
+}
+
+// Rows made of literal stretches, runs and pairs of every length around
+// the method's limits (runs and literals of 127, 128 and 129 bytes, a pair
+// or a triple at the 126th to 130th byte of a literal), and grainy
+// photograph-like rows: each encodes to the bytes the states give.
+TEST(RunLengthRowEncoder, EncodesAsTheMethodsStatesDo) {
+  Noise noise(71);
+  std::vector<Bytes> rows;
+  for (size_t literal : {1, 2, 3, 125, 126, 127, 128, 129, 130, 255, 256, 257})
+    for (size_t run : {0, 1, 2, 3, 4, 127, 128, 129}) {
+      Bytes row;
+      for (size_t i = 0; i < literal; ++i) row.push_back(static_cast<uint8_t>(i * 3 + 1));  // no two equal
+      row.insert(row.end(), run, 0xAB);
+      for (size_t i = 0; i < 20; ++i) row.push_back(static_cast<uint8_t>(i % 2 == 0 ? 0x11 : 0x22));
+      rows.push_back(row);
+    }
+  for (int n = 0; n < 400; ++n) {
+    Bytes row;
+    const size_t length = 1 + noise.Next() * 7 % 1500;
+    while (row.size() < length) {
+      const uint8_t kind = noise.Next() % 4;
+      const size_t stretch = 1 + noise.Next() % (kind == 0 ? 200 : 6);
+      const uint8_t value = noise.Next();
+      for (size_t i = 0; i < stretch && row.size() < length; ++i)
+        row.push_back(kind == 0 ? noise.Next() : kind == 1 ? value : static_cast<uint8_t>(value + i / 2));
+    }
+    rows.push_back(row);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i) + " of " + std::to_string(rows[i].size()) + " bytes");
+    Bytes out(GRunLengthRowEncoder::MostEncoded(static_cast<uint32_t>(rows[i].size())) + 8, 0xEE);
+    const uint32_t length = GRunLengthRowEncoder::Encode(rows[i].data(), static_cast<uint32_t>(rows[i].size()), out.data());
+    ASSERT_EQ(Bytes(out.begin(), out.begin() + length), RunLengthByStates(rows[i]));
+    Bytes decoded;
+    ASSERT_TRUE(DecodePackBits(out, 0, length, decoded));
+    ASSERT_EQ(decoded, rows[i]);
+  }
+}
+
 // The encoded rows never exceed the size the encoder reports, whatever the
 // content, width and alignment: ReadAll reads into a buffer of exactly that
 // size.

@@ -14,12 +14,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1124,4 +1126,130 @@ TEST(PngRowsTest, DamageAnywhereIsFoundWhereLibpngFindsIt) {
   ASSERT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kStreamed);
   EXPECT_TRUE(source->Verify(&why)) << why;
   std::remove(path.c_str());
+}
+
+// ---- Images drawn again ----
+
+namespace {
+
+// What printing a page file did with its images.
+struct Printed {
+  bool read = false;
+  int64_t decodings = 0;       // streamed images decoded from their top
+  uint64_t mostKept = 0;       // bytes of rows kept at once while printing
+  uint64_t keptAfter = 0;      // bytes of rows still kept once the file is read
+  std::vector<std::string> drawings;  // the gray rows of each drawing, in order
+};
+
+// Reads a page file as `qvhost print` does: a checking pass that counts how
+// often each image is drawn (unless counted is false), then the printing
+// pass, whose sink reads every row of each image a page draws, in gray, as
+// the generators of a gray job do, and checks the rows decoded.
+Printed PrintPages(const std::string& text, const std::string& directory, uint64_t budget, bool counted) {
+  PageDescriptionOptions options;
+  options.baseDirectory = directory;
+  options.faces = false;
+  options.keptImageBytes = budget;
+  if (counted) options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
+  PageDescriptionOptions checking = options;
+  checking.checkOnly = true;
+  Printed printed;
+  std::string error;
+  EXPECT_TRUE(qvhost::ReadPageDescription(text, checking, qvhost::PageSink(), error)) << error;
+  const int64_t decodings = PngRowSource::Decodings();
+  const uint64_t kept = GBitmapImp::GetStreamCounts().keptBytes;
+  const qvhost::PageSink sink = [&](DescribedPage& page) {
+    for (const GCountedPtr& graphic : page.graphics) {
+      const auto* raster = dynamic_cast<const GRasterGraphic*>(graphic.Pointee());
+      if (raster == nullptr) continue;
+      GBitmap bitmap = raster->GetBitmap();
+      bitmap.SetGrayFunction(&LuminanceGray);
+      GRect bounds;
+      bitmap.GetBounds(bounds);
+      std::string gray(static_cast<size_t>(bounds.Width()) * bounds.Height(), '\0');
+      for (int16_t y = 0; y < bounds.Height(); ++y)
+        bitmap.GetRow(reinterpret_cast<uint8_t*>(gray.data()) + static_cast<size_t>(y) * bounds.Width(), 0,
+                      bounds.Width(), y, kBitmapRowGray);
+      printed.drawings.push_back(gray);
+      printed.mostKept = std::max(printed.mostKept, GBitmapImp::GetStreamCounts().keptBytes - kept);
+    }
+    for (const qvhost::StreamedImage& image : page.streamed) {
+      std::string why;
+      EXPECT_TRUE(image.rows->Verify(&why)) << why;
+    }
+    return true;
+  };
+  printed.read = qvhost::ReadPageDescription(text, options, sink, error);
+  EXPECT_TRUE(printed.read) << error;
+  printed.decodings = PngRowSource::Decodings() - decodings;
+  printed.keptAfter = GBitmapImp::GetStreamCounts().keptBytes - kept;
+  return printed;
+}
+
+}  // namespace
+
+// A page file's images drawn more than once: with the checking pass's
+// counts, an image is decoded once for all its drawings as long as the
+// rows kept fit the budget (one byte a pixel for a gray job), and let go
+// after its last drawing; past the budget, or without counts, each drawing
+// decodes it as before. Every drawing reads the image's own rows, and the
+// rows kept stay the same however many pages draw the image.
+TEST(PageDescriptionTest, AnImageDrawnAgainIsDecodedOnceWhenItsRowsFitTheBudget) {
+  const std::string directory = TempPath("again");
+  ASSERT_EQ(mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST, true);
+  constexpr uint32_t kWidth = 61;
+  constexpr uint32_t kHeight = 3 * PngRowSource::kBandRows + 7;
+  std::string rgbA, rgbB;
+  WriteFile(directory + "/a.png", StreamedPng(kWidth, kHeight, rgbA));
+  WriteFile(directory + "/b.png", StreamedPng(kWidth, kHeight / 2, rgbB, 4096));
+  auto grayOf = [](const std::string& rgb) {
+    std::string gray;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      gray += static_cast<char>(LuminanceByte(static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]),
+                                              static_cast<uint8_t>(rgb[i + 2])));
+    return gray;
+  };
+  const std::string grayA = grayOf(rgbA), grayB = grayOf(rgbB);
+  const uint64_t bytesA = uint64_t{kWidth} * kHeight * 3;
+  const uint64_t keptA = uint64_t{kWidth} * kHeight;
+  const uint64_t plenty = uint64_t{64} << 20;
+  const std::string a = "image 10 10 100 100 a.png\n";
+  const std::string b = "image 10 200 100 50 b.png\n";
+  std::string everyPage;
+  for (int n = 0; n < 30; ++n) everyPage += "page\n" + a;
+  const struct {
+    const char* name;
+    std::string text;
+    uint64_t budget;
+    bool counted;
+    int64_t decodings;
+    uint64_t mostKept;
+    std::vector<const std::string*> drawings;
+  } cases[] = {
+      {"drawn once", "page\n" + a, plenty, true, 1, 0, {&grayA}},
+      {"three times on a page and once two pages on", "page\n" + a + a + a + "page\nrectangle 1 1 5 5\npage\n" + a,
+       plenty, true, 1, keptA, {&grayA, &grayA, &grayA, &grayA}},
+      {"the same, a byte short of the budget", "page\n" + a + a + a + "page\nrectangle 1 1 5 5\npage\n" + a,
+       bytesA - 1, true, 4, 0, {&grayA, &grayA, &grayA, &grayA}},
+      {"the same, without counts", "page\n" + a + a + a + "page\nrectangle 1 1 5 5\npage\n" + a, plenty, false, 4, 0,
+       {&grayA, &grayA, &grayA, &grayA}},
+      {"on every one of thirty pages", everyPage, plenty, true, 1, keptA, std::vector<const std::string*>(30, &grayA)},
+      {"two drawn twice, the budget for one", "page\n" + a + b + a + b, bytesA, true, 3, keptA,
+       {&grayA, &grayB, &grayA, &grayB}},
+      {"one after the other, the budget for one", "page\n" + a + "page\n" + a + "page\n" + b + "page\n" + b, bytesA,
+       true, 2, keptA, {&grayA, &grayA, &grayB, &grayB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Printed printed = PrintPages(c.text, directory, c.budget, c.counted);
+    ASSERT_TRUE(printed.read);
+    EXPECT_EQ(printed.decodings, c.decodings);
+    EXPECT_EQ(printed.mostKept, c.mostKept);
+    EXPECT_EQ(printed.keptAfter, 0u);
+    ASSERT_EQ(printed.drawings.size(), c.drawings.size());
+    for (size_t i = 0; i < c.drawings.size(); ++i) EXPECT_TRUE(printed.drawings[i] == *c.drawings[i]) << "drawing " << i;
+  }
+  std::remove((directory + "/a.png").c_str());
+  std::remove((directory + "/b.png").c_str());
+  rmdir(directory.c_str());
 }

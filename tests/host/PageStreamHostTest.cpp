@@ -218,15 +218,55 @@ std::string Untimed(const std::string& job) {
 constexpr int kPictureWidth = 480;
 constexpr int kPictureHeight = 320;  // ten bands of rows
 
-// The rows held at most and the images decoded whole, from the report.
-std::pair<int, int> RowCounts(const std::string& report) {
+// What the report says of the streamed images: the rows held at most, the
+// images decoded whole, the decodings from the top and the most bytes of
+// rows kept for images drawn again.
+struct RowReport {
+  int rows = -1;
+  int wholeDecodes = -1;
+  long decodings = -1;
+  long mostKept = -1;
+};
+RowReport RowCounts(const std::string& report) {
   std::smatch m;
-  if (!std::regex_search(report, m, std::regex("rows held at most: ([0-9]+); images decoded whole: ([0-9]+)")))
-    return {-1, -1};
-  return {std::stoi(m[1]), std::stoi(m[2])};
+  if (!std::regex_search(report, m,
+                         std::regex("rows held at most: ([0-9]+); images decoded whole: ([0-9]+); streamed "
+                                    "decodings: ([0-9]+); bytes of kept rows at most: ([0-9]+)")))
+    return {};
+  return {std::stoi(m[1]), std::stoi(m[2]), std::stol(m[3]), std::stol(m[4])};
 }
 
-TEST(HostPageStream, AStreamedPictureHoldsABandOfRowsAndPrintsAsTheWholeImageDoes) {
+// Prints a page file of streamed pictures with the host's report of their
+// rows: the rows come from the source a band at a time (never the whole
+// picture, nor decoded whole), and the picture is decoded once. Answers
+// the report's bytes of rows kept at most (-1 when the job failed).
+long PrintedOnceInBands(const fs::path& pages, const std::string& language, const fs::path& out) {
+  const Result r = RunHost({"print", "--page", pages.string(), "--language", language, "--out", out.string()}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (r.status != 0) return -1;
+  const RowReport counts = RowCounts(r.out);
+  EXPECT_GT(counts.rows, 0) << r.out;
+  EXPECT_LE(counts.rows, kPictureHeight / 8) << r.out;
+  EXPECT_EQ(counts.wholeDecodes, 0) << r.out;
+  EXPECT_EQ(counts.decodings, 1) << r.out;
+  return counts.mostKept;
+}
+
+// A picture drawn once is held a band of rows at a time and keeps no rows,
+// in every language.
+TEST(HostPageStream, APictureDrawnOnceHoldsABandOfRows) {
+  WriteFile(g_root / "once.png", PicturePng(kPictureWidth, kPictureHeight, false));
+  WriteFile(g_root / "once.txt", "page Letter\nimage 72 72 360 240 once.png\n");
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    EXPECT_EQ(PrintedOnceInBands(g_root / "once.txt", language, g_root / ("once-" + language + ".prn")), 0);
+  }
+}
+
+// A picture drawn three times on a page (enlarged, shrunk, cut by a clip)
+// is decoded once, its rows kept while it is drawn, and prints as the same
+// pixels read whole do.
+TEST(HostPageStream, AStreamedPictureDrawnAgainIsDecodedOnceAndPrintsAsTheWholeImageDoes) {
   WriteFile(g_root / "rgb.png", PicturePng(kPictureWidth, kPictureHeight, false));
   WriteFile(g_root / "rgba.png", PicturePng(kPictureWidth, kPictureHeight, true));
   // The picture enlarged, shrunk and cut by a clip.
@@ -241,15 +281,12 @@ TEST(HostPageStream, AStreamedPictureHoldsABandOfRowsAndPrintsAsTheWholeImageDoe
     SCOPED_TRACE(language);
     const fs::path streamed = g_root / ("rgb-" + language + ".prn");
     const fs::path whole = g_root / ("rgba-" + language + ".prn");
-    const Result r = RunHost({"print", "--page", (g_root / "rgb.txt").string(), "--language", language, "--out",
-                              streamed.string()},
-                             true);
-    ASSERT_EQ(r.status, 0) << r.err;
-    // A band at a time, never the whole picture.
-    const auto [rows, wholeDecodes] = RowCounts(r.out);
-    EXPECT_GT(rows, 0) << r.out;
-    EXPECT_LE(rows, kPictureHeight / 8) << r.out;
-    EXPECT_EQ(wholeDecodes, 0) << r.out;
+    // The rows kept are at most the picture's (a gray job keeps a byte a
+    // pixel).
+    const long kept = PrintedOnceInBands(g_root / "rgb.txt", language, streamed);
+    ASSERT_GE(kept, 0);
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept, long{kPictureWidth} * kPictureHeight * 3);
     const Result w = RunHost({"print", "--page", (g_root / "rgba.txt").string(), "--language", language, "--out",
                               whole.string()});
     ASSERT_EQ(w.status, 0) << w.err;
