@@ -145,7 +145,7 @@ page letter portrait
 rect 600 600 1800 1500 pen=40/000000 brush=none join=none
 polyline 600,2000 2400,2000 2400,3200 pen=40/000000 brush=none dash=200,100 cap=flat join=none
 )",
-     {{"pcl5e-dash-length", {kPcl5e}}}},
+     {}},
     // A black and white image after a gray fill: PCL XL printed its black
     // in the fill's gray.
     {"image_after_a_gray_fill", R"(document
