@@ -117,10 +117,8 @@ INSTANTIATE_TEST_SUITE_P(TextAsBlack, WatermarkColourTest,
 // best quality preset printing text as black.
 bool LibraryDefaultsWithColourAsGray(GPeripheral* printer) {
   GConfiguration* configuration = printer->GetConfiguration();
-  auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(configuration, kDriverConfiguration));
-  if (group == nullptr) return false;
-  group->AddChild(new GValueAttribute(1, &kConfigurationLibrary));
-  return SetValue(DefaultJobSettings(printer), kPrintColorAsGray, 0) &&
+  return SetValue(GSettingValue::Find(configuration, kDriverConfiguration), kConfigurationLibrary, 1) &&
+         SetValue(DefaultJobSettings(printer), kPrintColorAsGray, 0) &&
          SetValue(GSettingValue::Find(configuration, kPrintQualityPresetBest), kPresetTextAsBlack, 1);
 }
 
