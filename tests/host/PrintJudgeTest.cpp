@@ -1,0 +1,644 @@
+// The generative print judge through `qvhost print`: documents and job
+// options made from a seed, each printed in PCL 5e, PCL XL and PostScript,
+// rendered by the interpreters and read back side by side against a model
+// of the sheets the user asked for (support/PrintJudge.h). Every fixed row
+// (a case kept because it once failed) runs on every build; then a number
+// of generated cases from the run's seed (QV_JUDGE_SEED, printed with the
+// shuffle seed; QV_JUDGE_CASES cases, QV_JUDGE_JOBS at a time). A generated
+// case that fails is shrunk and printed ready to paste as a fixed row, and
+// written with its pages, its findings and a picture of its sides to
+// QV_JUDGE_OUT when that is set.
+//
+// A fault known today is named in the table below with the languages it
+// shows in, the kinds of finding it makes and what in a case brings it
+// out. A row marked with it must still show it in those languages (a
+// marked row that prints right is reported, so that the mark is taken
+// off); a finding no mark explains fails the row. A generated case whose
+// findings are all explained by known faults that the case brings out is
+// reported without failing the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/CaseShrinker.h"
+#include "support/HostSandbox.h"
+#include "support/Judge.h"
+#include "support/JudgeDocument.h"
+#include "support/JudgeOptions.h"
+#include "support/JudgeRandom.h"
+#include "support/JudgeRunSettings.h"
+#include "support/PostScriptInterpreter.h"
+#include "support/PrintJudge.h"
+#include "support/SheetModel.h"
+#include "support/SideBySidePicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qvtest;
+
+// The generated cases a CI run judges: with the fixed rows about two and a
+// half minutes of two cores in the sanitizer build (docs/CI.md).
+constexpr int kCiCases = 12;
+// Cases judged while shrinking one failing case.
+constexpr int kShrinkTries = 40;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostSandbox("qvhost-judge"));
+
+// ---- What a case holds ----
+
+std::vector<int> Codes(const std::string& text) {
+  std::vector<int> codes;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    int code = length == 1 ? b : b & (0xFF >> (length + 1));
+    for (int j = 1; j < length && i + j < text.size(); ++j) code = code << 6 | (text[i + j] & 0x3F);
+    codes.push_back(code);
+    i += length;
+  }
+  return codes;
+}
+
+template <typename Test>
+bool AnyItem(const JudgeCase& c, Test test) {
+  for (const JudgePage& p : c.document.pages())
+    for (const JudgeItem& i : p.items)
+      if (test(i)) return true;
+  return false;
+}
+
+bool AnyText(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kText; });
+}
+
+bool AnyPicture(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
+}
+
+bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
+
+// A page drawn after a pen-less outline: PostScript places its next
+// picture or text pass with a line.
+bool PenlessBeforeDrawing(const JudgeCase& c) {
+  for (const JudgePage& p : c.document.pages()) {
+    bool penless = false;
+    for (const JudgeItem& i : p.items) {
+      if (penless && (i.kind == JudgeItem::Kind::kPicture || i.kind == JudgeItem::Kind::kText)) return true;
+      if (i.lines.find("pen none") != std::string::npos) penless = true;
+    }
+  }
+  return false;
+}
+
+// Pages turned against the document's orientation in their cells.
+bool TurnedInCells(const JudgeCase& c) {
+  if (c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6)) return true;
+  const auto& pages = c.document.pages();
+  for (const JudgePage& p : pages)
+    if (!pages.empty() && p.orientation != pages.front().orientation) return true;
+  return false;
+}
+
+// Each page's paper and orientation as a front end that looks them up one
+// page early gives them: a page that names neither takes those of the
+// page two before.
+bool TakesTwoBefore(const JudgeCase& c) {
+  const auto& pages = c.document.pages();
+  std::vector<std::pair<std::string, std::string>> early(pages.size()), right(pages.size());
+  const std::string jobPaper = c.options.JobPaper(), jobOrientation = c.options.JobLandscape() ? "landscape" : "portrait";
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::optional<JudgePaper> own = JudgeDocument::PaperOf(pages[i].paper);
+    const std::string paper = pages[i].paper.empty() || !own ? "" : own->name;
+    const std::string orientation = pages[i].orientation;
+    right[i] = {paper.empty() ? jobPaper : paper, orientation.empty() ? jobOrientation : orientation};
+    const std::pair<std::string, std::string> before = i >= 2 ? early[i - 2] : std::make_pair(jobPaper, jobOrientation);
+    early[i] = {paper.empty() ? before.first : paper, orientation.empty() ? before.second : orientation};
+    if (early[i] != right[i]) return true;
+  }
+  return false;
+}
+
+// ---- Faults known today ----
+
+enum class Known {
+  kManualDuplexReverse,
+  kBookletTurnedSheets,
+  kBookletIncompleteSheet,
+  kMarginsWithSheets,
+  kDriverCopiesLastSheet,
+  kManualDuplexCollated,
+  kAlternativeLetterheadPs,
+  kFitOnTarget,
+  kReverseDuplexSheets,
+  kPageTakesTwoBefore,
+  kPlacedPageShifted,
+  kFitLostInSheets,
+  kPsNoCurrentPoint,
+  kXlImagesBlack,
+  kXlCompositeGlyphs,
+  kPcl5eTurnedText,
+  kPcl5eBlockFirstCharacter,
+  kPcl5eClipEdge,
+  kFontPerSize,
+  kPsCleanHeader,
+};
+
+struct KnownFault {
+  Known id;
+  const char* what;
+  std::vector<std::string> languages;
+  std::vector<std::string> kinds;  // the kinds of finding it makes (CaseShrinker::KindOf)
+  std::function<bool(const JudgeCase&)> brings;  // whether a case can bring it out
+  bool everywhere = false;  // every case can: a row need not be marked with it
+};
+
+const std::vector<std::string> kAll = {"pcl5e", "pclxl", "postscript"};
+const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place", "scale", "text", "picture",
+                                              "paper", "watermark", "copies", "duplex", "ink", "glyphs",
+                                              "job-sides", "interpreter", "host"};
+
+const std::vector<KnownFault>& KnownFaults() {
+  static const std::vector<KnownFault> faults = {
+      {Known::kManualDuplexReverse, "manual duplex with reverse order prints only the first pass", kAll,
+       {"sides", "pages", "job-sides", "copies", "duplex"},
+       [](const JudgeCase& c) { return c.options.manualDuplex && c.options.reverse; }},
+      {Known::kBookletTurnedSheets, "a booklet of 2-up or 6-up sheets misplaces its pages and cuts them off", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6); }},
+      {Known::kBookletIncompleteSheet, "a booklet of n-up sheets whose last sheet is not full prints no text", kAll,
+       {"text", "ink", "glyphs", "watermark"},
+       [](const JudgeCase& c) {
+         return c.options.booklet != 0 && c.options.nup > 1 &&
+                c.document.pages().size() % static_cast<size_t>(c.options.nup) != 0;
+       }},
+      {Known::kMarginsWithSheets, "margin emulation or symmetrical margins with n-up or a booklet overprint the pages",
+       {"pclxl", "postscript"}, kSheetKinds,
+       [](const JudgeCase& c) { return (c.options.emulateMargins || c.options.symmetricMargins) && Sheets(c); }},
+      {Known::kDriverCopiesLastSheet, "the driver's uncollated copies of n-up sheets repeat the last sheet N x N times",
+       {"pcl5e", "pclxl"}, kSheetKinds,
+       [](const JudgeCase& c) { return c.options.driverCopies && c.options.copies > 1 && !c.options.collate && Sheets(c); }},
+      {Known::kManualDuplexCollated, "collated copies with manual duplex are asked for twice", kAll, kSheetKinds,
+       [](const JudgeCase& c) { return c.options.manualDuplex && c.options.copies > 1; }},
+      {Known::kAlternativeLetterheadPs, "the alternative letterhead mode never asks duplex in PostScript", {"postscript"},
+       {"duplex"}, [](const JudgeCase& c) { return c.options.letterhead == 2; }},
+      {Known::kFitOnTarget, "fit to another paper misplaces a page that follows one on the target paper", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         bool on = false, off = false;
+         for (const JudgePage& p : c.document.pages()) {
+           const std::optional<JudgePaper> paper = JudgeDocument::PaperOf(p.paper.empty() ? c.options.JobPaper() : p.paper);
+           const int id = !paper ? 1 : paper->name == "Legal" ? 6 : paper->name == "A4" ? 23 : 1;
+           (id == c.options.fitPaper ? on : off) = true;
+         }
+         return c.options.fitPaper != 0 && on && off;
+       }},
+      {Known::kReverseDuplexSheets, "reverse order of a duplex job pairs fronts and backs wrongly", kAll, kSheetKinds,
+       [](const JudgeCase& c) { return c.options.reverse && (c.options.duplex >= 2 || c.options.booklet != 0); }},
+      {Known::kPageTakesTwoBefore, "a page line without paper or orientation takes those of the page two before", kAll,
+       kSheetKinds, TakesTwoBefore},
+      {Known::kPlacedPageShifted,
+       "n-up places a page that has a placement of its own (scaled, fitted, an n-up sheet in a booklet) off by its "
+       "printable origin, scaled",
+       kAll, {"place", "ink", "text", "picture", "watermark", "glyphs"},
+       [](const JudgeCase& c) {
+         return Sheets(c) && (c.options.scale != 100 || (c.options.booklet != 0 && c.options.nup > 1));
+       }},
+      {Known::kFitLostInSheets, "n-up drops the placement that fit to another paper gives a page", kAll,
+       {"place", "ink", "text", "picture", "watermark", "glyphs", "pages"},
+       [](const JudgeCase& c) { return Sheets(c) && c.options.fitPaper != 0; }},
+      {Known::kPsNoCurrentPoint, "PostScript places a picture or text pass with a line after a pen-less move",
+       {"postscript"}, kSheetKinds,
+       [](const JudgeCase& c) { return PenlessBeforeDrawing(c) || (Sheets(c) && (AnyPicture(c) || AnyText(c))); }},
+      {Known::kXlImagesBlack, "PCL XL paints the picture of every n-up cell after the first black", {"pclxl"},
+       {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
+      {Known::kXlCompositeGlyphs, "PCL XL places composite accented letters left by their side bearing", {"pclxl"},
+       {"glyphs", "ink"},
+       [](const JudgeCase& c) {
+         return AnyItem(c, [](const JudgeItem& i) {
+           for (int code : Codes(i.text))
+             if ((code >= 0xC0 && code < 0x250) || (code >= 0x386 && code < 0x3D0) || code == 0x419 || code == 0x439 ||
+                 code == 0x401 || code == 0x451)
+               return i.kind == JudgeItem::Kind::kText;
+           return false;
+         });
+       }},
+      {Known::kPcl5eTurnedText, "PCL 5e loses or misplaces text on pages that n-up turns", {"pcl5e"},
+       {"text", "ink", "glyphs", "watermark", "pages", "place", "turn"},
+       [](const JudgeCase& c) { return Sheets(c) && (AnyText(c) || c.options.watermark != 0) && TurnedInCells(c); }},
+      {Known::kPcl5eBlockFirstCharacter, "PCL 5e drops the first character of each 256-code block in a clipped label",
+       {"pcl5e"}, {"ink", "glyphs", "text"},
+       [](const JudgeCase& c) {
+         return AnyItem(c, [](const JudgeItem& i) {
+           if (i.kind != JudgeItem::Kind::kText || !i.clip) return false;
+           for (int code : Codes(i.text))
+             if (code >= 0x100) return true;
+           return false;
+         });
+       }},
+      {Known::kPcl5eClipEdge, "PCL 5e labels cut by a clip ink a row of dots outside the clip's edge", {"pcl5e"}, {"clip"},
+       [](const JudgeCase& c) { return c.clipDpi != 0; }},
+      {Known::kFontPerSize, "each size of a face is downloaded again as a new font", {"pclxl", "postscript"}, {"fonts"},
+       AnyText},
+      {Known::kPsCleanHeader, "the PostScript header says Clean8Bit for a job with binary bytes", {"postscript"},
+       {"header"}, [](const JudgeCase&) { return true; }, true},
+  };
+  return faults;
+}
+
+const KnownFault& Fault(Known id) {
+  for (const KnownFault& f : KnownFaults())
+    if (f.id == id) return f;
+  return KnownFaults().front();
+}
+
+bool Covers(const KnownFault& fault, const JudgeFinding& finding) {
+  const std::string kind = CaseShrinker::KindOf(finding);
+  return std::find(fault.languages.begin(), fault.languages.end(), finding.language) != fault.languages.end() &&
+         std::find(fault.kinds.begin(), fault.kinds.end(), kind) != fault.kinds.end();
+}
+
+// ---- The fixed rows ----
+
+struct Row {
+  const char* name;
+  const char* pages = "";            // the page file without marks (each page gets its mark)
+  std::vector<std::string> options;  // of qvhost print; "--devmode F=V" for the DEVMODE's fields
+  const char* sides = "";            // the model's sides (SheetModel::Summary)
+  std::vector<Known> known;          // faults it shows today
+  bool judgeOrder = true;
+  int clipDpi = 0;
+};
+
+std::string Pages(int count, const std::string& lines = "", const std::string& page = "page") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    std::string body = lines;
+    for (size_t at; (at = body.find("#N")) != std::string::npos;) body.replace(at, 2, std::to_string(i));
+    text += page + "\n" + body;
+  }
+  return text;
+}
+
+// A page of the kind users print: a shape without an outline, a heading
+// and a picture.
+const std::string kShape = "pen none\ncolour 200 30 30\nbrush solid\nrectangle 450 120 60 40\n";
+const std::string kTextAndPicture =
+    kShape + "colour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page #N\nimage 72 220 216 144 p-rgb8-64x48.png\n";
+const std::string kPicture = "image 72 160 216 144 p-gray8-48x32.png\n";
+// A page number of 220 points and a frame beside it.
+const std::string kNumber = "colour 0 0 0\nbrush solid\ntext 90 420 Arial 220 #N\nbrush none\npen 4\nrectangle 380 240 150 100\n";
+const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Row kRows[] = {
+    // ---- Faults known today: the page filters in combination ----
+    // Manual duplex with reverse order: every page prints once, the backs
+    // turned (which pass the reverse order takes is not judged); today
+    // only the first pass prints, and the command reports success.
+    {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "5 3 1 2@180 4@180 6@180", .known = {Known::kManualDuplexReverse}, .judgeOrder = false},
+    // A booklet of 2-up and 6-up sheets: pages misplaced, cut off by the
+    // sheet's edge, lost.
+    {.name = "booklet_nup2_four", .options = {"--nup", "2", "--set", "279=1"}, .sides = "2@180+1@180 4@180+3@180",
+     .known = {Known::kBookletTurnedSheets}},
+    {.name = "booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1"},
+     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180", .known = {Known::kBookletTurnedSheets}},
+    {.name = "booklet_nup6_sixteen", .options = {"--nup", "6", "--set", "279=1"},
+     .sides = "6@180+5@180+4@180+3@180+2@180+1@180 16@180+15@180+14@180+13@180+12@180+11@180+10@180+9@180+8@180+7@180",
+     .known = {Known::kBookletTurnedSheets}},
+    // A booklet of 4-up sheets whose last sheet is not full: the shapes
+    // print, not one page number.
+    {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"},
+     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kBookletIncompleteSheet, Known::kPlacedPageShifted}},
+    // Margins of another line, or symmetrical margins, with several pages
+    // a sheet or a booklet: the later pages at full size over the first.
+    {.name = "margins_nup4", .options = {"--set", "711=1", "--nup", "4"}, .sides = "1+2+3+4",
+     .known = {Known::kMarginsWithSheets, Known::kPsNoCurrentPoint}},
+    {.name = "symmetric_nup4", .options = {"--set", "713=1", "--nup", "4"}, .sides = "1+2+3+4",
+     .known = {Known::kMarginsWithSheets, Known::kPsNoCurrentPoint}},
+    {.name = "margins_booklet", .options = {"--set", "711=1", "--set", "279=1"}, .sides = "1@90+4@90 3@90+2@90",
+     .known = {Known::kMarginsWithSheets}},
+    // The driver's uncollated copies of 2-up sheets: three copies of three
+    // sheets, not the last sheet nine times.
+    {.name = "driver_copies_nup2_five",
+     .options = {"--driver-copies", "--set", "dmCopies=3", "--set", "dmCollate=0", "--nup", "2"},
+     .sides = "2@90+1@90 2@90+1@90 2@90+1@90 4@90+3@90 4@90+3@90 4@90+3@90 5@90 5@90 5@90",
+     .known = {Known::kDriverCopiesLastSheet}},
+    // Collated copies with manual duplex: the passes once for each copy,
+    // and no copies asked of the printer.
+    {.name = "manual_duplex_collated_copies", .options = With({"--set", "dmCopies=2", "--set", "dmCollate=1"}, kManualDuplex),
+     .sides = "0 2@180 0 2@180 1 3 1 3", .known = {Known::kManualDuplexCollated}},
+    // The alternative letterhead mode: every page through the duplex path
+    // with a blank back.
+    {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 2 0 3 0", .known = {Known::kAlternativeLetterheadPs}},
+    // Fit to another paper: a page already on it prints as it is.
+    {.name = "fit_letter_legal_letter", .pages = "page Letter\npage Legal\npage Letter\n",
+     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3", .known = {Known::kFitOnTarget}},
+    {.name = "fit_centred_on_a4", .pages = "page Legal\npage A4\npage\n",
+     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "0 2 3", .known = {Known::kFitOnTarget}},
+    // Reverse order in duplex keeps each sheet's front and back together.
+    {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "3 0 1 2",
+     .known = {Known::kReverseDuplexSheets}},
+    // A page that names no paper or orientation takes the job's.
+    {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4",
+     .known = {Known::kPageTakesTwoBefore}},
+    // A scaled page, and a booklet's 4-up sheet, shrunk into their cells
+    // as they would print alone.
+    {.name = "scale_nup2", .options = {"--set", "269=50", "--nup", "2"}, .sides = "2@90+1@90",
+     .known = {Known::kPlacedPageShifted}},
+    {.name = "booklet_nup4_eight", .options = {"--set", "279=1", "--nup", "4"},
+     .sides = "2@90+4@90+1@90+3@90 6@90+8@90+5@90+7@90", .known = {Known::kPlacedPageShifted}},
+    // Pages fitted to Legal, four a sheet: each page centred on its Legal
+    // page in its cell.
+    {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
+     .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
+
+    // ---- Faults known today: the three languages alike ----
+    {.name = "nup4_pictures", .options = {"--nup", "4"}, .sides = "1+2+3+4", .known = {Known::kXlImagesBlack}},
+    {.name = "ps_picture_clip_picture",
+     .pages = "page Letter\npen none\nimage 72 120 144 96 p-gray8-48x32.png\nclip 100 300 100 60\n"
+              "image 72 280 144 96 p-gray8-48x32.png\n",
+     .sides = "1", .known = {Known::kPsNoCurrentPoint}},
+    {.name = "ps_nup2_text_then_picture", .options = {"--nup", "2"}, .sides = "2@90+1@90",
+     .known = {Known::kPsNoCurrentPoint, Known::kXlImagesBlack}},
+    {.name = "ps_nup4_thirty_pages", .options = {"--nup", "4"},
+     .sides = "1+2+3+4 5+6+7+8 9+10+11+12 13+14+15+16 17+18+19+20 21+22+23+24 25+26+27+28 29+30",
+     .known = {Known::kPsNoCurrentPoint, Known::kXlImagesBlack}},
+    {.name = "ps_rule_under_two_blocks",
+     .pages = "page\npen none\ncolour 0 0 0\nbrush solid\nrectangle 450 120 60 40\n"
+              "text 72 200 Arial 24 Latin \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C Latin\n"
+              "brush none\npen 1\nrectangle 72 300 200 100\n",
+     .sides = "1", .known = {Known::kPsNoCurrentPoint}},
+    {.name = "xl_composite_accents",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 72 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99\n",
+     .sides = "1", .known = {Known::kXlCompositeGlyphs}},
+    {.name = "pcl5e_nup2_landscape_text", .options = {"--nup", "2"}, .sides = "2@180+1@90",
+     .known = {Known::kPcl5eTurnedText}},
+    {.name = "pcl5e_nup4_landscape_text", .options = {"--nup", "4"}, .sides = "1+2@90+4+3@90",
+     .known = {Known::kPcl5eTurnedText}},
+    {.name = "pcl5e_label_block_first",
+     .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 140 400 50\n"
+              "text 72 200 Arial 72 \xC4\x82\xC4\x84\xC5\x81\xC5\xB4\xC5\xBB\nclip none\n",
+     .sides = "1", .known = {Known::kPcl5eBlockFirstCharacter}},
+    {.name = "pcl5e_label_clip_edge",
+     .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 170 400 50\ntext 72 200 Arial 72 AVAVAV\nclip none\n",
+     .sides = "1", .known = {Known::kPcl5eClipEdge}, .clipDpi = 300},
+    {.name = "font_each_size",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
+              "text 72 300 Arial 30 Size thirty\n",
+     .sides = "1", .known = {Known::kFontPerSize}},
+    {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1",
+     .known = {Known::kPsCleanHeader}},
+};
+
+// The pages of the rows that are made rather than written out.
+std::string RowPages(const Row& row) {
+  const std::string name = row.name;
+  if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
+  if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
+  if (name == "booklet_nup6_sixteen") return Pages(16);
+  if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
+  if (name == "margins_nup4" || name == "symmetric_nup4") return Pages(4, kTextAndPicture);
+  if (name == "driver_copies_nup2_five") return Pages(5);
+  if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
+    return Pages(3);
+  if (name == "scale_nup2") return Pages(2);
+  if (name == "fit_nup4") return Pages(4);
+  if (name == "nup4_pictures") return Pages(4, kPicture);
+  if (name == "ps_nup2_text_then_picture")
+    return Pages(2, kShape + "colour 0 0 0\nbrush solid\ntext 72 130 Arial 18 Text first\n" + kPicture);
+  if (name == "ps_nup4_thirty_pages") return Pages(30, kTextAndPicture);
+  if (name == "pcl5e_nup2_landscape_text")
+    return "page\npage landscape\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 36 First line\n"
+           "text 72 220 Arial 36 Second line\ntext 72 290 Arial 36 Third line\n";
+  if (name == "pcl5e_nup4_landscape_text")
+    return "page\n" + Pages(2, "colour 0 0 0\nbrush solid\ntext 72 150 Arial 36 Landscape #N\n", "page landscape") +
+           "page portrait\n";
+  return row.pages;
+}
+
+JudgeCase CaseOf(const Row& row, std::string* error = nullptr) {
+  JudgeCase c;
+  c.name = row.name;
+  c.document = JudgeDocument::FromText(RowPages(row));
+  std::string problem;
+  c.options = JudgeOptions::FromArgs(row.options, &problem);
+  if (error != nullptr) *error = problem;
+  c.judgeOrder = row.judgeOrder;
+  c.clipDpi = row.clipDpi;
+  return c;
+}
+
+// ---- The run ----
+
+const JudgeRunSettings& Settings() {
+  static const JudgeRunSettings settings(kCiCases);
+  return settings;
+}
+
+const PrintJudge& Judge() {
+  static const PrintJudge judge(QVHOST_FILE, HostSandbox::state.string(), (HostSandbox::root / "judge").string());
+  return judge;
+}
+
+bool JudgesPresent() { return !PclInterpreter().empty() && !PostScriptInterpreter().empty(); }
+
+// Runs `work` for every index, `Settings().jobs()` at a time; the worker's
+// number is its slot of state copies.
+void ForEachCase(size_t count, const std::function<void(size_t index, int slot)>& work) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const int jobs = std::max(1, std::min<int>(Settings().jobs(), static_cast<int>(count)));
+  for (int w = 0; w < jobs; ++w)
+    workers.emplace_back([&, w] {
+      for (size_t i; (i = next++) < count;) work(i, w);
+    });
+  for (std::thread& t : workers) t.join();
+}
+
+// Whether the run's filter selects the test.
+bool Selected(const std::string& suite, const std::string& name) {
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const ::testing::TestSuite& ts = *unit.GetTestSuite(s);
+    if (ts.name() != suite) continue;
+    for (int t = 0; t < ts.total_test_count(); ++t)
+      if (ts.GetTestInfo(t)->name() == name) return ts.GetTestInfo(t)->should_run();
+  }
+  return false;
+}
+
+std::string OutDirectory() {
+  if (Settings().out().empty()) return std::string();
+  std::error_code ec;
+  fs::create_directories(Settings().out(), ec);
+  return Settings().out();
+}
+
+// A failing case written out for a person: its pages and pictures, its
+// options, what the judge found and a picture of its sides.
+void WriteOut(const std::string& directory, const JudgeCase& c, const JudgeVerdict& verdict, const std::string& extra) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  std::ofstream(fs::path(directory) / "pages.txt", std::ios::binary) << c.document.Text();
+  for (const auto& [name, bytes] : c.document.Pictures()) std::ofstream(fs::path(directory) / name, std::ios::binary) << bytes;
+  std::string options;
+  for (const std::string& a : c.options.Args()) options += a + "\n";
+  std::ofstream(fs::path(directory) / "options.txt") << options;
+  std::ofstream(fs::path(directory) / "findings.txt") << verdict.Report() << extra;
+  SideBySidePicture::Write(SheetModel::Expect(c.document, c.options), verdict, (fs::path(directory) / "sides.png").string());
+}
+
+// The verdicts of the rows the run selects, judged together on first use.
+const std::vector<JudgeVerdict>& RowVerdicts() {
+  static const std::vector<JudgeVerdict> verdicts = [] {
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < std::size(kRows); ++i)
+      if (Selected("Rows/FixedRows", std::string("PrintAsTheModelSays/") + kRows[i].name)) rows.push_back(i);
+    std::vector<JudgeVerdict> all(std::size(kRows));
+    ForEachCase(rows.size(), [&](size_t i, int slot) {
+      const JudgeCase c = CaseOf(kRows[rows[i]]);
+      JudgeVerdict verdict = Judge().Judge(c, slot);
+      if (!OutDirectory().empty() && !verdict.findings.empty())
+        WriteOut(OutDirectory() + "/row-" + c.name, c, verdict, "");
+      for (PrintedJob& job : verdict.jobs) job.sides.clear(), job.fineSides.clear();
+      all[rows[i]] = verdict;
+    });
+    return all;
+  }();
+  return verdicts;
+}
+
+class FixedRows : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FixedRows, PrintAsTheModelSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  const Row& row = kRows[GetParam()];
+  std::string error;
+  const JudgeCase c = CaseOf(row, &error);
+  ASSERT_EQ(error, "") << "the row's options";
+  EXPECT_EQ(SheetModel::Summary(SheetModel::Expect(c.document, c.options)), row.sides) << "the model of the row";
+  const JudgeVerdict& verdict = RowVerdicts()[GetParam()];
+  if (std::getenv("QV_JUDGE_VERBOSE") != nullptr) std::cout << row.name << ":\n" << verdict.Report();
+  std::vector<const KnownFault*> marks;
+  for (Known k : row.known) marks.push_back(&Fault(k));
+  for (const KnownFault& f : KnownFaults())
+    if (f.everywhere) marks.push_back(&f);
+  std::string unexplained;
+  for (const JudgeFinding& finding : verdict.findings)
+    if (std::none_of(marks.begin(), marks.end(), [&](const KnownFault* f) { return Covers(*f, finding); }))
+      unexplained += "\n  " + (finding.language.empty() ? std::string("every language") : finding.language) + ": " + finding.what;
+  EXPECT_EQ(unexplained, "") << "what no mark of the row explains\n" << verdict.Report();
+  for (Known k : row.known) {
+    const KnownFault& fault = Fault(k);
+    for (const std::string& language : fault.languages) {
+      const bool seen = std::any_of(verdict.findings.begin(), verdict.findings.end(), [&](const JudgeFinding& f) {
+        return f.language == language && Covers(fault, f);
+      });
+      EXPECT_TRUE(seen) << language << " prints the row as the model says now: take off its mark \"" << fault.what << "\"";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
+
+// ---- The generated cases ----
+
+JudgeCase Generated(uint64_t seed, size_t index) {
+  JudgeRandom random(JudgeRandom::Derive(seed, index));
+  JudgeCase c;
+  c.name = "case-" + std::to_string(seed) + "-" + std::to_string(index);
+  c.options = JudgeOptions::Generate(random);
+  JudgeDocument::Limits limits;
+  limits.pages = c.options.nup > 1 ? std::min(2 * c.options.nup + 1, 12) : c.options.booklet != 0 ? 9 : 6;
+  limits.keepCentreClear = c.options.watermark != 0;
+  limits.jobPaper = c.options.JobPaper();
+  limits.jobLandscape = c.options.JobLandscape();
+  limits.firstPageAsJob = Sheets(c);
+  c.document = JudgeDocument::Generate(random, limits);
+  return c;
+}
+
+// The findings of a case that no known fault the case brings out explains.
+std::vector<JudgeFinding> Unexplained(const JudgeCase& c, const JudgeVerdict& verdict) {
+  std::vector<JudgeFinding> left;
+  for (const JudgeFinding& f : verdict.findings) {
+    const bool explained = std::any_of(KnownFaults().begin(), KnownFaults().end(),
+                                       [&](const KnownFault& k) { return Covers(k, f) && k.brings(c); });
+    if (!explained) left.push_back(f);
+  }
+  return left;
+}
+
+TEST(GeneratedCases, PrintAsTheModelSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  const JudgeRunSettings& run = Settings();
+  std::cout << "print judge: seed " << run.seed() << ", " << run.cases() << " cases, " << run.jobs()
+            << " at a time (the same cases again: QV_JUDGE_SEED=" << run.seed() << ")" << std::endl;
+  std::mutex lock;
+  std::vector<std::string> failures, known;
+  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t index, int slot) {
+    const JudgeCase c = Generated(run.seed(), index);
+    JudgeVerdict verdict = Judge().Judge(c, slot);
+    if (verdict.findings.empty()) return;
+    const std::vector<JudgeFinding> left = Unexplained(c, verdict);
+    std::string options;
+    for (const std::string& a : c.options.Args()) options += " " + a;
+    const std::string out = OutDirectory();
+    const bool onlyEverywhere = std::all_of(verdict.findings.begin(), verdict.findings.end(), [](const JudgeFinding& f) {
+      return std::any_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& k) { return k.everywhere && Covers(k, f); });
+    });
+    if (onlyEverywhere) return;
+    if (left.empty()) {
+      std::lock_guard<std::mutex> hold(lock);
+      known.push_back(c.name + ":" + options + ": only faults known today");
+      if (!out.empty()) WriteOut(out + "/known/" + c.name, c, verdict, "");
+      return;
+    }
+    // Shrunk to what still fails the same way, for a fixed row.
+    const auto judge = [&](const JudgeCase& smaller) {
+      JudgeVerdict v = Judge().Judge(smaller, slot);
+      v.findings = Unexplained(smaller, v);
+      return v;
+    };
+    JudgeVerdict unexplained = verdict;
+    unexplained.findings = left;
+    JudgeCase shrunk = CaseShrinker::Shrink(c, unexplained, judge, kShrinkTries);
+    shrunk.name = c.name + "-shrunk";
+    const std::string row = CaseShrinker::AsRow(shrunk, SheetModel::Summary(SheetModel::Expect(shrunk.document, shrunk.options)));
+    std::string text = c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
+                       "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+                       "  shrunk, as a fixed row:\n" + row;
+    if (!out.empty()) WriteOut(out + "/" + c.name, c, verdict, "\nshrunk, as a fixed row:\n" + row);
+    std::lock_guard<std::mutex> hold(lock);
+    failures.push_back(text);
+  });
+  for (const std::string& k : known) std::cout << "  " << k << "\n";
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  if (!failures.empty())
+    std::cout << "print judge: " << failures.size() << " of " << run.cases() << " cases failed with seed " << run.seed()
+              << std::endl;
+}
+
+}  // namespace
