@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,12 +132,37 @@ bool TakesTwoBefore(const JudgeCase& c) {
   return false;
 }
 
+// A page whose last graphic is drawn under a clip.
+bool AnyPageEndsClipped(const JudgeCase& c) {
+  for (const JudgePage& p : c.document.pages()) {
+    bool clipped = false, lastClipped = false;
+    for (const JudgeItem& i : p.items) {
+      std::istringstream lines(i.lines);
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string call, first;
+        words >> call >> first;
+        if (call == "clip") clipped = first != "none";
+        else if (call == "rectangle" || call == "ellipse" || call == "polygon" || call == "polyline" || call == "bezier" ||
+                 call == "text" || call == "image")
+          lastClipped = clipped;
+      }
+    }
+    if (lastClipped) return true;
+  }
+  return false;
+}
+
+bool SixteenBit(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
+}
+
 // ---- Faults known today ----
 
 enum class Known {
   kManualDuplexReverse,
   kBookletTurnedSheets,
-  kBookletIncompleteSheet,
+  kIncompleteSheetSpooled,
   kMarginsWithSheets,
   kDriverCopiesLastSheet,
   kManualDuplexCollated,
@@ -146,6 +172,10 @@ enum class Known {
   kPageTakesTwoBefore,
   kPlacedPageShifted,
   kFitLostInSheets,
+  kWatermarkClipped,
+  kTurnedPictureCut,
+  kSixteenBitLighter,
+  kSixteenBitTurned,
   kPsNoCurrentPoint,
   kXlImagesBlack,
   kXlCompositeGlyphs,
@@ -177,11 +207,14 @@ const std::vector<KnownFault>& KnownFaults() {
        [](const JudgeCase& c) { return c.options.manualDuplex && c.options.reverse; }},
       {Known::kBookletTurnedSheets, "a booklet of 2-up or 6-up sheets misplaces its pages and cuts them off", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6); }},
-      {Known::kBookletIncompleteSheet, "a booklet of n-up sheets whose last sheet is not full prints no text", kAll,
-       {"text", "ink", "glyphs", "watermark"},
+      {Known::kIncompleteSheetSpooled,
+       "an n-up sheet that is not full loses its texts when a later filter spools it (booklet, reverse order, copies, "
+       "manual duplex)",
+       kAll, {"text", "ink", "glyphs", "watermark"},
        [](const JudgeCase& c) {
-         return c.options.booklet != 0 && c.options.nup > 1 &&
-                c.document.pages().size() % static_cast<size_t>(c.options.nup) != 0;
+         const JudgeOptions& o = c.options;
+         return o.nup > 1 && c.document.pages().size() % static_cast<size_t>(o.nup) != 0 &&
+                (o.booklet != 0 || o.reverse || o.manualDuplex || (o.driverCopies && o.copies > 1 && !o.collate));
        }},
       {Known::kMarginsWithSheets, "margin emulation or symmetrical margins with n-up or a booklet overprint the pages",
        {"pclxl", "postscript"}, kSheetKinds,
@@ -218,6 +251,16 @@ const std::vector<KnownFault>& KnownFaults() {
       {Known::kFitLostInSheets, "n-up drops the placement that fit to another paper gives a page", kAll,
        {"place", "ink", "text", "picture", "watermark", "glyphs", "pages"},
        [](const JudgeCase& c) { return Sheets(c) && c.options.fitPaper != 0; }},
+      {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
+       {"watermark", "ink"},
+       [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
+      {Known::kTurnedPictureCut, "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns",
+       {"pclxl", "postscript"}, {"picture", "ink"},
+       [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c)); }},
+      {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
+       {"picture", "ink"}, SixteenBit},
+      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a page n-up turns lighter still, or not at all", {"pcl5e"},
+       {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && SixteenBit(c); }},
       {Known::kPsNoCurrentPoint, "PostScript places a picture or text pass with a line after a pen-less move",
        {"postscript"}, kSheetKinds,
        [](const JudgeCase& c) { return PenlessBeforeDrawing(c) || (Sheets(c) && (AnyPicture(c) || AnyText(c))); }},
@@ -325,7 +368,12 @@ const Row kRows[] = {
     // A booklet of 4-up sheets whose last sheet is not full: the shapes
     // print, not one page number.
     {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"},
-     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kBookletIncompleteSheet, Known::kPlacedPageShifted}},
+     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kIncompleteSheetSpooled, Known::kPlacedPageShifted}},
+    // The same loss where reverse order or manual duplex spools the sheets.
+    {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = {"--nup", "2", "--reverse"}, .sides = "1@90", .known = {Known::kIncompleteSheetSpooled}},
+    {.name = "manual_duplex_nup4_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = With({"--nup", "4"}, kManualDuplex), .sides = "1", .known = {Known::kIncompleteSheetSpooled}},
     // Margins of another line, or symmetrical margins, with several pages
     // a sheet or a booklet: the later pages at full size over the first.
     {.name = "margins_nup4", .options = {"--set", "711=1", "--nup", "4"}, .sides = "1+2+3+4",
@@ -369,6 +417,20 @@ const Row kRows[] = {
     // page in its cell.
     {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
      .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
+
+    // The watermark over a page whose last graphic was clipped.
+    {.name = "watermark_after_clip",
+     .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
+     .options = {"--watermark", "QV"}, .sides = "1", .known = {Known::kWatermarkClipped}},
+    // A picture in the lower part of a page turned in its cell.
+    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90", .known = {Known::kTurnedPictureCut}},
+    // 16-bit pictures print as their 8-bit twins.
+    {.name = "sixteen_bit_pictures",
+     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1",
+     .known = {Known::kSixteenBitLighter}},
+    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90", .known = {Known::kSixteenBitTurned}},
 
     // ---- Faults known today: the three languages alike ----
     {.name = "nup4_pictures", .options = {"--nup", "4"}, .sides = "1+2+3+4", .known = {Known::kXlImagesBlack}},

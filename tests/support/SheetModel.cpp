@@ -86,7 +86,14 @@ struct Sheet {
   std::string what;
 };
 
-int DuplexSetting(int devmodeDuplex) { return devmodeDuplex == 2 ? 2 : devmodeDuplex == 3 ? 1 : 0; }
+// The DEVMODE's duplex as the binding edge of the paper: flipped on the
+// page's vertical axis is the long edge of a portrait page and the short
+// edge of a landscape one.
+int DuplexSetting(int devmodeDuplex, bool landscape) {
+  if (devmodeDuplex == 2) return landscape ? 1 : 2;
+  if (devmodeDuplex == 3) return landscape ? 2 : 1;
+  return 0;
+}
 
 int Trunc(double v) { return static_cast<int>(v); }
 
@@ -297,7 +304,7 @@ QuarterMap Upright(const Medium& m) {
 
 ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o) {
   const bool emulated = o.emulateMargins;
-  const int duplex = DuplexSetting(o.duplex);
+  const int duplex = DuplexSetting(o.duplex, o.JobLandscape());
   const int jobPaper = PaperId(o.JobPaper());
   const int jobOrientation = o.JobLandscape() ? 90 : 0;
   const bool letterheadTurn = o.letterhead != 0 && duplex != 0;

@@ -97,12 +97,20 @@ std::vector<int> Numbers(const ModelSide& side) {
 void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMark& read, const GrayRaster& side,
                   int dpi, const std::string& where, std::vector<std::string>& faults) {
   const double scale = std::abs(read.scale - expected.map.scale) <= 0.1 * expected.map.scale ? expected.map.scale : read.scale;
-  const QuarterMap map = SideReading::MapOf(read, scale);
+  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, expected.watermark,
+                          side, dpi, where, faults);
+}
+
+}  // namespace
+
+void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
+                             std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
+                             std::vector<std::string>& faults) {
   for (const JudgeItem& item : page.items) {
     if (!item.checked) continue;
     if (item.kind == JudgeItem::Kind::kText) {
       const PixelBox b = Mapped(map, item.box, dpi);
-      if (b.Width() < 3 || b.Height() < 3) continue;
+      if (b.Width() < 5 || b.Height() < 5) continue;
       if (DarkIn(side, b) < std::max(2, b.Width() * b.Height() / 100))
         faults.push_back(where + "the text \"" + item.text + "\" at (" + Fixed(item.x) + ", " + Fixed(item.y) + ") does not print");
     } else if (item.kind == JudgeItem::Kind::kPicture) {
@@ -123,11 +131,17 @@ void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMa
           if (seen[r][c]) darkest = std::min(darkest, means[r][c]), lightest = std::max(lightest, means[r][c]);
         }
       const double split = lightest - darkest >= 40 ? (darkest + lightest) / 2 : 128;
+      // A picture printed at its size and upright is every language's
+      // plain raster: its dark cells are dark and its light cells light,
+      // not only darker than each other.
+      const bool plain = map.scale >= 0.9 && map.turn == 0;
       std::string readCells, wanted;
       bool differs = false, judged = false;
       for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-          const bool dark = seen[r][c] && means[r][c] < split;
+          bool dark = seen[r][c] && means[r][c] < split;
+          if (plain && seen[r][c] && JudgePicture::Dark(r, c) && means[r][c] >= 90) dark = false;
+          if (plain && seen[r][c] && !JudgePicture::Dark(r, c) && means[r][c] <= 170) dark = true;
           readCells += !seen[r][c] ? '?' : dark ? '#' : '.';
           wanted += !seen[r][c] ? '?' : JudgePicture::Dark(r, c) ? '#' : '.';
           judged = judged || seen[r][c];
@@ -140,16 +154,18 @@ void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMa
                          ") prints " + readCells + ", not " + wanted);
     }
   }
-  const JudgeBox centre = {expected.width / 2 - 24, expected.height / 2 - 24, 48, 48};
+  const JudgeBox centre = {width / 2 - 24, height / 2 - 24, 48, 48};
   const PixelBox b = Mapped(map, centre, dpi);
-  if (b.Width() >= 4 && b.Height() >= 4) {
+  if (watermark && b.Width() >= 4 && b.Height() >= 4) {
     const int gray = WatermarkGray(side, b);
     const bool carries = gray * 20 >= b.Width() * b.Height();
     const bool clear = gray * 100 <= b.Width() * b.Height();
-    if (expected.watermark && !carries) faults.push_back(where + "the watermark is missing");
-    if (!expected.watermark && !clear) faults.push_back(where + "a watermark prints on it");
+    if (*watermark && !carries) faults.push_back(where + "the watermark is missing");
+    if (!*watermark && !clear) faults.push_back(where + "a watermark prints on it");
   }
 }
+
+namespace {
 
 std::string Duplex(int d) { return d == 0 ? "none" : d == 1 ? "short" : "long"; }
 

@@ -6,6 +6,7 @@
 // printer for each side (copies, duplex) against what the model asks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ class SideReading {
  public:
   static void Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
                     int dpi, std::vector<JudgeFinding>& findings);
+
+  // What a page shows where `map` (page points to side points) puts it:
+  // each checked text's first glyph and each checked picture's cells, and
+  // the watermark at its centre when `watermark` says whether to expect
+  // one; a fault for each that differs, after `where`.
+  static void CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
+                         std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
+                         std::vector<std::string>& faults);
 
   // The sides as read, one word a side ("1+2@90", "0" for a blank side).
   static std::string Summary(const std::vector<std::vector<ReadMark>>& marks);
