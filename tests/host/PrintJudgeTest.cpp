@@ -208,8 +208,8 @@ const std::vector<KnownFault>& KnownFaults() {
       {Known::kBookletTurnedSheets, "a booklet of 2-up or 6-up sheets misplaces its pages and cuts them off", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6); }},
       {Known::kIncompleteSheetSpooled,
-       "an n-up sheet that is not full loses its texts when a later filter spools it (booklet, reverse order, copies, "
-       "manual duplex)",
+       "n-up sheets lose their texts when a later filter (booklet, reverse order, copies, manual duplex) spools a "
+       "document whose last sheet is not full",
        kAll, {"text", "ink", "glyphs", "watermark"},
        [](const JudgeCase& c) {
          const JudgeOptions& o = c.options;
@@ -259,8 +259,13 @@ const std::vector<KnownFault>& KnownFaults() {
        [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c)); }},
       {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
        {"picture", "ink"}, SixteenBit},
-      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a page n-up turns lighter still, or not at all", {"pcl5e"},
-       {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && SixteenBit(c); }},
+      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a turned page lighter still, or not at all", {"pcl5e"},
+       {"picture", "ink"},
+       [](const JudgeCase& c) {
+         bool turned = Sheets(c) || c.options.JobLandscape() || c.options.manualDuplex || c.options.letterhead != 0;
+         for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
+         return turned && SixteenBit(c);
+       }},
       {Known::kPsNoCurrentPoint, "PostScript places a picture or text pass with a line after a pen-less move",
        {"postscript"}, kSheetKinds,
        [](const JudgeCase& c) { return PenlessBeforeDrawing(c) || (Sheets(c) && (AnyPicture(c) || AnyText(c))); }},

@@ -76,26 +76,26 @@ double GlyphDistance(const std::vector<Glyph>& a, const std::vector<Glyph>& b, d
 }
 
 // The languages to name when the pairs that differ are known (pair i
-// joins languages i and (i + 1) % 3, with its agreement, higher is closer):
-// a language that differs from both others; where one pair alone
-// differs, the one of the two that is further from the third language.
-std::vector<size_t> Blamed(const bool differs[3], const double closeness[3]) {
+// joins languages i and (i + 1) % 3, with its closeness, higher is
+// closer): a language that differs from both others; where one pair alone
+// differs, the one of the two that the third language is clearly further
+// from (by more than `margin`), and none where the third sits between
+// them.
+std::vector<size_t> Blamed(const bool differs[3], const double closeness[3], double margin) {
   std::vector<size_t> blamed;
   const int count = differs[0] + differs[1] + differs[2];
-  if (count == 0) return blamed;
   if (count == 1) {
     for (size_t i = 0; i < 3; ++i) {
       if (!differs[i]) continue;
       // Pair i joins i and i + 1; the third language is i + 2. Language i
       // meets it in pair (i + 2) % 3, language i + 1 in pair (i + 1) % 3.
       const double first = closeness[(i + 2) % 3], second = closeness[(i + 1) % 3];
-      if (first < second) blamed = {i};
-      else if (second < first) blamed = {(i + 1) % 3};
-      else blamed = {i, (i + 1) % 3};
+      if (first + margin < second) blamed = {i};
+      else if (second + margin < first) blamed = {(i + 1) % 3};
     }
     return blamed;
   }
-  for (size_t l = 0; l < 3; ++l) {
+  for (size_t l = 0; l < 3 && count > 1; ++l) {
     // Language l is in pairs l and (l + 2) % 3.
     if (differs[l] && differs[(l + 2) % 3]) blamed.push_back(l);
   }
@@ -171,7 +171,7 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
       agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
       differs[p] = agreement[p] < kInkShare;
     }
-    for (size_t l : Blamed(differs, agreement)) {
+    for (size_t l : Blamed(differs, agreement, 0.005)) {
       const size_t other = differs[l] ? (l + 1) % 3 : (l + 2) % 3;
       const size_t pair = differs[l] ? l : (l + 2) % 3;
       faults[l].push_back("side " + std::to_string(s + 1) + ": its ink differs from " + jobs[other].language + "'s (" +
@@ -221,7 +221,7 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
                                       InkAgreement(bands[(p + 1) % 3], bands[p], kGlyphReach));
           bandDiffers[p] = bandAgreement[p] < kInkShare;
         }
-        for (size_t l : Blamed(bandDiffers, bandAgreement)) {
+        for (size_t l : Blamed(bandDiffers, bandAgreement, 0.005)) {
           const size_t other = bandDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
           const size_t pair = bandDiffers[l] ? l : (l + 2) % 3;
           faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
@@ -234,7 +234,7 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
           glyphDiffers[p] = distance[p] > allowed;
         }
         const double closeness[3] = {-distance[0], -distance[1], -distance[2]};
-        for (size_t l : Blamed(glyphDiffers, closeness)) {
+        for (size_t l : Blamed(glyphDiffers, closeness, 0.5)) {
           const size_t other = glyphDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
           const size_t pair = glyphDiffers[l] ? l : (l + 2) % 3;
           faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +

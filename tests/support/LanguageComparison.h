@@ -3,8 +3,9 @@
 // of every side, and of a large text (24 points or more as printed) its
 // own ink within a pixel on 97 % of it and every glyph starting within a
 // point of where the other languages start it.
-// A language is named when it differs from both others; where only two
-// differ, both are named.
+// A language is named when it differs from both others, or from one while
+// the third clearly sides with that one; where the third lies between two
+// that differ, neither is named.
 #pragma once
 
 #include <string>
