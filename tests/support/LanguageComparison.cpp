@@ -209,7 +209,8 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
           bands.push_back(Crop(job.sides[s], left, top, right, bottom));
         }
         const double sizePx = item.size * page.map.scale * k;
-        const double allowed = k * 1.0 + 0.5;  // a point, and the half pixel of the reading
+        // A point, and the pixel each reading rounds to.
+        const double allowed = k * 1.0 + 1.0;
         bool glyphDiffers[3];
         double distance[3];
         // The text's own ink, where the side's other ink cannot hide a

@@ -38,7 +38,7 @@ constexpr Direction kDirections[] = {
 
 // The blob read as a mark's anchor, in one direction; false when the row
 // is not there.
-bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Direction& d, int* number) {
+bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Direction& d, int* number, double* spacing) {
   const double a = (anchor.Width() + anchor.Height()) / 2.0;
   const double cx = (anchor.left + anchor.right) / 2.0, cy = (anchor.top + anchor.bottom) / 2.0;
   struct Near {
@@ -78,6 +78,9 @@ bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Dir
   if (arrowAcross < 0.6 * a || std::abs(arrow.along - row[PageMark::kBits - 1].along - pitch) > 0.5 * a) return false;
   if ((ones & 1) != 0 || value == 0) return false;
   *number = value;
+  // The squares' spacing, which neither an outline nor the rounding of one
+  // patch's edges changes much.
+  *spacing = (row[PageMark::kBits - 1].along - row[0].along) / (PageMark::kBits - 1);
   return true;
 }
 
@@ -107,7 +110,8 @@ std::vector<ReadMark> PageMarkReader::Read(const GrayRaster& side, int dpi) {
     if (b.pixels < 0.8 * w * h) continue;
     for (const Direction& d : kDirections) {
       int number = 0;
-      if (!ReadRow(b, blobs, d, &number)) continue;
+      double pitch = 0;
+      if (!ReadRow(b, blobs, d, &number, &pitch)) continue;
       ReadMark mark;
       mark.number = number;
       mark.turn = d.turn;
@@ -118,7 +122,7 @@ std::vector<ReadMark> PageMarkReader::Read(const GrayRaster& side, int dpi) {
       const double y = d.turn == 0 || d.turn == 270 ? top : bottom;
       mark.x = x * points;
       mark.y = y * points;
-      mark.scale = (w + h) / 2.0 * points / PageMark::kAnchor;
+      mark.scale = pitch * points / PageMark::kPitch;
       marks.push_back(mark);
       break;
     }

@@ -4,7 +4,7 @@
 // squares, each flush with the anchor's top (a 1 bit) or its bottom (a 0
 // bit), giving the page number (8 bits, lowest first) and an even parity
 // bit; the row ends in an arrowhead. On a rendered side the row's direction
-// gives the page's turn, the anchor's size its scale and the anchor's
+// gives the page's turn, the squares' spacing its scale and the anchor's
 // corner its position. It is drawn with the thinnest pen and a solid
 // brush, in black. It reads on a 100-dpi rendering of 16 pages a sheet
 // and of a booklet of them; the document's own content keeps out of its

@@ -106,8 +106,15 @@ void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMa
 void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
                              std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
                              std::vector<std::string>& faults) {
+  // What lands outside the printable area of the side (a page scaled up,
+  // moved by a fit) is not there to be read.
+  const int margin = static_cast<int>(14 * dpi / 72.0);
+  const auto printable = [&](const PixelBox& b) {
+    return b.left >= margin && b.top >= margin && b.right <= side.width - margin && b.bottom <= side.height - margin;
+  };
   for (const JudgeItem& item : page.items) {
     if (!item.checked) continue;
+    if (!printable(Mapped(map, item.box, dpi))) continue;
     if (item.kind == JudgeItem::Kind::kText) {
       const PixelBox b = Mapped(map, item.box, dpi);
       if (b.Width() < 5 || b.Height() < 5) continue;
@@ -156,7 +163,7 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
   }
   const JudgeBox centre = {width / 2 - 24, height / 2 - 24, 48, 48};
   const PixelBox b = Mapped(map, centre, dpi);
-  if (watermark && b.Width() >= 4 && b.Height() >= 4) {
+  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
     const int gray = WatermarkGray(side, b);
     const bool carries = gray * 20 >= b.Width() * b.Height();
     const bool clear = gray * 100 <= b.Width() * b.Height();
