@@ -53,8 +53,11 @@ using namespace qvtest;
 // The generated cases a CI run judges: with the fixed rows about two and a
 // half minutes of two cores in the sanitizer build (docs/CI.md).
 constexpr int kCiCases = 12;
-// Cases judged while shrinking one failing case.
+// Cases judged while shrinking one failing case, and the failing cases a
+// run shrinks when it writes no folder (a test run: the rest are printed
+// as they failed, so that a run with many findings ends in its time).
 constexpr int kShrinkTries = 40;
+constexpr int kShrunkInTestRun = 2;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostSandbox("qvhost-judge"));
 
@@ -166,6 +169,7 @@ enum class Known {
   kMarginsWithSheets,
   kDriverCopiesLastSheet,
   kManualDuplexCollated,
+  kManualDuplexBackCover,
   kAlternativeLetterheadPs,
   kFitOnTarget,
   kReverseDuplexSheets,
@@ -224,6 +228,8 @@ const std::vector<KnownFault>& KnownFaults() {
        [](const JudgeCase& c) { return c.options.driverCopies && c.options.copies > 1 && !c.options.collate && Sheets(c); }},
       {Known::kManualDuplexCollated, "collated copies with manual duplex are asked for twice", kAll, kSheetKinds,
        [](const JudgeCase& c) { return c.options.manualDuplex && c.options.copies > 1; }},
+      {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
       {Known::kAlternativeLetterheadPs, "the alternative letterhead mode never asks duplex in PostScript", {"postscript"},
        {"duplex"}, [](const JudgeCase& c) { return c.options.letterhead == 2; }},
       {Known::kFitOnTarget, "fit to another paper misplaces a page that follows one on the target paper", kAll,
@@ -397,6 +403,10 @@ const Row kRows[] = {
     // and no copies asked of the printer.
     {.name = "manual_duplex_collated_copies", .options = With({"--set", "dmCopies=2", "--set", "dmCollate=1"}, kManualDuplex),
      .sides = "0 2@180 0 2@180 1 3 1 3", .known = {Known::kManualDuplexCollated}},
+    // Manual duplex with a back cover: the back cover a sheet of its own
+    // in the passes, its back blank like the page's.
+    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
+     .sides = "0 0 1 0", .known = {Known::kManualDuplexBackCover}},
     // The alternative letterhead mode: every page through the duplex path
     // with a blank back.
     {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
@@ -665,6 +675,7 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
             << " at a time (the same cases again: QV_JUDGE_SEED=" << run.seed() << ")" << std::endl;
   std::mutex lock;
   std::vector<std::string> failures, known;
+  int shrinking = 0;
   ForEachCase(static_cast<size_t>(run.cases()), [&](size_t index, int slot) {
     const JudgeCase c = Generated(run.seed(), index);
     JudgeVerdict verdict = Judge().Judge(c, slot);
@@ -684,6 +695,15 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
       return;
     }
     // Shrunk to what still fails the same way, for a fixed row.
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (out.empty() && ++shrinking > kShrunkInTestRun) {
+        failures.push_back(c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
+                           "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+                           "  (not shrunk: scripts/judge.sh shrinks every case)\n");
+        return;
+      }
+    }
     const auto judge = [&](const JudgeCase& smaller) {
       JudgeVerdict v = Judge().Judge(smaller, slot);
       v.findings = Unexplained(smaller, v);
