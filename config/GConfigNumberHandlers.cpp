@@ -2,13 +2,13 @@
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 
 using GFeatureIds::kDocumentSettings;
-using GFeatureIds::kDocumentSettings2;
 using GFeatureIds::kInstallableOptions;
 
-const GNumberFeature GCopiesHandler::kFeature = {u"printing/Copies", kDocumentSettings2, GFeatureIds::kCopies, 510};
+const GNumberFeature GCopiesHandler::kFeature = {u"printing/Copies", kDocumentSettings, GFeatureIds::kCopies, 510};
 const GNumberFeature GMemoryHandler::kFeature = {u"physical/Memory", kInstallableOptions, GFeatureIds::kMemory, 128};
 const GNumberFeature GDriverWorkSpaceSettingHandler::kFeature = {u"physical/DriverWorkSpaceSetting",
                                                                  kInstallableOptions, 202, 510};
@@ -20,8 +20,12 @@ GNumberFeatureHandler::GNumberFeatureHandler(const GNumberFeature& feature) : fe
 GNumberFeatureHandler::GNumberFeatureHandler(GDMCLibrary* library, const GNumberFeature& feature)
     : GConfigFeatureHandler(library), feature_(&feature) {}
 
+GValueAttribute* GNumberFeatureHandler::ImportedAttribute(GAttributeComposite* settings) {
+  return FindValue(settings, feature_->group, feature_->id);
+}
+
 int GNumberFeatureHandler::Import(GAttributeComposite* settings, GAttributeComposite* changes) {
-  GValueAttribute* attribute = FindValue(settings, feature_->group, feature_->id);
+  GValueAttribute* attribute = ImportedAttribute(settings);
   if (attribute == nullptr) return 0;
   int32_t number = 0;
   if (ReadNumber(feature_->path, feature_->bufferBytes, &number) == 0) return 0;
@@ -33,7 +37,7 @@ int GNumberFeatureHandler::Import(GAttributeComposite* settings, GAttributeCompo
 }
 
 GValueAttribute* GNumberFeatureHandler::ExportedAttribute(GAttributeComposite* settings) {
-  return FindValue(settings, feature_->group, feature_->id);
+  return ImportedAttribute(settings);
 }
 
 int GNumberFeatureHandler::Export(GAttributeComposite* settings) {
@@ -50,6 +54,18 @@ bool GCountFeatureHandler::Accept(int32_t number, int16_t* value) const {
 }
 
 int32_t GCountFeatureHandler::Exported(int16_t value) const { return static_cast<uint16_t>(value); }
+
+GValueAttribute* GCopiesHandler::ImportedAttribute(GAttributeComposite* settings) {
+  return dynamic_cast<GValueAttribute*>(GSettingQuery::FindCopies(settings));
+}
+
+int GCopiesHandler::Import(GAttributeComposite* settings, GAttributeComposite* changes) {
+  if (ImportedAttribute(settings) == nullptr) return 0;
+  const int result = GCountFeatureHandler::Import(settings, changes);
+  GDMCTextBuffer buffer(kTextBytes);
+  CheckLock(settings, feature_->path, GFeatureIds::kCopies, buffer);
+  return result;
+}
 
 GValueAttribute* GDriverWorkSpaceSettingHandler::ExportedAttribute(GAttributeComposite* settings) {
   if (FindGroup(settings, feature_->group) == nullptr) return nullptr;

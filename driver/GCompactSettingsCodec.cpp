@@ -1,5 +1,6 @@
 #include "driver/GCompactSettingsCodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -404,11 +405,15 @@ class CompactWriter {
 // ---------------------------------------------------------------------------
 // Reading
 
-// One child of a default composite, by id: its type id and whether the
-// stream supplied a child of that id.
+// One child of a default composite, by id: its type id, whether the stream
+// supplied a child of that id, and whether the stream may supply several
+// (the entries of a list: unnamed ones, records read over a template, or
+// an id the defaults hold more than once, as the options of an enumeration
+// may).
 struct IndexEntry {
   RWClassID typeId = 0;
   int present = 0;
+  bool repeatable = false;
 };
 
 uint32_t HashId(const int32_t& id) { return static_cast<uint32_t>(id); }
@@ -417,12 +422,18 @@ class ChildIndex {
  public:
   ChildIndex() : table_(64, &HashId) {}
 
-  // The first child of an id is the one indexed.
-  void Add(int32_t id, RWClassID typeId) {
+  // The first child of an id is the one indexed; a second one makes the id
+  // repeatable.
+  void Add(int32_t id, RWClassID typeId, bool repeatable) {
     const uint32_t bucket = table_.BucketOf(id);
-    if (table_.Find(bucket, id) != nullptr) return;
+    if (auto* node = table_.Find(bucket, id)) {
+      node->value.repeatable = true;
+      return;
+    }
     IndexEntry* entry = table_.FindOrInsert(bucket, id);
-    if (entry != nullptr) entry->typeId = typeId;
+    if (entry == nullptr) return;
+    entry->typeId = typeId;
+    entry->repeatable = repeatable;
   }
   IndexEntry* Find(int32_t id) {
     auto* node = table_.Find(table_.BucketOf(id), id);
@@ -437,10 +448,43 @@ class ChildIndex {
 // when the holder reports no position.
 constexpr long kUnknown = -1;
 
+// The objects the codec added to its tree of defaults only so that the
+// stream's records of that kind are read over them (a blank watermark record
+// and a blank custom size). They stand for no setting: a default that the
+// stream lacks is copied without them, at any depth.
+using Templates = std::vector<const MPersistentObject*>;
+
+void LeaveTemplatesOut(const MPersistentObject& original, MPersistentObject& copy, const Templates& templates) {
+  // The copy holds a copy of each child of the original, in the same order.
+  std::unique_ptr<MPersistentIterator> from(const_cast<MPersistentObject&>(original).CreateIterator());
+  std::unique_ptr<MPersistentIterator> to(copy.CreateIterator());
+  std::vector<MPersistentObject*> dropped;
+  while (from && to && from->Advance() && to->Advance()) {
+    const MPersistentObject* child = from->Current();
+    MPersistentObject* copied = to->Current();
+    if (child == nullptr || copied == nullptr) continue;
+    if (std::find(templates.begin(), templates.end(), child) != templates.end()) {
+      dropped.push_back(copied);
+    } else {
+      LeaveTemplatesOut(*child, *copied, templates);
+    }
+  }
+  from.reset();
+  to.reset();
+  for (MPersistentObject* child : dropped) delete copy.RemoveChild(child);
+}
+
+MPersistentObject* CopyOfDefault(const MPersistentObject& original, const Templates& templates) {
+  MPersistentObject* copy = original.DeepCopy();
+  if (copy != nullptr) LeaveTemplatesOut(original, *copy, templates);
+  return copy;
+}
+
 class CompactReader {
  public:
-  CompactReader(const GCompactSettingsCodec& codec, RWVirtualInStream& in, GPersistInStream* holder)
-      : codec_(codec), in_(in), holder_(holder) {}
+  CompactReader(const GCompactSettingsCodec& codec, RWVirtualInStream& in, GPersistInStream* holder,
+                const Templates& templates)
+      : codec_(codec), in_(in), holder_(holder), templates_(templates) {}
 
   MPersistentObject* ReadStream(MPersistentObject* defaults) {
     unsigned char header[kHeaderLength] = {};
@@ -561,7 +605,9 @@ class CompactReader {
             (childId == kInstallableOptions || childId == kDriverPreferences || childId == kExtensionRegistryGroup ||
              childId == kUIState))
           continue;
-        index.Add(childId, child->GetTypeId());
+        const bool repeatable =
+            childId == 0 || std::find(templates_.begin(), templates_.end(), child) != templates_.end();
+        index.Add(childId, child->GetTypeId(), repeatable);
       }
     }
 
@@ -587,13 +633,17 @@ class CompactReader {
         break;
       }
       IndexEntry* entry = index.Find(child->FeatureId());
+      // One child of an id, as the defaults have it (a damaged stream may
+      // repeat one), but for the entries of a list.
+      if (entry != nullptr && entry->present && !entry->repeatable) continue;
       if (!Accepts(id, *child, entry)) continue;
       if (entry != nullptr) entry->present = 1;
       result->AddChild(child.release());
     }
 
     // Every default child that the stream did not supply, except the
-    // templates of watermark records and custom sizes.
+    // templates of watermark records and custom sizes (nor the codec's own
+    // templates deeper inside a copied default).
     std::unique_ptr<MPersistentIterator> children(model->CreateIterator());
     while (children && children->Advance()) {
       const MPersistentObject* child = children->Current();
@@ -602,7 +652,7 @@ class CompactReader {
       if (childId == kWatermarkEntry || childId == kCustomSizeTemplate) continue;
       const IndexEntry* entry = index.Find(childId);
       if (entry != nullptr && entry->present) continue;
-      result->AddChild(child->DeepCopy());
+      result->AddChild(CopyOfDefault(*child, templates_));
     }
     return result.release();
   }
@@ -847,6 +897,7 @@ class CompactReader {
   const GCompactSettingsCodec& codec_;
   RWVirtualInStream& in_;
   GPersistInStream* holder_;
+  const Templates& templates_;
 };
 
 }  // namespace
@@ -881,19 +932,22 @@ MPersistentObject* GCompactSettingsCodec::Decode(RWVirtualInStream* stream, GPer
   if (!SelectMode(selector)) return nullptr;
   if (defaultTree_ == nullptr) BuildDefaultTree(instance);
   if (stream == nullptr) return nullptr;
-  CompactReader reader(*this, *stream, holder);
+  const Templates templates = {watermarkTemplate_, sizeTemplate_};
+  CompactReader reader(*this, *stream, holder, templates);
   return reader.ReadStream(defaultTree_);
 }
 
 namespace {
 
-// Adds child to parent when parent holds attributes; otherwise the child is
-// destroyed (a leaf would neither keep nor free it).
-void AddToGroup(MPersistentObject* parent, GAttribute* child) {
-  if (auto* group = dynamic_cast<GAttributeComposite*>(parent))
+// Adds child to parent when parent holds attributes (true); otherwise the
+// child is destroyed (a leaf would neither keep nor free it).
+bool AddToGroup(MPersistentObject* parent, GAttribute* child) {
+  if (auto* group = dynamic_cast<GAttributeComposite*>(parent)) {
     group->AddChild(child);
-  else
-    delete child;
+    return true;
+  }
+  delete child;
+  return false;
 }
 
 }  // namespace
@@ -927,12 +981,14 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
     for (const int32_t& id : kZeroIds) record->AddChild(new GValueAttribute(0, &id));
     record->AddChild(new GValueAttribute(20, &kWMFontSize));
     for (const int32_t& id : kMoreZeroIds) record->AddChild(new GValueAttribute(0, &id));
-    AddToGroup(watermarks, record);
+    if (AddToGroup(watermarks, record)) watermarkTemplate_ = record;
   }
 
   // The custom size over which the stream's sizes are read.
-  if (MPersistentObject* sizes = root->FindById(kCustomPaperList))
-    AddToGroup(sizes, new GCustomMediaSize(0, RWCString(""), 0, 0, 0, &kCustomSizeTemplate));
+  if (MPersistentObject* sizes = root->FindById(kCustomPaperList)) {
+    auto* size = new GCustomMediaSize(0, RWCString(""), 0, 0, 0, &kCustomSizeTemplate);
+    if (AddToGroup(sizes, size)) sizeTemplate_ = size;
+  }
 
   defaultTree_ = root.release();
 }

@@ -74,4 +74,9 @@ class GCompactSettingsCodec {
 
   int mode_ = 1;
   MPersistentObject* defaultTree_ = nullptr;
+  // The blank watermark record and custom size the tree holds for reading
+  // the stream's records over them (borrowed from the tree; null when the
+  // tree has no place for them).
+  const MPersistentObject* watermarkTemplate_ = nullptr;
+  const MPersistentObject* sizeTemplate_ = nullptr;
 };

@@ -94,6 +94,32 @@ GAttributeComposite* AsSettings(MPersistentObject* object) {
   return settings;
 }
 
+// A DEVMODE carries a job's document settings only. The groups the printer
+// keeps in its own data (installable options, preferences, the extension
+// registry), the sheet's UI state and the entries of the custom-size list
+// (rebuilt from the settings' custom size and the printer's forms whenever
+// the settings are read) are not part of them: the driver object joins the
+// stored groups and the list to the settings when it reads them, and takes
+// them out again before it hands settings to the DEVMODE. Settings that
+// come with them anyway (the driver's defaults, or a stream the compact
+// codec rebuilt over its defaults) leave them here, so that no DEVMODE
+// carries them and a DEVMODE converts to the same settings again.
+void LeavePrinterPartsOut(GAttributeComposite* settings) {
+  if (settings == nullptr) return;
+  // Direct children only: a group of the same id deeper down is part of
+  // the document settings.
+  for (size_t i = static_cast<size_t>(settings->GetEntryCount()); i-- > 0;) {
+    GAttribute* child = settings->ChildAt(i);
+    if (child == nullptr) continue;
+    const int32_t id = child->FeatureId();
+    if (id == kInstallableOptions || id == kDriverPreferences || id == kExtensionRegistryGroup || id == kUIState) {
+      delete settings->RemoveChild(child);
+    } else if (id == kCustomPaperList && child->GetEntryCount() != 0) {
+      child->RemoveAllChildren();
+    }
+  }
+}
+
 // The last settings this process packed into a private area, with what
 // they packed to. Packing is a pure function of the serialised bytes (one
 // compressor, one level), so the same bytes packed again give the same area:
@@ -459,7 +485,9 @@ GAttributeComposite* GDevMode::RestoreSettings(const uint8_t* bytes, size_t leng
   } else {
     MPersistentObject::ReadPersistentObject(*stream, object);
   }
-  return AsSettings(object);
+  GAttributeComposite* settings = AsSettings(object);
+  LeavePrinterPartsOut(settings);
+  return settings;
 }
 
 int GDevMode::CopyPublicOut(DEVMODEW* out) { return CopyBytes(out, buffer_, PA::kPublicSize); }
@@ -491,6 +519,7 @@ void GDevMode::RememberRestored(const uint8_t* image, const GAttributeComposite*
 
 void GDevMode::AdoptSettings(GAttributeComposite* settings) {
   sharedSettings_.reset();
+  LeavePrinterPartsOut(settings);
   if (settings == settings_) return;
   delete settings_;
   settings_ = settings;

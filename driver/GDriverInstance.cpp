@@ -857,6 +857,24 @@ GResourceMappingList* GDriverInstance::AddDiscoveredMediaMappings() {
   return list;
 }
 
+bool GDriverInstance::DiscoveredMediaName(int16_t deviceCode, RWCString* name) {
+  // Numbered as AddDiscoveredMediaMappings numbers them.
+  int16_t code = kFirstDiscoveredDeviceCode;
+  bool found = false;
+  ForEachChild(GSettingQuery::Find(GetPrinterConfiguration(), kDiscoveredMediaNames), [&](MPersistentObject* child) {
+    auto* text = dynamic_cast<GStringAttribute*>(child);
+    if (text == nullptr) return true;
+    if (code == deviceCode) {
+      if (name != nullptr) *name = text->GetString();
+      found = true;
+      return false;
+    }
+    ++code;
+    return true;
+  });
+  return found;
+}
+
 int GDriverInstance::EnumerateOutputBins(GBinCallback callback, void* context, int* counter) {
   if (counter != nullptr) *counter = 0;
   int index = 0;

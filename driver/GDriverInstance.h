@@ -214,6 +214,10 @@ class GDriverInstance {
                      int mappingFilter, int customLimits, int* counter);
   int EnumerateInputTrays(GTrayCallback callback, void* context, int mappingFilter, int* counter);
   int EnumerateOutputBins(GBinCallback callback, void* context, int* counter);
+  // The name the printer reported for the discovered medium that the output
+  // bins list under that device code (their mappings carry no string id);
+  // false when no discovered medium has it.
+  bool DiscoveredMediaName(int16_t deviceCode, RWCString* name);
   // 1 when the capability mappings, else the discovered-media mappings,
   // know the device code.
   int IsSourceMapped(int16_t code);

@@ -111,7 +111,7 @@ void GJobAccountingHook::BuildJobRecord(GDriverInstance* instance, GAttributeCom
   Put32(record + 4, 4);
   Put16(record + 8, kDriverMajorVersion);
   int32_t copies = 1;
-  GSettingQuery::Number(GSettingQuery::FindPath(settings, {kDocumentSettings2, kCopies}), &copies);
+  GSettingQuery::Number(GSettingQuery::FindCopies(settings), &copies);
   Put16(record + 10, static_cast<uint16_t>(copies));
   MPersistentObject* configuration = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr;
   Put16(record + 12, static_cast<uint16_t>(GSettingQuery::NumberOr(configuration, kAccountingValue, 2)));

@@ -8,15 +8,31 @@
 
 namespace {
 
-// The scaled offset as a 16-bit coordinate: truncated toward zero; what
-// lies beyond 16 bits (or is not a number) is held at the nearest end
-// rather than wrapped to the other side of the page.
-int16_t ScaledOffset(int16_t offset, float scale) {
-  const float product = std::trunc(static_cast<float>(offset) * scale);
-  if (std::isnan(product)) return 0;
-  if (product >= static_cast<float>(std::numeric_limits<int16_t>::max())) return std::numeric_limits<int16_t>::max();
-  if (product <= static_cast<float>(std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
-  return static_cast<int16_t>(product);
+// A coordinate as a 16-bit value: truncated toward zero; what lies beyond
+// 16 bits (or is not a number) is held at the nearest end rather than
+// wrapped to the other side of the page.
+int16_t ToCoordinate(double value) {
+  const double truncated = std::trunc(value);
+  if (std::isnan(truncated)) return 0;
+  if (truncated >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (truncated <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return static_cast<int16_t>(truncated);
+}
+
+// A point turned as a transform of the rotation turns its drawing: a
+// quarter turn takes (x, y) to (y, -x). Quarter turns are exact.
+void Turn(int32_t degrees, double x, double y, double* outX, double* outY) {
+  switch (GTransformAttribute::ReduceRotation(degrees)) {
+    case 0: *outX = x, *outY = y; return;
+    case 90: *outX = y, *outY = -x; return;
+    case 180: *outX = -x, *outY = -y; return;
+    case 270: *outX = -y, *outY = x; return;
+    default: break;
+  }
+  const double radians = degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  *outX = x * c + y * s;
+  *outY = -x * s + y * c;
 }
 
 }  // namespace
@@ -51,6 +67,11 @@ void GTransformAttribute::Members(Archive& archive) {
 
 RW_STORED_MEMBERS_DEFINE(GTransformAttribute, GAttribute)
 
+int16_t GTransformAttribute::ReduceRotation(int32_t degrees) {
+  const int32_t reduced = degrees % 360;
+  return static_cast<int16_t>(reduced < 0 ? reduced + 360 : reduced);
+}
+
 GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTransformAttribute& outer,
                                        const GTransformAttribute& inner) {
   GShortPoint outerOffset, innerOffset;
@@ -59,10 +80,19 @@ GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTrans
   outer.GetScale(outerScale);
   inner.GetOffset(innerOffset);
   inner.GetScale(innerScale);
-  const GShortPoint offset(static_cast<int16_t>(outerOffset.x + ScaledOffset(innerOffset.x, outerScale.x)),
-                           static_cast<int16_t>(outerOffset.y + ScaledOffset(innerOffset.y, outerScale.y)));
-  const GRealPair scale(innerScale.x * outerScale.x, innerScale.y * outerScale.y);
-  const auto rotation = static_cast<int16_t>(inner.GetRotation() + outer.GetRotation());
+  // The inner offset goes where the outer transform takes that point: scaled
+  // and turned by it, then moved by the outer offset.
+  // The scaled offset is truncated toward zero before it is moved.
+  double x = 0, y = 0;
+  Turn(outer.GetRotation(), static_cast<float>(innerOffset.x) * outerScale.x,
+       static_cast<float>(innerOffset.y) * outerScale.y, &x, &y);
+  const GShortPoint offset(ToCoordinate(outerOffset.x + std::trunc(x)), ToCoordinate(outerOffset.y + std::trunc(y)));
+  // An inner quarter turn lays the drawing's x along the outer y: each
+  // axis of the drawing is scaled by the outer scale of the axis it lies on.
+  const bool across = GTransformAttribute::ReduceRotation(inner.GetRotation()) % 180 == 90;
+  const GRealPair scale(innerScale.x * (across ? outerScale.y : outerScale.x),
+                        innerScale.y * (across ? outerScale.x : outerScale.y));
+  const int16_t rotation = GTransformAttribute::ReduceRotation(int32_t{inner.GetRotation()} + outer.GetRotation());
   result = GTransformAttribute(rotation, offset, scale);
   return result;
 }

@@ -1,5 +1,9 @@
 // GTransformAttribute: the graphics-state attribute that places the drawing
 // of a page: an offset, a rotation in degrees and a pair of scale factors.
+// A point of the drawing lands where it is scaled, turned by the rotation
+// (y downwards, a quarter turn takes (x, y) to (y, -x): the drawing turns a
+// quarter counter-clockwise on the sheet) and moved by the offset; the
+// generators place the drawing so.
 // The page filters build one for the cell or scale they impose and fold it
 // into the page's own with ComposeTransforms. A peripheral applies it
 // before any other attribute of the graphics state; it calls the
@@ -43,16 +47,20 @@ class GTransformAttribute : public GAttribute {
   void SetOffset(const GShortPoint& offset) { offset_ = offset; }
   void SetScale(const GRealPair& scale) { scale_ = scale; }
 
+  // An angle in degrees brought into 0-359.
+  static int16_t ReduceRotation(int32_t degrees);
+
  private:
   int16_t rotation_;
   GShortPoint offset_;
   GRealPair scale_;
 };
 
-// The transform that applies inner first and outer after it: the inner
-// offset scaled by the outer scale (truncated toward zero) plus the outer
-// offset, the product of the scales and the sum of the rotations. The
-// outer rotation does not turn the inner offset. The result is built anew
+// The transform that maps a point as inner and then outer do: the inner
+// offset taken by the outer transform (scaled, turned, moved; truncated
+// toward zero and held within 16 bits), the scales multiplied (each axis
+// of the drawing by the outer scale of the axis an inner quarter turn lays
+// it on), the rotations added (in 0-359). The result is built anew
 // (feature id 0, changed), stored in result and returned.
 GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTransformAttribute& outer,
                                        const GTransformAttribute& inner);

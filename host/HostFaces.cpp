@@ -413,9 +413,12 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   m.lastChar = 0xFFFF;
   m.defaultChar = 63;
   m.name = RWCString(name.c_str());
+  // No flags: the face is a file of the host's that the generators
+  // download, not a face the printer holds (which the flag of value 2 would
+  // say, and which each size would look for in the printer's fonts anew).
+  // Its data is at hand all the same: the face prepares nothing.
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
-  extras.flags = GFontDownloadExtras::kNoPreparation;
   extras.angle2 = GAngle(static_cast<float>(angleDegrees));
   auto* face = new HostFontFace(m, extras, path, shared);
   if (face->Reader() == nullptr) {

@@ -20,6 +20,7 @@
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
 #include "host/PngRows.h"
+#include "host/Text.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
@@ -39,6 +40,7 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
+#include "win32/CodePage.h"
 #include "win32/File.h"
 #include "winnt40/GNT40DriverSettings.h"
 #include "winnt40/GNT40OSFactory.h"
@@ -84,8 +86,11 @@ const char kPrintUsage[] =
     "  --out FILE         where the job goes\n"
     "  --reverse          prints the pages last page first\n"
     "  --manual-duplex    turns the printer's manual duplex on: a duplex job\n"
-    "                     (--set duplex=...) prints one side of every sheet,\n"
-    "                     then the other side for the sheets fed again\n"
+    "                     (--set duplex=...) the duplex unit cannot turn prints\n"
+    "                     one side of every sheet, then the other side for the\n"
+    "                     sheets fed again; the sample printer's unit takes\n"
+    "                     its papers and turns them itself unless the job asks\n"
+    "                     for the straight paper path (--set 905=1)\n"
     "  --driver-copies    the driver makes uncollated copies (--set copies=N\n"
     "                     --set collate=0) page by page itself\n"
     "  --nup N[,ORDER[,BORDERS]]\n"
@@ -138,16 +143,32 @@ constexpr int kUsage = 2;
 constexpr int kFileError = 4;
 constexpr size_t kMaxModelFile = 64u << 20;
 
-std::u16string Wide(const std::string& text) {
-  std::u16string out;
-  for (unsigned char c : text) out.push_back(c);  // paths and names are ASCII here
-  return out;
+// The command line's texts are UTF-8: a name goes to the platform's wide
+// strings and a path comes back from them unchanged.
+RWWString Wide(const std::string& utf8) {
+  const std::u16string wide = FromUtf8(utf8);
+  return RWWString(wide.data(), wide.size());
 }
 
-std::string Narrow(const RWWString& text) {
-  std::string out;
-  for (size_t i = 0; i < text.Length(); ++i) out.push_back(static_cast<char>(text.Data()[i] & 0x7F));
-  return out;
+std::string Narrow(const RWWString& text) { return ToUtf8(std::u16string(text.Data(), text.Length())); }
+
+// A text of the command line as the settings model keeps its texts, in the
+// ANSI code page; false when a character has no form there.
+bool ModelText(const std::string& utf8, std::string& out) {
+  out.clear();
+  if (utf8.empty()) return true;
+  const std::u16string wide = FromUtf8(utf8);
+  const int units = static_cast<int>(wide.size());
+  BOOL lost = FALSE;
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, &lost);
+  if (bytes <= 0 || lost) return false;
+  out.resize(static_cast<size_t>(bytes));
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, out.data(), bytes, nullptr, &lost);
+  return lost == FALSE;
+}
+
+std::string NotInCodePage(const std::string& option, const std::string& text) {
+  return option + " " + text + ": the text holds characters the printer's code page lacks";
 }
 
 // ---- The file the job is written to ----
@@ -189,7 +210,9 @@ class HostFileChannel : public GOutputChannel {
   }
   int IsReady() override { return path_.empty() ? 0 : 1; }
 
-  static constexpr int16_t kFileFailed = 2;
+  // The file cannot be made, written or closed: a status of the host's own,
+  // which no stage of the print path answers.
+  static constexpr int16_t kFileFailed = 7401;
 
  private:
   bool CloseFile() {
@@ -457,18 +480,25 @@ constexpr const char* kKnownPapers[] = {"Letter", "Legal",   "Executive", "State
                                         "Folio",  "A3",      "A4",        "A5",        "A6",      "B4",
                                         "B5",     "Com10",   "Monarch",   "DL",        "C5"};
 
+// The job's own paper and orientation, which a page that names neither
+// takes.
+struct JobSheet {
+  int16_t paperId = 0;
+  int32_t orientation = 0;
+};
+
 // The sheet of a page: the printer's medium of that paper name at the
 // job's resolution in the page's orientation (the job's paper and
 // orientation where the page names none). A paper the printer lacks is
 // replaced by the printer's default paper and says so; a name that is no
 // paper is an error.
-bool FindSheet(GRenderInstance& instance, const std::string& paper, int orientation, PageSheet& sheet,
-               std::string& why) {
+bool FindSheet(GRenderInstance& instance, const JobSheet& own, const std::string& paper, int orientation,
+               PageSheet& sheet, std::string& why) {
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
-  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
-  sheet.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
+  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : own.orientation;
+  sheet.paperId = own.paperId;
   GMediaPool* pool = instance.GetMediaPool();
   if (!paper.empty()) {
     int16_t found = 0;
@@ -509,8 +539,14 @@ PageDescriptionOptions PageOptions(GRenderInstance& instance) {
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   options.xResolution = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   options.yResolution = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, options.xResolution);
-  options.sheet = [&instance](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
-    return FindSheet(instance, paper, orientation, sheet, reason);
+  // Read once, before any page: each page sent writes its own paper and
+  // orientation into the job's settings, and a page that names neither
+  // takes the job's, not those of a page before it.
+  JobSheet own;
+  own.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
+  own.orientation = GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
+  options.sheet = [&instance, own](const std::string& paper, int orientation, PageSheet& sheet, std::string& reason) {
+    return FindSheet(instance, own, paper, orientation, sheet, reason);
   };
   return options;
 }
@@ -638,7 +674,11 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
-  const std::string name = parts[0];
+  std::string name;
+  if (!ModelText(parts[0], name)) {
+    why = NotInCodePage("--watermark", text);
+    return false;
+  }
   bool first = false;
   int16_t style = -1;  // the record's own
   bool wellFormed = parts.size() <= 3;
@@ -725,11 +765,18 @@ PrintStatus Print(const PrintRequest& request) {
   if (request.sample && !request.pageFile.empty())
     return fail(kUsage, "--page and --sample exclude each other");
   if (!request.sample && request.pageFile.empty()) return fail(kUsage, "print needs --page FILE or --sample");
+  std::vector<SettingAssignment> assignments;
   for (const std::string& assignment : request.settings) {
     SettingAssignment setting;
     if (!ParseSettingAssignment(assignment, setting))
       return fail(kUsage, "--set " + assignment + ": a setting is FEATURE=VALUE with a feature id");
+    std::string text;
+    if (!setting.isNumber && !ModelText(setting.text, text)) return fail(kUsage, NotInCodePage("--set", assignment));
+    if (!setting.isNumber) setting.text = text;
+    assignments.push_back(setting);
   }
+  std::string mediaType;
+  if (!ModelText(request.mediaType, mediaType)) return fail(kUsage, NotInCodePage("--media-type", request.mediaType));
 
   // The host links its own copy of the print-side libraries, which are
   // not the module's: it composes the print side as the module does.
@@ -744,11 +791,10 @@ PrintStatus Print(const PrintRequest& request) {
                                                    : reinterpret_cast<const DEVMODEW*>(request.devMode.data())) == 0)
     return fail(kFailed, "the printer's settings cannot be made from the DEVMODE");
   GAttributeComposite* settings = instance.GetDocumentSettings();
-  for (const std::string& assignment : request.settings) {
-    SettingAssignment setting;
-    ParseSettingAssignment(assignment, setting);
-    if (!ApplySetting(settings, setting))
-      return fail(kUsage, "--set " + assignment + ": the setting " + std::to_string(setting.id) + " is of another kind");
+  for (size_t i = 0; i < assignments.size(); ++i) {
+    if (!ApplySetting(settings, assignments[i]))
+      return fail(kUsage, "--set " + request.settings[i] + ": the setting " + std::to_string(assignments[i].id) +
+                              " is of another kind");
   }
   // The page filters' settings.
   std::vector<SettingAssignment> filters;
@@ -763,7 +809,7 @@ PrintStatus Print(const PrintRequest& request) {
   // The installed options of the settings are the device's.
   instance.ApplyDocumentSettings(nullptr);
   if (!request.watermark.empty() && !ApplyWatermark(settings, request.watermark, why)) return fail(kUsage, why);
-  if (!request.mediaType.empty() && !ApplyMediaType(settings, request.mediaType))
+  if (!mediaType.empty() && !ApplyMediaType(settings, mediaType))
     return fail(kUsage, "--media-type " + request.mediaType + ": the printer's settings take no media type");
   if (request.manualDuplex) {
     // Manual duplex decided by the output bin (mode 3), as the user sets it
@@ -793,10 +839,10 @@ PrintStatus Print(const PrintRequest& request) {
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
   instance.BeginJob();
-  instance.SetDocumentName(RWWString(Wide(request.document).c_str()));
+  instance.SetDocumentName(Wide(request.document));
   instance.BuildJobName();
   instance.StoreJobName();
-  instance.SetDestinationName(RWWString(Wide(temporary).c_str()));
+  instance.SetDestinationName(Wide(temporary));
   instance.SetDocumentPending(1);
   JobRun run(instance);
   bool read = true;
@@ -834,9 +880,10 @@ PrintStatus Print(const PrintRequest& request) {
   }
   if (status != 0 || instance.GetJobStatus() != 0) {
     std::remove(temporary.c_str());
+    // The job's file could not be written: a file error, as the help says.
+    if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
-    else if (status == HostFileChannel::kFileFailed) what += ": " + temporary + " cannot be written";
     return fail(kFailed, what);
   }
   if (std::rename(temporary.c_str(), request.out.c_str()) != 0) {

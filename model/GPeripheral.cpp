@@ -247,33 +247,44 @@ void GPeripheral::ApplyChangedAttributes(int32_t sectionId) {
   if (sectionId == GFeatureIds::kGraphicsState) {
     // A graphic's bundle is a state of its own kind, so the section keeps
     // it as one nested member: its transform is looked for there as well.
+    // A transform that a bundle brings is newer than the section's own
+    // (the page's, put there when the page started): it is the one in
+    // force.
     GAttribute* transform = nullptr;
     GState* holder = nullptr;
+    auto isTransform = [](const GAttribute* a) { return a != nullptr && a->ClassId() == kTransformAttributeClassId; };
     for (size_t i = 0; i < section->Children().Count() && transform == nullptr; ++i) {
       GAttribute* attribute = section->ChildAt(i);
-      if (attribute == nullptr || !attribute->changed) continue;
-      if (attribute->ClassId() == kTransformAttributeClassId) {
-        transform = attribute;
-        break;
-      }
-      auto* nested = dynamic_cast<GState*>(attribute);
+      auto* nested = attribute != nullptr && attribute->changed ? dynamic_cast<GState*>(attribute) : nullptr;
       for (size_t k = 0; nested != nullptr && k < nested->Children().Count(); ++k) {
         GAttribute* member = nested->ChildAt(k);
-        if (member != nullptr && member->ClassId() == kTransformAttributeClassId && member->changed) {
+        if (isTransform(member) && member->changed) {
           transform = member;
           holder = nested;
           break;
         }
       }
     }
+    for (size_t i = 0; i < section->Children().Count() && transform == nullptr; ++i) {
+      GAttribute* attribute = section->ChildAt(i);
+      if (isTransform(attribute) && attribute->changed) transform = attribute;
+    }
     if (transform != nullptr) {
       // A new transform makes every graphics attribute go out again, the
-      // transform first.
+      // transform first; no other transform of the section goes out after
+      // it and takes its place.
       GCountedPtr keepTransform(transform);
       GCountedPtr keepHolder(holder);
       transform->ApplyTo(this);
       section->MarkAllChanged();
       if (holder != nullptr) holder->MarkAllChanged();
+      for (size_t i = 0; i < section->Children().Count(); ++i) {
+        GAttribute* attribute = section->ChildAt(i);
+        if (isTransform(attribute)) attribute->changed = 0;
+        auto* nested = dynamic_cast<GState*>(attribute);
+        for (size_t k = 0; nested != nullptr && k < nested->Children().Count(); ++k)
+          if (isTransform(nested->ChildAt(k))) nested->ChildAt(k)->changed = 0;
+      }
       transform->changed = 0;
     }
   }

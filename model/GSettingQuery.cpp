@@ -105,6 +105,13 @@ bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepte
   return Text(Find(root, id), out, accepted);
 }
 
+MPersistentObject* FindCopies(MPersistentObject* settings) {
+  for (const int32_t group : {GFeatureIds::kDocumentSettings, GFeatureIds::kDocumentSettings2}) {
+    if (MPersistentObject* copies = Find(Find(settings, group), GFeatureIds::kCopies)) return copies;
+  }
+  return nullptr;
+}
+
 MPersistentObject* QuickSetTemplateCopy(MPersistentObject* configuration) {
   // Both readings of 375 live in one attribute: the driver core takes the
   // children that carry a name as named model variants, the quick sets take

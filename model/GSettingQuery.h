@@ -78,6 +78,13 @@ bool Text(const MPersistentObject* object, RWCString* out, Classes accepted = kA
 // The text of the first object with that id below root.
 bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepted = kAnyText);
 
+// The job's Copies (291) in the document settings: in the job group
+// (DocumentSettings, 362), where the driver's settings keep them, else in
+// the options group (DocumentSettings2, 364), where settings laid out as
+// the job-accounting record and the configuration library's feature table
+// describe them keep them; null when neither holds them.
+MPersistentObject* FindCopies(MPersistentObject* settings);
+
 // The configuration's quick-set template (model attribute 375) as a new deep
 // copy the caller owns, without the named model variants the same attribute
 // carries (children that hold a name, 376); null without a template. The

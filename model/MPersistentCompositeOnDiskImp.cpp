@@ -206,8 +206,15 @@ bool MPersistentCompositeOnDiskImp::TreeIsARecordTree() {
 void MPersistentCompositeOnDiskImp::ReadIndex() {
   RWCString stored;
   int32_t offset = -1;
-  // A file that no store has closed has no index: the store starts empty.
-  if (!tree_->FindKey(TreeKey(kIndexKey).Data(), stored, offset) || errorFlag_ != 0) return;
+  if (!tree_->FindKey(TreeKey(kIndexKey).Data(), stored, offset) || errorFlag_ != 0) {
+    // A file without an index but with records lost its index: a store that
+    // did not close (its closing write failed, or it is open elsewhere).
+    // Those records cannot be found, and new objects numbered afresh would
+    // collide with their keys: the store fails and leaves the file as it is
+    // (RemoveAllChildren clears it). A file without records starts empty.
+    if (errorFlag_ == 0 && !manager_->HasError() && tree_->EntryCount() != 0) errorFlag_ = 1;
+    return;
+  }
   // The block holds the marker, the index's class tag and its body.
   int32_t marker = 0;
   uint16_t tag = 0;

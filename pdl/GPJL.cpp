@@ -127,6 +127,7 @@ GCountedPtr GPJL::Send(GCommand* command) {
   const RWClassID classId = command->ClassId();
   if (classId != GDocumentStartClassId && classId != GDocumentEndClassId && classId != GJobAbortClassId)
     return held;
+  if (classId == GDocumentStartClassId) documentSettings_.Start(JobSettings(), command->GetSettings(), GetDefaultState());
   int16_t switchValue = 1;
   if (GPjlSettingsTable::FindValue(JobSettings(), GFeatureIds::kPjlJobCommands, switchValue) && switchValue == 0) return held;
   const int16_t status = command->Dispatch(this);

@@ -22,6 +22,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
 #include "model/GState.h"
+#include "pdl/GDocumentSettings.h"
 #include "pdl/GPjlLineWriter.h"
 #include "pdl/GPjlSettingsTable.h"
 #include "printpath/GPeripheralComposite.h"
@@ -65,11 +66,14 @@ class GPJL : public GPeripheralComposite {
   int32_t GetProgressFlag() const { return progress_; }
 
   // ---- Commands ----
-  // Acts on document start (705), end (706) and job abort (713) only: when
-  // the job settings hold feature 579 with value 0 the command passes
-  // untouched; otherwise it is dispatched here and a non-zero status puts
-  // an error command (feature id 0) in its place. Every other command, and
-  // every command while inactive, comes back unchanged.
+  // Acts on document start (705), end (706) and job abort (713) only. A
+  // document start first brings the job settings to the document's own
+  // (what the document before brought and this one leaves out is not its
+  // settings). When the job settings hold feature 579 with value 0 the
+  // command passes untouched; otherwise it is dispatched here and a
+  // non-zero status puts an error command (feature id 0) in its place.
+  // Every other command, and every command while inactive, comes back
+  // unchanged.
   GCountedPtr Send(GCommand* command) override;
   // Takes or opens the channel (601 without a usable one, the channel's
   // status when it does not open), writes the header in one call (its
@@ -114,6 +118,8 @@ class GPJL : public GPeripheralComposite {
   GState mediaState_;
   RWCString jobName_;
   int32_t progress_;
+  // The job settings the last document brought.
+  GDocumentSettings documentSettings_;
 };
 
 RWCollectable* GPJLCreate();

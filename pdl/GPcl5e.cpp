@@ -1,5 +1,6 @@
 #include "pdl/GPcl5e.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -125,6 +126,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   transformOffsetX_ = other.transformOffsetX_;
   transformOffsetY_ = other.transformOffsetY_;
   transformRotation_ = other.transformRotation_;
+  printDirection_ = other.printDirection_;
   orientationSent_ = other.orientationSent_;
   copies_ = other.copies_;
 }
@@ -335,7 +337,15 @@ void GPcl5e::SendInputWindow(const GRect& window) {
   const int e = media.GetImageableExtent()->x;
   if (edgeToEdge_ != 0 && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
     right = static_cast<int16_t>(x0 + e);
-  Emit("IW%fC1-%A0,%fD1-%A0,%fE%A0,%fF%A0", 0, 0, window.left, window.top, right, window.bottom);
+  // The printer's window holds its corners and the dots that touch its
+  // edges: one dot more on every side than the corners name. The clip
+  // holds its left and top edges and stops before its right and bottom
+  // ones, so the corners are its first dots plus one and its last dots
+  // less one; otherwise figures and labels that the clip cuts would ink a
+  // line of dots along each of its edges.
+  const int32_t left = window.left + 1, top = window.top + 1;
+  const int32_t last = std::max<int32_t>(left, right - 2), bottom = std::max<int32_t>(top, window.bottom - 2);
+  Emit("IW%fC%A0,%fD%A0,%fE%A0,%fF%A0", 0, 0, left, top, last, bottom);
 }
 
 void GPcl5e::SetMode(int gl2) {
@@ -658,6 +668,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   }
   setUp.CountSide();
   Emit("#1B&a0P");
+  printDirection_ = 0;
 
   const uint16_t xr = PageMedia().GetXResolution() != 0 ? PageMedia().GetXResolution() : xResolution_;
   const uint16_t yr = PageMedia().GetYResolution() != 0 ? PageMedia().GetYResolution() : yResolution_;

@@ -229,6 +229,9 @@ class GPcl5e : public GPdlGenerator {
   // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
   virtual void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
 
+  // The raster operation images are drawn with: the source copy.
+  static constexpr uint16_t kSourceCopy = 204;
+
   // Pending settings of the two modes (bits).
   enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
   enum PendingGl2 : uint32_t { kGl2SourceTransparency = 1, kGl2Transparency = 2, kGl2MergeControl = 4,
@@ -317,6 +320,9 @@ class GPcl5e : public GPdlGenerator {
   // ---- Drawing state (GPcl5eDrawingState.cpp) ----
   void SelectPen(int pen);
   void SetFillType(int type);
+  // "FT" with the type and its option, then character fill mode 2, always
+  // written whole.
+  void SetFillTypeOf(int type, int option);
   void SetPenWidth(int width);
   void SetRotation(int rotation);
   void SetForceBlack(int flag);
@@ -430,6 +436,22 @@ class GPcl5e : public GPdlGenerator {
   TextBox GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
   // A rectangle in the page's units placed by the page transform as text is.
   TextBox ToTextBox(const GRect& rect) const;
+  // The quarter turn of the page transform (0 for any other angle).
+  int TextTurn() const;
+  // The text point of a page point: dots from the imageable origin, the
+  // page transform's turn, scale and offset applied as the vectors' GL/2
+  // scaling applies them (truncated).
+  void ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const;
+  // The page point of a text point: the transform undone.
+  void FromTextPoint(double tx, double ty, double& x, double& y) const;
+  // The PCL cursor position of a text point in the frame of the print
+  // direction last sent; false when the point lies left of or above the
+  // imageable area or outside the frame.
+  bool ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const;
+  // Sends the print direction, and the top margin 0 again, which the
+  // printer sets anew with the direction: the frame then starts at the
+  // logical page's corner in every direction.
+  void SetPrintDirection(int rotation);
   // The label of a character the clip cuts: once in each visible piece it
   // meets, each time cut by that piece's input window.
   void PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell, bool rotatedPath);
@@ -489,6 +511,8 @@ class GPcl5e : public GPdlGenerator {
   int16_t transformOffsetX_ = 0;
   int16_t transformOffsetY_ = 0;
   int transformRotation_ = 0;
+  // The print direction last sent (the page starts at 0).
+  int printDirection_ = 0;
   uint32_t capabilities_ = 0;
 
   // Page.

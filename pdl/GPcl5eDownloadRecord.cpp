@@ -128,8 +128,10 @@ uint16_t GPcl5eGlyphCodeAllocator::Map(uint16_t c) {
   if (IsExhausted()) return 0;
   // Without the extended mode a code past 255 is printed as its low byte
   // in the soft font of its block: the low bytes 0 to 31 are control codes
-  // there and are never handed out.
-  if (mode_ != 1 && (GetNextCode() & 0xFF) < 32) SetNextCode(static_cast<uint16_t>((GetNextCode() & 0xFF00) | 32));
+  // there, and 32 is the space, which a GL/2 label leaves blank whatever
+  // glyph the font holds for it; none of them is handed out.
+  if (mode_ != 1 && (GetNextCode() & 0xFF) < kFirstBlockCode)
+    SetNextCode(static_cast<uint16_t>((GetNextCode() & 0xFF00) | kFirstBlockCode));
   const uint32_t code = mode_ == 1 ? 0x7F00u + GetNextCode() : GetNextCode();
   // A code past 0xFFFF would wrap onto codes already given.
   if (code > 0xFFFF) {
@@ -141,6 +143,7 @@ uint16_t GPcl5eGlyphCodeAllocator::Map(uint16_t c) {
 
 void GPcl5eGlyphCodeAllocator::Advance() {
   auto next = static_cast<uint16_t>(GetNextCode() + 1);
-  if (mode_ != 1 && next != 0 && (next & 0xFF) < 32) next = static_cast<uint16_t>(next | 32);
+  if (mode_ != 1 && next != 0 && (next & 0xFF) < kFirstBlockCode)
+    next = static_cast<uint16_t>((next & 0xFF00) | kFirstBlockCode);
   SetNextCode(next);
 }

@@ -81,9 +81,13 @@ class GPcl5eGlyphCodeAllocator : public GGlyphCodeAllocator {
  public:
   // Mode 1, first mapped code 128.
   GPcl5eGlyphCodeAllocator();
+  // The lowest low byte a code past 255 takes outside mode 1: the control
+  // codes and the space are left out of every block.
+  static constexpr uint16_t kFirstBlockCode = 33;
+
   // Characters below the first mapped code keep their value; any other gets
   // 0x7F00 + the next code in mode 1 (from 0x8000), the next code otherwise
-  // (from 0x120, skipping every code whose low byte is below 32).
+  // (from 0x121, skipping every code whose low byte is below 33).
   uint16_t Map(uint16_t c) override;
   // Mode := mode; the first mapped code becomes 128 for mode 1, else 256;
   // returns it.

@@ -281,11 +281,11 @@ bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
   else
     return false;
   // An outside clip leaves what of the imageable area (in the page's
-  // units) its rectangles do not cover.
+  // units, the page's transform undone) its rectangles do not cover.
   const GShortPoint extent = *PageMedia().GetImageableExtent();
-  const auto toUnits = [](double dots, double offset, float scale) { return (dots - offset) / scale; };
-  const double x0 = toUnits(0, offsetX_, scaleX_), x1 = toUnits(extent.x, offsetX_, scaleX_);
-  const double y0 = toUnits(0, offsetY_, scaleY_), y1 = toUnits(extent.y, offsetY_, scaleY_);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  FromTextPoint(0, 0, x0, y0);
+  FromTextPoint(extent.x, extent.y, x1, y1);
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
   const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
@@ -438,6 +438,15 @@ void GPcl5e::SetFillType(int type) {
   fillTypeSent_ = type;
 }
 
+void GPcl5e::SetFillTypeOf(int type, int option) {
+  // The option (the shading level or the pattern) is part of its fill type's
+  // instruction: both go whatever type the printer holds, so that the
+  // option never follows another instruction.
+  SetMode(1);
+  Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
+  fillTypeSent_ = type;
+}
+
 void GPcl5e::SetPenWidth(int width) {
   if (width == penWidthSent_) return;
   SetMode(1);
@@ -517,9 +526,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
         if (inGl2 != 0) {
           if (fillSelectedGl2_ == 0) {
-            fillTypeSent_ = 0;
-            SetFillType(10);
-            Emit(",%fA%A0CF2", level);
+            SetFillTypeOf(10, level);
             fillSelectedGl2_ = 1;
           }
         } else if (fillSelectedPcl_ == 0) {
@@ -529,10 +536,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       } else {
         const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
         if (inGl2 != 0) {
-          SetMode(1);
-          fillTypeSent_ = 0;
-          SetFillType(22);
-          Emit(",%fA%A0CF2", id);
+          SetFillTypeOf(22, id);
         } else {
           SetMode(0);
           Emit("#1B*c%fA%A0G#1B*v4T", id);
@@ -573,9 +577,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     if (palette_ != nullptr) SelectPalette(palette_->GetPalette(patternId_));
     if (inGl2 != 0) {
       if (fillSelectedGl2_ == 0) {
-        SetMode(1);
-        SetFillType(22);
-        Emit(",%fA%A0CF2", patternId_);
+        SetFillTypeOf(22, patternId_);
         fillSelectedGl2_ = 1;
       }
     } else if (fillSelectedPcl_ == 0) {

@@ -650,7 +650,7 @@ int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
   transformRotation_ = rotation;
   EnterPclMode(0, false);
   scalingSent_ = 1;
-  Emit("#1B&a%fA%A0P", rotation);
+  SetPrintDirection(rotation);
   EnterGl2Mode(0);
   const double xr = xResolution_ != 0 ? xResolution_ : 600;
   const double yr = yResolution_ != 0 ? yResolution_ : 600;

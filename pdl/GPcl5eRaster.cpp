@@ -62,11 +62,16 @@ bool SameRect(const GRect& a, const GRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-int GrayOfEntry(const GPaletteTable& palette, uint32_t index, GGrayFunction gray) {
+// 0 for a palette entry that is black, 255 for one that is white, else -1
+// (another colour, or no entry).
+int LevelOfEntry(const GPaletteTable& palette, uint32_t index) {
   GRGBColor rgb;
   GColor* entry = index < palette.GetCount() ? palette.GetEntry(index) : nullptr;
-  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return 255;
-  return GrayByte(gray, rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
+  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return -1;
+  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
+  if (r == 0 && g == 0 && b == 0) return 0;
+  if (r == 255 && g == 255 && b == 255) return 255;
+  return -1;
 }
 
 // The colours an indexed image of bits per pixel stands for: its own
@@ -266,10 +271,10 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
   GRect cut;
   if (clip != nullptr && clip->GetBounds(cut) != 0)
     turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
-  Emit("#1B&a0P");
+  SetPrintDirection(0);
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
   EnterPclMode(0, false);
-  Emit("#1B&a%fA%A0P", rotation);
+  SetPrintDirection(rotation);
   return TakeOutputStatus();
 }
 
@@ -403,18 +408,24 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   // In the colour modes the printer scales an image that nothing cuts.
   const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
 
-  // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image is
-  // only brought to size: a palette that puts the lighter colour at 0 makes
-  // its bits ink already; one that puts the darker colour at 0 inverts
-  // them, and so does no palette (0 is black, 1 white).
-  // Deeper images are read as inverted gray and dithered.
+  // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image of
+  // black and white is only brought to size: a palette that puts white at
+  // 0 makes its bits ink already; one that puts black at 0 inverts them,
+  // and so does no palette (0 is black, 1 white). A 1-bit palette of other
+  // colours, and deeper images, are read as inverted gray and dithered, so
+  // that a gray entry prints as that gray, not as ink.
   int32_t mode = colourMode_ == 1 ? kBitmapRowSwapped : kBitmapRowGray;
   bool dither = false;
   if (!colour) {
     GPaletteTable* own = bitmap.GetPalette();
-    if (depth == 1) {
-      const bool darkFirst = own == nullptr || GrayOfEntry(*own, 0, gray) < GrayOfEntry(*own, 1, gray);
-      mode = paletteFlag != 0 || darkFirst ? kBitmapRowGray4 : kBitmapRowColor;
+    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
+    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
+    const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
+    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
+      mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
+    } else if (depth == 1) {
+      mode = kBitmapRowGray1;
+      dither = true;
     } else {
       mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
       dither = true;
@@ -506,6 +517,19 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   SetSourceTransparency(0);
   Emit("#1B*v0T");
   fillSelectedPcl_ = 0;
+  // A printer that takes raster operations combines the image with the
+  // pattern under the one last sent (the pattern copy of an n-up cell's
+  // frame would paint a black box): the image goes with the source copy,
+  // and the next graphic that sends the operation sends the stored one
+  // again.
+  if ((capabilities_ & kCapRasterOperations) != 0 &&
+      (rasterOperation_ != kSourceCopy || (pendingPcl_ & kPclRasterOperation) != 0)) {
+    Emit("#1B*l%fA%A0O", kSourceCopy);
+    if (rasterOperation_ != kSourceCopy)
+      pendingPcl_ |= kPclRasterOperation;
+    else
+      pendingPcl_ &= ~kPclRasterOperation;
+  }
   if (rasterPresentation_ != 0) {
     Emit("#1B*r0F");
     rasterPresentation_ = 0;

@@ -179,26 +179,99 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
 
 GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
   // The glyph's cell in dots: from the origin along its advance (or the
-  // cell width), from the ascent above the baseline to the descent below.
+  // cell width), from the ascent above the baseline to the descent below,
+  // turned with the page.
   const int32_t advance = run.escapements != nullptr && run.escapements->GetXAdvances() != nullptr
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
-  const int32_t width = static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_);
+  const int32_t width =
+      std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_), 1);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * scaleY_);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * scaleY_);
   TextBox cell;
-  cell.left = x;
-  cell.right = x + std::max(width, 1);
-  cell.top = y - static_cast<int32_t>(run.metrics.baseline * scaleY_);
-  cell.bottom = y + static_cast<int32_t>(run.metrics.descent * scaleY_);
+  switch (TextTurn()) {
+    case 90:  // the text runs up the page, the glyphs' tops to the left
+      cell.left = x - ascent, cell.right = x + descent, cell.top = y - width, cell.bottom = y;
+      break;
+    case 180:
+      cell.left = x - width, cell.right = x, cell.top = y - descent, cell.bottom = y + ascent;
+      break;
+    case 270:  // down the page, the tops to the right
+      cell.left = x - descent, cell.right = x + ascent, cell.top = y, cell.bottom = y + width;
+      break;
+    default:
+      cell.left = x, cell.right = x + width, cell.top = y - ascent, cell.bottom = y + descent;
+      break;
+  }
   return cell;
 }
 
 GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ToTextPoint(rect.left, rect.top, x0, y0);
+  ToTextPoint(rect.right, rect.bottom, x1, y1);
   TextBox box;
-  box.left = static_cast<int32_t>(rect.left * scaleX_) + offsetX_;
-  box.right = static_cast<int32_t>(rect.right * scaleX_) + offsetX_;
-  box.top = static_cast<int32_t>(rect.top * scaleY_) + offsetY_;
-  box.bottom = static_cast<int32_t>(rect.bottom * scaleY_) + offsetY_;
+  box.left = std::min(x0, x1);
+  box.right = std::max(x0, x1);
+  box.top = std::min(y0, y1);
+  box.bottom = std::max(y0, y1);
   return box;
+}
+
+int GPcl5e::TextTurn() const {
+  return transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270 ? transformRotation_ : 0;
+}
+
+void GPcl5e::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
+  // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
+  // c y sy), c and s the turn's cosine and sine.
+  const auto sx = static_cast<int32_t>(x * scaleX_), sy = static_cast<int32_t>(y * scaleY_);
+  switch (TextTurn()) {
+    case 90: tx = offsetX_ + sy, ty = offsetY_ - sx; break;
+    case 180: tx = offsetX_ - sx, ty = offsetY_ - sy; break;
+    case 270: tx = offsetX_ - sy, ty = offsetY_ + sx; break;
+    default: tx = sx + offsetX_, ty = sy + offsetY_; break;
+  }
+}
+
+void GPcl5e::FromTextPoint(double tx, double ty, double& x, double& y) const {
+  const double dx = tx - offsetX_, dy = ty - offsetY_;
+  switch (TextTurn()) {
+    case 90: x = -dy / scaleX_, y = dx / scaleY_; break;
+    case 180: x = -dx / scaleX_, y = -dy / scaleY_; break;
+    case 270: x = dy / scaleX_, y = -dx / scaleY_; break;
+    default: x = dx / scaleX_, y = dy / scaleY_; break;
+  }
+}
+
+bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
+  if (tx < 0 || ty < 0) return false;
+  // PCL's x counts from the logical page's left edge, where the imageable
+  // area starts, and its y from the page's top, above it. The logical page
+  // lies between equal side margins down the paper's length (edge to edge:
+  // the imageable area); a print direction turns the frame about it, its
+  // corner at the logical page's corner that the turned text starts from.
+  const GMedia& media = PageMedia();
+  const GShortPoint origin = *media.GetImageableOrigin();
+  const int32_t width = edgeToEdge_ != 0 ? media.GetImageableExtent()->x : media.GetSize()->x - 2 * origin.x;
+  const int32_t length = edgeToEdge_ != 0 ? media.GetImageableExtent()->y : media.GetSize()->y;
+  const int32_t down = ty + origin.y;
+  int32_t x = tx, y = down;
+  switch (printDirection_) {
+    case 90: x = length - down, y = tx; break;
+    case 180: x = width - tx, y = length - down; break;
+    case 270: x = down, y = width - tx; break;
+    default: break;
+  }
+  if (x < 0 || y < 0 || x > INT16_MAX || y > INT16_MAX) return false;
+  cx = static_cast<int16_t>(x);
+  cy = static_cast<int16_t>(y);
+  return true;
+}
+
+void GPcl5e::SetPrintDirection(int rotation) {
+  Emit("#1B&a%fA%A0P#1B&l0E", rotation);
+  printDirection_ = rotation;
 }
 
 int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
@@ -288,8 +361,9 @@ void GPcl5e::PrintText(const TextRun& run) {
   const int16_t* ys = run.escapements != nullptr ? run.escapements->GetYAdvances() : nullptr;
   const uint32_t advances = run.escapements != nullptr ? std::min<uint32_t>(run.escapements->GetCount(), n) : 0;
   const auto textPoint = [this](int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
-    tx = static_cast<int16_t>(static_cast<int32_t>(x * scaleX_) + offsetX_);
-    ty = static_cast<int16_t>(static_cast<int32_t>(y * scaleY_) + offsetY_);
+    ToTextPoint(x, y, tx, ty);
+    tx = static_cast<int16_t>(tx);
+    ty = static_cast<int16_t>(ty);
   };
 
   int32_t tx = 0, ty = 0;
@@ -300,9 +374,10 @@ void GPcl5e::PrintText(const TextRun& run) {
   const bool transparent = textAngle_ == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
-  // inside the page, runs straight and ends inside it.
+  // inside the page, runs straight across an unturned page and ends inside
+  // it.
   bool perCharacter = true;
-  if (run.options != 0 && run.metrics.metricInt5 == 1) {
+  if (run.options != 0 && run.metrics.metricInt5 == 1 && TextTurn() == 0) {
     int32_t sum = 0;
     for (uint32_t i = 0; i < advances && xs != nullptr; ++i) sum += xs[i];
     const int32_t right = PageMedia().GetImageableExtent()->x;
@@ -363,17 +438,14 @@ void GPcl5e::PrintText(const TextRun& run) {
       }
       SelectPaintWithTransparency(brushKind_, 2, 1);
       PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
-    } else if (cls == 0 && px >= 0 && py >= 0) {
+    } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
         EnterPclMode(kPclRasterOperation, false);
         setUp = false;
         SetSourceTransparency(1);
         SelectPaintWithTransparency(brushKind_, 2, 0);
       }
-      // PCL's y counts from the top of the logical page, the imageable
-      // area starts below it.
-      MoveCursor(static_cast<int16_t>(px), static_cast<int16_t>(py + PageMedia().GetImageableOrigin()->y), forceX,
-                 forceY);
+      MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader) SelectFontById(BlockFontIdOf(run.record, c, &c));
       if (perCharacter || directionReset || textAngle_ != 0.0f) {

@@ -10,12 +10,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "graphics/GBitmap.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
+#include "pdl/GDocumentSettings.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PSLIB.h"
@@ -170,6 +173,11 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   bool IsSubFontDefined(int32_t font, int32_t subFont) const;
   void MarkSubFontDefined(int32_t font, int32_t subFont);
   void ClearFontSubFonts(int32_t font);
+  // A sub-font whose definition was refused (a Type 42 face without the
+  // tables its glyph map needs): the printer has no font of its name, and
+  // its codes are not shown.
+  void MarkSubFontRefused(int32_t font, int32_t subFont);
+  bool IsSubFontRefused(int32_t font, int32_t subFont) const;
   int32_t GetHighestMarkedFont() const { return highestMarkedFont_; }
   // Type 1 pieces: a charstring number (1, 2 or 5 bytes); the format's
   // encryption with a key (eexec 55665, charstrings 4330); the plain
@@ -291,6 +299,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void BeginShape();
   void EndShape();
   void WritePoint(const GShortPoint& p);
+  // A plain move to the point, where an image or a text pass is placed:
+  // it neither draws nor changes what the path's next point does.
+  void PlaceAt(const GShortPoint& p, bool lineEnd);
   void WritePoints(const GShortPoint* points, uint32_t count);
   void WriteBox(const GRect& box);
   void WriteRectangleOperands(const GRect& r);
@@ -337,7 +348,10 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes, uint32_t count,
                        int32_t encoding);
 
+  // The job settings the last document brought.
+  GDocumentSettings documentSettings_;
   std::unique_ptr<uint8_t[]> subFontTable_;
+  std::set<std::pair<int32_t, int32_t>> refusedSubFonts_;
   int32_t highestMarkedFont_ = -1;
   int32_t currentMapping_ = -1;
 

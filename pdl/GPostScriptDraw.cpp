@@ -72,6 +72,13 @@ void GPostScript::WritePoint(const GShortPoint& p) {
   writer_->WriteInteger(p.y);
 }
 
+void GPostScript::PlaceAt(const GShortPoint& p, bool lineEnd) {
+  // "Q" would draw a line to the point while a path without a pen is open
+  // (its MOVE is 0 then), and fail without a current point after a clip.
+  WritePoint(p);
+  writer_->WriteOperator("moveto", lineEnd);
+}
+
 void GPostScript::WriteBox(const GRect& box) {
   writer_->WriteInteger(box.left);
   writer_->WriteInteger(box.top);

@@ -203,7 +203,14 @@ void GPostScript::EnsureSubFontTable() {
 
 void GPostScript::ReleaseSubFontTable() {
   subFontTable_.reset();
+  refusedSubFonts_.clear();
   highestMarkedFont_ = -1;
+}
+
+void GPostScript::MarkSubFontRefused(int32_t font, int32_t subFont) { refusedSubFonts_.emplace(font, subFont); }
+
+bool GPostScript::IsSubFontRefused(int32_t font, int32_t subFont) const {
+  return refusedSubFonts_.count({font, subFont}) != 0;
 }
 
 bool GPostScript::IsSubFontDefined(int32_t font, int32_t subFont) const {
@@ -218,6 +225,7 @@ void GPostScript::MarkSubFontDefined(int32_t font, int32_t subFont) {
 }
 
 void GPostScript::ClearFontSubFonts(int32_t font) {
+  std::erase_if(refusedSubFonts_, [font](const auto& entry) { return entry.first == font; });
   if (subFontTable_ == nullptr || font < 0 || font >= kMaxRecordedFonts) return;
   std::memset(&subFontTable_[32 * font], 0, 32);
 }
@@ -446,9 +454,14 @@ bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* re
   MarkSubFontDefined(f, subFont);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
-  if (reader == nullptr) return false;
   PsType42Face map;
-  if (!BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) return false;
+  if (reader == nullptr ||
+      !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
+    // Nothing is defined under the sub-font's name: a text selecting it
+    // would print in whatever font the printer puts in its place.
+    MarkSubFontRefused(f, subFont);
+    return false;
+  }
 
   // String 0: offset table, directory, and every table but glyf.
   const GTTSubset subset = Type42Subset(reader, source);

@@ -215,9 +215,7 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
     w.SetImagePalette(kind, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
     mapping = 1;
   }
-  w.WriteInteger(destination.left);
-  w.WriteInteger(destination.top);
-  w.WriteOperator("Q", true);
+  PlaceAt(GShortPoint(destination.left, destination.top), true);
   if (pattern) {
     w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
   } else {

@@ -2,9 +2,11 @@
 // into the writer, which frames the job (header at the first page, a page
 // setup and a page end per page, the trailer at the end); raw PostScript
 // from the application goes through as it is.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "driver/GDriverInstance.h"
 #include "graphics/GDitherMatrix.h"
@@ -151,9 +153,13 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   if (status != 0) return status;
   // Every document is a job of its own on the printer, which forgets the
   // procsets, fonts and settings of the one before: the writer starts
-  // afresh, and so do the job's values that its settings may leave out.
+  // afresh, the job section holds this document's settings and none that
+  // only the one before brought, and the job's values that its settings
+  // may leave out start afresh too.
   writer_->Reset();
   writer_->ForgetDocumentSettings();
+  documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
+                          command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
   ForgetSent(GSentMemory::Point::kDocumentStart);
   colourMode_ = 0;
   compressImages_ = 0;
@@ -171,6 +177,10 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
     writer_->SetDeferredMediaSelection(1);
   }
   ReadJobSettings(job);
+  // The job's duplex is in the setup's page device from the start; a page
+  // that asks for another changes it on its front side.
+  sent_.duplex = GSettingQuery::ShortOr(job, GFeatureIds::kDuplex, 0);
+  sent_.sides = 0;
   ChooseDitherMatrix();
   firstPagePending_ = 1;
   PsClearChangedMarks(job);
@@ -331,6 +341,9 @@ void GPostScript::ReadPageSettings(GPageSetUp& setUp, GState* job) {
       if (copies > 1) w.SetCollate(0);
     }
     w.SetOrientation(static_cast<uint8_t>(setUp.QuarterTurns()));
+    // The page device keeps its duplex mode from page to page: a page that
+    // changes it sets it on its front side, as the PCL languages do.
+    if (const int16_t duplex = setUp.DuplexChange(true); duplex >= 0) w.SetDuplex(duplex);
     // A tray the map lacks leaves the page device's position as it is.
     if (const GPageSetUp::Tray tray = setUp.TrayChange(0); tray.send && tray.mapped) {
       if (tray.code == kPsManualFeedPosition) {
@@ -342,7 +355,17 @@ void GPostScript::ReadPageSettings(GPageSetUp& setUp, GState* job) {
       }
     }
   }
+  // The paper's sides, whichever way the page lies on it.
+  const auto paper = [this] {
+    const int16_t w = writer_->GetPageWidth();
+    const int16_t h = writer_->GetPageHeight();
+    return std::pair<int16_t, int16_t>(std::min(w, h), std::max(w, h));
+  };
+  const auto before = paper();
   TakeMedia(setUp, job);
+  setUp.CountSide();
+  // Another paper starts a new sheet.
+  if (paper() != before) setUp.StartSheet();
 }
 
 int16_t GPostScript::PageStart(GPageStart* command) {

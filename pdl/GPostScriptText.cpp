@@ -2,6 +2,8 @@
 // printer font re-encoded for the text's code page, or a font the generator
 // downloads), the font selections and the string shows, and the answers to
 // the font and text handling queries.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,6 +25,10 @@
 namespace {
 
 constexpr int32_t kPrinterFontListId = GFeatureIds::kPrinterFontList;
+
+// The pseudo-bold offset per dot of height: the 32-bit real of these bits
+// (0.0299090), which 0.0299 written as a literal does not give.
+constexpr float kPseudoBoldFactor = std::bit_cast<float>(uint32_t{0x3CF503B8});
 
 bool IsSymbolFontEncoding(int32_t e) { return e >= 53 && e <= 55; }
 
@@ -282,11 +288,15 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
   const int16_t wanted = face->GetDownloadExtras().extrasShort;
   if ((kind == GDownloadRecord::kOutlineFont || kind == GDownloadRecord::kType42Font) && wanted >= 600 &&
       wanted > static_cast<int16_t>(face->GetMetrics().weight))
-    bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * 0.0299f);
+    bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * kPseudoBoldFactor);
+  // A refused Type 42 sub-font is not selected: its codes are left out,
+  // as the other fonts leave out a code they have no glyph for.
+  const int32_t font = kind == GDownloadRecord::kType42Font ? FontNumberOf(record->GetName()) : -1;
+  auto refused = [&](int32_t subFont) { return font >= 0 && IsSubFontRefused(font, subFont); };
+  if (bytesPerCode == 1 && refused(0)) return;
   writer_->WriteText("BRUSH_TYPE psisfill pop\r\n");
   if (bytesPerCode == 1) {
-    WritePoint(position);
-    writer_->WriteOperator("Q", false);
+    PlaceAt(position, false);
     SelectTextFont(face, record, encoding, 0);
     std::vector<uint8_t> bytes(count);
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(codes[i] & 0xFF);
@@ -327,11 +337,12 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
       if (xAdvances != nullptr) px += xAdvances[k];
       if (yAdvances != nullptr) py += yAdvances[k];
     }
-    WritePoint(at);
-    writer_->WriteOperator("Q", false);
-    SelectTextFont(face, record, encoding, sub);
-    writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
-                      yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
+    if (!refused(sub)) {
+      PlaceAt(at, false);
+      SelectTextFont(face, record, encoding, sub);
+      writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
+                        yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
+    }
     if (next == count) break;
     start = next;
     if (xAdvances != nullptr || yAdvances != nullptr)

@@ -24,9 +24,13 @@ const PsProcSetEntry kPsProcSets[2] = {
 
 const char kPsHexDigits[] = "0123456789ABCDEF";
 
+// The format with one number, as long as it comes out.
 std::string PsFormat(const char* format, int a) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, a);
+  const int length = std::snprintf(nullptr, 0, format, a);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, a);
+  text.resize(static_cast<size_t>(length));
   return text;
 }
 
@@ -219,8 +223,11 @@ int16_t PSLIB::WriteJobHeader(int controlD) {
       "%%Pages: (atend)\r\n"
       "%%PageOrder: Special\r\n"
       "%%DocumentNeededResources: (atend)\r\n"
-      "%%DocumentSuppliedResources: (atend)\r\n"
-      "%%DocumentData: Clean8Bit\r\n"
+      "%%DocumentSuppliedResources: (atend)\r\n";
+  // Under the tagged binary protocol image data and passed-through bytes
+  // go raw, control bytes among them.
+  comments += binaryTransfer_ != 0 ? "%%DocumentData: Binary\r\n" : "%%DocumentData: Clean8Bit\r\n";
+  comments +=
       "%%LanguageLevel: 2\r\n"
       "%%EndComments\r\n\r\n"
       "%%BeginProlog\r\n";
@@ -393,9 +400,16 @@ void PSLIB::Reset() {
   customScreen_ = 0;
   screenFrequency_ = 1060;
   screenAngle_ = 450;
+  // An image block the job before left open goes with it.
+  pendingDataLength_ = 0;
+  inImageData_ = 0;
+  a85Count_ = 0;
+  a85Value_ = 0;
+  a85Column_ = 0;
 }
 
 void PSLIB::ForgetDocumentSettings() {
+  errorHandler_ = 0;
   setupString1Set_ = 0;
   setupString1_ = RWCString();
   setupString2Set_ = 0;

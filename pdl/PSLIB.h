@@ -81,7 +81,7 @@ class PSLIB {
   // Drops the buffered text and clears the job's settings (see the .cpp).
   void Reset();
   // Clears the settings Reset keeps that a document sets for itself: the
-  // two setup strings and keep-portrait.
+  // error handler, the two setup strings and keep-portrait.
   void ForgetDocumentSettings();
 
   // ---- Setup settings (recorded; written by the structure operations) ----

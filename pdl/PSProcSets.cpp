@@ -19,9 +19,14 @@ std::string PsWithJobLineEnds(const char* text) {
 // on top of the dictionary stack (the page setup's "/MOVE 1 def" and the
 // one-letter setters define there alike), and read it by plain lookup.
 // The redefined restore comes first, so that bind leaves the calls to it
-// alone. "AF" is the page device's own default matrix: a Level 2 device
-// lays a page whose width exceeds its height across already, so the
-// device transform's landscape cases need no further turn.
+// alone. Every procedure that ends the path sets MOVE back to 1, as "O"
+// does, so that the next "Q" starts a new path with a move. "AF" is the
+// page device's own default matrix: a Level 2 device lays a page whose
+// width exceeds its height across already, so the device transform's
+// landscape cases need no further turn. A pattern cell paints each pixel
+// in the colour of its image's colour space, a one-bit cell as well (its
+// palette, or gray 0 and 1 without one); the transparent variant of a
+// one-bit cell leaves its white pixels out.
 const char kPsStandardText[] = R"PS(200 dict dup begin
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
 /COLOR_GRAY_O 1 def /COLOR_R_O 2 def /COLOR_G_O 3 def /COLOR_B_O 4 def /PATTERN_ID 5 def
@@ -101,7 +106,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /BP {/qy exch def /qx exch def /qh exch def /qw exch def
  qx qy moveto qw 0 rlineto 0 qh rlineto qw neg 0 rlineto closepath} bind def
 /B {BP P} bind def
-/CB {initclip BP clip newpath} bind def
+/CB {initclip BP clip newpath /MOVE 1 def} bind def
 /BZ {1 3 NUMPTS 1 sub {pop tokread tokread tokread tokread tokread tokread curveto} for} bind def
 /M {NUMPTS {tokread tokread lineto} repeat} bind def
 /Q {MOVE 1 eq {moveto xlattr PEN_TYPE get TYPE_NULL eq {/MOVE 0 def} if} {lineto} ifelse} bind def
@@ -155,13 +160,20 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
  grestore} bind def
 /AP {save /pp_save exch def /EXECDATA {doimage} def} bind def
 /AR {pp_save restore} bind def
-/AS {showpage} bind def
+/AS {showpage /MOVE 1 def} bind def
 /patcell {16 dict begin /Transp exch def /Dat exch def /Cs currentcolorspace def
  /Bits bitsper def /Dec imgdecode def /W SRCWIDTH def /H SRCHEIGHT def
  /PatternType 1 def /PaintType 1 def /TilingType 1 def
  /BBox [0 0 W H] def /XStep W def /YStep H def
- /PaintProc {begin Bits 1 eq
-   {Transp not {1 setgray 0 0 W H rectfill} if 0 setgray W H true [1 0 0 1 0 0] Dat imagemask}
+ /Ink {Dec 1 get Dec 0 get sub mul Dec 0 get add} def
+ /White {Cs 0 get /Indexed eq
+   {cvi Cs 1 get /DeviceGray eq {1} {3} ifelse dup 3 1 roll mul exch Cs 3 get 3 1 roll getinterval
+    true exch {255 eq and} forall}
+   {1 eq} ifelse} def
+ /Stencil {dup Ink dup White {pop pop}
+   {Cs setcolorspace setcolor W H 3 -1 roll 1 eq [1 0 0 1 0 0] Dat imagemask} ifelse} def
+ /PaintProc {begin Bits 1 eq Transp and
+   {0 Stencil 1 Stencil}
    {Cs setcolorspace << /ImageType 1 /Width W /Height H /ImageMatrix [1 0 0 1 0 0]
      /BitsPerComponent Bits /Decode Dec /DataSource Dat >> image} ifelse end} def
  currentdict end
@@ -188,7 +200,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /dotext {/qproc exch def currentpoint /qty exch def /qtx exch def
  BRUSH_TYPE psisfill {BRUSH_TYPE pssetfill} if
  xlattr BRUSH_TYPE get TYPE_PATTERN eq TRANSPARENCY 1 eq and
- {qs false charpath fill}
+ {qs false charpath fill /MOVE 1 def}
  {qproc qbold 0 gt
   {1 1 qbold {/qo exch def qtx qo add qty moveto qproc qtx qty qo add moveto qproc
    qtx qo add qty qo add moveto qproc} for} if} ifelse} bind def

@@ -467,12 +467,14 @@ int16_t GCheetah::SetRange(GRangeAttribute* range) { return ClearChangedMark(ran
 
 void GCheetah::ForgetSentState(GSentMemory::Point point) {
   // A page starts with the printer's font unset, its pen and brush solid
-  // black and both transparency modes opaque; so does a job.
+  // black, both transparency modes opaque and its own raster operation; so
+  // does a job.
   ResetTextState();
   if (point == GSentMemory::Point::kPassThrough) return;
   penSource_ = kSourceSolid;
   brushSource_ = kSourceSolid;
   transparency_ = 0;
+  rasterOperation_ = kPageRasterOperation;
 }
 
 void GCheetah::WriteDuplex(int16_t value) {

@@ -47,6 +47,11 @@ class GCheetah : public GPdlGenerator {
   // Size of the stream buffer.
   static constexpr int32_t kStreamBufferSize = 8192;
 
+  // The raster operation the printer takes at a page's start (source or
+  // pattern) and the source copy that images are drawn with.
+  static constexpr uint8_t kPageRasterOperation = 252;
+  static constexpr uint8_t kSourceCopy = 204;
+
   // Source kinds of the pen and the brush.
   enum SourceKind : int32_t {
     kSourceSolid = 0,
@@ -289,6 +294,9 @@ class GCheetah : public GPdlGenerator {
   GMedia* GetPageMedia() const;
   GDitherMatrix* GetDitherMatrix() const;
   int32_t GetTransparencyRequest() const { return transparency_; }
+  // The raster operation in force on the page: the last one sent, or the
+  // printer's own at a page's start.
+  uint8_t GetRasterOperation() const { return rasterOperation_; }
   int32_t GetPenSourceKind() const { return penSource_; }
   int32_t GetBrushSourceKind() const { return brushSource_; }
   XLStream* GetStream() const { return stream_.get(); }
@@ -336,8 +344,8 @@ class GCheetah : public GPdlGenerator {
   void WriteRawInserts();
   void WriteDuplex(int16_t value);
   void WriteMedia(GPageSetUp& setUp, int16_t orientation);
-  // The page's (or job's) font, pen and brush kinds and transparency are
-  // the printer's defaults again.
+  // The page's (or job's) font, pen and brush kinds, transparency and
+  // raster operation are the printer's defaults again.
   void ForgetSentState(GSentMemory::Point point) override;
   void WriteColourTreatment(GState* page);
   // The device's value of a colour-control code for this generator.
@@ -358,6 +366,7 @@ class GCheetah : public GPdlGenerator {
   XLStreamPtr stream_;
   uint32_t lastTick_ = 0;
   int32_t transparency_ = 0;
+  uint8_t rasterOperation_ = kPageRasterOperation;
   int32_t penSource_ = kSourceSolid;
   int32_t brushSource_ = kSourceSolid;
   int32_t patternScaling_ = 1;

@@ -576,12 +576,14 @@ int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
   operation->changed = 0;
   const uint16_t code = operation->GetCode();
   if (operation->GetKind() == 0) {
-    XLSetROP(S(), static_cast<uint8_t>(code));
+    rasterOperation_ = static_cast<uint8_t>(code);
+    XLSetROP(S(), rasterOperation_);
   } else if (operation->GetKind() == 1) {
     transparency_ = (code >> 12) == 0xA ? 1 : 0;
     XLSetPatternTxMode(S(), static_cast<uint8_t>(transparency_));
     XLSetSourceTxMode(S(), static_cast<uint8_t>(transparency_));
-    XLSetROP(S(), static_cast<uint8_t>(code & 0xFF));
+    rasterOperation_ = static_cast<uint8_t>(code & 0xFF);
+    XLSetROP(S(), rasterOperation_);
   }
   return TakeWriteStatus();
 }

@@ -1,6 +1,7 @@
 // The PCL XL generator's font download: a face's outlines as a TrueType
-// soft font (its offset table, "head", "maxp" and the hinting tables in the
-// header, each glyph as a character with its metrics), or its glyph images
+// soft font (its offset table, "head", "hhea", "hmtx", "maxp" and the
+// hinting tables in the header, each glyph as a character with its
+// metrics), or its glyph images
 // as a bitmap soft font at the page resolution. Every character and every
 // glyph goes once per download; fonts used longest ago leave the printer
 // when its memory runs short.
@@ -23,13 +24,17 @@
 namespace {
 
 // The tables of the "GT" segment, in their order: the hinting tables, the
-// glyph directory (an entry of no bytes), "head" and "maxp" (the face has
-// both; one that cannot be read keeps an entry of length 0, so that the
-// segment announces only the bytes it carries). Characters carry their own
-// metrics.
+// glyph directory (an entry of no bytes), "head", "hhea", "hmtx" and
+// "maxp" (the face has them all; one that cannot be read keeps an entry of
+// length 0, so that the segment announces only the bytes it carries).
+// Characters carry their own metrics, but the printer places a composite
+// glyph by the metrics "hmtx" gives it: without the table an accented
+// letter built of a letter and an accent stands left of its place by its
+// side bearing.
 constexpr GTTSfntTable kXlTables[] = {
     {GTTTable::kCvt, GTTSfntTable::kIfPresent}, {GTTTable::kFpgm, GTTSfntTable::kIfPresent},
     {GTTTable::kGdir, GTTSfntTable::kNoBytes},  {GTTTable::kHead, GTTSfntTable::kAlways},
+    {GTTTable::kHhea, GTTSfntTable::kAlways},   {GTTTable::kHmtx, GTTSfntTable::kAlways},
     {GTTTable::kMaxp, GTTSfntTable::kAlways},   {GTTTable::kPrep, GTTSfntTable::kIfPresent}};
 // A character's record carries at most this many outline bytes.
 constexpr uint32_t kMaxCharacterOutline = 0xFFFF - 12;

@@ -212,6 +212,14 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     XLSetColorSpace(S(), kImageColorSpaceGray);
     XLSetBrushSourceGray(S(), 0);
   }
+  // An image shows its own pixels whatever a graphic before it left in
+  // force (the pattern copy of an n-up cell's frame would paint it as a box
+  // of the brush): it is drawn opaque with the source copy, and the
+  // operation and transparency in force are sent again after it.
+  const bool otherOperation = pattern == 0 && rasterOperation_ != kSourceCopy;
+  const bool transparentSource = pattern == 0 && transparency_ == 1;
+  if (otherOperation) XLSetROP(S(), kSourceCopy);
+  if (transparentSource) XLSetSourceTxMode(S(), 0);
 
   // Depth, colour space and palette of what the pipeline delivers. An image
   // of fewer than 24 bits without a palette is gray, also for colour output.
@@ -264,6 +272,8 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   } else {
     XLEndImage(S());
   }
+  if (transparentSource) XLSetSourceTxMode(S(), 1);
+  if (otherOperation) XLSetROP(S(), rasterOperation_);
   if (noBrush) XLSetBrushSourceNull(S());
   return true;
 }

@@ -105,10 +105,21 @@ GCountedPtr GBookletFilter::Filter(GCommand* command) {
   if (command == nullptr) return GCountedPtr(command);
   const RWClassID id = command->ClassId();
   if (id == GDocumentStartClassId) breakSeen_ = 0;
-  // The break carried the booklet; the end of the same document passes.
-  if (id == GDocumentEndClassId && breakSeen_ != 0) return GCountedPtr(command);
+  const bool ends = id == GDocumentEndClassId || id == GDocumentBreakClassId;
+  if (ends && breakSeen_ != 0) {
+    // The break carried the booklet of the pages before it. The end of the
+    // same document (or a further break) passes as it is, unless pages
+    // came after the break: they make a booklet of their own, which it
+    // carries.
+    if (!IsActive() || (Pages().empty() && CurrentPage() == nullptr)) {
+      if (id == GDocumentEndClassId) breakSeen_ = 0;
+      return GCountedPtr(command);
+    }
+    NewEmptyHolder();
+  }
   GCountedPtr result = GSpoolingFilter::Filter(command);
   if (id == GDocumentBreakClassId) breakSeen_ = 1;
+  if (id == GDocumentEndClassId) breakSeen_ = 0;
   return result;
 }
 
@@ -194,7 +205,10 @@ int16_t GBookletFilter::PageStart(GPageStart* command) {
   if (settings != nullptr) {
     const int32_t duplexId = GFeatureIds::kDuplex;
     settings->AddChild(new GValueAttribute(2, &duplexId));
-    if (pageCount_ == 1) firstPageSettings_ = GCountedPtr(settings->DeepCopy());
+    // The first page of the booklet (of the document, or of the part after
+    // a break).
+    if (firstPageSettings_.Pointee() == nullptr && Pages().empty())
+      firstPageSettings_ = GCountedPtr(settings->DeepCopy());
   }
   const int16_t status = RecordPageStart(command, pageCount_);
   if (status != 0) ReleaseSpoolLock();
@@ -237,7 +251,11 @@ int16_t GBookletFilter::EndOfDocument(GCommand* command) {
   if (sheetOrder_ == 1) ImposeInnermostFirst();
   else ImposeOutermostFirst();
   AppendToHolder(command);
-  GCountedPtr result = GetNupFilter()->Send(Holder());
+  GNupFilter* nup = GetNupFilter();
+  // The part after a break has no document start to lay the sides out
+  // from: the job's changed settings do.
+  if (Holder()->FindByClass(GDocumentStartClassId) == nullptr) nup->PrepareLayout(AsState(settingsCopy_));
+  GCountedPtr result = nup->Send(Holder());
   nup_.reset();
   if (auto* error = dynamic_cast<GErrorCommand*>(result.Pointee())) return static_cast<int16_t>(error->GetStatus());
   // The stages below print the sides as they come: the layout stays with
@@ -249,7 +267,9 @@ int16_t GBookletFilter::EndOfDocument(GCommand* command) {
       start->SetSettings(settings);
     }
   }
-  ForgetInstance();
+  // After a break the document goes on: the instance stays for the pages
+  // that follow it.
+  if (command == nullptr || command->ClassId() != GDocumentBreakClassId) ForgetInstance();
   Pages().clear();
   return 0;
 }

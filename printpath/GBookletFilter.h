@@ -33,7 +33,8 @@ class GBookletFilter : public GSpoolingFilter {
   // The base rebuild; the inner n-up filter goes.
   void RebuildCurrentState() override;
   // The spooling filters' recording, except that a document end after a
-  // document break passes unchanged: the break carried the booklet.
+  // document break passes unchanged (the break carried the booklet) unless
+  // pages came after the break: they make a booklet that the end carries.
   GCountedPtr Filter(GCommand* command) override;
   int SupportsScaling() override { return 1; }
   // The inner n-up filter's scale for the job's changed settings (the

@@ -64,7 +64,7 @@ GCommandCompositeOnDisk::GCommandCompositeOnDisk(const RWWString& fileName, int3
 }
 
 GCommandCompositeOnDisk::GCommandCompositeOnDisk(const GCommandCompositeOnDisk& other)
-    : GCommand(other), store_(other.store_) {
+    : GCommand(other), store_(other.store_), spoolInstance_(other.spoolInstance_) {
   store_.MarkEmbedded();
 }
 
@@ -72,6 +72,7 @@ GCommandCompositeOnDisk& GCommandCompositeOnDisk::operator=(const GCommandCompos
   if (this != &other) {
     GCommand::operator=(other);
     store_ = other.store_;
+    spoolInstance_ = other.spoolInstance_;
   }
   return *this;
 }
@@ -164,8 +165,11 @@ void GCommandCompositeOnDisk::RestoreFonts() {
   uint32_t handle = 0;
   if (!ParseHandle(handleText, handle)) return;
   GDriverServer* server = GDriverServer::GetInstance();
-  if (server == nullptr) return;
-  GDriverInstance* instance = server->FindRenderDriverInstance(static_cast<int>(handle));
+  GDriverInstance* instance = server != nullptr ? server->FindRenderDriverInstance(static_cast<int>(handle)) : nullptr;
+  // A print side that no driver server hands out (a job's front end of its
+  // own) has no handle to be found under: the page goes back to the
+  // instance it was spooled for.
+  if (instance == nullptr) instance = spoolInstance_;
   if (instance == nullptr) return;
   SpoolLock::Scope lock;
   // The path is in the code page (as the spooling filter wrote it).

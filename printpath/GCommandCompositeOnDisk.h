@@ -16,6 +16,7 @@
 #include "rw/RWWString.h"
 #include "rw/RWMembers.h"
 
+class GDriverInstance;
 
 class GCommandCompositeOnDisk : public GCommand {
  public:
@@ -79,6 +80,10 @@ class GCommandCompositeOnDisk : public GCommand {
   int16_t Dispatch(GPeripheral* peripheral) override;
 
   MPersistentCompositeOnDisk& Store() { return store_; }
+  // The print-side instance the page was spooled for (not owned, never
+  // stored): its fonts come back for a replay when the driver server knows
+  // no instance under the handle the settings name.
+  void SetSpoolInstance(GDriverInstance* instance) { spoolInstance_ = instance; }
 
  private:
   friend class GCommandCompositeOnDiskIterator;
@@ -88,6 +93,7 @@ class GCommandCompositeOnDisk : public GCommand {
 
   // mutable: fetching the settings takes their record out of the store.
   mutable MPersistentCompositeOnDisk store_;
+  GDriverInstance* spoolInstance_ = nullptr;
 };
 
 // The iterator of an on-disk composite: it opens the store for the walk

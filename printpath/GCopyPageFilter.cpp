@@ -13,6 +13,7 @@
 #include "model/MStoredMembers.h"
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GDocumentCommand.h"
+#include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/SpoolLock.h"
 
@@ -62,6 +63,13 @@ uint16_t GCopyPageFilter::TakePageCopies(GCommand* command) {
   const auto count = static_cast<uint16_t>(value);
   if (count > 1) SpoolSettings::SetNumber(settings, GFeatureIds::kPageCopies, 1);
   return count;
+}
+
+GCountedPtr GCopyPageFilter::Filter(GCommand* command) {
+  if (command != nullptr && copying_ != 0 && IsActive() && command->ClassId() == GNullCommandClassId &&
+      CurrentPage() != nullptr)
+    SettleCopies(command);
+  return GSpoolingFilter::Filter(command);
 }
 
 int16_t GCopyPageFilter::DocumentStart(GDocumentStart* command) {
@@ -161,21 +169,11 @@ void GCopyPageFilter::EndSheet() {
   if (frontCopies_ < 2) return;
   // The blank back takes the front's page settings, so that it is fed from
   // the same paper.
-  GState* settings = nullptr;
-  GCountedRef record;
-  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(front.Pointee())) {
-    disk->HandleByClass(record, GPageStartClassId);
-    if (auto* start = dynamic_cast<GCommand*>(record.Pointee())) settings = start->GetSettings();
-  } else if (auto* start = dynamic_cast<GCommand*>(front.Pointee() != nullptr ? front.Pointee()->FindByClass(GPageStartClassId)
-                                                                               : nullptr)) {
-    settings = start->GetSettings();
-  }
-  GCountedPtr blankSettings(settings != nullptr ? settings->DeepCopy() : nullptr);
+  GCountedPtr blankSettings = PageStartSettings(front);
   for (uint16_t i = 1; i < frontCopies_; ++i) {
     AppendBlankEntry(dynamic_cast<GState*>(blankSettings.Pointee()));
     AppendEntry(DuplicatePage(front, i));
   }
-  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(front.Pointee())) disk->Close();
 }
 
 void GCopyPageFilter::Flush() {

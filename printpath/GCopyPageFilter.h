@@ -26,6 +26,11 @@ class GCopyPageFilter : public GSpoolingFilter {
   // After the peripheral part: version 1.
   RW_STORED_MEMBERS();
 
+  // The spooling filters' recording; a command recorded as page content
+  // that carries a page's settings (the null command in which an n-up
+  // sheet passes on a page's end) asks the printer for no copies: the
+  // filter makes them.
+  GCountedPtr Filter(GCommand* command) override;
   // 4 while copying, else 0.
   int GetEffectFlags() override { return copying_ != 0 ? 4 : 0; }
   int16_t DocumentStart(GDocumentStart* command) override;

@@ -159,7 +159,10 @@ GCountedPtr GEmulateMarginsFilter::StartPage(GCommand* command) {
   GCountedPtr given(settings != nullptr ? settings->RemoveChildById(GFeatureIds::kPageMedia) : nullptr);
   auto* medium = dynamic_cast<GMedia*>(given.Pointee());
   if (medium == nullptr) {
-    // Without a medium there is nothing to map: the page passes as it is.
+    // Without a medium there is nothing to map: the page passes as it is,
+    // its drawing too (not under the transform of the page before it).
+    ResetTransform();
+    last_ = GMedia();
     if (given.Pointee() != nullptr) settings->AddChild(given.Pointee());
     if (settings != nullptr) command->SetSettings(settings);
     return held;

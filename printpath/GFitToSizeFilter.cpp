@@ -97,8 +97,14 @@ GCountedPtr GFitToSizeFilter::StartPage(GCommand* command) {
   GCountedPtr held(command);
   GState* settings = command->DetachSettings();
   auto* given = dynamic_cast<GMedia*>(settings != nullptr ? settings->FindById(GFeatureIds::kPageMedia) : nullptr);
-  // A page without a medium, or already on the target, passes as it is.
+  // A page without a medium, or already on the target, is printed as it
+  // is, and so is its drawing: the transform of a page before it that was
+  // fitted is not its own. A page on the target is placed at its own
+  // imageable origin in so many words, so that no placement of a page
+  // before it stays in force further down.
   if (given == nullptr || given->Matches(&target_)) {
+    ResetTransform();
+    if (given != nullptr) FoldIntoPage(settings, true);
     if (settings != nullptr) command->SetSettings(settings);
     return held;
   }

@@ -19,10 +19,7 @@ GGeometryFilter& GGeometryFilter::operator=(const GGeometryFilter& other) {
 }
 GGeometryFilter::~GGeometryFilter() = default;
 
-int32_t GGeometryFilter::ReduceDegrees(int32_t degrees) {
-  const int32_t reduced = degrees % 360;
-  return reduced < 0 ? reduced + 360 : reduced;
-}
+int32_t GGeometryFilter::ReduceDegrees(int32_t degrees) { return GTransformAttribute::ReduceRotation(degrees); }
 
 GCountedPtr GGeometryFilter::PassTransform(GCommand* command) {
   GCountedPtr held(command);

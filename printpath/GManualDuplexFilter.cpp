@@ -143,7 +143,13 @@ int16_t GManualDuplexFilter::DocumentStart(GDocumentStart* command) {
   if (GSettingQuery::NumberAt(settings, GFeatureIds::kOutputBin, &bin)) outputBin_ = static_cast<int16_t>(bin);
   BeginSpool(command, u".dpg", u".dft");
   int32_t copies = 0;
-  if (GSettingQuery::NumberAt(settings, GFeatureIds::kPrinterCopies, &copies)) copies_ = copies;
+  copies_ = 1;
+  if (GSettingQuery::NumberAt(settings, GFeatureIds::kPrinterCopies, &copies) && copies > 1) {
+    // The filter sends each pass once for every copy: the printer is not
+    // asked for copies as well.
+    copies_ = copies;
+    SpoolSettings::SetNumber(settings, GFeatureIds::kPrinterCopies, 1);
+  }
   SpoolSettings::SetNumber(settings, GFeatureIds::kManualDuplexPending, 1);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "graphics/GBrush.h"
 #include "graphics/GClip.h"
@@ -165,6 +166,7 @@ int GNupFilter::Reset() {
   sheetMedium_ = GMedia();
   documentMedium_ = GMedia();
   cells_.clear();
+  drawn_ = DrawnState();
   instance_ = nullptr;
   return 0;
 }
@@ -398,6 +400,8 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
 
   GCommand* target = command;
   GCountedPtr replacement;
+  // A sheet starts from the printer's drawing state.
+  if (k == 0) drawn_ = DrawnState();
   if (k != 0) {
     // Not the first page of the sheet: no new physical page.
     target = new GNullCommand;
@@ -434,11 +438,42 @@ GCountedPtr GNupFilter::EndPage(GCommand* command) {
     command->PinResources();
     composite->AddChild(command);
   } else {
+    // The next page of the sheet draws in the state its own drawing left,
+    // not in the frame's.
+    composite->AddChild(RestoreDrawingState());
     auto* carrier = new GNullCommand;
     carrier->SetSettings(command->DetachSettings());
     composite->AddChild(carrier);
   }
   return result;
+}
+
+void GNupFilter::NoteDrawingState(GCommand* command) {
+  auto* bundle = dynamic_cast<GGraphicBundle*>(command->GetSettings());
+  if (bundle == nullptr) return;
+  const std::pair<GCountedPtr*, GAttribute*> members[] = {
+      {&drawn_.rasterOperation, bundle->GetRasterOperation()}, {&drawn_.fillMode, bundle->GetFillMode()},
+      {&drawn_.pen, bundle->GetPen()}, {&drawn_.brush, bundle->GetBrush()}, {&drawn_.clip, bundle->GetClip()}};
+  for (const auto& [kept, member] : members)
+    if (member != nullptr) *kept = GCountedPtr(member);
+}
+
+GCommand* GNupFilter::RestoreDrawingState() const {
+  auto* bundle = new GGraphicBundle;
+  auto copy = [](const GCountedPtr& kept) { return static_cast<GAttribute*>(kept->DeepCopy()); };
+  // A raster operation no drawing of the sheet set is the printer's own
+  // at the start of a page: the source or the pattern, whichever inks.
+  if (drawn_.rasterOperation.Pointee() != nullptr) bundle->SetRasterOperation(copy(drawn_.rasterOperation));
+  else bundle->SetRasterOperation(new GRasterOperation(kPageRasterOperation, kRopTernary, nullptr));
+  // The frame fills by the even-odd rule, as a page starts; the pen, the
+  // brush and the clip go back when the sheet's drawing set them.
+  if (drawn_.fillMode.Pointee() != nullptr) bundle->SetFillMode(copy(drawn_.fillMode));
+  if (drawn_.pen.Pointee() != nullptr) bundle->SetPen(copy(drawn_.pen));
+  if (drawn_.brush.Pointee() != nullptr) bundle->SetBrush(copy(drawn_.brush));
+  if (drawn_.clip.Pointee() != nullptr) bundle->SetClip(copy(drawn_.clip));
+  auto* restore = new GNullCommand;
+  restore->SetSettings(bundle);
+  return restore;
 }
 
 GCountedPtr GNupFilter::CloseSheet(GCommand* command) {
@@ -455,15 +490,17 @@ GCountedPtr GNupFilter::CloseSheet(GCommand* command) {
 GCountedPtr GNupFilter::PassDrawing(GCommand* command) {
   GCountedPtr held = PassTransform(command);
   GState* settings = command->GetSettings();
-  if (settings == nullptr || settings->FindByClass(GClipToPageClassId) == nullptr) return held;
-  // Each logical page is clipped to its own printable area.
-  settings = command->DetachSettings();
-  delete settings->RemoveChildByClass(GClipToPageClassId);
-  const GShortPoint extent = *pageMedium_.GetImageableExtent();
-  const int32_t clipId = kCellClipId;
-  settings->AddChild(new GClipToSingleRectangle(GRect(0, 0, extent.x, extent.y), kClipInside, kClipEvenOdd, &clipId));
-  command->SetSettings(settings);
-  command->SetModified(1);
+  if (settings != nullptr && settings->FindByClass(GClipToPageClassId) != nullptr) {
+    // Each logical page is clipped to its own printable area.
+    settings = command->DetachSettings();
+    delete settings->RemoveChildByClass(GClipToPageClassId);
+    const GShortPoint extent = *pageMedium_.GetImageableExtent();
+    const int32_t clipId = kCellClipId;
+    settings->AddChild(new GClipToSingleRectangle(GRect(0, 0, extent.x, extent.y), kClipInside, kClipEvenOdd, &clipId));
+    command->SetSettings(settings);
+    command->SetModified(1);
+  }
+  NoteDrawingState(command);
   return held;
 }
 
@@ -478,7 +515,7 @@ GCommand* GNupFilter::BorderCommand(const NupCell& cell) const {
             static_cast<int16_t>(size.y - origin.y)),
       kClipInside, kClipEvenOdd, &clipId));
   bundle->SetFillMode(new GFillMode(0, nullptr));
-  bundle->SetRasterOperation(new GRasterOperation(240, kRopTernary, nullptr));
+  bundle->SetRasterOperation(new GRasterOperation(kFrameRasterOperation, kRopTernary, nullptr));
   bundle->SetBrush(new GNoBrush(nullptr));
   if (borders_ != 0) {
     bundle->SetPen(new GPen(2, new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));

@@ -38,6 +38,10 @@ class GNupFilter : public GGeometryFilter {
  public:
   static constexpr int16_t kDefaultMargin = 120;
   static constexpr int32_t kDefaultGap = 30;
+  // The raster operation of a frame (the pattern alone) and of a page's
+  // start on the printer (the source or the pattern).
+  static constexpr uint16_t kFrameRasterOperation = 240;
+  static constexpr uint16_t kPageRasterOperation = 252;
 
   GNupFilter();
   GNupFilter(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
@@ -98,7 +102,12 @@ class GNupFilter : public GGeometryFilter {
   GCountedPtr EndPage(GCommand* command);
   GCountedPtr CloseSheet(GCommand* command);
   GCountedPtr PassDrawing(GCommand* command);
+  // The frame of a cell (a border or nothing) is drawn with a drawing state
+  // of its own: the state the sheet's drawing set is kept as it passes and
+  // goes back after the frame.
   GCommand* BorderCommand(const NupCell& cell) const;
+  void NoteDrawingState(GCommand* command);
+  GCommand* RestoreDrawingState() const;
   const NupCell& CellFor(int32_t index) const;
 
   int prepared_ = 0;
@@ -119,6 +128,12 @@ class GNupFilter : public GGeometryFilter {
   GMedia sheetMedium_;
   GMedia documentMedium_;
   std::vector<NupCell> cells_;
+  // What the drawing of the current sheet last set of the members the
+  // frame sets too (held, not copied).
+  struct DrawnState {
+    GCountedPtr rasterOperation, fillMode, pen, brush, clip;
+  };
+  DrawnState drawn_;
   GDriverInstance* instance_ = nullptr;
 };
 

@@ -37,6 +37,7 @@ using GRenderSettings::CapabilityBits;
 using GRenderSettings::ChildWithId;
 using GRenderSettings::HasBit;
 using GRenderSettings::HasChild;
+using GRenderSettings::OptionHolder;
 using GRenderSettings::SetValueIn;
 using GRenderSettings::ValueIn;
 
@@ -181,13 +182,17 @@ int16_t GRenderInstance::BeginJob() {
   ResetJobFlags();
   graphics_.ResetValues();
   MPersistentObject* options = Group(kDocumentSettings2);
+  MPersistentObject* job = Group(kDocumentSettings);
+  // The rendering choices are options of the job, wherever the settings
+  // keep them.
+  const auto option = [&](int32_t id) { return OptionHolder(options, job, id); };
   GConfiguration* configuration = GetPrinterConfiguration();
   MPersistentObject* capabilities = configuration != nullptr ? GSettingQuery::Find(configuration, kPrinterCapabilityGroup)
                                                              : nullptr;
   const uint32_t hostFlags = GetAppFlags();
 
-  ttAsBitmap_ = ValueIn(options, kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
-  textAsBlack_ = ValueIn(options, kTextAsBlack, 0) == 1 ? 1 : 0;
+  ttAsBitmap_ = ValueIn(option(kTTAsBitmapSetting), kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
+  textAsBlack_ = ValueIn(option(kTextAsBlack), kTextAsBlack, 0) == 1 ? 1 : 0;
 
   GPeripheral* printer = FindPrinter();
   MPersistentObject* generator = printer != nullptr ? printer->FindByKind(kGeneratorBase) : nullptr;
@@ -235,7 +240,7 @@ int16_t GRenderInstance::BeginJob() {
     if (second >= 0 && second <= 2) secondFontOption_ = static_cast<int16_t>(second);
   }
 
-  const int32_t raster = ValueIn(options, kRasterizationChoice, 0);
+  const int32_t raster = ValueIn(option(kRasterizationChoice), kRasterizationChoice, 0);
   if (raster >= 1 && raster <= 3) rasterMode_ = static_cast<int16_t>(raster);
   else rasterMode_ = HasBit(hostFlags, 21) ? 3 : HasBit(hostFlags, 22) ? 2 : 1;
   if (rasterMode_ != 3) {
@@ -252,7 +257,7 @@ int16_t GRenderInstance::BeginJob() {
     else scalingSupported_ = printer != nullptr ? PeripheralTree()->SupportsScaling() : 0;
   }
 
-  const int32_t gray = ValueIn(options, kPrintColorAsGray, -1);
+  const int32_t gray = ValueIn(option(kPrintColorAsGray), kPrintColorAsGray, -1);
   colourMode_ = gray == 0 ? 1 : gray == 3 ? 2 : 0;
   uint32_t bits113 = 0, bits120 = 0;
   capabilityOptions_[0] = CapabilityBits(capabilities, kCapabilityOptions113, &bits113) && HasBit(bits113, 1) ? 1 : 0;
@@ -265,7 +270,6 @@ int16_t GRenderInstance::BeginJob() {
   }
   if (generatorClassId_ == kPclXlGenerator && HasBit(hostFlags, 3)) capabilityOptions_[0] = capabilityOptions_[1] = 0;
 
-  MPersistentObject* job = Group(kDocumentSettings);
   const int32_t nUp = ValueIn(ChildWithId(job, kNUpLayout), kNUpChoice, ValueIn(job, kNUpChoice, 0));
   const int32_t booklet = ValueIn(job, kBookletPrintingChoice, 0);
   psNupOrBooklet_ = HasBit(hostFlags, 17) && postScript_ != 0 && (booklet != 0 || nUp != 0) ? 1 : 0;
@@ -417,9 +421,8 @@ GPageStart* GRenderInstance::CreatePageStart() {
   CopyInto(settings, job, kResolution);
   CopyInto(settings, job, kDuplex);
 
-  // The paper source is an option of the job; settings made from a DEVMODE
-  // keep it with the job's own settings.
-  const auto holder = [&](int32_t id) { return HasChild(options, id) ? options : job; };
+  // The paper source is an option of the job, wherever the settings keep it.
+  const auto holder = [&](int32_t id) { return OptionHolder(options, job, id); };
   const int first = GPageMediaRules::FirstSheetPages(job);
   if (n <= first || ValueIn(holder(kUseDiffFirstPageChoice), kUseDiffFirstPageChoice, 0) != 1 ||
       firstPageOverride_ != 0) {

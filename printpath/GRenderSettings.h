@@ -33,6 +33,13 @@ inline int32_t ValueIn(MPersistentObject* group, int32_t id, int32_t fallback) {
 
 inline bool HasChild(MPersistentObject* group, int32_t id) { return ChildWithId(group, id) != nullptr; }
 
+// The group that holds one of the job's options: the options group when it
+// has it, else the job's own settings, where settings made from a DEVMODE
+// keep the options.
+inline MPersistentObject* OptionHolder(MPersistentObject* options, MPersistentObject* job, int32_t id) {
+  return HasChild(options, id) ? options : job;
+}
+
 // The group's value id := value; a value attribute is set in place, any
 // other entry gives way to a new one.
 inline void SetValueIn(MPersistentObject* group, const int32_t& id, int16_t value) {

@@ -9,6 +9,7 @@
 #include "model/GState.h"
 #include "model/MStoredMembers.h"
 #include "printpath/GCommandCompositeOnDisk.h"
+#include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 
@@ -22,6 +23,8 @@ GReverseFilter& GReverseFilter::operator=(const GReverseFilter& other) {
     letterhead_ = 0;
     firstPageSettings_ = GCountedPtr();
     insertBlank_ = 0;
+    breakSeen_ = 0;
+    unpackedBreak_ = 0;
   }
   return *this;
 }
@@ -63,6 +66,7 @@ int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
   }
   Activate();
   inDocument_ = 1;
+  letterhead_ = 0;
   GDriverInstance* instance = command->GetDriverInstance();
   RWCString mediaName;
   int32_t unit = 0;
@@ -73,8 +77,21 @@ int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
       GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &docDuplex) && docDuplex != 0 &&
       (!GSettingQuery::NumberAt(settings, GFeatureIds::kStraightPaperPath, &straight) || straight == 0))
     letterhead_ = 1;
+  // The printer pairs the sides on its sheets when the document asks for
+  // duplex and the sides are not fed again by hand (the manual-duplex filter
+  // took the job over, or the printer's manual duplex is on: then the
+  // generators ask for no duplex).
+  int32_t sides = 0, pending = 0, manual = 0;
+  GSettingQuery::NumberAt(settings, GFeatureIds::kManualDuplexPending, &pending);
+  if (instance != nullptr)
+    GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kManualDuplex, &manual);
+  duplex_ = GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides) && sides != 0 && pending != 1 && manual == 0
+                ? 1
+                : 0;
   pageCount_ = 0;
   insertBlank_ = 0;
+  breakSeen_ = 0;
+  unpackedBreak_ = 0;
   hasLastTray_ = 0;
   lastMediaName_ = RWCString();
   firstPageSettings_ = GCountedPtr();
@@ -120,31 +137,59 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
   return status;
 }
 
+void GReverseFilter::AppendBlankBack() {
+  auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
+  GCountedPtr settings;
+  if (letterhead_ != 0 && first != nullptr) {
+    // The letterhead's blank: the first page's settings, with the tray and
+    // the media of the last page that named them.
+    settings = GCountedPtr(first->DeepCopy());
+    auto* blank = static_cast<GState*>(settings.Pointee());
+    int32_t tray = 0;
+    if (hasLastTray_ != 0 && GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &tray) && tray != lastTray_)
+      SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, lastTray_);
+    if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia))) {
+      if (media->GetMediaTypeName() == RWCString("Letterhead") && !lastMediaName_.IsEmpty() &&
+          media->GetMediaTypeName() != lastMediaName_)
+        media->SetMediaTypeName(lastMediaName_);
+    }
+  } else if (duplex_ != 0 && !Pages().empty()) {
+    // A duplex document of an odd number of sides: the last page gets a
+    // blank back of its own paper, so that reversed each sheet keeps its
+    // two sides together.
+    settings = PageStartSettings(Pages().back());
+  } else {
+    return;
+  }
+  AppendBlankEntry(static_cast<GState*>(settings.Pointee()));
+  ++pageCount_;
+}
+
 int16_t GReverseFilter::EndOfDocument(GCommand* command) {
   // Only pages recorded whole go on; a document that ends inside a page
   // must not keep other jobs waiting on the lock that page took.
   DropUnfinishedPage();
+  const bool isBreak = command != nullptr && command->ClassId() == GDocumentBreakClassId;
+  // The pages after a document break are the document's too: its end
+  // sends them, reversed, in a holder of their own.
+  if (!isBreak && breakSeen_ != 0 && Holder() == nullptr) NewEmptyHolder();
   if (Holder() != nullptr) {
-    auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
-    if (letterhead_ != 0 && first != nullptr && (pageCount_ % 2) == 1) {
-      int32_t tray = 0;
-      if (hasLastTray_ != 0 && GSettingQuery::NumberAt(first, GFeatureIds::kInputBin, &tray) && tray != lastTray_)
-        SpoolSettings::SetNumber(first, GFeatureIds::kInputBin, lastTray_);
-      if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(first, GFeatureIds::kPageMedia))) {
-        if (media->GetMediaTypeName() == RWCString("Letterhead") && !lastMediaName_.IsEmpty() &&
-            media->GetMediaTypeName() != lastMediaName_)
-          media->SetMediaTypeName(lastMediaName_);
-      }
-      AppendBlankEntry(first);
-      ++pageCount_;
-    }
-    firstPageSettings_ = GCountedPtr();
+    if ((pageCount_ % 2) == 1) AppendBlankBack();
     std::vector<GCountedPtr>& pages = Pages();
     for (size_t i = pages.size(); i > 0; --i) AppendToHolder(pages[i - 1]);
     AppendToHolder(command);
-    ForgetInstance();
     pages.clear();
-    inDocument_ = 0;
+    if (isBreak) {
+      // The document goes on: the filter stays in it and takes up the
+      // pages that follow.
+      breakSeen_ = 1;
+    } else {
+      firstPageSettings_ = GCountedPtr();
+      ForgetInstance();
+      inDocument_ = 0;
+      breakSeen_ = 0;
+      unpackedBreak_ = 0;
+    }
   }
   insertBlank_ = 0;
   return 0;
@@ -156,6 +201,8 @@ int16_t GReverseFilter::DocumentBreak(GCommand* command) { return EndOfDocument(
 int16_t GReverseFilter::JobAbort(GJobAbort*) {
   Reset();
   inDocument_ = 0;
+  breakSeen_ = 0;
+  unpackedBreak_ = 0;
   insertBlank_ = 0;
   return 0;
 }

@@ -1,7 +1,8 @@
 // GReverseFilter: sends the pages of a document last page first (a
-// back-to-front page order). In letterhead duplex jobs it also inserts
-// blank pages so that a page on other media or from another tray starts a
-// new sheet, and keeps the sheet count even.
+// back-to-front page order). In duplex jobs it keeps the sheet count even,
+// so that each sheet keeps its two sides; in letterhead duplex jobs it also
+// inserts blank pages so that a page on other media or from another tray
+// starts a new sheet.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,8 @@ class GReverseFilter : public GSpoolingFilter {
   int GetEffectFlags() override { return inDocument_ != 0 ? 4 : 0; }
   int16_t DocumentStart(GDocumentStart* command) override;
   int16_t DocumentEnd(GDocumentEnd* command) override;
-  // The same as the document end, with the break in its place.
+  // As the document end, with the break in its place; the document goes
+  // on, and the pages after the break go at its end.
   int16_t DocumentBreak(GCommand* command) override;
   int16_t PageStart(GPageStart* command) override;
   int16_t PageEnd(GPageEnd* command) override;
@@ -42,22 +44,31 @@ class GReverseFilter : public GSpoolingFilter {
 
  protected:
   void Reset() override;
-  bool UnpacksComposite(GCommand* composite) override { return inDocument_ == 0; }
+  // A whole job (or, after a break that came inside one, the whole rest
+  // of the document) is walked page by page.
+  bool UnpacksComposite(GCommand*) override { return inDocument_ == 0 || unpackedBreak_ != 0; }
+  void OnUnpackedBreak() override { unpackedBreak_ = 1; }
   int UnpackNested(GCommand* whole, GCommand* member, GCountedPtr& result) override;
   int PrepareUnpackedStart(GCommand* pageStart) override;
   void TakeUnpackedPage(const GCountedPtr& page, int whole) override;
 
  private:
   int16_t EndOfDocument(GCommand* command);
+  // The blank back of an odd last side: in letterhead mode from the first
+  // page's settings, in any other duplex document from the last page's.
+  void AppendBlankBack();
 
   uint32_t pageCount_ = 0;
   int inDocument_ = 0;
   int letterhead_ = 0;
+  int duplex_ = 0;  // the document prints on both sides
   GCountedPtr firstPageSettings_;
   int16_t lastTray_ = 0;
   int hasLastTray_ = 0;
   RWCString lastMediaName_;
   int insertBlank_ = 0;
+  int breakSeen_ = 0;      // a break sent the pages before it
+  int unpackedBreak_ = 0;  // that break came inside a whole job
 };
 
 RWCollectable* GReverseFilterCreate();

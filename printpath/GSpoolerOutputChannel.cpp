@@ -16,14 +16,19 @@ GSpoolerOutputChannel::GSpoolerOutputChannel(const RWWString& printerName)
     : GOutputChannel(printerName), printer_(nullptr), jobId_(0), lastError_(0) {}
 
 GSpoolerOutputChannel::~GSpoolerOutputChannel() {
-  if (GetState() == kInDocument) GSpoolerOutputChannel::EndDocument();
-  if (GetState() == kOpen) GSpoolerOutputChannel::Close();
+  if (GetState() == kInDocument || GetState() == kOpen) GSpoolerOutputChannel::Close();
   ClosePrinterHandle();
 }
 
 int16_t GSpoolerOutputChannel::Failed() {
   lastError_ = GetLastError();
   return kSpoolerFailed;
+}
+
+bool GSpoolerOutputChannel::CompleteJob() {
+  if (jobId_ == 0) return true;
+  jobId_ = 0;
+  return EndDocPrinter(printer_) != FALSE;
 }
 
 void GSpoolerOutputChannel::ClosePrinterHandle() {
@@ -43,7 +48,8 @@ int16_t GSpoolerOutputChannel::Open(const RWWString& documentName) {
 }
 
 int16_t GSpoolerOutputChannel::BeginDocument() {
-  if (GetState() != kOpen) return GOutputChannel::BeginDocument();
+  // A document begun again after a break goes on in the job in progress.
+  if (GetState() != kOpen || jobId_ != 0) return GOutputChannel::BeginDocument();
   std::u16string document = Terminated(documentName_);
   std::u16string datatype = u"RAW";
   DOC_INFO_1W info{document.data(), nullptr, datatype.data()};
@@ -65,32 +71,25 @@ int16_t GSpoolerOutputChannel::Write(const uint8_t* bytes, uint32_t count, uint3
   return ok ? kDone : Failed();
 }
 
-int16_t GSpoolerOutputChannel::EndDocument() {
-  if (GetState() != kInDocument) return GOutputChannel::EndDocument();
-  const BOOL ok = EndDocPrinter(printer_);
-  jobId_ = 0;
-  const int16_t status = GOutputChannel::EndDocument();
-  return ok ? status : Failed();
-}
-
 int16_t GSpoolerOutputChannel::Close() {
   int16_t status = kDone;
-  if (GetState() == kInDocument) status = EndDocument();
+  if (GetState() == kInDocument) status = GOutputChannel::EndDocument();
   if (GetState() != kOpen) return kNotAllowed;
+  if (!CompleteJob() && status == kDone) status = Failed();
   const BOOL ok = ClosePrinter(printer_);
   printer_ = nullptr;
   const int16_t closed = GOutputChannel::Close();
-  if (!ok) return Failed();
+  if (!ok && status == kDone) status = Failed();
   return status != kDone ? status : closed;
 }
 
 int16_t GSpoolerOutputChannel::Abort() {
   int16_t status = kDone;
-  if (GetState() == kInDocument) {
+  if (GetState() == kInDocument) GOutputChannel::EndDocument();
+  if (jobId_ != 0) {
     // The job is cancelled rather than completed.
     if (!AbortPrinter(printer_)) status = Failed();
     jobId_ = 0;
-    GOutputChannel::EndDocument();
   }
   if (GetState() == kOpen) {
     const int16_t closed = Close();

@@ -180,6 +180,29 @@ void GSpoolingFilter::AppendBlankEntry(GState* settings) {
   pages_.push_back(held);
 }
 
+GCountedPtr GSpoolingFilter::PageStartSettings(const GCountedPtr& page) {
+  MPersistentObject* object = page.Pointee();
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(object)) {
+    GCountedRef record = RecordOfClass(disk, GPageStartClassId);
+    disk->Close();
+    auto* start = dynamic_cast<GCommand*>(record.Pointee());
+    GState* settings = start != nullptr ? start->GetSettings() : nullptr;
+    return GCountedPtr(settings != nullptr ? settings->DeepCopy() : nullptr);
+  }
+  if (!IsPlainComposite(object)) return GCountedPtr();
+  if (auto* start = dynamic_cast<GCommand*>(object->FindByClass(GPageStartClassId))) {
+    GState* settings = start->GetSettings();
+    return GCountedPtr(settings != nullptr ? settings->DeepCopy() : nullptr);
+  }
+  // The page start of a page in parts lies in the records of a part.
+  GCountedPtr found;
+  MPersistentIterator* it = object->CreateIterator();
+  while (found.Pointee() == nullptr && it != nullptr && it->Advance())
+    if (auto* part = dynamic_cast<GCommand*>(it->Current())) found = PageStartSettings(GCountedPtr(part));
+  delete it;
+  return found;
+}
+
 GCommandComposite* GSpoolingFilter::Holder() const { return dynamic_cast<GCommandComposite*>(holder_.Pointee()); }
 
 GCommandCompositeOnDisk* GSpoolingFilter::CurrentPage() const {
@@ -244,6 +267,7 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   pagePath_ = Join({&directory_, &separator_, &baseName_, &pageExtension_});
   DeleteIfThere(pagePath_);
   auto* page = new GCommandCompositeOnDisk(pagePath_, 1, nullptr);
+  page->SetSpoolInstance(instance_);
   current_ = GCountedPtr(page);
   fontPath_ = Join({&directory_, &separator_, &baseName_, &companionExtension_});
   DeleteIfThere(fontPath_);
@@ -328,6 +352,7 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   const RWWString target(named.data(), named.size());
   if (CopyFileW(source.Data(), target.Data(), FALSE) == FALSE) return page;
   auto* duplicate = new GCommandCompositeOnDisk(target, 1, nullptr);
+  duplicate->SetSpoolInstance(instance_);
   GCountedPtr held(duplicate);
   if (duplicate->GetStoreError() != 0) return page;
   duplicate->Close();

@@ -102,6 +102,10 @@ class GSpoolingFilter : public GPeripheral {
   // Appends an entry for a blank page: a page start with a copy of the
   // settings (none without) and a page end, kept in memory.
   void AppendBlankEntry(GState* settings);
+  // A copy of the settings of a page's page start: a recorded page's
+  // record (its store closed again), a page in memory, or the first part
+  // of a page assembled from parts that has one; none without.
+  static GCountedPtr PageStartSettings(const GCountedPtr& page);
   // Appends the page of an entry, or the command, to the holder.
   void AppendToHolder(const GCountedPtr& command);
   void AppendToHolder(GCommand* command);

@@ -59,6 +59,7 @@ GCountedPtr GSymetricalDuplexFilter::Filter(GCommand* command) {
 }
 
 GCountedPtr GSymetricalDuplexFilter::StartDocument(GCommand* command) {
+  placed_ = 0;
   GDriverInstance* instance = static_cast<GDocumentStart*>(command)->GetDriverInstance();
   int32_t unit = 0;
   if (instance != nullptr) GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kDiscoveredDuplexUnit, &unit);
@@ -88,13 +89,18 @@ GCountedPtr GSymetricalDuplexFilter::StartPage(GCommand* command) {
   if (GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &duplex) && (duplex == 0 || backSide_ == 0))
     duplex_ = static_cast<int16_t>(duplex);
   if (duplex_ == 0) {
+    // A one-sided page is printed as it is: after a duplex page the filter
+    // placed, it is placed at its own imageable origin in so many words,
+    // so that that placement does not stay in force further down.
     backSide_ = 0;
+    if (placed_ != 0 && GSettingQuery::Find(settings, GFeatureIds::kPageMedia) != nullptr) FoldIntoPage(settings, true);
     return held;
   }
   auto* medium = dynamic_cast<GMedia*>(GSettingQuery::Find(settings, GFeatureIds::kPageMedia));
   // Without a medium there is nothing to equalise; the side still counts.
   if (autoScaling_ == 0 && medium != nullptr) FilterTransform() = EqualisingTransform(*medium);
   backSide_ = backSide_ != 0 ? 0 : 1;
+  placed_ = 1;
   const GTransformAttribute page = FoldIntoPage(settings, true);
   return WithTransform(command, page);
 }

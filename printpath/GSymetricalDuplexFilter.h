@@ -47,6 +47,7 @@ class GSymetricalDuplexFilter : public GGeometryFilter {
   int16_t duplex_ = 0;
   int16_t autoScaling_ = 0;
   int backSide_ = 0;
+  int placed_ = 0;  // a page of the document was given the filter's placement
 };
 
 RWCollectable* GSymetricalDuplexFilterCreate();

@@ -679,6 +679,15 @@ MAssociationList* Pcl5ePageSizes() {
   return list;
 }
 
+// What the PCL 5e personality does beyond the language's base: its text
+// and font handling (bit 0), so that a TrueType face goes down once as an
+// outline soft font whatever its codes and sizes.
+MPersistentComposite* Pcl5eCapabilities() {
+  auto* group = new MPersistentComposite(kPrinterCapabilityGroup);
+  group->AddChild(new GCapabilities(kGeneratorCapabilities, 32, 0));
+  return group;
+}
+
 // A composite's configuration is derived: its own configuration followed by
 // each child's, in child order. The file carries it as the composite keeps
 // it once its children are in place.
@@ -706,7 +715,10 @@ MPersistentComposite* Personalities() {
     // size the list lacks goes out as a custom size.
     if (i == 1) configuration->AddChild(PaperList());
     // PCL 5e selects each page's size by its PCL size code.
-    if (i == 0) configuration->AddChild(Pcl5ePageSizes());
+    if (i == 0) {
+      configuration->AddChild(Pcl5ePageSizes());
+      configuration->AddChild(Pcl5eCapabilities());
+    }
     DeriveConfiguration(generators[i], configuration, {});
     list->AddChild(generators[i]);
   }
@@ -722,6 +734,7 @@ GPeripheral* Printer() {
   generator->SetName(RWCString("PCL"));
   GConfiguration* generatorConfiguration = GeneratorConfiguration();
   generatorConfiguration->AddChild(Pcl5ePageSizes());
+  generatorConfiguration->AddChild(Pcl5eCapabilities());
   DeriveConfiguration(generator, generatorConfiguration, {});
 
   const int32_t printerId = kDeviceEntry;

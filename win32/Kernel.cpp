@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -134,8 +135,62 @@ void StopIfProcessEnding() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
 }
 
+// The stand-in's clock in milliseconds: the time since the stand-in was
+// loaded, plus what Sleep and the tests moved it on (GetTickCount is its
+// low 32 bits).
+ULONGLONG ClockNow();
+
+// The waits with a time limit that are under way, so that moving the clock
+// on wakes them to look at it again: a timed wait ends when the object is
+// signalled or the stand-in's clock passes its limit, whichever comes
+// first, so a pause the clock skips (Sleep, a test moving the tick count)
+// counts for the waits too.
+class TimedWaits {
+ public:
+  struct Waiter {
+    std::mutex* mutex;
+    std::condition_variable* cv;
+  };
+
+  void Add(const Waiter* waiter) {
+    std::lock_guard<std::mutex> g(mutex_);
+    waiters_.push_back(waiter);
+  }
+  void Remove(const Waiter* waiter) {
+    std::lock_guard<std::mutex> g(mutex_);
+    for (size_t i = 0; i < waiters_.size(); ++i) {
+      if (waiters_[i] == waiter) {
+        waiters_[i] = waiters_.back();
+        waiters_.pop_back();
+        return;
+      }
+    }
+  }
+  // After the clock moved on. A waiter never holds its object's lock while
+  // it comes or goes, so taking each lock under this one cannot deadlock;
+  // taking it makes sure the waiter is either waiting (and is woken) or has
+  // not yet looked at the clock (and sees the new time).
+  void WakeAll() {
+    std::lock_guard<std::mutex> g(mutex_);
+    for (const Waiter* waiter : waiters_) {
+      { std::lock_guard<std::mutex> object(*waiter->mutex); }
+      waiter->cv->notify_all();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<const Waiter*> waiters_;
+};
+
+TimedWaits& Waits() {
+  static auto* waits = new TimedWaits;  // used until the process ends
+  return *waits;
+}
+
 // Waits on the condition until ready() holds or the time is up; true when
-// ready. INFINITE waits without limit.
+// ready. INFINITE waits without limit; a finite time is measured on the
+// stand-in's clock.
 template <class Ready>
 bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD milliseconds,
                Ready ready) {
@@ -143,8 +198,23 @@ bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, 
   bool result = true;
   if (milliseconds == INFINITE) {
     cv.wait(lock, ready);
+  } else if (milliseconds == 0) {
+    result = ready();
   } else {
-    result = cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+    const TimedWaits::Waiter waiter{lock.mutex(), &cv};
+    lock.unlock();
+    Waits().Add(&waiter);
+    lock.lock();
+    const ULONGLONG limit = ClockNow() + milliseconds;
+    for (;;) {
+      result = ready();
+      const ULONGLONG now = ClockNow();
+      if (result || now >= limit || g_processEnding.load()) break;
+      cv.wait_for(lock, std::chrono::milliseconds(limit - now));
+    }
+    lock.unlock();
+    Waits().Remove(&waiter);
+    lock.lock();
   }
   if (g_processEnding.load()) {
     lock.unlock();
@@ -408,6 +478,19 @@ std::atomic<ULONGLONG>& TickOffset() {
   }();
   return *offset;
 }
+
+// Moves the stand-in's clock on and wakes the timed waits to look at it.
+void AdvanceClockBy(DWORD milliseconds) {
+  TickOffset().fetch_add(milliseconds);
+  Waits().WakeAll();
+}
+
+ULONGLONG ClockNow() {
+  static const Clock::time_point start = Clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  return static_cast<ULONGLONG>(ms) + TickOffset().load();
+}
+
 }  // namespace
 
 void Sleep(DWORD milliseconds) {
@@ -420,19 +503,15 @@ void Sleep(DWORD milliseconds) {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   }
   // Time is virtual: the tick count and a set clock move on at once.
-  TickOffset().fetch_add(milliseconds);
+  AdvanceClockBy(milliseconds);
   w32detail::AdvanceSetClock(milliseconds);
   std::this_thread::yield();
 }
 
-DWORD GetTickCount() {
-  static const Clock::time_point start = Clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  return static_cast<DWORD>(static_cast<ULONGLONG>(ms) + TickOffset().load());
-}
+DWORD GetTickCount() { return static_cast<DWORD>(ClockNow()); }
 
 namespace w32test {
-void AdvanceTickCount(DWORD milliseconds) { TickOffset().fetch_add(milliseconds); }
+void AdvanceTickCount(DWORD milliseconds) { AdvanceClockBy(milliseconds); }
 }  // namespace w32test
 
 namespace crt {

@@ -26,6 +26,7 @@
 #include "model/GMediaPool.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMapping.h"
+#include "model/GStringConversion.h"
 #include "model/GTray.h"
 #include "model/MPersistentIterator.h"
 #include "model/MPersistentObject.h"
@@ -110,6 +111,7 @@ struct BinWalk {
   void* output = nullptr;
   bool names = false;
   HINSTANCE resources = nullptr;
+  GDriverInstance* driver = nullptr;
   int count = 0;
 };
 
@@ -153,8 +155,14 @@ int BinEntry(GResourceMapping* bin, GResourceMapping*, int, void* context, int* 
   if (bin == nullptr) return 1;
   if (walk->output != nullptr) {
     if (walk->names) {
-      GNT40CapabilityRecords::WriteBinName(walk->output, walk->count, nullptr,
-                                           ResourceText(walk->resources, bin->GetResourceId()));
+      RWWString text = ResourceText(walk->resources, bin->GetResourceId());
+      // A medium the printer reported has no string of the resources: its
+      // name is the one the printer gave it.
+      RWCString reported;
+      if (bin->GetResourceId() == 0 && walk->driver != nullptr &&
+          walk->driver->DiscoveredMediaName(bin->GetDeviceCode(), &reported))
+        ToWideString(reported, text);
+      GNT40CapabilityRecords::WriteBinName(walk->output, walk->count, nullptr, text);
     } else {
       PutWord(walk->output, walk->count, static_cast<WORD>(bin->GetSystemCode()));
     }
@@ -253,6 +261,7 @@ LONG TrayList(GNT40Driver& driver, GAttributeComposite* settings, void* output, 
   walk.output = output;
   walk.names = names != 0;
   walk.resources = resources != nullptr ? resources->Get() : nullptr;
+  walk.driver = &driver;
   int counter = 0;
   driver.EnumerateInputTrays(&TrayEntry, &walk, 1, &counter);
   if (ValueOr(InstallableOptions(settings), kIncludeTypesInSourceList, 0) == 1) {

@@ -65,30 +65,39 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
       return 1;
     }
   }
-  // The printer's settings: in the current form, else in an old one.
-  bool sound = true;
-  GAttributeComposite* settings = IsSettingsAreaWhole(Buffer()) ? ReadPrivate(GetBuffer(), 0) : nullptr;
+  // The printer's settings are read as an application's would be: in the
+  // current form, else in an old one; a private area of another version is
+  // not the driver's in the framing (which reads only its own version), and
+  // its settings are not read. The version word is the driver's from here
+  // on, as the other words of the layout are.
+  const bool ownVersion = PA::GetWord(Buffer(), PA::kVersionOffset) == PA::kPrivateVersion;
+  const bool readable = ownVersion || GetCodecMode() == 1;
+  PA::SetWord(Buffer(), PA::kVersionOffset, PA::kPrivateVersion);
+  bool sound = ownVersion && IsSettingsAreaWhole(Buffer());
+  GAttributeComposite* settings = readable ? ReadPrivate(GetBuffer(), 0) : nullptr;
   if (settings != nullptr) {
     RememberRestored(Buffer(), settings);
     AdoptSettings(settings);
     ApplyColorPolicy();
-  } else {
+  } else if (readable && (settings = ReadOldForms(Buffer())) != nullptr) {
     sound = false;
-    settings = ReadOldForms(Buffer());
-    if (settings != nullptr) {
-      AdoptSettings(settings);
-    } else {
-      // Settings that cannot be read in any form are not handed on: the
-      // object keeps (or takes) the driver's defaults.
-      EmptySettingsArea();
-    }
+    AdoptSettings(settings);
+  } else {
+    // Settings that cannot be read in any form are not handed on: the
+    // object keeps (or takes) the driver's defaults.
+    sound = false;
+    EmptySettingsArea();
   }
   TakeDefaultSettingsIfNone();
   // The printer's DEVMODE is handed out as the default of every job, so it
-  // is checked as strictly as an application's. One that fails is written
-  // again from the settings (the printer's own when they could be read,
-  // else the driver's defaults), and the printer keeps the repaired copy.
-  if (GetSettings() != nullptr && (!sound || !IsTakenDevModeSound())) {
+  // is checked as strictly as an application's, and it must be what the
+  // driver writes for its settings: written again from them it stays the
+  // same to the byte (a DEVMODE handed out converts to itself). One that
+  // fails is written again from the settings (the printer's own when they
+  // could be read, else the driver's defaults), and the printer keeps the
+  // repaired copy.
+  sound = sound && GetSettings() != nullptr && IsTakenDevModeSound() && IsWrittenAsTaken();
+  if (GetSettings() != nullptr && !sound) {
     SetDefaults();
     SetSettings(nullptr);
     repaired_ = 1;
@@ -148,12 +157,23 @@ bool GNT40PrinterDevMode::IsTakenDevModeSound() {
   const DEVMODEW* taken = GetBuffer();
   // Only the fields the driver handles, each as Validate accepts it.
   if ((PA::GetFields(Buffer()) & ~kHandledFields) != 0) return false;
+  // A form name ends inside its field, as every name the driver writes.
+  bool terminated = false;
+  for (size_t c = 0; c < CCHFORMNAME && !terminated; ++c)
+    terminated = PA::GetWord(Buffer(), DM_OFFSET(dmFormName) + 2 * c) == 0;
+  if (!terminated) return false;
   uint32_t bad = 0;
   if (Validate(nullptr, taken, 1, &bad) != 1) return false;
   // The public fields say what the settings say.
   std::vector<uint8_t> derived(Buffer(), Buffer() + PA::kTotalSize);
   if (SettingsToPublic(GetSettings(), reinterpret_cast<DEVMODEW*>(derived.data())) != 1) return false;
   return std::memcmp(derived.data(), Buffer(), PA::kPublicSize) == 0;
+}
+
+bool GNT40PrinterDevMode::IsWrittenAsTaken() {
+  const std::vector<uint8_t> taken(Buffer(), Buffer() + PA::kTotalSize);
+  SetSettings(nullptr);
+  return HasUnwrittenSettings() == 0 && std::memcmp(taken.data(), Buffer(), PA::kTotalSize) == 0;
 }
 
 void GNT40PrinterDevMode::StoreRepairedDevMode(HANDLE printer) {

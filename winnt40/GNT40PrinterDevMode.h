@@ -81,6 +81,9 @@ class GNT40PrinterDevMode : public GNT40DevMode {
   // Validate with every check and its public fields are those its settings
   // give.
   bool IsTakenDevModeSound();
+  // The taken DEVMODE written again from its settings (the buffer then
+  // holds what the driver writes for them) stays the same to the byte.
+  bool IsWrittenAsTaken();
   // Writes the own buffer as the printer's DEVMODE (SetPrinterW level 2);
   // the caller's last error is kept.
   void StoreRepairedDevMode(HANDLE printer);

@@ -162,9 +162,13 @@ BOOL GNT40Driver::UpgradePrinter(DWORD level, DRIVER_UPGRADE_INFO_1* info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // A new DEVMODE object for the opened printer.
+  // A new DEVMODE object for the opened printer. It took a usable stored
+  // DEVMODE when it was loaded from the printer (one that could not be used
+  // leaves the object on the defaults); the stored groups are then the
+  // printer's own and are kept.
   DeleteDevModeObject();
-  const bool usable = LoadDevMode(nullptr) != 0 && IsDefaultsLoaded() == 0;
+  const bool usable = LoadDevMode(nullptr) != 0 && GetDevModeObject() != nullptr &&
+                      GetDevModeObject()->IsLoadedFromPrinter() != 0;
   if (usable || migrated) {
     result = TRUE;
   } else {

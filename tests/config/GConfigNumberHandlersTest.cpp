@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "config/GDMCLibrary.h"
 #include "support/ConfigTestSupport.h"
 
@@ -11,6 +13,7 @@ using qvtest::FakeDMC;
 using qvtest::MakeGroup;
 using qvtest::ValueIn;
 using qvtest::ValuesOf;
+using Values = std::vector<std::pair<int32_t, int16_t>>;
 
 class NumberHandlersTest : public qvtest::ConfigLibraryTest {
  protected:
@@ -21,8 +24,8 @@ class NumberHandlersTest : public qvtest::ConfigLibraryTest {
     const int32_t changesId = 1101;
     changes = std::make_unique<GAttributeComposite>(&changesId);
     root = std::make_unique<GAttributeComposite>();
-    root->AddChild(MakeGroup(362, {{269, 100}, {1133, 4}}));
-    root->AddChild(MakeGroup(364, {{291, 1}}));
+    root->AddChild(MakeGroup(362, {{269, 100}, {1133, 4}, {291, 1}}));
+    root->AddChild(MakeGroup(364, {}));
     root->AddChild(MakeGroup(365, {{925, 16}, {202, 100}}));
   }
   std::unique_ptr<GDMCLibrary> library;
@@ -54,12 +57,18 @@ void CheckImports(NumberHandlersTest* test, GDMCLibrary* library, GAttributeComp
     } else {
       EXPECT_EQ(changes->GetEntryCount(), 0);
     }
-    // The text buffer and the 64-byte narrow buffer of the conversion.
-    ASSERT_EQ(FakeDMC().buffers.size(), 2u);
+    // The text buffer and the 64-byte narrow buffer of the conversion; the
+    // copies then ask for the feature's lock in a text buffer of their own.
+    const size_t lockBuffers = std::is_same_v<H, GCopiesHandler> ? 1 : 0;
+    ASSERT_EQ(FakeDMC().buffers.size(), 2u + lockBuffers);
     EXPECT_EQ(FakeDMC().buffers[0].capacityUnits, f.bufferBytes / 2u);
     EXPECT_EQ(FakeDMC().buffers[1].entry, "DMCWideToChar");
     EXPECT_EQ(FakeDMC().buffers[1].capacityUnits, 64u);
     EXPECT_TRUE(FakeDMC().buffers[1].blankFilled);
+    if (lockBuffers != 0) {
+      EXPECT_EQ(FakeDMC().buffers[2].entry, "DMCGetNamedFeatureAttribute");
+      EXPECT_TRUE(FakeDMC().buffers[2].blankFilled);
+    }
   }
   (void)test;
 }
@@ -98,8 +107,8 @@ TEST_F(NumberHandlersTest, ExportsWriteDecimalTextsAndAnswerTheLibrary) {
     int16_t value;
     std::u16string exported;
   } cases[] = {
-      {[&] { return new GCopiesHandler(library.get()); }, 364, 291, 3, u"printing/Copies=3"},
-      {[&] { return new GCopiesHandler(library.get()); }, 364, 291, -25536, u"printing/Copies=40000"},
+      {[&] { return new GCopiesHandler(library.get()); }, 362, 291, 3, u"printing/Copies=3"},
+      {[&] { return new GCopiesHandler(library.get()); }, 362, 291, -25536, u"printing/Copies=40000"},
       {[&] { return new GMemoryHandler(library.get()); }, 365, 925, 128, u"physical/Memory=128"},
       {[&] { return new GDriverWorkSpaceSettingHandler(library.get()); }, 365, 202, 300,
        u"physical/DriverWorkSpaceSetting=300"},
@@ -130,6 +139,42 @@ TEST_F(NumberHandlersTest, WorkSpaceExportNeedsTheOptionsGroupAndTakesTheFirstAt
   settings->AddChild(MakeGroup(365, {{202, 300}}));
   EXPECT_EQ(handler.Export(settings.get()), 1);
   EXPECT_EQ(Exports(), (std::vector<std::u16string>{u"physical/DriverWorkSpaceSetting=77"}));
+}
+
+// The copies are where the settings keep them: the job group, else the
+// options group; a lock on the feature puts them on the locked-features
+// list whether the number was taken or not.
+TEST_F(NumberHandlersTest, CopiesAreFoundWhereTheSettingsKeepThem) {
+  struct Case {
+    const char* what;
+    bool inJob, inOptions;
+    int32_t imported;  // the group that takes the number (0: none)
+  } cases[] = {{"job group", true, false, 362},
+               {"options group", false, true, 364},
+               {"both: the job group", true, true, 362},
+               {"neither", false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto settings = std::make_unique<GAttributeComposite>();
+    settings->AddChild(MakeGroup(362, c.inJob ? Values{{291, 1}} : Values{}));
+    settings->AddChild(MakeGroup(364, c.inOptions ? Values{{291, 1}} : Values{}));
+    GAttributeComposite* preferences = MakeGroup(366);
+    preferences->AddChild(MakeGroup(1102));
+    settings->AddChild(preferences);
+    qvtest::SetDMCFeature(u"printing/Copies", u"4", {{u"lock", u"TRUE"}});
+    GCopiesHandler handler(library.get());
+    EXPECT_EQ(handler.Import(settings.get(), changes.get()), c.imported != 0 ? 1 : 0);
+    for (int32_t group : {362, 364}) {
+      GValueAttribute* copies = ValueIn(settings.get(), group, 291);
+      if (copies != nullptr) EXPECT_EQ(copies->GetValue(), group == c.imported ? 4 : 1) << group;
+    }
+    const Values locked = ValuesOf(dynamic_cast<GAttributeComposite*>(settings->FindById(1102)));
+    EXPECT_EQ(locked, (c.imported != 0 ? Values{{0, 291}} : Values{}));
+    FakeDMC().exports.clear();
+    EXPECT_EQ(handler.Export(settings.get()), c.imported != 0 ? 1 : 0);
+    EXPECT_EQ(Exports(),
+              (c.imported != 0 ? std::vector<std::u16string>{u"printing/Copies=4"} : std::vector<std::u16string>{}));
+  }
 }
 
 TEST_F(NumberHandlersTest, UnknownPathOrMissingAttributeGivesZero) {

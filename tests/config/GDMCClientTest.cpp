@@ -61,13 +61,13 @@ class DMCClientTest : public qvtest::ConfigLibraryTest {
   }
   void BuildSettings() {
     settings = std::make_unique<GAttributeComposite>();
-    GAttributeComposite* job = MakeGroup(362, {{901, 0}, {265, 0}, {1029, 0}});
+    GAttributeComposite* job = MakeGroup(362, {{901, 0}, {265, 0}, {1029, 0}, {291, 1}});
     const int32_t resolutionId = 249;
     auto* resolution = new GAttributeComposite(&resolutionId);
     for (int32_t id : {323, 324}) resolution->AddChild(new GValueAttribute(300, &id));
     job->AddChild(resolution);
     settings->AddChild(job);
-    GAttributeComposite* job2 = MakeGroup(364, {{291, 1}, {264, 0}});
+    GAttributeComposite* job2 = MakeGroup(364, {{264, 0}});
     const int32_t mediaId = 261;
     job2->AddChild(new GStringAttribute("Plain", &mediaId));
     settings->AddChild(job2);
@@ -266,7 +266,7 @@ TEST_F(DMCUpdateTest, MachineUpdateImportsOptionsThenJobDefaultsAndStampsTheDate
   EXPECT_EQ(FakeDMC().startConfig, (std::vector<std::u16string>{u"Office"}));
   EXPECT_EQ(FakeDMC().startConfigTypes, (std::vector<int>{0}));
   EXPECT_EQ(ValueIn(settings.get(), 365, 308)->GetValue(), 1);
-  EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 3);
+  EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 3);
   EXPECT_EQ(ValueIn(settings.get(), 362, 265)->GetValue(), 90);
   EXPECT_EQ(instance.applied, (std::vector<GAttributeComposite*>{settings.get()}));
   EXPECT_EQ(PrinterString(u"LastUpdateType"), u"Admin");
@@ -313,7 +313,7 @@ TEST_F(DMCUpdateTest, AutoConfiguredPrinterTakesOnlyTheJobDefaults) {
   EXPECT_EQ(client.IsAutoConfigured(), 1);
   EXPECT_EQ(client.Update(RWWString(u"Office"), 0), 1);
   EXPECT_EQ(ValueIn(settings.get(), 365, 308)->GetValue(), 0);
-  EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 3);
+  EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 3);
 }
 
 TEST_F(DMCUpdateTest, AutoConfigurationInAnotherStateIsNotAutoConfigured) {
@@ -329,7 +329,7 @@ TEST_F(DMCUpdateTest, UnlistablePhysicalContextStopsBeforeTheJobDefaults) {
   FakeDMC().unknownContexts = {u"physical"};
   GNT40DMCClient client(settings.get(), &instance);
   EXPECT_EQ(client.Update(RWWString(u"Office"), 0), 0);
-  EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 1);
+  EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 1);
   // A failed run is not stamped, but the run is ended.
   EXPECT_EQ(PrinterString(u"DMCLastUpdate"), u"<unset>");
   EXPECT_EQ(Count("DMCEndConfig"), 1);
@@ -341,7 +341,7 @@ TEST_F(DMCUpdateTest, PhysicalListMustAnswerOneWhilePrintingTakesAnyNonZero) {
   EXPECT_EQ(client.ImportPhysical(), 0);
   EXPECT_EQ(client.ExportContext(RWWString(u"factory/physical")), 0);
   EXPECT_EQ(client.ImportPrinting(), 1);
-  EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 3);
+  EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 3);
 }
 
 TEST_F(DMCUpdateTest, UserConnectionUpdateSkipsTheOldFamily) {
@@ -353,7 +353,7 @@ TEST_F(DMCUpdateTest, UserConnectionUpdateSkipsTheOldFamily) {
     ASSERT_EQ(factory->GetOSVersion().GetFamilyCode(), 4);
     GNT40DMCClient client(settings.get(), &instance);
     EXPECT_EQ(client.Update(RWWString(u"\\\\srv\\Office"), 2), 0);
-    EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 1);
+    EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 1);
   }
   w32test::OsVersion windows98;
   windows98.platformId = VER_PLATFORM_WIN32_WINDOWS;
@@ -364,7 +364,7 @@ TEST_F(DMCUpdateTest, UserConnectionUpdateSkipsTheOldFamily) {
   {
     GNT40DMCClient client(settings.get(), &instance);
     EXPECT_EQ(client.Update(RWWString(u"\\\\srv\\Office"), 2), 1);
-    EXPECT_EQ(ValueIn(settings.get(), 364, 291)->GetValue(), 3);
+    EXPECT_EQ(ValueIn(settings.get(), 362, 291)->GetValue(), 3);
     EXPECT_EQ(ValueIn(settings.get(), 365, 308)->GetValue(), 0);
   }
   EXPECT_EQ(FakeDMC().startConfig.back(), u"\\\\srv\\Office");

@@ -452,6 +452,50 @@ TEST_F(CompactCodecTest, WatermarkRecordsComeOnlyFromTheStream) {
   EXPECT_EQ(Child(RoundTrip(none.get(), 0).get(), 378)->GetEntryCount(), 0);
 }
 
+// A group the stream lacks comes from the defaults as a copy without the
+// blank watermark record and custom size the codec reads the stream's
+// records over: those stand for no setting.
+TEST_F(CompactCodecTest, DefaultsCopiedForAMissingGroupLeaveTheTemplatesOut) {
+  std::unique_ptr<MPersistentObject> settings(Group(360, {Group(362, {Value(266, 1)})}));
+  for (const int16_t selector : {0, 1}) {
+    SCOPED_TRACE(selector);
+    std::unique_ptr<MPersistentObject> decoded = RoundTrip(settings.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_NE(Child(decoded.get(), 276), nullptr);
+    ASSERT_NE(Child(decoded.get(), 378), nullptr);
+    EXPECT_EQ(Child(decoded.get(), 276)->GetEntryCount(), 0);
+    EXPECT_EQ(Child(decoded.get(), 378)->GetEntryCount(), 0);
+  }
+  // The tree of defaults keeps them, for the next stream.
+  MPersistentObject* defaults = Child(const_cast<MPersistentObject*>(reader_.DefaultTree()), 360);
+  EXPECT_EQ(Child(defaults, 276)->GetEntryCount(), 1);
+  EXPECT_EQ(Child(defaults, 378)->GetEntryCount(), 1);
+}
+
+// A damaged stream may repeat a child: the first of an id is taken and the
+// others refused, as the defaults hold one of it, so the settings read are
+// the ones written again. The options of an enumeration whose defaults
+// repeat an id, and the records of a list, may repeat.
+TEST_F(CompactCodecTest, AStreamRepeatsAChildOnlyWhereTheDefaultsMayHaveSeveral) {
+  const int32_t enumId = 249;
+  auto* resolution = new GEnumAttribute(&enumId);
+  resolution->AddChild(Value(323, 300));
+  resolution->AddChild(Value(323, 1200));
+  auto record = [](const char* name) { return Group(380, {Text(384, name)}); };
+  std::unique_ptr<MPersistentObject> settings(Group(360, {
+      Group(362, {Value(266, 5), Value(267, 2), Value(266, 6), resolution}),
+      Group(378, {record("a"), record("b")}),
+  }));
+  ASSERT_EQ(ChildIds(Child(settings.get(), 362)), (std::vector<int32_t>{266, 267, 266, 249}));
+  std::unique_ptr<MPersistentObject> decoded = RoundTrip(settings.get(), 1);
+  ASSERT_NE(decoded, nullptr);
+  MPersistentObject* document = Child(decoded.get(), 362);
+  EXPECT_EQ(ChildIds(document), (std::vector<int32_t>{266, 267, 249, 270, 246}));
+  EXPECT_EQ(ValueOf(document, 266), 5);
+  EXPECT_EQ(ChildIds(Child(document, 249)), (std::vector<int32_t>{323, 323}));
+  EXPECT_EQ(Child(decoded.get(), 378)->GetEntryCount(), 2);
+}
+
 TEST_F(CompactCodecTest, DefaultTreeIsBuiltOnceFromTheFirstInstance) {
   const int32_t templId = 375;
   instance_.configuration.reset(Group(359, {Group(templId, {Value(500, 2)})}));

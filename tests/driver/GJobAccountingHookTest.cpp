@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
@@ -11,6 +14,7 @@
 
 namespace {
 
+using GFeatureIds::kDocumentSettings;
 using GFeatureIds::kDocumentSettings2;
 using GFeatureIds::kCopies;
 
@@ -27,12 +31,19 @@ class JobAccountingTest : public ::testing::Test {
   }
   void TearDown() override { w32test::Reset(); }
 
-  // Settings with the copies in the job-options group.
+  // Settings with the copies in the job group, where the driver's settings
+  // keep them.
   static GAttributeComposite* SettingsWithCopies(int16_t copies) {
+    return Settings({{kDocumentSettings, copies}});
+  }
+  // Settings with groups that hold copies: (group, copies) in order.
+  static GAttributeComposite* Settings(const std::vector<std::pair<int32_t, int16_t>>& groups) {
     auto* settings = new GAttributeComposite();
-    auto* group = new GAttributeComposite(&kDocumentSettings2);
-    group->AddChild(new GValueAttribute(copies, &kCopies));
-    settings->AddChild(group);
+    for (const auto& [id, copies] : groups) {
+      auto* group = new GAttributeComposite(&id);
+      group->AddChild(new GValueAttribute(copies, &kCopies));
+      settings->AddChild(group);
+    }
     return settings;
   }
 
@@ -74,6 +85,31 @@ TEST_F(JobAccountingTest, AFullJobReportsBeginPagesAndEndAndUnloads) {
   EXPECT_EQ(calls[1].record.substr(4), std::string(12, '\0'));
   EXPECT_EQ(calls[3].job, 77u);
   EXPECT_EQ(calls[3].aborted, 0);
+}
+
+// The copies billed are those the settings keep in the job group; settings
+// that keep them in the options group are read there; none is one copy.
+TEST_F(JobAccountingTest, TheCopiesBilledAreFoundWhereTheSettingsKeepThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int16_t>> groups;
+    uint16_t billed;
+  } cases[] = {
+      {"job group", {{kDocumentSettings, 4}}, 4},
+      {"options group", {{kDocumentSettings2, 6}}, 6},
+      {"both, the options group first", {{kDocumentSettings2, 6}, {kDocumentSettings, 4}}, 4},
+      {"neither", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::InstallAccountingLibrary();
+    instance.InstallSettings(Settings(c.groups));
+    DOCINFOW doc{sizeof(DOCINFOW), u"Report.txt", nullptr, nullptr, 0};
+    hook.BeginJob(&instance, instance.GetDocumentSettings(), &doc);
+    hook.EndJob(&instance, nullptr);
+    ASSERT_FALSE(qvtest::Accounting().calls.empty());
+    EXPECT_EQ(U16(qvtest::Accounting().calls[0].record, 10), c.billed);
+  }
 }
 
 TEST_F(JobAccountingTest, AbortPassesOneAndWithoutDocInfoOutputThePortIsReportedTwice) {

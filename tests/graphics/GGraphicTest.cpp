@@ -20,8 +20,10 @@
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GCountedPtr.h"
+#include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "model/GPeripheral.h"
+#include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
 #include "support/RecordingPeripheral.h"
@@ -99,6 +101,36 @@ TEST(GGraphicTest, ACompositeOfEveryFigureReachesThePeripheralStateFirstThenOneD
   EXPECT_EQ(calls[8].argument, polygon);
   EXPECT_EQ(calls[9].argument, bezier);
   EXPECT_EQ(bundle->FeatureId(), GFeatureIds::kGraphicsState);
+}
+
+// The graphics state holds the page's transform (put there when the page
+// starts) and the one each graphic's bundle brings (an n-up cell's). The
+// bundle's is the newer: it goes out, and the page's does not go out again
+// after it, for the first cell or a later one.
+TEST(GGraphicTest, ATransformABundleBringsIsNotUndoneByThePagesOwn) {
+  ClearingPeripheral peripheral;
+  GState* graphics = peripheral.GetStateSection(GFeatureIds::kGraphicsState);
+  ASSERT_NE(graphics, nullptr);
+  GCountedPtr page(new GTransformAttribute(0, GShortPoint(150, 120), GRealPair(1.0213f, 1.0213f)));
+  graphics->Merge(static_cast<GAttribute*>(page.Pointee()));
+  for (int16_t cellX : {2656, 247, 2656}) {
+    SCOPED_TRACE(cellX);
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GPen(3, new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));
+    bundle->AddChild(new GTransformAttribute(0, GShortPoint(cellX, 247), GRealPair(0.4668f, 0.4668f)));
+    GCountedPtr rectangle(new GRectangleGraphic(GRect(0, 0, 50, 50), bundle, nullptr));
+    peripheral.Clear();
+    peripheral.Send(static_cast<GCommand*>(rectangle.Pointee()));
+    std::vector<int16_t> placed;
+    for (const qvtest::ReceiverCall& call : peripheral.Calls()) {
+      if (call.operation != "SetTransform") continue;
+      GShortPoint offset;
+      static_cast<const GTransformAttribute*>(call.argument)->GetOffset(offset);
+      placed.push_back(offset.x);
+    }
+    EXPECT_EQ(placed, std::vector<int16_t>{cellX}) << "the drawing is placed in its cell, once";
+    EXPECT_EQ(peripheral.Operations().back(), "DrawRectangle");
+  }
 }
 
 TEST(GGraphicTest, ADrawingStatusComesBackAsAnErrorCommandAndAnEmptyCompositeDrawsNothing) {

@@ -48,7 +48,9 @@ TEST(GTransformAttributeTest, ComposeAppliesTheInnerFirstAndTruncatesScaledOffse
       {some, identity, some},
       {{0, {100, 200}, {0.5f, 0.5f}}, {90, {50, -30}, {2.0f, 1.0f}}, {90, {125, 185}, {1.0f, 0.5f}}},
       {{0, {0, 0}, {0.5f, 0.5f}}, {0, {3, -3}, {1.0f, 1.0f}}, {0, {1, -1}, {0.5f, 0.5f}}},
-      {{180, {0, 0}, {1.0f, 1.0f}}, {180, {0, 0}, {1.0f, 1.0f}}, {360, {0, 0}, {1.0f, 1.0f}}},
+      // Rotations add within a turn.
+      {{180, {0, 0}, {1.0f, 1.0f}}, {180, {0, 0}, {1.0f, 1.0f}}, {0, {0, 0}, {1.0f, 1.0f}}},
+      {{270, {0, 0}, {1.0f, 1.0f}}, {270, {0, 0}, {1.0f, 1.0f}}, {180, {0, 0}, {1.0f, 1.0f}}},
       {{-90, {0, 0}, {1.0f, 1.0f}}, {90, {0, 0}, {1.0f, 1.0f}}, {0, {0, 0}, {1.0f, 1.0f}}},
       // A scaled offset beyond 16 bits is held at the end of the range,
       // not wrapped to the other side of the page.
@@ -64,6 +66,67 @@ TEST(GTransformAttributeTest, ComposeAppliesTheInnerFirstAndTruncatesScaledOffse
     ExpectParts(result, c.expected);
     EXPECT_EQ(result.FeatureId(), 0);
     EXPECT_EQ(result.changed, 1);
+  }
+}
+
+// Where a transform puts a point of the drawing, as the generators place
+// it: scaled, turned (y downwards, a quarter turn takes (x, y) to (y, -x)),
+// then moved.
+void Place(const Parts& t, double x, double y, double* outX, double* outY) {
+  const double sx = x * t.scale.x, sy = y * t.scale.y;
+  switch (((t.rotation % 360) + 360) % 360) {
+    case 90: *outX = sy, *outY = -sx; break;
+    case 180: *outX = -sx, *outY = -sy; break;
+    case 270: *outX = -sy, *outY = sx; break;
+    default: *outX = sx, *outY = sy; break;
+  }
+  *outX += t.offset.x;
+  *outY += t.offset.y;
+}
+
+Parts PartsOf(const GTransformAttribute& t) {
+  Parts p;
+  p.rotation = t.GetRotation();
+  t.GetOffset(p.offset);
+  t.GetScale(p.scale);
+  return p;
+}
+
+// The composed transform puts every point where the inner transform and
+// then the outer one put it, whatever each turns: a page placed in the cell
+// of an n-up sheet that is itself placed, turned, in a booklet's cell.
+TEST(GTransformAttributeTest, ComposedPlacesAPointAsTheTwoInTurn) {
+  const Parts transforms[] = {
+      {0, {0, 0}, {1.0f, 1.0f}},
+      {0, {150, 120}, {1.0213f, 1.0213f}},
+      // The cells of a 2-up Letter sheet, turned a quarter.
+      {90, {2656, 6330}, {0.4668f, 0.4668f}},
+      {90, {2656, 3180}, {0.4668f, 0.4668f}},
+      {180, {5000, 6400}, {0.5f, 0.5f}},
+      {270, {4980, 120}, {0.62f, 0.62f}},
+      // Unequal scales: each axis of the drawing keeps its own.
+      {90, {-300, 900}, {0.5f, 2.0f}},
+      {270, {1200, -40}, {3.0f, 0.25f}},
+      {0, {-7, 9}, {0.25f, 3.0f}},
+  };
+  const double points[][2] = {{0, 0}, {5100, 0}, {0, 6600}, {5100, 6600}, {1234, 567}, {-200, 3000}};
+  for (const Parts& outer : transforms) {
+    for (const Parts& inner : transforms) {
+      GTransformAttribute composed;
+      ComposeTransforms(composed, Make(outer), Make(inner));
+      const Parts c = PartsOf(composed);
+      for (const auto& p : points) {
+        double ix = 0, iy = 0, x = 0, y = 0, cx = 0, cy = 0;
+        Place(inner, p[0], p[1], &ix, &iy);
+        Place(outer, ix, iy, &x, &y);
+        Place(c, p[0], p[1], &cx, &cy);
+        // The composed offset is whole dots: within a dot of the exact place.
+        EXPECT_NEAR(cx, x, 1.01) << "outer " << outer.rotation << " inner " << inner.rotation << " point (" << p[0]
+                                 << ", " << p[1] << ")";
+        EXPECT_NEAR(cy, y, 1.01) << "outer " << outer.rotation << " inner " << inner.rotation << " point (" << p[0]
+                                 << ", " << p[1] << ")";
+      }
+    }
   }
 }
 

@@ -102,7 +102,7 @@ TEST(HostInstall, InstallsThePrinterAndRunsTheSpoolersEvents) {
   EXPECT_TRUE(HasLine(g_install.out, R"( data file C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT \(\d+ bytes\))"));
   EXPECT_TRUE(HasLine(g_install.out, R"(DrvConvertDevMode\(CDM_DRIVER_DEFAULT\): TRUE)"));
   EXPECT_TRUE(HasLine(g_install.out, R"(DrvPrinterEvent\(PRINTER_EVENT_INITIALIZE\): TRUE)"));
-  EXPECT_TRUE(HasLine(g_install.out, R"(DrvUpgradePrinter\(1\): (TRUE|FALSE))"));
+  EXPECT_TRUE(HasLine(g_install.out, R"(DrvUpgradePrinter\(1\): TRUE)"));
   // What the set-up stored in printer data.
   EXPECT_TRUE(HasLine(g_install.out, " PrinterUUID type 1, \\d+ bytes"));
   EXPECT_TRUE(HasLine(g_install.out, " LastUpdated type 1, \\d+ bytes"));
@@ -515,6 +515,10 @@ TEST(HostHelp, EveryCommandDescribesItselfWithoutTouchingTheState) {
     EXPECT_EQ(r.out.rfind(std::string("Usage: qvhost ") + command, 0), 0u) << r.out;
   }
   EXPECT_FALSE(fs::exists(untouched));
+  // Manual duplex says when the sample printer's duplex unit turns the
+  // sheets anyway: the two passes need the straight paper path.
+  const Result print = RunHost({"--state", untouched.string(), "print", "--help"});
+  EXPECT_NE(print.out.find("--set 905=1"), std::string::npos) << print.out;
 }
 
 TEST(HostErrors, BadArgumentsMissingPrintersAndUnreadableFiles) {
@@ -833,8 +837,10 @@ TEST(HostPrint, AFailedJobLeavesNothingAtTheOutput) {
       {{"--sample", "--watermark", "Draft,heavy", "--out", kept.string()}, 2, "the watermark is TEXT[,first][,STYLE]"},
       {{"--sample", "--watermark", "Draft,bold,first", "--out", kept.string()}, 2,
        "the watermark is TEXT[,first][,STYLE]"},
-      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 1,
-       "the print path failed the job with status 2: /nonexistent/dir/job.prn.part cannot be written"},
+      // An output that cannot be written is a file error.
+      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 4, "qvhost: cannot write /nonexistent/dir/job.prn\n"},
+      {{"--sample", "--watermark", "\u03a9mega", "--out", kept.string()}, 2,
+       "--watermark \u03a9mega: the text holds characters the printer's code page lacks"},
   };
   for (const Case& c : cases) {
     const Result r = Print(c.args);
@@ -931,6 +937,9 @@ TEST(HostPrint, PageFiltersSendTheFivePagesInTheirOrderAndNumber) {
       {"back-cover-reverse", {"--set", "920=1", "--reverse"}, {0, 5, 4, 3, 2, 1}},
       // Duplex off: the filter lets the job through.
       {"manual-duplex-simplex", {"--manual-duplex", "--set", "duplex=1", "--set", "905=1"}, {1, 2, 3, 4, 5}},
+      // The duplex unit takes the paper: it turns the sheets itself, as the
+      // help says.
+      {"manual-duplex-unit", {"--manual-duplex", "--set", "duplex=2"}, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -961,34 +970,6 @@ fs::path CountedPagesFile(int pages) {
   return file;
 }
 
-// The dark blobs (8-connected) of the area of a rendered sheet.
-int BlobsIn(const qvtest::GrayPage& page, int left, int top, int right, int bottom) {
-  std::vector<char> seen(static_cast<size_t>(page.width) * page.height, 0);
-  int blobs = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      if (!page.Dark(x, y) || seen[static_cast<size_t>(y) * page.width + x]) continue;
-      ++blobs;
-      std::vector<std::pair<int, int>> stack = {{x, y}};
-      seen[static_cast<size_t>(y) * page.width + x] = 1;
-      while (!stack.empty()) {
-        const auto [px, py] = stack.back();
-        stack.pop_back();
-        const int next[8][2] = {{px + 1, py},     {px - 1, py},     {px, py + 1},     {px, py - 1},
-                                {px + 1, py + 1}, {px - 1, py - 1}, {px - 1, py + 1}, {px + 1, py - 1}};
-        for (const auto& n : next) {
-          if (n[0] < left || n[0] >= right || n[1] < top || n[1] >= bottom || !page.Dark(n[0], n[1])) continue;
-          char& mark = seen[static_cast<size_t>(n[1]) * page.width + n[0]];
-          if (mark == 0) {
-            mark = 1;
-            stack.emplace_back(n[0], n[1]);
-          }
-        }
-      }
-    }
-  return blobs;
-}
-
 // Which page each cell of each sheet shows (its number of squares), cells
 // read as the sheet is held to be read: for two a sheet the Letter sheet
 // is turned, and its left half is the raster's lower half; for four, the
@@ -998,10 +979,10 @@ std::vector<std::vector<int>> CellsShown(const qvtest::RenderedJob& rendered, in
   for (const qvtest::GrayPage& page : rendered.pages) {
     const int w = page.width, h = page.height;
     if (perSheet == 2)
-      sheets.push_back({BlobsIn(page, 0, h / 2, w, h), BlobsIn(page, 0, 0, w, h / 2)});
+      sheets.push_back({page.BlobsIn(0, h / 2, w, h), page.BlobsIn(0, 0, w, h / 2)});
     else
-      sheets.push_back({BlobsIn(page, 0, 0, w / 2, h / 2), BlobsIn(page, w / 2, 0, w, h / 2),
-                        BlobsIn(page, 0, h / 2, w / 2, h), BlobsIn(page, w / 2, h / 2, w, h)});
+      sheets.push_back({page.BlobsIn(0, 0, w / 2, h / 2), page.BlobsIn(w / 2, 0, w, h / 2),
+                        page.BlobsIn(0, h / 2, w / 2, h), page.BlobsIn(w / 2, h / 2, w, h)});
   }
   return sheets;
 }
@@ -1234,7 +1215,7 @@ TEST(HostPrint, BookletFoldsASevenPageDocumentOntoTwoSheets) {
       EXPECT_EQ(CellsShown(rendered, 2), c.sides);
     } else {
       std::vector<std::vector<int>> totals;
-      for (const qvtest::GrayPage& page : rendered.pages) totals.push_back({BlobsIn(page, 0, 0, page.width, page.height)});
+      for (const qvtest::GrayPage& page : rendered.pages) totals.push_back({page.BlobsIn(0, 0, page.width, page.height)});
       EXPECT_EQ(totals, c.sides);
     }
     if (std::string(c.name) == "left-outermost") WriteSheetPictures(gpcl6, out, "booklet-7-pages");
@@ -1417,6 +1398,14 @@ AddedInk InkAdded(const qvtest::GrayPage& marked, const qvtest::GrayPage& plain)
   return ink;
 }
 
+// Renders the job of the language ("ps" for PostScript) at the resolution:
+// Ghostscript reads a PostScript job past its PJL wrapper, gpcl6 the rest.
+qvtest::RenderedJob RenderJob(const std::string& language, const std::string& job, const std::string& name, int dpi) {
+  if (language == "ps")
+    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), name, dpi);
+  return qvtest::RenderPcl(qvtest::PclInterpreter(), job, name, dpi);
+}
+
 // Prints the page file in the language with the options and renders the
 // job at the resolution (gpcl6, or Ghostscript for PostScript); with a
 // picture name the PCL job's pages are also written as "<name>-N.png".
@@ -1428,12 +1417,9 @@ qvtest::RenderedJob PrintAndRender(const fs::path& pages, const std::string& lan
   const Result r = Print(args);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const std::string job = ReadText(out);
-  if (language == "ps")
-    return qvtest::RenderPostScript(qvtest::PostScriptInterpreter(), qvtest::UnwrapPostScriptJob(job), "watermark-ps",
-                                    dpi);
-  const std::string gpcl6 = qvtest::PclInterpreter();
-  if (!picture.empty()) qvtest::WritePclPng(gpcl6, job, (g_root / (picture + "-%d.png")).string(), dpi);
-  return qvtest::RenderPcl(gpcl6, job, "watermark-" + language, dpi);
+  if (!picture.empty() && language != "ps")
+    qvtest::WritePclPng(qvtest::PclInterpreter(), job, (g_root / (picture + "-%d.png")).string(), dpi);
+  return RenderJob(language, job, "watermark-" + language, dpi);
 }
 
 // `--watermark Proof` puts the grey 45-degree "Proof" across the centre of
@@ -1840,4 +1826,193 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
     EXPECT_EQ(page.At(static_cast<int>(300 * kDpi / 72.0), static_cast<int>(500 * kDpi / 72.0)), 255)
         << "below the photo";
   }
+}
+
+// ---- The job's front end ----
+
+// A rendered sheet: its size in points (the shorter side first) and
+// whether the page on it lies across it, read from a bar drawn along the
+// top of the page: the bar runs along the sheet's longer side only on a
+// landscape page, whichever way the interpreter lays the sheet out.
+struct SheetRead {
+  int shortSide = 0, longSide = 0;
+  bool landscape = false;
+};
+SheetRead ReadSheetOf(const qvtest::GrayPage& page, int dpi) {
+  SheetRead sheet;
+  const int across = page.width * 72 / dpi, down = page.height * 72 / dpi;
+  sheet.shortSide = std::min(across, down);
+  sheet.longSide = std::max(across, down);
+  const InkColumns ink = InkIn(page, 0, 0, page.width, page.height);
+  int top = page.height;
+  for (int y = 0; y < page.height && top == page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.Dark(x, y)) {
+        top = y;
+        break;
+      }
+  const bool barAcross = ink.right - ink.left > ink.bottom - top;
+  sheet.landscape = barAcross == (page.width > page.height);
+  return sheet;
+}
+
+// A page that names no paper or no orientation takes the job's (Letter,
+// portrait), whatever the pages before it named, in every language.
+TEST(HostPrint, APageWithoutPaperOrOrientationTakesTheJobs) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  constexpr int kDpi = 20;
+  const fs::path pages = g_root / "job-sheets.txt";
+  {
+    std::ofstream out(pages);
+    for (const char* line : {"page A4", "page Letter landscape", "page", "page Legal"})
+      out << line << "\nbrush solid\npen none\nrectangle 36 36 288 36\n";
+  }
+  const struct {
+    int shortSide, longSide;
+    bool landscape;
+  } expected[] = {{595, 842, false}, {612, 792, true}, {612, 792, false}, {612, 1008, false}};
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / ("job-sheets-" + language + ".prn");
+    const Result r = Print({"--page", pages.string(), "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const qvtest::RenderedJob rendered = RenderJob(language, ReadText(out), "job-sheets-" + language, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 4u) << rendered.errors;
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const SheetRead sheet = ReadSheetOf(rendered.pages[i], kDpi);
+      EXPECT_NEAR(sheet.shortSide, expected[i].shortSide, 8);
+      EXPECT_NEAR(sheet.longSide, expected[i].longSide, 8);
+      EXPECT_EQ(sheet.landscape, expected[i].landscape);
+    }
+  }
+}
+
+// The settings a DEVMODE makes keep the rendering choices with the job's
+// own settings: asking for the page as raster there makes PCL 5e send a
+// colour image in delta rows instead of adaptive blocks, and the page
+// prints the same.
+TEST(HostPrint, TheRasterChoiceOfTheJobsSettingsChangesTheImageCoding) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 50;
+  const fs::path dir = g_root / "raster-choice";
+  fs::create_directories(dir);
+  // Quarters: red, green, blue and black.
+  constexpr int kSide = 40;
+  std::vector<uint8_t> rgb(kSide * kSide * 3, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int quarter = (y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1);
+      if (quarter < 3) rgb[(y * kSide + x) * 3 + quarter] = 255;
+    }
+  WriteRgbPng(dir / "quarters.png", kSide, kSide, rgb);
+  const fs::path pages = dir / "page.txt";
+  std::ofstream(pages) << "page Letter\nimage 72 72 144 144 quarters.png\n";
+  std::map<std::string, qvtest::RenderedJob> rendered;
+  for (const std::string raster : {"0", "3"}) {
+    SCOPED_TRACE("255=" + raster);
+    const fs::path out = dir / ("raster-" + raster + ".prn");
+    const Result r = Print({"--page", pages.string(), "--language", "pcl5e", "--set", "296=0", "--set",
+                            "255=" + raster, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    const bool asRaster = raster == "3";
+    EXPECT_EQ(job.find("\x1b*b5M") != std::string::npos, !asRaster) << "adaptive blocks";
+    EXPECT_EQ(job.find("\x1b*b3M") != std::string::npos, asRaster) << "delta rows";
+    rendered[raster] = qvtest::RenderPcl(gpcl6, job, "raster-choice-" + raster, kDpi);
+    ASSERT_EQ(rendered[raster].pages.size(), 1u) << rendered[raster].errors;
+  }
+  EXPECT_TRUE(rendered["0"].pages[0].image == rendered["3"].pages[0].image) << "the pages differ";
+}
+
+// A face in three sizes goes down once in every language: the job of three
+// lines at 10, 20 and 30 points is hardly larger than the job of the same
+// lines at one size, and each line prints in Liberation Sans at its size.
+TEST(HostPrint, AFaceInSeveralSizesGoesDownOnce) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 150;
+  const std::u32string text = U"Hamburgefonstiv";
+  const double sizes[] = {10, 20, 30};
+  const auto pageFile = [&](const char* name, bool oneSize) {
+    const fs::path file = g_root / name;
+    std::ofstream out(file);
+    out << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n";
+    for (int i = 0; i < 3; ++i)
+      out << "text 72 " << 120 + 60 * i << " Arial " << (oneSize ? 30 : sizes[i]) << " Hamburgefonstiv\n";
+    return file;
+  };
+  const fs::path mixed = pageFile("sizes-mixed.txt", false), same = pageFile("sizes-same.txt", true);
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    std::map<bool, std::string> jobs;
+    for (const bool oneSize : {false, true}) {
+      const fs::path out = g_root / ("sizes-" + language + (oneSize ? "-same" : "-mixed") + ".prn");
+      const Result r =
+          Print({"--page", (oneSize ? same : mixed).string(), "--language", language, "--out", out.string()});
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      jobs[oneSize] = ReadText(out);
+    }
+    EXPECT_LT(jobs[false].size(), jobs[true].size() + 1000) << jobs[false].size() << " against " << jobs[true].size();
+
+    const qvtest::RenderedJob rendered = RenderJob(language, jobs[false], "sizes-" + language, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    // Each language places the page by its own printable area: the lines
+    // are measured from the square.
+    const InkColumns mark = InkIn(page, px(470), 0, px(560), px(90));
+    ASSERT_GE(mark.left, 0);
+    const int dx = mark.left - px(500), dy = mark.bottom + 1 - px(60);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::to_string(sizes[i]) + " points");
+      const double baseline = 120 + 60 * i;
+      const InkColumns expected = ExpectedInk(sans, text, 72, sizes[i], kDpi);
+      const InkColumns drawn = InkIn(page, 0, px(baseline - sizes[i]) + dy, page.width, px(baseline + 10) + dy);
+      EXPECT_NEAR(drawn.left - dx, expected.left, 2);
+      EXPECT_NEAR(drawn.right - dx, expected.right, 2);
+    }
+  }
+}
+
+// The command line is UTF-8: a document name names the job in the
+// printer's code page, a path is written where it says, and a watermark
+// keeps its letters (its "Ü" prints where "U" would, with the dots added).
+TEST(HostPrint, ArgumentsAreReadAsUtf8) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!gpcl6.empty(), qvtest::kNoInterpreter);
+  const fs::path out = g_root / "\u00dcberraschung.prn";
+  const Result r = Print({"--sample", "--document", "\u00dcberraschung", "--out", out.string()});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_TRUE(fs::exists(out));
+  const std::string job = ReadText(out);
+  EXPECT_EQ(job.rfind(kPjlUel + "@PJL JOB NAME=\"\xDC" "berraschung\"\r\n", 0), 0u) << job.substr(0, 60);
+  EXPECT_NE(job.find("@PJL EOJ NAME=\"\xDC" "berraschung\"\r\n"), std::string::npos);
+
+  constexpr int kDpi = 40;
+  const fs::path onePage = CountedPagesFile(1);
+  const qvtest::RenderedJob plain = PrintAndRender(onePage, "pclxl", {}, kDpi, "");
+  const qvtest::RenderedJob withU = PrintAndRender(onePage, "pclxl", {"--watermark", "Uberraschung"}, kDpi, "");
+  const qvtest::RenderedJob withUmlaut =
+      PrintAndRender(onePage, "pclxl", {"--watermark", "\u00dcberraschung"}, kDpi, "watermark-umlaut");
+  ASSERT_EQ(plain.pages.size(), 1u) << plain.errors;
+  ASSERT_EQ(withU.pages.size(), 1u) << withU.errors;
+  ASSERT_EQ(withUmlaut.pages.size(), 1u) << withUmlaut.errors;
+  const AddedInk u = InkAdded(withU.pages[0], plain.pages[0]);
+  const AddedInk umlaut = InkAdded(withUmlaut.pages[0], plain.pages[0]);
+  ASSERT_GT(u.count, 100u);
+  // The text rises to the right: the dots stand out above it, to the
+  // upper left, and nothing moves to the right or below.
+  EXPECT_NEAR(umlaut.right, u.right, 2);
+  EXPECT_NEAR(umlaut.bottom, u.bottom, 2);
+  EXPECT_GT(umlaut.count, u.count) << "the dots";
+  EXPECT_LT(umlaut.count, u.count * 11 / 10);
 }

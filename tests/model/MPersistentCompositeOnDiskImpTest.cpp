@@ -693,6 +693,49 @@ TEST_F(DamagedRecordFileTest, DamagedFileStructuresFailTheStoreWithoutEndingTheP
   }
 }
 
+// A store whose closing index write was lost (its writes failed, say under
+// a file-size limit) leaves records in the file and no index for them.
+// Opened again, it is not half-used, showing no record, answering no error
+// and refusing new objects whose keys the lost records still hold: it
+// reports the error and leaves the file as it is, until RemoveAllChildren
+// clears it.
+TEST_F(DamagedRecordFileTest, RecordsThatLostTheirIndexFailTheStore) {
+  crt::remove(Path(FileName()).c_str());
+  {
+    GCountedRef store = Open();
+    for (int i = 0; i < 50; ++i) store->AddChildHandle(Leaf(i, i + 1));
+  }
+  {
+    // The file as the failed close left it: the records' keys, no index.
+    RWFileSpaceManager manager(Path(FileName()).c_str());
+    RWDiskBTree tree(&manager, 10, 0, 16, 0, -1, 0, 10, 10);
+    RWCString stored;
+    int32_t offset = -1;
+    ASSERT_TRUE(tree.RemoveKey(MPersistentCompositeOnDiskImp::kIndexKey, stored, offset));
+    ASSERT_EQ(tree.EntryCount(), 50u);
+  }
+  const std::string left = recordtest::Contents(FileName());
+  {
+    MPersistentCompositeOnDisk composite(recordtest::WideName(FileName()), 0, 1);
+    EXPECT_EQ(composite.HasError(), 1);
+    EXPECT_EQ(composite.GetEntryCount(), 0);
+    composite.AddChildHandle(Leaf(99, 99));
+    GCountedRef out;
+    composite.HandleById(out, 99);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_EQ(composite.HasError(), 1);
+  }
+  EXPECT_EQ(recordtest::Contents(FileName()), left) << "the file is left as it was";
+  GCountedRef store = Open();
+  EXPECT_NE(Store(store).ErrorState(), 0);
+  store->RemoveAllChildren();
+  ASSERT_EQ(Store(store).ErrorState(), 0);
+  store->AddChildHandle(Leaf(7, 1));
+  GCountedRef out;
+  store->HandleById(out, 1);
+  EXPECT_EQ(ValueOf(out), 7);
+}
+
 TEST_F(DamagedRecordFileTest, ExistingFileWithoutAnIndexStartsEmpty) {
   {
     RWFileSpaceManager manager(Path(FileName()).c_str());

@@ -141,16 +141,6 @@ void PutDword(Bytes& b, size_t at, uint32_t v) {
 DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
 size_t Extent(const Bytes& b) { return static_cast<size_t>(Word(b, 68)) + Word(b, 70); }
 
-// Rewrites the driver data file with the DEVMODE codec preference (feature
-// 940 in the driver preferences 366 of the printer's configuration) set to
-// the mode.
-bool SelectCodecMode(std::string* model, int mode) {
-  return qvtest::EditSampleModel(model, [mode](GPeripheral* printer) {
-    GConfiguration* configuration = printer->GetConfiguration();
-    return GSettingValue::Set(GSettingValue::Find(configuration, 366), 940, static_cast<int16_t>(mode));
-  });
-}
-
 // ---- The damaged DEVMODEs ----
 
 struct DamagedCase {
@@ -366,7 +356,7 @@ class DamagedDevModeTest : public ::testing::TestWithParam<CodecVariant> {
     std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
     if (GetParam().codecMode != 0) {
-      ASSERT_TRUE(SelectCodecMode(&model, GetParam().codecMode));
+      ASSERT_TRUE(qvtest::SelectCodecMode(&model, GetParam().codecMode));
     }
     ASSERT_TRUE(w32test::PutFile(kDataFile, model));
     w32test::PrinterSetup setup;

@@ -1,5 +1,9 @@
 // Every DEVMODE the module hands out is a fixed point: converted again it
-// comes back byte for byte, however damaged the DEVMODE it was made from.
+// comes back byte for byte, however damaged the DEVMODE it was made from,
+// whether the settings in its private area are written through the framing
+// or with the compact settings codec (the sample model with its codec
+// preference changed), and whether the damage was in a caller's DEVMODE or
+// in the printer's own.
 // A table of damaged DEVMODEs, made from the sample printer's real ones by
 // a seeded generator, goes through DrvConvertDevMode(CDM_CONVERT) and
 // DrvDocumentProperties(DM_IN_BUFFER | DM_COPY); each output goes through
@@ -18,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "model/GByteStream.h"
+#include "model/GLZWCompressor.h"
 #include "support/LoadedModule.h"
+#include "support/SampleModelEdit.h"
 #include "win32/DevMode.h"
 #include "win32/Kernel.h"
 #include "win32/Spooler.h"
@@ -39,8 +46,12 @@ constexpr size_t kFieldsOffset = 72;
 constexpr size_t kSettingsLengthOffset = 266;
 constexpr size_t kSettingsOffset = 270;
 constexpr size_t kSettingsCapacity = 902;
+constexpr size_t kVersionOffset = 264;
+constexpr uint16_t kPrivateVersion = 50;
+// The room the driver reads a private area's settings into.
+constexpr size_t kSettingsReadRoom = 4096;
 constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
-constexpr DWORD CDM_CONVERT = 1;
+constexpr DWORD CDM_CONVERT = 1, CDM_DRIVER_DEFAULT = 4;
 
 using Bytes = std::vector<uint8_t>;
 using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
@@ -65,6 +76,19 @@ std::string FirstDifference(const Bytes& a, const Bytes& b) {
   }
   return a.size() == b.size() ? "none" : "the sizes";
 }
+
+// Whether the settings area of a DEVMODE holds the compact stream: inflated,
+// it begins with the codec's 20 header bytes.
+bool HoldsCompactSettings(const Bytes& dm) {
+  Bytes plain(16384);
+  uLongf length = plain.size();
+  if (uncompress(plain.data(), &length, dm.data() + kSettingsOffset, Word(dm, kSettingsLengthOffset)) != Z_OK ||
+      length < 20)
+    return false;
+  return std::all_of(plain.begin(), plain.begin() + 20, [](uint8_t b) { return b == 0x73; });
+}
+
+::testing::AssertionResult CarriesNoDamage(const Bytes& dm);
 
 struct DamagedCase {
   std::string what;
@@ -148,16 +172,23 @@ class Damage {
   std::vector<Bytes> reals_;
 };
 
-class FixedPointDevModeTest : public ::testing::Test {
+// The module on the sample printer, its DEVMODEs' settings in the form the
+// derived fixture's codec mode selects: 0 the framing (the sample model's
+// choice), 1 the compact settings codec (the sample model with its codec
+// preference changed).
+class FixedPointFixture : public ::testing::Test {
  protected:
+  virtual int CodecMode() const = 0;
+
   void SetUp() override {
     w32test::Reset();
     w32test::ModuleSpec self;
     self.name = kModulePath;
     self.loadCount = 1;
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
-    const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
+    std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u);
+    if (CodecMode() != 0) ASSERT_TRUE(qvtest::SelectCodecMode(&model, CodecMode()));
     ASSERT_TRUE(w32test::PutFile(kDataFile, model));
     qvtest::AddSamplePrinter(kPrinter, kDirectory, kDataFile);
     ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
@@ -175,11 +206,17 @@ class FixedPointDevModeTest : public ::testing::Test {
 
   static LPWSTR Name() { return const_cast<LPWSTR>(kPrinter); }
 
-  // The printer's DEVMODE and a few documents' choices over it.
+  // The printer's DEVMODE, the driver's defaults and a few documents'
+  // choices over the printer's DEVMODE.
   void MakeReals() {
     Bytes defaults(kTotalSize, 0);
     ASSERT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(defaults), nullptr, DM_COPY), 1);
+    ASSERT_EQ(HoldsCompactSettings(defaults), CodecMode() == 1);
     reals_.push_back(defaults);
+    Bytes driverDefaults(kTotalSize, 0);
+    LONG size = static_cast<LONG>(kTotalSize);
+    ASSERT_EQ(convert_(Name(), nullptr, AsDevMode(driverDefaults), &size, CDM_DRIVER_DEFAULT), TRUE);
+    reals_.push_back(driverDefaults);
     for (int i = 0; i < 3; ++i) {
       Bytes in = defaults;
       PutWord(in, offsetof(DEVMODEW, dmOrientation), i % 2 == 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
@@ -227,7 +264,19 @@ class FixedPointDevModeTest : public ::testing::Test {
   std::vector<Bytes> reals_;
 };
 
-TEST_F(FixedPointDevModeTest, TheRealDevModesAreFixedPoints) {
+class FixedPointDevModeTest : public FixedPointFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  int CodecMode() const override { return GetParam(); }
+};
+
+// The DEVMODEs recorded from the module before, and the old forms of the
+// settings, in the framing mode.
+class FramingDevModeTest : public FixedPointFixture {
+ protected:
+  int CodecMode() const override { return 0; }
+};
+
+TEST_P(FixedPointDevModeTest, TheRealDevModesAreFixedPoints) {
   for (const Bytes& real : reals_) EXPECT_TRUE(IsFixedPoint(real));
 }
 
@@ -236,7 +285,7 @@ TEST_F(FixedPointDevModeTest, TheRealDevModesAreFixedPoints) {
 // what zlib's compress makes of the settings at its default level, and each
 // of the printer's DEVMODEs converts to the same bytes right after the
 // module is loaded and after the others went through it, in either order.
-TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
+TEST_P(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
   for (const Bytes& real : reals_) {
     Bytes plain(16384);
     uLongf length = plain.size();
@@ -272,7 +321,7 @@ TEST_F(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
 // settings' search index and the faster restore. A change in the sample
 // model's settings changes them too; then they are recorded afresh from the
 // module as it was before the change under test.
-TEST_F(FixedPointDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
+TEST_F(FramingDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
   static constexpr uLong kDefaults = 0xafe6c48d;
   static constexpr uLong kRotation[16] = {0xc21bde90, 0x87cbed37, 0x028adcc6, 0x5467825c, 0x852f1346, 0x5c92cea1,
                                           0xf03cac41, 0xa685f52d, 0xa29b5367, 0x97e5a5a3, 0xf44bdf35, 0x8cab6ed1,
@@ -299,7 +348,7 @@ TEST_F(FixedPointDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
 
 // Each damaged DEVMODE that a conversion takes gives a fixed point, and so
 // does every one DrvDocumentProperties hands out for it.
-TEST_F(FixedPointDevModeTest, DamagedDevModesConvertToFixedPoints) {
+TEST_P(FixedPointDevModeTest, DamagedDevModesConvertToFixedPoints) {
   const std::vector<DamagedCase> cases = Damage(57, reals_).Make(400);
   ASSERT_GT(cases.size(), 300u);
   int failures = 0;
@@ -324,6 +373,111 @@ TEST_F(FixedPointDevModeTest, DamagedDevModesConvertToFixedPoints) {
   // Most of the damage leaves the layout the conversion takes.
   EXPECT_GT(converted, cases.size() / 2);
 }
+
+// A DEVMODE of an older driver, its settings (the framing) packed with the
+// model's LZW coder: converted, it keeps its document choices and comes out
+// in the current form, a fixed point, with as much room to spare in the
+// private area as the module's own DEVMODE of the same choices. It carries
+// neither the groups the printer keeps nor the codec's templates, so a
+// model with more defaults still converts old DEVMODEs.
+TEST_F(FramingDevModeTest, AnOldLzwPackedDevModeConvertsWithRoomToSpare) {
+  const Bytes& own = reals_[3];  // A4, portrait, three copies
+  ASSERT_EQ(Word(own, offsetof(DEVMODEW, dmPaperSize)), DMPAPER_A4);
+  ASSERT_EQ(Word(own, offsetof(DEVMODEW, dmCopies)), 3);
+  Bytes plain(16384);
+  uLongf plainLength = plain.size();
+  ASSERT_EQ(uncompress(plain.data(), &plainLength, own.data() + kSettingsOffset, Word(own, kSettingsLengthOffset)), Z_OK);
+  Bytes packed(kSettingsCapacity);
+  GMemoryByteSource source(plain.data(), plainLength);
+  GMemoryByteSink sink(packed.data(), packed.size());
+  ASSERT_EQ(GLZWCompressor().Compress(source, sink), 1);
+  Bytes old = own;
+  std::fill(old.begin() + kSettingsOffset, old.end(), 0);
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(sink.Length()), old.begin() + kSettingsOffset);
+  PutWord(old, kSettingsLengthOffset, static_cast<uint16_t>(sink.Length()));
+
+  Bytes converted;
+  ASSERT_TRUE(Convert(old, &converted));
+  EXPECT_EQ(Word(converted, offsetof(DEVMODEW, dmPaperSize)), DMPAPER_A4);
+  EXPECT_EQ(Word(converted, offsetof(DEVMODEW, dmCopies)), 3);
+  EXPECT_TRUE(IsFixedPoint(converted));
+  EXPECT_TRUE(CarriesNoDamage(converted));
+  // The room it takes: what the module's own DEVMODE takes, give or take a
+  // few bytes for the choices the rebuild could not carry over.
+  EXPECT_LE(Word(converted, kSettingsLengthOffset), Word(own, kSettingsLengthOffset) + 16);
+}
+
+// What a damaged DEVMODE leaves in one the module hands out: the module's
+// own private version, names that end inside their fields, and settings
+// that unpack into the 4,096 bytes the driver reads them into.
+::testing::AssertionResult CarriesNoDamage(const Bytes& dm) {
+  if (Word(dm, kVersionOffset) != kPrivateVersion)
+    return ::testing::AssertionFailure() << "private version " << Word(dm, kVersionOffset);
+  for (size_t field : {offsetof(DEVMODEW, dmDeviceName), offsetof(DEVMODEW, dmFormName)}) {
+    bool terminated = false;
+    for (size_t c = 0; c < CCHFORMNAME && !terminated; ++c) terminated = Word(dm, field + 2 * c) == 0;
+    if (!terminated) return ::testing::AssertionFailure() << "the name at " << field << " has no terminator";
+  }
+  Bytes plain(16384);
+  uLongf length = plain.size();
+  if (uncompress(plain.data(), &length, dm.data() + kSettingsOffset, Word(dm, kSettingsLengthOffset)) != Z_OK)
+    return ::testing::AssertionFailure() << "the settings do not unpack";
+  if (length > kSettingsReadRoom) return ::testing::AssertionFailure() << "the settings unpack to " << length << " bytes";
+  return ::testing::AssertionSuccess();
+}
+
+// The printer's own DEVMODE, damaged where the spooler keeps it: what the
+// module hands out for it, as the document defaults an application asks
+// for and as the driver's defaults, is a fixed point of conversion and
+// carries none of the damage. Besides generated damage: a settings length
+// past the stream, a private version the driver never wrote, a form name
+// that fills its field.
+TEST_P(FixedPointDevModeTest, DamagedPrinterDevModesGiveFixedPoints) {
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE admin = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &admin, &all));
+  std::vector<DamagedCase> cases;
+  for (const Bytes& real : {reals_[0], reals_[3]}) {
+    Bytes longer = real;
+    PutWord(longer, kSettingsLengthOffset, static_cast<uint16_t>(Word(real, kSettingsLengthOffset) + 100));
+    cases.push_back({"settings length 100 past the stream", longer});
+    Bytes version = real;
+    PutWord(version, kVersionOffset, 32767);
+    cases.push_back({"private version 32767", version});
+    Bytes form = real;
+    const char16_t name[] = u"Envelope #10 Envelope #10 Envelo";
+    for (size_t c = 0; c < CCHFORMNAME; ++c) PutWord(form, offsetof(DEVMODEW, dmFormName) + 2 * c, name[c]);
+    cases.push_back({"form name without terminator", form});
+  }
+  for (DamagedCase& c : Damage(91, reals_).Make(160)) cases.push_back(std::move(c));
+  int failures = 0;
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes stored = c.bytes;
+    PRINTER_INFO_2W info{};
+    info.pDevMode = AsDevMode(stored);
+    ASSERT_TRUE(SetPrinterW(admin, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    Bytes out(kTotalSize, 0);
+    ASSERT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(out), nullptr, DM_COPY), 1);
+    Bytes defaults(kTotalSize, 0);
+    LONG size = static_cast<LONG>(kTotalSize);
+    ASSERT_EQ(convert_(Name(), nullptr, AsDevMode(defaults), &size, CDM_DRIVER_DEFAULT), TRUE);
+    for (const Bytes* handedOut : {&out, &defaults}) {
+      const ::testing::AssertionResult fixed = IsFixedPoint(*handedOut);
+      const ::testing::AssertionResult clean = CarriesNoDamage(*handedOut);
+      EXPECT_TRUE(fixed);
+      EXPECT_TRUE(clean);
+      failures += fixed && clean ? 0 : 1;
+    }
+    if (failures >= 10) break;
+  }
+  ClosePrinter(admin);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodecModes, FixedPointDevModeTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 1 ? "Compact" : "Framing");
+                         });
 
 }  // namespace
 

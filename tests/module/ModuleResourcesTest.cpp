@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "resources/StringTable.h"
+#include "support/LoadedModule.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 
@@ -21,8 +22,7 @@ class ModuleResourcesTest : public ::testing::Test {
   void TearDown() override {
     // The module's keeper thread gives its reference back a period or two
     // after the last use; the last reference detaches the module.
-    for (int i = 0; i < 2000 && w32host::ModuleLoadCount(kModulePath) > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    qvtest::LetKeeperGo(kModulePath, 0);
     EXPECT_EQ(w32host::ModuleLoadCount(kModulePath), 0u);
     w32test::Reset();
   }

@@ -15,6 +15,7 @@
 #include "rw/RWPersistence.h"
 #include "support/FakeAgent.h"
 #include "support/FakeCompanionModules.h"
+#include "support/LoadedModule.h"
 #include "win32/DriverUI.h"
 #include "win32/Gdi.h"
 #include "win32/Registry.h"
@@ -94,8 +95,7 @@ class ModuleTest : public ::testing::Test {
   void TearDown() override {
     if (attached_) Detach();
     // The keeper thread gives its reference back within a period or two.
-    for (int i = 0; i < 1000 && w32test::ModuleLoadCount(kModulePath) > 1; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    qvtest::LetKeeperGo(kModulePath);
     EXPECT_EQ(w32test::ModuleLoadCount(kModulePath), 1u) << "the keeper still holds the module";
     if (library_ != nullptr) dlclose(library_);
   }

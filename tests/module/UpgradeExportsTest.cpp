@@ -25,6 +25,7 @@
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
 #include "support/LoadedModule.h"
+#include "support/StoredPrinterObject.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
@@ -47,6 +48,7 @@ constexpr size_t kChunk = 248;
 constexpr int kPortable = 0, kBinary = 1;
 
 using UpgradePrinterProc = BOOL (*)(DWORD, DRIVER_UPGRADE_INFO_1*);
+using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
 
 GValueAttribute* Value(int32_t id, int16_t value) { return new GValueAttribute(value, &id); }
 GStringAttribute* Text(int32_t id, const char* text) { return new GStringAttribute(text, &id); }
@@ -115,17 +117,19 @@ class UpgradeExportsTest : public ::testing::Test {
 
   // Stores object under name as an older driver did: the portable form.
   void StorePortable(const std::u16string& name, const MPersistentObject& object) {
+    StoreInForm(name, object, kPortable);
+  }
+  void StoreInForm(const std::u16string& name, const MPersistentObject& object, int form) {
     std::vector<unsigned char> buffer(8192);
-    GPersistOutStream out(buffer.data(), buffer.size(), kPortable);
+    GPersistOutStream out(buffer.data(), buffer.size(), form);
     RWWriteObjectPointer(*out.GetStream(), &object);
     out.GetStream()->Flush();
     ASSERT_TRUE(out.GetStream()->Good());
     const size_t size = static_cast<size_t>(out.Tell());
     DWORD count = 0;
     for (size_t at = 0; at < size || count == 0; at += kChunk, ++count) {
-      const std::u16string chunk = name + u":" + std::u16string(1, static_cast<char16_t>(u'0' + count));
+      const std::u16string chunk = qvtest::StoredChunkName(name, count);
       const DWORD n = static_cast<DWORD>(std::min(kChunk, size - at));
-      ASSERT_LT(count, 10u);
       ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at, n),
                 static_cast<DWORD>(ERROR_SUCCESS));
     }
@@ -136,29 +140,15 @@ class UpgradeExportsTest : public ::testing::Test {
 
   // The object stored under name, read back through the framing (the sample
   // model stores its objects that way); null when missing or unreadable.
-  std::unique_ptr<MPersistentObject> Stored(const std::u16string& name) {
-    DWORD type = 0, count = 0, needed = 0;
-    if (GetPrinterDataW(printer_, const_cast<LPWSTR>(name.c_str()), &type, reinterpret_cast<BYTE*>(&count),
-                        sizeof count, &needed) != ERROR_SUCCESS ||
-        count == 0 || count > 100) {
-      ADD_FAILURE() << "no stored count";
-      return nullptr;
-    }
-    std::vector<unsigned char> bytes;
-    for (DWORD i = 0; i < count; ++i) {
-      const std::u16string chunk = name + u":" + std::u16string(1, static_cast<char16_t>(u'0' + i));
-      std::vector<unsigned char> part(kChunk);
-      if (i >= 10 || GetPrinterDataW(printer_, const_cast<LPWSTR>(chunk.c_str()), &type, part.data(),
-                                     static_cast<DWORD>(part.size()), &needed) != ERROR_SUCCESS) {
-        ADD_FAILURE() << "chunk " << i << " missing";
-        return nullptr;
-      }
-      bytes.insert(bytes.end(), part.begin(), part.begin() + needed);
-    }
-    GPersistInStream in(bytes.data(), bytes.size(), kBinary);
-    MPersistentObject* object = nullptr;
-    if (in.GetStream() != nullptr) MPersistentObject::ReadPersistentObject(*in.GetStream(), object);
-    return std::unique_ptr<MPersistentObject>(object);
+  std::unique_ptr<MPersistentObject> Stored(const std::u16string& name) { return qvtest::StoredObject(kPrinter, name); }
+
+  // The spooler's set-up of the new printer (PRINTER_EVENT_INITIALIZE): it
+  // stores the printer's DEVMODE and its setting groups.
+  BOOL SetUpPrinter() {
+    auto event = loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent");
+    if (event == nullptr) return FALSE;
+    std::u16string name(kPrinter);
+    return event(name.data(), 3, 0, 0);
   }
 
   BOOL Upgrade() {
@@ -222,6 +212,30 @@ TEST_F(UpgradeExportsTest, UsersQuickSetsSurviveTheUpgrade) {
     EXPECT_EQ(ValueOf(quickSet, kDuplex), q.duplex);
     EXPECT_EQ(ValueOf(quickSet, kOrientation), 90) << "what the quick set lacked comes from the template";
   }
+}
+
+// An upgrade of a printer the current driver set up (nothing in the old
+// forms to migrate): the printer's stored DEVMODE is the driver's own, so
+// the upgrade succeeds and leaves the stored groups as they are, among
+// them a print rate the printer reported in place of the model's default.
+TEST_F(UpgradeExportsTest, AnUpgradeKeepsWhatThePrinterStored) {
+  ASSERT_EQ(SetUpPrinter(), TRUE);
+  std::unique_ptr<MPersistentObject> options = Stored(u"365");
+  ASSERT_NE(options, nullptr);
+  auto* rate = dynamic_cast<GValueAttribute*>(options->FindById(kPrintRate));
+  ASSERT_NE(rate, nullptr);
+  ASSERT_NE(rate->GetValue(), 77) << "the reported rate differs from the model's";
+  rate->SetValue(77);
+  ASSERT_NO_FATAL_FAILURE(StoreInForm(u"365", *options, kBinary));
+  const std::vector<unsigned char> preferences = qvtest::StoredObjectBytes(kPrinter, u"366");
+  ASSERT_FALSE(preferences.empty());
+
+  EXPECT_EQ(Upgrade(), TRUE);
+
+  std::unique_ptr<MPersistentObject> kept = Stored(u"365");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(ValueOf(kept.get(), kPrintRate), 77) << "the stored options were rewritten from the defaults";
+  EXPECT_EQ(qvtest::StoredObjectBytes(kPrinter, u"366"), preferences) << "the stored preferences were rewritten";
 }
 
 }  // namespace

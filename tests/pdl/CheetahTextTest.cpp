@@ -544,7 +544,8 @@ TEST_F(CheetahTextTest, CompositeGlyphsSendTheirComponentsOnce) {
 }
 
 // The font header: the descriptor, a GT segment holding an sfnt that
-// fontTools reads (with "head" and "maxp" as in the font file), the GC
+// fontTools reads (with "head", "hhea", "hmtx" and "maxp" as in the font
+// file: the interpreter places composite glyphs by "hmtx"), the GC
 // segment and the closing null segment (the hinting tables padded with
 // zeros to a multiple of four bytes); the name counts the downloads.
 TEST_F(CheetahTextTest, TheFontHeaderCarriesTheTrueTypeTablesTheInterpreterNeeds) {
@@ -563,11 +564,11 @@ TEST_F(CheetahTextTest, TheFontHeaderCarriesTheTrueTypeTablesTheInterpreterNeeds
   const uint32_t d = Be(header, 10, 4);
   ASSERT_LE(14 + d, header.size());
   const std::string sfnt = header.substr(14, d);
-  // DejaVu has "cvt ", "fpgm" and "prep": six tables, "gdir" empty.
-  EXPECT_EQ(qvtest::Hex(sfnt.substr(0, 12)), "000100000006004000020020");
+  // DejaVu has "cvt ", "fpgm" and "prep": eight tables, "gdir" empty.
+  EXPECT_EQ(qvtest::Hex(sfnt.substr(0, 12)), "000100000008008000030000");
   std::vector<std::string> tags;
-  for (int i = 0; i < 6; ++i) tags.push_back(sfnt.substr(12 + 16 * i, 4));
-  EXPECT_EQ(tags, (std::vector<std::string>{"cvt ", "fpgm", "gdir", "head", "maxp", "prep"}));
+  for (int i = 0; i < 8; ++i) tags.push_back(sfnt.substr(12 + 16 * i, 4));
+  EXPECT_EQ(tags, (std::vector<std::string>{"cvt ", "fpgm", "gdir", "head", "hhea", "hmtx", "maxp", "prep"}));
   const std::string rest = header.substr(14 + d);
   EXPECT_EQ(qvtest::Hex(rest), "4743000000060000ffff0000ffff00000000");
 
@@ -577,9 +578,9 @@ TEST_F(CheetahTextTest, TheFontHeaderCarriesTheTrueTypeTablesTheInterpreterNeeds
                              "r = TTFont('" + std::string(qvtest::kDejaVuSans) + "')\n"
                              "print(f['head'].unitsPerEm == r['head'].unitsPerEm, f['maxp'].numGlyphs == r['maxp'].numGlyphs,"
                              " *[f.reader[t][:len(r.reader[t])] == r.reader[t] and not f.reader[t][len(r.reader[t]):].strip(b'\\0')"
-                             " for t in ('fpgm', 'prep', 'cvt ')])\n";
+                             " for t in ('fpgm', 'prep', 'cvt ', 'hhea', 'hmtx')])\n";
   QV_NEED_JUDGE(qvtest::RunPython(script, &output, "/usr/bin/python3"), "python3 with fontTools is not available");
-  EXPECT_EQ(output, "True True True True True\n");
+  EXPECT_EQ(output, "True True True True True True True\n");
 }
 
 // Header data is cut into pieces of at most 65535 bytes; a table's pad

@@ -1,11 +1,12 @@
 // Damaged TrueType fonts through every generator's download path: PCL 5e
 // soft fonts, PCL XL downloaded fonts, PostScript Type 42, Type 1 and
 // Type 3 fonts. A real font is damaged the ways the TrueType reader's own
-// tests damage fonts (glyph offsets that run backwards, glyph data cut
-// short, a character map cut short, horizontal metrics cut short); the
-// job is rendered by the language's interpreter. What a damaged glyph
-// costs is that glyph: the page prints, and what is drawn after the text
-// comes out where it was drawn.
+// tests damage fonts (glyph offsets that run backwards or are gone, glyph
+// data cut short, a character map cut short, horizontal metrics cut
+// short); the job is rendered by the language's interpreter. What a
+// damaged glyph costs is that glyph: the page prints, and what is drawn
+// after the text comes out where it was drawn. A face that cannot go down
+// at all costs its text, which no printer font stands in for.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -95,6 +96,9 @@ struct Damage {
   const char* name;
   bool (*apply)(std::vector<uint8_t>&, uint16_t glyphOfA);
   bool hihIntact;  // the outlines and metrics of "HIH" are whole
+  // No character has a glyph: the face cannot go down as a font, and no
+  // font stands in for it.
+  bool noText = false;
 };
 const Damage kDamages[] = {
     {"loca_backwards", [](std::vector<uint8_t>& f, uint16_t) { return RunLocaBackwards(f); }, false},
@@ -108,7 +112,9 @@ const Damage kDamages[] = {
      true},
     // The character map holds its header and the start of its directory:
     // no character has a glyph.
-    {"cmap_cut", [](std::vector<uint8_t>& f, uint16_t) { return CutTable(f, "cmap", 10); }, false},
+    {"cmap_cut", [](std::vector<uint8_t>& f, uint16_t) { return CutTable(f, "cmap", 10); }, false, true},
+    // The glyph offsets are gone: no glyph can be found.
+    {"loca_gone", [](std::vector<uint8_t>& f, uint16_t) { return CutTable(f, "loca", 0); }, false, true},
     // Metrics up to the glyph before "a"; the header still counts them all.
     {"hmtx_short", [](std::vector<uint8_t>& f, uint16_t a) { return CutTable(f, "hmtx", 4u * a); }, true},
 };
@@ -200,6 +206,12 @@ TEST_P(DamagedFontTest, ADamagedGlyphCostsThatGlyphAndThePagePrints) {
         for (int y = 850; y < 1000; y += 6)
           for (int x = 600; x < 1200; x += 6) dark += JobDriver::DarkAt(page, settings, kDamageDpi, x, y) ? 1 : 0;
         EXPECT_GT(dark, 40) << "HIH";
+      }
+      if (damage.noText && download.kind == 2) {
+        int dark = 0;
+        for (int y = 700; y < 1700; y += 6)
+          for (int x = 600; x < 2400; x += 6) dark += JobDriver::DarkAt(page, settings, kDamageDpi, x, y) ? 1 : 0;
+        EXPECT_EQ(dark, 0) << "a text in a font that was not defined";
       }
     }
   }

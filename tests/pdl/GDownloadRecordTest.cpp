@@ -319,14 +319,15 @@ TEST(GeneratorGlyphCodesTest, Pcl5eCodesDependOnTheMode) {
   GPcl5eGlyphCodeAllocator plain;
   EXPECT_EQ(plain.SetExtendedMode(0), 256);
   EXPECT_EQ(plain.Map(200), 200);
-  EXPECT_EQ(plain.Map(0x3042), 0x120);
+  EXPECT_EQ(plain.Map(0x3042), 0x121);
   EXPECT_EQ(plain.SetExtendedMode(1), 128);
 }
 
 // Without the extended mode a code's low byte is what the printer reads in
 // the block's soft font: no code whose low byte is a control code (0 to
-// 31) is handed out, none twice, until the codes run out.
-TEST(GeneratorGlyphCodesTest, Pcl5ePlainCodesNeverEndInAControlByte) {
+// 31) or the space (32, which a GL/2 label leaves blank) is handed out,
+// none twice, until the codes run out.
+TEST(GeneratorGlyphCodesTest, Pcl5ePlainCodesNeverEndInAControlByteOrTheSpace) {
   GPcl5eGlyphCodeAllocator plain;
   plain.SetExtendedMode(0);
   std::vector<bool> seen(0x10000, false);
@@ -336,13 +337,13 @@ TEST(GeneratorGlyphCodesTest, Pcl5ePlainCodesNeverEndInAControlByte) {
     if (mapped == 0) continue;
     ++handed;
     EXPECT_GE(mapped, 0x100) << c;
-    EXPECT_GE(mapped & 0xFF, 32) << c;
+    EXPECT_GE(mapped & 0xFF, 33) << c;
     EXPECT_FALSE(seen[mapped]) << c;
     seen[mapped] = true;
   }
-  EXPECT_EQ(handed, 255u * 224u);
+  EXPECT_EQ(handed, 255u * 223u);
   EXPECT_TRUE(plain.IsExhausted());
-  EXPECT_EQ(plain.Map(0x100), 0x120);
+  EXPECT_EQ(plain.Map(0x100), 0x121);
 }
 
 TEST(GeneratorGlyphCodesTest, TextInSingleByteAndUnicodeEncodingsConvertsThroughAGeneratorsAllocator) {

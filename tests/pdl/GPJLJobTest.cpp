@@ -53,8 +53,8 @@ const std::string kOsLine = "@PJL COMMENT \"OS Info:WinNT;4.0;0.1381;\"\r\n";
 
 const int32_t kNoId = 0;
 
-GCountedPtr NewStart(const char16_t* document, GOutputChannel* carried = nullptr) {
-  auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr);
+GCountedPtr NewStart(const char16_t* document, GOutputChannel* carried = nullptr, GState* settings = nullptr) {
+  auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), nullptr, settings);
   start->SetOutputChannel(carried);
   return GCountedPtr(start);
 }
@@ -85,8 +85,8 @@ class GPJLJobTest : public ::testing::Test {
   void SetValue(int32_t id, int16_t value) { Job()->AddChild(new GValueAttribute(value, &id)); }
   // The whole job through the PJL peripheral and then the generator, as the
   // printer hands it on; the generator writes body between start and end.
-  std::string Print(const char16_t* document, const std::string& body = "") {
-    GCountedPtr start = NewStart(document);
+  std::string Print(const char16_t* document, const std::string& body = "", GState* settings = nullptr) {
+    GCountedPtr start = NewStart(document, nullptr, settings);
     GCountedPtr afterPjl = pjl.Send(CommandOf(start));
     EXPECT_EQ(CommandOf(afterPjl), CommandOf(start));
     generator.Send(CommandOf(afterPjl));
@@ -345,6 +345,57 @@ TEST_F(GPJLJobTest, TheJobCommandsSwitchLetsTheJobThroughUntouched) {
   EXPECT_EQ(CommandOf(pjl.Send(CommandOf(end))), CommandOf(end));
   EXPECT_EQ(RecordingSource::calls, 0) << "no channel is asked for";
   EXPECT_EQ(pjl.IsInDocument(), 0);
+}
+
+// A document's settings as its start carries them: texts, values and the
+// extension's lines.
+GState* DocumentSettings(const std::vector<std::pair<int32_t, const char*>>& texts,
+                         const std::vector<std::pair<int32_t, int16_t>>& values,
+                         const std::vector<const char*>& extensionLines) {
+  auto* settings = new GState(&GFeatureIds::kJobSettings);
+  for (const auto& [id, text] : texts) settings->AddChild(new GStringAttribute(text, &id));
+  for (const auto& [id, value] : values) settings->AddChild(new GValueAttribute(value, &id));
+  if (!extensionLines.empty()) {
+    // One text for each extension, as the extension interface collects them.
+    auto* lines = new GAttributeComposite(&GFeatureIds::kExtensionPjlLines);
+    for (const char* line : extensionLines) lines->AddChild(new GStringAttribute(line, &kNoId));
+    settings->AddChild(lines);
+  }
+  return settings;
+}
+
+TEST_F(GPJLJobTest, EachDocumentIsFramedByItsOwnSettings) {
+  using namespace GFeatureIds;
+  // The printer's default comment, which a document may replace.
+  pjl.GetDefaultState()->FindById(kJobSettings)->AddChild(new GStringAttribute("default", &kJobCommentText));
+  const auto comment = [](const char* text) { return "@PJL COMMENT \"" + std::string(text) + "\"\r\n"; };
+  const std::string one = Print(
+      u"One", "", DocumentSettings({{kJobCommentText, "mine"}}, {}, {"@PJL SET HOLD=ON", "@PJL SET ECONOMODE=ON"}));
+  EXPECT_NE(one.find(comment("mine")), std::string::npos);
+  EXPECT_NE(one.find("@PJL SET HOLD=ON\r\n@PJL SET ECONOMODE=ON\r\n@PJL ENTER"), std::string::npos);
+  // A second document with lines of its own: those lines alone, in the
+  // header and in the footer.
+  const std::string two = Print(u"Two", "", DocumentSettings({}, {}, {"@PJL SET HOLD=OFF"}));
+  EXPECT_EQ(two.find("ECONOMODE"), std::string::npos) << two;
+  EXPECT_EQ(two.find("HOLD=ON"), std::string::npos);
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(two, "@PJL SET HOLD=OFF\r\n"), 2u);
+  EXPECT_NE(two.find(comment("default")), std::string::npos) << "the comment goes back to the printer's";
+  EXPECT_EQ(two.find(comment("mine")), std::string::npos);
+  // A third without settings: no extension lines at all.
+  const std::string three = Print(u"Three", "", DocumentSettings({}, {}, {}));
+  EXPECT_EQ(three.find("HOLD"), std::string::npos);
+  // A document that lets the job through untouched, then one that does not
+  // say so: the second is framed.
+  EXPECT_EQ(Print(u"Raw", "", DocumentSettings({}, {{kPjlJobCommands, 0}}, {})).find("@PJL"), std::string::npos);
+  EXPECT_EQ(pjl.IsInDocument(), 0);
+  const std::string framed = Print(u"Framed", "BODY", DocumentSettings({}, {}, {}));
+  EXPECT_EQ(framed.rfind(kUel + "@PJL JOB NAME=\"Framed\"\r\n", 0), 0u) << framed;
+  EXPECT_NE(framed.find("@PJL ENTER LANGUAGE=PCLXL\r\nBODY" + Footer("Framed")), std::string::npos);
 }
 
 TEST_F(GPJLJobTest, NoClosingUelEndsTheFooterWithTheEojLine) {

@@ -329,7 +329,9 @@ TEST(GPcl5eClippedVectors, APathUnderManyRectanglesGoesDownUnderTheirBounds) {
   size_t serpentines = 0;
   for (size_t at = written.find("BZ"); at != std::string::npos; at = written.find("BZ", at + 1)) ++serpentines;
   EXPECT_EQ(serpentines, 1u) << ::testing::PrintToString(written);
-  EXPECT_NE(written.find("IW599,599,2070,1780"), std::string::npos) << ::testing::PrintToString(written);
+  // The window of the bounds: its corners the first dots plus one, the last
+  // dots less one.
+  EXPECT_NE(written.find("IW601,601,2068,1778"), std::string::npos) << ::testing::PrintToString(written);
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   const qvtest::RenderedJob rendered = qvtest::RenderPcl(qvtest::PclInterpreter(), job.Bytes(), "pcl5e-vclip-many", kShapesDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);

@@ -22,8 +22,11 @@
 #include "graphics/GBrush.h"
 #include "graphics/GByteBuffer.h"
 #include "graphics/GClip.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GFontFaceHandle.h"
+#include "graphics/GPaletteTable.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
@@ -39,6 +42,7 @@
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PythonJudge.h"
+#include "support/RasterTestSupport.h"
 #include "support/TestFontReader.h"
 #include "support/TrueTypeTestFace.h"
 
@@ -590,9 +594,11 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   ASSERT_EQ(job.EndDocument(), 0);
   const std::string& written = job.Bytes();
   EXPECT_EQ(CountOf(written, std::string("LBH\x03", 4)), 2u);
-  // The input window (its corner one dot outside) is the clip.
-  EXPECT_NE(written.find("IW" + std::to_string(clip.left - 1) + "," + std::to_string(clip.top - 1) + "," +
-                         std::to_string(clip.right) + "," + std::to_string(clip.bottom) + "LO21"),
+  // The input window is the clip: the printer's window holds the dots
+  // beside its corners, which are the clip's first dots plus one and its
+  // last dots less one.
+  EXPECT_NE(written.find("IW" + std::to_string(clip.left + 1) + "," + std::to_string(clip.top + 1) + "," +
+                         std::to_string(clip.right - 2) + "," + std::to_string(clip.bottom - 2) + "LO21"),
             std::string::npos)
       << "the labels are cut by the clip in the printer";
 
@@ -1220,10 +1226,10 @@ TEST(GPcl5eBitmapText, CodesPast255GoToASoftFontPerBlockWithoutTheTextAndFontCap
   DrawOnePageOfText(job, *face->handle, u"A\u20ac\u0141A", {60, 60, 60, 60}, GShortPoint(600, 600));
   const std::string& bytes = job.Bytes();
   // Two fonts, each with a header of codes up to 255; the wide characters
-  // are codes 32 and 33 of the second (no code of a block is a control
-  // code).
+  // are codes 33 and 34 of the second (no code of a block is a control
+  // code or the space).
   EXPECT_EQ(CountOf(bytes, "\x1B)s68W"), 2u);
-  for (const char* code : {"\x1B*c65E", "\x1B*c32E", "\x1B*c33E"}) EXPECT_EQ(CountOf(bytes, code), 1u) << code;
+  for (const char* code : {"\x1B*c65E", "\x1B*c33E", "\x1B*c34E"}) EXPECT_EQ(CountOf(bytes, code), 1u) << code;
   EXPECT_EQ(CountOf(bytes, "\x1B*c0E"), 0u);
   for (size_t at = bytes.find("\x1B)s"); at != std::string::npos; at = bytes.find("\x1B)s", at + 1))
     EXPECT_EQ(static_cast<uint8_t>(bytes[at + 3 + 3 + 39]), 255) << "last code 255";
@@ -1277,4 +1283,92 @@ TEST(GPcl5eTextPage, EdgeToEdgeTextLandsWhereTheVectorsDo) {
     EXPECT_LE(cutInk.left, 4);
     EXPECT_NEAR(cutInk.right, 82, 8);
   }
+}
+
+// Characters a clip cuts print as GL/2 labels cut by the input window:
+// every one of them prints, the first of each block of 256 codes (which a
+// soft font without the text-and-font capability holds by the low byte)
+// as well, and no label inks beyond the clip. The first text fills the
+// first block past 255 with codes of characters the clip leaves out
+// wholly; the cut text then uses a code of that block and one of the
+// next. In a TrueType and in a bitmap soft font, judged at 600 dpi.
+TEST(GPcl5eTextPage, CutCharactersOfEveryBlockPrintAsLabelsWithinTheClip) {
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
+  constexpr int kDpi = 600;
+  const GRect clip(500, 520, 3000, 620);
+  const std::u16string cut = u"\u0100\u0141\u0416\u0100";
+  std::u16string filler;
+  for (char16_t c = 0x100; c < 0x100 + 224; ++c) filler.push_back(c);
+  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
+  for (bool bitmap : {false, true}) {
+    SCOPED_TRACE(bitmap ? "bitmap soft font" : "TrueType soft font");
+    std::unique_ptr<TrueTypeFace> face =
+        bitmap ? BitmapFace(40, 160) : std::make_unique<TrueTypeFace>(qvtest::ReadFontFile(kSansPath), 400);
+    std::vector<int16_t> advances = bitmap ? std::vector<int16_t>(cut.size(), 300) : face->Advances(cut);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    GClipToSingleRectangle rectangle(clip, kClipInside, kClipWinding, nullptr);
+    ASSERT_EQ(job.generator->ClipToRectangle(&rectangle), 0);
+    TextGraphic away(*face->handle, filler, std::vector<int16_t>(filler.size(), 20), GShortPoint(600, 3000));
+    ASSERT_EQ(job.generator->DrawText(away.graphic.get()), 0);
+    TextGraphic run(*face->handle, cut, advances, GShortPoint(600, 600));
+    ASSERT_EQ(job.generator->DrawText(run.graphic.get()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+
+    const std::string interpreter = qvtest::PclInterpreter();
+    QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
+    const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), "pcl5e-cut-blocks", kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    int x0 = 600;
+    for (size_t k = 0; k < cut.size(); ++k) {
+      size_t dark = 0;
+      for (int y = clip.top; y < clip.bottom; ++y)
+        for (int x = x0; x < x0 + advances[k]; ++x) dark += page.Dark(x + origin.x, y + origin.y) ? 1 : 0;
+      EXPECT_GT(dark, 200u) << "character " << k << " prints";
+      x0 += advances[k];
+    }
+    EXPECT_EQ(qvtest::Pcl5InkOutsideTheClip(page, {clip}, kClipInside, kDpi, 0, 1200, 0), 0u)
+        << "ink beyond the clip's edges";
+  }
+}
+
+// A printer that takes raster operations keeps the one last sent: text
+// drawn under the pattern and the page (an operation that leaves out the
+// source) sends it, and an image after the text still prints its own
+// pixels, not a box of the pattern; the text after the image is drawn
+// under the operation its graphics set.
+TEST(GPcl5eTextPage, AnImageAfterTextUnderAnotherRasterOperationPrintsItsPixels) {
+  QV_NEED_JUDGE(HaveSans(), "Liberation Sans is not installed");
+  TrueTypeFace sans(qvtest::ReadFontFile(kSansPath));
+  Pcl5JobDriver job(GPcl5e::kCapRasterOperations);
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  GRasterOperation patternAndPage(0xA0, kRopTernary, nullptr);
+  ASSERT_EQ(job.generator->SetRasterOperation(&patternAndPage), 0);
+  TextGraphic before(*sans.handle, u"H", sans.Advances(u"H"), GShortPoint(600, 400));
+  ASSERT_EQ(job.generator->DrawText(before.graphic.get()), 0);
+  // 16 x 16 pixels, the left half black, the right half white.
+  rastertest::Bytes rows(32, 0);
+  for (int y = 0; y < 16; ++y) rows[2 * y] = 0xFF;
+  GRasterGraphic image(rastertest::MakeBitmap(1, 16, 16, rows, 1, new GPaletteTable()), nullptr, GRect(0, 0, 16, 16),
+                       GRect(600, 600, 1400, 1400), GBitmap());
+  ASSERT_EQ(job.generator->DrawRaster(&image), 0);
+  TextGraphic after(*sans.handle, u"H", sans.Advances(u"H"), GShortPoint(600, 1700));
+  ASSERT_EQ(job.generator->DrawText(after.graphic.get()), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.EndDocument(), 0);
+  const std::string& bytes = job.Bytes();
+  const size_t raster = bytes.find("\x1B*r800s1A");
+  ASSERT_NE(raster, std::string::npos);
+  EXPECT_LT(bytes.find("\x1B*l160O"), raster) << "the text before the image sends the operation";
+  EXPECT_NE(bytes.find("\x1B*l160O", raster), std::string::npos) << "again for the text after it";
+
+  const std::vector<qvtest::GrayPage> pages = Render(job, "pcl5e-image-after-rop");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_GT(InkIn(pages[0], 650, 650, 950, 1350).count, 4000u) << "the black half";
+  EXPECT_EQ(InkIn(pages[0], 1050, 650, 1350, 1350).count, 0u) << "the white half";
+  EXPECT_GT(InkIn(pages[0], 500, 1400, 1000, 1800).count, 30u) << "the text after it";
 }

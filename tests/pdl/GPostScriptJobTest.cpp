@@ -10,7 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/GBrush.h"
+#include "graphics/GPaint.h"
+#include "graphics/GPen.h"
+#include "graphics/GShapeGraphic.h"
 #include "model/GConfiguration.h"
+#include "model/GGraphicBundle.h"
 #include "model/GDownloadHeaderCommand.h"
 #include "printpath/GJobAbort.h"
 #include "model/MAssociationList.h"
@@ -272,6 +277,9 @@ TEST(GPostScriptJobTest, BinaryTransferAndControlDsFrameTheJob) {
   job.End();
   const std::string out = job.Output();
   EXPECT_NE(out.find("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n\x04\x01\x4D%!PS-Adobe-3.0\r\n"), std::string::npos);
+  // Under the protocol the job carries raw bytes, and its header says so.
+  EXPECT_NE(out.find("%%DocumentData: Binary\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("Clean8Bit"), std::string::npos);
   EXPECT_NE(out.find("(\x01\x44) pop"), std::string::npos);
   EXPECT_NE(out.find("%%EOF\r\n\x04\x1b%-12345X"), std::string::npos);
   PsExpectPageSizes(PsRender(out, "tbcp"), {{612, 792}});
@@ -582,6 +590,49 @@ TEST(GPostScriptJobTest, EveryDocumentIsAWholeJob) {
   EXPECT_EQ(PsCount(PsSection(second, "%%Trailer", "%%EOF"), "end\r\n"), 2u)
       << "the trailer ends the two procsets the job began";
   PsExpectPageSizes(PsRender(second, "second"), {{595, 842}, {595, 842}});
+}
+
+TEST(GPostScriptJobTest, ADocumentTakesNothingFromTheSettingsOfTheOneBefore) {
+  using namespace GFeatureIds;
+  // The first document's start carries a negative mirrored image, the
+  // error handler and pages kept portrait; the second's carries none.
+  auto* first = new GState(&kJobSettings);
+  for (const int32_t id : {kPsNegative, kPsMirror, kPsErrorHandler, kPsKeepPortrait})
+    first->AddChild(new GValueAttribute(int16_t{1}, &id));
+  // The second document: a landscape page with a black box near its left
+  // edge.
+  const auto second = [](PsJobDriver& job) {
+    job.Start(u"Second", new GState(&kJobSettings));
+    job.PageStart(PsPageSettings(qvtest::PsLetter(), 90));
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GNoPen(nullptr));
+    bundle->SetBrush(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));
+    GCountedPtr box(new GRectangleGraphic(GRect(300, 300, 900, 900), bundle, nullptr));
+    job.generator.Send(CommandOf(box));
+    job.PageEnd();
+    job.End();
+    return job.Output();
+  };
+  PsJobDriver job;
+  job.Start(u"First", first);
+  job.Page(PsPageSettings(qvtest::PsLetter(), 90));
+  job.End();
+  EXPECT_NE(job.Output().find("settransfer"), std::string::npos) << "the first document's own settings";
+  job.channel.bytes.clear();
+  const std::string after = second(job);
+  for (const char* setting :
+       {"QV_PS_ErrorHandler", "CMYKInkSet", "settransfer", "] concat", "/PageSize [612 792]"})
+    EXPECT_EQ(after.find(setting), std::string::npos) << setting;
+  EXPECT_NE(after.find("/PageSize [792 612]"), std::string::npos);
+  PsJobDriver fresh;
+  const std::string alone = second(fresh);
+  const qvtest::RenderedJob afterPages = PsRender(after, "after_first");
+  const qvtest::RenderedJob alonePages = PsRender(alone, "second_alone");
+  ASSERT_EQ(afterPages.pages.size(), 1u);
+  ASSERT_EQ(alonePages.pages.size(), 1u);
+  EXPECT_EQ(afterPages.pages[0].width, 792);
+  EXPECT_TRUE(alonePages.pages[0].Dark(60, 60)) << "the box, near the page's left edge";
+  EXPECT_TRUE(afterPages.pages[0].image == alonePages.pages[0].image) << "prints as it does alone";
 }
 
 TEST(GPostScriptJobTest, ACopyStartsWithAFreshWriter) {

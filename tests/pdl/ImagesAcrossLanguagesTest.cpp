@@ -3,7 +3,8 @@
 // ramps, 1- and 8-bit images without a palette, LZW-packed data) goes through the job driver in PCL
 // 5e, PCL XL and PostScript, and the interpreters' pages show each image's
 // two halves in their place and in the gray the job's conversion gives
-// their colours.
+// their colours, also when a graphic before the image left another raster
+// operation in force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +12,21 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graphics/GBitmap.h"
+#include "graphics/GBrush.h"
 #include "graphics/GColor.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaletteTable.h"
+#include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
 #include "model/GLZWCompressor.h"
 #include "model/GByteStream.h"
+#include "model/GGraphicBundle.h"
+#include "printpath/GNoCommand.h"
 #include "support/JobDriver.h"
 
 namespace images_across_languages {
@@ -40,7 +47,18 @@ constexpr uint8_t kRight[3] = {40, 160, 230};
 
 constexpr int16_t kWidth = 32, kHeight = 16;
 
-enum class Kind { kColour24, kPalette8, kPalette4, kPalette1, kGray8, kPackedGray8, kBare1, kBare8 };
+enum class Kind {
+  kColour24,
+  kPalette8,
+  kPalette4,
+  kPalette1,
+  kGray8,
+  kPackedGray8,
+  kBare1,
+  kBare8,
+  kPaletteGrayWhite1,
+  kPaletteWhiteGray1
+};
 
 struct ImageCase {
   const char* name;
@@ -53,10 +71,16 @@ const ImageCase kCases[] = {
     // Without a palette a pixel is a gray level of its depth: 0 black, the
     // highest value white.
     {"1-bit without palette", Kind::kBare1}, {"8-bit without palette", Kind::kBare8},
+    // A 1-bit palette of a gray and white, either way round: the gray
+    // prints as that gray, not as ink.
+    {"1-bit palette, gray then white", Kind::kPaletteGrayWhite1},
+    {"1-bit palette, white then gray", Kind::kPaletteWhiteGray1},
 };
 
 // The gray levels of an 8-bit gray image's halves.
 constexpr uint8_t kGrayLeft = 60, kGrayRight = 180;
+// The gray beside white of the 1-bit gray palettes.
+constexpr uint8_t kPaletteGray = 128;
 
 // Whether the image's halves are its two colours (else two grays, or black
 // and white for the 1-bit images: the palette puts the darker first, and
@@ -121,6 +145,16 @@ GBitmap Image(Kind kind) {
       for (int i = 0; i < kWidth * kHeight / 8; ++i) pixels.push_back(right(i * 8 % kWidth) ? 0xFF : 0x00);
       break;
     }
+    case Kind::kPaletteGrayWhite1:
+    case Kind::kPaletteWhiteGray1: {
+      d.bitsPerPixel = 1;
+      GRGBColor gray(kPaletteGray, kPaletteGray, kPaletteGray, 0), white(255, 255, 255, 0);
+      std::vector<GColor*> two = {&gray, &white};
+      if (kind == Kind::kPaletteWhiteGray1) std::swap(two[0], two[1]);
+      d.palette = new GPaletteTable(two);
+      for (int i = 0; i < kWidth * kHeight / 8; ++i) pixels.push_back(right(i * 8 % kWidth) ? 0xFF : 0x00);
+      break;
+    }
     case Kind::kBare1:
       d.bitsPerPixel = 1;
       for (int i = 0; i < kWidth * kHeight / 8; ++i) pixels.push_back(right(i * 8 % kWidth) ? 0xFF : 0x00);
@@ -158,6 +192,9 @@ std::pair<int, int> ExpectedGrays(Kind kind, GGrayFunction gray) {
   if (Coloured(kind))
     return {GrayByte(gray, kLeft[0], kLeft[1], kLeft[2]), GrayByte(gray, kRight[0], kRight[1], kRight[2])};
   if (kind == Kind::kPalette1 || kind == Kind::kBare1) return {0, 255};
+  const int paletteGray = GrayByte(gray, kPaletteGray, kPaletteGray, kPaletteGray);
+  if (kind == Kind::kPaletteGrayWhite1) return {paletteGray, 255};
+  if (kind == Kind::kPaletteWhiteGray1) return {255, paletteGray};
   return {kGrayLeft, kGrayRight};
 }
 
@@ -225,5 +262,64 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param) == Conversion::kWeighted ? "Weighted" : "Luminance") + "_" +
              qvtest::LanguageName(std::get<1>(info.param));
     });
+
+// Raster operations a graphic before an image may leave in force: the
+// pattern copy of the n-up filter's frame around each cell (and of the
+// rectangle reducing filter's runs), its transparent form, the pattern
+// inverted.
+struct LeftOperation {
+  const char* name;
+  uint16_t code;
+  int32_t kind;
+};
+const LeftOperation kLeftOperations[] = {
+    {"pattern copy", 0xF0, kRopTernary},
+    {"transparent pattern copy", 0xA0F0, kRopExtended},
+    {"pattern inverted", 0x0F, kRopTernary},
+};
+
+class ImageAfterRasterOperationTest : public ::testing::TestWithParam<PdlLanguage> {};
+
+TEST_P(ImageAfterRasterOperationTest, AnImagePrintsItsPixelsWhateverOperationCameBefore) {
+  JobDriver job(GetParam());
+  const JobPage sheet;
+  ASSERT_EQ(job.PrintDocument({sheet},
+                              [](size_t) {
+                                std::vector<GCommand*> commands;
+                                for (size_t i = 0; i < std::size(kLeftOperations); ++i) {
+                                  // Settings without a drawing, as the n-up
+                                  // filter frames a cell.
+                                  auto* frame = new GNullCommand;
+                                  auto* bundle = new GGraphicBundle;
+                                  bundle->SetRasterOperation(new GRasterOperation(
+                                      kLeftOperations[i].code, kLeftOperations[i].kind, nullptr));
+                                  bundle->SetBrush(new GNoBrush(nullptr));
+                                  bundle->SetPen(new GNoPen(nullptr));
+                                  frame->SetSettings(bundle);
+                                  commands.push_back(frame);
+                                  commands.push_back(new GRasterGraphic(Image(Kind::kColour24), new GGraphicBundle,
+                                                                        GRect(0, 0, kWidth, kHeight), Box(i),
+                                                                        GBitmap()));
+                                }
+                                return commands;
+                              }),
+            0);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "image_after_rop", kGrayDpi);
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  const auto [left, right] = ExpectedGrays(Kind::kColour24, LuminanceGray);
+  for (size_t i = 0; i < std::size(kLeftOperations); ++i) {
+    SCOPED_TRACE(kLeftOperations[i].name);
+    const GRect box = Box(i);
+    const int cy = (box.top + box.bottom) / 2;
+    EXPECT_NEAR(MeanIn(rendered.pages[0], sheet, box.left + 450, cy, 200), left, kDitherTolerance) << "left half";
+    EXPECT_NEAR(MeanIn(rendered.pages[0], sheet, box.right - 450, cy, 200), right, kDitherTolerance)
+        << "right half";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImageAfterRasterOperationTest, ::testing::ValuesIn(qvtest::kAllLanguages),
+                         [](const ::testing::TestParamInfo<PdlLanguage>& info) {
+                           return std::string(qvtest::LanguageName(info.param));
+                         });
 
 }  // namespace images_across_languages

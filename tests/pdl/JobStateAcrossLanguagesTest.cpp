@@ -11,6 +11,7 @@
 
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
+#include "model/GStringAttribute.h"
 #include "support/FontTestClasses.h"
 #include "support/JobDriver.h"
 #include "support/TrueTypeTestFace.h"
@@ -136,10 +137,17 @@ TEST_P(JobStateTest, ATwoPageJobThroughTheSpoolerIsOneSpoolerJob) {
 struct DocumentSettings {
   JobPage page;
   std::vector<std::pair<int32_t, int16_t>> job;  // job settings
+  const char* pjlLine = nullptr;                 // a driver extension's PJL line
 };
 
 void PrintBoxDocument(JobDriver& job, const DocumentSettings& settings) {
   for (const auto& [id, value] : settings.job) job.SetJobValue(id, value);
+  if (settings.pjlLine != nullptr) {
+    auto* lines = new GState(&GFeatureIds::kExtensionPjlLines);
+    const int32_t noId = 0;
+    lines->AddChild(new GStringAttribute(settings.pjlLine, &noId));
+    job.AddJobSetting(lines);
+  }
   ASSERT_EQ(job.PrintDocument({settings.page},
                               [](size_t) {
                                 return std::vector<GCommand*>{
@@ -162,6 +170,14 @@ TEST_P(JobStateTest, ADocumentPrintsAsItsOwnSettingsSayWhateverCameBefore) {
        {JobPage{qvtest::kPcl5A4Id, 0, 1, 2}, {{kPsNegative, 1}, {kPsKeepPortrait, 1}, {kDuplex, 0}}},
        {JobPage{qvtest::kPcl5LetterId, 90, 1, 1}, {{kPsNegative, 0}, {kPsKeepPortrait, 0}, {kDuplex, 0}}}},
       {"the same settings", {JobPage{qvtest::kPcl5A4Id}, {}}, {JobPage{qvtest::kPcl5A4Id}, {}}},
+      // The second document leaves out what the first set: a negative
+      // mirrored image with the error handler, pages kept portrait, an
+      // extension's PJL line. None of it is the second's.
+      {"settings left out",
+       {JobPage{qvtest::kPcl5LetterId},
+        {{kPsNegative, 1}, {kPsMirror, 1}, {kPsErrorHandler, 1}, {kPsKeepPortrait, 1}},
+        "@PJL SET ECONOMODE=ON"},
+       {JobPage{qvtest::kPcl5LetterId, 90}, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +185,13 @@ TEST_P(JobStateTest, ADocumentPrintsAsItsOwnSettingsSayWhateverCameBefore) {
     PrintBoxDocument(job, c.first);
     PrintBoxDocument(job, c.second);
     ASSERT_EQ(job.JobCount(), 2u);
-    const std::string name = c.first.page.paperId == c.second.page.paperId ? "same_document" : "next_document";
+    if (c.first.pjlLine != nullptr) {
+      EXPECT_NE(job.JobBytes(0).find(c.first.pjlLine), std::string::npos);
+      EXPECT_EQ(job.JobBytes(1).find(c.first.pjlLine), std::string::npos) << "the first document's PJL line";
+    }
+    const std::string name = c.first.page.paperId == c.second.page.paperId
+                                 ? (c.second.page.orientation != 0 ? "left_out" : "same_document")
+                                 : "next_document";
     const qvtest::RenderedJob second = job.Render(job.JobBytes(1), name, kStateDpi);
     const qvtest::RenderedJob alone =
         RenderedAlone(GetParam(), name, [&](JobDriver& fresh) { PrintBoxDocument(fresh, c.second); });

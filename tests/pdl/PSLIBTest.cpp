@@ -320,4 +320,33 @@ TEST_F(PSLIBTest, ResetDropsTheJobButKeepsPageNumberAndErrorHandler) {
   EXPECT_NE(header.find("%%Title: Untitled Document\r\n"), std::string::npos);
 }
 
+TEST_F(PSLIBTest, ResetDropsTheImageDataOfTheJobBefore) {
+  // A job cut off inside an image block: two bytes wait for their ASCII85
+  // group, and a block length is pending.
+  writer.SetAscii85(1);
+  writer.SetPendingDataLength(77);
+  writer.BeginData(0, 0);
+  const uint8_t bytes[2] = {0x12, 0x34};
+  writer.WriteData(bytes, 2);
+  writer.Reset();
+  EXPECT_EQ(writer.GetFill(), 0u);
+  EXPECT_EQ(writer.IsInImageData(), 0);
+  // Nothing of that image reaches the next job's data or block header.
+  writer.SetAscii85(1);
+  EXPECT_EQ(Written([&] { writer.EndData(0, 1); }), "~>\r\n");
+  EXPECT_EQ(Written([&] { writer.PatternBlockHeader(0, 8, 0); }), "0 8 0 2 AN\r\n0 l ");
+}
+
+TEST_F(PSLIBTest, TimeOutsGoIntoTheSetupWhole) {
+  writer.SetJobTimeout(300);
+  writer.SetWaitTimeout(-32768);
+  const std::string header = Written([&] { writer.WriteJobHeader(0); });
+  EXPECT_NE(header.find("%%BeginSetup\r\n[{<</JobTimeout 300>> setuserparams\r\n} stopped cleartomark"
+                        "[{<</WaitTimeout -32768>> setuserparams\r\n} stopped cleartomark"),
+            std::string::npos)
+      << header.substr(header.find("%%BeginSetup"));
+  // Each is written once.
+  EXPECT_EQ(Written([&] { writer.WriteJobHeader(0); }).find("Timeout"), std::string::npos);
+}
+
 }  // namespace

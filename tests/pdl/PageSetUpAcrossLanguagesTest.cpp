@@ -86,6 +86,21 @@ Asked AskedOf(PdlLanguage language, const std::string& job) {
   } else {
     const std::regex position("/MediaPosition ([0-9]+)");
     for (std::sregex_iterator it(job.begin(), job.end(), position), end; it != end; ++it) Append(asked.trays, (*it)[1]);
+    // The page device's duplex entries; a landscape entry is the choice
+    // of a printer without the other maker's dictionary, its second
+    // branch. The setup's entry is the job's duplex (off here), as the
+    // PJL header states it for the other languages, unless the first page
+    // changed it.
+    const std::regex duplex(
+        "(?:userdict /FieryXJdict known \\{[^}]*\\}\\{(/Duplex true /Tumble (?:true|false))\\} ifelse)|"
+        "(/Duplex false|/Duplex true /Tumble (?:true|false))");
+    const size_t setupEnd = job.find("%%EndSetup");
+    for (std::sregex_iterator it(job.begin(), job.end(), duplex), end; it != end; ++it) {
+      const std::string entry = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+      const std::string mode = entry == "/Duplex false" ? "0" : entry.ends_with("true") ? "1" : "2";
+      if (static_cast<size_t>(it->position()) < setupEnd && mode == "0") continue;
+      Append(asked.duplex, mode);
+    }
   }
   return asked;
 }
@@ -112,6 +127,13 @@ const Row kRows[] = {
      {Page(kLetter, 0, 1, 2), Page(kLetter, 90, 1, 2), Page(kLetter, 180, 1, 0), Page(kA4, 270, 1, 1),
       Page(kA4, 0, 1, 2), Page(kLetter, 0, 1, 2)},
      false, "2 0 1 2", "1"},
+    // Letterhead pages of a simplex job: the print side asks duplex for
+    // each (and adds a blank back), so that the paper takes the duplex
+    // path; the printer is asked once, at the first front.
+    {"letterhead_takes_the_duplex_path",
+     {Page(kLetter, 0, 1, 2, "Letterhead"), Page(kLetter, 0, 1, 2, "Letterhead"), Page(kLetter, 0, 1, 2, "Letterhead"),
+      Page(kLetter, 0, 1, 2, "Letterhead")},
+     false, "2", "1", "Letterhead"},
     // The driver feeds the sheets twice: the printer is never asked to
     // duplex.
     {"manual_duplex_asks_no_duplex", {Page(kLetter, 0, 1, 2), Page(kLetter, 0, 1, 2), Page(kLetter, 0, 1, 0)}, true,
@@ -157,11 +179,8 @@ TEST_P(PageSetUpAcrossLanguagesTest, PagesAskTheSameOfThePrinter) {
               0);
     const std::string job = driver.LastJobBytes();
     const Asked asked = AskedOf(language, job);
-    // PostScript sets duplex for the whole job, in its page device at the
-    // job's start, and selects no position for a tray its map lacks.
-    if (language != PdlLanguage::kPostScript) {
-      EXPECT_EQ(asked.duplex, row.duplex);
-    }
+    EXPECT_EQ(asked.duplex, row.duplex);
+    // PostScript selects no position for a tray its map lacks.
     std::string trays = row.trays;
     if (language == PdlLanguage::kPostScript) trays = std::regex_replace(trays, std::regex(" ?auto"), "");
     EXPECT_EQ(asked.trays, trays);

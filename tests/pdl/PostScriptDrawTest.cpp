@@ -487,7 +487,7 @@ TEST(PostScriptDrawTest, RowsOfMoreThanABlockGrowTheBlockAndRender) {
                          GBitmap());
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     const std::string out = job.Finish();
-    EXPECT_NE(out.find("1 AK\r\n600 600 Q\r\n0 h 8 i 6000 j 3 k 3600 600 g AP"), std::string::npos);
+    EXPECT_NE(out.find("1 AK\r\n600 600 moveto\r\n0 h 8 i 6000 j 3 k 3600 600 g AP"), std::string::npos);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, std::string("wide_") + c.name);
     ASSERT_EQ(rendered.pages.size(), 1u);
     EXPECT_GT(PsDarkShare(rendered.pages[0], 80, 80, 280, 140), 0.95) << "the black half";
@@ -556,7 +556,7 @@ TEST(PostScriptDrawTest, APatternBitmapFillsAShapeWithItsCell) {
   EXPECT_EQ(job.g().DefinePatternBitmap(GBitmap(), 0, 0, 1), 0) << "an empty bitmap defines nothing";
   const std::string out = job.Finish();
   // Device scaling at 600 dpi makes the cell four times as large.
-  EXPECT_NE(out.find("0 8 <00FF> AL\r\n0 0 Q\r\n1 h 1 i 0 m 8 j 8 k 32 32 g AM\r\n0 8 0 1 AN\r\n8 l "),
+  EXPECT_NE(out.find("0 8 <00FF> AL\r\n0 0 moveto\r\n1 h 1 i 0 m 8 j 8 k 32 32 g AM\r\n0 8 0 1 AN\r\n8 l "),
             std::string::npos);
   const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, "pattern");
   ASSERT_EQ(rendered.pages.size(), 1u);
@@ -626,7 +626,7 @@ TEST(PostScriptDrawTest, AColourJobChoosesTheColourSpaceByWhatTheImageHolds) {
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     job.g().Writer().Flush();
     const std::string drawn = job.job.Output().substr(before);
-    EXPECT_NE(drawn.find(std::string(c.expected) + "100 100 Q\r\n"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(std::string(c.expected) + "100 100 moveto\r\n"), std::string::npos) << drawn;
   }
   // A colour brush keeps its colour.
   PsDrawJob job(0, {{kPrintColorAsGray, 0}});
@@ -650,10 +650,10 @@ TEST(PostScriptDrawTest, ImagesAreCutToThePageAsItLiesAndToTheClip) {
   // The Letter medium's printable extent is 4800 by 6300 pixels.
   const Case cases[] = {
       {"BeyondThePortraitWidth", 0, false, GRect(5000, 600, 6000, 1200), nullptr},
-      {"AcrossALandscapePage", 90, false, GRect(5000, 600, 6000, 1200), "5000 600 Q"},
-      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 Q\r\n0 h 8 i 32 j 2 k 800 600 g AP"},
+      {"AcrossALandscapePage", 90, false, GRect(5000, 600, 6000, 1200), "5000 600 moveto"},
+      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 moveto\r\n0 h 8 i 32 j 2 k 800 600 g AP"},
       {"OutsideTheClip", 0, true, GRect(3000, 3000, 3600, 3600), nullptr},
-      {"InsideTheClip", 0, true, GRect(600, 600, 1200, 1200), "600 600 Q"},
+      {"InsideTheClip", 0, true, GRect(600, 600, 1200, 1200), "600 600 moveto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -722,6 +722,48 @@ TEST(PostScriptDrawTest, PatternBrushesAndPensPaintWithTheirTiles) {
   EXPECT_GT(band, 0.3);
   EXPECT_LT(band, 0.7);
   EXPECT_EQ(PsDarkShare(page, 310, 100, 410, 190), 0.0);
+}
+
+// A transparent pattern over a gray fill: a one-bit tile whose white
+// pixels let the fill show, its other pixels in their palette colour.
+TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
+  const GRGBColor black(0, 0, 0, 255), white(255, 255, 255, 255);
+  struct Case {
+    const char* what;
+    GRGBColor zero, one;
+    int mean;  // the tile's mean over the gray 128 of the fill below
+  };
+  const Case cases[] = {
+      {"a black corner on white", black, white, 128 * 15 / 16},
+      {"a white corner on black", white, black, 128 / 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Device scaling: four dots a tile pixel at 600 dpi.
+    auto* tile = new qvtest::TilePaint(qvtest::CornerTile(&c.zero, &c.one), 1, 0);
+    GCountedRef heldTile(tile);
+    PsDrawJob job;
+    job.g().SetNoPen(nullptr);
+    std::unique_ptr<GColorPaint> gray = PsHeldGray(128);
+    job.g().SetBrushColor(gray.get());
+    GRectangleGraphic under(GRect(600, 600, 3000, 3000), nullptr, nullptr);
+    job.g().DrawRectangle(&under);
+    const int32_t id = 0;
+    GRasterOperation transparent(0xA0CC, kRopExtended, &id);
+    job.g().SetRasterOperation(&transparent);
+    GBrush brush(tile->Clone(), nullptr);
+    job.g().SetBrush(&brush);
+    GRectangleGraphic over(GRect(600, 600, 3000, 3000), nullptr, nullptr);
+    job.g().DrawRectangle(&over);
+    const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(job.Finish(), "transparent_tile", 150);
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    // 600 dpi to 150: a tile is 8 dots; the mean of 32 x 32 of them.
+    const qvtest::GrayPage& page = rendered.pages[0];
+    long sum = 0;
+    for (int y = 200; y < 456; ++y)
+      for (int x = 200; x < 456; ++x) sum += page.At(x, y);
+    EXPECT_NEAR(sum / (256 * 256), c.mean, 6);
+  }
 }
 
 }  // namespace

@@ -658,8 +658,8 @@ TEST(PostScriptTextTest, CodesOfSeveralSubFontsAreShownInOnePassEach) {
   const std::string out = DrawnText(job, &text);
   // Sub-font 1 first, its first code carrying the advance of the A; then
   // sub-font 0 from the A's own place.
-  const size_t first = out.find("1000 1500 Q [  100  0  0 -100  0 0 ]  0  /F000001 DF \r\n<4142> [300 300 ] 0  XS");
-  const size_t second = out.find("1100 1500 Q [  100  0  0 -100  0 0 ]  0  /F000000 DF \r\n<41>  0 SH");
+  const size_t first = out.find("1000 1500 moveto [  100  0  0 -100  0 0 ]  0  /F000001 DF \r\n<4142> [300 300 ] 0  XS");
+  const size_t second = out.find("1100 1500 moveto [  100  0  0 -100  0 0 ]  0  /F000000 DF \r\n<41>  0 SH");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
@@ -676,12 +676,16 @@ TEST(PostScriptTextTest, BoldAndItalicRequestsShapeOutlineText) {
     int16_t weight;
     int32_t italic;
     const char* expected;
+    int pixels = 100;
   };
   const Case cases[] = {
       // Pseudo-bold of trunc(100 x 0.0299) = 2 for an outline font ...
       {"bold outline", 2, 700, 0, "] 2  XS"},
       // ... and none for glyph images.
       {"bold bitmap", 1, 700, 0, "] 0  XS"},
+      // The factor is the 32-bit real 0x3CF503B8 (0.0299090): at 301 dots
+      // it gives 9, where 0.0299 itself falls short of it.
+      {"bold outline at 301 dots", 2, 700, 0, "] 9  XS", 301},
       // An italic request slants the matrix by 0.31623 of the size.
       {"italic outline", 2, 400, 1, "[  100  0  31.62"},
   };
@@ -692,9 +696,9 @@ TEST(PostScriptTextTest, BoldAndItalicRequestsShapeOutlineText) {
     extras.encoding = textenc::kUnicode;
     extras.extrasShort = c.weight;
     extras.extrasInt1 = c.italic;
-    auto* face = new qvtest::TestFontFace(SansMetrics(100, textenc::kUnicode), extras);
+    auto* face = new qvtest::TestFontFace(SansMetrics(c.pixels, textenc::kUnicode), extras);
     face->kind = c.kind;
-    auto* handle = new SansFaceHandle(face, 100);
+    auto* handle = new SansFaceHandle(face, c.pixels);
     GCountedRef held(handle);
     SansText text(handle, u"Bold", GShortPoint(600, 600));
     const std::string out = DrawnText(job, text.graphic.get());

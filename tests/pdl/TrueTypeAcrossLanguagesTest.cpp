@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graphics/GTextString.h"
@@ -145,29 +146,44 @@ class TrueTypeAcrossLanguagesTest : public ::testing::TestWithParam<TrueTypeFont
   void TearDown() override { qvtest::UnregisterFontTestClasses(); }
 };
 
-// The ink in each character's cell (its advance wide, from above the
-// capitals to below the descenders) of one language's page, in samples.
-std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase& c, const std::vector<int16_t>& advances) {
+// One language's page of the text in the face (kind 2: outlines, encoding
+// Unicode) at its height, from the left and baseline given with the
+// advances given, rendered at dpi; none (after a failure) when the job
+// does not print one page.
+std::vector<qvtest::GrayPage> RenderTrueTypeText(PdlLanguage language, std::vector<uint8_t> file, const char* faceName,
+                                                 int16_t height, const std::u16string& text,
+                                                 const std::vector<int16_t>& advances, GShortPoint origin, int dpi,
+                                                 const std::string& name) {
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(
-      qvtest::MakeTrueTypeFace(TrueTypeFontFile(c), c.faceName, kTrueTypeHeight, extras));
+      qvtest::MakeTrueTypeFace(std::move(file), faceName, height, extras));
   if (face == nullptr) return {};
   JobDriver job(language);
   // Outlines download as TrueType (PostScript: Type 42).
   job.SetJobValue(GFeatureIds::kTrueTypeDownloadChoice, 0);
   const int16_t status = job.PrintDocument({JobPage{}}, [&](size_t) {
     return std::vector<GCommand*>{new GTextStringGraphic(
-        new qvtest::TestTrueTypeFaceHandle(*face), textenc::kUnicode, c.text.data(), advances.data(), 0,
-        static_cast<uint16_t>(c.text.size()), GShortPoint(kTrueTypeLeft, kTrueTypeBaseline), nullptr, qvtest::JobBundle(-1, 0))};
+        new qvtest::TestTrueTypeFaceHandle(*face), textenc::kUnicode, text.data(), advances.data(), 0,
+        static_cast<uint16_t>(text.size()), origin, nullptr, qvtest::JobBundle(-1, 0))};
   });
   EXPECT_EQ(status, 0);
   if (job.JobCount() != 1) return {};
-  const qvtest::RenderedJob rendered = job.Render(job.JobBytes(0), std::string("truetype_") + c.name, kTrueTypeDpi);
+  qvtest::RenderedJob rendered = job.Render(job.JobBytes(0), name, dpi);
   if (rendered.pages.size() != 1) {
     ADD_FAILURE() << qvtest::LanguageName(language) << ": " << rendered.errors;
     return {};
   }
+  return std::move(rendered.pages);
+}
+
+// The ink in each character's cell (its advance wide, from above the
+// capitals to below the descenders) of one language's page, in samples.
+std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase& c, const std::vector<int16_t>& advances) {
+  const std::vector<qvtest::GrayPage> pages =
+      RenderTrueTypeText(language, TrueTypeFontFile(c), c.faceName, kTrueTypeHeight, c.text, advances,
+                         GShortPoint(kTrueTypeLeft, kTrueTypeBaseline), kTrueTypeDpi, std::string("truetype_") + c.name);
+  if (pages.size() != 1) return {};
   const JobPage settings;
   std::vector<int> ink;
   int x0 = kTrueTypeLeft;
@@ -176,7 +192,7 @@ std::vector<int> TrueTypeInkPerCell(PdlLanguage language, const TrueTypeFontCase
     int dark = 0;
     for (int y = kTrueTypeBaseline - kTrueTypeHeight; y < kTrueTypeBaseline + kTrueTypeHeight / 3; y += kStep)
       for (int x = x0; x < x0 + advance; x += kStep)
-        dark += JobDriver::DarkAt(rendered.pages[0], settings, kTrueTypeDpi, x, y) ? 1 : 0;
+        dark += JobDriver::DarkAt(pages[0], settings, kTrueTypeDpi, x, y) ? 1 : 0;
     ink.push_back(dark);
     x0 += advance;
   }
@@ -211,5 +227,68 @@ TEST_P(TrueTypeAcrossLanguagesTest, EachCharacterHasTheSameGlyphInEveryLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, TrueTypeAcrossLanguagesTest, ::testing::ValuesIn(kTrueTypeCases), TrueTypeCaseName);
+
+// Where each character stands: accented letters, which most faces build as
+// composites of the letter and the accent, begin and end where the plain
+// letters beside them put them, in every language. (A composite placed by
+// its own side bearing instead of the one its metrics give stands a few
+// dots off.) Judged at 300 dpi on 72-point letters, each edge within two
+// pixels of PostScript's.
+class TrueTypeGlyphPositions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w32test::Reset();
+    qvtest::RegisterFontTestClasses();
+  }
+  void TearDown() override { qvtest::UnregisterFontTestClasses(); }
+};
+
+TEST_F(TrueTypeGlyphPositions, AccentedLettersStandWhereEveryLanguagePutsThem) {
+  constexpr const char* kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  constexpr int kDpi = 300;
+  constexpr int16_t kHeight = 600;  // 72 points at 600 dpi
+  constexpr int16_t kLeft = 300, kBaseline = 1200;
+  constexpr int kStep = 600 / kDpi;  // dots a pixel
+  const std::vector<uint8_t> file = qvtest::ReadFontFile(kSans);
+  std::unique_ptr<qvtest::TestTrueTypeFaceHandle> face(qvtest::MakeTrueTypeFace(file, "Liberation Sans", kHeight));
+  QV_NEED_JUDGE(face != nullptr, std::string(kSans) + " is not installed");
+  const std::u16string text = u"a\u0105a\u0105e\u0119e\u0119\u00e9";
+  std::vector<int16_t> advances;
+  for (char16_t ch : text) advances.push_back(static_cast<int16_t>(face->AdvanceOf(ch) + 40));
+
+  // Each character's first and last inked column in its cell, in dots
+  // from the imageable origin (-1 for none).
+  std::array<std::vector<std::pair<int, int>>, 3> spans;
+  for (size_t l = 0; l < 3; ++l) {
+    const PdlLanguage language = qvtest::kAllLanguages[l];
+    SCOPED_TRACE(qvtest::LanguageName(language));
+    const std::vector<qvtest::GrayPage> pages = RenderTrueTypeText(
+        language, file, "Liberation Sans", kHeight, text, advances, GShortPoint(kLeft, kBaseline), kDpi, "accents");
+    ASSERT_EQ(pages.size(), 1u);
+    int x0 = kLeft;
+    for (int16_t advance : advances) {
+      std::pair<int, int> span(-1, -1);
+      for (int x = x0; x < x0 + advance; x += kStep)
+        for (int y = kBaseline - kHeight; y < kBaseline + kHeight / 3; y += kStep)
+          if (JobDriver::DarkAt(pages[0], JobPage{}, kDpi, x, y)) {
+            if (span.first < 0) span.first = x;
+            span.second = x;
+            break;
+          }
+      spans[l].push_back(span);
+      x0 += advance;
+    }
+  }
+  const size_t postScript = 2;
+  for (size_t k = 0; k < text.size(); ++k) {
+    SCOPED_TRACE("character " + std::to_string(k));
+    ASSERT_GE(spans[postScript][k].first, 0) << "PostScript prints it";
+    for (size_t l = 0; l < 2; ++l) {
+      SCOPED_TRACE(qvtest::LanguageName(qvtest::kAllLanguages[l]));
+      EXPECT_NEAR(spans[l][k].first, spans[postScript][k].first, 2 * kStep) << "its left edge";
+      EXPECT_NEAR(spans[l][k].second, spans[postScript][k].second, 2 * kStep) << "its right edge";
+    }
+  }
+}
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "printpath/GCommandCompositeOnDisk.h"
+#include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/SpoolLock.h"
@@ -79,17 +80,34 @@ int CountPages(const GCountedPtr& result, int* blanks) {
   return pages;
 }
 
+// A booklet job's surroundings: a temporary directory for the spool files
+// and the job's instance.
+class BookletJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w32test::Reset();
+    w32test::MakeDirectories(u"C:\\BookletSpool");
+    services_.Change([&](GUpwardServices& s) { s.factory = &factory_; });
+  }
+  // The document start of a booklet job, bound at the left edge.
+  void StartBooklet(GBookletFilter& filter) {
+    const int32_t jobId = GFeatureIds::kJobSettings;
+    const int32_t choiceId = GFeatureIds::kBookletPrintingChoice;
+    auto* settings = new GState(&jobId);
+    settings->AddChild(new GValueAttribute(1, &choiceId));
+    filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, settings));
+  }
+
+  BookletSpoolFactory factory_;
+  qvtest::ScopedUpwardServices services_;
+  qvtest::PrinterConfiguredInstance instance_{new GConfiguration(GFeatureIds::kPeripheralConfiguration)};
+};
+
 // A page that was started but never ended (a second page start, or the
 // document end, comes first) is not one of the booklet's pages: the
 // booklet is made of the pages that were recorded whole, padded to a
 // multiple of four.
-TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
-  w32test::Reset();
-  w32test::MakeDirectories(u"C:\\BookletSpool");
-  BookletSpoolFactory factory;
-  qvtest::ScopedUpwardServices services;
-  services.Change([&](GUpwardServices& s) { s.factory = &factory; });
-  qvtest::PrinterConfiguredInstance instance(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+TEST_F(BookletJobTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
   struct Case {
     const char* name;
     bool restartedPage;  // a page start follows an unfinished page
@@ -98,11 +116,7 @@ TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GBookletFilter filter;
-    const int32_t jobId = GFeatureIds::kJobSettings;
-    const int32_t choiceId = GFeatureIds::kBookletPrintingChoice;
-    auto* settings = new GState(&jobId);
-    settings->AddChild(new GValueAttribute(1, &choiceId));
-    filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, settings));
+    StartBooklet(filter);
     ASSERT_EQ(filter.IsActive(), 1);
     const int32_t pageId = GFeatureIds::kPageState;
     filter.Send(new GPageStart(new GState(&pageId)));
@@ -125,13 +139,7 @@ TEST(GBookletFilterTest, APageThatNeverEndedIsLeftOutOfTheBooklet) {
 
 // The covers take page 1's tray when it has one; when no page asks for a
 // tray, no cover asks for one either (tray 0 is no tray of any printer).
-TEST(GBookletFilterTest, CoversAskForPageOnesTrayOrNone) {
-  w32test::Reset();
-  w32test::MakeDirectories(u"C:\\BookletSpool");
-  BookletSpoolFactory factory;
-  qvtest::ScopedUpwardServices services;
-  services.Change([&](GUpwardServices& s) { s.factory = &factory; });
-  qvtest::PrinterConfiguredInstance instance(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+TEST_F(BookletJobTest, CoversAskForPageOnesTrayOrNone) {
   struct Case {
     const char* name;
     int firstTray;  // 0: page 1 asks for none
@@ -144,12 +152,8 @@ TEST(GBookletFilterTest, CoversAskForPageOnesTrayOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GBookletFilter filter;
-    const int32_t jobId = GFeatureIds::kJobSettings;
-    const int32_t choiceId = GFeatureIds::kBookletPrintingChoice;
     const int32_t binId = GFeatureIds::kInputBin;
-    auto* settings = new GState(&jobId);
-    settings->AddChild(new GValueAttribute(1, &choiceId));
-    filter.Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, settings));
+    StartBooklet(filter);
     ASSERT_EQ(filter.IsActive(), 1);
     const int32_t pageId = GFeatureIds::kPageState;
     for (int n = 1; n <= c.pages; ++n) {
@@ -183,6 +187,48 @@ TEST(GBookletFilterTest, CoversAskForPageOnesTrayOrNone) {
     }
     delete it;
     EXPECT_EQ(seen, c.pages);
+  }
+}
+
+// A document break sends the booklet of the pages before it; pages that
+// come after the break are the document's too, and make a booklet of
+// their own that the document's end carries. A document end right after
+// the break passes as it came.
+TEST_F(BookletJobTest, PagesAfterADocumentBreakMakeABookletOfTheirOwn) {
+  struct Case {
+    int before, after;
+    int sentAfter;  // pages (blanks included) the end carries; 0: the end alone
+  } cases[] = {{3, 2, 4}, {4, 5, 8}, {5, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.after));
+    GBookletFilter filter;
+    StartBooklet(filter);
+    const int32_t pageId = GFeatureIds::kPageState;
+    auto pages = [&](int count) {
+      for (int n = 0; n < count; ++n) {
+        filter.Send(new GPageStart(new GState(&pageId)));
+        filter.Send(new GPageEnd);
+      }
+    };
+    pages(c.before);
+    GCountedPtr first = filter.Send(new GDocumentBreak);
+    int blanks = 0;
+    EXPECT_EQ(CountPages(first, &blanks), c.before);
+    EXPECT_EQ((c.before + blanks) % 4, 0);
+    pages(c.after);
+    GCountedPtr second = filter.Send(new GDocumentEnd);
+    if (c.sentAfter == 0) {
+      ASSERT_NE(second.Pointee(), nullptr);
+      EXPECT_EQ(second.Pointee()->ClassId(), GDocumentEndClassId);
+      continue;
+    }
+    blanks = 0;
+    EXPECT_EQ(CountPages(second, &blanks), c.after) << "the pages after the break are printed";
+    EXPECT_EQ(c.after + blanks, c.sentAfter);
+    auto* holder = dynamic_cast<GCommandComposite*>(second.Pointee());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder->FindByClass(GDocumentEndClassId), nullptr);
+    EXPECT_EQ(holder->FindByClass(GDocumentStartClassId), nullptr) << "the document started once";
   }
 }
 

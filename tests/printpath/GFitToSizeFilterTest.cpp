@@ -12,7 +12,10 @@
 #include "model/GMedia.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
+#include "model/GGraphicBundle.h"
 #include "printpath/GDocumentCommand.h"
+#include "printpath/GNoCommand.h"
+#include "printpath/GPageCommand.h"
 
 namespace {
 
@@ -60,6 +63,66 @@ TEST(GFitToSizeFilterTest, AJobWithoutATargetIsLeftAlone) {
   EXPECT_EQ(filter.GetEffectFlags(), 0);
   int32_t code = GGeometryFilter::kScaleGiven;
   EXPECT_EQ(filter.GetScale(settings, nullptr, 1, &code), GRealPair(0.0f, 0.0f));
+}
+
+// Letter, Legal, Letter fitted onto Letter: only the Legal page is scaled;
+// the Letter page after it is printed as it is, its drawing too, and it
+// names its own placement so that the Legal page's does not stay in force
+// further down.
+TEST(GFitToSizeFilterTest, APageAlreadyOnTheTargetIsPrintedAsItIsAfterOneThatWasFitted) {
+  const GMedia letter = Medium(5100, 6600, 4800, 6200, 150, 200);
+  const GMedia legal = Medium(5100, 8400, 4800, 8200, 150, 100);
+  GFitToSizeFilter filter;
+  filter.RebuildCurrentState();
+  const int32_t jobId = GFeatureIds::kJobSettings, fitId = GFeatureIds::kFitToOtherSizeChoice,
+                choiceId = GFeatureIds::kScalePageChoice, targetId = GFeatureIds::kTargetMedia;
+  auto* settings = new GState(&jobId);
+  settings->AddChild(new GValueAttribute(1, &fitId));
+  settings->AddChild(new GValueAttribute(1, &choiceId));
+  auto* target = new GMedia(letter);
+  target->SetFeatureId(targetId);
+  settings->AddChild(target);
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr, settings));
+  filter.Send(static_cast<GCommand*>(start.Pointee()));
+  ASSERT_EQ(filter.IsActive(), 1);
+  struct Page {
+    const GMedia* medium;
+    float scale;  // of the page and of its drawing
+  } pages[] = {{&letter, 1.0f}, {&legal, 6200.0f / 8200.0f}, {&letter, 1.0f}};
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.medium == &legal ? "legal" : "letter");
+    const int32_t pageId = GFeatureIds::kPageState, orientationId = GFeatureIds::kOrientation;
+    auto* page = new GState(&pageId);
+    auto* medium = new GMedia(*p.medium);
+    medium->SetFeatureId(GFeatureIds::kPageMedia);
+    page->AddChild(medium);
+    page->AddChild(new GValueAttribute(0, &orientationId));
+    GCountedPtr pageStart(new GPageStart(page));
+    filter.Send(static_cast<GCommand*>(pageStart.Pointee()));
+    auto* placed = dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId));
+    ASSERT_NE(placed, nullptr) << "every page of a fitted document names its placement";
+    GRealPair scale;
+    placed->GetScale(scale);
+    EXPECT_FLOAT_EQ(scale.x, p.scale);
+    if (p.scale == 1.0f) {
+      GShortPoint offset;
+      placed->GetOffset(offset);
+      EXPECT_EQ(offset, *p.medium->GetImageableOrigin()) << "at its own imageable origin";
+    }
+    // A drawing of the page with a placement of its own.
+    auto* bundle = new GGraphicBundle;
+    bundle->AddChild(new GTransformAttribute(0, GShortPoint{100, 40}, GRealPair(1.0f, 1.0f)));
+    auto* drawing = new GNullCommand;
+    drawing->SetSettings(bundle);
+    GCountedPtr held(drawing);
+    filter.Send(drawing);
+    auto* own = dynamic_cast<GTransformAttribute*>(drawing->GetSettings()->FindByClass(GTransformAttributeClassId));
+    ASSERT_NE(own, nullptr);
+    own->GetScale(scale);
+    EXPECT_FLOAT_EQ(scale.x, p.scale);
+    GCountedPtr end(new GPageEnd);
+    filter.Send(static_cast<GCommand*>(end.Pointee()));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "graphics/GClip.h"
+#include "graphics/GColor.h"
+#include "graphics/GFillMode.h"
+#include "graphics/GPaint.h"
+#include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GAttributeComposite.h"
 #include "model/GCommandComposite.h"
@@ -200,9 +204,10 @@ TEST(GNupFilterTest, OnlyTheFirstPageOfASheetStartsAPageAndOnlyItsLastEndsIt) {
   const std::vector<RWClassID> real = {GPageStartClassId, GNullCommandClassId};
   const std::vector<RWClassID> inner = {GNullCommandClassId, GNullCommandClassId};
   EXPECT_EQ(starts, (std::vector<std::vector<RWClassID>>{real, inner, inner, inner, real}));
-  // With borders each page end draws its cell's frame.
+  // With borders each page end draws its cell's frame; within a sheet the
+  // drawing state goes back after it.
   const RWClassID frame = GRectangleGraphicClassId;
-  const std::vector<RWClassID> open = {frame, GNullCommandClassId};
+  const std::vector<RWClassID> open = {frame, GNullCommandClassId, GNullCommandClassId};
   const std::vector<RWClassID> closed = {frame, GPageEndClassId};
   EXPECT_EQ(ends, (std::vector<std::vector<RWClassID>>{open, open, open, closed, open}));
   // Right then down: the second page is in the right column, the fifth
@@ -213,6 +218,59 @@ TEST(GNupFilterTest, OnlyTheFirstPageOfASheetStartsAPageAndOnlyItsLastEndsIt) {
   GCountedPtr end(new GDocumentEnd);
   EXPECT_EQ(Classes(filter.Send(static_cast<GCommand*>(end.Pointee()))),
             (std::vector<RWClassID>{GPageEndClassId, GDocumentEndClassId}));
+}
+
+// The frame of a cell is drawn with the pattern alone (raster operation
+// 240), no brush and a pen of its own. The next page of the sheet draws in
+// the state its own drawing left, not in the frame's: the raster operation
+// it set, or the printer's own of a page start (252), and its pen.
+TEST(GNupFilterTest, TheNextPageOfASheetDrawsInItsOwnStateNotInTheFrames) {
+  struct Case {
+    const char* name;
+    int borders;
+    int drawnOperation;  // -1: the page sets none
+    uint16_t restored;
+  } cases[] = {{"no raster operation drawn", 0, -1, GNupFilter::kPageRasterOperation},
+               {"the page's own", 1, 0xCC, 0xCC}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GNupFilter filter;
+    filter.RebuildCurrentState();
+    GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr,
+                                         JobSettings(2, 0, c.borders)));
+    filter.Send(static_cast<GCommand*>(start.Pointee()));
+    GCountedPtr pageStart(new GPageStart(PageSettings()));
+    filter.Send(static_cast<GCommand*>(pageStart.Pointee()));
+    auto* bundle = new GGraphicBundle;
+    if (c.drawnOperation >= 0)
+      bundle->SetRasterOperation(new GRasterOperation(static_cast<uint16_t>(c.drawnOperation), kRopTernary, nullptr));
+    bundle->SetPen(new GPen(7, new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));
+    GCountedPtr drawing(new GRectangleGraphic(GRect(0, 0, 100, 100), bundle, nullptr));
+    filter.Send(static_cast<GCommand*>(drawing.Pointee()));
+    GCountedPtr pageEnd(new GPageEnd);
+    GCountedPtr ended = filter.Send(static_cast<GCommand*>(pageEnd.Pointee()));
+    auto* composite = dynamic_cast<GCommandComposite*>(ended.Pointee());
+    ASSERT_NE(composite, nullptr);
+    std::vector<GCommand*> members;
+    MPersistentIterator* it = composite->CreateIterator();
+    while (it->Advance()) members.push_back(dynamic_cast<GCommand*>(it->Current()));
+    delete it;
+    ASSERT_EQ(members.size(), 3u);
+    auto* frameState = dynamic_cast<GGraphicBundle*>(members[0]->GetSettings());
+    ASSERT_NE(frameState, nullptr);
+    auto* frameOperation = dynamic_cast<GRasterOperation*>(frameState->GetRasterOperation());
+    ASSERT_NE(frameOperation, nullptr);
+    EXPECT_EQ(frameOperation->GetCode(), GNupFilter::kFrameRasterOperation);
+    auto* restored = dynamic_cast<GGraphicBundle*>(members[1]->GetSettings());
+    ASSERT_NE(restored, nullptr) << "the state goes back after the frame";
+    auto* operation = dynamic_cast<GRasterOperation*>(restored->GetRasterOperation());
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(operation->GetCode(), c.restored);
+    EXPECT_EQ(operation->GetKind(), kRopTernary);
+    auto* pen = dynamic_cast<GPen*>(restored->GetPen());
+    ASSERT_NE(pen, nullptr) << "the page's pen, not the frame's";
+    EXPECT_EQ(pen->GetWidth(), 7);
+  }
 }
 
 TEST(GNupFilterTest, ADrawingIsClippedToItsOwnPageAndCarriesThePlacement) {

@@ -333,6 +333,43 @@ TEST_F(RenderInstanceTest, RasterModeComesFromTheSettingElseFromTheHostFlags) {
   }
 }
 
+// The rendering choices are read where the settings keep them: among the
+// job's options, or, in settings made from a DEVMODE, with the job's own
+// settings; where both hold one, the options' value counts.
+TEST_F(RenderInstanceTest, RenderingChoicesAreReadFromTheOptionsOrTheJobsOwnSettings) {
+  enum Where { kNowhere, kJobOnly, kOptionsOnly, kBoth };
+  struct Case {
+    const char* name;
+    Where where;
+    int16_t value;  // of every choice (kBoth: the options' value)
+    int textAsBlack, ttAsBitmap, rasterMode, colourMode;
+  } cases[] = {
+      {"absent", kNowhere, 0, 0, 0, 1, 0},
+      {"job's own settings", kJobOnly, 3, 0, 0, 3, 2},
+      {"job's own settings, on", kJobOnly, 1, 1, 1, 1, 0},
+      {"options", kOptionsOnly, 3, 0, 0, 3, 2},
+      {"options, on", kOptionsOnly, 1, 1, 1, 1, 0},
+      // The job's own settings say 3, the options 1.
+      {"both", kBoth, 1, 1, 1, 1, 0},
+  };
+  const int32_t ids[] = {kTextAsBlack, kTTAsBitmapSetting, kRasterizationChoice, kPrintColorAsGray};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t id : ids) {
+      delete job->RemoveChildById(id);
+      delete options->RemoveChildById(id);
+      if (c.where == kJobOnly || c.where == kBoth)
+        job->AddChild(new GValueAttribute(c.where == kBoth ? int16_t{3} : c.value, &id));
+      if (c.where == kOptionsOnly || c.where == kBoth) options->AddChild(new GValueAttribute(c.value, &id));
+    }
+    instance.BeginJob();
+    EXPECT_EQ(instance.GetTextAsBlack(), c.textAsBlack);
+    EXPECT_EQ(instance.GetTrueTypeAsBitmap(), c.ttAsBitmap);
+    EXPECT_EQ(instance.GetRasterMode(), c.rasterMode);
+    EXPECT_EQ(instance.GetColourMode(), c.colourMode);
+  }
+}
+
 TEST_F(RenderInstanceTest, HostFlagsForceRasterWhenTheDeviceLacksTheCapability) {
   capabilities->AddChild(new GValueAttribute(4, &kGeneratorCapabilities));  // bit 2 set, bit 1 clear
   options->AddChild(new GValueAttribute(1, &kRasterizationChoice));

@@ -56,6 +56,43 @@ TEST_F(OutputChannelTest, ADocumentBecomesACompleteSpoolerJob) {
   EXPECT_EQ(jobs[0].status, Status::kComplete);
 }
 
+// A document break ends the channel's document and the next page begins
+// it again: the bytes on both sides of it are one spooler job, completed
+// at the close, or cancelled as a whole by an abort after the break.
+TEST_F(OutputChannelTest, ADocumentEndedAndBegunAgainStaysOneSpoolerJob) {
+  const uint8_t first[] = {'1', '2'}, second[] = {'3'};
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted" : "closed");
+    const size_t before = w32test::PrintJobs(u"Quarrin 4700").size();
+    GSpoolerOutputChannel channel(RWWString(u"Quarrin 4700"));
+    ASSERT_EQ(channel.Open(RWWString(u"Two passes")), 0);
+    ASSERT_EQ(channel.BeginDocument(), 0);
+    const DWORD id = channel.GetJobId();
+    ASSERT_EQ(channel.Write(first, 2, &written), 0);
+    ASSERT_EQ(channel.EndDocument(), 0);
+    EXPECT_EQ(channel.GetState(), GOutputChannel::kOpen);
+    EXPECT_EQ(channel.GetJobId(), id) << "the spooler job goes on";
+    EXPECT_EQ(channel.Write(second, 1, &written), 1) << "nothing is written between the documents";
+    ASSERT_EQ(channel.BeginDocument(), 0);
+    EXPECT_EQ(channel.GetJobId(), id);
+    ASSERT_EQ(channel.Write(second, 1, &written), 0);
+    if (abort) {
+      EXPECT_EQ(channel.EndDocument(), 0);
+      EXPECT_EQ(channel.Abort(), 0);
+    } else {
+      EXPECT_EQ(channel.Close(), 0);
+    }
+    EXPECT_EQ(w32test::OpenPrinterCount(), 0u);
+    const auto jobs = w32test::PrintJobs(u"Quarrin 4700");
+    ASSERT_EQ(jobs.size(), before + 1) << "one spooler job";
+    EXPECT_EQ(jobs.back().documentName, u"Two passes");
+    EXPECT_EQ(jobs.back().status, abort ? Status::kCancelled : Status::kComplete);
+    if (!abort) {
+      EXPECT_EQ(jobs.back().bytes, "123");
+    }
+  }
+}
+
 TEST_F(OutputChannelTest, AnAbortCancelsTheJobAndFinishesTheChannel) {
   GSpoolerOutputChannel channel(RWWString(u"Quarrin 4700"));
   ASSERT_EQ(channel.Open(RWWString(u"Doc")), 0);

@@ -20,6 +20,7 @@
 #include "printpath/GSpoolFonts.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/FontTestClasses.h"
+#include "support/FrontEndTestSupport.h"
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
 #include "w32test/Testing.h"
@@ -28,16 +29,8 @@
 namespace {
 
 // A front end that records what its path hooks were handed.
-class GraphicsFrontEnd : public GRenderInstance {
+class GraphicsFrontEnd : public qvtest::BareFrontEnd {
  public:
-  int16_t EnsureDocumentStarted() override { return 0; }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return nullptr; }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return nullptr; }
-
   std::vector<std::string> hooks;
 
  protected:

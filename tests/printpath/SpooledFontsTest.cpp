@@ -20,6 +20,7 @@
 #include "printpath/GReverseFilter.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/FontTestClasses.h"
+#include "support/FrontEndTestSupport.h"
 #include "support/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
@@ -39,6 +40,23 @@ class SpooledFontsTest : public qvtest::DriverServerTest {
     w32test::MakeDirectories(kSpoolDirectory);
     services_.Change([this](GUpwardServices& s) { s.factory = &spooling_; });
   }
+  // A document of one page spooled back to front for the instance: the
+  // holder its end brings (the page's fonts saved beside the page).
+  static GCountedPtr SpoolOnePage(GDriverInstance* instance) {
+    GReverseFilter filter;
+    const int32_t jobId = GFeatureIds::kJobSettings, orderId = GFeatureIds::kPageOrder;
+    auto* settings = new GState(&jobId);
+    settings->AddChild(new GValueAttribute(1, &orderId));
+    GCountedPtr holder;
+    for (GCommand* command : std::initializer_list<GCommand*>{
+             new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, settings),
+             new GPageStart, new GPageEnd, new GDocumentEnd}) {
+      GCountedPtr held(command);
+      GCountedPtr result = filter.Send(command);
+      if (command->ClassId() == GDocumentEndClassId) holder = result;
+    }
+    return holder;
+  }
   SpoolingServerFactory spooling_;
 };
 
@@ -55,18 +73,7 @@ TEST_F(SpooledFontsTest, AReplayedPageLoadsTheFontsSavedWithIt) {
   const uint32_t key = face->GetKey();
 
   // One page spooled back to front: its fonts are saved beside it.
-  GReverseFilter filter;
-  const int32_t jobId = GFeatureIds::kJobSettings, orderId = GFeatureIds::kPageOrder;
-  auto* settings = new GState(&jobId);
-  settings->AddChild(new GValueAttribute(1, &orderId));
-  GCountedPtr holder;
-  for (GCommand* command : std::initializer_list<GCommand*>{
-           new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, settings), new GPageStart,
-           new GPageEnd, new GDocumentEnd}) {
-    GCountedPtr held(command);
-    GCountedPtr result = filter.Send(command);
-    if (command->ClassId() == GDocumentEndClassId) holder = result;
-  }
+  GCountedPtr holder = SpoolOnePage(instance);
   ASSERT_NE(holder.Pointee(), nullptr);
   ASSERT_EQ(holder.Pointee()->ClassId(), GCommandCompositeClassId);
 
@@ -82,6 +89,32 @@ TEST_F(SpooledFontsTest, AReplayedPageLoadsTheFontsSavedWithIt) {
 
   holder = GCountedPtr();
   server->CloseRenderInstance(handle);
+}
+
+// A print side of its own (a front end that no driver server hands out,
+// as the host's) has no handle for the page's settings to name: the page
+// still goes back to it.
+TEST_F(SpooledFontsTest, APrintSideNoServerKnowsGetsItsFontsBackToo) {
+  qvtest::BareFrontEnd side;
+  GFontDatabase* database = side.GetFontDatabase();
+  ASSERT_NE(database, nullptr);
+  auto* face = new qvtest::TestFontFace(qvtest::SampleFaceMetrics(), qvtest::SampleFaceExtras());
+  qvtest::TestFaceHandle keep(face, database->GetInstance());
+  database->AddRecord(face);
+  face->MarkForSave();
+  const uint32_t key = face->GetKey();
+
+  GCountedPtr holder = SpoolOnePage(&side);
+  ASSERT_NE(holder.Pointee(), nullptr);
+
+  // The faces a page's texts name are let go once the page is spooled
+  // (the front end let go of its page); the replay brings them back.
+  database->ReleaseRecord(key);
+  ASSERT_EQ(database->ContainsRecord(key), 0);
+  qvtest::RecordingPeripheral next;
+  next.Send(dynamic_cast<GCommand*>(holder.Pointee()));
+  EXPECT_EQ(database->ContainsRecord(key), 1) << "the page's fonts came back into the front end's database";
+  holder = GCountedPtr();
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "model/GMedia.h"
 #include "model/GFeatureIds.h"
 #include "model/GPassThroughCommand.h"
+#include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
+#include "model/MPersistentIterator.h"
 #include "model/MPersistentAssociation.h"
 #include "printpath/GBackCoverFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
@@ -148,9 +150,10 @@ class SpoolingFilterTest : public ::testing::Test {
     services_.Change([this](GUpwardServices& s) { s.factory = &factory_; });
   }
 
-  GDocumentStart* Start(std::initializer_list<std::pair<int32_t, int16_t>> values) {
-    return new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_,
-                              Settings(GFeatureIds::kJobSettings, values));
+  GDocumentStart* Start(std::initializer_list<std::pair<int32_t, int16_t>> values,
+                        GDriverInstance* instance = nullptr) {
+    return new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"),
+                              instance != nullptr ? instance : &instance_, Settings(GFeatureIds::kJobSettings, values));
   }
   // Sends the job: document start, pages 1..n (each with a pass-through
   // command and a graphic-free null content), an optional break after the
@@ -280,6 +283,129 @@ TEST_F(SpoolingFilterTest, ManualDuplexSendsBothPassesAroundTheBreak) {
   // for the odd count), the odd ones after the break.
   EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "2", "4", "blank", "B"}));
   EXPECT_EQ(Contents(holders[1]), (Contents_t{"1", "3", "5", "E"}));
+}
+
+// A document break does not end the document: a filter that holds pages
+// sends those before the break with it, takes up the pages after it and
+// sends them at the document's end, whether they come one command at a
+// time or whole in the composite of an earlier spooling filter (the second
+// pass of manual duplex).
+TEST_F(SpoolingFilterTest, ReverseFilterTakesUpThePagesAfterABreak) {
+  GReverseFilter single;
+  auto holders = Run(single, Start({{GFeatureIds::kPageOrder, 1}}), 4, 2);
+  ASSERT_EQ(holders.size(), 2u);
+  EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "2", "1", "B"}));
+  EXPECT_EQ(Contents(holders[1]), (Contents_t{"4", "3", "E"}));
+
+  GManualDuplexFilter duplex;
+  auto passes = Run(duplex,
+                    Start({{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}, {GFeatureIds::kPageOrder, 1}}),
+                    5, 5);
+  ASSERT_EQ(passes.size(), 2u);
+  GReverseFilter reverse;
+  const GCountedPtr first = reverse.Send(dynamic_cast<GCommand*>(passes[0].Pointee()));
+  EXPECT_EQ(Contents(first), (Contents_t{"S", "blank", "4", "2", "B"}));
+  const GCountedPtr second = reverse.Send(dynamic_cast<GCommand*>(passes[1].Pointee()));
+  EXPECT_EQ(Contents(second), (Contents_t{"5", "3", "1", "E"})) << "the second pass is printed too";
+  EXPECT_EQ(reverse.GetEffectFlags(), 0) << "the document is over";
+}
+
+// Back to front on both sides of the sheet: the sheets go out last first,
+// each keeping its two sides; an odd last side gets a blank back of its
+// own paper rather than the next page. (A printer whose manual duplex is
+// on prints one side a sheet: nothing is added there.)
+TEST_F(SpoolingFilterTest, ReversedDuplexKeepsEachSheetsSidesTogether) {
+  qvtest::PrinterConfiguredInstance duplexPrinter(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+  struct Case {
+    int pages;
+    Contents_t sent;
+  } cases[] = {{3, {"S", "blank", "3", "2", "1", "E"}}, {4, {"S", "4", "3", "2", "1", "E"}}, {1, {"S", "blank", "1", "E"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    GReverseFilter filter;
+    auto holders =
+        Run(filter, Start({{GFeatureIds::kPageOrder, 1}, {GFeatureIds::kDuplex, 2}}, &duplexPrinter), c.pages);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(Contents(holders[0]), c.sent);
+    auto* holder = dynamic_cast<GCommandComposite*>(holders[0].Pointee());
+    if (c.pages % 2 == 1) {
+      auto* blank = dynamic_cast<GCommandComposite*>(holder->FindByClass(GCommandCompositeClassId));
+      ASSERT_NE(blank, nullptr);
+      EXPECT_EQ(PageNumberOf(blank), c.pages) << "the blank is the back of the last page, on its paper";
+    }
+  }
+  // One side a sheet (a one-sided document, or a printer whose manual
+  // duplex is on): nothing is added.
+  GDriverInstance* const printers[] = {&duplexPrinter, &instance_};
+  for (GDriverInstance* instance : printers) {
+    const int16_t duplex = instance == &instance_ ? 2 : 0;
+    GReverseFilter oneSided;
+    auto holders = Run(oneSided, Start({{GFeatureIds::kPageOrder, 1}, {GFeatureIds::kDuplex, duplex}}, instance), 3);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "3", "2", "1", "E"}));
+  }
+}
+
+// Collated copies of a manual-duplex job: the filter sends each pass once
+// for every copy, so the document asks the printer for one copy.
+TEST_F(SpoolingFilterTest, ManualDuplexMakesTheCopiesAndAsksThePrinterForNone) {
+  GManualDuplexFilter filter;
+  auto holders = Run(filter,
+                     Start({{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}, {GFeatureIds::kPrinterCopies, 2}}),
+                     2, 2);
+  ASSERT_EQ(holders.size(), 2u);
+  EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "2", "2", "B"}));
+  EXPECT_EQ(Contents(holders[1]), (Contents_t{"1", "1", "E"}));
+  auto* holder = dynamic_cast<GCommandComposite*>(holders[0].Pointee());
+  auto* start = dynamic_cast<GCommand*>(holder->FindByClass(GDocumentStartClassId));
+  ASSERT_NE(start, nullptr);
+  auto* copies = dynamic_cast<GValueAttribute*>(start->GetSettings()->FindById(GFeatureIds::kPrinterCopies));
+  ASSERT_NE(copies, nullptr);
+  EXPECT_EQ(copies->GetValue(), 1) << "the copies are asked for once";
+}
+
+// A page of several (an n-up sheet) passes the ends of its first pages on
+// in null commands with their settings: the copy filter, which makes the
+// copies, leaves none of them asking the printer for copies again.
+TEST_F(SpoolingFilterTest, CopyFilterLeavesNoRecordedCommandAskingForCopies) {
+  GCopyPageFilter filter;
+  GCountedPtr holder;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr result = filter.Send(command);
+    if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
+  };
+  send(Start({{GFeatureIds::kCopyQualifierIndex, 1}, {GFeatureIds::kCopies, 3}, {GFeatureIds::kPrinterCopies, 1}}));
+  send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}, {GFeatureIds::kPageCopies, 3}})));
+  auto* inner = new GNullCommand;
+  inner->SetSettings(Settings(GFeatureIds::kPageState, {{GFeatureIds::kPageCopies, 3}}));
+  send(inner);
+  send(new GPageEnd);
+  send(new GDocumentEnd);
+  EXPECT_EQ(Contents(holder), (Contents_t{"S", "1", "1", "1", "E"}));
+  auto* pages = dynamic_cast<GCommandComposite*>(holder.Pointee());
+  ASSERT_NE(pages, nullptr);
+  int asking = 0, nulls = 0;
+  MPersistentIterator* it = pages->CreateIterator();
+  while (it->Advance()) {
+    auto* page = dynamic_cast<GCommandCompositeOnDisk*>(it->Current());
+    if (page == nullptr) continue;
+    MPersistentIterator* records = page->CreateIterator();
+    auto* handles = dynamic_cast<MPersistentHandleIterator*>(records);
+    while (handles != nullptr && handles->AdvanceHandle()) {
+      GCountedRef record;
+      handles->CurrentHandle(record);
+      auto* command = dynamic_cast<GCommand*>(record.Pointee());
+      GState* settings = command != nullptr ? command->GetSettings() : nullptr;
+      if (command != nullptr && command->ClassId() == GNullCommandClassId && settings != nullptr) ++nulls;
+      int32_t copies = 0;
+      asking += settings != nullptr && GSettingQuery::NumberAt(settings, GFeatureIds::kPageCopies, &copies) && copies > 1;
+    }
+    delete records;
+  }
+  delete it;
+  EXPECT_EQ(nulls, 3) << "each copy holds the page's inner null command";
+  EXPECT_EQ(asking, 0) << "recorded commands that still ask the printer for copies";
 }
 
 TEST_F(SpoolingFilterTest, ManualDuplexWithoutABreakKeepsTheDocumentStartAndTheFirstPass) {

@@ -206,6 +206,9 @@ class JobDriver {
   void AddJobSetting(MPersistentObject* setting) { jobSettings_.push_back(setting); }
   // The print side the document starts name (not owned; none when null).
   GDriverInstance* instance = nullptr;
+  // Where the job's commands go in (not owned): the printer when null, or
+  // a composite of the test's that holds page filters before the printer.
+  GPeripheral* entry = nullptr;
 
   // ---- The job ----
   // Each answers 0, or the status of the error command that came back.
@@ -391,7 +394,7 @@ class JobDriver {
   // Sends a new command (held while it passes) to the printer.
   int16_t Pass(GCommand* command) {
     GCountedPtr held(command);
-    const GCountedPtr result = Printer().Send(command);
+    const GCountedPtr result = entry != nullptr ? entry->Send(command) : Printer().Send(command);
     auto* error = dynamic_cast<GErrorCommand*>(CommandOf(result));
     return error != nullptr ? static_cast<int16_t>(error->GetStatus()) : 0;
   }

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "win32/Module.h"
 #include "w32test/Testing.h"
@@ -24,6 +26,23 @@ inline std::string ReadHostFile(const char* path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Where the spooler keeps the sample printer's driver: the driver
+// directory, the module and the data file.
+inline constexpr const char16_t* kSampleDriverDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
+inline constexpr const char16_t* kSampleModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
+inline constexpr const char16_t* kSampleDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+
+// The module's own entry in the stand-in's module table, held once as the
+// spooler holds it, with the exports given (none: the module is not the UI
+// provider its model names). Its handle is the module's instance.
+inline HINSTANCE InstallModuleEntry(std::map<std::string, FARPROC> exports = {}) {
+  w32test::ModuleSpec self;
+  self.name = kSampleModulePath;
+  self.loadCount = 1;
+  self.exports = std::move(exports);
+  return reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
+}
+
 // Adds a printer of the sample family to the stand-in, its driver in
 // directory and its data file at dataFile (which the caller writes).
 inline void AddSamplePrinter(const char16_t* name, const char16_t* directory, const char16_t* dataFile) {
@@ -33,6 +52,21 @@ inline void AddSamplePrinter(const char16_t* name, const char16_t* directory, co
   setup.driverDirectory = directory;
   setup.dataFile = dataFile;
   w32test::AddPrinter(setup);
+}
+
+// Waits until the module's keeper thread has given back its reference, so
+// that the module at path is held settled times. The keeper waits its
+// periods on the stand-in's clock: moving the clock on lets it go at once
+// instead of after a second of real time. False when it never lets go.
+inline bool LetKeeperGo(const char16_t* path, DWORD settled = 1) {
+  // Longer than the keeper's period (500 ms).
+  constexpr DWORD kStep = 1000;
+  for (int i = 0; i < 2000; ++i) {
+    if (w32test::ModuleLoadCount(path) <= settled) return true;
+    w32test::AdvanceTickCount(kStep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return w32test::ModuleLoadCount(path) <= settled;
 }
 
 class LoadedModule {
@@ -71,8 +105,7 @@ class LoadedModule {
       EXPECT_EQ(Symbol<DllMainProc>("DllMain")(instance_, 0, nullptr), TRUE);
       attached_ = false;
     }
-    for (int i = 0; path_ != nullptr && i < 1000 && w32test::ModuleLoadCount(path_) > 1; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (path_ != nullptr) LetKeeperGo(path_);
     if (library_ != nullptr) dlclose(library_);
     library_ = nullptr;
   }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Judge.h"
@@ -92,7 +93,49 @@ struct GrayPage {
       for (int x = 0; x < width; ++x) dark += Dark(x, y) ? 1 : 0;
     return dark;
   }
+
+  // The dark blobs (8-connected) of the area [left, right) x [top, bottom).
+  int BlobsIn(int left, int top, int right, int bottom) const {
+    std::vector<char> seen(static_cast<size_t>(width) * height, 0);
+    int blobs = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        if (!Dark(x, y) || seen[static_cast<size_t>(y) * width + x]) continue;
+        ++blobs;
+        std::vector<std::pair<int, int>> stack = {{x, y}};
+        seen[static_cast<size_t>(y) * width + x] = 1;
+        while (!stack.empty()) {
+          const auto [px, py] = stack.back();
+          stack.pop_back();
+          const int next[8][2] = {{px + 1, py},     {px - 1, py},     {px, py + 1},     {px, py - 1},
+                                  {px + 1, py + 1}, {px - 1, py - 1}, {px - 1, py + 1}, {px + 1, py - 1}};
+          for (const auto& n : next) {
+            if (n[0] < left || n[0] >= right || n[1] < top || n[1] >= bottom || !Dark(n[0], n[1])) continue;
+            char& mark = seen[static_cast<size_t>(n[1]) * width + n[0]];
+            if (mark == 0) {
+              mark = 1;
+              stack.emplace_back(n[0], n[1]);
+            }
+          }
+        }
+      }
+    return blobs;
+  }
 };
+
+// A sheet rendered wider than high (an interpreter that turns the page
+// device for a turned page) as the sheet is fed: turned a quarter
+// clockwise; a sheet higher than wide as it is.
+inline GrayPage UprightSheet(const GrayPage& page) {
+  if (page.width <= page.height) return page;
+  std::string file = "P5\n" + std::to_string(page.height) + " " + std::to_string(page.width) + "\n255\n";
+  const size_t header = file.size();
+  file.resize(header + static_cast<size_t>(page.width) * page.height);
+  for (int y = 0; y < page.width; ++y)
+    for (int x = 0; x < page.height; ++x)
+      file[header + static_cast<size_t>(y) * page.height + x] = static_cast<char>(page.At(page.width - 1 - y, x));
+  return GrayPage(file);
+}
 
 struct RenderedJob {
   int status = -1;

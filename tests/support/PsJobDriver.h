@@ -75,8 +75,10 @@ class PsJobDriver {
     if (withPjl_) pjl.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(value, &id));
   }
 
-  int16_t Start(const char16_t* document = u"Report") {
-    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, nullptr);
+  // The document start carries the settings given (none when null), as the
+  // print side's does; SetValue puts values on the job section instead.
+  int16_t Start(const char16_t* document = u"Report", GState* settings = nullptr) {
+    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, settings);
     GCountedPtr held(start);
     if (withPjl_) {
       const int16_t status = PsStatusOf(pjl.Send(start));

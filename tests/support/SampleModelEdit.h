@@ -10,6 +10,8 @@
 #include <string>
 
 #include "driver/GSettingValue.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
 #include "model/MPersistentObject.h"
 #include "pdl/GPrintSide.h"
@@ -49,6 +51,20 @@ inline bool EditSampleModel(std::string* model, const std::function<bool(GPeriph
   if (!writer.Good()) return false;
   *model = out.str();
   return true;
+}
+
+// Rewrites the model file's bytes with the DEVMODE codec preference
+// (DevmodeCodecMode in the driver preferences of the printer's
+// configuration group) set to mode: 1 writes the document settings of the
+// DEVMODE's private area with the compact settings codec, any other value
+// through the framing.
+inline bool SelectCodecMode(std::string* model, int mode) {
+  return EditSampleModel(model, [mode](GPeripheral* printer) {
+    MPersistentObject* preferences =
+        GSettingValue::Find(GSettingValue::Find(printer->GetConfiguration(), GFeatureIds::kDriverConfiguration),
+                            GFeatureIds::kDriverPreferences);
+    return GSettingValue::Set(preferences, GFeatureIds::kDevmodeCodecMode, static_cast<int16_t>(mode));
+  });
 }
 
 }  // namespace qvtest

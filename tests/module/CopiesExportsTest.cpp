@@ -1,0 +1,223 @@
+// The copies a job asks for, where the companion libraries meet them: the
+// job-accounting library bills a job printed through DrvDocumentEvent, and
+// the configuration library sets the copies (locked) at the printer's
+// set-up and reads them back at the factory restore of the device sheet.
+// The module is loaded with dlopen on the sample data file and keeps the
+// copies where its own settings keep them; the tests read only what the
+// module wrote (its DEVMODEs, its stored groups).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/GSettingValue.h"
+#include "model/GAttributeComposite.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GPeripheral.h"
+#include "model/GSettingQuery.h"
+#include "model/GValueAttribute.h"
+#include "support/FakeCompanionModules.h"
+#include "support/FakeConfigLibrary.h"
+#include "support/LoadedModule.h"
+#include "support/SampleModelEdit.h"
+#include "support/StoredPrinterObject.h"
+#include "win32/CompStui.h"
+#include "win32/DevMode.h"
+#include "win32/DriverUI.h"
+#include "win32/Gdi.h"
+#include "win32/Module.h"
+#include "win32/Spooler.h"
+#include "w32test/Testing.h"
+
+#ifdef QV_SAMPLE_MODEL_FILE
+
+namespace {
+
+using namespace GFeatureIds;
+
+using qvtest::kSampleDataFile;
+using qvtest::kSampleDriverDirectory;
+using qvtest::kSampleModulePath;
+constexpr const char16_t* kPrinter = u"Front Desk";
+constexpr size_t kDevModeSize = 1172;
+constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
+// Document events, as the platform numbers them.
+constexpr INT kCreateDcPre = 1, kCreateDcPost = 2, kStartDoc = 5, kStartPage = 6, kEndPage = 7, kEndDoc = 8,
+              kDeleteDc = 10, kEndDocPost = 12, kStartDocPost = 13;
+
+using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
+using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
+using PrinterPropertiesProc = BOOL (*)(HWND, HANDLE);
+
+int16_t Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t Word(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// The module is also the UI provider the sample model names ("QVUI.DLL"):
+// its device sheet shows one page, and the sheet's OK stores the settings.
+int Version() { return 2; }
+int16_t Initialize(GUIData*, int16_t) { return 1; }
+int16_t NoOp(GUIData*) { return 0; }
+
+class CopiesExportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w32test::Reset();
+    module_ = qvtest::InstallModuleEntry({{"UI_INTERFACEVERSION", w32test::Export(&Version)},
+                                          {"UI_INITIALIZE", w32test::Export(&Initialize)},
+                                          {"UI_DESTROY", w32test::Export(&NoOp)},
+                                          {"UI_CONFIGTOSETTINGS", w32test::Export(&NoOp)},
+                                          {"UI_SETTINGSTOCONFIG", w32test::Export(&NoOp)}});
+    qvtest::Accounting() = qvtest::FakeAccounting();
+  }
+
+  void TearDown() override {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    loaded_.Release();
+  }
+
+  // Installs the printer on the sample model, with edit applied to it, and
+  // loads the module.
+  void Install(const std::function<bool(GPeripheral*)>& edit = {}) {
+    std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
+    ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
+    if (edit) ASSERT_TRUE(qvtest::EditSampleModel(&model, edit));
+    ASSERT_TRUE(w32test::PutFile(kSampleDataFile, model));
+    qvtest::AddSamplePrinter(kPrinter, kSampleDriverDirectory, kSampleDataFile);
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kSampleModulePath));
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &all));
+  }
+
+  // The spooler's set-up of the new printer.
+  BOOL SetUpPrinter() {
+    std::u16string name(kPrinter);
+    return loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0);
+  }
+
+  // The printer's DEVMODE as the module hands it out, with the copies asked.
+  std::vector<uint8_t> DevModeWithCopies(int16_t copies) {
+    auto properties = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
+    std::vector<uint8_t> defaults(kDevModeSize, 0);
+    LPWSTR name = const_cast<LPWSTR>(kPrinter);
+    EXPECT_EQ(properties(nullptr, printer_, name, reinterpret_cast<DEVMODEW*>(defaults.data()), nullptr, DM_COPY), 1);
+    auto* in = reinterpret_cast<DEVMODEW*>(defaults.data());
+    in->dmCopies = copies;
+    in->dmFields |= DM_COPIES;
+    std::vector<uint8_t> out(kDevModeSize, 0);
+    EXPECT_EQ(properties(nullptr, printer_, name, reinterpret_cast<DEVMODEW*>(out.data()), in, DM_IN_BUFFER | DM_COPY),
+              1);
+    return out;
+  }
+
+  static std::unique_ptr<MPersistentObject> Stored(const std::u16string& name) {
+    return qvtest::StoredObject(kPrinter, name);
+  }
+
+  qvtest::LoadedModule loaded_;
+  HINSTANCE module_ = nullptr;
+  HANDLE printer_ = nullptr;
+};
+
+// A job printed with four copies is billed as four copies: the job record
+// the accounting library receives carries the copies of the job's DEVMODE.
+TEST_F(CopiesExportsTest, TheAccountingLibraryIsToldTheJobsCopies) {
+  ASSERT_NO_FATAL_FAILURE(Install());
+  qvtest::InstallAccountingLibrary();
+  auto event = loaded_.Symbol<DocumentEventProc>("DrvDocumentEvent");
+  ASSERT_NE(event, nullptr);
+  for (const int16_t copies : {4, 1, 17}) {
+    SCOPED_TRACE(copies);
+    qvtest::Accounting() = qvtest::FakeAccounting();
+    std::vector<uint8_t> dm = DevModeWithCopies(copies);
+    ASSERT_EQ(Short(dm, offsetof(DEVMODEW, dmCopies)), copies);
+    HDC dc = w32test::CreateRecordingDC();
+    void* create[4] = {nullptr, nullptr, dm.data(), nullptr};
+    void* copy = nullptr;
+    ASSERT_EQ(event(printer_, dc, kCreateDcPre, sizeof create, create, sizeof copy, &copy), 1);
+    void* post[1] = {copy};
+    event(printer_, dc, kCreateDcPost, sizeof post, post, 0, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Minutes", nullptr, nullptr, 0};
+    void* start[1] = {&doc};
+    event(printer_, dc, kStartDoc, sizeof start, start, 0, nullptr);
+    event(printer_, dc, kStartDocPost, 0, nullptr, 0, nullptr);
+    event(printer_, dc, kStartPage, 0, nullptr, 0, nullptr);
+    event(printer_, dc, kEndPage, 0, nullptr, 0, nullptr);
+    event(printer_, dc, kEndDoc, 0, nullptr, 0, nullptr);
+    event(printer_, dc, kEndDocPost, 0, nullptr, 0, nullptr);
+    event(printer_, dc, kDeleteDc, 0, nullptr, 0, nullptr);
+    DeleteDC(dc);
+
+    const auto& calls = qvtest::Accounting().calls;
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.front().entry, "ksBeginJobEx");
+    ASSERT_EQ(calls.front().record.size(), 28u);
+    EXPECT_EQ(Word(calls.front().record, 10), static_cast<uint16_t>(copies)) << "the copies billed";
+    EXPECT_EQ(calls.back().entry, "ksEndJob");
+  }
+}
+
+// The sample printer, made to take its defaults from the configuration
+// library (the switch 1100 in its settings group) and to keep a list of
+// locked features in its preferences.
+bool TakesLibraryDefaults(GPeripheral* printer) {
+  GConfiguration* configuration = printer->GetConfiguration();
+  auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(configuration, kDriverConfiguration));
+  auto* preferences = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(group, kDriverPreferences));
+  if (group == nullptr || preferences == nullptr) return false;
+  group->AddChild(new GValueAttribute(1, &kConfigurationLibrary));
+  if (preferences->FindById(kLockedFeatures) == nullptr) preferences->AddChild(new GAttributeComposite(&kLockedFeatures));
+  return true;
+}
+
+// An administrator's copies reach the printer at its set-up, locked: the
+// printer's DEVMODE asks for them, the lock is on the locked-features list
+// the module stores with its preferences, and the change is kept among the
+// administrator's quick-set values. The device sheet's factory restore
+// reads them back out of the module's settings.
+TEST_F(CopiesExportsTest, TheConfigurationLibrarySetsLocksAndReadsBackTheCopies) {
+  ASSERT_NO_FATAL_FAILURE(Install(&TakesLibraryDefaults));
+  qvtest::InstallFakeConfigLibrary(kSampleDriverDirectory);
+  qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+  qvtest::SetDMCFeature(u"printing/Copies", u"3", {{u"lock", u"TRUE"}});
+  ASSERT_EQ(SetUpPrinter(), TRUE);
+
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  ASSERT_EQ(stored.size(), kDevModeSize);
+  EXPECT_EQ(Short(stored, offsetof(DEVMODEW, dmCopies)), 3) << "the printer's DEVMODE asks for the copies";
+
+  std::unique_ptr<MPersistentObject> preferences = Stored(u"366");
+  ASSERT_NE(preferences, nullptr);
+  std::vector<int32_t> locked;
+  GSettingQuery::ForEachChild(preferences->FindById(kLockedFeatures), [&](MPersistentObject* marker) {
+    int32_t id = 0;
+    if (GSettingQuery::Number(marker, &id)) locked.push_back(id);
+  });
+  EXPECT_EQ(locked, (std::vector<int32_t>{kCopies}));
+
+  std::unique_ptr<MPersistentObject> changes = Stored(u"DMCQuickset");
+  ASSERT_NE(changes, nullptr);
+  EXPECT_EQ(GSettingQuery::NumberOr(changes.get(), kCopies, -1), 3);
+
+  // The device sheet's OK from the printers folder restores the factory
+  // contexts: the copies go back to the library as the settings hold them.
+  qvtest::SetDMCFeature(u"factory/physical/DuplexUnit", u"Installed");
+  qvtest::SetDMCFeature(u"factory/printing/Copies", u"1");
+  w32test::SetProcessImagePath(u"C:\\WINNT\\EXPLORER.EXE");
+  w32test::QueueSheetResult(CPSUI_OK);
+  EXPECT_EQ(loaded_.Symbol<PrinterPropertiesProc>("PrinterProperties")(nullptr, printer_), TRUE);
+  std::vector<std::u16string> exported;
+  for (const auto& [path, option] : qvtest::FakeDMC().exports) exported.push_back(path + u"=" + option);
+  EXPECT_NE(std::find(exported.begin(), exported.end(), u"printing/Copies=3"), exported.end())
+      << "the copies are exported";
+}
+
+}  // namespace
+
+#endif  // QV_SAMPLE_MODEL_FILE

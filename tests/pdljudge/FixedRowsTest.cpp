@@ -1,0 +1,269 @@
+// The fixed rows of the in-process print judge: small cases, each a fault
+// the judge found (or was asked to find) kept as a row that runs on every
+// build. A row prints in every language as the judge wants, except where it
+// is marked with a known fault (support/PdlKnownFaults.h): there it must
+// still show that fault, and a mark whose fault no longer shows is reported,
+// so that the mark is taken off once the fault is mended. A finding that
+// none of the row's marks explains fails the row.
+//
+// A case that a generated run reports comes as a row ready to paste
+// (support/PdlJudgeReport.h); its text is support/PdlCase.h's. Where
+// QV_JUDGE_OUT names a folder, each row's sheets are written under rows/
+// there side by side, with its findings.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/HostFaces.h"
+#include "support/Judge.h"
+#include "support/JudgeRunSettings.h"
+#include "support/PclInterpreter.h"
+#include "support/PdlCase.h"
+#include "support/PdlCaseJudge.h"
+#include "support/PdlJudgeReport.h"
+#include "support/PdlKnownFaults.h"
+#include "support/PostScriptInterpreter.h"
+
+namespace {
+
+using qvtest::PdlLanguage;
+constexpr PdlLanguage kPcl5e = PdlLanguage::kPcl5e;
+constexpr PdlLanguage kPclXl = PdlLanguage::kPclXl;
+constexpr PdlLanguage kPostScript = PdlLanguage::kPostScript;
+
+// A known fault the row still shows in the languages named.
+struct Mark {
+  const char* fault;
+  std::vector<PdlLanguage> languages;
+};
+
+struct FixedRow {
+  const char* name;
+  const char* text;
+  std::vector<Mark> marks;
+};
+
+void PrintTo(const FixedRow& row, std::ostream* os) { *os << row.name; }
+
+const FixedRow kRows[] = {
+    // ---- Faults to mend ----
+    // A second pattern brush on a page fills with the first pattern in PCL
+    // 5e: the light one prints as dark as the first. (PostScript prints
+    // both negative.)
+    {"second_pattern_brush", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:8080808080808080:000000:FFFFFF:0:1
+rect 2400 600 3600 1500 pen=none brush=tile:8x8:7F7F7F7F7F7F7F7F:000000:FFFFFF:0:1
+)",
+     {{"pcl5e-second-pattern", {kPcl5e}}, {"postscript-negative-patterns", {kPostScript}}}},
+    // A 1-bit image with the palette (white, gray 128): its gray half
+    // prints black in PCL 5e.
+    {"image_palette_white_gray", R"(document
+page letter portrait
+image 600 600 1800 1200 bits=8x4:F0F0F0F0 c0=FFFFFF c1=808080
+)",
+     {{"pcl5e-two-colour-palettes", {kPcl5e}}}},
+    // PostScript's 1-bit pattern brushes and pens are negatives that
+    // ignore the palette: a tile of one white dot in 64 prints almost
+    // white. (Each on a page of its own, so that PCL 5e meets one pattern
+    // a page.)
+    {"pattern_brush_and_pen_palette", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:8000000000000000:000000:FFFFFF:1:1
+page letter portrait
+rect 600 600 1800 1500 pen=150/tile:8x8:8000000000000000:000000:FFFFFF:1:1 brush=none
+)",
+     {{"postscript-negative-patterns", {kPostScript}}}},
+    // A face whose glyph offsets cannot be found, with download choice 0:
+    // PostScript refuses the Type 42 font and selects it all the same, and
+    // Ghostscript prints the text in Courier; PCL 5e and PCL XL leave it
+    // out.
+    {"damaged_loca_type42", R"(document 570=0
+page letter portrait
+text 600 1000 font=Times size=24 angle=0 damage=noloca "HIH abg"
+rect 600 1500 1800 2000 pen=none brush=000000
+)",
+     {{"postscript-refused-type42-selected", {kPostScript}}}},
+    // The same with the glyph offsets running backwards, in a face whose
+    // glyph data is large: PostScript asks for a string longer than it
+    // allows and the job stops.
+    {"damaged_loca_backwards_type42", R"(document 570=0
+page letter portrait
+text 600 1000 font=Arial size=24 angle=0 damage=loca "HIH abg"
+rect 600 1500 1800 2000 pen=none brush=000000
+)",
+     {{"postscript-type42-string-too-long", {kPostScript}}}},
+    // A second document on one printer without the settings the first
+    // set: the extension PJL lines come again in every language; in
+    // PostScript the error handler, CMYKInkSet, settransfer, the mirror's
+    // concat and PageSize [612 792] on its landscape page.
+    {"second_document_own_settings", R"(document 576=1 575=1 581=1 954=1 pjl="@PJL SET HOLD=OFF"
+page letter landscape
+rect 600 600 1800 1500 pen=40/000000 brush=808080
+document
+page letter landscape
+rect 600 600 1800 1500 pen=40/000000 brush=808080
+)",
+     {{"settings-of-the-document-before", {kPcl5e, kPclXl, kPostScript}}}},
+
+    // ---- Faults the generated pages found ----
+    // Composite accented letters at 72 points: PCL XL puts each 1 to 3 points
+    // left of PCL 5e and PostScript.
+    {"composite_letters", R"(document
+page letter portrait
+text 600 1200 font=Arial size=72 angle=0 "aąaąeęeę"
+)",
+     {{"pclxl-composite-glyphs", {kPclXl}}}},
+    // An image under a null pen, then one cut by a clip: the PostScript job
+    // stops with /nocurrentpoint.
+    {"image_after_a_clip_under_a_null_pen", R"(document
+page letter portrait
+rect 600 600 900 900 pen=none brush=000000
+image 600 1200 1800 1800 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF
+image 600 2400 1800 3000 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF clip=600,2500,1800,2900
+)",
+     {{"postscript-placed-with-a-line", {kPostScript}}}},
+    // A text, then an image, under a null pen, then an outlined rectangle:
+    // PostScript strokes a band from the text down to the image.
+    {"band_from_text_to_image", R"(document
+page letter portrait
+rect 2121 3522 2871 4454 pen=none brush=404040
+text 3348 1114 font=Arial size=18 angle=0 "S"
+image 3356 3430 4227 4207 bits=12x6:CF90EF30EF307980A6D017C0 c0=FFFFFF c1=000000
+rect 3507 5481 4299 5851 pen=140/2040C0 brush=2040C0
+)",
+     {{"postscript-placed-with-a-line", {kPostScript}}}},
+    // A pen with the join "none": the PostScript job stops in setlinejoin.
+    {"join_none", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=40/000000 brush=none join=none
+)",
+     {{"postscript-join-none", {kPostScript}}}},
+    // A black and white image after a gray fill: PCL XL prints its black
+    // in the fill's gray.
+    {"image_after_a_gray_fill", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=808080
+image 2400 600 3600 1200 bits=8x4:F0F0F0F0 c0=000000 c1=FFFFFF
+)",
+     {{"pclxl-image-takes-the-brush", {kPclXl}}}},
+    // A fill that leaves the page as it is (0xAA) over a half black ground:
+    // PCL 5e fills it black.
+    {"fill_that_leaves_the_page", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=000000 rop=B0AA/1 over
+)",
+     {{"pcl5e-raster-operations", {kPcl5e}}}},
+    // A turned text cut by a clip: PCL 5e loses most of its characters.
+    {"turned_text_cut_by_a_clip", R"(document
+page letter portrait
+text 4399 5937 font=Arial size=14 angle=90 clip=4064,4900,4341,6137 "Ostrava ĚŠČŘŽ"
+)",
+     {{"pcl5e-label-text", {kPcl5e}}}},
+    // A long dashed line: PCL 5e's dashes drift off the pattern.
+    {"long_dashed_line", R"(document
+page letter portrait
+polyline 600,600 4200,600 pen=40/000000 brush=none dash=200,100 cap=flat
+)",
+     {{"pcl5e-dash-length", {kPcl5e}}}},
+    // A dashed rectangle: PCL XL runs its pattern the other way round.
+    {"dashed_rectangle", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=40/000000 brush=none dash=200,100 cap=flat
+)",
+     {{"pclxl-dashed-rectangle", {kPclXl}}, {"pcl5e-dash-length", {kPcl5e}}}},
+    // A 1-bit image cut by a clip from the left: PostScript stretches what
+    // is left.
+    {"image_cut_by_a_clip", R"(document
+page a4 portrait
+image 486 3807 1221 4305 bits=12x6:CAF0FDD00AD0C9309E70BD50 c0=000000 c1=FFFFFF clip=647,3607,1421,4071
+)",
+     {{"postscript-clipped-image", {kPostScript}}}},
+    // A black and white image under the transparent operation 0xE2 (the
+    // brush where the image is white) over a half black ground: three
+    // prints.
+    {"transparent_mask_image", R"(document
+page letter portrait
+image 1855 3830 2500 4339 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+)",
+     {{"image-raster-operations", {kPclXl, kPostScript}}, {"pcl5e-raster-operations", {kPcl5e}}}},
+    // A fill that leaves the page (0xAA) ends a page: PostScript drops the
+    // next page's first shape.
+    {"leave_the_page_on_the_page_before", R"(document
+page letter portrait
+polygon 4157,5147 3766,5030 3477,5312 pen=41/000000 brush=C08040 rop=B0AA/1
+page letter portrait
+polygon 2608,5294 2029,5202 2303,5562 pen=132/C02020 brush=208020
+)",
+     {{"postscript-raster-operation-across-pages", {kPostScript}}, {"pcl5e-raster-operations", {kPcl5e}}}},
+
+    // ---- Pages every language prints alike ----
+    {"shapes_image_and_texts", R"(document
+page letter portrait
+image 2400 2000 3600 2600 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF
+rect 600 600 1800 1500 pen=40/000000 brush=808080
+ellipse 2400 600 3600 1500 pen=none brush=2040C0
+polyline 600,2000 1200,2600 1800,2000 pen=60/000000 brush=none cap=round join=round
+text 600 3600 font=Arial size=24 angle=0 "Hello, page 12"
+text 2400 4800 font=Times size=18 angle=90 "Turned up"
+page letter landscape
+rect 600 600 1800 1500 pen=20/000000 brush=C8C8C8
+text 2400 1200 font="Courier New" size=14 angle=0 "Landscape text"
+)",
+     {}},
+};
+
+std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }
+
+class FixedRows : public ::testing::TestWithParam<FixedRow> {};
+
+TEST_P(FixedRows, PrintAsTheRowSays) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Arial").empty(), "the Liberation or DejaVu fonts are not installed");
+  const FixedRow& row = GetParam();
+  qvtest::PdlCase c;
+  std::string why;
+  ASSERT_TRUE(qvtest::PdlCase::Parse(row.text, c, &why)) << why;
+  for (const Mark& mark : row.marks) ASSERT_NE(qvtest::KnownFaultNamed(mark.fault), nullptr) << mark.fault;
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlrow_" + std::to_string(getpid()) + "_" + row.name);
+  const qvtest::PdlVerdict verdict = judge.Judge(c);
+  // Where QV_JUDGE_OUT names a folder, every row's sheets go there to be
+  // looked at, side by side.
+  const qvtest::JudgeRunSettings run(0);
+  if (!run.out().empty())
+    qvtest::PdlJudgeReport::Write(run.out() + "/rows", row.name, c, verdict, verdict.faults, &why);
+  for (const PdlLanguage language : qvtest::kAllLanguages) {
+    SCOPED_TRACE(qvtest::LanguageName(language));
+    std::vector<const Mark*> marks;
+    for (const Mark& mark : row.marks)
+      if (std::find(mark.languages.begin(), mark.languages.end(), language) != mark.languages.end())
+        marks.push_back(&mark);
+    std::vector<const Mark*> shown;
+    for (const qvtest::PdlFault& fault : verdict.faults) {
+      if (fault.language != language) continue;
+      const auto explaining = std::find_if(marks.begin(), marks.end(), [&](const Mark* mark) {
+        return qvtest::KnownFaultNamed(mark->fault)->explains(c, verdict, fault);
+      });
+      if (explaining == marks.end()) {
+        ADD_FAILURE() << fault.Describe();
+      } else {
+        shown.push_back(*explaining);
+      }
+    }
+    for (const Mark* mark : marks)
+      if (std::find(shown.begin(), shown.end(), mark) == shown.end())
+        ADD_FAILURE() << "the row prints as it should in " << qvtest::LanguageName(language)
+                      << " now: take off its mark " << mark->fault << " there ("
+                      << qvtest::KnownFaultNamed(mark->fault)->says << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::ValuesIn(kRows), RowName);
+
+}  // namespace

@@ -1,0 +1,399 @@
+// The in-process print judge's own parts, each where it could let a fault
+// through or make one up: the seeded numbers (a seed must make the same
+// cases on every machine), the case text (a reported row must read back as
+// the case that failed), the generator's pages (tiles that can show an
+// inversion, items inside the page), the side-by-side measures and the
+// language they blame, the glyph edge, the turned sheet, the shrinker and
+// the environment the judge programs share.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/JudgeRandom.h"
+#include "support/JudgeRunSettings.h"
+#include "support/PdlCase.h"
+#include "support/PdlCaseGenerator.h"
+#include "support/PdlCaseJudge.h"
+#include "support/PdlCaseShrinker.h"
+#include "support/PdlJudgeReport.h"
+#include "support/PdlSheets.h"
+
+namespace {
+
+using qvtest::JudgeRandom;
+using qvtest::PdlCase;
+using qvtest::PdlItemKind;
+using qvtest::SheetImage;
+
+// ---- Seeded numbers ----
+
+TEST(JudgeRandomTest, ASeedMakesTheSameNumbersEverywhere) {
+  // SplitMix64's first outputs for seed 0 (its published reference values):
+  // a change here changes every case a seed names.
+  JudgeRandom random(0);
+  EXPECT_EQ(random.Next(), 0xE220A8397B1DCDAFull);
+  EXPECT_EQ(random.Next(), 0x6E789E6AA1B965F4ull);
+  EXPECT_EQ(random.Next(), 0x06C45D188009454Full);
+  // The cases of a run differ from one another and from another run's.
+  std::set<uint64_t> seeds;
+  for (uint64_t run : {1ull, 2ull})
+    for (uint64_t index = 0; index < 50; ++index) seeds.insert(JudgeRandom::Derive(run, index));
+  EXPECT_EQ(seeds.size(), 100u);
+}
+
+TEST(JudgeRandomTest, BoundedDrawsStayInTheirRangeAndReachItsEnds) {
+  JudgeRandom random(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = random.Between(-3, 3);
+    ASSERT_GE(v, -3);
+    ASSERT_LE(v, 3);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen.size(), 7u);
+  EXPECT_EQ(random.Below(0), 0u);
+  EXPECT_EQ(random.Between(5, 5), 5);
+}
+
+// ---- The case text ----
+
+TEST(PdlCaseTest, EveryOptionReadsBackAsWritten) {
+  const std::string text =
+      "document 570=0 581=1 pjl=\"@PJL SET HOLD=OFF\"\n"
+      "page a4 landscape\n"
+      "rect 10 20 300 400 pen=40/tile:8x8:8000000000000000:000000:FFFFFF:1:0 brush=C08040 dash=30,60 cap=square "
+      "join=miter/4 clip=0,0,200,200 rop=A0CC/1 over\n"
+      "ellipse 1 2 3 4 pen=none brush=tile:4x4:F0000000:2040C0:FFFFFF:0:1\n"
+      "polygon 1,2 30,40 50,-6 pen=6/000000 brush=none join=none\n"
+      "polyline 1,2 3,4 pen=2/808080 brush=none cap=round join=bevel\n"
+      "image 100 100 200 150 bits=12x2:F0F0F0F0 c0=FFFFFF c1=808080 rop=B088/0\n"
+      "text 600 700 font=\"Times New Roman\" size=10.5 angle=270 colour=C02020 bold italic damage=noloca "
+      "\"Жук é Ω\"\n"
+      "document\n"
+      "page letter portrait\n";
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
+  EXPECT_EQ(c.Text(), text);
+  ASSERT_EQ(c.documents.size(), 2u);
+  const qvtest::PdlItem& image = c.documents[0].pages[0].items[4];
+  EXPECT_TRUE(image.image.Bit(0, 1));
+  EXPECT_FALSE(image.image.Bit(4, 1));
+  EXPECT_TRUE(image.image.Bit(8, 1));
+  EXPECT_EQ(image.ropKind, 0);
+  EXPECT_EQ(c.documents[0].pages[0].items[5].font, "Times New Roman");
+  EXPECT_EQ(PdlCase::Utf16(c.documents[0].pages[0].items[5].utf8), u"Жук é Ω");
+}
+
+TEST(PdlCaseTest, ABrokenLineIsRefusedWithItsNumber) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"page letter\nrect 1 2 3\n", "line 2: rect needs L T R B"},
+      {"rect 1 2 3 4 pen=40\n", "line 1: bad option pen=40"},
+      {"rect 1 2 3 4 brush=tile:8x8:00:000000:FFFFFF:0:1\n", "bad option brush="},
+      {"image 1 2 3 4 c0=000000\n", "image needs bits="},
+      {"text 1 2 font=Arial size=12\n", "text needs font=, size= and a quoted text"},
+      {"polygon 1,2 pen=none\n", "polygon needs points"},
+      {"document 570\n", "a document takes ID=VALUE"},
+      {"circle 1 2 3 4\n", "unknown call circle"},
+      {"rect 1 2 3 4 rop=A0CC/2\n", "bad option rop="},
+  };
+  for (const auto& c : cases) {
+    PdlCase out;
+    std::string why;
+    EXPECT_FALSE(PdlCase::Parse(c.text, out, &why)) << c.text;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.text << " said: " << why;
+  }
+}
+
+TEST(PdlCaseTest, AReportedRowReadsBackAsTheCase) {
+  const PdlCase made = qvtest::PdlCaseGenerator(JudgeRandom::Derive(3, 1)).Make();
+  const std::string row = qvtest::PdlJudgeReport::Row("seed3_case1", made, {});
+  const size_t from = row.find("R\"(") + 3, to = row.find(")\"");
+  ASSERT_NE(to, std::string::npos);
+  PdlCase back;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(row.substr(from, to - from), back, &why)) << why;
+  EXPECT_EQ(back.Text(), made.Text());
+}
+
+TEST(PdlJudgeReportTest, AFailingCaseIsWrittenIntoANewFolderAsARowAndSheets) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\nrect 10 20 300 400 pen=none brush=000000\n", c, &why));
+  qvtest::PdlVerdict verdict;
+  qvtest::RenderedSheets sheets;
+  SheetImage sheet;
+  sheet.width = 85;
+  sheet.height = 110;
+  sheet.gray.assign(85 * 110, 255);
+  sheets.pages.push_back(sheet);
+  for (qvtest::PdlLanguageRun& run : verdict.runs) run.sheets.push_back(sheets);
+  verdict.faults.push_back({qvtest::PdlLanguage::kPclXl, 0, 0, 0, "gray", "fill: mean gray 255.0 where its colours give 0"});
+  const std::string folder = ::testing::TempDir() + "pdlreport_" + std::to_string(getpid()) + "/known";
+  const std::vector<std::string> written = qvtest::PdlJudgeReport::Write(folder, "row1", c, verdict, verdict.faults, &why);
+  ASSERT_EQ(written.size(), 2u) << why;
+  EXPECT_EQ(written[1], folder + "/row1-1-1.png");
+  std::ifstream text(written[0]);
+  const std::string report((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  EXPECT_NE(report.find("PclXl, document 1, page 1, item 1: gray: fill"), std::string::npos) << report;
+  const size_t from = report.find("R\"(") + 3, to = report.find(")\"");
+  PdlCase back;
+  ASSERT_TRUE(PdlCase::Parse(report.substr(from, to - from), back, &why)) << why;
+  EXPECT_EQ(back.Text(), c.Text());
+}
+
+// ---- The generator ----
+
+TEST(PdlCaseGeneratorTest, ASeedMakesOneCaseThatReadsBack) {
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    const std::string text = qvtest::PdlCaseGenerator(seed).Make().Text();
+    EXPECT_EQ(qvtest::PdlCaseGenerator(seed).Make().Text(), text) << seed;
+    PdlCase back;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(text, back, &why)) << why << "\n" << text;
+    EXPECT_EQ(back.Text(), text);
+  }
+}
+
+TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
+  int tiles = 0, images = 0, texts = 0, rops = 0;
+  for (uint64_t seed = 1; seed <= 30; ++seed) {
+    const PdlCase c = qvtest::PdlCaseGenerator(JudgeRandom::Derive(9, seed)).Make();
+    for (const qvtest::PdlDocument& document : c.documents)
+      for (const qvtest::PdlPage& page : document.pages) {
+        const int width = page.landscape ? 6360 : 4676, height = page.landscape ? 4760 : 6400;
+        for (const qvtest::PdlItem& item : page.items) {
+          for (const qvtest::PdlBits* bits : {&item.pen.tile, &item.brush.tile, &item.image}) {
+            if (bits->width == 0) continue;
+            // Far from half: an inverted picture prints another gray.
+            const double share = bits->OnesShare();
+            EXPECT_TRUE(share <= 0.4 || share >= 0.6) << share;
+            EXPECT_GE(std::abs(qvtest::PdlGray(bits->colour0) - qvtest::PdlGray(bits->colour1)), 60);
+            (bits == &item.image ? images : tiles) += 1;
+          }
+          texts += item.kind == PdlItemKind::kText ? 1 : 0;
+          rops += item.ropCode >= 0 ? 1 : 0;
+          if (item.kind == PdlItemKind::kText) continue;
+          // The shape and its pen's width lie on the imageable page.
+          const GRect reach =
+              qvtest::PdlGrow(qvtest::PdlCaseDrawing::Box(item), item.pen.kind == qvtest::PdlPaint::Kind::kNone ? 0 : item.penWidth);
+          EXPECT_GE(reach.left, 0);
+          EXPECT_GE(reach.top, 0);
+          EXPECT_LE(reach.right, width);
+          EXPECT_LE(reach.bottom, height);
+        }
+      }
+  }
+  // Every kind of drawing comes up in a run of this size.
+  EXPECT_GT(tiles, 10);
+  EXPECT_GT(images, 10);
+  EXPECT_GT(texts, 20);
+  EXPECT_GT(rops, 2);
+}
+
+// ---- Measures ----
+
+SheetImage Blank(int width = 200, int height = 200) {
+  SheetImage s;
+  s.width = width;
+  s.height = height;
+  s.gray.assign(static_cast<size_t>(width) * height, 255);
+  return s;
+}
+int InkCount(const SheetImage& s) { return qvtest::InkIn(s, GRect(0, 0, static_cast<int16_t>(s.width), static_cast<int16_t>(s.height))); }
+void Square(SheetImage& s, int x, int y, int side, uint8_t gray = 0) {
+  for (int v = y; v < y + side; ++v)
+    for (int u = x; u < x + side; ++u) s.gray[static_cast<size_t>(v) * s.width + u] = gray;
+}
+
+TEST(PdlSideBySideTest, InkTwoPixelsAwayAgreesAndThreeDoesNot) {
+  const GRect whole(0, 0, 200, 200);
+  SheetImage a = Blank(), near = Blank(), far = Blank(), light = Blank();
+  Square(a, 50, 50, 40);
+  Square(near, 52, 50, 40);
+  Square(far, 58, 50, 40);
+  Square(light, 50, 50, 40, 200);
+  EXPECT_DOUBLE_EQ(qvtest::PdlCaseJudge::Agreement(a, a, whole), 1.0);
+  EXPECT_GE(qvtest::PdlCaseJudge::Agreement(a, near, whole), qvtest::PdlCaseJudge::kInkShare);
+  // 34 of 40 columns have ink within two pixels.
+  EXPECT_NEAR(qvtest::PdlCaseJudge::Agreement(a, far, whole), 0.85, 0.001);
+  EXPECT_DOUBLE_EQ(qvtest::PdlCaseJudge::Agreement(a, Blank(), whole), 0.0);
+  // A lighter print of the same square is a matter of gray, which the
+  // model judges, not of where the ink stands.
+  EXPECT_DOUBLE_EQ(qvtest::PdlCaseJudge::Agreement(a, light, whole), 1.0);
+  // What lies in a rectangle left out is not looked at.
+  EXPECT_DOUBLE_EQ(qvtest::PdlCaseJudge::Agreement(a, far, whole, {GRect(40, 40, 110, 100)}), 1.0);
+}
+
+TEST(PdlSideBySideTest, TheLanguageThatDiffersFromTwoThatAgreeIsBlamed) {
+  using Agree = std::array<bool, 3>;  // Pcl5e-PclXl, Pcl5e-PostScript, PclXl-PostScript
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{true, true, true}), (std::vector<size_t>{}));
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{false, false, true}), (std::vector<size_t>{0}));
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{false, true, false}), (std::vector<size_t>{1}));
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{true, false, false}), (std::vector<size_t>{2}));
+  // One pair apart, or no pair alike: each language of a differing pair.
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{true, false, true}), (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{false, false, false}), (std::vector<size_t>{0, 1, 2}));
+}
+
+TEST(PdlSideBySideTest, AGlyphsLeftEdgeIsReadAlongItsTurnedBaseline) {
+  // A text at page dots (600, 600), its cells 120 dots long; ink from 30
+  // to 90 dots along the baseline in the first cell, whether the text
+  // runs right or up the page.
+  const qvtest::JobPage page;
+  for (int angle : {0, 90}) {
+    SCOPED_TRACE(angle);
+    qvtest::PdlItemLayout text;
+    text.text = true;
+    text.originX = 600;
+    text.originY = 600;
+    text.cosine = angle == 0 ? 1 : 0;
+    text.sine = angle == 0 ? 0 : 1;
+    text.ascent = 150;
+    text.descent = 40;
+    text.cells = {{0, 120, u'H'}, {120, 240, u'I'}};
+    SheetImage sheet = Blank(400, 400);
+    for (double along = 30; along < 90; along += 3)
+      for (double up = 0; up < 100; up += 3) {
+        const double x = 600 + along * text.cosine + -up * text.sine;
+        const double y = 600 - along * text.sine + -up * text.cosine;
+        const int px = qvtest::SheetX(page, x), py = qvtest::SheetY(page, y);
+        sheet.gray[static_cast<size_t>(py) * sheet.width + px] = 0;
+      }
+    double ink = 0;
+    EXPECT_NEAR(qvtest::GlyphLeftEdge(sheet, page, text, 0, &ink), 30, qvtest::kDotsPerPixel);
+    EXPECT_GT(ink, 10);
+    EXPECT_LT(qvtest::GlyphLeftEdge(sheet, page, text, 1), 0) << "the second cell holds no ink";
+  }
+}
+
+TEST(PdlSheetsTest, ALandscapeSheetLaidOutUprightIsTurnedToThePage) {
+  // A sheet rendered in portrait layout (600 x 800) with a dark dot at
+  // its bottom left: on the landscape page (800 x 600) it stands at the
+  // top left, where page x runs up the sheet.
+  qvtest::JobPage landscape;
+  landscape.orientation = 90;
+  SheetImage portrait = Blank(600, 800);
+  Square(portrait, 10, 790, 5);
+  const SheetImage turned = qvtest::TurnToPage(portrait, landscape);
+  ASSERT_EQ(turned.width, 800);
+  ASSERT_EQ(turned.height, 600);
+  EXPECT_EQ(turned.At(7, 12), 0);
+  EXPECT_EQ(InkCount(turned), 25);
+  EXPECT_EQ(turned.At(792, 12), 255);
+  // A sheet already laid across is left as it is.
+  const SheetImage across = qvtest::TurnToPage(turned, landscape);
+  EXPECT_EQ(across.gray, turned.gray);
+}
+
+TEST(PdlSheetsTest, OnlyTheJobsOwnPageReportsAreNotMessages) {
+  EXPECT_EQ(qvtest::InterpreterMessages("%%[Page: 1]%%\r\n%%[LastPage]%%\n"), "");
+  EXPECT_EQ(qvtest::InterpreterMessages("%%[Page: 1]%%\nError: /nocurrentpoint in --lineto--\n"),
+            "Error: /nocurrentpoint in --lineto--\n");
+  EXPECT_EQ(qvtest::InterpreterMessages("Substituting font Courier for F000000.\n"),
+            "Substituting font Courier for F000000.\n");
+}
+
+// ---- Shrinking ----
+
+TEST(PdlCaseShrinkerTest, ACaseShrinksToWhatTheFaultNeeds) {
+  // A fault that needs a pattern brush after any pen on a page, and only
+  // shows with the pattern's clip.
+  const char* text =
+      "document 570=1 pjl=\"@PJL SET HOLD=OFF\"\n"
+      "page letter portrait\n"
+      "text 600 600 font=Arial size=24 angle=0 \"Ab\"\n"
+      "page letter portrait\n"
+      "rect 600 600 900 900 pen=10/000000 brush=none dash=20,30 cap=round\n"
+      "ellipse 100 100 500 500 pen=none brush=808080\n"
+      "rect 600 1600 900 1900 pen=none brush=tile:4x4:80000000:000000:FFFFFF:0:1 clip=600,1600,800,1900 rop=B0FC/1 over\n"
+      "image 1 1 100 100 bits=4x4:F0F0F0F0 c0=000000 c1=FFFFFF\n";
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
+  int judged = 0;
+  const auto fails = [&](const PdlCase& t) {
+    ++judged;
+    for (const qvtest::PdlDocument& d : t.documents)
+      for (const qvtest::PdlPage& p : d.pages) {
+        bool pen = false;
+        for (const qvtest::PdlItem& item : p.items) {
+          if (item.pen.kind != qvtest::PdlPaint::Kind::kNone) pen = true;
+          if (pen && item.brush.kind == qvtest::PdlPaint::Kind::kTile && item.clipped) return true;
+        }
+      }
+    return false;
+  };
+  qvtest::PdlCaseShrinker shrinker(fails, 200);
+  const PdlCase shrunk = shrinker.Shrink(c);
+  EXPECT_EQ(shrunk.Text(),
+            "document\n"
+            "page letter portrait\n"
+            "rect 600 600 900 900 pen=10/000000 brush=none\n"
+            "rect 600 1600 900 1900 pen=none brush=tile:4x4:80000000:000000:FFFFFF:0:1 clip=600,1600,800,1900\n");
+  EXPECT_EQ(judged, 200 - shrinker.TrialsLeft());
+  // With no trials left nothing changes.
+  qvtest::PdlCaseShrinker spent(fails, 0);
+  EXPECT_EQ(spent.Shrink(c).Text(), c.Text());
+}
+
+// ---- The run ----
+
+class JudgeRunSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value == nullptr ? std::string() : value, value != nullptr);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value, set] : saved_) {
+      if (set)
+        setenv(name, value.c_str(), 1);
+      else
+        unsetenv(name);
+    }
+  }
+  static constexpr const char* kNames[] = {"QV_JUDGE_SEED", "QV_JUDGE_CASES", "QV_JUDGE_OUT", "QV_JUDGE_JOBS"};
+  std::vector<std::tuple<const char*, std::string, bool>> saved_;
+};
+
+TEST_F(JudgeRunSettingsTest, TheEnvironmentNamesSeedCasesJobsAndFolder) {
+  setenv("QV_JUDGE_SEED", "1234", 1);
+  setenv("QV_JUDGE_CASES", "300", 1);
+  setenv("QV_JUDGE_JOBS", "4", 1);
+  setenv("QV_JUDGE_OUT", "/tmp/judged", 1);
+  const qvtest::JudgeRunSettings run(20);
+  EXPECT_EQ(run.seed(), 1234u);
+  EXPECT_TRUE(run.seedGiven());
+  EXPECT_EQ(run.cases(), 300);
+  EXPECT_EQ(run.jobs(), 4);
+  EXPECT_EQ(run.out(), "/tmp/judged");
+}
+
+TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveAPickedSeedAndTheCiCount) {
+  qvtest::JudgeRunSettings run(20);
+  EXPECT_FALSE(run.seedGiven());
+  EXPECT_GT(run.seed(), 0u);
+  EXPECT_EQ(run.cases(), 20);
+  EXPECT_EQ(run.out(), "");
+  setenv("QV_JUDGE_CASES", "-3", 1);
+  setenv("QV_JUDGE_JOBS", "x", 1);
+  run = qvtest::JudgeRunSettings(20, 2);
+  EXPECT_EQ(run.cases(), 20);
+  EXPECT_EQ(run.jobs(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,554 @@
+// The in-process print judge: prints a case (support/PdlCase.h) through the
+// print path in PCL 5e, PCL XL and PostScript (support/JobDriver.h), renders
+// every job (support/PdlSheets.h) and says what is wrong, language by
+// language:
+//  - the interpreter complained, or printed another number of pages;
+//  - the languages differ side by side: on every page, and within each
+//    item, ink within 2 pixels (at 100 dpi) of the other languages' ink on
+//    at least 97 % of it; a language that differs from both others (which
+//    agree) is the one at fault, and where the request says an item's
+//    grays, the languages that print them otherwise;
+//  - a character's left edge more than a point from where its position
+//    and its glyph put it (from where the others put it when the font does
+//    not say), unless the three languages agree;
+//  - the page differs from what was asked where the request says it
+//    plainly (support/PdlCaseDrawing.h's layout): ink outside every item,
+//    an item without ink, a fill, pen, pattern, dash, gap or image pixel
+//    of another gray than its colours give;
+//  - a document after the first prints otherwise than the same document
+//    printed alone: it starts from its own settings, not the last one's.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/GAttributeComposite.h"
+#include "model/GFeatureIds.h"
+#include "model/GStringAttribute.h"
+#include "support/JobDriver.h"
+#include "support/PdlCase.h"
+#include "support/PdlCaseDrawing.h"
+#include "support/PdlSheets.h"
+
+namespace qvtest {
+
+struct PdlFault {
+  PdlLanguage language = PdlLanguage::kPcl5e;
+  size_t document = 0;
+  size_t page = 0;
+  int item = -1;      // the item of the page, -1 for the page or the job
+  // "print", "message", "sheets", "ink", "glyph", "gray", "dash", "missing", "stray", "alone"
+  std::string kind;
+  std::string text;
+  // For a side-by-side finding: how far each pair of languages agrees
+  // (Pcl5e-PclXl, Pcl5e-PostScript, PclXl-PostScript); else -1.
+  std::array<double, 3> shares{-1, -1, -1};
+
+  // The share of agreement between this finding's language and another.
+  double AgreementWith(PdlLanguage other) const {
+    const auto index = [](PdlLanguage l) { return static_cast<int>(l); };
+    const int a = std::min(index(language), index(other)), b = std::max(index(language), index(other));
+    return a == b ? 1.0 : shares[static_cast<size_t>(a + b - 1)];
+  }
+
+  std::string Describe() const {
+    std::string where = std::string(LanguageName(language)) + ", document " + std::to_string(document + 1) +
+                        ", page " + std::to_string(page + 1);
+    if (item >= 0) where += ", item " + std::to_string(item + 1);
+    return where + ": " + kind + ": " + text;
+  }
+};
+
+// One language's print of a case: each document's job and its sheets.
+struct PdlLanguageRun {
+  std::vector<std::string> jobs;
+  std::vector<RenderedSheets> sheets;
+  // Each document after the first printed alone, by a printer that printed
+  // nothing before (none for the first).
+  std::vector<RenderedSheets> alone;
+};
+
+struct PdlVerdict {
+  bool judged = true;  // every interpreter was there
+  std::vector<PdlFault> faults;
+  std::array<PdlLanguageRun, 3> runs;
+  // The layout of every item, by document and page.
+  std::vector<std::vector<std::vector<PdlItemLayout>>> layouts;
+
+  bool FailsIn(PdlLanguage language) const {
+    return std::any_of(faults.begin(), faults.end(), [&](const PdlFault& f) { return f.language == language; });
+  }
+};
+
+class PdlCaseJudge {
+ public:
+  // How much the languages and the model may differ.
+  static constexpr double kInkShare = 0.97;   // of the ink that must have ink near it
+  static constexpr int kInkReach = 2;         // pixels
+  static constexpr int kDark = 128;           // ink that must be matched
+  static constexpr int kFaint = 224;          // what matches it
+  static constexpr double kGlyphReach = 600.0 / 72;  // one point, in dots
+  static constexpr int kStrayPixels = 12;
+
+  explicit PdlCaseJudge(std::string scratch) : scratch_(std::move(scratch)) {}
+
+  // The jobs of the case in one language, each document's on its own
+  // when `alone` names it (a fresh printer that printed nothing before).
+  // One job at a time in the process: the job driver installs the upward
+  // services the print path reads.
+  static std::vector<std::string> Print(const PdlCase& c, PdlLanguage language, std::vector<int16_t>* statuses,
+                                        std::vector<std::vector<std::vector<PdlItemLayout>>>* layouts,
+                                        int alone = -1) {
+    static std::mutex printing;
+    std::lock_guard<std::mutex> hold(printing);
+    JobDriver job(language);
+    std::vector<std::string> jobs;
+    for (size_t d = 0; d < c.documents.size(); ++d) {
+      if (alone >= 0 && static_cast<size_t>(alone) != d) continue;
+      const PdlDocument& document = c.documents[d];
+      for (const auto& [id, value] : document.settings) job.SetJobValue(id, value);
+      if (!document.pjl.empty()) {
+        auto* lines = new GAttributeComposite(&GFeatureIds::kExtensionPjlLines);
+        const int32_t noId = 0;
+        for (const std::string& line : document.pjl) lines->AddChild(new GStringAttribute(line.c_str(), &noId));
+        job.AddJobSetting(lines);
+      }
+      std::vector<std::vector<PdlItemLayout>> pageLayouts(document.pages.size());
+      const size_t before = job.JobCount();
+      const int16_t status = job.PrintDocument(PagesOf(document), [&](size_t p) {
+        std::vector<GCommand*> commands;
+        // After an item with a raster operation, the others give the one
+        // the page started with, as a front end gives the state each
+        // drawing asks for.
+        bool ropGiven = false;
+        for (const PdlItem& item : document.pages[p].items) {
+          PdlItem drawn = item;
+          if (item.ropCode >= 0) {
+            ropGiven = true;
+          } else if (ropGiven) {
+            drawn.ropCode = PdlCaseDrawing::kPlainRop;
+            drawn.ropKind = 1;
+          }
+          PdlItemLayout layout;
+          for (GCommand* command : PdlCaseDrawing::Graphics(drawn, &layout)) commands.push_back(command);
+          pageLayouts[p].push_back(layout);
+        }
+        return commands;
+      });
+      if (statuses != nullptr) statuses->push_back(status);
+      if (layouts != nullptr && layouts->size() <= d) layouts->push_back(pageLayouts);
+      jobs.push_back(job.JobCount() > before ? job.JobBytes(job.JobCount() - 1) : std::string());
+    }
+    return jobs;
+  }
+
+  static std::vector<JobPage> PagesOf(const PdlDocument& document) {
+    std::vector<JobPage> pages;
+    for (const PdlPage& page : document.pages) {
+      JobPage p;
+      p.paperId = page.a4 ? kPcl5A4Id : kPcl5LetterId;
+      p.orientation = static_cast<int16_t>(page.landscape ? 90 : 0);
+      pages.push_back(p);
+    }
+    return pages;
+  }
+
+  // Settings that only PostScript prints (a negative, mirrored or kept
+  // portrait page): a document with them is not compared across languages.
+  static bool PrintsAlikeInEveryLanguage(const PdlDocument& document) {
+    for (const auto& [id, value] : document.settings)
+      if (value != 0 && (id == GFeatureIds::kPsNegative || id == GFeatureIds::kPsMirror ||
+                         id == GFeatureIds::kPsKeepPortrait))
+        return false;
+    return true;
+  }
+
+  PdlVerdict Judge(const PdlCase& c) {
+    PdlVerdict verdict;
+    std::array<std::vector<int16_t>, 3> statuses;
+    // Each language prints in turn; its jobs are rendered while the next
+    // language prints.
+    std::array<std::vector<std::future<RenderedSheets>>, 3> rendering;
+    for (size_t l = 0; l < 3; ++l) {
+      const PdlLanguage language = kAllLanguages[l];
+      verdict.runs[l].jobs = Print(c, language, &statuses[l], l == 0 ? &verdict.layouts : nullptr);
+      for (size_t d = 0; d < c.documents.size(); ++d)
+        rendering[l].push_back(std::async(std::launch::async, RenderSheets, language, verdict.runs[l].jobs[d],
+                                          Base(language, d, ""), PagesOf(c.documents[d])));
+    }
+    for (size_t l = 0; l < 3; ++l) {
+      const PdlLanguage language = kAllLanguages[l];
+      for (size_t d = 0; d < c.documents.size(); ++d) {
+        if (statuses[l][d] != 0)
+          Add(verdict, language, d, 0, -1, "print", "the print path answered status " + std::to_string(statuses[l][d]));
+        RenderedSheets sheets = rendering[l][d].get();
+        verdict.judged = verdict.judged && sheets.judged;
+        if (sheets.judged) JudgeInterpreter(verdict, language, d, sheets, c.documents[d].pages.size());
+        verdict.runs[l].sheets.push_back(std::move(sheets));
+      }
+    }
+    if (!verdict.judged) return verdict;
+    for (size_t d = 0; d < c.documents.size(); ++d) {
+      const PdlDocument& document = c.documents[d];
+      if (d > 0) JudgeAlone(verdict, c, d);
+      if (!PrintsAlikeInEveryLanguage(document)) continue;
+      const std::vector<JobPage> pages = PagesOf(document);
+      for (size_t p = 0; p < document.pages.size(); ++p) {
+        std::array<const SheetImage*, 3> sheets{};
+        bool all = true;
+        for (size_t l = 0; l < 3; ++l) {
+          // A later document is judged as it prints alone: what it takes
+          // from the one before is told once, by JudgeAlone.
+          const PdlLanguageRun& run = verdict.runs[l];
+          const auto& rendered = d > 0 && d < run.alone.size() ? run.alone[d].pages : run.sheets[d].pages;
+          sheets[l] = p < rendered.size() ? &rendered[p] : nullptr;
+          all = all && sheets[l] != nullptr;
+        }
+        for (size_t l = 0; l < 3; ++l)
+          if (sheets[l] != nullptr) JudgeModel(verdict, kAllLanguages[l], d, p, document.pages[p], pages[p], *sheets[l]);
+        if (all) JudgeSideBySide(verdict, d, p, document.pages[p], pages[p], sheets);
+      }
+    }
+    return verdict;
+  }
+
+  // ---- Side by side (public for the judge's own tests) ----
+
+  // How far two sheets agree in the area: the smaller of the two shares of
+  // dark ink with some ink of the other near it.
+  // Pixels inside any of the rectangles of `leaveOut` are not looked at.
+  static double Agreement(const SheetImage& a, const SheetImage& b, const GRect& area,
+                          const std::vector<GRect>& leaveOut = {}) {
+    return std::min(Matched(a, b, area, leaveOut), Matched(b, a, area, leaveOut));
+  }
+  static double Matched(const SheetImage& a, const SheetImage& b, const GRect& area, const std::vector<GRect>& leaveOut) {
+    int dark = 0, near = 0;
+    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, a.height); ++y)
+      for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, a.width); ++x) {
+        if (a.At(x, y) >= kDark) continue;
+        const bool left = std::any_of(leaveOut.begin(), leaveOut.end(), [&](const GRect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+        if (left) continue;
+        ++dark;
+        bool found = false;
+        for (int dy = -kInkReach; dy <= kInkReach && !found; ++dy)
+          for (int dx = -kInkReach; dx <= kInkReach && !found; ++dx) found = b.At(x + dx, y + dy) < kFaint;
+        near += found ? 1 : 0;
+      }
+    // A few pixels of difference in an area with almost no ink are the
+    // rasterisers' edges, not a fault.
+    if (dark - near <= 3) return 1.0;
+    return static_cast<double>(near) / dark;
+  }
+
+  // The languages at fault when pairs disagree: one that disagrees with
+  // both others while they agree; all that disagree when no pair agrees.
+  static std::vector<size_t> AtFault(const std::array<bool, 3>& agree) {
+    // agree[0]: 0-1, agree[1]: 0-2, agree[2]: 1-2.
+    if (agree[0] && agree[1] && agree[2]) return {};
+    if (!agree[0] && !agree[1] && agree[2]) return {0};
+    if (!agree[0] && !agree[2] && agree[1]) return {1};
+    if (!agree[1] && !agree[2] && agree[0]) return {2};
+    std::vector<size_t> out;
+    if (!agree[0]) out.insert(out.end(), {0, 1});
+    if (!agree[1]) out.insert(out.end(), {0, 2});
+    if (!agree[2]) out.insert(out.end(), {1, 2});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+ private:
+  std::string Base(PdlLanguage language, size_t document, const char* more) const {
+    return scratch_ + "_" + LanguageName(language) + "_" + std::to_string(document) + more;
+  }
+
+  static void Add(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, int item, const char* kind,
+                  std::string text) {
+    verdict.faults.push_back({language, d, p, item, kind, std::move(text)});
+  }
+
+  static void JudgeInterpreter(PdlVerdict& verdict, PdlLanguage language, size_t d, const RenderedSheets& sheets,
+                               size_t pages) {
+    if (sheets.status != 0 || !sheets.messages.empty())
+      Add(verdict, language, d, 0, -1, "message",
+          "the interpreter exits " + std::to_string(sheets.status) + (sheets.messages.empty() ? "" : ": ") +
+              sheets.messages.substr(0, 400));
+    if (sheets.pages.size() != pages)
+      Add(verdict, language, d, 0, -1, "sheets",
+          std::to_string(sheets.pages.size()) + " pages printed, " + std::to_string(pages) + " asked for");
+  }
+
+  // ---- A document after another ----
+
+  // What a job says before its first page and after its last: the PJL
+  // header and footer, and the PostScript prolog and set-up.
+  static std::string JobFrame(PdlLanguage language, const std::string& job) {
+    const std::string uel = "\x1b%-12345X";
+    const size_t enter = job.find("@PJL ENTER LANGUAGE");
+    std::string frame = job.substr(0, enter);
+    const size_t footer = job.rfind(uel + "@PJL");
+    if (footer != std::string::npos && footer > enter) frame += "\n...\n" + job.substr(footer);
+    if (language == PdlLanguage::kPostScript) {
+      const std::string ps = UnwrapPostScriptJob(job);
+      frame += "\n...\n" + ps.substr(0, ps.find("%%Page:"));
+    }
+    return frame;
+  }
+
+  // The lines of one frame that the other lacks, each way, a few of each.
+  static std::string LineDifference(const std::string& after, const std::string& alone) {
+    const auto lines = [](const std::string& text) {
+      std::vector<std::string> out;
+      std::string line;
+      for (char ch : text) {
+        if (ch == '\n') {
+          out.push_back(line);
+          line.clear();
+        } else if (ch != '\r') {
+          line += static_cast<unsigned char>(ch) < 32 ? '.' : ch;
+        }
+      }
+      out.push_back(line);
+      return out;
+    };
+    const std::vector<std::string> a = lines(after), b = lines(alone);
+    const auto missing = [](const std::vector<std::string>& from, const std::vector<std::string>& in) {
+      std::string said;
+      int count = 0;
+      for (const std::string& line : from) {
+        if (line.empty() || std::find(in.begin(), in.end(), line) != in.end()) continue;
+        if (count++ < 4) said += (said.empty() ? "\"" : "; \"") + line.substr(0, 80) + "\"";
+      }
+      if (count > 4) said += " and " + std::to_string(count - 4) + " more";
+      return said;
+    };
+    const std::string extra = missing(a, b), lacking = missing(b, a);
+    std::string said;
+    if (!extra.empty()) said += "it has " + extra + " that the document printed alone has not";
+    if (!lacking.empty()) said += std::string(said.empty() ? "" : ", and ") + "it lacks " + lacking;
+    return said.empty() ? "its lines come in another order" : said;
+  }
+
+  void JudgeAlone(PdlVerdict& verdict, const PdlCase& c, size_t d) {
+    for (size_t l = 0; l < 3; ++l) {
+      const PdlLanguage language = kAllLanguages[l];
+      const std::vector<std::string> alone = Print(c, language, nullptr, nullptr, static_cast<int>(d));
+      const std::string& after = verdict.runs[l].jobs[d];
+      if (alone.empty()) continue;
+      const std::string frameAfter = JobFrame(language, after), frameAlone = JobFrame(language, alone[0]);
+      if (frameAfter != frameAlone)
+        Add(verdict, language, d, 0, -1, "alone",
+            "the job's set-up differs from the same document printed alone: " + LineDifference(frameAfter, frameAlone));
+      std::vector<RenderedSheets>& aloneSheets = verdict.runs[l].alone;
+      aloneSheets.resize(c.documents.size());
+      aloneSheets[d] = RenderSheets(language, alone[0], Base(language, d, "_alone"), PagesOf(c.documents[d]));
+      const RenderedSheets& rendered = aloneSheets[d];
+      const std::vector<SheetImage>& pages = verdict.runs[l].sheets[d].pages;
+      for (size_t p = 0; p < std::min(pages.size(), rendered.pages.size()); ++p) {
+        const SheetImage& a = pages[p];
+        const SheetImage& b = rendered.pages[p];
+        if (a.width != b.width || a.height != b.height) {
+          Add(verdict, language, d, p, -1, "alone",
+              "the sheet is " + std::to_string(a.width) + " x " + std::to_string(a.height) + " pixels, alone " +
+                  std::to_string(b.width) + " x " + std::to_string(b.height));
+          continue;
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < a.gray.size(); ++i) differ += std::abs(a.gray[i] - b.gray[i]) > 32 ? 1 : 0;
+        if (differ > 0)
+          Add(verdict, language, d, p, -1, "alone",
+              std::to_string(differ) + " pixels differ from the document printed alone");
+      }
+    }
+  }
+
+  // ---- Against the request ----
+
+  static bool ExpectsInk(const PdlItem& item) {
+    if (item.ropCode >= 0 && !(item.ropCode == PdlCaseDrawing::kPlainRop || (item.ropCode & 0xFF) == 0xFC)) return false;
+    const auto visible = [](const PdlPaint& paint) {
+      return paint.kind == PdlPaint::Kind::kColour ? PdlGray(paint.colour) < kFaint - 20
+                                                   : paint.kind == PdlPaint::Kind::kTile && PdlPaintGray(paint) < 200;
+    };
+    switch (item.kind) {
+      case PdlItemKind::kImage: return PdlBitsMeanGray(item.image) < 200;
+      case PdlItemKind::kText: return PdlGray(item.colour) < kFaint - 20 && item.damage.empty();
+      default: return visible(item.brush) || (visible(item.pen) && item.penWidth >= 6);
+    }
+  }
+
+  void JudgeModel(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, const PdlPage& page,
+                  const JobPage& jobPage, const SheetImage& sheet) {
+    const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
+    // Ink outside every item.
+    std::vector<GRect> areas;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+      if (!PdlEmpty(layouts[i].extent)) areas.push_back(PdlGrow(SheetRect(jobPage, layouts[i].extent), 4));
+      if (page.items[i].over) areas.push_back(PdlGrow(SheetRect(jobPage, PdlCaseDrawing::Box(page.items[i])), 4));
+    }
+    int stray = 0, strayX = -1, strayY = -1;
+    for (int y = 0; y < sheet.height; ++y)
+      for (int x = 0; x < sheet.width; ++x) {
+        if (sheet.At(x, y) >= kDark) continue;
+        const bool inside = std::any_of(areas.begin(), areas.end(), [&](const GRect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+        if (inside) continue;
+        if (stray++ == 0) strayX = x, strayY = y;
+      }
+    if (stray > kStrayPixels)
+      Add(verdict, language, d, p, -1, "stray",
+          std::to_string(stray) + " pixels of ink where nothing was drawn, the first at sheet pixel (" +
+              std::to_string(strayX) + ", " + std::to_string(strayY) + ")");
+    for (size_t i = 0; i < layouts.size(); ++i) {
+      const PdlItem& item = page.items[i];
+      const PdlItemLayout& layout = layouts[i];
+      if (ExpectsInk(item) && !PdlEmpty(layout.extent)) {
+        const GRect area = SheetRect(jobPage, layout.extent);
+        int faint = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+          for (int x = area.left; x < area.right; ++x) faint += sheet.At(x, y) < kFaint ? 1 : 0;
+        if (faint == 0) Add(verdict, language, d, p, static_cast<int>(i), "missing", "no ink where the item stands");
+      }
+      for (const PdlItemLayout::Probe& probe : layout.probes) {
+        // The pixels wholly inside the area where it is wide enough to
+        // leave some.
+        GRect area = SheetRect(jobPage, probe.area);
+        if (area.right - area.left > 4 && area.bottom - area.top > 4) area = PdlGrow(area, -1);
+        const double mean = MeanGray(sheet, area);
+        if (std::abs(mean - probe.gray) > probe.tolerance) {
+          char text[160];
+          std::snprintf(text, sizeof text, "%s: mean gray %.1f where its colours give %d", probe.what.c_str(), mean,
+                        probe.gray);
+          Add(verdict, language, d, p, static_cast<int>(i), probe.kind, text);
+        }
+      }
+    }
+  }
+
+  void JudgeSideBySide(PdlVerdict& verdict, size_t d, size_t p, const PdlPage& page, const JobPage& jobPage,
+                       const std::array<const SheetImage*, 3>& sheets) {
+    const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
+    const size_t pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    // The items whose ink differs: the whole sheet is then compared
+    // without them, so that each difference is told once.
+    std::vector<GRect> differing;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+      const PdlItemLayout& layout = layouts[i];
+      GRect extent = layout.extent;
+      if (page.items[i].over) {
+        // The item's black ground as well.
+        const GRect box = PdlCaseDrawing::Box(page.items[i]);
+        extent = PdlEmpty(extent) ? box
+                                  : GRect(std::min(extent.left, box.left), std::min(extent.top, box.top),
+                                          std::max(extent.right, box.right), std::max(extent.bottom, box.bottom));
+      }
+      if (PdlEmpty(extent)) continue;
+      const GRect area = PdlGrow(SheetRect(jobPage, extent), 3);
+      std::array<bool, 3> agree{};
+      std::array<double, 3> share{};
+      for (size_t k = 0; k < 3; ++k) {
+        share[k] = Agreement(*sheets[pairs[k][0]], *sheets[pairs[k][1]], area);
+        agree[k] = share[k] >= kInkShare;
+      }
+      std::vector<size_t> faulty = AtFault(agree);
+      if (!faulty.empty()) differing.push_back(area);
+      // Where the request says the item's grays plainly, the languages
+      // that print them otherwise are the ones at fault: a difference in
+      // tone leaves the others' ink far from theirs too.
+      std::vector<size_t> toned;
+      for (size_t l = 0; l < 3; ++l)
+        if (std::any_of(verdict.faults.begin(), verdict.faults.end(), [&](const PdlFault& f) {
+              return f.language == kAllLanguages[l] && f.document == d && f.page == p &&
+                     f.item == static_cast<int>(i) && (f.kind == "gray" || f.kind == "missing" || f.kind == "dash");
+            }))
+          toned.push_back(l);
+      if (!faulty.empty() && !toned.empty()) faulty = toned;
+      for (size_t l : faulty) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "its ink differs from the other languages' (ink near ink: Pcl5e-PclXl %.3f, Pcl5e-PostScript "
+                      "%.3f, PclXl-PostScript %.3f)",
+                      share[0], share[1], share[2]);
+        Add(verdict, kAllLanguages[l], d, p, static_cast<int>(i), "ink", text);
+        verdict.faults.back().shares = share;
+      }
+      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), jobPage, layout, sheets);
+    }
+    // The whole page.
+    const GRect whole(0, 0, static_cast<int16_t>(sheets[0]->width), static_cast<int16_t>(sheets[0]->height));
+    std::array<bool, 3> agree{};
+    std::array<double, 3> share{};
+    for (size_t k = 0; k < 3; ++k) {
+      share[k] = Agreement(*sheets[pairs[k][0]], *sheets[pairs[k][1]], whole, differing);
+      agree[k] = share[k] >= kInkShare;
+    }
+    for (size_t l : AtFault(agree)) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "the sheet's ink (beside the items told) differs from the other languages' (Pcl5e-PclXl %.3f, Pcl5e-PostScript %.3f, "
+                    "PclXl-PostScript %.3f)",
+                    share[0], share[1], share[2]);
+      Add(verdict, kAllLanguages[l], d, p, -1, "ink", text);
+      verdict.faults.back().shares = share;
+    }
+  }
+
+  void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const JobPage& jobPage,
+                   const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets) {
+    for (size_t c = 0; c < layout.cells.size(); ++c) {
+      if (layout.cells[c].code == u' ') continue;
+      std::array<double, 3> edge{};
+      std::array<double, 3> ink{};
+      for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l]);
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(layout.cells[c].code));
+      const int inked = (edge[0] >= 0) + (edge[1] >= 0) + (edge[2] >= 0);
+      if (inked == 0) continue;
+      if (inked < 3) {
+        // Missing where the others print it (a speck is no glyph).
+        for (size_t l = 0; l < 3; ++l) {
+          const double others = (ink[0] + ink[1] + ink[2] - ink[l]) / 2;
+          if (edge[l] < 0 && others >= 4 && inked == 2)
+            Add(verdict, kAllLanguages[l], d, p, item, "glyph",
+                "character " + std::to_string(c + 1) + " (" + code + ") is missing");
+        }
+        continue;
+      }
+      std::array<double, 3> sorted = edge;
+      std::sort(sorted.begin(), sorted.end());
+      // Languages that agree within a point are not blamed (where they
+      // agree and the font says otherwise, ink of a neighbour reaches into
+      // the cell). Else the glyph belongs where its position and its left
+      // side bearing put it; where the font does not say, where the other
+      // languages put it.
+      if (sorted[2] - sorted[0] <= kGlyphReach) continue;
+      const double expected = layout.cells[c].edge;
+      const bool modelled = expected > -1e8;
+      const double reference = modelled ? expected : sorted[1];
+      for (size_t l = 0; l < 3; ++l) {
+        if (std::abs(edge[l] - reference) <= kGlyphReach) continue;
+        char text[240];
+        std::snprintf(text, sizeof text,
+                      "character %zu (%s) starts %.1f pt from where %s (left edges %.1f, %.1f, %.1f pt along the "
+                      "baseline, the font's %.1f)",
+                      c + 1, code, (edge[l] - reference) * 72 / 600,
+                      modelled ? "its position and the font's side bearing put it" : "the others put it",
+                      edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? expected * 72 / 600 : -1);
+        Add(verdict, kAllLanguages[l], d, p, item, "glyph", text);
+      }
+    }
+  }
+
+  std::string scratch_;
+};
+
+}  // namespace qvtest

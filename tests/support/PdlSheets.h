@@ -1,0 +1,274 @@
+// The sheets of a judge case as the interpreters print them: a job is
+// rendered by the PCL interpreter (PCL 5e and PCL XL) or by Ghostscript
+// (PostScript, given what a printer runs: the PJL wrapper and the tagged
+// binary protocol undone) at the printer's 600 dpi and averaged down to
+// 100 dpi, so that the dots of a dither or a pattern read as their mean
+// gray. A sheet is turned to the page's own orientation, so that page
+// points (dots at 600 dpi from the imageable origin) fall on the same
+// pixel in every language. The measures the judge takes: ink near ink,
+// mean gray, the left edge of a glyph along its baseline.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/PngFile.h"
+#include "support/JobDriver.h"
+#include "support/PclInterpreter.h"
+#include "support/PdlCaseDrawing.h"
+#include "support/PostScriptInterpreter.h"
+
+namespace qvtest {
+
+// Sheet pixels per inch.
+inline constexpr int kSheetDpi = 100;
+// Dots per sheet pixel.
+inline constexpr int kDotsPerPixel = 600 / kSheetDpi;
+// A pixel darker than this holds ink.
+inline constexpr int kInkLevel = 160;
+
+struct SheetImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> gray;  // rows top down, 0 black
+
+  int At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+    return gray[static_cast<size_t>(y) * width + x];
+  }
+  bool Ink(int x, int y) const { return At(x, y) < kInkLevel; }
+};
+
+// What an interpreter made of a job: its exit status, what it said, and
+// each page turned to the page's orientation.
+struct RenderedSheets {
+  bool judged = false;  // the interpreter was there
+  int status = -1;
+  std::string messages;
+  std::vector<SheetImage> pages;
+};
+
+// Where the page's imageable origin lies on the sheet, in pixels.
+inline void SheetOrigin(const JobPage& page, double& x, double& y) {
+  const GShortPoint origin = Pcl5ImageableOrigin(page.paperId, page.orientation);
+  x = static_cast<double>(origin.x) / kDotsPerPixel;
+  y = static_cast<double>(origin.y) / kDotsPerPixel;
+}
+// The sheet pixel of a page point (dots), and back.
+inline int SheetX(const JobPage& page, double dots) {
+  double x = 0, y = 0;
+  SheetOrigin(page, x, y);
+  return static_cast<int>(std::floor(dots / kDotsPerPixel + x));
+}
+inline int SheetY(const JobPage& page, double dots) {
+  double x = 0, y = 0;
+  SheetOrigin(page, x, y);
+  return static_cast<int>(std::floor(dots / kDotsPerPixel + y));
+}
+// A page rectangle (dots) in sheet pixels, the pixels wholly or partly in it.
+inline GRect SheetRect(const JobPage& page, const GRect& dots) {
+  return GRect(static_cast<int16_t>(SheetX(page, dots.left)), static_cast<int16_t>(SheetY(page, dots.top)),
+               static_cast<int16_t>(SheetX(page, dots.right - 1) + 1),
+               static_cast<int16_t>(SheetY(page, dots.bottom - 1) + 1));
+}
+
+// The lines an interpreter wrote that are not the job's own: a PostScript
+// job reports its pages ("%%[Page: 1]%%", "%%[LastPage]%%") as a printer's
+// status, which is not a complaint.
+inline std::string InterpreterMessages(const std::string& said) {
+  std::string kept;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    if (line.rfind("%%[Page: ", 0) == 0 || line == "%%[LastPage]%%") continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+// The sheet of a rendered page turned to the page's orientation: the
+// interpreters lay a turned page out in the paper's portrait layout or
+// across, and either is read (JobDriver::Sample's rule).
+inline SheetImage TurnToPage(const SheetImage& rendered, const JobPage& page) {
+  const bool turned = page.orientation == 90 || page.orientation == 270;
+  const bool across = rendered.width > rendered.height;
+  if (!turned || across) return rendered;
+  SheetImage out;
+  out.width = rendered.height;
+  out.height = rendered.width;
+  out.gray.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      // Portrait layout of a page turned by 90 degrees: the page's x runs
+      // up the sheet, its y across.
+      const int value = page.orientation == 90 ? rendered.At(y, rendered.height - 1 - x)
+                                               : rendered.At(rendered.width - 1 - y, x);
+      out.gray[static_cast<size_t>(y) * out.width + x] = static_cast<uint8_t>(value);
+    }
+  return out;
+}
+
+// Renders a job (as the printer gets it, PJL and all) in the language's
+// interpreter; pages turned to the orientation of the job page given for
+// each (the last one for any more).
+inline RenderedSheets RenderSheets(PdlLanguage language, const std::string& job, const std::string& base,
+                                   const std::vector<JobPage>& pages) {
+  RenderedSheets out;
+  const bool postscript = language == PdlLanguage::kPostScript;
+  const std::string interpreter = postscript ? PostScriptInterpreter() : PclInterpreter();
+  if (interpreter.empty()) return out;
+  out.judged = true;
+  const std::string jobPath = base + (postscript ? ".ps" : ".prn");
+  const std::string errorPath = base + ".said";
+  std::ofstream(jobPath, std::ios::binary) << (postscript ? UnwrapPostScriptJob(job) : job);
+  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r600 " +
+                              "-dDownScaleFactor=" + std::to_string(kDotsPerPixel) + " -o '" + base + "-%d.png' '" +
+                              jobPath + "' >'" + errorPath + "' 2>&1";
+  out.status = std::system(command.c_str());
+  out.messages = InterpreterMessages(ReadWholeFile(errorPath));
+  for (int index = 1;; ++index) {
+    const std::string path = base + "-" + std::to_string(index) + ".png";
+    if (access(path.c_str(), R_OK) != 0) break;
+    const std::string bytes = ReadWholeFile(path);
+    std::remove(path.c_str());
+    PngImage png;
+    std::string why;
+    if (!DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), png, &why)) {
+      out.messages += "page " + std::to_string(index) + " cannot be read: " + why + "\n";
+      continue;
+    }
+    SheetImage sheet;
+    sheet.width = png.width;
+    sheet.height = png.height;
+    sheet.gray.resize(static_cast<size_t>(png.width) * png.height);
+    for (size_t i = 0; i < sheet.gray.size(); ++i) sheet.gray[i] = png.rgb[3 * i];
+    const JobPage& page = pages.empty() ? JobPage{} : pages[std::min(out.pages.size(), pages.size() - 1)];
+    out.pages.push_back(TurnToPage(sheet, page));
+  }
+  std::remove(jobPath.c_str());
+  std::remove(errorPath.c_str());
+  return out;
+}
+
+// Writes the sheets side by side, left to right, as one PNG file for a
+// person to look at, each framed in a hairline; a missing sheet is left
+// blank. False with the reason when the file cannot be written.
+inline bool WriteSideBySide(const std::string& path, const std::vector<const SheetImage*>& sheets, std::string* why) {
+  constexpr int kGap = 12;
+  int width = kGap, height = 0;
+  for (const SheetImage* s : sheets) {
+    width += (s != nullptr ? s->width : 850) + kGap;
+    height = std::max(height, s != nullptr ? s->height : 1100);
+  }
+  w32host::Picture picture;
+  picture.width = width;
+  picture.height = height + 2 * kGap;
+  picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0x00C0C0C0);
+  int left = kGap;
+  for (const SheetImage* s : sheets) {
+    const int w = s != nullptr ? s->width : 850, h = s != nullptr ? s->height : 1100;
+    for (int y = -1; y <= h; ++y)
+      for (int x = -1; x <= w; ++x) {
+        const bool frame = x < 0 || y < 0 || x == w || y == h;
+        const int g = frame ? 96 : s != nullptr ? s->At(x, y) : 255;
+        picture.pixels[static_cast<size_t>(y + kGap) * picture.width + x + left] =
+            static_cast<COLORREF>(g | g << 8 | g << 16);
+      }
+    left += w + kGap;
+  }
+  return WritePng(path, picture, why);
+}
+
+// ---- Measures ----
+
+// The share of a's ink in the area (sheet pixels) that has ink of b within
+// `reach` pixels; 1 when a has none there. Also the count of a's ink.
+inline double InkNearInk(const SheetImage& a, const SheetImage& b, const GRect& area, int reach, int* inkCount = nullptr) {
+  int ink = 0, near = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      if (!a.Ink(x, y)) continue;
+      ++ink;
+      bool found = false;
+      for (int dy = -reach; dy <= reach && !found; ++dy)
+        for (int dx = -reach; dx <= reach && !found; ++dx) found = b.Ink(x + dx, y + dy);
+      near += found ? 1 : 0;
+    }
+  if (inkCount != nullptr) *inkCount = ink;
+  return ink == 0 ? 1.0 : static_cast<double>(near) / ink;
+}
+
+// The ink pixels in the area.
+inline int InkIn(const SheetImage& sheet, const GRect& area) {
+  int ink = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) ink += sheet.Ink(x, y) ? 1 : 0;
+  return ink;
+}
+
+// The mean gray of the area.
+inline double MeanGray(const SheetImage& sheet, const GRect& area) {
+  long sum = 0, count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x, ++count) sum += sheet.At(x, y);
+  return count == 0 ? 255 : static_cast<double>(sum) / count;
+}
+
+// The left edge of a text's character: how far along the baseline (dots
+// from the text's origin) its first ink lies within its cell, or a
+// negative number when the cell holds no ink. The cell runs from its
+// start along the baseline to the next character's, and across the
+// baseline over the glyph's band (the text's ascent and descent where the
+// font does not say). The edge is read to a part
+// of a pixel: a pixel that ink covers only in part is lighter, and its
+// white share is taken as the part of it before the ink. `ink` counts the
+// cell's pixels of ink.
+inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
+                            double* ink = nullptr) {
+  const PdlItemLayout::Cell& cell = text.cells[index];
+  // The glyph's own band where the font says it; else the text's.
+  const bool own = cell.edge > -1e8;
+  const double above = own ? -cell.bandTop : text.ascent, below = own ? cell.bandBottom : text.descent;
+  // A glyph may start before its cell (a negative side bearing).
+  const double from = own && cell.edge < cell.from ? cell.edge - 12 : cell.from;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (double a : {from, cell.to})
+    for (double b : {-above, below}) {
+      const double x = text.originX + a * text.cosine + b * text.sine;
+      const double y = text.originY - a * text.sine + b * text.cosine;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  double originPx = 0, originPy = 0;
+  SheetOrigin(page, originPx, originPy);
+  // A pixel's reach along the baseline.
+  const double reach = kDotsPerPixel * (std::abs(text.cosine) + std::abs(text.sine));
+  double edge = 1e9;
+  int count = 0;
+  for (int y = SheetY(page, top); y <= SheetY(page, bottom); ++y)
+    for (int x = SheetX(page, left); x <= SheetX(page, right); ++x) {
+      const int gray = sheet.At(x, y);
+      if (gray >= 250) continue;
+      // The pixel's centre in dots, in the text's own frame.
+      const double dx = (x + 0.5 - originPx) * kDotsPerPixel - text.originX;
+      const double dy = (y + 0.5 - originPy) * kDotsPerPixel - text.originY;
+      const double along = dx * text.cosine - dy * text.sine;
+      const double across = dx * text.sine + dy * text.cosine;
+      if (along < from || along >= cell.to || across < -above || across > below) continue;
+      count += gray < kInkLevel ? 1 : 0;
+      edge = std::min(edge, along - reach / 2 + reach * gray / 255.0);
+    }
+  if (ink != nullptr) *ink = count;
+  return count == 0 ? -1 : edge;
+}
+
+}  // namespace qvtest
