@@ -63,19 +63,6 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostSa
 
 // ---- What a case holds ----
 
-std::vector<int> Codes(const std::string& text) {
-  std::vector<int> codes;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    int code = length == 1 ? b : b & (0xFF >> (length + 1));
-    for (int j = 1; j < length && i + j < text.size(); ++j) code = code << 6 | (text[i + j] & 0x3F);
-    codes.push_back(code);
-    i += length;
-  }
-  return codes;
-}
-
 template <typename Test>
 bool AnyItem(const JudgeCase& c, Test test) {
   for (const JudgePage& p : c.document.pages())
@@ -84,28 +71,11 @@ bool AnyItem(const JudgeCase& c, Test test) {
   return false;
 }
 
-bool AnyText(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kText; });
-}
-
 bool AnyPicture(const JudgeCase& c) {
   return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
 }
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
-
-// A page drawn after a pen-less outline: PostScript places its next
-// picture or text pass with a line.
-bool PenlessBeforeDrawing(const JudgeCase& c) {
-  for (const JudgePage& p : c.document.pages()) {
-    bool penless = false;
-    for (const JudgeItem& i : p.items) {
-      if (penless && (i.kind == JudgeItem::Kind::kPicture || i.kind == JudgeItem::Kind::kText)) return true;
-      if (i.lines.find("pen none") != std::string::npos) penless = true;
-    }
-  }
-  return false;
-}
 
 // Pages turned against the document's orientation in their cells.
 bool TurnedInCells(const JudgeCase& c) {
@@ -113,25 +83,6 @@ bool TurnedInCells(const JudgeCase& c) {
   const auto& pages = c.document.pages();
   for (const JudgePage& p : pages)
     if (!pages.empty() && p.orientation != pages.front().orientation) return true;
-  return false;
-}
-
-// Each page's paper and orientation as a front end that looks them up one
-// page early gives them: a page that names neither takes those of the
-// page two before.
-bool TakesTwoBefore(const JudgeCase& c) {
-  const auto& pages = c.document.pages();
-  std::vector<std::pair<std::string, std::string>> early(pages.size()), right(pages.size());
-  const std::string jobPaper = c.options.JobPaper(), jobOrientation = c.options.JobLandscape() ? "landscape" : "portrait";
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const std::optional<JudgePaper> own = JudgeDocument::PaperOf(pages[i].paper);
-    const std::string paper = pages[i].paper.empty() || !own ? "" : own->name;
-    const std::string orientation = pages[i].orientation;
-    right[i] = {paper.empty() ? jobPaper : paper, orientation.empty() ? jobOrientation : orientation};
-    const std::pair<std::string, std::string> before = i >= 2 ? early[i - 2] : std::make_pair(jobPaper, jobOrientation);
-    early[i] = {paper.empty() ? before.first : paper, orientation.empty() ? before.second : orientation};
-    if (early[i] != right[i]) return true;
-  }
   return false;
 }
 
@@ -163,31 +114,13 @@ bool SixteenBit(const JudgeCase& c) {
 // ---- Faults known today ----
 
 enum class Known {
-  kManualDuplexReverse,
-  kBookletTurnedSheets,
-  kIncompleteSheetSpooled,
-  kMarginsWithSheets,
-  kDriverCopiesLastSheet,
-  kManualDuplexCollated,
   kManualDuplexBackCover,
-  kAlternativeLetterheadPs,
-  kFitOnTarget,
-  kReverseDuplexSheets,
-  kPageTakesTwoBefore,
   kPlacedPageShifted,
   kFitLostInSheets,
   kWatermarkClipped,
   kTurnedPictureCut,
   kSixteenBitLighter,
   kSixteenBitTurned,
-  kPsNoCurrentPoint,
-  kXlImagesBlack,
-  kXlCompositeGlyphs,
-  kPcl5eTurnedText,
-  kPcl5eBlockFirstCharacter,
-  kPcl5eClipEdge,
-  kFontPerSize,
-  kPsCleanHeader,
 };
 
 struct KnownFault {
@@ -196,7 +129,6 @@ struct KnownFault {
   std::vector<std::string> languages;
   std::vector<std::string> kinds;  // the kinds of finding it makes (CaseShrinker::KindOf)
   std::function<bool(const JudgeCase&)> brings;  // whether a case can bring it out
-  bool everywhere = false;  // every case can: a row need not be marked with it
 };
 
 const std::vector<std::string> kAll = {"pcl5e", "pclxl", "postscript"};
@@ -206,49 +138,10 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kManualDuplexReverse, "manual duplex with reverse order prints only the first pass", kAll,
-       {"sides", "pages", "job-sides", "copies", "duplex"},
-       [](const JudgeCase& c) { return c.options.manualDuplex && c.options.reverse; }},
-      {Known::kBookletTurnedSheets, "a booklet of 2-up or 6-up sheets misplaces its pages and cuts them off", kAll,
-       kSheetKinds, [](const JudgeCase& c) { return c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6); }},
-      {Known::kIncompleteSheetSpooled,
-       "n-up sheets lose their texts when a later filter (booklet, reverse order, copies, manual duplex) spools a "
-       "document whose last sheet is not full",
-       kAll, {"text", "ink", "glyphs", "watermark"},
-       [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         return o.nup > 1 && c.document.pages().size() % static_cast<size_t>(o.nup) != 0 &&
-                (o.booklet != 0 || o.reverse || o.manualDuplex || (o.driverCopies && o.copies > 1 && !o.collate));
-       }},
-      {Known::kMarginsWithSheets, "margin emulation or symmetrical margins with n-up or a booklet overprint the pages",
-       {"pclxl", "postscript"}, kSheetKinds,
-       [](const JudgeCase& c) { return (c.options.emulateMargins || c.options.symmetricMargins) && Sheets(c); }},
-      {Known::kDriverCopiesLastSheet, "the driver's uncollated copies of n-up sheets repeat the last sheet N x N times",
-       {"pcl5e", "pclxl"}, kSheetKinds,
-       [](const JudgeCase& c) { return c.options.driverCopies && c.options.copies > 1 && !c.options.collate && Sheets(c); }},
-      {Known::kManualDuplexCollated, "collated copies with manual duplex are asked for twice", kAll, kSheetKinds,
-       [](const JudgeCase& c) { return c.options.manualDuplex && c.options.copies > 1; }},
       {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
-      {Known::kAlternativeLetterheadPs, "the alternative letterhead mode never asks duplex in PostScript", {"postscript"},
-       {"duplex"}, [](const JudgeCase& c) { return c.options.letterhead == 2; }},
-      {Known::kFitOnTarget, "fit to another paper misplaces a page that follows one on the target paper", kAll,
-       kSheetKinds,
-       [](const JudgeCase& c) {
-         bool on = false, off = false;
-         for (const JudgePage& p : c.document.pages()) {
-           const std::optional<JudgePaper> paper = JudgeDocument::PaperOf(p.paper.empty() ? c.options.JobPaper() : p.paper);
-           const int id = !paper ? 1 : paper->name == "Legal" ? 6 : paper->name == "A4" ? 23 : 1;
-           (id == c.options.fitPaper ? on : off) = true;
-         }
-         return c.options.fitPaper != 0 && on && off;
-       }},
-      {Known::kReverseDuplexSheets, "reverse order of a duplex job pairs fronts and backs wrongly", kAll, kSheetKinds,
-       [](const JudgeCase& c) { return c.options.reverse && (c.options.duplex >= 2 || c.options.booklet != 0); }},
-      {Known::kPageTakesTwoBefore, "a page line without paper or orientation takes those of the page two before", kAll,
-       kSheetKinds, TakesTwoBefore},
       {Known::kPlacedPageShifted,
-       "n-up places a page that has a placement of its own (scaled, fitted, an n-up sheet in a booklet) off by its "
+       "n-up places a page that has a placement of its own (scaled, an n-up sheet in a booklet) off by its "
        "printable origin, scaled",
        kAll, {"place", "ink", "text", "picture", "watermark", "glyphs"},
        [](const JudgeCase& c) {
@@ -272,41 +165,6 @@ const std::vector<KnownFault>& KnownFaults() {
          for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
          return turned && SixteenBit(c);
        }},
-      {Known::kPsNoCurrentPoint, "PostScript places a picture or text pass with a line after a pen-less move",
-       {"postscript"}, kSheetKinds,
-       [](const JudgeCase& c) { return PenlessBeforeDrawing(c) || (Sheets(c) && (AnyPicture(c) || AnyText(c))); }},
-      {Known::kXlImagesBlack, "PCL XL paints the picture of every n-up cell after the first black", {"pclxl"},
-       {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
-      {Known::kXlCompositeGlyphs, "PCL XL places composite accented letters left by their side bearing", {"pclxl"},
-       {"glyphs", "ink"},
-       [](const JudgeCase& c) {
-         return AnyItem(c, [](const JudgeItem& i) {
-           for (int code : Codes(i.text))
-             if ((code >= 0xC0 && code < 0x250) || (code >= 0x386 && code < 0x3D0) || code == 0x419 || code == 0x439 ||
-                 code == 0x401 || code == 0x451)
-               return i.kind == JudgeItem::Kind::kText;
-           return false;
-         });
-       }},
-      {Known::kPcl5eTurnedText, "PCL 5e loses or misplaces text on pages that n-up turns", {"pcl5e"},
-       {"text", "ink", "glyphs", "watermark", "pages", "place", "turn"},
-       [](const JudgeCase& c) { return Sheets(c) && (AnyText(c) || c.options.watermark != 0) && TurnedInCells(c); }},
-      {Known::kPcl5eBlockFirstCharacter, "PCL 5e drops the first character of each 256-code block in a clipped label",
-       {"pcl5e"}, {"ink", "glyphs", "text"},
-       [](const JudgeCase& c) {
-         return AnyItem(c, [](const JudgeItem& i) {
-           if (i.kind != JudgeItem::Kind::kText || !i.clip) return false;
-           for (int code : Codes(i.text))
-             if (code >= 0x100) return true;
-           return false;
-         });
-       }},
-      {Known::kPcl5eClipEdge, "PCL 5e labels cut by a clip ink a row of dots outside the clip's edge", {"pcl5e"}, {"clip"},
-       [](const JudgeCase& c) { return c.clipDpi != 0; }},
-      {Known::kFontPerSize, "each size of a face is downloaded again as a new font", {"pclxl", "postscript"}, {"fonts"},
-       AnyText},
-      {Known::kPsCleanHeader, "the PostScript header says Clean8Bit for a job with binary bytes", {"postscript"},
-       {"header"}, [](const JudgeCase&) { return true; }, true},
   };
   return faults;
 }
@@ -331,7 +189,6 @@ struct Row {
   std::vector<std::string> options;  // of qvhost print; "--devmode F=V" for the DEVMODE's fields
   const char* sides = "";            // the model's sides (SheetModel::Summary)
   std::vector<Known> known;          // faults it shows today
-  bool judgeOrder = true;
   int clipDpi = 0;
 };
 
@@ -361,67 +218,21 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 }
 
 const Row kRows[] = {
-    // ---- Faults known today: the page filters in combination ----
-    // Manual duplex with reverse order: every page prints once, the backs
-    // turned (which pass the reverse order takes is not judged); today
-    // only the first pass prints, and the command reports success.
-    {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
-     .sides = "5 3 1 2@180 4@180 6@180", .known = {Known::kManualDuplexReverse}, .judgeOrder = false},
-    // A booklet of 2-up and 6-up sheets: pages misplaced, cut off by the
-    // sheet's edge, lost.
+    // ---- Faults known today ----
+    // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
+    // cells where the booklet puts them; each page lands off by its
+    // sheet's printable origin, scaled.
     {.name = "booklet_nup2_four", .options = {"--nup", "2", "--set", "279=1"}, .sides = "2@180+1@180 4@180+3@180",
-     .known = {Known::kBookletTurnedSheets}},
+     .known = {Known::kPlacedPageShifted}},
     {.name = "booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1"},
-     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180", .known = {Known::kBookletTurnedSheets}},
+     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180", .known = {Known::kPlacedPageShifted}},
     {.name = "booklet_nup6_sixteen", .options = {"--nup", "6", "--set", "279=1"},
      .sides = "6@180+5@180+4@180+3@180+2@180+1@180 16@180+15@180+14@180+13@180+12@180+11@180+10@180+9@180+8@180+7@180",
-     .known = {Known::kBookletTurnedSheets}},
-    // A booklet of 4-up sheets whose last sheet is not full: the shapes
-    // print, not one page number.
+     .known = {Known::kPlacedPageShifted}},
+    // A booklet of 4-up sheets whose last sheet is not full: every page
+    // number prints.
     {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"},
-     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kIncompleteSheetSpooled, Known::kPlacedPageShifted}},
-    // The same loss where reverse order or manual duplex spools the sheets.
-    {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
-     .options = {"--nup", "2", "--reverse"}, .sides = "1@90", .known = {Known::kIncompleteSheetSpooled}},
-    {.name = "manual_duplex_nup4_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
-     .options = With({"--nup", "4"}, kManualDuplex), .sides = "1", .known = {Known::kIncompleteSheetSpooled}},
-    // Margins of another line, or symmetrical margins, with several pages
-    // a sheet or a booklet: the later pages at full size over the first.
-    {.name = "margins_nup4", .options = {"--set", "711=1", "--nup", "4"}, .sides = "1+2+3+4",
-     .known = {Known::kMarginsWithSheets, Known::kPsNoCurrentPoint}},
-    {.name = "symmetric_nup4", .options = {"--set", "713=1", "--nup", "4"}, .sides = "1+2+3+4",
-     .known = {Known::kMarginsWithSheets, Known::kPsNoCurrentPoint}},
-    {.name = "margins_booklet", .options = {"--set", "711=1", "--set", "279=1"}, .sides = "1@90+4@90 3@90+2@90",
-     .known = {Known::kMarginsWithSheets}},
-    // The driver's uncollated copies of 2-up sheets: three copies of three
-    // sheets, not the last sheet nine times.
-    {.name = "driver_copies_nup2_five",
-     .options = {"--driver-copies", "--set", "dmCopies=3", "--set", "dmCollate=0", "--nup", "2"},
-     .sides = "2@90+1@90 2@90+1@90 2@90+1@90 4@90+3@90 4@90+3@90 4@90+3@90 5@90 5@90 5@90",
-     .known = {Known::kDriverCopiesLastSheet}},
-    // Collated copies with manual duplex: the passes once for each copy,
-    // and no copies asked of the printer.
-    {.name = "manual_duplex_collated_copies", .options = With({"--set", "dmCopies=2", "--set", "dmCollate=1"}, kManualDuplex),
-     .sides = "0 2@180 0 2@180 1 3 1 3", .known = {Known::kManualDuplexCollated}},
-    // Manual duplex with a back cover: the back cover a sheet of its own
-    // in the passes, its back blank like the page's.
-    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
-     .sides = "0 0 1 0", .known = {Known::kManualDuplexBackCover}},
-    // The alternative letterhead mode: every page through the duplex path
-    // with a blank back.
-    {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
-     .sides = "1 0 2 0 3 0", .known = {Known::kAlternativeLetterheadPs}},
-    // Fit to another paper: a page already on it prints as it is.
-    {.name = "fit_letter_legal_letter", .pages = "page Letter\npage Legal\npage Letter\n",
-     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3", .known = {Known::kFitOnTarget}},
-    {.name = "fit_centred_on_a4", .pages = "page Legal\npage A4\npage\n",
-     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "0 2 3", .known = {Known::kFitOnTarget}},
-    // Reverse order in duplex keeps each sheet's front and back together.
-    {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "3 0 1 2",
-     .known = {Known::kReverseDuplexSheets}},
-    // A page that names no paper or orientation takes the job's.
-    {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4",
-     .known = {Known::kPageTakesTwoBefore}},
+     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kPlacedPageShifted}},
     // A scaled page, and a booklet's 4-up sheet, shrunk into their cells
     // as they would print alone.
     {.name = "scale_nup2", .options = {"--set", "269=50", "--nup", "2"}, .sides = "2@90+1@90",
@@ -432,7 +243,10 @@ const Row kRows[] = {
     // page in its cell.
     {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
      .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
-
+    // Manual duplex with a back cover: the back cover a sheet of its own
+    // in the passes, its back blank like the page's.
+    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
+     .sides = "0 0 1 0", .known = {Known::kManualDuplexBackCover}},
     // The watermark over a page whose last graphic was clipped.
     {.name = "watermark_after_clip",
      .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
@@ -447,42 +261,88 @@ const Row kRows[] = {
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90", .known = {Known::kSixteenBitTurned}},
 
-    // ---- Faults known today: the three languages alike ----
-    {.name = "nup4_pictures", .options = {"--nup", "4"}, .sides = "1+2+3+4", .known = {Known::kXlImagesBlack}},
+    // ---- Faults mended: the page filters in combination ----
+    // Manual duplex with reverse order: every page prints once, each pass
+    // reversed by itself (the backs turned, then the fronts).
+    {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "2@180 4@180 6@180 5 3 1"},
+    // An n-up sheet that is not full, spooled by reverse order or manual
+    // duplex, keeps its texts.
+    {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = {"--nup", "2", "--reverse"}, .sides = "1@90"},
+    {.name = "manual_duplex_nup4_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = With({"--nup", "4"}, kManualDuplex), .sides = "1"},
+    // Margins of another line, or symmetrical margins, with several pages
+    // a sheet or a booklet: every page in its cell at its size.
+    {.name = "margins_nup4", .options = {"--set", "711=1", "--nup", "4"}, .sides = "1+2+3+4"},
+    {.name = "symmetric_nup4", .options = {"--set", "713=1", "--nup", "4"}, .sides = "1+2+3+4"},
+    {.name = "margins_booklet", .options = {"--set", "711=1", "--set", "279=1"}, .sides = "1@90+4@90 3@90+2@90"},
+    // The driver's uncollated copies of 2-up sheets: three copies of three
+    // sheets, not the last sheet nine times.
+    {.name = "driver_copies_nup2_five",
+     .options = {"--driver-copies", "--set", "dmCopies=3", "--set", "dmCollate=0", "--nup", "2"},
+     .sides = "2@90+1@90 2@90+1@90 2@90+1@90 4@90+3@90 4@90+3@90 4@90+3@90 5@90 5@90 5@90"},
+    // Collated copies with manual duplex: the passes once for each copy,
+    // and no copies asked of the printer.
+    {.name = "manual_duplex_collated_copies", .options = With({"--set", "dmCopies=2", "--set", "dmCollate=1"}, kManualDuplex),
+     .sides = "0 2@180 0 2@180 1 3 1 3"},
+    // The alternative letterhead mode: every page through the duplex path
+    // with a blank back, duplex asked in every language.
+    {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 2 0 3 0"},
+    // Fit to another paper: a page already on it prints as it is.
+    {.name = "fit_letter_legal_letter", .pages = "page Letter\npage Legal\npage Letter\n",
+     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3"},
+    {.name = "fit_centred_on_a4", .pages = "page Legal\npage A4\npage\n",
+     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "0 2 3"},
+    // Reverse order in duplex sends the sides whole, last side first: the
+    // lone last page gets a blank back, and each sheet keeps its two sides.
+    {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "0 3 2 1"},
+    // A page that names no paper or orientation takes the job's.
+    {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
+
+    // ---- Faults mended: the three languages alike ----
+    // Pictures in every cell of an n-up sheet (PCL XL painted all but the
+    // first black).
+    {.name = "nup4_pictures", .options = {"--nup", "4"}, .sides = "1+2+3+4"},
+    // PostScript placed a picture or text pass with a line after a
+    // pen-less move and stopped with /nocurrentpoint.
     {.name = "ps_picture_clip_picture",
      .pages = "page Letter\npen none\nimage 72 120 144 96 p-gray8-48x32.png\nclip 100 300 100 60\n"
               "image 72 280 144 96 p-gray8-48x32.png\n",
-     .sides = "1", .known = {Known::kPsNoCurrentPoint}},
-    {.name = "ps_nup2_text_then_picture", .options = {"--nup", "2"}, .sides = "2@90+1@90",
-     .known = {Known::kPsNoCurrentPoint, Known::kXlImagesBlack}},
+     .sides = "1"},
+    {.name = "ps_nup2_text_then_picture", .options = {"--nup", "2"}, .sides = "2@90+1@90"},
     {.name = "ps_nup4_thirty_pages", .options = {"--nup", "4"},
-     .sides = "1+2+3+4 5+6+7+8 9+10+11+12 13+14+15+16 17+18+19+20 21+22+23+24 25+26+27+28 29+30",
-     .known = {Known::kPsNoCurrentPoint, Known::kXlImagesBlack}},
+     .sides = "1+2+3+4 5+6+7+8 9+10+11+12 13+14+15+16 17+18+19+20 21+22+23+24 25+26+27+28 29+30"},
     {.name = "ps_rule_under_two_blocks",
      .pages = "page\npen none\ncolour 0 0 0\nbrush solid\nrectangle 450 120 60 40\n"
               "text 72 200 Arial 24 Latin \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C Latin\n"
               "brush none\npen 1\nrectangle 72 300 200 100\n",
-     .sides = "1", .known = {Known::kPsNoCurrentPoint}},
+     .sides = "1"},
+    // Composite accented letters at 72 points, where the other languages
+    // put them.
     {.name = "xl_composite_accents",
      .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 72 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99\n",
-     .sides = "1", .known = {Known::kXlCompositeGlyphs}},
-    {.name = "pcl5e_nup2_landscape_text", .options = {"--nup", "2"}, .sides = "2@180+1@90",
-     .known = {Known::kPcl5eTurnedText}},
-    {.name = "pcl5e_nup4_landscape_text", .options = {"--nup", "4"}, .sides = "1+2@90+4+3@90",
-     .known = {Known::kPcl5eTurnedText}},
+     .sides = "1"},
+    // Texts of landscape pages turned into a portrait n-up sheet.
+    {.name = "pcl5e_nup2_landscape_text", .options = {"--nup", "2"}, .sides = "2@180+1@90"},
+    {.name = "pcl5e_nup4_landscape_text", .options = {"--nup", "4"}, .sides = "1+2@90+4+3@90"},
+    // A clipped label over two 256-code blocks keeps each block's first
+    // character, and inks nothing outside its clip.
     {.name = "pcl5e_label_block_first",
      .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 140 400 50\n"
               "text 72 200 Arial 72 \xC4\x82\xC4\x84\xC5\x81\xC5\xB4\xC5\xBB\nclip none\n",
-     .sides = "1", .known = {Known::kPcl5eBlockFirstCharacter}},
+     .sides = "1"},
     {.name = "pcl5e_label_clip_edge",
      .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 170 400 50\ntext 72 200 Arial 72 AVAVAV\nclip none\n",
-     .sides = "1", .known = {Known::kPcl5eClipEdge}, .clipDpi = 300},
+     .sides = "1", .clipDpi = 300},
+    // One download of a face for all its sizes.
     {.name = "font_each_size",
      .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
               "text 72 300 Arial 30 Size thirty\n",
-     .sides = "1", .known = {Known::kFontPerSize}},
-    {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1",
-     .known = {Known::kPsCleanHeader}},
+     .sides = "1"},
+    // A PostScript job of binary bytes says so in its header.
+    {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -519,7 +379,6 @@ JudgeCase CaseOf(const Row& row, std::string* error = nullptr) {
   std::string problem;
   c.options = JudgeOptions::FromArgs(row.options, &problem);
   if (error != nullptr) *error = problem;
-  c.judgeOrder = row.judgeOrder;
   c.clipDpi = row.clipDpi;
   return c;
 }
@@ -618,8 +477,6 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
   if (std::getenv("QV_JUDGE_VERBOSE") != nullptr) std::cout << row.name << ":\n" << verdict.Report();
   std::vector<const KnownFault*> marks;
   for (Known k : row.known) marks.push_back(&Fault(k));
-  for (const KnownFault& f : KnownFaults())
-    if (f.everywhere) marks.push_back(&f);
   std::string unexplained;
   for (const JudgeFinding& finding : verdict.findings)
     if (std::none_of(marks.begin(), marks.end(), [&](const KnownFault* f) { return Covers(*f, finding); }))
@@ -684,10 +541,6 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
     std::string options;
     for (const std::string& a : c.options.Args()) options += " " + a;
     const std::string out = OutDirectory();
-    const bool onlyEverywhere = std::all_of(verdict.findings.begin(), verdict.findings.end(), [](const JudgeFinding& f) {
-      return std::any_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& k) { return k.everywhere && Covers(k, f); });
-    });
-    if (onlyEverywhere) return;
     if (left.empty()) {
       std::lock_guard<std::mutex> hold(lock);
       known.push_back(c.name + ":" + options + ": only faults known today");

@@ -36,6 +36,7 @@
 
 #include "support/GrayRaster.h"
 #include "support/HostSandbox.h"
+#include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/PageMark.h"
 #include "support/PclInterpreter.h"
@@ -356,14 +357,6 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
   return faults;
 }
 
-// Faults known today that rows show (the print judge's table names them
-// too: tests/host/PrintJudgeTest.cpp).
-const char* const kBlackPictures = "PCL XL paints the picture of every n-up cell after the first black";
-const char* const kReverseSheets = "reverse order of a duplex job pairs fronts and backs wrongly";
-const char* const kLostTexts =
-    "n-up sheets lose their texts when a later filter spools a document whose last sheet is not full";
-const char* const kTurnedBooklet = "a booklet of 2-up or 6-up sheets misplaces its pages and cuts them off";
-
 const std::vector<std::string> kUncollated = {"--driver-copies", "--set", "copies=2", "--set", "collate=0"};
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "duplex=2", "--set", "905=1"};
 
@@ -399,9 +392,9 @@ const Row kRows[] = {
     // Several pages a sheet: each page whole in its cell, its heading and
     // its picture printed.
     {.name = "nup2", .pages = 4, .options = {"--nup", "2"}, .sheets = "1+2 3+4", .perSheet = 2,
-     .mark = std::nullopt, .open = {{"pclxl", kBlackPictures}}},
+     .mark = std::nullopt},
     {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
-     .mark = std::nullopt, .open = {{"pclxl", kBlackPictures}}},
+     .mark = std::nullopt},
     // The page's scale keeps the page in its place: it is scaled about the
     // printable area's corner (18, 14.4) points, so the mark at (72, 72)
     // moves by the scale's part of its distance from there.
@@ -416,34 +409,32 @@ const Row kRows[] = {
     {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
      .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
     // A booklet's sheet, copied by the driver and reversed: the copies of
-    // the sheet, each sheet's front and back kept together.
+    // the sheet, last side first, so each sheet keeps its two sides and
+    // comes back side first.
     {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
-     .sheets = "4+1 2+3 4+1 2+3", .perSheet = 2, .mark = std::nullopt,
-     .open = {{"pcl5e", kReverseSheets}, {"pclxl", kReverseSheets}, {"postscript", kReverseSheets}}},
+     .sheets = "2+3 4+1 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
 
     // The back cover follows a booklet's sheet; reversed, it comes first.
     {.name = "booklet_back_cover", .pages = 4, .options = {"--set", "279=1", "--set", "920=1"},
-     .sheets = "4+1 2+3 0+0", .perSheet = 2, .mark = std::nullopt, .open = {{"pclxl", kBlackPictures}}},
-    // Reversed, the back cover's sheet (with its blank back) comes first,
-    // the booklet's sheet keeps its front and back.
+     .sheets = "4+1 2+3 0+0", .perSheet = 2, .mark = std::nullopt},
+    // Reversed, the back cover's sheet (with its blank back) comes first;
+    // each sheet keeps its two sides, sent back side first as every
+    // reversed duplex sheet is.
     {.name = "booklet_reverse_back_cover", .pages = 4, .options = {"--reverse", "--set", "279=1", "--set", "920=1"},
-     .sheets = "0+0 0+0 4+1 2+3", .perSheet = 2, .mark = std::nullopt,
-     .open = {{"pcl5e", kReverseSheets}, {"pclxl", kReverseSheets}, {"postscript", kReverseSheets}}},
+     .sheets = "0+0 0+0 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
     {.name = "nup_reverse_back_cover", .pages = 5, .options = {"--nup", "4", "--reverse", "--set", "920=1"},
-     .sheets = "0+0+0+0 5+0+0+0 1+2+3+4", .perSheet = 4, .mark = std::nullopt,
-     .open = {{"pcl5e", kLostTexts}, {"pclxl", kLostTexts}, {"postscript", kLostTexts}}},
+     .sheets = "0+0+0+0 5+0+0+0 1+2+3+4", .perSheet = 4, .mark = std::nullopt},
     // The driver's copies of a booklet repeat its sheet, and the back
     // cover, a sheet of its own, has a blank back between its copies.
     {.name = "booklet_copies_back_cover", .pages = 4,
      .options = With(kUncollated, {"--set", "279=1", "--set", "920=1"}),
-     .sheets = "4+1 2+3 4+1 2+3 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt, .open = {{"pclxl", kBlackPictures}}},
+     .sheets = "4+1 2+3 4+1 2+3 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
     // The same with two pages on each of the booklet's pages: the first
     // side holds a blank page and pages 1 and 2, the second pages 3 and 4
     // and a blank page.
     {.name = "booklet_nup_copies_back_cover", .pages = 4,
      .options = With(kUncollated, {"--nup", "2", "--set", "279=1", "--set", "920=1"}),
-     .sheets = "0+1.2 3.4+0 0+1.2 3.4+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt,
-     .open = {{"pcl5e", kTurnedBooklet}, {"pclxl", kTurnedBooklet}, {"postscript", kTurnedBooklet}}},
+     .sheets = "0+1.2 3.4+0 0+1.2 3.4+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
@@ -451,8 +442,7 @@ const Row kRows[] = {
     {.name = "watermark_copies", .options = With(kUncollated, {"--watermark", "DRAFT"}), .sheets = "1 1 2 2 3 3",
      .watermark = Mark::kEvery},
     {.name = "watermark_booklet", .pages = 4, .options = {"--watermark", "DRAFT", "--set", "279=1"},
-     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt, .watermark = Mark::kEvery,
-     .open = {{"pclxl", kBlackPictures}}},
+     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt, .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
      .watermark = Mark::kFirst},
     {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
@@ -501,8 +491,8 @@ class PrintedSheets : public ::testing::TestWithParam<Row> {};
 
 TEST_P(PrintedSheets, EveryLanguagePrintsTheRowsSheets) {
   ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
-  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
-  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   const Row& row = GetParam();
   for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
     const std::vector<std::string> faults = Differences(row, language);
@@ -699,8 +689,8 @@ TEST(PageFiles, TextKeepsItsClipInEveryLanguage) {
 // says, and the command says what it took.
 TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
   ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
-  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
-  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   struct Case {
     const char* name;
     std::vector<std::string> sets;

@@ -28,9 +28,6 @@ struct JudgeCase {
   std::string name;
   JudgeDocument document;
   JudgeOptions options;
-  // False: the sides are judged for which pages print and how, not for
-  // their order (where the order is not settled).
-  bool judgeOrder = true;
   // Not 0: the sides are rendered again at this resolution, where nothing
   // may ink a pixel wholly outside the clip it is drawn under.
   int clipDpi = 0;

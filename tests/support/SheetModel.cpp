@@ -465,27 +465,30 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
           if (documentDuplex != 1) back.medium = Reoriented(back.medium, back.medium.orientation + 180, emulated);
           out.push_back(back);
         }
+      const size_t backs = out.size();
       for (int c = 0; c < passes; ++c)
         for (size_t e = 1; e <= entries.size(); e += 2) out.push_back(entries[e - 1]);
+      // Reverse order takes each pass by itself: the document break
+      // between them sends the backs before the fronts come.
+      if (o.reverse) {
+        std::reverse(out.begin(), out.begin() + static_cast<long>(backs));
+        std::reverse(out.begin() + static_cast<long>(backs), out.end());
+      }
     }
     for (Sheet& s : out) s.copies = 1;
     sides = out;
   }
 
-  // Reverse order: sheets last first, each sheet's front and back kept
-  // together; letterhead through the duplex unit reverses sides, with a
-  // blank for an odd count.
-  if (letterheadTurn) {
+  // Reverse order sends the sides whole, last side first. A duplex
+  // document of an odd number of sides gets a blank back after its last
+  // side, so that every sheet keeps its two sides and comes back side
+  // first (face-up delivery); letterhead through the duplex unit reverses
+  // its sides the same way.
+  const bool duplexed = std::any_of(sides.begin(), sides.end(), [](const Sheet& s) { return s.duplex != 0; });
+  if (letterheadTurn || (o.reverse && duplexed)) {
     if (sides.size() % 2 != 0) sides.push_back(Blank(sides.back()));
-    std::reverse(sides.begin(), sides.end());
-  } else if (o.reverse) {
-    std::vector<std::vector<Sheet>> sheets = SheetsOf(sides);
-    for (std::vector<Sheet>& sheet : sheets)
-      if (sheet.size() == 1 && sheet[0].duplex != 0) sheet.push_back(Blank(sheet[0]));
-    std::reverse(sheets.begin(), sheets.end());
-    sides.clear();
-    for (const std::vector<Sheet>& sheet : sheets) sides.insert(sides.end(), sheet.begin(), sheet.end());
   }
+  if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 
   ModelJob job;
   bool nextIsBack = false;

@@ -262,54 +262,38 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
   }
   const size_t n = job.sides.size(), m = rendered.size();
   if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
-  if (!c.judgeOrder) {
-    // Which pages print, and how turned, whatever their order.
-    std::multiset<std::pair<int, int>> read, wanted;
-    for (const auto& side : job.marks)
-      for (const ReadMark& mark : side) read.insert({mark.number, mark.turn});
-    for (const ModelSide* side : rendered)
-      for (const ModelPage& p : side->pages)
-        if (p.markSeen) wanted.insert({p.number, p.map.turn});
-    if (read != wanted) {
-      std::string r, w;
-      for (const auto& [num, turn] : read) r += " " + std::to_string(num) + (turn ? "@" + std::to_string(turn) : "");
-      for (const auto& [num, turn] : wanted) w += " " + std::to_string(num) + (turn ? "@" + std::to_string(turn) : "");
-      faults.push_back("the pages printed are" + r + ", not" + w);
+  for (size_t i = 0; i < std::min(n, m); ++i) {
+    const ModelSide& expected = *rendered[i];
+    const GrayRaster& side = job.sides[i];
+    const std::string at = "side " + std::to_string(i + 1) + ": ";
+    const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;
+    if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
+      faults.push_back(at + "the paper is " + Fixed(w) + "x" + Fixed(h) + " points, not " + Fixed(expected.width) + "x" +
+                       Fixed(expected.height));
+    if (Numbers(job.marks[i]) != Numbers(expected)) {
+      faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
     }
-  } else {
-    for (size_t i = 0; i < std::min(n, m); ++i) {
-      const ModelSide& expected = *rendered[i];
-      const GrayRaster& side = job.sides[i];
-      const std::string at = "side " + std::to_string(i + 1) + ": ";
-      const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;
-      if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
-        faults.push_back(at + "the paper is " + Fixed(w) + "x" + Fixed(h) + " points, not " + Fixed(expected.width) + "x" +
-                         Fixed(expected.height));
-      if (Numbers(job.marks[i]) != Numbers(expected)) {
-        faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
-      }
-      for (const ModelPage& p : expected.pages) {
-        if (!p.markSeen) continue;
-        const ReadMark* read = nullptr;
-        const QuarterPoint anchor = p.map.Apply(PageMark::kX, PageMark::kY);
-        for (const ReadMark& mark : job.marks[i])
-          if (mark.number == p.number &&
-              (read == nullptr || std::hypot(mark.x - anchor.x, mark.y - anchor.y) < std::hypot(read->x - anchor.x, read->y - anchor.y)))
-            read = &mark;
-        if (read == nullptr) continue;
-        const std::string page = at + "page " + std::to_string(p.number) + " ";
-        if (read->turn != p.map.turn)
-          faults.push_back(page + "is turned " + std::to_string(read->turn) + ", not " + std::to_string(p.map.turn));
-        if (std::abs(read->x - anchor.x) > 3.5 || std::abs(read->y - anchor.y) > 3.5)
-          faults.push_back(page + "lands at (" + Fixed(read->x) + ", " + Fixed(read->y) + "), not (" + Fixed(anchor.x) +
-                           ", " + Fixed(anchor.y) + ")");
-        if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
-          faults.push_back(page + "prints at " + Scale(read->scale) + ", not " + Scale(p.map.scale));
-        if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
-          CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", faults);
-          if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
-            CheckClips(c.document.pages()[p.number - 1], p, job.fineSides[i], c.clipDpi, page + ": ", faults);
-        }
+    for (const ModelPage& p : expected.pages) {
+      if (!p.markSeen) continue;
+      const ReadMark* read = nullptr;
+      const QuarterPoint anchor = p.map.Apply(PageMark::kX, PageMark::kY);
+      for (const ReadMark& mark : job.marks[i])
+        if (mark.number == p.number &&
+            (read == nullptr || std::hypot(mark.x - anchor.x, mark.y - anchor.y) < std::hypot(read->x - anchor.x, read->y - anchor.y)))
+          read = &mark;
+      if (read == nullptr) continue;
+      const std::string page = at + "page " + std::to_string(p.number) + " ";
+      if (read->turn != p.map.turn)
+        faults.push_back(page + "is turned " + std::to_string(read->turn) + ", not " + std::to_string(p.map.turn));
+      if (std::abs(read->x - anchor.x) > 3.5 || std::abs(read->y - anchor.y) > 3.5)
+        faults.push_back(page + "lands at (" + Fixed(read->x) + ", " + Fixed(read->y) + "), not (" + Fixed(anchor.x) +
+                         ", " + Fixed(anchor.y) + ")");
+      if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
+        faults.push_back(page + "prints at " + Scale(read->scale) + ", not " + Scale(p.map.scale));
+      if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
+        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", faults);
+        if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
+          CheckClips(c.document.pages()[p.number - 1], p, job.fineSides[i], c.clipDpi, page + ": ", faults);
       }
     }
   }
