@@ -35,6 +35,7 @@
 
 #include "support/CaseShrinker.h"
 #include "support/HostSandbox.h"
+#include "support/JobRequests.h"
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
@@ -186,9 +187,9 @@ bool Covers(const KnownFault& fault, const JudgeFinding& finding) {
 struct Row {
   const char* name;
   const char* pages = "";            // the page file without marks (each page gets its mark)
-  std::vector<std::string> options;  // of qvhost print; "--devmode F=V" for the DEVMODE's fields
-  const char* sides = "";            // the model's sides (SheetModel::Summary)
-  std::vector<Known> known;          // faults it shows today
+  std::vector<std::string> options = {};  // of qvhost print; "--devmode F=V" for the DEVMODE's fields
+  const char* sides = "";                 // the model's sides (SheetModel::Summary)
+  std::vector<Known> known = {};          // faults it shows today
   int clipDpi = 0;
 };
 
@@ -298,6 +299,10 @@ const Row kRows[] = {
     // Reverse order in duplex sends the sides whole, last side first: the
     // lone last page gets a blank back, and each sheet keeps its two sides.
     {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "0 3 2 1"},
+    // An A4 page centred on Letter: its mark, cut by the printable area's
+    // top edge, is read or not; the page is judged by what the side shows.
+    {.name = "fit_a4_centred_on_letter", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Centred\n",
+     .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=1", "--set", "271=0"}, .sides = "0"},
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
 
@@ -495,6 +500,33 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
+
+// ---- Reading what a job asks ----
+
+// The sides a PCL 5e job ends are its form feeds, and only those: a byte
+// 0x0C inside an escape's data, or the second byte of a two-byte
+// character under a two-byte text parsing method, ends nothing.
+TEST(JobRequestsReading, Pcl5eSidesAreItsFormFeeds) {
+  const std::string head = "\x1b%-12345X@PJL ENTER LANGUAGE=PCL\n\x1b" "E";
+  struct Case {
+    const char* what;
+    std::string stream;
+    size_t sides;
+  };
+  const Case cases[] = {
+      {"two form feeds", "A\x0c" "B\x0c", 2},
+      {"a font header's data", "\x1b)s3W\x0c\x0c\x0c\x0c", 1},
+      {"transparent print data", "\x1b&p2X\x0c\x0c\x0c", 1},
+      {"a two-byte character under method 38", "\x1b&t38P\x80\x0c\x0c", 1},
+      {"a one-byte character after a reset", "\x1b&t38P\x1b" "E\x0c\x0c", 2},
+      {"one-byte characters under method 0", "\x1b&t0P\x80\x0c\x0c", 2},
+  };
+  for (const Case& c : cases) {
+    const JobRequests read = JobRequests::Read("pcl5e", head + c.stream + "\x1b%-12345X");
+    EXPECT_EQ(read.problem, "") << c.what;
+    EXPECT_EQ(read.sides.size(), c.sides) << c.what;
+  }
+}
 
 // ---- The generated cases ----
 

@@ -27,10 +27,22 @@ size_t ReadPjl(const std::string& job, int* copies, int* duplex) {
   return end == std::string::npos ? std::string::npos : end + 1;
 }
 
-// PCL 5e: escapes with their data skipped, GL/2 passed over, a form feed
-// ends a side.
+// Whether a text byte starts a two-byte character under the text parsing
+// method (ESC & t # P): 21 takes every byte from 0x21, 31 the lead bytes of
+// Shift-JIS, 38 every byte from 0x80.
+bool LeadByte(int method, uint8_t c) {
+  switch (method) {
+    case 21: return c >= 0x21;
+    case 31: return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 38: return c >= 0x80;
+    default: return false;
+  }
+}
+
+// PCL 5e: escapes with their data skipped, GL/2 passed over, two-byte
+// characters read whole, a form feed ends a side.
 void ReadPcl5e(const std::string& s, size_t at, JobRequests& r, int duplex) {
-  int copies = 1;
+  int copies = 1, method = 0;
   const size_t n = s.size();
   while (at < n) {
     const auto c = static_cast<uint8_t>(s[at]);
@@ -40,7 +52,7 @@ void ReadPcl5e(const std::string& s, size_t at, JobRequests& r, int duplex) {
       continue;
     }
     if (c != 0x1B) {
-      ++at;
+      at += LeadByte(method, c) ? 2 : 1;
       continue;
     }
     if (s.compare(at, kUel.size(), kUel) == 0) return;
@@ -61,6 +73,7 @@ void ReadPcl5e(const std::string& s, size_t at, JobRequests& r, int duplex) {
       continue;
     }
     if (group < '!' || group > '/') {
+      if (group == 'E') method = 0;  // a reset
       at += 2;  // a two-character escape
       continue;
     }
@@ -79,6 +92,7 @@ void ReadPcl5e(const std::string& s, size_t at, JobRequests& r, int duplex) {
         if (upper == 'X') copies = static_cast<int>(value);
         if (upper == 'S') duplex = value == 1 ? 2 : value == 2 ? 1 : 0;
       }
+      if (group == '&' && parameterized == 't' && upper == 'P') method = static_cast<int>(value);
       if (group == ')' && parameterized == 's' && term == 'W') ++r.fonts;
       const bool data = (upper == 'W' && term == 'W') || (group == '&' && parameterized == 'p' && upper == 'X');
       if (data) i += static_cast<size_t>(std::max(0L, value));

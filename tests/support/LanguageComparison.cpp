@@ -165,9 +165,18 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     if (!sameSize) continue;
     bool differs[3] = {false, false, false};
     double agreement[3] = {1, 1, 1};
+    // The side within its printable area: what an interpreter inks in the
+    // strips a printer cannot print (a page scaled past them) is no part
+    // of the sheet.
+    const int margin = static_cast<int>(std::lround(kUnprintable * dpi / 72.0));
+    std::vector<GrayRaster> printable;
+    for (const PrintedJob& job : jobs) {
+      const GrayRaster& side = job.sides[s];
+      printable.push_back(Crop(side, margin, margin, side.width - margin, side.height - margin));
+    }
     for (size_t p = 0; p < 3; ++p) {
-      const GrayRaster& a = jobs[p].sides[s];
-      const GrayRaster& b = jobs[(p + 1) % 3].sides[s];
+      const GrayRaster& a = printable[p];
+      const GrayRaster& b = printable[(p + 1) % 3];
       agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
       differs[p] = agreement[p] < kInkShare;
     }

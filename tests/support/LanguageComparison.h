@@ -29,6 +29,9 @@ class LanguageComparison {
   static constexpr int kInkReach = 2;
   // A large text's own ink is held closer: within a pixel.
   static constexpr int kGlyphReach = 1;
+  // The widest strip along a sheet's edge that the printer cannot print,
+  // in points (a quarter inch): sides are compared inside it.
+  static constexpr double kUnprintable = 18;
 };
 
 }  // namespace qvtest

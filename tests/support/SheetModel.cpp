@@ -515,6 +515,8 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       const QuarterPoint b = page.map.Apply(PageMark::kArrowX + PageMark::kArrowLength + 2, PageMark::kY + PageMark::kAnchor + 2);
       page.markSeen = std::min(a.x, b.x) >= 14 && std::max(a.x, b.x) <= side.width - 14 && std::min(a.y, b.y) >= 14 &&
                       std::max(a.y, b.y) <= side.height - 14;
+      page.markCut = !page.markSeen && std::max(a.x, b.x) > 14 && std::min(a.x, b.x) < side.width - 14 &&
+                     std::max(a.y, b.y) > 14 && std::min(a.y, b.y) < side.height - 14;
       side.pages.push_back(page);
     }
     job.sides.push_back(side);

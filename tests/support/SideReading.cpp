@@ -77,9 +77,14 @@ std::string Word(const std::vector<ReadMark>& marks) {
 
 std::string Word(const ModelSide& side) { return SheetModel::Word(side); }
 
-std::vector<int> Numbers(const std::vector<ReadMark>& marks) {
+// The pages read on a side, less those whose marks the side cuts (the
+// model leaves them unjudged).
+std::vector<int> Numbers(const std::vector<ReadMark>& marks, const ModelSide& side) {
   std::vector<int> n;
-  for (const ReadMark& m : marks) n.push_back(m.number);
+  for (const ReadMark& m : marks)
+    if (std::none_of(side.pages.begin(), side.pages.end(),
+                     [&](const ModelPage& p) { return p.number == m.number && p.markCut; }))
+      n.push_back(m.number);
   std::sort(n.begin(), n.end());
   return n;
 }
@@ -270,7 +275,7 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
     if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
       faults.push_back(at + "the paper is " + Fixed(w) + "x" + Fixed(h) + " points, not " + Fixed(expected.width) + "x" +
                        Fixed(expected.height));
-    if (Numbers(job.marks[i]) != Numbers(expected)) {
+    if (Numbers(job.marks[i], expected) != Numbers(expected)) {
       faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
     }
     for (const ModelPage& p : expected.pages) {
