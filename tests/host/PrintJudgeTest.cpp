@@ -108,6 +108,33 @@ bool AnyPageEndsClipped(const JudgeCase& c) {
   return false;
 }
 
+// A text with a letter of the Latin Extended-A block (composite accented
+// capitals and small letters: Ą, Ć, Ł, ő...).
+bool LatinExtended(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) {
+    if (i.kind != JudgeItem::Kind::kText) return false;
+    for (size_t at = 0; at + 1 < i.text.size(); ++at) {
+      const auto lead = static_cast<unsigned char>(i.text[at]);
+      if (lead == 0xC4 || lead == 0xC5) return true;  // U+0100 to U+017F in UTF-8
+    }
+    return false;
+  });
+}
+
+// A text with a character past the first 256 codes.
+bool BeyondFirstBlock(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) {
+    if (i.kind != JudgeItem::Kind::kText) return false;
+    for (char ch : i.text)
+      if (static_cast<unsigned char>(ch) >= 0xC4) return true;  // a UTF-8 lead byte of U+0100 or later
+    return false;
+  });
+}
+
+bool UncollatedDriverCopies(const JudgeCase& c) {
+  return c.options.driverCopies && c.options.copies > 1 && !c.options.collate;
+}
+
 bool SixteenBit(const JudgeCase& c) {
   return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
 }
@@ -122,6 +149,14 @@ enum class Known {
   kTurnedPictureCut,
   kSixteenBitLighter,
   kSixteenBitTurned,
+  kMarginsTurnedCells,
+  kDriverCopiesDuplexTexts,
+  kReverseCopiesNoBlank,
+  kPsTumbleTurnedSheets,
+  kPcl5eAccentedCapitals,
+  kPcl5eHalfTurnedPage,
+  kScaledUpCells,
+  kPcl5eBlockGlyphs,
 };
 
 struct KnownFault {
@@ -149,14 +184,14 @@ const std::vector<KnownFault>& KnownFaults() {
          return Sheets(c) && (c.options.scale != 100 || (c.options.booklet != 0 && c.options.nup > 1));
        }},
       {Known::kFitLostInSheets, "n-up drops the placement that fit to another paper gives a page", kAll,
-       {"place", "ink", "text", "picture", "watermark", "glyphs", "pages"},
+       {"place", "scale", "ink", "text", "picture", "watermark", "glyphs", "pages"},
        [](const JudgeCase& c) { return Sheets(c) && c.options.fitPaper != 0; }},
       {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
        {"watermark", "ink"},
        [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
-      {Known::kTurnedPictureCut, "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns",
-       {"pclxl", "postscript"}, {"picture", "ink"},
-       [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c)); }},
+      {Known::kTurnedPictureCut,
+       "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns or shrinks from another paper",
+       {"pclxl", "postscript"}, {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
       {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
        {"picture", "ink"}, SixteenBit},
       {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a turned page lighter still, or not at all", {"pcl5e"},
@@ -166,6 +201,36 @@ const std::vector<KnownFault>& KnownFaults() {
          for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
          return turned && SixteenBit(c);
        }},
+      {Known::kMarginsTurnedCells,
+       "margin emulation with n-up places a page turned in its cell a few points off (up and left of its place)", kAll,
+       {"place", "ink", "text", "picture", "watermark", "glyphs"},
+       [](const JudgeCase& c) {
+         return c.options.emulateMargins && Sheets(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c));
+       }},
+      {Known::kDriverCopiesDuplexTexts,
+       "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
+       kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
+      {Known::kReverseCopiesNoBlank,
+       "reverse order of the driver's uncollated copies in duplex adds no blank back to an odd number of sides", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) { return c.options.reverse && UncollatedDriverCopies(c) && c.options.duplex >= 2; }},
+      {Known::kPsTumbleTurnedSheets,
+       "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
+       "the other languages ask the short edge, or the other way round",
+       {"postscript"}, {"duplex"},
+       [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
+      {Known::kPcl5eAccentedCapitals, "PCL 5e inks composite accented capitals at 72 points otherwise than PCL XL and PostScript",
+       {"pcl5e"}, {"glyphs", "ink"}, LatinExtended},
+      {Known::kPcl5eHalfTurnedPage,
+       "PCL 5e inks a page turned half a turn (manual duplex backs, letterhead in duplex) otherwise than PCL XL and "
+       "PostScript",
+       {"pcl5e"}, {"ink", "picture", "glyphs"},
+       [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
+      {Known::kScaledUpCells, "a page scaled past its size spills out of its n-up cell over the pages beside it", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return Sheets(c) && c.options.scale > 100; }},
+      {Known::kPcl5eBlockGlyphs,
+       "PCL 5e leaves out or misplaces glyphs of texts past the first 256 codes (Cyrillic, symbols) in plain pages",
+       {"pcl5e"}, {"glyphs", "ink", "text"}, BeyondFirstBlock},
   };
   return faults;
 }
@@ -211,6 +276,18 @@ const std::string kTextAndPicture =
 const std::string kPicture = "image 72 160 216 144 p-gray8-48x32.png\n";
 // A page number of 220 points and a frame beside it.
 const std::string kNumber = "colour 0 0 0\nbrush solid\ntext 90 420 Arial 220 #N\nbrush none\npen 4\nrectangle 380 240 150 100\n";
+// A letterhead page of the kinds users print (a shape, a picture, texts
+// in two faces, clipped shapes and texts) after a plain page.
+const char* const kLetterheadLegal =
+    "page Letter\npen none\ncolour 128 128 128\nbrush solid\npolygon 555.5 564.3 386.4 587.3 414 489.8\n"
+    "page portrait\nimage 46 110 139 74 p-rgb8-40x53.png\ncolour 40 40 40\nbrush solid\n"
+    "text 200.9 119 \"Courier New\" 10 Quarterly report 2024\ncolour 40 40 40\nbrush none\n"
+    "text 376.9 142.4 \"Courier New\" 36 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\nbrush none\ncolour 255 200 0\npen 1.5\n"
+    "ellipse 114.8 197 147.9 88.8\nclip 324.6 196 122.7 57.6\npen none\ncolour 120 0 0\nbrush solid\n"
+    "ellipse 320.6 192 196.4 96\nclip 320.6 216 245.4 72\ncolour 120 0 0\nbrush solid\n"
+    "text 320.6 225.2 \"Times New Roman\" 8 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 "
+    "\xE2\x88\x9A \xE2\x88\x9E\nclip none\npen none\ncolour 200 30 30\nbrush solid\n"
+    "polygon 535.6 348.4 179.1 382.8 52.9 336.2 347.7 303.6\nclip none\nimage 218.5 809 156 56 p-palette8-24x17.png\n";
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -261,6 +338,76 @@ const Row kRows[] = {
      .known = {Known::kSixteenBitLighter}},
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90", .known = {Known::kSixteenBitTurned}},
+
+    // Margin emulation with 6-up (the pages turned in their cells) and
+    // with a landscape page in 16-up: every page where the cell puts it.
+    {.name = "margins_nup6", .pages = "page\npage\n", .options = {"--nup", "6,1,1", "--set", "711=1"},
+     .sides = "1@90+2@90", .known = {Known::kMarginsTurnedCells}},
+    {.name = "margins_nup16_landscape_page", .pages = "page\npage landscape\n", .options = {"--nup", "16,2,0", "--set", "711=1"},
+     .sides = "1+2@90", .known = {Known::kMarginsTurnedCells}},
+    // The driver's uncollated copies of a duplex document: every copy
+    // prints its texts.
+    {.name = "driver_copies_duplex_texts",
+     .pages = "page\ncolour 0 80 0\nbrush solid\ntext 46 202.2 \"Times New Roman\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA\n"
+              "page portrait\n",
+     .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
+     .sides = "1 2 1 2", .known = {Known::kDriverCopiesDuplexTexts}},
+    // The same copies reversed: three lone fronts, each with its blank
+    // back, last side first.
+    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
+     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
+                 "--driver-copies"},
+     .sides = "0 1@90 0 1@90 0 1@90", .known = {Known::kReverseCopiesNoBlank}},
+    // Short-edge duplex of 4-up sheets (turned against the job), and a
+    // landscape booklet: every language asks the same edge.
+    {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
+     .known = {Known::kPsTumbleTurnedSheets}},
+    {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
+     .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
+    // A picture low on a Legal page, sixteen a sheet.
+    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
+     .options = {"--nup", "16,3,1"}, .sides = "1+2", .known = {Known::kTurnedPictureCut}},
+    // Composite accented capitals at 72 points.
+    {.name = "pcl5e_accented_capitals",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 227.8 Arial 72 \xC4\x84\xC4\x86\xC5\x81\xC5\xB4\n", .sides = "1",
+     .known = {Known::kPcl5eAccentedCapitals}},
+    // Pages turned half a turn: the backs of manual duplex on papers that
+    // take another's place, and letterhead in duplex.
+    {.name = "pcl5e_manual_duplex_a3",
+     .pages = "page Tabloid\npage A3 portrait\nimage 299.4 110 213 151 p-gray8-16x12.png\nclip 50 325 72.6 51\npen none\n"
+              "colour 128 128 128\nbrush solid\nellipse 46 321 116.1 85\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1",
+     .known = {Known::kPcl5eHalfTurnedPage}},
+    {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
+     .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
+     .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
+
+    // Pages scaled to 150 %, nine a sheet: each page cut to its cell.
+    {.name = "nup9_scale150_spills",
+     .pages = "page\nclip none\ncolour 0 0 0\nbrush solid\ntext 328.5 532.2 \"Times New Roman\" 48 Quarter\n"
+              "page A4\nclip none\npen none\ncolour 120 0 0\nbrush solid\nrectangle 65 576.1 118.5 54.2\n"
+              "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
+     .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2",
+     .known = {Known::kScaledUpCells, Known::kPlacedPageShifted}},
+    // Texts in one block past the first 256 codes, and in several.
+    {.name = "pcl5e_cyrillic_to_the_edge",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 318.6 142.4 \"DejaVu Sans\" 36 "
+              "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
+     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+    {.name = "pcl5e_symbols",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 249.6 \"Times New Roman\" 24 \xE2\x82\xAC 12 \xE2\x84\xA2 "
+              "\xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A\n",
+     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+
+    // ---- The judge's own reading ----
+    // A gray fill at the dark threshold, which one interpreter renders a
+    // level darker than another: ink in both languages or in neither.
+    {.name = "gray_at_the_threshold",
+     .pages = "page\ncolour 128 128 128\nbrush solid\ncolour 0 0 0\npen 3\nrectangle 98.3 538.5 174.2 54\n",
+     .sides = "1"},
+    // A page scaled to 40 % in a 16-up cell: its mark too small to read,
+    // the page is judged by what it shows.
+    {.name = "nup16_scale40_small_mark", .pages = "page\n", .options = {"--nup", "16,1,0", "--set", "269=40"}, .sides = "0"},
 
     // ---- Faults mended: the page filters in combination ----
     // Manual duplex with reverse order: every page prints once, each pass

@@ -113,16 +113,20 @@ GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom
 
 double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b, int reach) {
   const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+  // b's ink, a few gray levels past the dark threshold: a gray near it
+  // (128, which one interpreter renders 127 and another 128) is ink in
+  // both or in neither, not in one only.
+  const auto inked = [&b](int x, int y) { return b.At(x, y) < 128 + kGrayLevels; };
   // b's ink spread by `reach` pixels: along the rows, then the columns.
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h, 0);
   std::vector<int> near(static_cast<size_t>(std::max(w, h)), 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0, last = -1000000; x < w; ++x) {
-      if (b.Dark(x, y)) last = x;
+      if (inked(x, y)) last = x;
       near[x] = x - last;
     }
     for (int x = w - 1, next = 1000000; x >= 0; --x) {
-      if (b.Dark(x, y)) next = x;
+      if (inked(x, y)) next = x;
       rows[static_cast<size_t>(y) * w + x] = std::min(near[x], next - x) <= reach ? 1 : 0;
     }
   }
@@ -137,14 +141,14 @@ double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b
       spread[static_cast<size_t>(y) * w + x] = std::min(near[y], next - y) <= reach ? 1 : 0;
     }
   }
-  long inked = 0, met = 0;
+  long dark = 0, met = 0;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       if (!a.Dark(x, y)) continue;
-      ++inked;
+      ++dark;
       if (x < w && y < h && spread[static_cast<size_t>(y) * w + x]) ++met;
     }
-  return inked == 0 ? 1.0 : static_cast<double>(met) / static_cast<double>(inked);
+  return dark == 0 ? 1.0 : static_cast<double>(met) / static_cast<double>(dark);
 }
 
 void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs,

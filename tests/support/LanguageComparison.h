@@ -21,12 +21,13 @@ class LanguageComparison {
   static void Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, int dpi,
                       std::vector<JudgeFinding>& findings);
 
-  // The share of a's dark pixels that have a dark pixel of b within
-  // `reach` pixels (1 when a has none).
+  // The share of a's dark pixels that have a dark pixel of b (dark within
+  // kGrayLevels) within `reach` pixels (1 when a has none).
   static double InkAgreement(const GrayRaster& a, const GrayRaster& b, int reach);
 
   static constexpr double kInkShare = 0.97;
   static constexpr int kInkReach = 2;
+  static constexpr int kGrayLevels = 16;
   // A large text's own ink is held closer: within a pixel.
   static constexpr int kGlyphReach = 1;
   // The widest strip along a sheet's edge that the printer cannot print,

@@ -513,8 +513,11 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       // strips are at least 14 points wide on every paper).
       const QuarterPoint a = page.map.Apply(PageMark::kX - 2, PageMark::kY - 2);
       const QuarterPoint b = page.map.Apply(PageMark::kArrowX + PageMark::kArrowLength + 2, PageMark::kY + PageMark::kAnchor + 2);
-      page.markSeen = std::min(a.x, b.x) >= 14 && std::max(a.x, b.x) <= side.width - 14 && std::min(a.y, b.y) >= 14 &&
-                      std::max(a.y, b.y) <= side.height - 14;
+      // A mark shrunk below an anchor of 6 points (8 pixels at 100 dpi)
+      // is too small to read for sure.
+      const bool readable = page.map.scale * PageMark::kAnchor >= 6;
+      page.markSeen = readable && std::min(a.x, b.x) >= 14 && std::max(a.x, b.x) <= side.width - 14 &&
+                      std::min(a.y, b.y) >= 14 && std::max(a.y, b.y) <= side.height - 14;
       page.markCut = !page.markSeen && std::max(a.x, b.x) > 14 && std::min(a.x, b.x) < side.width - 14 &&
                      std::max(a.y, b.y) > 14 && std::min(a.y, b.y) < side.height - 14;
       side.pages.push_back(page);

@@ -27,8 +27,9 @@ struct ModelPage {
   bool watermark = false;
   double width = 0, height = 0;  // the page's own size in points, in its orientation
   bool markSeen = true;          // its mark lies inside the side's printable area
-  bool markCut = false;          // its mark is cut by the printable area's edge:
-                                 // it may be read or not, and is not judged
+  bool markCut = false;          // its mark is cut by the printable area's edge, or
+                                 // too small to read for sure: it may be read or
+                                 // not, and is not judged
 };
 
 struct ModelSide {
