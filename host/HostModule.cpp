@@ -1,7 +1,6 @@
 #include "host/HostModule.h"
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -9,23 +8,16 @@
 #include "resources/BannerPictures.h"
 #include "resources/CursorIds.h"
 #include "resources/DialogTemplates.h"
+#include "resources/FamilyStringTable.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
-#include "resources/StringIds.h"
-#include "resources/StringTable.h"
+#include "resources/TipPictures.h"
 #include "w32host/Administration.h"
 #include "w32host/Pictures.h"
 #include "win32/Module.h"
 
 namespace {
 constexpr const char16_t* kResourceModuleName = u"QVRS4700.DLL";
-
-// The string ids the sample model's tray and bin mappings name.
-std::map<UINT, std::u16string> FamilyStrings() {
-  using namespace StringIds;
-  return {{kTray1Name, u"Tray 1"},           {kTray2Name, u"Tray 2"},   {kTray3Name, u"Tray 3"},
-          {kEnvelopeFeederName, u"Envelope Feeder"}, {kTopBinName, u"Top Bin"}, {kRearBinName, u"Rear Bin"}};
-}
 }  // namespace
 
 void HostModule::AddPictures(const std::u16string& library) {
@@ -43,24 +35,30 @@ void HostModule::AddPictures(const std::u16string& library) {
   // The about button's picture and the about box's logo, with their masks.
   const IMAGE_RESOURCE_BITMAP* about = AboutPictureEntries(&bitmaps);
   w32host::AddResourceBitmaps(library, about, bitmaps, {});
+  // The feature tips' buttons, plain and pressed.
+  const IMAGE_RESOURCE_BITMAP* tips = TipPictureEntries(&bitmaps);
+  w32host::AddResourceBitmaps(library, tips, bitmaps, {});
 }
 
-bool HostModule::Open(const std::string& file, Resources resources, std::string* why) {
-  // The platform's loader maps the module from its file, with the resources
-  // its image carries, and attaches it.
-  w32host::SetModuleImage(kModulePath, file);
-  // The sample family's resource library beside it: the module's texts and
-  // the names of the family's trays and bins, and the pages' templates.
-  std::map<UINT, std::u16string> strings = ModuleStringTable();
-  for (const auto& [id, text] : FamilyStrings()) strings[id] = text;
+std::u16string HostModule::AddResourceLibrary(Resources resources) {
+  // The module's texts and the family's own (the names of its trays and
+  // bins and the texts the pages leave to the library).
   const std::u16string library = std::u16string(kDriverDirectory) + u"\\" + kResourceModuleName;
-  w32host::AddResourceLibrary(library, strings);
+  w32host::AddResourceLibrary(library, ResourceLibraryStrings());
   // The pages' dialog templates, which the sheets and the print-time
   // messages show from the library.
   size_t dialogs = 0;
   const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&dialogs);
   w32host::AddResourceDialogs(library, templates, dialogs);
   if (resources == Resources::kWithPictures) AddPictures(library);
+  return library;
+}
+
+bool HostModule::Open(const std::string& file, Resources resources, std::string* why) {
+  // The platform's loader maps the module from its file, with the resources
+  // its image carries, and attaches it.
+  w32host::SetModuleImage(kModulePath, file);
+  AddResourceLibrary(resources);
   instance_ = LoadLibraryW(kModulePath);
   if (instance_ == nullptr) {
     const DWORD error = GetLastError();

@@ -29,7 +29,12 @@ class HostModule {
   // no sheet does not make them.
   enum class Resources { kWithoutPictures, kWithPictures };
 
-  // Loads and attaches the module file; false with a message.
+  // Installs the sample family's resource library beside the module (its
+  // texts, the pages' templates and, when asked, the pictures), as every
+  // command of the host finds it. Its Windows path.
+  static std::u16string AddResourceLibrary(Resources resources);
+  // Adds the resource library and loads and attaches the module file; false
+  // with a message.
   bool Open(const std::string& file, Resources resources, std::string* why);
   // Gives the host's reference back. The module's keeper thread gives back
   // its own once the thread that attached the module has ended, or a period

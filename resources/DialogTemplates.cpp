@@ -1,8 +1,9 @@
 // The pages' dialog templates. A page is 360 x 400 pixels; the document
-// pages share the footer at the bottom (the quick sets on the left, the page
-// preview on the right, the about button below). Controls that the page
-// draws itself (pictures, previews, tip buttons, the about button) carry no
-// text.
+// pages share the footer at the bottom (the quick sets on the left, wide
+// enough for the prompt to type a name, with Save and Delete below them;
+// the page preview on the right, the about button below). Controls that the
+// page draws itself (pictures, previews, tip buttons, the about button)
+// carry no text.
 #include "resources/DialogTemplates.h"
 
 #include <iterator>
@@ -29,10 +30,10 @@ constexpr INT kHeight = 400;
 
 #define FOOTER                                                             \
   {kQuickSetsLabel, S, u"Print Task &Quick Sets", 8, 292, 230, 16, 0},     \
-      {kQuickSetsList, CB, u"", 8, 310, 156, 22, 0},                       \
-      {kQuickSetsSaveButton, B, u"Sa&ve", 170, 310, 60, 22, 0},            \
-      {kQuickSetsDeleteButton, B, u"D&elete", 170, 336, 60, 22, 0},        \
-      {kQuickSetsTip, B, u"", 236, 313, 16, 16, 0},                        \
+      {kQuickSetsList, CB, u"", 8, 310, 214, 22, 0},                       \
+      {kQuickSetsSaveButton, B, u"Sa&ve", 96, 336, 60, 22, 0},             \
+      {kQuickSetsDeleteButton, B, u"D&elete", 162, 336, 60, 22, 0},        \
+      {kQuickSetsTip, B, u"", 228, 313, 16, 16, 0},                        \
       {kPreviewPicture, S, u"", 258, 236, 94, 126, 0},                     \
       {kAboutButton, B, u"", 8, 370, 40, 22, 0}
 
@@ -45,7 +46,7 @@ const IMAGE_RESOURCE_CONTROL kBasics[] = {
     {kLandscapeCheck, C, u"&Landscape", 16, 102, 200, 18, 0},
     {kRotate180Check, C, u"&Rotate by 180 degrees", 16, 124, 220, 18, 0},
     {kAboutLinkButton, B, u"A&bout...", 16, 160, 90, 24, 0},
-    {kSecondQuickSetsTip, B, u"", 256, 313, 16, 16, 0},
+    {kSecondQuickSetsTip, B, u"", 228, 339, 16, 16, 0},
     FOOTER,
 };
 
@@ -54,18 +55,18 @@ const IMAGE_RESOURCE_CONTROL kPaper[] = {
     {kFirstPageTabsRule, B, u"", 8, 30, 344, 2, 0},
     {kDiffFirstPageCheck, C, u"&Use different paper for first page", 16, 38, 300, 18, 0},
     {kDiffFirstPageRule, S, u"", 16, 58, 300, 2, 0},
-    {kPaperSizeLabel, S, u"Si&ze is:", 16, 66, 80, 16, 0},
-    {kPaperSizeList, CB, u"", 16, 84, 120, 22, 0},
-    {kPaperSizeDimensionsLabel, S, u"", 16, 110, 136, 16, 0},
+    {kPaperSizeLabel, S, u"Si&ze is:", 8, 66, 80, 16, 0},
+    {kPaperSizeList, CB, u"", 8, 84, 128, 22, 0},
+    {kPaperSizeDimensionsLabel, S, u"", 8, 110, 144, 16, 0},
     {kPaperSizeTip, B, u"", 140, 87, 16, 16, 0},
-    {kCustomPaperButton, B, u"Custo&m...", 16, 130, 90, 24, 0},
-    {kPaperSourceLabel, S, u"&Source is:", 16, 162, 80, 16, 0},
-    {kPaperSourceList, CB, u"", 16, 180, 120, 22, 0},
+    {kCustomPaperButton, B, u"Custo&m...", 8, 130, 90, 24, 0},
+    {kPaperSourceLabel, S, u"&Source is:", 8, 162, 80, 16, 0},
+    {kPaperSourceList, CB, u"", 8, 180, 128, 22, 0},
     {kCustomPaperTip, B, u"", 140, 183, 16, 16, 0},
-    {kMediaTypeLabel, S, u"Type &is:", 16, 206, 80, 16, 0},
-    {kMediaTypeList, CB, u"", 16, 224, 120, 22, 0},
+    {kMediaTypeLabel, S, u"Type &is:", 8, 206, 80, 16, 0},
+    {kMediaTypeList, CB, u"", 8, 224, 128, 22, 0},
     {kPrinterPicture, S, u"", 156, 58, 200, 176, 0},
-    {kSecondQuickSetsTip, B, u"", 256, 313, 16, 16, 0},
+    {kSecondQuickSetsTip, B, u"", 228, 339, 16, 16, 0},
     FOOTER,
 };
 
@@ -151,16 +152,18 @@ const IMAGE_RESOURCE_CONTROL kConfigure[] = {
     {kPlurexCheck, C, u"&Plurex Enabled", 16, 46, 200, 18, 0},
     {kDuplexUnitCheck, C, u"&Duplexing Unit", 16, 66, 200, 18, 0},
     {kPaperHandlingTip, B, u"", 222, 7, 16, 16, 0},
-    {kOutputAccessoryLabel, S, u"Paper Des&tination:", 16, 88, 134, 16, 0},
-    {kOutputAccessoryList, CB, u"", 16, 104, 134, 22, 0},
-    {kOperationModeLabel, S, u"Ope&ration Mode:", 16, 130, 134, 16, 0},
-    {kOperationModeList, CB, u"", 16, 146, 134, 22, 0},
-    {kInputAccessoryLabel, S, u"Paper Sour&ce:", 16, 172, 134, 16, 0},
-    {kInputAccessoryList, CB, u"", 16, 188, 134, 22, 0},
+    // The accessories' lists are as wide as their longest names; the
+    // picture stands below them.
+    {kOutputAccessoryLabel, S, u"Paper Des&tination:", 16, 88, 220, 16, 0},
+    {kOutputAccessoryList, CB, u"", 16, 104, 220, 22, 0},
+    {kOperationModeLabel, S, u"Ope&ration Mode:", 16, 130, 220, 16, 0},
+    {kOperationModeList, CB, u"", 16, 146, 220, 22, 0},
+    {kInputAccessoryLabel, S, u"Paper Sour&ce:", 16, 172, 220, 16, 0},
+    {kInputAccessoryList, CB, u"", 16, 188, 220, 22, 0},
     {kMoreOptionsButton, B, u"M&ore...", 16, 232, 90, 24, 0},
     {kUpdateNowButton, B, u"&Update Now", 16, 262, 100, 24, 0},
     {kUpdateNowTip, B, u"", 122, 266, 16, 16, 0},
-    {kPrinterPicture, S, u"", 156, 88, 200, 186, 0},
+    {kPrinterPicture, S, u"", 156, 212, 200, 186, 0},
     {kAboutButton, B, u"", 8, 370, 40, 22, 0},
 };
 

@@ -50,9 +50,11 @@ inline constexpr int kBindSideRight = 11262;
 inline constexpr int kBindTopRight = 11263;
 
 // The feature tip's button: the plain tip and the second kind, each
-// followed by its pressed form. The resource library carries them; the
-// module authors none.
+// followed by its pressed form (resources/TipPictures.cpp). The resource
+// library carries them.
 inline constexpr int kTip = 11280;
+inline constexpr int kTipPressed = 11281;
 inline constexpr int kSecondKindTip = 11282;
+inline constexpr int kSecondKindTipPressed = 11283;
 
 }  // namespace PictureIds

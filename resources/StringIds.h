@@ -302,7 +302,9 @@ inline constexpr int kWarningTitle = 13601;
 inline constexpr int kTray1Name = 1301;
 inline constexpr int kTray2Name = 1302;
 inline constexpr int kTray3Name = 1303;
+inline constexpr int kTray4Name = 1304;
 inline constexpr int kEnvelopeFeederName = 1305;
+inline constexpr int kAutomaticSourceName = 1319;
 inline constexpr int kTopBinName = 1401;
 inline constexpr int kRearBinName = 1402;
 // The sample family's papers, whose names the library does not carry: they

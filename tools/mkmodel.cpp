@@ -16,10 +16,11 @@
 //     194 DeviceCapabilityMappings (GResourceMappingList)
 //
 // The family has a duplex unit, printer collation, an optional hard disk
-// that keeps jobs, an optional sheet feeder and envelope feeder, a five-bin
+// that keeps jobs, three trays of its own and the automatic source, an
+// optional 2000-sheet input tray ("K5201") and envelope feeder, a five-bin
 // mailbox with stapler ("K5203"), named trays and bins, a watermark pool
-// with the four default watermarks, a form-to-tray table and custom sizes
-// from 3 x 5 to 8.5 x 14 inches.
+// with the four default watermarks and the range of watermark sizes, a
+// form-to-tray table and custom sizes from 3 x 5 to 8.5 x 14 inches.
 //
 // The imageable area of each paper starts where the printer's PCL logical
 // page does (1/4 inch in on Letter and Legal in portrait, 1/5 inch in
@@ -199,15 +200,22 @@ GAttributeComposite* PaperHandlingDevices() {
 
   GPaperHandlingDevice* standard = Device("Quarrin 4700 Trays", GPaperHandlingDevice::kInputDevice, 0);
   // Tray numbers are the source codes the paper-source rules compare: Tray 1
-  // (6) takes every paper and type, Tray 2 (1) the standard sheets (Letter,
-  // Legal, A4, B4) and no transparencies or labels, the sheet feeder's Tray 3
-  // (3) the large sheets as well, the envelope feeder (5) envelopes only.
-  standard->SetOption(1, GCountedPtr(Option({Tray("Tray 1", 6, 100), Tray("Tray 2", 1, 250)})));
+  // (6, at the side) takes every paper and type, Tray 2 (1) the standard
+  // sheets (Letter, Legal, A4, B4) and no transparencies or labels, Tray 3
+  // (3) the large sheets as well; the printer's picture shows the three.
+  // The automatic source (19) lets the printer choose the tray: the rules
+  // and the Configure page choose it when a tray goes away, and so does the
+  // form-to-tray assignment.
+  standard->SetOption(1, GCountedPtr(Option({Tray("Tray 1", 6, 100), Tray("Tray 2", 1, 250), Tray("Tray 3", 3, 550),
+                                              Tray("Auto Select", 19, 0)})));
   standard->SelectOption(1);
   devices->AddChild(standard);
 
-  GPaperHandlingDevice* feeder = Device("Quarrin 550 Sheet Feeder", GPaperHandlingDevice::kInputDevice, 1);
-  feeder->SetOption(1, GCountedPtr(Option({Tray("Tray 3", 3, 550)})));
+  // The optional 2000-sheet input tray below the printer, named by the
+  // accessory code that OptionalPaperSources holds: Tray 4 (13) takes the
+  // standard and the large sheets, no transparencies, labels or card stock.
+  GPaperHandlingDevice* feeder = Device("K5201", GPaperHandlingDevice::kInputDevice, 1);
+  feeder->SetOption(1, GCountedPtr(Option({Tray("Tray 4", 13, 2000)})));
   feeder->SelectOption(1);
   devices->AddChild(feeder);
 
@@ -324,6 +332,10 @@ GAttributeComposite* DriverConfiguration() {
   driver->AddChild(preferences);
   const int32_t customListId = kCustomPaperList;
   driver->AddChild(new GEnumAttribute(&customListId));
+  // The product lines of the about box.
+  driver->AddChild(Text(kProductText1, "Quarrin 4700 Series"));
+  driver->AddChild(Text(kProductText2, " Printer Driver"));
+  driver->AddChild(Text(kProductText3, "For Windows NT 4.0"));
   // The UI providers whose pages the property sheets show: this module and
   // the built-in host of the driver extensions' pages.
   GAttributeComposite* providers = Group(kUIProviders);
@@ -331,9 +343,14 @@ GAttributeComposite* DriverConfiguration() {
   providers->AddChild(Text(kNoId, "GExtensionUIManager"));
   driver->AddChild(providers);
   // The family works with the network registry agent: the printer set-up
-  // starts the agent's installer (1025) and asks the agent (306).
+  // starts the agent's installer (1025) and asks the agent (306). It takes
+  // its defaults from the configuration library too (1100): the set-up and
+  // a printer's first defaults run the library's update, and the device
+  // sheet's OK from the printers folder gives the library back its factory
+  // settings. The module reads the switch here, in the document settings.
   GAttributeComposite* setUp = Group(kDocumentSettings2);
   setUp->AddChild(Value(kAgentUpdate, 1));
+  setUp->AddChild(Value(kConfigurationLibrary, 1));
   setUp->AddChild(Value(kAutoConfigure, 1));
   // The document's watermark: none selected, on every page once chosen,
   // editable by the user.
@@ -406,6 +423,10 @@ GState* DefaultState() {
   // Paper types of the first and the other pages: automatic selection.
   job->AddChild(Text(kMediaType, ""));
   job->AddChild(Text(kMediaTypeRest, ""));
+  // The quick set the document's settings were taken from (none yet), and
+  // whether its name was typed rather than saved.
+  job->AddChild(Text(kModelEntryName, ""));
+  job->AddChild(Value(kQuickSetTypedNotSaved, 0));
   job->AddChild(Value(kCollate, 0));  // collate off
   job->AddChild(Value(kPageOrder, 0));  // front to back
   // Finishing: one page per sheet, no booklet, no toner saving.
@@ -428,6 +449,11 @@ GState* DefaultState() {
   job->AddChild(Value(kScaleChoice, 100));
   job->AddChild(Value(kFitToOtherSizeChoice, 0));
   job->AddChild(Value(kTargetSizeChoice, 1));
+  // Printed on another paper, the page is scaled to fit it.
+  job->AddChild(Value(kScalePageChoice, 1));
+  // Sizes are shown in the unit of the user's locale until the user picks
+  // one.
+  job->AddChild(Value(kMeasurementSystem, 0));
   // The custom size starts as Letter, in tenths of a millimetre.
   job->AddChild(Value(kCustomPaperWidth, 2159));
   job->AddChild(Value(kCustomPaperLength, 2794));
@@ -597,6 +623,8 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(ModelEntries());
   configuration->AddChild(ModelQuickSets());
   configuration->AddChild(Value(kColorDevice, 0));  // monochrome
+  // Watermarks print from 10 to 300 points.
+  configuration->AddChild(Range(kWMFontSizeRange, 10, 300, 1, 80));
   configuration->AddChild(Text(kResourceModuleName, "QVRS4700.DLL"));
   configuration->AddChild(Text(kHelpFileName, "QVHLP470.HLP"));
   configuration->AddChild(Text(kXLLanguageString, "PCL 5e"));  // the printer's personality
@@ -604,7 +632,6 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(Value(kTrueTypeAsBitmap, 0));
   configuration->AddChild(Value(kDEKVersion2, 2));  // driver extensions supported (any non-zero value)
   configuration->AddChild(Value(kAgentUpdate, 0));
-  configuration->AddChild(Value(kConfigurationLibrary, 0));
   configuration->AddChild(Value(kManualDuplex, 0));
   // Copy qualifiers: the driver makes the copies itself for "LOW".
   configuration->AddChild(CopyQualifierList());
@@ -626,7 +653,7 @@ GConfiguration* GeneratorConfiguration() {
   auto* configuration = new GConfiguration(kPeripheralConfiguration);
   // Tray number to the printer's paper-source code.
   auto* trays = new MAssociationList(kPdlTrayMap);
-  const int16_t sources[][2] = {{6, 4}, {1, 1}, {3, 5}, {5, 6}};
+  const int16_t sources[][2] = {{6, 4}, {1, 1}, {3, 5}, {13, 8}, {5, 6}};
   for (const auto& source : sources) {
     trays->Add(new MPersistentAssociation(Value(kNoId, source[0]), Value(kNoId, source[1]), kNoId));
   }
@@ -763,13 +790,17 @@ GResourceMappingList* PaperMappings() {
 
 // Source mappings: device code = tray number, system code = paper source.
 // Each tray's paper source is its tray number, so that the source a DEVMODE
-// names is a tray the printer has.
+// names is a tray the printer has; the automatic source is the spooler's
+// automatic bin (DMBIN_AUTO, 7).
 GResourceMappingList* SourceMappings() {
+  constexpr int16_t kAutomaticBin = 7;
   auto* list = new GResourceMappingList(kSourceMappingList);
   list->AddIfNew(new GResourceMapping(StringIds::kTray1Name, 6, 6, kNoId));
   list->AddIfNew(new GResourceMapping(StringIds::kTray2Name, 1, 1, kNoId));
   list->AddIfNew(new GResourceMapping(StringIds::kTray3Name, 3, 3, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kTray4Name, 13, 13, kNoId));
   list->AddIfNew(new GResourceMapping(StringIds::kEnvelopeFeederName, 5, 5, kNoId));
+  list->AddIfNew(new GResourceMapping(StringIds::kAutomaticSourceName, kAutomaticBin, 19, kNoId));
   return list;
 }
 

@@ -45,6 +45,7 @@ struct ModuleTable {
   std::vector<std::shared_ptr<Entry>> entries;
   uintptr_t nextHandle = 0x10000000;
   std::map<std::string, std::string> images;  // host path of a Windows path -> host image file
+  std::vector<w32test::MissedString> missedStrings;  // strings asked of a module that lacks them
 };
 
 bool HasDirectory(const std::u16string& name) { return name.find_first_of(u"\\/:") != std::u16string::npos; }
@@ -91,6 +92,7 @@ ModuleTable& moduleTable() {
       mt->entries.clear();
       mt->entries.push_back(MakeImageEntry(kDefaultImage));
       mt->images.clear();
+      mt->missedStrings.clear();
     });
     return mt;
   }();
@@ -264,6 +266,11 @@ std::optional<std::u16string> FindString(HINSTANCE module, UINT id) {
   }
   auto it = e->strings.find(id);
   if (id > 0xFFFF || it == e->strings.end() || it->second.empty()) {
+    // Each module and id once, so that the record stays as small as the
+    // set of texts asked for.
+    const bool known = std::any_of(t.missedStrings.begin(), t.missedStrings.end(),
+                                   [&](const w32test::MissedString& m) { return m.id == id && m.module == e->path; });
+    if (!known) t.missedStrings.push_back(w32test::MissedString{e->path, id});
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return std::nullopt;
   }
@@ -622,6 +629,12 @@ DWORD ModuleLoadCount(LPCWSTR name) {
   std::lock_guard<std::mutex> g(t.mutex);
   auto e = FindByName(t, name);
   return e ? e->count : 0;
+}
+
+std::vector<MissedString> MissedStrings() {
+  ModuleTable& t = moduleTable();
+  std::lock_guard<std::mutex> g(t.mutex);
+  return t.missedStrings;
 }
 
 void SetProcessImagePath(LPCWSTR path) {

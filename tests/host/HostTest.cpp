@@ -249,8 +249,10 @@ TEST(HostCaps, ListsEveryIndexTheModuleAnswers) {
   for (const char* line :
        {"Index Capability Answer Values", " 1 DC_FIELDS 0x[0-9A-F]{8}", " 2 DC_PAPERS 4 \\(see Papers\\)",
         " 4 DC_MINEXTENT \\d+ 762 x 1270 \\(0.1 mm\\)",
-        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)", " 6 DC_BINS 11 6, 1, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688",
-        " 7 DC_DUPLEX 1", " 12 DC_BINNAMES 11 \" Tray 1\", \" Tray 2\", \"Top Bin \\(Face-Down\\)\", \"Left Bin \\(Face-Up\\)\", "
+        " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)",
+        " 6 DC_BINS 13 6, 1, 3, 7, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688", " 7 DC_DUPLEX 1",
+        " 12 DC_BINNAMES 13 \" Tray 1\", \" Tray 2\", \" Tray 3\", \" Auto Select\", \"Top Bin \\(Face-Down\\)\", "
+        "\"Left Bin \\(Face-Up\\)\", "
         "\"Stapler Bin\", \"Stacker Bin\", \"Mailbox 1\", \"Mailbox 2\", \"Mailbox 3\", \"Mailbox 4\", \"Mailbox 5\"",
         " 22 DC_COLLATE 1", " 30 DC_STAPLE 1", " 8 DC_SIZE 220", " 9 DC_EXTRA 952", " 10 DC_VERSION 0x00000401",
         " 11 DC_DRIVER 24", " 13 DC_ENUMRESOLUTIONS \\d+ 600x600.*", " 17 DC_ORIENTATION 90", " 18 DC_COPIES 999",

@@ -63,7 +63,7 @@ TEST_F(AutoConfigurationExportsTest, WhatTheAgentReportsReachesTheStoredOptions)
   agent.AnswerText(u"MODEL_NAME", u"QUARRIN 4700DN");
   agent.AnswerDword(u"HOST-APPLICATION-AVAILABLE-MEMORY", 20975000);  // 2000 units of 10485 bytes
   agent.AnswerDword(u"hrDiskStorageMedia1", 3);                       // a hard disk
-  agent.AnswerText(u"PHD1-MODEL", u"Quarrin 550 Sheet Feeder");
+  agent.AnswerText(u"PHD1-MODEL", u"K5201");  // the 2000-sheet tray
   agent.AnswerText(u"PHD2-MODEL", u"K5203");  // the mailbox
   agent.AnswerText(u"MEDIA1-NAME", u"Bond");
   agent.AnswerText(u"MEDIA2-NAME", u"Recycled Blue");
@@ -83,7 +83,7 @@ TEST_F(AutoConfigurationExportsTest, WhatTheAgentReportsReachesTheStoredOptions)
   EXPECT_EQ(GSettingQuery::NumberOr(options.get(), kPrinterHardDisk, -1), 1);
   RWCString text;
   EXPECT_TRUE(GSettingQuery::TextAt(options.get(), kOptionalPaperSources, &text));
-  EXPECT_EQ(text, RWCString("Quarrin 550 Sheet Feeder"));
+  EXPECT_EQ(text, RWCString("K5201"));
   EXPECT_TRUE(GSettingQuery::TextAt(options.get(), kAccessoryOutputBins, &text));
   EXPECT_EQ(text, RWCString("K5203"));
   std::vector<std::string> media;

@@ -163,15 +163,67 @@ TEST_F(CopiesExportsTest, TheAccountingLibraryIsToldTheJobsCopies) {
   }
 }
 
-// The sample printer, made to take its defaults from the configuration
-// library (the switch 1100 in its settings group) and to keep a list of
-// locked features in its preferences.
+// A printer data text of the sample printer, or "(none)".
+std::string PrinterText(const std::u16string& name) {
+  const auto value = w32test::ReadPrinterData(kPrinter, name);
+  if (!value) return "(none)";
+  std::string text;
+  for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
+    const char16_t c = static_cast<char16_t>(value->data[i] | (value->data[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return text;
+}
+
+// The sample printer as it is built takes its defaults from the
+// configuration library at its set-up: with the library installed, the
+// copies it names are those of the printer's DEVMODE and the date of the
+// update is kept for the about box; without it the set-up still succeeds,
+// on the model's defaults, and the update is recorded as an error.
+struct LibrarySetUpCase {
+  bool library;
+  int16_t copies;
+  bool updated;
+};
+class SampleLibrarySetUpTest : public CopiesExportsTest, public ::testing::WithParamInterface<LibrarySetUpCase> {};
+
+TEST_P(SampleLibrarySetUpTest, TheSamplePrinterTakesItsDefaultsFromTheConfigurationLibrary) {
+  const LibrarySetUpCase c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Install());
+  if (c.library) {
+    qvtest::InstallFakeConfigLibrary(kSampleDriverDirectory);
+    qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+    qvtest::SetDMCFeature(u"printing/Copies", u"3");
+  }
+  ASSERT_EQ(SetUpPrinter(), TRUE);
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  ASSERT_EQ(stored.size(), kDevModeSize);
+  EXPECT_EQ(Short(stored, offsetof(DEVMODEW, dmCopies)), c.copies) << "the printer's DEVMODE";
+  const std::string updated = PrinterText(u"DMCLastUpdate");
+  if (c.updated) {
+    EXPECT_NE(updated, "ERROR");
+    EXPECT_NE(updated, "(none)");
+  } else {
+    EXPECT_EQ(updated, "ERROR");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, SampleLibrarySetUpTest,
+                         ::testing::Values(LibrarySetUpCase{true, 3, true}, LibrarySetUpCase{false, 1, false}),
+                         [](const ::testing::TestParamInfo<LibrarySetUpCase>& info) {
+                           return info.param.library ? std::string("Installed") : std::string("Missing");
+                         });
+
+// The sample printer, made to keep a list of locked features in its
+// preferences; it takes its defaults from the configuration library (the
+// switch 1100 in its settings group).
 bool TakesLibraryDefaults(GPeripheral* printer) {
   GConfiguration* configuration = printer->GetConfiguration();
   auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(configuration, kDriverConfiguration));
   auto* preferences = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(group, kDriverPreferences));
   if (group == nullptr || preferences == nullptr) return false;
-  group->AddChild(new GValueAttribute(1, &kConfigurationLibrary));
+  if (!GSettingValue::Set(group, kConfigurationLibrary, 1)) group->AddChild(new GValueAttribute(1, &kConfigurationLibrary));
   if (preferences->FindById(kLockedFeatures) == nullptr) preferences->AddChild(new GAttributeComposite(&kLockedFeatures));
   return true;
 }

@@ -383,16 +383,20 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
   std::vector<char16_t> names((n + 1) * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
-  // Trays 1 and 2 of the sample's standard input device (tray numbers 6
-  // and 1), then its output bins: top and rear, the mailbox's stapler bin,
-  // its stacker and its five mailboxes.
-  ASSERT_EQ(n, 11);
-  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688, 0xFFFF}));
+  // Trays 1, 2 and 3 of the sample's standard input device (tray numbers
+  // 6, 1 and 3) and its automatic source (the automatic bin, 7), then its
+  // output bins: top and rear, the mailbox's stapler bin, its stacker and
+  // its five mailboxes.
+  ASSERT_EQ(n, 13);
+  EXPECT_EQ(bins,
+            (std::vector<WORD>{6, 1, 3, 7, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688, 0xFFFF}));
   EXPECT_EQ(names[n * 24], u'#');
-  for (LONG i = 0; i < 2; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
+  for (LONG i = 0; i < 4; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
   for (LONG i = 0; i < n; ++i) EXPECT_EQ(names[i * 24 + 23], 0);
   EXPECT_EQ(std::u16string(&names[0]), u" Tray 1");
   EXPECT_EQ(std::u16string(&names[24]), u" Tray 2");
+  EXPECT_EQ(std::u16string(&names[48]), u" Tray 3");
+  EXPECT_EQ(std::u16string(&names[72]), u" Auto Select");
 }
 
 // The same lists with the UI resource library the sample model names
@@ -411,7 +415,7 @@ class DocumentExportsWithResourcesTest : public DocumentExportsTest {
 
 TEST_F(DocumentExportsWithResourcesTest, EveryTrayAndBinHasItsName) {
   const LONG n = Caps(DC_BINNAMES);
-  ASSERT_EQ(n, 11);
+  ASSERT_EQ(n, 13);
   std::vector<WORD> bins(n, 0);
   std::vector<char16_t> names(n * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
@@ -421,6 +425,8 @@ TEST_F(DocumentExportsWithResourcesTest, EveryTrayAndBinHasItsName) {
     const char16_t* name;
   } expected[] = {{6, u" Tray 1"},
                   {1, u" Tray 2"},
+                  {3, u" Tray 3"},
+                  {7, u" Auto Select"},
                   {16680, u"Top Bin (Face-Down)"},
                   {16681, u"Left Bin (Face-Up)"},
                   {16682, u"Stapler Bin"},

@@ -322,10 +322,10 @@ TEST_P(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
 // model's settings changes them too; then they are recorded afresh from the
 // module as it was before the change under test.
 TEST_F(FramingDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
-  static constexpr uLong kDefaults = 0xafe6c48d;
-  static constexpr uLong kRotation[16] = {0xc21bde90, 0x87cbed37, 0x028adcc6, 0x5467825c, 0x852f1346, 0x5c92cea1,
-                                          0xf03cac41, 0xa685f52d, 0xa29b5367, 0x97e5a5a3, 0xf44bdf35, 0x8cab6ed1,
-                                          0xc3ee283c, 0x4790326f, 0x3a788020, 0x1dd698f3};
+  static constexpr uLong kDefaults = 0x27130a73;
+  static constexpr uLong kRotation[16] = {0xaae8ec10, 0x8403c9a8, 0x325833f1, 0xd8986e7f, 0x11d56b76, 0x257d8746,
+                                          0xd5eded0a, 0x02003dab, 0x5ac529b2, 0x1b5fa5ea, 0x88a97d4c, 0x3d89b95e,
+                                          0x100159aa, 0x6b76fdbb, 0x644775c9, 0xcfb6fa87};
   const Bytes defaults = reals_.front();
   for (uint16_t i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);

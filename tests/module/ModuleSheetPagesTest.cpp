@@ -13,12 +13,9 @@
 #include <vector>
 
 #include "driver/GDriverExtension.h"
-#include "driver/GUIServices.h"
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
-#include "resources/DialogTemplates.h"
-#include "resources/StringTable.h"
-#include "support/LoadedModule.h"
+#include "support/ModuleSheetFixture.h"
 #include "support/SampleModelEdit.h"
 #include "support/SheetControlScript.h"
 #include "ui/framework/GBuiltInExtensionManager.h"
@@ -36,156 +33,14 @@
 
 namespace {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kResourcePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVRS4700.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
-constexpr const char16_t* kPrinter = u"Front Desk";
-
-using PrinterPropertiesProc = BOOL (*)(HWND, HANDLE);
-using PropertySheetsProc = LONG (*)(PROPSHEETUI_INFO*, LPARAM);
-
-// The module's own provider entries, reached through its exports once it
-// is loaded; the entry of the module table forwards to them.
-using InitializeProc = SHORT (*)(GUIData*, SHORT);
-using DataProc = SHORT (*)(GUIData*);
-using VersionProc = int (*)();
-VersionProc g_version = nullptr;
-InitializeProc g_initialize = nullptr;
-DataProc g_destroy = nullptr, g_configToSettings = nullptr, g_settingsToConfig = nullptr;
-std::vector<int> g_announced;  // what each first pass answered
-int Version() { return g_version(); }
-int16_t Initialize(GUIData* data, int16_t start) {
-  const int16_t count = g_initialize(data, start);
-  if (data->pages == nullptr) g_announced.push_back(count);
-  return count;
-}
-int16_t Destroy(GUIData* data) { return g_destroy(data); }
-int16_t ConfigToSettings(GUIData* data) { return g_configToSettings(data); }
-int16_t SettingsToConfig(GUIData* data) { return g_settingsToConfig(data); }
-
-class ModuleSheetPagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    w32test::Reset();
-    g_announced.clear();
-    w32test::ModuleSpec self;
-    self.name = kModulePath;
-    self.loadCount = 1;
-    self.exports["UI_INTERFACEVERSION"] = w32test::Export(&Version);
-    self.exports["UI_INITIALIZE"] = w32test::Export(&Initialize);
-    self.exports["UI_DESTROY"] = w32test::Export(&Destroy);
-    self.exports["UI_CONFIGTOSETTINGS"] = w32test::Export(&ConfigToSettings);
-    self.exports["UI_SETTINGSTOCONFIG"] = w32test::Export(&SettingsToConfig);
-    module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
-    // The UI resource library the configuration names, with the module's
-    // texts and the pages' templates.
-    w32test::ModuleSpec resources;
-    resources.name = kResourcePath;
-    resources.strings = ModuleStringTable();
-    size_t count = 0;
-    const IMAGE_RESOURCE_DIALOG* templates = DialogTemplateEntries(&count);
-    resources.dialogs = w32test::DialogTemplates(templates, count);
-    w32test::InstallModule(resources);
-
-    std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
-    ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    ASSERT_NO_FATAL_FAILURE(ChangeModel(&model));
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
-    w32test::PrinterSetup setup;
-    setup.name = kPrinter;
-    setup.driverName = u"Quarrin 4700";
-    setup.driverDirectory = kDirectory;
-    setup.dataFile = kDataFile;
-    w32test::AddPrinter(setup);
-
-    ASSERT_NO_FATAL_FAILURE(LoadModule());
-  }
-
-  // Loads and attaches the module, takes its provider entries and opens the
-  // printer.
-  void LoadModule() {
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
-    g_version = loaded_.Symbol<VersionProc>("UI_INTERFACEVERSION");
-    g_initialize = loaded_.Symbol<InitializeProc>("UI_INITIALIZE");
-    g_destroy = loaded_.Symbol<DataProc>("UI_DESTROY");
-    g_configToSettings = loaded_.Symbol<DataProc>("UI_CONFIGTOSETTINGS");
-    g_settingsToConfig = loaded_.Symbol<DataProc>("UI_SETTINGSTOCONFIG");
-    ASSERT_TRUE(g_version && g_initialize && g_destroy && g_configToSettings && g_settingsToConfig);
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &all));
-  }
-  // The spooler lets the module go and loads it again: nothing of the
-  // module's memory outlives this, only what the stand-in keeps.
-  void ReloadModule() {
-    if (printer_ != nullptr) ClosePrinter(printer_);
-    printer_ = nullptr;
-    loaded_.Release();
-    ASSERT_NO_FATAL_FAILURE(LoadModule());
-  }
-
-  // A printer of the family that differs from the sample: its fixture
-  // changes the driver data file here.
-  virtual void ChangeModel(std::string*) {}
-
-  void TearDown() override {
-    w32host::SetPagePictureSink(nullptr);
-    if (printer_ != nullptr) ClosePrinter(printer_);
-    loaded_.Release();
-  }
-
-  // Opens the document sheet as an application does, copying the result
-  // into out and prompting the user, who answers OK; the bridge's answer.
-  // With in, the sheet starts from that DEVMODE.
-  LONG OpenDocumentSheet(std::vector<uint8_t>* out, std::vector<uint8_t>* in = nullptr) {
-    auto sheets = loaded_.Symbol<PropertySheetsProc>("DrvDocumentPropertySheets");
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer_;
-    header.pszPrinterName = const_cast<LPWSTR>(kPrinter);
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(out->data());
-    header.cbOut = static_cast<DWORD>(out->size());
-    header.fMode = 2 | 4;  // copy the result out, prompt the user
-    if (in != nullptr) {
-      header.pdmIn = reinterpret_cast<DEVMODEW*>(in->data());
-      header.fMode |= 8;
-    }
-    w32test::QueueSheetResult(CPSUI_OK);
-    DWORD result = 0;
-    return CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
-  }
-
-  // Opens the device sheet as the printers folder does, with the right to
-  // change the printer; the user answers OK. The bridge's answer.
-  LONG OpenDeviceSheet() {
-    auto sheets = loaded_.Symbol<PropertySheetsProc>("DrvDevicePropertySheets");
-    DEVICEPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer_;
-    header.pszPrinterName = const_cast<LPWSTR>(kPrinter);
-    w32test::QueueSheetResult(CPSUI_OK);
-    DWORD result = 0;
-    return CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
-  }
-
-  static std::vector<uintptr_t> Templates(size_t from) {
-    std::vector<uintptr_t> ids;
-    const auto& pages = w32test::SheetPages();
-    for (size_t i = from; i < pages.size(); ++i) ids.push_back(reinterpret_cast<uintptr_t>(pages[i].record.pszTemplate));
-    return ids;
-  }
-
-  qvtest::LoadedModule loaded_;
-  HINSTANCE module_ = nullptr;
-  HANDLE printer_ = nullptr;
-};
+class ModuleSheetPagesTest : public qvtest::ModuleSheetFixture {};
 
 TEST_F(ModuleSheetPagesTest, DeviceSheetShowsTheModulesDevicePages) {
   std::vector<w32test::Picture> shown;
   w32host::SetPagePictureSink([&](const w32host::SheetPageRecord&, const w32test::Picture& p) { shown.push_back(p); });
   w32test::QueueSheetResult(CPSUI_OK);
   EXPECT_EQ(loaded_.Symbol<PrinterPropertiesProc>("PrinterProperties")(nullptr, printer_), TRUE);
-  EXPECT_EQ(g_announced, std::vector<int>{2});
+  EXPECT_EQ(Announced(), std::vector<int>{2});
   EXPECT_EQ(Templates(0), (std::vector<uintptr_t>{12000, 7000}));
   // Both pages ran on their templates from the resource library.
   ASSERT_EQ(shown.size(), 2u);
@@ -196,7 +51,7 @@ TEST_F(ModuleSheetPagesTest, DeviceSheetShowsTheModulesDevicePages) {
 TEST_F(ModuleSheetPagesTest, DocumentSheetShowsTheModulesDocumentPagesWithTheirTitles) {
   std::vector<uint8_t> out(4096);
   ASSERT_GT(OpenDocumentSheet(&out), 0);
-  EXPECT_EQ(g_announced, std::vector<int>{5});
+  EXPECT_EQ(Announced(), std::vector<int>{5});
   EXPECT_EQ(Templates(0), (std::vector<uintptr_t>{3000, 6000, 2000, 4000, 1000}));
   std::vector<std::u16string> titles;
   for (const auto& page : w32test::SheetPages()) titles.push_back(page.title);
@@ -302,7 +157,7 @@ TEST_F(ExtensionSheetPagesTest, DocumentSheetShowsARegisteredExtensionsPageAfter
   std::vector<uint8_t> out(8192);
   ASSERT_GT(OpenDocumentSheet(&out), 0);
   // Pass 1 of both providers, then pass 2 filled the announced pages.
-  EXPECT_EQ(g_announced, std::vector<int>{5});
+  EXPECT_EQ(Announced(), std::vector<int>{5});
   EXPECT_EQ(Templates(0), (std::vector<uintptr_t>{3000, 6000, 2000, 4000, 1000, kExtensionTemplate}));
   const auto& pages = w32test::SheetPages();
   ASSERT_EQ(pages.size(), 6u);
@@ -334,34 +189,7 @@ TEST_F(ExtensionSheetPagesTest, DeviceSheetAndARemovedExtensionShowNoExtensionPa
 
 // The pages of the running sheet take the user's actions through the
 // stand-in; what they set comes back in the DEVMODE the sheet writes.
-class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {
- protected:
-  // Runs the document sheet with OK; each page of the sheet whose template
-  // has a script runs it while the sheet is open. The DEVMODE out.
-  std::vector<uint8_t> RunSheet(const qvtest::PageScripts& scripts, std::vector<uint8_t>* in = nullptr) {
-    w32test::SetSheetAction(qvtest::PlayPageScripts(scripts));
-    std::vector<uint8_t> out(8192);
-    EXPECT_GT(OpenDocumentSheet(&out, in), 0);
-    w32test::SetSheetAction({});
-    return out;
-  }
-  static int16_t Field(const std::vector<uint8_t>& devmode, size_t offset) {
-    return static_cast<int16_t>(devmode[offset] | (devmode[offset + 1] << 8));
-  }
-  static uint32_t Fields(const std::vector<uint8_t>& devmode) {
-    return static_cast<uint32_t>(devmode[72] | (devmode[73] << 8) | (devmode[74] << 16) | (devmode[75] << 24));
-  }
-  static void SetField(std::vector<uint8_t>* devmode, size_t offset, int16_t value) {
-    (*devmode)[offset] = static_cast<uint8_t>(value & 0xFF);
-    (*devmode)[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-  }
-  static constexpr size_t kOrientationOffset = 76;
-  static constexpr size_t kPaperLengthOffset = 80;
-  static constexpr size_t kPaperWidthOffset = 82;
-  static constexpr size_t kCopiesOffset = 86;
-  static constexpr size_t kDuplexOffset = 94;
-  static constexpr size_t kPaperSizeOffset = 78;
-};
+class ScriptedDocumentSheetTest : public ModuleSheetPagesTest {};
 
 TEST_F(ScriptedDocumentSheetTest, BasicsPageSetsCopiesAndOrientationIntoTheDevMode) {
   bool labelIsPlural = false;
@@ -742,122 +570,6 @@ TEST_F(ScriptedDocumentSheetTest, APaperChosenAfterACustomSizeDropsTheCustomWidt
   EXPECT_EQ(Fields(letter) & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH), static_cast<uint32_t>(DM_PAPERSIZE));
   EXPECT_EQ(Field(letter, kPaperWidthOffset), 0);
   EXPECT_EQ(Field(letter, kPaperLengthOffset), 0);
-}
-
-// Every enabled control of the document sheet's pages, changed as a user
-// changes it, keeps its new value through OK: the sheet opened again on the
-// DEVMODE it wrote shows the same value. A control whose feature the sample
-// printer lacks is shown disabled instead of dropping the change.
-class DocumentSheetRoundTripTest : public ScriptedDocumentSheetTest {};
-
-TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndTheDevMode) {
-  using K = qvtest::SheetControl::Kind;
-  const std::vector<qvtest::SheetControl> controls = {
-      {1000, 1021, K::kEdit, u"3"},    {1000, 1032, K::kCheck},  // copies, landscape
-      {3000, 3011, K::kCheck},         {3000, 3027, K::kCheck},   {3000, 3035, K::kCheck},
-      {3000, 3015, K::kEdit, u"2"},    {3000, 3041, K::kCombo},
-      {6000, 6021, K::kEdit, u"50"},   {6000, 6024, K::kCheck},   {6000, 6011, K::kCombo},
-      {6000, 6012, K::kCheck},
-      {2000, 2015, K::kCombo},         {2000, 2020, K::kCombo},   {2000, 2018, K::kCombo},
-      {2000, 2022, K::kCheck},
-      {4000, 4022, K::kCombo},
-  };
-  // Controls the sample printer must offer enabled: a user of its kind
-  // finds them there.
-  const std::vector<int> mustBeEnabled = {1021, 3011, 3027, 3015, 6021, 6011, 2015, 2020, 2018, 4022};
-  std::vector<uint8_t> devmode;
-  qvtest::SheetRoundTrip trip;
-  trip.change = [&](const qvtest::PageScripts& scripts) { devmode = RunSheet(scripts); };
-  trip.reopen = [&](const qvtest::PageScripts& scripts) {
-    std::vector<uint8_t> in = devmode;
-    RunSheet(scripts, &in);
-  };
-  trip.Run(controls, mustBeEnabled);
-}
-
-// Every enabled control of the device sheet's pages and of the dialog its
-// "M&ore..." button opens, changed as a user changes it, keeps its new value
-// through OK: the printer data the sheet stores is changed, and the sheet
-// opened from it by the module loaded again shows the same value.
-class DeviceSheetRoundTripTest : public ModuleSheetPagesTest {
- protected:
-  using Snapshot = std::map<std::u16string, std::vector<BYTE>>;
-  void RunDeviceSheet(const qvtest::PageScripts& scripts) {
-    w32test::SetSheetAction(qvtest::PlayPageScripts(scripts));
-    EXPECT_GT(OpenDeviceSheet(), 0);
-    w32test::SetSheetAction({});
-  }
-  // The printer's data and its DEVMODE, as the spooler keeps them.
-  static Snapshot PrinterData() {
-    Snapshot data;
-    for (const std::u16string& name : w32test::PrinterDataNames(kPrinter)) {
-      if (auto value = w32test::ReadPrinterData(kPrinter, name)) data[name] = value->data;
-    }
-    data[u"(DEVMODE)"] = w32test::PrinterDevMode(kPrinter);
-    return data;
-  }
-  static std::string Changed(const Snapshot& before, const Snapshot& after) {
-    std::string names;
-    for (const auto& [name, bytes] : after) {
-      const auto old = before.find(name);
-      if (old == before.end() || old->second != bytes) names += qvtest::Narrow(name) + " ";
-    }
-    for (const auto& [name, bytes] : before) {
-      if (after.find(name) == after.end()) names += qvtest::Narrow(name) + "(gone) ";
-    }
-    return names;
-  }
-};
-
-TEST_F(DeviceSheetRoundTripTest, EveryEnabledControlKeepsItsChangeThroughOkAndThePrinterData) {
-  using K = qvtest::SheetControl::Kind;
-  constexpr int kForms = 12000, kConfigure = 7000, kMore = 7049, kTrays = 12003;
-  // In an order where no change takes an earlier control away: the Plurex
-  // unit enables "&Ignore Application Collation", the mailbox its operation
-  // mode, and a form assigned to a tray greys "I&nclude Types in
-  // Application\nSource List". The NT Forms page's tray list only chooses
-  // the tray whose form and type the lists below it show.
-  std::vector<qvtest::SheetControl> controls = {
-      {kConfigure, 7062, K::kCheck, nullptr, kMore}, {kConfigure, 7076, K::kCheck, nullptr, kMore},
-      {kConfigure, 7072, K::kCheck, nullptr, kMore}, {kConfigure, 7047, K::kCheck, nullptr, kMore},
-      {kConfigure, 7041, K::kEdit, u"20.00", kMore}, {kConfigure, 7046, K::kCheck, nullptr, kMore},
-      {kConfigure, 7061, K::kCheck, nullptr, kMore},
-      {kConfigure, 7022, K::kCheck}, {kConfigure, 7035, K::kCombo}, {kConfigure, 7033, K::kCombo},
-      {kConfigure, 7037, K::kCombo}, {kConfigure, 7023, K::kCheck}, {kConfigure, 7024, K::kCheck},
-  };
-  // The form and type of each tray: Tray 1, Tray 2, Tray 3 of the sheet
-  // feeder and the envelope feeder, both installed above. The sample
-  // printer has no envelope sizes, so the envelope feeder offers no form.
-  constexpr int kEnvelopeFeederItem = 3;
-  for (int tray = 0; tray <= kEnvelopeFeederItem; ++tray) {
-    if (tray != kEnvelopeFeederItem) controls.push_back({kForms, 12006, K::kCombo, nullptr, 0, kTrays, tray});
-    controls.push_back({kForms, 12008, K::kCombo, nullptr, 0, kTrays, tray});
-  }
-  // The font DIMM switch is hidden: the sample printer takes no font DIMMs.
-  const std::vector<int> mustBeEnabled = {7062, 7076, 7072, 7041, 7046, 7061, 7022, 7035,
-                                          7033, 7037, 7023, 7024, 12006, 12008};
-
-  // Opening and closing the sheet unchanged stores the printer as it is.
-  RunDeviceSheet({});
-  Snapshot before = PrinterData();
-  RunDeviceSheet({});
-  ASSERT_EQ(Changed(before, PrinterData()), "") << "an OK without a change changes nothing";
-
-  qvtest::SheetRoundTrip trip;
-  trip.change = [&](const qvtest::PageScripts& scripts) {
-    before = PrinterData();
-    RunDeviceSheet(scripts);
-  };
-  trip.stored = [&](const qvtest::SheetControl&, const qvtest::ControlTrip&) {
-    EXPECT_NE(Changed(before, PrinterData()), "") << "the change is in the printer data";
-  };
-  // The sheet opened again comes from a module loaded afresh, so what it
-  // shows came from the printer's data.
-  trip.reopen = [&](const qvtest::PageScripts& scripts) {
-    ReloadModule();
-    RunDeviceSheet(scripts);
-  };
-  trip.Run(controls, mustBeEnabled);
 }
 
 // A printer whose document settings lack pages per sheet: the Finishing

@@ -52,24 +52,23 @@ void PrintTo(const FixedRow& row, std::ostream* os) { *os << row.name; }
 
 const FixedRow kRows[] = {
     // ---- Faults to mend ----
-    // A second pattern brush on a page fills with the first pattern in PCL
-    // 5e: the light one prints as dark as the first. (PostScript prints
-    // both negative.)
+    // A second pattern brush on a page: PCL 5e filled it with the first
+    // pattern and PostScript printed both negative.
     {"second_pattern_brush", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=none brush=tile:8x8:8080808080808080:000000:FFFFFF:0:1
 rect 2400 600 3600 1500 pen=none brush=tile:8x8:7F7F7F7F7F7F7F7F:000000:FFFFFF:0:1
 )",
-     {{"pcl5e-second-pattern", {kPcl5e}}, {"postscript-negative-patterns", {kPostScript}}}},
+     {}},
     // A 1-bit image with the palette (white, gray 128): its gray half
-    // prints black in PCL 5e.
+    // printed black in PCL 5e.
     {"image_palette_white_gray", R"(document
 page letter portrait
 image 600 600 1800 1200 bits=8x4:F0F0F0F0 c0=FFFFFF c1=808080
 )",
-     {{"pcl5e-two-colour-palettes", {kPcl5e}}}},
-    // PostScript's 1-bit pattern brushes and pens are negatives that
-    // ignore the palette: a tile of one white dot in 64 prints almost
+     {}},
+    // PostScript's 1-bit pattern brushes and pens were negatives that
+    // ignored the palette: a tile of one white dot in 64 printed almost
     // white. (Each on a page of its own, so that PCL 5e meets one pattern
     // a page.)
     {"pattern_brush_and_pen_palette", R"(document
@@ -78,17 +77,17 @@ rect 600 600 1800 1500 pen=none brush=tile:8x8:8000000000000000:000000:FFFFFF:1:
 page letter portrait
 rect 600 600 1800 1500 pen=150/tile:8x8:8000000000000000:000000:FFFFFF:1:1 brush=none
 )",
-     {{"postscript-negative-patterns", {kPostScript}}}},
+     {}},
     // A face whose glyph offsets cannot be found, with download choice 0:
-    // PostScript refuses the Type 42 font and selects it all the same, and
-    // Ghostscript prints the text in Courier; PCL 5e and PCL XL leave it
+    // PostScript refused the Type 42 font and selected it all the same, and
+    // Ghostscript printed the text in Courier; every language leaves it
     // out.
     {"damaged_loca_type42", R"(document 570=0
 page letter portrait
 text 600 1000 font=Times size=24 angle=0 damage=noloca "HIH abg"
 rect 600 1500 1800 2000 pen=none brush=000000
 )",
-     {{"postscript-refused-type42-selected", {kPostScript}}}},
+     {}},
     // The same with the glyph offsets running backwards, in a face whose
     // glyph data is large: PostScript asks for a string longer than it
     // allows and the job stops.
@@ -99,7 +98,7 @@ rect 600 1500 1800 2000 pen=none brush=000000
 )",
      {{"postscript-type42-string-too-long", {kPostScript}}}},
     // A second document on one printer without the settings the first
-    // set: the extension PJL lines come again in every language; in
+    // set: the extension PJL lines came again in every language; in
     // PostScript the error handler, CMYKInkSet, settransfer, the mirror's
     // concat and PageSize [612 792] on its landscape page.
     {"second_document_own_settings", R"(document 576=1 575=1 581=1 954=1 pjl="@PJL SET HOLD=OFF"
@@ -109,27 +108,28 @@ document
 page letter landscape
 rect 600 600 1800 1500 pen=40/000000 brush=808080
 )",
-     {{"settings-of-the-document-before", {kPcl5e, kPclXl, kPostScript}}}},
+     {}},
 
     // ---- Faults the generated pages found ----
-    // Composite accented letters at 72 points: PCL XL puts each 1 to 3 points
+    // Composite accented letters at 72 points: PCL XL put each 1 to 3 points
     // left of PCL 5e and PostScript.
     {"composite_letters", R"(document
 page letter portrait
 text 600 1200 font=Arial size=72 angle=0 "aąaąeęeę"
 )",
-     {{"pclxl-composite-glyphs", {kPclXl}}}},
+     {}},
     // An image under a null pen, then one cut by a clip: the PostScript job
-    // stops with /nocurrentpoint.
+    // stopped with /nocurrentpoint; now it prints, but stretches the
+    // clipped image.
     {"image_after_a_clip_under_a_null_pen", R"(document
 page letter portrait
 rect 600 600 900 900 pen=none brush=000000
 image 600 1200 1800 1800 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF
 image 600 2400 1800 3000 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF clip=600,2500,1800,2900
 )",
-     {{"postscript-placed-with-a-line", {kPostScript}}}},
+     {{"postscript-clipped-image", {kPostScript}}}},
     // A text, then an image, under a null pen, then an outlined rectangle:
-    // PostScript strokes a band from the text down to the image.
+    // PostScript stroked a band from the text down to the image.
     {"band_from_text_to_image", R"(document
 page letter portrait
 rect 2121 3522 2871 4454 pen=none brush=404040
@@ -137,21 +137,21 @@ text 3348 1114 font=Arial size=18 angle=0 "S"
 image 3356 3430 4227 4207 bits=12x6:CF90EF30EF307980A6D017C0 c0=FFFFFF c1=000000
 rect 3507 5481 4299 5851 pen=140/2040C0 brush=2040C0
 )",
-     {{"postscript-placed-with-a-line", {kPostScript}}}},
+     {}},
     // A pen with the join "none": the PostScript job stops in setlinejoin.
     {"join_none", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=40/000000 brush=none join=none
 )",
      {{"postscript-join-none", {kPostScript}}}},
-    // A black and white image after a gray fill: PCL XL prints its black
+    // A black and white image after a gray fill: PCL XL printed its black
     // in the fill's gray.
     {"image_after_a_gray_fill", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=none brush=808080
 image 2400 600 3600 1200 bits=8x4:F0F0F0F0 c0=000000 c1=FFFFFF
 )",
-     {{"pclxl-image-takes-the-brush", {kPclXl}}}},
+     {}},
     // A fill that leaves the page as it is (0xAA) over a half black ground:
     // PCL 5e fills it black.
     {"fill_that_leaves_the_page", R"(document
@@ -185,13 +185,13 @@ image 486 3807 1221 4305 bits=12x6:CAF0FDD00AD0C9309E70BD50 c0=000000 c1=FFFFFF 
 )",
      {{"postscript-clipped-image", {kPostScript}}}},
     // A black and white image under the transparent operation 0xE2 (the
-    // brush where the image is white) over a half black ground: three
-    // prints.
+    // brush where the image is white) over a half black ground: PostScript
+    // still prints it its own way.
     {"transparent_mask_image", R"(document
 page letter portrait
 image 1855 3830 2500 4339 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
-     {{"image-raster-operations", {kPclXl, kPostScript}}, {"pcl5e-raster-operations", {kPcl5e}}}},
+     {{"image-raster-operations", {kPostScript}}}},
     // A fill that leaves the page (0xAA) ends a page: PostScript drops the
     // next page's first shape.
     {"leave_the_page_on_the_page_before", R"(document

@@ -4,13 +4,13 @@
 // label is cut.
 #include "resources/DialogTemplates.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/TextMeasure.h"
 
 namespace {
 
@@ -97,38 +97,11 @@ TEST(DialogTemplatesTest, ListsHaveALabelAboveThem) {
   }
 }
 
-// The width of a text as the dialogs are drawn (an accelerator "&" left out).
-class TextMeasure {
- public:
-  TextMeasure() {
-    if (FT_Init_FreeType(&library_) != 0) return;
-    if (FT_New_Face(library_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face_) != 0) face_ = nullptr;
-    if (face_ != nullptr) FT_Set_Pixel_Sizes(face_, 0, 12);
-  }
-  ~TextMeasure() {
-    if (face_ != nullptr) FT_Done_Face(face_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
-  }
-  bool Ready() const { return face_ != nullptr; }
-  int Width(const char16_t* text) const {
-    int width = 0;
-    for (size_t i = 0; text[i] != 0; ++i) {
-      if (text[i] == u'&' && text[i + 1] != 0 && text[i + 1] != u'&') continue;
-      if (FT_Load_Char(face_, text[i], FT_LOAD_DEFAULT) == 0) width += static_cast<int>(face_->glyph->advance.x >> 6);
-    }
-    return width;
-  }
-
- private:
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-};
-
 // Every label, check box and button text is drawn whole: it fits the width
 // its control leaves for it (a check box's square and gap, a button's
 // margins), in every template.
 TEST(DialogTemplatesTest, EveryTextFitsItsControl) {
-  TextMeasure measure;
+  qvtest::TextMeasure measure;
   ASSERT_TRUE(measure.Ready()) << "fonts-dejavu-core";
   size_t count = 0;
   const IMAGE_RESOURCE_DIALOG* dialogs = DialogTemplateEntries(&count);

@@ -1,7 +1,8 @@
 // The module's resources stay as authored: every dialog template (its id,
 // caption and size, and every control's id, kind, text, place and flags),
-// every string of the table and every picture (its id, size and a digest of
-// its pixels), against the record of them in tests/fixtures/resources/. The pages find their controls and texts by
+// every string of the module's table and of the family's, and every picture
+// (its id, size and a digest of its pixels), against the record of them in
+// tests/fixtures/resources/. The pages find their controls and texts by
 // these ids, and extensions and help files by the help and control ids, so
 // a change here changes what the user and those peers see. A deliberate
 // change to a template or a text updates the record with it.
@@ -17,9 +18,11 @@
 #include "resources/AboutPictures.h"
 #include "resources/BannerPictures.h"
 #include "resources/DialogTemplates.h"
+#include "resources/FamilyStringTable.h"
 #include "resources/PreviewPictures.h"
 #include "resources/PrinterPictures.h"
 #include "resources/StringTable.h"
+#include "resources/TipPictures.h"
 
 namespace {
 
@@ -59,17 +62,18 @@ std::vector<std::string> DialogLines() {
   return lines;
 }
 
-std::vector<std::string> StringLines() {
+std::vector<std::string> StringLines(const StringTableEntry* (*table)(size_t*)) {
   std::vector<std::string> lines;
   size_t count = 0;
-  const StringTableEntry* entries = StringTableEntries(&count);
+  const StringTableEntry* entries = table(&count);
   for (size_t i = 0; i < count; ++i) lines.push_back(std::to_string(entries[i].id) + " \"" + Narrow(entries[i].text) + "\"");
   return lines;
 }
 
 std::vector<std::string> PictureLines() {
   std::vector<std::string> lines;
-  for (const auto entries : {PrinterPictureEntries, PreviewPictureEntries, BannerPictureEntries, AboutPictureEntries}) {
+  for (const auto entries : {PrinterPictureEntries, PreviewPictureEntries, BannerPictureEntries, AboutPictureEntries,
+                             TipPictureEntries}) {
     size_t count = 0;
     const IMAGE_RESOURCE_BITMAP* pictures = entries(&count);
     for (size_t i = 0; i < count; ++i) {
@@ -107,14 +111,22 @@ void ExpectSame(const std::vector<std::string>& actual, const std::string& name)
 
 TEST(ResourceRecordTest, DialogTemplatesAreAsRecorded) { ExpectSame(DialogLines(), "dialog-templates.txt"); }
 
-TEST(ResourceRecordTest, StringTableIsAsRecorded) { ExpectSame(StringLines(), "string-table.txt"); }
+TEST(ResourceRecordTest, StringTableIsAsRecorded) { ExpectSame(StringLines(StringTableEntries), "string-table.txt"); }
+
+// The texts the sample family's resource library carries beside the
+// module's table.
+TEST(ResourceRecordTest, FamilyStringsAreAsRecorded) {
+  ExpectSame(StringLines(FamilyStringTableEntries), "family-strings.txt");
+}
 
 TEST(ResourceRecordTest, PicturesAreAsRecorded) { ExpectSame(PictureLines(), "pictures.txt"); }
 
 // The record itself, written by hand when a template or text changes on
 // purpose: run with --gtest_also_run_disabled_tests and this filter.
 TEST(ResourceRecordTest, DISABLED_WriteRecord) {
-  for (const auto& [name, lines] : {std::pair{"dialog-templates.txt", DialogLines()}, std::pair{"string-table.txt", StringLines()},
+  for (const auto& [name, lines] : {std::pair{"dialog-templates.txt", DialogLines()},
+                                    std::pair{"string-table.txt", StringLines(StringTableEntries)},
+                                    std::pair{"family-strings.txt", StringLines(FamilyStringTableEntries)},
                                     std::pair{"pictures.txt", PictureLines()}}) {
     std::ofstream out(std::string(QV_FIXTURES_DIR) + "/resources/" + name);
     for (const std::string& line : lines) out << line << "\n";

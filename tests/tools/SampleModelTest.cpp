@@ -17,6 +17,8 @@
 #include "model/GMediaPool.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GPersistInStream.h"
+#include "model/GRangeAttribute.h"
+#include "model/GState.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
 #include "model/MPersistentObject.h"
@@ -128,6 +130,19 @@ TEST_F(SampleModelTest, RestoresToTheExpectedTree) {
   auto* capabilities = dynamic_cast<GCapabilities*>(configuration->FindById(112)->FindById(135));
   ASSERT_NE(capabilities, nullptr);
   EXPECT_EQ(capabilities->Has(0), 1);
+
+  // What the sheets' controls write is there to be written: the scale to
+  // fit (271), the measurement system (285) and the selected quick set
+  // (376, 377) in the job settings; the range of watermark sizes (391) and
+  // the about box's product lines (515-517) in the configuration.
+  MPersistentObject* job = printer->GetDefaultState()->FindById(246);
+  ASSERT_NE(job, nullptr);
+  for (int32_t id : {271, 285, 376, 377}) EXPECT_NE(job->FindById(id), nullptr) << "job setting " << id;
+  auto* sizes = dynamic_cast<GRangeAttribute*>(configuration->FindById(391));
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(sizes->GetMin(), 10);
+  EXPECT_EQ(sizes->GetMax(), 300);
+  for (int32_t id : {515, 516, 517}) EXPECT_NE(configuration->FindById(id), nullptr) << "product line " << id;
 }
 
 TEST_F(SampleModelTest, MediaHaveTheDocumentedSizes) {
@@ -174,11 +189,11 @@ TEST_F(SampleModelTest, DriverInstanceAnswersFromTheSampleModel) {
   EXPECT_EQ(instance.CheckPaperId(nullptr, 2, 0, 600, 600), 2);
   EXPECT_EQ(instance.QueryCapabilitySet(0), 1);
   EXPECT_EQ(instance.GetColorCapability(), 0);
-  // Trays 1 (6) and 2 (1) are always there; the optional feeder is not
-  // installed.
-  EXPECT_EQ(instance.IsSourceSupported(6), 1);
-  EXPECT_EQ(instance.IsSourceSupported(1), 1);
-  EXPECT_EQ(instance.IsSourceSupported(3), 0);
+  // Trays 1 (6), 2 (1) and 3 (3) and the automatic source (19) are always
+  // there; the 2000-sheet tray's Tray 4 (13) and the envelope feeder (5)
+  // are not installed.
+  for (int16_t tray : {6, 1, 3, 19}) EXPECT_EQ(instance.IsSourceSupported(tray), 1) << tray;
+  for (int16_t tray : {13, 5}) EXPECT_EQ(instance.IsSourceSupported(tray), 0) << tray;
   GPaperRequest letter;
   letter.resolution[0] = 600;
   letter.resolution[1] = 600;

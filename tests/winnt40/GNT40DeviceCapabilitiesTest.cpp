@@ -218,21 +218,24 @@ TEST_F(GNT40DeviceCapabilitiesTest, AssignedFormsReduceTheTraysToFormSelect) {
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
-  // The sample's standard input device holds trays 1 and 2; with the
-  // output bins not listed, they are all.
+  // The sample's standard input device holds trays 1, 2 and 3 and the
+  // automatic source; with the output bins not listed, they are all.
   ASSERT_TRUE(SV::Set(Options(), 197, 0));
   ForgetStoredSettings();
   const LONG n = Caps(DC_BINS);
-  ASSERT_EQ(n, 2);
+  ASSERT_EQ(n, 4);
   std::vector<WORD> bins(n + 1, 0xFFFF);
   std::vector<char16_t> names((n + 1) * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
-  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 0xFFFF})) << "Tray 1 is tray 6, Tray 2 tray 1";
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 3, 7, 0xFFFF}))
+      << "Tray 1 is tray 6, Tray 2 tray 1, Tray 3 tray 3, the automatic source the automatic bin";
   // Tray names begin with a blank.
   EXPECT_EQ(Entry(names, 0, 24), u" Tray 1");
   EXPECT_EQ(Entry(names, 1, 24), u" Tray 2");
-  EXPECT_EQ(names[2 * 24], u'#');
+  EXPECT_EQ(Entry(names, 2, 24), u" Tray 3");
+  EXPECT_EQ(Entry(names, 3, 24), u" Auto Select");
+  EXPECT_EQ(names[4 * 24], u'#');
 
   // With the output bins listed, the bin mappings follow, without the blank.
   ASSERT_TRUE(SV::Set(Options(), 197, 1));
@@ -243,9 +246,9 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   std::vector<char16_t> allNames(all * 24);
   EXPECT_EQ(Caps(DC_BINS, allBins.data()), all);
   EXPECT_EQ(Caps(DC_BINNAMES, allNames.data()), all);
-  EXPECT_EQ(allBins[2], 16680);
-  EXPECT_EQ(Entry(allNames, 2, 24), u"Top Bin (Face-Down)");
-  EXPECT_EQ(Entry(allNames, 4, 24), u"Stapler Bin");
+  EXPECT_EQ(allBins[4], 16680);
+  EXPECT_EQ(Entry(allNames, 4, 24), u"Top Bin (Face-Down)");
+  EXPECT_EQ(Entry(allNames, 6, 24), u"Stapler Bin");
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, ResolutionPairsSkipRepeats) {

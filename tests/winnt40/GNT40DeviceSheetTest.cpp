@@ -191,8 +191,10 @@ TEST_F(GNT40DeviceSheetTest, OkStoresThePrinterWideSettings) {
   EXPECT_EQ(driver_->GetSheetRequest(), nullptr) << "the request went with the sheet";
   EXPECT_EQ(driver_->GetSheetBridge(), nullptr);
 
-  // Opening marked the export and kept the options as they were.
-  EXPECT_EQ(DataDword(u"ExportConfig"), 1u) << "without the configuration library the marker stays";
+  // Opening marked the export and kept the options as they were; OK ended
+  // the export, since the sample printer takes its defaults from the
+  // configuration library (the marker stays without it, below).
+  EXPECT_EQ(DataDword(u"ExportConfig"), 0u);
   std::unique_ptr<MPersistentObject> kept(factory_->LoadObject(driver_, RWWString(u"PhySetting"), 0));
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->FeatureId(), kOptions);

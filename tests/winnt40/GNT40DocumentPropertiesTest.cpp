@@ -4,6 +4,7 @@
 // host mark and the conversions.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,12 @@ TEST_F(GNT40DocumentPropertiesTest, ThePromptRunsTheSheetAndOkHandsTheDevModeOut
   const std::vector<uint8_t> in = AskForA4(Copy());
   std::vector<uint8_t> dmIn = in;
   std::vector<uint8_t> out(kDevModeSize, 0xEE);
+  std::optional<w32test::RegistryValue> marked;
+  w32test::SetSheetAction([&](HANDLE) { marked = w32test::ReadPrinterData(kPrinter, u"ExportPrinting"); });
   EXPECT_EQ(driver_->DocumentProperties(nullptr, printer_, Name(), AsDevMode(out), AsDevMode(dmIn),
                                         DM_PROMPT | DM_COPY | DM_IN_BUFFER),
             1);
+  w32test::SetSheetAction({});
   EXPECT_EQ(w32test::SheetReasons(), (std::vector<WORD>{PROPSHEETUI_REASON_INIT, PROPSHEETUI_REASON_GET_INFO_HEADER,
                                                         PROPSHEETUI_REASON_SET_RESULT, PROPSHEETUI_REASON_DESTROY}));
   EXPECT_EQ(ScriptedBridge::opened, 1);
@@ -104,10 +108,14 @@ TEST_F(GNT40DocumentPropertiesTest, ThePromptRunsTheSheetAndOkHandsTheDevModeOut
 
   EXPECT_EQ(Short(out, 78), DMPAPER_A4);
   EXPECT_EQ(Word(out, 70), 952);
-  // The sheet marked the printer's data and stored the setting groups.
+  // The open sheet marked the printer's data, and OK ended the export (the
+  // sample printer takes its defaults from the configuration library); it
+  // stored the setting groups.
+  ASSERT_TRUE(marked.has_value());
+  EXPECT_EQ(marked->data[0], 1);
   const auto exportPrinting = w32test::ReadPrinterData(kPrinter, u"ExportPrinting");
   ASSERT_TRUE(exportPrinting.has_value());
-  EXPECT_EQ(exportPrinting->data[0], 1);
+  EXPECT_EQ(exportPrinting->data[0], 0);
   EXPECT_TRUE(Stored(u"365"));
   EXPECT_TRUE(Stored(u"366"));
   EXPECT_TRUE(Stored(u"368"));

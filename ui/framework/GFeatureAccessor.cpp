@@ -18,6 +18,12 @@ int16_t GFeatureAccessor::ReadValue(const int32_t* id) const {
   return static_cast<int16_t>(value);
 }
 
+int GFeatureAccessor::HoldsFeature(int32_t id) const {
+  constexpr int32_t kUISessionKeyBit = 0x40000000;
+  if (session_ == nullptr || id == 0 || (id & kUISessionKeyBit) != 0) return 1;
+  return session_->GetSettingsView().Contains(&id) != 0 ? 1 : 0;
+}
+
 // ---- GKeyedFeatureAccessor ----
 
 GKeyedFeatureAccessor::GKeyedFeatureAccessor(GUISession* session, const int32_t* id)
@@ -35,11 +41,7 @@ int GKeyedFeatureAccessor::HasChanged() {
   return session_->IsChangeLogged(&featureId_, nullptr);
 }
 
-int GKeyedFeatureAccessor::IsFeaturePresent() const {
-  constexpr int32_t kUISessionKeyBit = 0x40000000;
-  if (session_ == nullptr || featureId_ == 0 || (featureId_ & kUISessionKeyBit) != 0) return 1;
-  return session_->GetSettingsView().Contains(&featureId_) != 0 ? 1 : 0;
-}
+int GKeyedFeatureAccessor::IsFeaturePresent() const { return HoldsFeature(featureId_); }
 
 int16_t GKeyedFeatureAccessor::GetValue() {
   if (session_ == nullptr) return 0;
@@ -78,6 +80,11 @@ int16_t GRangeFeatureAccessor::GetMinimum() const {
 }
 
 int16_t GRangeFeatureAccessor::GetStep() const { return RangeMember(session_, &rangeId_, &GSettingsView::GetRangeStep); }
+
+int GRangeFeatureAccessor::HasRange() const {
+  const int16_t maximum = GetMaximum();
+  return maximum >= 1 && maximum >= GetMinimum() ? 1 : 0;
+}
 
 int16_t GRangeFeatureAccessor::GetRangeValue() const {
   return RangeMember(session_, &rangeId_, &GSettingsView::GetRangeValue);

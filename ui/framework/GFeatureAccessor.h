@@ -7,7 +7,7 @@
 //
 // A feature the settings (or the model) lack is no error: it reads 0, a
 // write of it does nothing and answers 0; the wrapper of a keyed accessor
-// whose feature is missing shows its controls disabled.
+// whose feature is missing hides its controls.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ class GFeatureAccessor {
   // The 16-bit value of that feature in the session's settings (depth
   // first, so UI-state keys are found too); 0 when it is missing.
   int16_t ReadValue(const int32_t* id) const;
+  // 0 when the sheet settings lack the feature, so that a write of it would
+  // be lost; 1 when they hold it, and for id 0, a UI session key (which
+  // comes into being with its first value) or an accessor without a
+  // session.
+  int HoldsFeature(int32_t id) const;
 
   GUISession* GetSession() const { return session_; }
 
@@ -81,6 +86,10 @@ class GRangeFeatureAccessor : public GKeyedFeatureAccessor {
   int16_t GetMinimum() const;
   int16_t GetStep() const;
   int16_t GetRangeValue() const;
+  // 1 when the model gives a range a value can be kept in: a maximum of at
+  // least 1 and not below the minimum. Without one nothing says which values
+  // the printer takes, and a control bounded by it changes nothing.
+  int HasRange() const;
 
   int32_t GetRangeId() const { return rangeId_; }
 

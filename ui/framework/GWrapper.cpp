@@ -84,12 +84,31 @@ int GWrapper::IsSame(GWrapper* other) { return other == this ? 1 : 0; }
 
 const GControlRow* GWrapper::GetControlTable() { return table_.data(); }
 
+void GWrapper::SetRowFeature(int16_t row, int32_t featureId) {
+  for (auto& entry : rowFeatures_) {
+    if (entry.first == row) {
+      entry.second = featureId;
+      return;
+    }
+  }
+  rowFeatures_.emplace_back(row, featureId);
+}
+
+int GWrapper::RowFeatureMissing(int16_t row) const {
+  if (accessor_ == nullptr) return 0;
+  for (const auto& entry : rowFeatures_) {
+    if (entry.first == row) return accessor_->HoldsFeature(entry.second) == 0 ? 1 : 0;
+  }
+  return 0;
+}
+
 void GWrapper::ApplyAvailability(int16_t value) {
   // A control whose feature the settings lack would take a click and drop
-  // it: it is shown disabled instead.
-  if (value == kShownEnabled) {
+  // it, and no rule gives a reason for it: the printer has no such setting,
+  // so its controls are not shown.
+  if (value == kShownEnabled || value == kShownDisabled) {
     const auto* keyed = dynamic_cast<const GKeyedFeatureAccessor*>(accessor_);
-    if (keyed != nullptr && keyed->IsFeaturePresent() == 0) value = kShownDisabled;
+    if (keyed != nullptr && keyed->IsFeaturePresent() == 0) value = kHidden;
   }
   switch (value) {
     case kShownEnabled:
@@ -119,6 +138,7 @@ void GWrapper::EnableAll(int flag) {
 void GWrapper::EnableControl(int16_t row, int flag) {
   // A user without permission to change the setting never gets the control.
   if (flag != 0 && accessor_ != nullptr && (accessor_->GetAccess() & 1) != 0) flag = 0;
+  if (flag != 0 && RowFeatureMissing(row) != 0) flag = 0;
   HWND control = GetControl(row);
   if (control == nullptr) return;
   if (flag == 0) {
@@ -138,6 +158,7 @@ void GWrapper::ShowAll(int flag) {
 void GWrapper::ShowControl(int16_t row, int flag) {
   HWND control = GetControl(row);
   if (control == nullptr) return;
+  if (RowFeatureMissing(row) != 0) flag = 0;
   if (flag == 0) {
     ShowWindow(control, SW_HIDE);
   } else if (visible_ == 1) {

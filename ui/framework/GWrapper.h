@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "rw/RWWString.h"
@@ -59,14 +60,17 @@ class GWrapper {
   virtual void ReadControlIntoFeature() = 0;
   virtual void RefreshAvailability() = 0;
   // 0 shows and enables, 1 shows and disables, 2 hides and disables; any
-  // other value changes nothing.
+  // other value changes nothing. The controls of a keyed accessor whose
+  // feature the sheet settings lack are hidden whatever the value.
   virtual void ApplyAvailability(int16_t value);
   virtual void EnableAll(int flag);
-  // Disabling always works; enabling only while the wrapper is enabled and
-  // the user may change the setting (the accessor's access bit 0 clear).
+  // Disabling always works; enabling only while the wrapper is enabled, the
+  // user may change the setting (the accessor's access bit 0 clear) and the
+  // settings hold the feature the row writes.
   virtual void EnableControl(int16_t row, int flag);
   virtual void ShowAll(int flag);
-  // Hiding always works; showing only while the wrapper is visible.
+  // Hiding always works; showing only while the wrapper is visible and the
+  // settings hold the feature the row writes.
   virtual void ShowControl(int16_t row, int flag);
   virtual HWND GetDialogHwnd();
 
@@ -78,6 +82,13 @@ class GWrapper {
   int GetControlId(int16_t row) const;
   // The rows before the end row.
   int16_t GetRowCount() const;
+  // Names the feature a row's control writes when it is not the accessor's
+  // own (a check box of the group that stands for a setting of its own).
+  // While the sheet settings lack that feature the control stays hidden and
+  // disabled: a change of it could not be kept.
+  void SetRowFeature(int16_t row, int32_t featureId);
+  // 1 when the row's control writes a feature the sheet settings lack.
+  int RowFeatureMissing(int16_t row) const;
   GFeatureAccessor* GetAccessor() const { return accessor_; }
   int IsVisible() const { return visible_; }
   int IsEnabled() const { return enabled_; }
@@ -105,4 +116,6 @@ class GWrapper {
   int enableApplied_ = 0;
   std::vector<GControlRow> table_;  // the rows and the end row
   GFeatureAccessor* accessor_;
+  // Rows whose control writes a feature of its own, with that feature.
+  std::vector<std::pair<int16_t, int32_t>> rowFeatures_;
 };

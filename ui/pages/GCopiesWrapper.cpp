@@ -57,16 +57,21 @@ void GCopiesWrapper::SetControlFromFeature(int force) {
 
 void GCopiesWrapper::ReadControlIntoFeature() {
   int64_t value = 0;
-  if (Copies() == nullptr || dialog_ == nullptr || ReadDlgItemNumber(dialog_, GetControlId(0), kCopiesReadLimit, &value) == 0) return;
+  // Without the model's range the copies stay as they are.
+  if (Copies() == nullptr || dialog_ == nullptr || Copies()->HasRange() == 0 ||
+      ReadDlgItemNumber(dialog_, GetControlId(0), kCopiesReadLimit, &value) == 0)
+    return;
   Copies()->SetValue(Clamp(value));
 }
 
 void GCopiesWrapper::RefreshAvailability() {
-  if (Copies() != nullptr) ApplyAvailability(Copies()->GetAvailability());
+  if (Copies() == nullptr) return;
+  const int16_t availability = Copies()->GetAvailability();
+  ApplyAvailability(availability == kShownEnabled && Copies()->HasRange() == 0 ? kShownDisabled : availability);
 }
 
 void GCopiesWrapper::Step(int delta) {
-  if (Copies() == nullptr) return;
+  if (Copies() == nullptr || Copies()->HasRange() == 0) return;
   ReadControlIntoFeature();
   Copies()->SetValue(Clamp(static_cast<int64_t>(Copies()->GetValue()) + delta));
   SetControlFromFeature(1);

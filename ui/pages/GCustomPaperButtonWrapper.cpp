@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/GCustomMediaSize.h"
+#include "model/GFeatureIds.h"
 #include "model/GStringConversion.h"
 #include "resources/ControlIds.h"
 #include "resources/HelpIds.h"
@@ -219,13 +220,17 @@ GCustomPaperHeightWrapper::GCustomPaperHeightWrapper(GCustomPaperAccessor* acces
 // ---- Unit button ----
 
 GCustomPaperUnitWrapper::GCustomPaperUnitWrapper(GCustomPaperAccessor* accessor, const GControlRow* table)
-    : GWrapper(accessor, table) {}
+    : GWrapper(accessor, table) {
+  // The unit the dialog edits in is the document's measurement system.
+  SetRowFeature(0, GFeatureIds::kMeasurementSystem);
+}
 
 GCustomPaperUnitWrapper::~GCustomPaperUnitWrapper() = default;
 
 int GCustomPaperUnitWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   auto* papers = static_cast<GCustomPaperAccessor*>(accessor_);
-  if (papers == nullptr || message != WM_COMMAND || LOWORD(wParam) != GetControlId(0)) return 0;
+  if (papers == nullptr || message != WM_COMMAND || LOWORD(wParam) != GetControlId(0) || RowFeatureMissing(0) != 0)
+    return 0;
   papers->SetUnit(papers->GetUnit() == GCustomMediaSize::kMicrometre ? GCustomMediaSize::kHundredthInch
                                                                      : GCustomMediaSize::kMicrometre);
   return 1;

@@ -219,7 +219,10 @@ int GFitToLetterAccessor::IsOutsideLimits() { return papers_->IsOutsidePrintable
 
 GFitToLetterWrapper::GFitToLetterWrapper(GFitToLetterAccessor* accessor, GCustomPaperAccessor* customPapers,
                                          const GControlRow* table)
-    : GWrapper(accessor, table), customPapers_(customPapers) {}
+    : GWrapper(accessor, table), customPapers_(customPapers) {
+  // "Scale to Fit" keeps a setting of its own.
+  SetRowFeature(2, kScalePageChoice);
+}
 
 GFitToLetterWrapper::~GFitToLetterWrapper() = default;
 
@@ -368,6 +371,8 @@ void GScalingWrapper::SetControlFromFeature(int force) {
 }
 
 void GScalingWrapper::Store(int value) {
+  // Without the model's range the scale stays as it is.
+  if (Scaling()->HasRange() == 0) return;
   Scaling()->SetValue(static_cast<int16_t>(std::clamp(value, static_cast<int>(minimum_), static_cast<int>(maximum_))));
 }
 
@@ -379,7 +384,10 @@ void GScalingWrapper::ReadControlIntoFeature() {
   Store(static_cast<int>(std::min<int64_t>(value, 0x7FFF)));
 }
 
-void GScalingWrapper::RefreshAvailability() { ApplyAvailability(Scaling()->GetAvailability()); }
+void GScalingWrapper::RefreshAvailability() {
+  const int16_t availability = Scaling()->GetAvailability();
+  ApplyAvailability(availability == kShownEnabled && Scaling()->HasRange() == 0 ? kShownDisabled : availability);
+}
 
 int GScalingWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == GetControlId(0)) {

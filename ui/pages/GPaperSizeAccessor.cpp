@@ -288,6 +288,8 @@ void GPaperSizeAccessor::GetSizeText(RWWString* out, int flag) {
   *out = text;
 }
 
+int GPaperSizeAccessor::CanToggleMeasurementSystem() const { return HoldsFeature(kMeasurementSystem); }
+
 void GPaperSizeAccessor::ToggleMeasurementSystem() {
   int16_t system = ReadValue(&kMeasurementSystem);
   if (system == 0) system = LocaleUsesInches() ? 1 : 2;

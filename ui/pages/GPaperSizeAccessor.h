@@ -42,6 +42,9 @@ class GPaperSizeAccessor : public GKeyedFeatureAccessor {
   // Switches MeasurementSystem between inches and millimetres (unset
   // counts as the locale's).
   void ToggleMeasurementSystem();
+  // 1 when the settings hold MeasurementSystem, so that a switch is kept;
+  // without it the size texts offer none.
+  int CanToggleMeasurementSystem() const;
   // The session's paper enumeration into the wrapper's AddPaper; papers
   // outside the printable range are left out unless ScaleFromLargePaper is
   // on.

@@ -66,13 +66,15 @@ int GPaperSizeWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       return OnComboSelectionChange(message, wParam);
     case WM_MOUSEMOVE:
-      if (accessor_->GetAvailability() == kShownEnabled) SetCursor(cursor_);
+      if (accessor_->GetAvailability() == kShownEnabled && Papers()->CanToggleMeasurementSystem() != 0)
+        SetCursor(cursor_);
       return 0;
     case WM_LBUTTONDOWN: {
-      // A click on the size text switches between inches and millimetres.
+      // A click on the size text switches between inches and millimetres,
+      // where the settings keep the choice.
       const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (accessor_->GetAvailability() != kShownEnabled || dialog_ == nullptr ||
-          ChildWindowFromPoint(dialog_, point) != GetControl(1))
+      if (accessor_->GetAvailability() != kShownEnabled || Papers()->CanToggleMeasurementSystem() == 0 ||
+          dialog_ == nullptr || ChildWindowFromPoint(dialog_, point) != GetControl(1))
         return 0;
       Papers()->ToggleMeasurementSystem();
       SetCursor(cursor_);

@@ -290,6 +290,10 @@ void GPreviewModel::ToggleMeasurementSystem() {
   if (papers_ != nullptr) papers_->ToggleMeasurementSystem();
 }
 
+int GPreviewModel::CanToggleMeasurementSystem() const {
+  return papers_ != nullptr ? papers_->CanToggleMeasurementSystem() : 0;
+}
+
 RWWString GPreviewModel::GetSizeText() {
   RWWString text;
   if (papers_ != nullptr) papers_->GetSizeText(&text, 1);
@@ -962,7 +966,8 @@ void GPreviewWrapper::UpdateCursor() {
     return p.x * k >= r.left && p.x * k < r.right && p.y * k >= r.top && p.y * k < r.bottom;
   };
   const bool mayChange = Model() != nullptr && (Model()->GetAccess() & 1) == 0;
-  const bool over = located && (inside(layout_.sheet) || inside(caption_));
+  const bool overCaption = inside(caption_) && Model() != nullptr && Model()->CanToggleMeasurementSystem() != 0;
+  const bool over = located && (inside(layout_.sheet) || overCaption);
   SetCursor(over && mayChange && cursor_ != nullptr ? cursor_ : LoadCursorW(nullptr, IDC_ARROW));
 }
 
@@ -986,6 +991,9 @@ int GPreviewWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const int32_t k = layout_.unit;
     if (located && p.x * k >= caption_.left && p.x * k < caption_.right && p.y * k >= caption_.top &&
         p.y * k < caption_.bottom) {
+      // The caption switches the measurement system where the settings keep
+      // it, and is no part of the sheet otherwise.
+      if (Model()->CanToggleMeasurementSystem() == 0) return 0;
       Model()->ToggleMeasurementSystem();
     } else {
       Model()->ToggleOrientation();

@@ -90,6 +90,8 @@ class GPreviewModel : public GFeatureAccessor {
   void GetSpreadExtent(int32_t& width, int32_t& height) const;
   void ToggleOrientation();
   void ToggleMeasurementSystem();
+  // 1 when the settings keep a switch of the measurement system.
+  int CanToggleMeasurementSystem() const;
   // The caption: the size of the paper the pages print on; empty when it
   // cannot be measured.
   RWWString GetSizeText();

@@ -594,7 +594,7 @@ void AddPrintQualityDetailsWrappers(GModalDialog& dialog, GUISession* session) {
   static const GControlRow kResolutionRows[] = {{kResolutionLabel, kResolutionHelp},
                                                 {kResolutionChoiceList, kResolutionHelp},
                                                 {0, 0}};
-  static const GControlRow kZep[] = {{kZepOnCheck, kZepOnHelp}, {kZepOffCheck, kZepOffHelp}, {0, 0}};
+  static const GControlRow kZep[] = {{kZepOnCheck, kZepOnHelp}, {kZepOffCheck, kZepOffHelp}, {kZepLabel, -1}, {0, 0}};
   static const GControlRow kZepTip[] = {{ControlIds::kZepTip, -1}, {0, 0}};
   dialog.AddWrapper(new GPrintQualityTextWrapper(new GPrintQualityAccessor(session), kText));
   dialog.AddWrapper(new GTTAsBitmapWrapper(session, kTrueType));

@@ -1,7 +1,11 @@
 #include "ui/pages/GPrinterPictureAccessor.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/GFeatureIds.h"
 #include "rw/RWCString.h"
+#include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -219,9 +223,18 @@ int16_t GSourcePictureAccessor::HitTest(int x, int y) {
   const int32_t f = GetAccessoryFlags();
   const POINT p = ToPicture(x, y, f);
   for (const SourceRegion& r : kSourceRegions) {
-    if (Applies(f, r.needs, r.unless) && r.region.Holds(p)) return r.code;
+    if (Applies(f, r.needs, r.unless) && r.region.Holds(p)) return IsSelectable(r.code) != 0 ? r.code : kNoHit;
   }
   return kNoHit;
+}
+
+int GSourcePictureAccessor::IsSelectable(int16_t code) {
+  // The picture draws the printer's own trays whatever the model says; a
+  // tray of the picture that the printer lacks is no choice.
+  std::vector<int16_t> trays;
+  GPaperSourceAccessor sources(session_);
+  if (sources.EnumerateSources(&trays, nullptr) == 0) return 1;
+  return std::find(trays.begin(), trays.end(), code) != trays.end() ? 1 : 0;
 }
 
 int16_t GSourcePictureAccessor::GetSelection() {

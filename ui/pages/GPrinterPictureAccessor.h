@@ -85,9 +85,17 @@ class GSourcePictureAccessor : public GPrinterPictureAccessor {
   using GPrinterPictureAccessor::GPrinterPictureAccessor;
   int NeedsRefresh() override;
   int GetHighlightPoint(int16_t code, POINT* out) override;
+  // The tray under the point; kNoHit as well over a tray of the picture
+  // that is not among the trays the user may choose (one of an accessory
+  // that is not installed, or one the printer lacks).
   int16_t HitTest(int x, int y) override;
   int16_t GetSelection() override;
   void SetSelection(int16_t code) override;
+
+ private:
+  // 1 when the code is one of the trays the user may choose, or when the
+  // model describes no trays.
+  int IsSelectable(int16_t code);
 };
 
 class GDestinationPictureAccessor : public GPrinterPictureAccessor {

@@ -443,7 +443,7 @@ void GWMFontWrapper::SetControlFromFeature(int force) {
   names_.SetCurSel(index);
   styles_.SelectByItemData(marks->GetStyleTextId());
   shades_.SelectByItemData(marks->GetShadeTextId());
-  if (marks->IsColorDevice() != 0) colours_.SelectByItemData(marks->GetColorTextId());
+  colours_.SelectByItemData(marks->IsColorDevice() != 0 ? marks->GetColorTextId() : kGrayText);
 }
 
 void GWMFontWrapper::ReadControlIntoFeature() {}
@@ -524,7 +524,12 @@ void GWMFontWrapper::DrawColourItem(const DRAWITEMSTRUCT* item) {
   SetBkMode(item->hDC, oldMode);
 }
 
-void GWMFontWrapper::RefreshAvailability() { ApplyAvailability(Marks()->GetEditAvailability()); }
+void GWMFontWrapper::RefreshAvailability() {
+  ApplyAvailability(Marks()->GetEditAvailability());
+  // A printer without colours has "Gray" alone: shown, with nothing to
+  // choose.
+  if (Marks()->IsColorDevice() == 0) EnableControl(3, 0);
+}
 
 // ---- Size ----
 
@@ -548,7 +553,13 @@ void GWMSizeWrapper::SetControlFromFeature(int force) {
   if (force != 0 || Marks()->HasChanged() != 0) Show();
 }
 
+int GWMSizeWrapper::HasRange() const { return maximum_ >= 1 && maximum_ >= minimum_ ? 1 : 0; }
+
 void GWMSizeWrapper::ReadControlIntoFeature() {
+  if (HasRange() == 0) {
+    Show();
+    return;
+  }
   long value = 0;
   if (ParseUnsigned(GetDlgItemTextLimited(dialog_, GetControlId(0), kSizeChars), &value) != 0 && value >= 1 &&
       value <= maximum_)
@@ -558,6 +569,7 @@ void GWMSizeWrapper::ReadControlIntoFeature() {
 
 void GWMSizeWrapper::Step(int delta) {
   ReadControlIntoFeature();
+  if (HasRange() == 0) return;
   const int v = Marks()->GetSize() + delta;
   Marks()->SetSize(static_cast<int16_t>(v < minimum_ ? minimum_ : std::min<int>(v, maximum_)));
   Show();
@@ -585,7 +597,10 @@ int GWMSizeWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void GWMSizeWrapper::RefreshAvailability() { ApplyAvailability(Marks()->GetEditAvailability()); }
+void GWMSizeWrapper::RefreshAvailability() {
+  const int16_t availability = Marks()->GetEditAvailability();
+  ApplyAvailability(availability == kShownEnabled && HasRange() == 0 ? kShownDisabled : availability);
+}
 
 // ---- Escapement and angle ----
 

@@ -120,6 +120,11 @@ class GWMSizeWrapper : public GWrapper {
 
  private:
   GWatermarkAccessor* Marks() const;
+  // 1 when the model gives the printer's range of sizes (a maximum of at
+  // least 1, not below the minimum). Without one nothing says which size
+  // the printer prints: the field shows the size, greyed, and no input or
+  // arrow changes it.
+  int HasRange() const;
   void Step(int delta);
   void Show();
 

@@ -228,6 +228,34 @@ INSTANTIATE_TEST_SUITE_P(Papers, EffectsLargePaperTest,
                          testing::Values(LargePaperCase{k11x17, 1, false}, LargePaperCase{22, 1, false},
                                          LargePaperCase{k11x17, 0, true}, LargePaperCase{1, 1, true}));
 
+// "&Scale to Fit" keeps a setting of its own (ScalePageChoice): on a printer
+// whose settings lack it, the box is not shown beside "&Print Document On:"
+// and a click that reaches it writes nothing; with the setting it is offered
+// and keeps the click.
+class ScaleToFitTest : public EffectsPageTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ScaleToFitTest, IsOfferedOnlyWhereTheSettingsKeepIt) {
+  const bool present = GetParam();
+  SetSetting(kFitToOtherSizeChoice, 1);
+  if (!present) delete settings_->RemoveChildById(kScalePageChoice);
+  Open(1);
+  bool shown = !present, usable = !present;
+  Run(kEffectsPage, {DialogAction::Inspect([&](HWND d) {
+                       shown = IsWindowVisible(GetDlgItem(d, kScaleToFit)) != FALSE;
+                       usable = shown && Enabled(d, kScaleToFit);
+                       CheckDlgButton(d, kScaleToFit, BST_CHECKED);
+                       SendMessageW(d, WM_COMMAND, MAKEWPARAM(kScaleToFit, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(d, kScaleToFit)));
+                     }),
+                     DialogAction::Close(IDOK)});
+  EXPECT_EQ(shown, present);
+  EXPECT_EQ(usable, present);
+  EXPECT_EQ(Setting(kScalePageChoice), present ? 1 : -1);
+  EXPECT_EQ(Setting(kFitToOtherSizeChoice), 1) << "Print Document On stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutItsSetting, ScaleToFitTest, testing::Bool());
+
 TEST_F(EffectsPageTest, OnlyPapersAnInstalledTrayTakesAreOffered) {
   auto* trays = pagetest::Device("Trays", GPaperHandlingDevice::kInputDevice, 0, 1);
   GTray* upper = pagetest::Tray("Upper Tray", 1);

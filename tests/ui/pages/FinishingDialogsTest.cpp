@@ -188,6 +188,7 @@ TEST_F(FinishingDialogsTest, ACustomHalftoneStoresTenthsWithinTheModelsRangeAndI
 
 TEST_F(FinishingDialogsTest, GroupsTheModelDoesNotOfferAreHiddenAndWriteNothing) {
   SetSetting(kQualitySetting583, 1060);
+  SetSetting(kTextAsBlack, 0);
   AddToModel(qvtest::Value(kTTBitmapOption, 0));
   Open(1);
   std::vector<bool> visible;

@@ -10,10 +10,14 @@
 
 #include "driver/GUIServices.h"
 #include "model/GAttributeComposite.h"
+#include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
+#include "model/GPaperHandlingDevice.h"
+#include "model/GTray.h"
 #include "resources/PrinterPictures.h"
 #include "resources/StringTable.h"
 #include "support/AttributeBuilders.h"
+#include "support/RecordingPeripheral.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
@@ -189,6 +193,37 @@ TEST_F(PrinterPictureTest, AClickOnATrayChoosesItsSource) {
     EXPECT_EQ(Click(wrapper, 100, 100), 1);  // tray 3
     EXPECT_EQ(Read(kInputBin), 3);
   });
+}
+
+// The picture always draws the printer's own drawers; one the model's
+// printer lacks (its tray 3 here) is no choice: a click there changes
+// nothing and answers no change, while a tray it has is chosen.
+TEST_F(PrinterPictureTest, AClickOnATrayThePrinterLacksChangesNothing) {
+  std::unique_ptr<GAttributeComposite> model(qvtest::Group(900));
+  auto* printer = new qvtest::RecordingPeripheral;
+  printer->SetFeatureId(kDeviceEntry);
+  model->AddChild(printer);
+  const int32_t none = 0;
+  auto* trays = new GPaperHandlingDevice(RWCString("Trays"), GPaperHandlingDevice::kInputDevice, 0, 1, 0, 0, &none);
+  auto* option = qvtest::Group(0);
+  option->AddChild(new GTray(0, "Tray 1", 6, 0, 0, 100, -1, nullptr, "Tray 1", nullptr, &none));
+  option->AddChild(new GTray(0, "Tray 2", 1, 0, 0, 250, -1, nullptr, "Tray 2", nullptr, &none));
+  trays->SetOption(1, GCountedPtr(option));
+  trays->SelectOption(1);
+  auto* devices = qvtest::Group(kPaperHandlingDevices);
+  devices->AddChild(trays);
+  printer->GetConfiguration()->AddChild(devices);
+  session_.reset();
+  data_.printer = model.get();
+  session_ = std::make_unique<GUISession>(&data_);
+  WithPicture(1, [&](GPrinterPictureWrapper& wrapper, HWND) {
+    EXPECT_EQ(Click(wrapper, 100, 100), 0) << "tray 3's drawer";
+    EXPECT_EQ(Read(kInputBin), 6);
+    EXPECT_EQ(Click(wrapper, 100, 88), 1) << "tray 2's drawer";
+    EXPECT_EQ(Read(kInputBin), 1);
+  });
+  session_.reset();
+  data_.printer = nullptr;
 }
 
 TEST_F(PrinterPictureTest, HitsFollowTheSixBinTowerUpwards) {

@@ -355,6 +355,7 @@ constexpr int kMessage = 5006;
 constexpr int kFontName = 5012;
 constexpr int kSize = 5016;
 constexpr int kSizeArrows = 5017;
+constexpr int kColour = 5024;
 constexpr int kHorizontal = 5009;
 constexpr int kAngleChoice = 5021;
 constexpr int kAngle = 5022;
@@ -460,6 +461,55 @@ TEST_F(WatermarkDetailsTest, AFaceTheSystemLacksBecomesArialAndOnlyTrueTypeFaces
   GSettingQuery::TextAt(sample, kWMFont, &face, GSettingQuery::kString);
   EXPECT_EQ(std::string(face.Data(), face.Length()), "Arial");
   EXPECT_EQ(GSettingQuery::ShortOr(sample, kWMFontCharSet, -1), 238);
+}
+
+// A printer that gives no range of watermark sizes: nothing says which
+// size it prints, so the size is shown greyed and neither typing nor the
+// arrows change it (before, the maximum counted as 0 and an arrow set the
+// size to 0).
+TEST_F(WatermarkDetailsTest, WithoutTheModelsRangeTheSizeIsGreyedAndKept) {
+  delete printer_->GetConfiguration()->RemoveChildById(kWMFontSizeRange);
+  bool enabled = true;
+  std::string shown;
+  Run({DialogAction::Select(kList, kDraftLine),
+       DialogAction::Inspect([&](HWND d) {
+         enabled = IsWindowEnabled(GetDlgItem(d, kSize)) != FALSE ||
+                   IsWindowEnabled(GetDlgItem(d, kSizeArrows)) != FALSE;
+         // What arrives all the same: typed text leaving the field, an arrow.
+         SetDlgItemTextW(d, kSize, u"100");
+         SendMessageW(d, WM_COMMAND, MAKEWPARAM(kSize, EN_KILLFOCUS), 0);
+         NMUPDOWN up{};
+         up.hdr.hwndFrom = GetDlgItem(d, kSizeArrows);
+         up.hdr.idFrom = kSizeArrows;
+         up.hdr.code = UDN_DELTAPOS;
+         up.iDelta = 1;
+         SendMessageW(d, WM_NOTIFY, kSizeArrows, reinterpret_cast<LPARAM>(&up));
+         SendMessageW(d, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(GetDlgItem(d, kSizeArrows)));
+         shown = Text(d, kSize);
+       }),
+       DialogAction::Close(1)});
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(shown, "220");
+  EXPECT_EQ(GSettingQuery::ShortOr(Record("Draft"), kWMFontSize, -1), 220);
+}
+
+// A printer without colours offers "Gray" alone: it is shown, greyed, for
+// every watermark, and the record's colour stays as it is.
+TEST_F(WatermarkDetailsTest, APrinterWithoutColoursShowsGrayGreyed) {
+  delete printer_->GetConfiguration()->RemoveChildById(kColorDevice);
+  printer_->GetConfiguration()->AddChild(Value(kColorDevice, 0));
+  std::vector<std::string> shown;
+  bool enabled = true;
+  auto read = DialogAction::Inspect([&](HWND d) {
+    const w32test::ControlState colours = w32test::ControlStateOf(GetDlgItem(d, kColour));
+    const std::u16string item =
+        colours.selection >= 0 ? colours.items[static_cast<size_t>(colours.selection)] : u"(nothing)";
+    shown.push_back(std::string(item.begin(), item.end()));
+    enabled = enabled && IsWindowEnabled(GetDlgItem(d, kColour)) != FALSE;
+  });
+  Run({read, DialogAction::Select(kList, kDraftLine), read, DialogAction::Close(1)});
+  EXPECT_EQ(shown, (std::vector<std::string>{"Gray", "Gray"}));
+  EXPECT_FALSE(enabled);
 }
 
 TEST(WatermarkDiagonalTest, TheDiagonalOfAPortraitAndALandscapePage) {

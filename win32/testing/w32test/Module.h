@@ -91,4 +91,15 @@ DWORD ModuleLoadCount(LPCWSTR name);
 // The executable's path; by default "C:\WINDOWS\SYSTEM32\SPOOLSV.EXE".
 void SetProcessImagePath(LPCWSTR path);
 
+// A string a module was asked for (LoadStringW, LoadStringA) that it does
+// not carry: the module's Windows path and the string id. Reset() forgets
+// them.
+struct MissedString {
+  std::u16string module;
+  UINT id = 0;
+};
+// Each module and id asked for since the last reset, once, in the order
+// first asked.
+std::vector<MissedString> MissedStrings();
+
 }  // namespace w32test
