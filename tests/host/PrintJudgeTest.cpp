@@ -142,6 +142,7 @@ bool SixteenBit(const JudgeCase& c) {
 // ---- Faults known today ----
 
 enum class Known {
+  kManualDuplexReverseOnePage,
   kManualDuplexBackCover,
   kPlacedPageShifted,
   kFitLostInSheets,
@@ -174,6 +175,12 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
+      {Known::kManualDuplexReverseOnePage,
+       "manual duplex with reverse order ends qvhost print on a one-page document (a freed output channel)", kAll,
+       {"host"},
+       [](const JudgeCase& c) {
+         return c.options.manualDuplex && c.options.reverse && c.document.pages().size() == 1;
+       }},
       {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
       {Known::kPlacedPageShifted,
@@ -321,6 +328,10 @@ const Row kRows[] = {
     // page in its cell.
     {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
      .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
+    // Manual duplex with reverse order on a one-page document: the page
+    // prints once.
+    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "1", .known = {Known::kManualDuplexReverseOnePage}},
     // Manual duplex with a back cover: the back cover a sheet of its own
     // in the passes, its back blank like the page's.
     {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
