@@ -9,7 +9,12 @@
 // Page n of a numbered file draws n black squares of 16 points, 24 points
 // apart, in a row whose first square's top left corner is the reference
 // mark at (72, 72) points from the page's top left corner. A sheet that
-// holds several pages is read cell by cell.
+// holds several pages is read cell by cell: its pages carry the print
+// judge's page mark (support/PageMark.h), a heading and a picture, and each
+// cell is read for the pages whose marks say they lie whole in it, and
+// for what each shows (its heading's first glyph, each cell of its
+// picture), so that a page cut off by the sheet's edge or a picture
+// printed as a black box does not pass for a page in place.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +34,14 @@
 #include <string>
 #include <vector>
 
+#include "support/GrayRaster.h"
 #include "support/HostSandbox.h"
+#include "support/Judge.h"
+#include "support/JudgeDocument.h"
+#include "support/PageMark.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
+#include "support/SideReading.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +72,24 @@ fs::path NumberedPages(const std::string& name, int count, const std::vector<std
     out << "page " << (static_cast<size_t>(n - 1) < papers.size() ? papers[n - 1] : "Letter") << "\nbrush solid\n";
     for (int i = 0; i < n; ++i) out << "rectangle " << 72 + 24 * i << " 72 16 16\n";
   }
+  return file;
+}
+
+// The marked pages of a row whose sheets hold several pages: the mark, a
+// heading and a 1-bit picture (black and white, no gray for the watermark's
+// reading to take).
+qvtest::JudgeDocument MarkedPages(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n)
+    text += "page\ncolour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page " + std::to_string(n) +
+            "\nimage 72 220 216 144 p-gray1-64x48.png\n";
+  return qvtest::JudgeDocument::FromText(text);
+}
+
+fs::path WriteMarkedPages(const std::string& name, const qvtest::JudgeDocument& document) {
+  const fs::path file = g_root / (name + ".txt");
+  std::ofstream(file, std::ios::binary) << document.Text();
+  for (const auto& [picture, bytes] : document.Pictures()) std::ofstream(g_root / picture, std::ios::binary) << bytes;
   return file;
 }
 
@@ -176,6 +204,50 @@ Sheet ReadSheet(const qvtest::GrayPage& rendered, int perSheet, bool landscape) 
   return sheet;
 }
 
+// The cells of a sheet of marked pages: each cell lists the pages whose
+// centres lie in it ("1.2" for two), a page whose drawing does not lie in
+// its cell (cut off, or over another cell) with "!"; what each page shows is
+// read where its mark says it landed, and what differs goes to `faults`.
+Sheet ReadMarkedSheet(const qvtest::GrayPage& rendered, int perSheet, const qvtest::JudgeDocument& document,
+                      int number, std::vector<std::string>& faults) {
+  const qvtest::GrayRaster side = qvtest::GrayRaster::From(rendered).Upright();
+  Sheet sheet;
+  sheet.width = static_cast<int>(std::lround(side.width * 72.0 / kDpi));
+  sheet.height = static_cast<int>(std::lround(side.height * 72.0 / kDpi));
+  const double w = sheet.width, h = sheet.height;
+  std::vector<std::array<double, 4>> cells;
+  if (perSheet == 2) cells = {{0, h / 2, w, h}, {0, 0, w, h / 2}};
+  else cells = {{0, 0, w / 2, h / 2}, {w / 2, 0, w, h / 2}, {0, h / 2, w / 2, h}, {w / 2, h / 2, w, h}};
+  std::vector<std::vector<std::string>> held(cells.size());
+  for (const qvtest::ReadMark& mark : qvtest::PageMarkReader::Read(side, kDpi)) {
+    const qvtest::QuarterMap map = qvtest::SideReading::MapOf(mark, mark.scale);
+    // What the page draws (its mark, heading and picture) must lie in the
+    // cell that holds the page's centre.
+    const qvtest::QuarterPoint a = map.Apply(30, 30), b = map.Apply(370, 370), centre = map.Apply(306, 396);
+    for (size_t c = 0; c < cells.size(); ++c) {
+      const auto [left, top, right, bottom] = cells[c];
+      if (centre.x < left || centre.x >= right || centre.y < top || centre.y >= bottom) continue;
+      const bool whole = std::min(a.x, b.x) >= left - 6 && std::max(a.x, b.x) <= right + 6 &&
+                         std::min(a.y, b.y) >= top - 6 && std::max(a.y, b.y) <= bottom + 6;
+      held[c].push_back(std::to_string(mark.number) + (whole ? "" : "!"));
+    }
+    if (mark.number >= 1 && static_cast<size_t>(mark.number) <= document.pages().size())
+      qvtest::SideReading::CheckShows(document.pages()[mark.number - 1], map, 612, 792, std::nullopt, side, kDpi,
+                                      "sheet " + std::to_string(number) + ", page " + std::to_string(mark.number) + ": ",
+                                      faults);
+  }
+  for (size_t c = 0; c < held.size(); ++c) {
+    std::sort(held[c].begin(), held[c].end());
+    std::string cell;
+    for (const std::string& page : held[c]) cell += (cell.empty() ? "" : ".") + page;
+    sheet.cells += (c > 0 ? "+" : "") + (cell.empty() ? std::string("0") : cell);
+  }
+  size_t grey = 0;
+  for (uint8_t v : side.pixels) grey += v > 60 && v < 235 ? 1 : 0;
+  sheet.watermark = grey > 200;
+  return sheet;
+}
+
 // ---- The rows ----
 
 enum class Mark { kNone, kEvery, kFirst };
@@ -185,7 +257,7 @@ struct Row {
   int pages = 3;                      // numbered pages in the file
   std::vector<std::string> options;   // of qvhost print
   std::string sheets;                 // what each sheet shows, blank-separated
-  int perSheet = 1;                   // pages a sheet
+  int perSheet = 1;                   // pages a sheet: 2 and 4 are read by the pages' marks
   bool landscape = false;             // the sheets are read as landscape pages
   std::vector<std::string> papers;    // "page" lines of the file
   std::string paper = "612x792";      // every sheet's size in points, or one a sheet, blank-separated
@@ -220,7 +292,9 @@ std::string Join(const std::vector<std::string>& words) {
 std::vector<std::string> Differences(const Row& row, const std::string& language) {
   std::vector<std::string> faults;
   const std::string name = std::string(row.name) + "-" + language;
-  const fs::path pages = NumberedPages(name, row.pages, row.papers);
+  const bool marked = row.perSheet > 1;
+  const qvtest::JudgeDocument document = MarkedPages(row.pages);
+  const fs::path pages = marked ? WriteMarkedPages(name, document) : NumberedPages(name, row.pages, row.papers);
   const fs::path out = g_root / (name + ".prn");
   std::vector<std::string> args = {"--state", g_state.string(), "print", "--page", pages.string(),
                                    "--language", language, "--out", out.string()};
@@ -243,7 +317,8 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
   std::vector<Sheet> sheets;
   std::vector<std::string> shown, sizes;
   for (const qvtest::GrayPage& page : rendered.pages) {
-    sheets.push_back(ReadSheet(page, row.perSheet, row.landscape));
+    sheets.push_back(marked ? ReadMarkedSheet(page, row.perSheet, document, static_cast<int>(sheets.size() + 1), faults)
+                            : ReadSheet(page, row.perSheet, row.landscape));
     shown.push_back(sheets.back().cells);
     sizes.push_back(std::to_string(sheets.back().width) + "x" + std::to_string(sheets.back().height));
   }
@@ -314,6 +389,8 @@ const Row kRows[] = {
      .options = With(kManualDuplex, {"--set", "248=21", "--set", "258=3"}), .sheets = "1", .mark = std::nullopt},
     {.name = "manual_duplex_one_page_top_bin", .pages = 1,
      .options = With(kManualDuplex, {"--set", "248=1", "--set", "258=1"}), .sheets = "1", .mark = std::nullopt},
+    // Several pages a sheet: each page whole in its cell, its heading and
+    // its picture printed.
     {.name = "nup2", .pages = 4, .options = {"--nup", "2"}, .sheets = "1+2 3+4", .perSheet = 2,
      .mark = std::nullopt},
     {.name = "nup4", .pages = 5, .options = {"--nup", "4"}, .sheets = "1+2+3+4 5+0+0+0", .perSheet = 4,
@@ -332,7 +409,8 @@ const Row kRows[] = {
     {.name = "reverse_copies_back_cover", .options = With(kUncollated, {"--reverse", "--set", "920=1"}),
      .sheets = "0 0 3 3 2 2 1 1", .mark = std::nullopt},
     // A booklet's sheet, copied by the driver and reversed: the copies of
-    // the sheet, last side first.
+    // the sheet, last side first, so each sheet keeps its two sides and
+    // comes back side first.
     {.name = "booklet_reverse_copies", .pages = 4, .options = With(kUncollated, {"--reverse", "--set", "279=1"}),
      .sheets = "2+3 4+1 2+3 4+1", .perSheet = 2, .mark = std::nullopt},
 
@@ -356,7 +434,7 @@ const Row kRows[] = {
     // and a blank page.
     {.name = "booklet_nup_copies_back_cover", .pages = 4,
      .options = With(kUncollated, {"--nup", "2", "--set", "279=1", "--set", "920=1"}),
-     .sheets = "0+3 7+0 0+3 7+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
+     .sheets = "0+1.2 3.4+0 0+1.2 3.4+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",
@@ -413,8 +491,8 @@ class PrintedSheets : public ::testing::TestWithParam<Row> {};
 
 TEST_P(PrintedSheets, EveryLanguagePrintsTheRowsSheets) {
   ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
-  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
-  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   const Row& row = GetParam();
   for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
     const std::vector<std::string> faults = Differences(row, language);
@@ -611,8 +689,8 @@ TEST(PageFiles, TextKeepsItsClipInEveryLanguage) {
 // says, and the command says what it took.
 TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
   ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
-  ASSERT_FALSE(qvtest::PclInterpreter().empty()) << qvtest::kNoInterpreter;
-  ASSERT_FALSE(qvtest::PostScriptInterpreter().empty()) << qvtest::kNoPostScriptInterpreter;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   struct Case {
     const char* name;
     std::vector<std::string> sets;

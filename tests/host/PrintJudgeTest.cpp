@@ -1,0 +1,774 @@
+// The generative print judge through `qvhost print`: documents and job
+// options made from a seed, each printed in PCL 5e, PCL XL and PostScript,
+// rendered by the interpreters and read back side by side against a model
+// of the sheets the user asked for (support/PrintJudge.h). Every fixed row
+// (a case kept because it once failed) runs on every build; then a number
+// of generated cases from the run's seed (QV_JUDGE_SEED, printed with the
+// shuffle seed; QV_JUDGE_CASES cases, QV_JUDGE_JOBS at a time). A generated
+// case that fails is shrunk and printed ready to paste as a fixed row, and
+// written with its pages, its findings and a picture of its sides to
+// QV_JUDGE_OUT when that is set.
+//
+// A fault known today is named in the table below with the languages it
+// shows in, the kinds of finding it makes and what in a case brings it
+// out. A row marked with it must still show it in those languages (a
+// marked row that prints right is reported, so that the mark is taken
+// off); a finding no mark explains fails the row. A generated case whose
+// findings are all explained by known faults that the case brings out is
+// reported without failing the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/CaseShrinker.h"
+#include "support/HostSandbox.h"
+#include "support/JobRequests.h"
+#include "support/Judge.h"
+#include "support/JudgeDocument.h"
+#include "support/JudgeOptions.h"
+#include "support/JudgeRandom.h"
+#include "support/JudgeRunSettings.h"
+#include "support/PostScriptInterpreter.h"
+#include "support/PrintJudge.h"
+#include "support/SheetModel.h"
+#include "support/SideBySidePicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qvtest;
+
+// The generated cases a CI run judges: with the fixed rows about two and a
+// half minutes of two cores in the sanitizer build (docs/CI.md).
+constexpr int kCiCases = 12;
+// Cases judged while shrinking one failing case, and the failing cases a
+// run shrinks when it writes no folder (a test run: the rest are printed
+// as they failed, so that a run with many findings ends in its time).
+constexpr int kShrinkTries = 40;
+constexpr int kShrunkInTestRun = 2;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostSandbox("qvhost-judge"));
+
+// ---- What a case holds ----
+
+template <typename Test>
+bool AnyItem(const JudgeCase& c, Test test) {
+  for (const JudgePage& p : c.document.pages())
+    for (const JudgeItem& i : p.items)
+      if (test(i)) return true;
+  return false;
+}
+
+bool AnyPicture(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
+}
+
+bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
+
+// Pages turned against the document's orientation in their cells.
+bool TurnedInCells(const JudgeCase& c) {
+  if (c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6)) return true;
+  const auto& pages = c.document.pages();
+  for (const JudgePage& p : pages)
+    if (!pages.empty() && p.orientation != pages.front().orientation) return true;
+  return false;
+}
+
+// A page whose last graphic is drawn under a clip.
+bool AnyPageEndsClipped(const JudgeCase& c) {
+  for (const JudgePage& p : c.document.pages()) {
+    bool clipped = false, lastClipped = false;
+    for (const JudgeItem& i : p.items) {
+      std::istringstream lines(i.lines);
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string call, first;
+        words >> call >> first;
+        if (call == "clip") clipped = first != "none";
+        else if (call == "rectangle" || call == "ellipse" || call == "polygon" || call == "polyline" || call == "bezier" ||
+                 call == "text" || call == "image")
+          lastClipped = clipped;
+      }
+    }
+    if (lastClipped) return true;
+  }
+  return false;
+}
+
+// A text with a letter of the Latin Extended-A block (composite accented
+// capitals and small letters: Ą, Ć, Ł, ő...).
+bool LatinExtended(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) {
+    if (i.kind != JudgeItem::Kind::kText) return false;
+    for (size_t at = 0; at + 1 < i.text.size(); ++at) {
+      const auto lead = static_cast<unsigned char>(i.text[at]);
+      if (lead == 0xC4 || lead == 0xC5) return true;  // U+0100 to U+017F in UTF-8
+    }
+    return false;
+  });
+}
+
+// A text with a character past the first 256 codes.
+bool BeyondFirstBlock(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) {
+    if (i.kind != JudgeItem::Kind::kText) return false;
+    for (char ch : i.text)
+      if (static_cast<unsigned char>(ch) >= 0xC4) return true;  // a UTF-8 lead byte of U+0100 or later
+    return false;
+  });
+}
+
+bool UncollatedDriverCopies(const JudgeCase& c) {
+  return c.options.driverCopies && c.options.copies > 1 && !c.options.collate;
+}
+
+bool SixteenBit(const JudgeCase& c) {
+  return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
+}
+
+// ---- Faults known today ----
+
+enum class Known {
+  kManualDuplexReverseOnePage,
+  kManualDuplexBackCover,
+  kPlacedPageShifted,
+  kFitLostInSheets,
+  kWatermarkClipped,
+  kTurnedPictureCut,
+  kSixteenBitLighter,
+  kSixteenBitTurned,
+  kMarginsTurnedCells,
+  kDriverCopiesDuplexTexts,
+  kReverseCopiesNoBlank,
+  kPsTumbleTurnedSheets,
+  kPcl5eAccentedCapitals,
+  kPcl5eHalfTurnedPage,
+  kScaledUpCells,
+  kPcl5eBlockGlyphs,
+};
+
+struct KnownFault {
+  Known id;
+  const char* what;
+  std::vector<std::string> languages;
+  std::vector<std::string> kinds;  // the kinds of finding it makes (CaseShrinker::KindOf)
+  std::function<bool(const JudgeCase&)> brings;  // whether a case can bring it out
+};
+
+const std::vector<std::string> kAll = {"pcl5e", "pclxl", "postscript"};
+const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place", "scale", "text", "picture",
+                                              "paper", "watermark", "copies", "duplex", "ink", "glyphs",
+                                              "job-sides", "interpreter", "host"};
+
+const std::vector<KnownFault>& KnownFaults() {
+  static const std::vector<KnownFault> faults = {
+      {Known::kManualDuplexReverseOnePage,
+       "manual duplex with reverse order ends qvhost print on a one-page document (a freed output channel)", kAll,
+       {"host"},
+       [](const JudgeCase& c) {
+         return c.options.manualDuplex && c.options.reverse && c.document.pages().size() == 1;
+       }},
+      {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
+      {Known::kPlacedPageShifted,
+       "n-up places a page that has a placement of its own (scaled, an n-up sheet in a booklet) off by its "
+       "printable origin, scaled",
+       kAll, {"place", "ink", "text", "picture", "watermark", "glyphs"},
+       [](const JudgeCase& c) {
+         return Sheets(c) && (c.options.scale != 100 || (c.options.booklet != 0 && c.options.nup > 1));
+       }},
+      {Known::kFitLostInSheets, "n-up drops the placement that fit to another paper gives a page", kAll,
+       {"place", "scale", "ink", "text", "picture", "watermark", "glyphs", "pages"},
+       [](const JudgeCase& c) { return Sheets(c) && c.options.fitPaper != 0; }},
+      {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
+       {"watermark", "ink"},
+       [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
+      {Known::kTurnedPictureCut,
+       "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns or shrinks from another paper",
+       {"pclxl", "postscript"}, {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
+      {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
+       {"picture", "ink"}, SixteenBit},
+      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a turned page lighter still, or not at all", {"pcl5e"},
+       {"picture", "ink"},
+       [](const JudgeCase& c) {
+         bool turned = Sheets(c) || c.options.JobLandscape() || c.options.manualDuplex || c.options.letterhead != 0;
+         for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
+         return turned && SixteenBit(c);
+       }},
+      {Known::kMarginsTurnedCells,
+       "margin emulation with n-up places a page turned in its cell a few points off (up and left of its place)", kAll,
+       {"place", "ink", "text", "picture", "watermark", "glyphs"},
+       [](const JudgeCase& c) {
+         return c.options.emulateMargins && Sheets(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c));
+       }},
+      {Known::kDriverCopiesDuplexTexts,
+       "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
+       kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
+      {Known::kReverseCopiesNoBlank,
+       "reverse order of the driver's uncollated copies in duplex adds no blank back to an odd number of sides", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) { return c.options.reverse && UncollatedDriverCopies(c) && c.options.duplex >= 2; }},
+      {Known::kPsTumbleTurnedSheets,
+       "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
+       "the other languages ask the short edge, or the other way round",
+       {"postscript"}, {"duplex"},
+       [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
+      {Known::kPcl5eAccentedCapitals, "PCL 5e inks composite accented capitals at 72 points otherwise than PCL XL and PostScript",
+       {"pcl5e"}, {"glyphs", "ink"}, LatinExtended},
+      {Known::kPcl5eHalfTurnedPage,
+       "PCL 5e inks a page turned half a turn (manual duplex backs, letterhead in duplex) otherwise than PCL XL and "
+       "PostScript",
+       {"pcl5e"}, {"ink", "picture", "glyphs"},
+       [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
+      {Known::kScaledUpCells, "a page scaled past its size spills out of its n-up cell over the pages beside it", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return Sheets(c) && c.options.scale > 100; }},
+      {Known::kPcl5eBlockGlyphs,
+       "PCL 5e leaves out or misplaces glyphs of texts past the first 256 codes (Cyrillic, symbols) in plain pages",
+       {"pcl5e"}, {"glyphs", "ink", "text"}, BeyondFirstBlock},
+  };
+  return faults;
+}
+
+const KnownFault& Fault(Known id) {
+  for (const KnownFault& f : KnownFaults())
+    if (f.id == id) return f;
+  return KnownFaults().front();
+}
+
+bool Covers(const KnownFault& fault, const JudgeFinding& finding) {
+  const std::string kind = CaseShrinker::KindOf(finding);
+  return std::find(fault.languages.begin(), fault.languages.end(), finding.language) != fault.languages.end() &&
+         std::find(fault.kinds.begin(), fault.kinds.end(), kind) != fault.kinds.end();
+}
+
+// ---- The fixed rows ----
+
+struct Row {
+  const char* name;
+  const char* pages = "";            // the page file without marks (each page gets its mark)
+  std::vector<std::string> options = {};  // of qvhost print; "--devmode F=V" for the DEVMODE's fields
+  const char* sides = "";                 // the model's sides (SheetModel::Summary)
+  std::vector<Known> known = {};          // faults it shows today
+  int clipDpi = 0;
+};
+
+std::string Pages(int count, const std::string& lines = "", const std::string& page = "page") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    std::string body = lines;
+    for (size_t at; (at = body.find("#N")) != std::string::npos;) body.replace(at, 2, std::to_string(i));
+    text += page + "\n" + body;
+  }
+  return text;
+}
+
+// A page of the kind users print: a shape without an outline, a heading
+// and a picture.
+const std::string kShape = "pen none\ncolour 200 30 30\nbrush solid\nrectangle 450 120 60 40\n";
+const std::string kTextAndPicture =
+    kShape + "colour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page #N\nimage 72 220 216 144 p-rgb8-64x48.png\n";
+const std::string kPicture = "image 72 160 216 144 p-gray8-48x32.png\n";
+// A page number of 220 points and a frame beside it.
+const std::string kNumber = "colour 0 0 0\nbrush solid\ntext 90 420 Arial 220 #N\nbrush none\npen 4\nrectangle 380 240 150 100\n";
+// A letterhead page of the kinds users print (a shape, a picture, texts
+// in two faces, clipped shapes and texts) after a plain page.
+const char* const kLetterheadLegal =
+    "page Letter\npen none\ncolour 128 128 128\nbrush solid\npolygon 555.5 564.3 386.4 587.3 414 489.8\n"
+    "page portrait\nimage 46 110 139 74 p-rgb8-40x53.png\ncolour 40 40 40\nbrush solid\n"
+    "text 200.9 119 \"Courier New\" 10 Quarterly report 2024\ncolour 40 40 40\nbrush none\n"
+    "text 376.9 142.4 \"Courier New\" 36 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\nbrush none\ncolour 255 200 0\npen 1.5\n"
+    "ellipse 114.8 197 147.9 88.8\nclip 324.6 196 122.7 57.6\npen none\ncolour 120 0 0\nbrush solid\n"
+    "ellipse 320.6 192 196.4 96\nclip 320.6 216 245.4 72\ncolour 120 0 0\nbrush solid\n"
+    "text 320.6 225.2 \"Times New Roman\" 8 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 "
+    "\xE2\x88\x9A \xE2\x88\x9E\nclip none\npen none\ncolour 200 30 30\nbrush solid\n"
+    "polygon 535.6 348.4 179.1 382.8 52.9 336.2 347.7 303.6\nclip none\nimage 218.5 809 156 56 p-palette8-24x17.png\n";
+const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Row kRows[] = {
+    // ---- Faults known today ----
+    // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
+    // cells where the booklet puts them; each page lands off by its
+    // sheet's printable origin, scaled.
+    {.name = "booklet_nup2_four", .options = {"--nup", "2", "--set", "279=1"}, .sides = "2@180+1@180 4@180+3@180",
+     .known = {Known::kPlacedPageShifted}},
+    {.name = "booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1"},
+     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180", .known = {Known::kPlacedPageShifted}},
+    {.name = "booklet_nup6_sixteen", .options = {"--nup", "6", "--set", "279=1"},
+     .sides = "6@180+5@180+4@180+3@180+2@180+1@180 16@180+15@180+14@180+13@180+12@180+11@180+10@180+9@180+8@180+7@180",
+     .known = {Known::kPlacedPageShifted}},
+    // A booklet of 4-up sheets whose last sheet is not full: every page
+    // number prints.
+    {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"},
+     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kPlacedPageShifted}},
+    // A scaled page, and a booklet's 4-up sheet, shrunk into their cells
+    // as they would print alone.
+    {.name = "scale_nup2", .options = {"--set", "269=50", "--nup", "2"}, .sides = "2@90+1@90",
+     .known = {Known::kPlacedPageShifted}},
+    {.name = "booklet_nup4_eight", .options = {"--set", "279=1", "--nup", "4"},
+     .sides = "2@90+4@90+1@90+3@90 6@90+8@90+5@90+7@90", .known = {Known::kPlacedPageShifted}},
+    // Pages fitted to Legal, four a sheet: each page centred on its Legal
+    // page in its cell.
+    {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
+     .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
+    // Manual duplex with reverse order on a one-page document: the page
+    // prints once.
+    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "1", .known = {Known::kManualDuplexReverseOnePage}},
+    // Manual duplex with a back cover: the back cover a sheet of its own
+    // in the passes, its back blank like the page's.
+    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
+     .sides = "0 0 1 0", .known = {Known::kManualDuplexBackCover}},
+    // The watermark over a page whose last graphic was clipped.
+    {.name = "watermark_after_clip",
+     .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
+     .options = {"--watermark", "QV"}, .sides = "1", .known = {Known::kWatermarkClipped}},
+    // A picture in the lower part of a page turned in its cell.
+    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90", .known = {Known::kTurnedPictureCut}},
+    // 16-bit pictures print as their 8-bit twins.
+    {.name = "sixteen_bit_pictures",
+     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1",
+     .known = {Known::kSixteenBitLighter}},
+    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90", .known = {Known::kSixteenBitTurned}},
+
+    // Margin emulation with 6-up (the pages turned in their cells) and
+    // with a landscape page in 16-up: every page where the cell puts it.
+    {.name = "margins_nup6", .pages = "page\npage\n", .options = {"--nup", "6,1,1", "--set", "711=1"},
+     .sides = "1@90+2@90", .known = {Known::kMarginsTurnedCells}},
+    {.name = "margins_nup16_landscape_page", .pages = "page\npage landscape\n", .options = {"--nup", "16,2,0", "--set", "711=1"},
+     .sides = "1+2@90", .known = {Known::kMarginsTurnedCells}},
+    // The driver's uncollated copies of a duplex document: every copy
+    // prints its texts.
+    {.name = "driver_copies_duplex_texts",
+     .pages = "page\ncolour 0 80 0\nbrush solid\ntext 46 202.2 \"Times New Roman\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA\n"
+              "page portrait\n",
+     .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
+     .sides = "1 2 1 2", .known = {Known::kDriverCopiesDuplexTexts}},
+    // The same copies reversed: three lone fronts, each with its blank
+    // back, last side first.
+    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
+     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
+                 "--driver-copies"},
+     .sides = "0 1@90 0 1@90 0 1@90", .known = {Known::kReverseCopiesNoBlank}},
+    // Short-edge duplex of 4-up sheets (turned against the job), and a
+    // landscape booklet: every language asks the same edge.
+    {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
+     .known = {Known::kPsTumbleTurnedSheets}},
+    {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
+     .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
+    // A picture low on a Legal page, sixteen a sheet.
+    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
+     .options = {"--nup", "16,3,1"}, .sides = "1+2", .known = {Known::kTurnedPictureCut}},
+    // Composite accented capitals at 72 points.
+    {.name = "pcl5e_accented_capitals",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 227.8 Arial 72 \xC4\x84\xC4\x86\xC5\x81\xC5\xB4\n", .sides = "1",
+     .known = {Known::kPcl5eAccentedCapitals}},
+    // Pages turned half a turn: the backs of manual duplex on papers that
+    // take another's place, and letterhead in duplex.
+    {.name = "pcl5e_manual_duplex_a3",
+     .pages = "page Tabloid\npage A3 portrait\nimage 299.4 110 213 151 p-gray8-16x12.png\nclip 50 325 72.6 51\npen none\n"
+              "colour 128 128 128\nbrush solid\nellipse 46 321 116.1 85\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1",
+     .known = {Known::kPcl5eHalfTurnedPage}},
+    {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
+     .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
+     .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
+
+    // Pages scaled to 150 %, nine a sheet: each page cut to its cell.
+    {.name = "nup9_scale150_spills",
+     .pages = "page\nclip none\ncolour 0 0 0\nbrush solid\ntext 328.5 532.2 \"Times New Roman\" 48 Quarter\n"
+              "page A4\nclip none\npen none\ncolour 120 0 0\nbrush solid\nrectangle 65 576.1 118.5 54.2\n"
+              "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
+     .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2",
+     .known = {Known::kScaledUpCells, Known::kPlacedPageShifted}},
+    // Texts in one block past the first 256 codes, and in several.
+    {.name = "pcl5e_cyrillic_to_the_edge",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 318.6 142.4 \"DejaVu Sans\" 36 "
+              "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
+     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+    {.name = "pcl5e_symbols",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 249.6 \"Times New Roman\" 24 \xE2\x82\xAC 12 \xE2\x84\xA2 "
+              "\xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A\n",
+     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+
+    // ---- The judge's own reading ----
+    // A gray fill at the dark threshold, which one interpreter renders a
+    // level darker than another: ink in both languages or in neither.
+    {.name = "gray_at_the_threshold",
+     .pages = "page\ncolour 128 128 128\nbrush solid\ncolour 0 0 0\npen 3\nrectangle 98.3 538.5 174.2 54\n",
+     .sides = "1"},
+    // A page scaled to 40 % in a 16-up cell: its mark too small to read,
+    // the page is judged by what it shows.
+    {.name = "nup16_scale40_small_mark", .pages = "page\n", .options = {"--nup", "16,1,0", "--set", "269=40"}, .sides = "0"},
+
+    // ---- Faults mended: the page filters in combination ----
+    // Manual duplex with reverse order: every page prints once, each pass
+    // reversed by itself (the backs turned, then the fronts).
+    {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "2@180 4@180 6@180 5 3 1"},
+    // An n-up sheet that is not full, spooled by reverse order or manual
+    // duplex, keeps its texts.
+    {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = {"--nup", "2", "--reverse"}, .sides = "1@90"},
+    {.name = "manual_duplex_nup4_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
+     .options = With({"--nup", "4"}, kManualDuplex), .sides = "1"},
+    // Margins of another line, or symmetrical margins, with several pages
+    // a sheet or a booklet: every page in its cell at its size.
+    {.name = "margins_nup4", .options = {"--set", "711=1", "--nup", "4"}, .sides = "1+2+3+4"},
+    {.name = "symmetric_nup4", .options = {"--set", "713=1", "--nup", "4"}, .sides = "1+2+3+4"},
+    {.name = "margins_booklet", .options = {"--set", "711=1", "--set", "279=1"}, .sides = "1@90+4@90 3@90+2@90"},
+    // The driver's uncollated copies of 2-up sheets: three copies of three
+    // sheets, not the last sheet nine times.
+    {.name = "driver_copies_nup2_five",
+     .options = {"--driver-copies", "--set", "dmCopies=3", "--set", "dmCollate=0", "--nup", "2"},
+     .sides = "2@90+1@90 2@90+1@90 2@90+1@90 4@90+3@90 4@90+3@90 4@90+3@90 5@90 5@90 5@90"},
+    // Collated copies with manual duplex: the passes once for each copy,
+    // and no copies asked of the printer.
+    {.name = "manual_duplex_collated_copies", .options = With({"--set", "dmCopies=2", "--set", "dmCollate=1"}, kManualDuplex),
+     .sides = "0 2@180 0 2@180 1 3 1 3"},
+    // The alternative letterhead mode: every page through the duplex path
+    // with a blank back, duplex asked in every language.
+    {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 2 0 3 0"},
+    // Fit to another paper: a page already on it prints as it is.
+    {.name = "fit_letter_legal_letter", .pages = "page Letter\npage Legal\npage Letter\n",
+     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3"},
+    {.name = "fit_centred_on_a4", .pages = "page Legal\npage A4\npage\n",
+     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "0 2 3"},
+    // Reverse order in duplex sends the sides whole, last side first: the
+    // lone last page gets a blank back, and each sheet keeps its two sides.
+    {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "0 3 2 1"},
+    // An A4 page centred on Letter: its mark, cut by the printable area's
+    // top edge, is read or not; the page is judged by what the side shows.
+    {.name = "fit_a4_centred_on_letter", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Centred\n",
+     .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=1", "--set", "271=0"}, .sides = "0"},
+    // A page that names no paper or orientation takes the job's.
+    {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
+
+    // ---- Faults mended: the three languages alike ----
+    // Pictures in every cell of an n-up sheet (PCL XL painted all but the
+    // first black).
+    {.name = "nup4_pictures", .options = {"--nup", "4"}, .sides = "1+2+3+4"},
+    // PostScript placed a picture or text pass with a line after a
+    // pen-less move and stopped with /nocurrentpoint.
+    {.name = "ps_picture_clip_picture",
+     .pages = "page Letter\npen none\nimage 72 120 144 96 p-gray8-48x32.png\nclip 100 300 100 60\n"
+              "image 72 280 144 96 p-gray8-48x32.png\n",
+     .sides = "1"},
+    {.name = "ps_nup2_text_then_picture", .options = {"--nup", "2"}, .sides = "2@90+1@90"},
+    {.name = "ps_nup4_thirty_pages", .options = {"--nup", "4"},
+     .sides = "1+2+3+4 5+6+7+8 9+10+11+12 13+14+15+16 17+18+19+20 21+22+23+24 25+26+27+28 29+30"},
+    {.name = "ps_rule_under_two_blocks",
+     .pages = "page\npen none\ncolour 0 0 0\nbrush solid\nrectangle 450 120 60 40\n"
+              "text 72 200 Arial 24 Latin \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C Latin\n"
+              "brush none\npen 1\nrectangle 72 300 200 100\n",
+     .sides = "1"},
+    // Composite accented letters at 72 points, where the other languages
+    // put them.
+    {.name = "xl_composite_accents",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 72 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99\n",
+     .sides = "1"},
+    // Texts of landscape pages turned into a portrait n-up sheet.
+    {.name = "pcl5e_nup2_landscape_text", .options = {"--nup", "2"}, .sides = "2@180+1@90"},
+    {.name = "pcl5e_nup4_landscape_text", .options = {"--nup", "4"}, .sides = "1+2@90+4+3@90"},
+    // A clipped label over two 256-code blocks keeps each block's first
+    // character, and inks nothing outside its clip.
+    {.name = "pcl5e_label_block_first",
+     .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 140 400 50\n"
+              "text 72 200 Arial 72 \xC4\x82\xC4\x84\xC5\x81\xC5\xB4\xC5\xBB\nclip none\n",
+     .sides = "1"},
+    {.name = "pcl5e_label_clip_edge",
+     .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 170 400 50\ntext 72 200 Arial 72 AVAVAV\nclip none\n",
+     .sides = "1", .clipDpi = 300},
+    // One download of a face for all its sizes.
+    {.name = "font_each_size",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
+              "text 72 300 Arial 30 Size thirty\n",
+     .sides = "1"},
+    // A PostScript job of binary bytes says so in its header.
+    {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1"},
+};
+
+// The pages of the rows that are made rather than written out.
+std::string RowPages(const Row& row) {
+  const std::string name = row.name;
+  if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
+  if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
+  if (name == "booklet_nup6_sixteen") return Pages(16);
+  if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
+  if (name == "margins_nup4" || name == "symmetric_nup4") return Pages(4, kTextAndPicture);
+  if (name == "driver_copies_nup2_five") return Pages(5);
+  if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
+    return Pages(3);
+  if (name == "scale_nup2") return Pages(2);
+  if (name == "fit_nup4") return Pages(4);
+  if (name == "nup4_pictures") return Pages(4, kPicture);
+  if (name == "ps_nup2_text_then_picture")
+    return Pages(2, kShape + "colour 0 0 0\nbrush solid\ntext 72 130 Arial 18 Text first\n" + kPicture);
+  if (name == "ps_nup4_thirty_pages") return Pages(30, kTextAndPicture);
+  if (name == "pcl5e_nup2_landscape_text")
+    return "page\npage landscape\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 36 First line\n"
+           "text 72 220 Arial 36 Second line\ntext 72 290 Arial 36 Third line\n";
+  if (name == "pcl5e_nup4_landscape_text")
+    return "page\n" + Pages(2, "colour 0 0 0\nbrush solid\ntext 72 150 Arial 36 Landscape #N\n", "page landscape") +
+           "page portrait\n";
+  return row.pages;
+}
+
+JudgeCase CaseOf(const Row& row, std::string* error = nullptr) {
+  JudgeCase c;
+  c.name = row.name;
+  c.document = JudgeDocument::FromText(RowPages(row));
+  std::string problem;
+  c.options = JudgeOptions::FromArgs(row.options, &problem);
+  if (error != nullptr) *error = problem;
+  c.clipDpi = row.clipDpi;
+  return c;
+}
+
+// ---- The run ----
+
+const JudgeRunSettings& Settings() {
+  static const JudgeRunSettings settings(kCiCases);
+  return settings;
+}
+
+const PrintJudge& Judge() {
+  static const PrintJudge judge(QVHOST_FILE, HostSandbox::state.string(), (HostSandbox::root / "judge").string());
+  return judge;
+}
+
+bool JudgesPresent() { return !PclInterpreter().empty() && !PostScriptInterpreter().empty(); }
+
+// Runs `work` for every index, `Settings().jobs()` at a time; the worker's
+// number is its slot of state copies.
+void ForEachCase(size_t count, const std::function<void(size_t index, int slot)>& work) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const int jobs = std::max(1, std::min<int>(Settings().jobs(), static_cast<int>(count)));
+  for (int w = 0; w < jobs; ++w)
+    workers.emplace_back([&, w] {
+      for (size_t i; (i = next++) < count;) work(i, w);
+    });
+  for (std::thread& t : workers) t.join();
+}
+
+// Whether the run's filter selects the test.
+bool Selected(const std::string& suite, const std::string& name) {
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const ::testing::TestSuite& ts = *unit.GetTestSuite(s);
+    if (ts.name() != suite) continue;
+    for (int t = 0; t < ts.total_test_count(); ++t)
+      if (ts.GetTestInfo(t)->name() == name) return ts.GetTestInfo(t)->should_run();
+  }
+  return false;
+}
+
+std::string OutDirectory() {
+  if (Settings().out().empty()) return std::string();
+  std::error_code ec;
+  fs::create_directories(Settings().out(), ec);
+  return Settings().out();
+}
+
+// A failing case written out for a person: its pages and pictures, its
+// options, what the judge found and a picture of its sides.
+void WriteOut(const std::string& directory, const JudgeCase& c, const JudgeVerdict& verdict, const std::string& extra) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  std::ofstream(fs::path(directory) / "pages.txt", std::ios::binary) << c.document.Text();
+  for (const auto& [name, bytes] : c.document.Pictures()) std::ofstream(fs::path(directory) / name, std::ios::binary) << bytes;
+  std::string options;
+  for (const std::string& a : c.options.Args()) options += a + "\n";
+  std::ofstream(fs::path(directory) / "options.txt") << options;
+  std::ofstream(fs::path(directory) / "findings.txt") << verdict.Report() << extra;
+  SideBySidePicture::Write(SheetModel::Expect(c.document, c.options), verdict, (fs::path(directory) / "sides.png").string());
+}
+
+// The verdicts of the rows the run selects, judged together on first use.
+const std::vector<JudgeVerdict>& RowVerdicts() {
+  static const std::vector<JudgeVerdict> verdicts = [] {
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < std::size(kRows); ++i)
+      if (Selected("Rows/FixedRows", std::string("PrintAsTheModelSays/") + kRows[i].name)) rows.push_back(i);
+    std::vector<JudgeVerdict> all(std::size(kRows));
+    ForEachCase(rows.size(), [&](size_t i, int slot) {
+      const JudgeCase c = CaseOf(kRows[rows[i]]);
+      JudgeVerdict verdict = Judge().Judge(c, slot);
+      if (!OutDirectory().empty() && !verdict.findings.empty())
+        WriteOut(OutDirectory() + "/row-" + c.name, c, verdict, "");
+      for (PrintedJob& job : verdict.jobs) job.sides.clear(), job.fineSides.clear();
+      all[rows[i]] = verdict;
+    });
+    return all;
+  }();
+  return verdicts;
+}
+
+class FixedRows : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FixedRows, PrintAsTheModelSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  const Row& row = kRows[GetParam()];
+  std::string error;
+  const JudgeCase c = CaseOf(row, &error);
+  ASSERT_EQ(error, "") << "the row's options";
+  EXPECT_EQ(SheetModel::Summary(SheetModel::Expect(c.document, c.options)), row.sides) << "the model of the row";
+  const JudgeVerdict& verdict = RowVerdicts()[GetParam()];
+  if (std::getenv("QV_JUDGE_VERBOSE") != nullptr) std::cout << row.name << ":\n" << verdict.Report();
+  std::vector<const KnownFault*> marks;
+  for (Known k : row.known) marks.push_back(&Fault(k));
+  std::string unexplained;
+  for (const JudgeFinding& finding : verdict.findings)
+    if (std::none_of(marks.begin(), marks.end(), [&](const KnownFault* f) { return Covers(*f, finding); }))
+      unexplained += "\n  " + (finding.language.empty() ? std::string("every language") : finding.language) + ": " + finding.what;
+  EXPECT_EQ(unexplained, "") << "what no mark of the row explains\n" << verdict.Report();
+  for (Known k : row.known) {
+    const KnownFault& fault = Fault(k);
+    for (const std::string& language : fault.languages) {
+      const bool seen = std::any_of(verdict.findings.begin(), verdict.findings.end(), [&](const JudgeFinding& f) {
+        return f.language == language && Covers(fault, f);
+      });
+      EXPECT_TRUE(seen) << language << " prints the row as the model says now: take off its mark \"" << fault.what << "\"";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
+
+// ---- Reading what a job asks ----
+
+// The sides a PCL 5e job ends are its form feeds, and only those: a byte
+// 0x0C inside an escape's data, or the second byte of a two-byte
+// character under a two-byte text parsing method, ends nothing.
+TEST(JobRequestsReading, Pcl5eSidesAreItsFormFeeds) {
+  const std::string head = "\x1b%-12345X@PJL ENTER LANGUAGE=PCL\n\x1b" "E";
+  struct Case {
+    const char* what;
+    std::string stream;
+    size_t sides;
+  };
+  const Case cases[] = {
+      {"two form feeds", "A\x0c" "B\x0c", 2},
+      {"a font header's data", "\x1b)s3W\x0c\x0c\x0c\x0c", 1},
+      {"transparent print data", "\x1b&p2X\x0c\x0c\x0c", 1},
+      {"a two-byte character under method 38", "\x1b&t38P\x80\x0c\x0c", 1},
+      {"a one-byte character after a reset", "\x1b&t38P\x1b" "E\x0c\x0c", 2},
+      {"one-byte characters under method 0", "\x1b&t0P\x80\x0c\x0c", 2},
+  };
+  for (const Case& c : cases) {
+    const JobRequests read = JobRequests::Read("pcl5e", head + c.stream + "\x1b%-12345X");
+    EXPECT_EQ(read.problem, "") << c.what;
+    EXPECT_EQ(read.sides.size(), c.sides) << c.what;
+  }
+}
+
+// ---- The generated cases ----
+
+JudgeCase Generated(uint64_t seed, size_t index) {
+  JudgeRandom random(JudgeRandom::Derive(seed, index));
+  JudgeCase c;
+  c.name = "case-" + std::to_string(seed) + "-" + std::to_string(index);
+  c.options = JudgeOptions::Generate(random);
+  JudgeDocument::Limits limits;
+  limits.pages = c.options.nup > 1 ? std::min(2 * c.options.nup + 1, 12) : c.options.booklet != 0 ? 9 : 6;
+  limits.keepCentreClear = c.options.watermark != 0;
+  limits.jobPaper = c.options.JobPaper();
+  limits.jobLandscape = c.options.JobLandscape();
+  limits.firstPageAsJob = Sheets(c);
+  c.document = JudgeDocument::Generate(random, limits);
+  return c;
+}
+
+// The findings of a case that no known fault the case brings out explains.
+std::vector<JudgeFinding> Unexplained(const JudgeCase& c, const JudgeVerdict& verdict) {
+  std::vector<JudgeFinding> left;
+  for (const JudgeFinding& f : verdict.findings) {
+    const bool explained = std::any_of(KnownFaults().begin(), KnownFaults().end(),
+                                       [&](const KnownFault& k) { return Covers(k, f) && k.brings(c); });
+    if (!explained) left.push_back(f);
+  }
+  return left;
+}
+
+TEST(GeneratedCases, PrintAsTheModelSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  const JudgeRunSettings& run = Settings();
+  std::cout << "print judge: seed " << run.seed() << ", " << run.cases() << " cases, " << run.jobs()
+            << " at a time (the same cases again: QV_JUDGE_SEED=" << run.seed() << ")" << std::endl;
+  std::mutex lock;
+  std::vector<std::string> failures, known;
+  int shrinking = 0;
+  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t index, int slot) {
+    const JudgeCase c = Generated(run.seed(), index);
+    JudgeVerdict verdict = Judge().Judge(c, slot);
+    if (verdict.findings.empty()) return;
+    const std::vector<JudgeFinding> left = Unexplained(c, verdict);
+    std::string options;
+    for (const std::string& a : c.options.Args()) options += " " + a;
+    const std::string out = OutDirectory();
+    if (left.empty()) {
+      std::lock_guard<std::mutex> hold(lock);
+      known.push_back(c.name + ":" + options + ": only faults known today");
+      if (!out.empty()) WriteOut(out + "/known/" + c.name, c, verdict, "");
+      return;
+    }
+    // Shrunk to what still fails the same way, for a fixed row.
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (out.empty() && ++shrinking > kShrunkInTestRun) {
+        failures.push_back(c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
+                           "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+                           "  (not shrunk: scripts/judge.sh shrinks every case)\n");
+        return;
+      }
+    }
+    const auto judge = [&](const JudgeCase& smaller) {
+      JudgeVerdict v = Judge().Judge(smaller, slot);
+      v.findings = Unexplained(smaller, v);
+      return v;
+    };
+    JudgeVerdict unexplained = verdict;
+    unexplained.findings = left;
+    JudgeCase shrunk = CaseShrinker::Shrink(c, unexplained, judge, kShrinkTries);
+    shrunk.name = c.name + "-shrunk";
+    const std::string row = CaseShrinker::AsRow(shrunk, SheetModel::Summary(SheetModel::Expect(shrunk.document, shrunk.options)));
+    std::string text = c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
+                       "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+                       "  shrunk, as a fixed row:\n" + row;
+    if (!out.empty()) WriteOut(out + "/" + c.name, c, verdict, "\nshrunk, as a fixed row:\n" + row);
+    std::lock_guard<std::mutex> hold(lock);
+    failures.push_back(text);
+  });
+  for (const std::string& k : known) std::cout << "  " << k << "\n";
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  if (!failures.empty())
+    std::cout << "print judge: " << failures.size() << " of " << run.cases() << " cases failed with seed " << run.seed()
+              << std::endl;
+}
+
+}  // namespace

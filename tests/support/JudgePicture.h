@@ -1,0 +1,27 @@
+// The pictures of the print judge's documents: a grid of 4 x 4 cells,
+// dark or light, whose pattern changes under every turn and mirror and
+// whose dark share (6 of 16) tells it from its inversion, written as a PNG
+// in each form the host reads (8-bit RGB, gray, palette, 1-bit, with
+// transparency, 16-bit) with zlib, from the format's definition. A side's
+// reader compares each cell of a placed picture with the pattern.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+class JudgePicture {
+ public:
+  // The forms, by the name the generator gives the file.
+  static const std::vector<std::string>& Forms();
+
+  // Whether the cell of the grid (row and column 0-3 from the top left)
+  // prints dark.
+  static bool Dark(int row, int column);
+
+  // The PNG bytes of a picture of the form, width x height pixels.
+  static std::string Png(const std::string& form, int width, int height);
+};
+
+}  // namespace qvtest

@@ -1,0 +1,267 @@
+#include "support/LanguageComparison.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "support/SideReading.h"
+
+namespace qvtest {
+
+namespace {
+
+std::string Percent(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f %%", v * 100);
+  return buffer;
+}
+
+std::string Points(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", v);
+  return buffer;
+}
+
+// A glyph's patch and where it starts along the page's x axis.
+struct Glyph {
+  InkBlob blob;
+  double start;  // pixels, along the page's x axis
+};
+
+std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn) {
+  std::vector<Glyph> glyphs;
+  for (const InkBlob& b : FindInkBlobs(side, left, top, right, bottom)) {
+    if (b.pixels < 6) continue;
+    double start = b.left;
+    if (turn == 90) start = -(b.bottom + 1.0);
+    if (turn == 180) start = -(b.right + 1.0);
+    if (turn == 270) start = b.top;
+    glyphs.push_back({b, start});
+  }
+  return glyphs;
+}
+
+// The largest distance between the starts of matching glyphs, in pixels;
+// a glyph without a match counts as far off. Glyphs that touch in one
+// language and not in the other are measured where they can be: a patch
+// of touching glyphs by its first.
+double GlyphDistance(const std::vector<Glyph>& a, const std::vector<Glyph>& b, double sizePx, double allowed) {
+  double worst = 0;
+  const double reach = std::max(3.0, 0.25 * sizePx);
+  for (const Glyph& g : a) {
+    const Glyph* best = nullptr;
+    double bestDistance = 1e9;
+    for (const Glyph& h : b) {
+      const double d = std::hypot(g.blob.cx - h.blob.cx, g.blob.cy - h.blob.cy);
+      const bool alike = std::abs(g.blob.Width() - h.blob.Width()) <= 2 + 0.2 * g.blob.Width() &&
+                         std::abs(g.blob.Height() - h.blob.Height()) <= 2 + 0.2 * g.blob.Height();
+      if (d <= reach && alike && d < bestDistance) best = &h, bestDistance = d;
+    }
+    if (best != nullptr) {
+      worst = std::max(worst, std::abs(g.start - best->start));
+      continue;
+    }
+    bool measured = false, inside = false;
+    for (const Glyph& h : b) {
+      const bool overlap = g.blob.left <= h.blob.right && h.blob.left <= g.blob.right && g.blob.top <= h.blob.bottom &&
+                           h.blob.top <= g.blob.bottom;
+      measured = measured || (overlap && std::abs(g.start - h.start) <= allowed);
+      inside = inside || (g.blob.cx >= h.blob.left && g.blob.cx <= h.blob.right && g.blob.cy >= h.blob.top &&
+                          g.blob.cy <= h.blob.bottom);
+    }
+    if (!measured && !inside) worst = 1e6;
+  }
+  return worst;
+}
+
+// The languages to name when the pairs that differ are known (pair i
+// joins languages i and (i + 1) % 3, with its closeness, higher is
+// closer): a language that differs from both others; where one pair alone
+// differs, the one of the two that the third language is clearly further
+// from (by more than `margin`), and none where the third sits between
+// them.
+std::vector<size_t> Blamed(const bool differs[3], const double closeness[3], double margin) {
+  std::vector<size_t> blamed;
+  const int count = differs[0] + differs[1] + differs[2];
+  if (count == 1) {
+    for (size_t i = 0; i < 3; ++i) {
+      if (!differs[i]) continue;
+      // Pair i joins i and i + 1; the third language is i + 2. Language i
+      // meets it in pair (i + 2) % 3, language i + 1 in pair (i + 1) % 3.
+      const double first = closeness[(i + 2) % 3], second = closeness[(i + 1) % 3];
+      if (first + margin < second) blamed = {i};
+      else if (second + margin < first) blamed = {(i + 1) % 3};
+    }
+    return blamed;
+  }
+  for (size_t l = 0; l < 3 && count > 1; ++l) {
+    // Language l is in pairs l and (l + 2) % 3.
+    if (differs[l] && differs[(l + 2) % 3]) blamed.push_back(l);
+  }
+  return blamed;
+}
+
+GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom) {
+  GrayRaster r(std::max(0, right - left), std::max(0, bottom - top), 255);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) r.Set(x, y, static_cast<uint8_t>(side.At(left + x, top + y)));
+  return r;
+}
+
+}  // namespace
+
+double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b, int reach) {
+  const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+  // b's ink, a few gray levels past the dark threshold: a gray near it
+  // (128, which one interpreter renders 127 and another 128) is ink in
+  // both or in neither, not in one only.
+  const auto inked = [&b](int x, int y) { return b.At(x, y) < 128 + kGrayLevels; };
+  // b's ink spread by `reach` pixels: along the rows, then the columns.
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h, 0);
+  std::vector<int> near(static_cast<size_t>(std::max(w, h)), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0, last = -1000000; x < w; ++x) {
+      if (inked(x, y)) last = x;
+      near[x] = x - last;
+    }
+    for (int x = w - 1, next = 1000000; x >= 0; --x) {
+      if (inked(x, y)) next = x;
+      rows[static_cast<size_t>(y) * w + x] = std::min(near[x], next - x) <= reach ? 1 : 0;
+    }
+  }
+  std::vector<uint8_t> spread(static_cast<size_t>(w) * h, 0);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0, last = -1000000; y < h; ++y) {
+      if (rows[static_cast<size_t>(y) * w + x]) last = y;
+      near[y] = y - last;
+    }
+    for (int y = h - 1, next = 1000000; y >= 0; --y) {
+      if (rows[static_cast<size_t>(y) * w + x]) next = y;
+      spread[static_cast<size_t>(y) * w + x] = std::min(near[y], next - y) <= reach ? 1 : 0;
+    }
+  }
+  long dark = 0, met = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (!a.Dark(x, y)) continue;
+      ++dark;
+      if (x < w && y < h && spread[static_cast<size_t>(y) * w + x]) ++met;
+    }
+  return dark == 0 ? 1.0 : static_cast<double>(met) / static_cast<double>(dark);
+}
+
+void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs,
+                                 int dpi, std::vector<JudgeFinding>& findings) {
+  if (jobs.size() != 3) return;
+  for (const PrintedJob& job : jobs)
+    if (!job.hostError.empty() || job.sides.size() != jobs[0].sides.size()) return;
+  std::vector<std::vector<std::string>> faults(3);
+  // A side the model already finds wrong in some language is not judged
+  // again here: the languages differ there for a reason already told.
+  std::set<int> told;
+  for (const JudgeFinding& f : findings) told.insert(f.side);
+  for (size_t s = 0; s < jobs[0].sides.size(); ++s) {
+    if (told.count(static_cast<int>(s + 1)) != 0) continue;
+    bool sameSize = true;
+    for (const PrintedJob& job : jobs)
+      sameSize = sameSize && job.sides[s].width == jobs[0].sides[s].width && job.sides[s].height == jobs[0].sides[s].height;
+    if (!sameSize) continue;
+    bool differs[3] = {false, false, false};
+    double agreement[3] = {1, 1, 1};
+    // The side within its printable area: what an interpreter inks in the
+    // strips a printer cannot print (a page scaled past them) is no part
+    // of the sheet.
+    const int margin = static_cast<int>(std::lround(kUnprintable * dpi / 72.0));
+    std::vector<GrayRaster> printable;
+    for (const PrintedJob& job : jobs) {
+      const GrayRaster& side = job.sides[s];
+      printable.push_back(Crop(side, margin, margin, side.width - margin, side.height - margin));
+    }
+    for (size_t p = 0; p < 3; ++p) {
+      const GrayRaster& a = printable[p];
+      const GrayRaster& b = printable[(p + 1) % 3];
+      agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
+      differs[p] = agreement[p] < kInkShare;
+    }
+    for (size_t l : Blamed(differs, agreement, 0.005)) {
+      const size_t other = differs[l] ? (l + 1) % 3 : (l + 2) % 3;
+      const size_t pair = differs[l] ? l : (l + 2) % 3;
+      faults[l].push_back("side " + std::to_string(s + 1) + ": its ink differs from " + jobs[other].language + "'s (" +
+                          Percent(agreement[pair]) + " within " + std::to_string(kInkReach) + " pixels)");
+    }
+    // The glyphs of large texts, on pages every language placed where the
+    // model does.
+    if (s >= model.sides.size()) continue;
+    for (const ModelPage& page : model.sides[s].pages) {
+      if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+      bool placed = true;
+      for (const PrintedJob& job : jobs) {
+        bool found = false;
+        const QuarterPoint anchor = page.map.Apply(PageMark::kX, PageMark::kY);
+        for (const ReadMark& mark : job.marks[s])
+          found = found || (mark.number == page.number && mark.turn == page.map.turn &&
+                            std::abs(mark.x - anchor.x) <= 3.5 && std::abs(mark.y - anchor.y) <= 3.5);
+        placed = placed && found;
+      }
+      if (!placed) continue;
+      for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
+        if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || item.size * page.map.scale < 24) continue;
+        size_t characters = 0;
+        for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+        const double width = std::min(0.7 * item.size * characters + 0.2 * item.size, page.width - item.x);
+        const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
+        const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
+        const double k = dpi / 72.0;
+        const int left = static_cast<int>(std::min(a.x, b.x) * k), right = static_cast<int>(std::max(a.x, b.x) * k) + 1;
+        const int top = static_cast<int>(std::min(a.y, b.y) * k), bottom = static_cast<int>(std::max(a.y, b.y) * k) + 1;
+        std::vector<std::vector<Glyph>> glyphs;
+        std::vector<GrayRaster> bands;
+        for (const PrintedJob& job : jobs) {
+          glyphs.push_back(GlyphsIn(job.sides[s], left, top, right, bottom, page.map.turn));
+          bands.push_back(Crop(job.sides[s], left, top, right, bottom));
+        }
+        const double sizePx = item.size * page.map.scale * k;
+        // A point, and the pixel each reading rounds to.
+        const double allowed = k * 1.0 + 1.0;
+        bool glyphDiffers[3];
+        double distance[3];
+        // The text's own ink, where the side's other ink cannot hide a
+        // difference.
+        bool bandDiffers[3];
+        double bandAgreement[3];
+        for (size_t p = 0; p < 3; ++p) {
+          bandAgreement[p] = std::min(InkAgreement(bands[p], bands[(p + 1) % 3], kGlyphReach),
+                                      InkAgreement(bands[(p + 1) % 3], bands[p], kGlyphReach));
+          bandDiffers[p] = bandAgreement[p] < kInkShare;
+        }
+        for (size_t l : Blamed(bandDiffers, bandAgreement, 0.005)) {
+          const size_t other = bandDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
+          const size_t pair = bandDiffers[l] ? l : (l + 2) % 3;
+          faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
+                              item.text + "\" has glyphs that ink differently from " + jobs[other].language + "'s (" +
+                              Percent(bandAgreement[pair]) + " within " + std::to_string(kGlyphReach) + " pixel)");
+        }
+        for (size_t p = 0; p < 3; ++p) {
+          distance[p] = std::max(GlyphDistance(glyphs[p], glyphs[(p + 1) % 3], sizePx, allowed),
+                                 GlyphDistance(glyphs[(p + 1) % 3], glyphs[p], sizePx, allowed));
+          glyphDiffers[p] = distance[p] > allowed;
+        }
+        const double closeness[3] = {-distance[0], -distance[1], -distance[2]};
+        for (size_t l : Blamed(glyphDiffers, closeness, 0.5)) {
+          const size_t other = glyphDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
+          const size_t pair = glyphDiffers[l] ? l : (l + 2) % 3;
+          faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
+                              item.text + "\" has glyphs " +
+                              (distance[pair] >= 1e5 ? std::string("that the other lacks")
+                                                     : "up to " + Points(distance[pair] / k) + " points off") +
+                              " against " + jobs[other].language + "'s");
+        }
+      }
+    }
+  }
+  for (size_t l = 0; l < 3; ++l)
+    for (const std::string& f : faults[l]) findings.push_back({jobs[l].language, f, SideReading::SideOf(f)});
+}
+
+}  // namespace qvtest

@@ -1,0 +1,38 @@
+// The three languages' sides of one job compared with each other: ink
+// within 2 pixels (at 100 dpi) of the other language's ink on at least 97 %
+// of every side, and of a large text (24 points or more as printed) its
+// own ink within a pixel on 97 % of it and every glyph starting within a
+// point of where the other languages start it.
+// A language is named when it differs from both others, or from one while
+// the third clearly sides with that one; where the third lies between two
+// that differ, neither is named.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/GrayRaster.h"
+#include "support/PrintJudge.h"
+
+namespace qvtest {
+
+class LanguageComparison {
+ public:
+  static void Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, int dpi,
+                      std::vector<JudgeFinding>& findings);
+
+  // The share of a's dark pixels that have a dark pixel of b (dark within
+  // kGrayLevels) within `reach` pixels (1 when a has none).
+  static double InkAgreement(const GrayRaster& a, const GrayRaster& b, int reach);
+
+  static constexpr double kInkShare = 0.97;
+  static constexpr int kInkReach = 2;
+  static constexpr int kGrayLevels = 16;
+  // A large text's own ink is held closer: within a pixel.
+  static constexpr int kGlyphReach = 1;
+  // The widest strip along a sheet's edge that the printer cannot print,
+  // in points (a quarter inch): sides are compared inside it.
+  static constexpr double kUnprintable = 18;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,187 @@
+#include "support/PrintJudge.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "support/HostSandbox.h"
+#include "support/JobRequests.h"
+#include "support/LanguageComparison.h"
+#include "support/PclInterpreter.h"
+#include "support/PostScriptInterpreter.h"
+#include "support/SideReading.h"
+
+namespace qvtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out, err;
+};
+
+// A command run through the shell, its output and error text kept.
+Run RunCommand(const std::vector<std::string>& words, const std::string& base) {
+  std::string command;
+  for (const std::string& w : words) command += (command.empty() ? "" : " ") + ShellQuote(w);
+  command += " >" + ShellQuote(base + ".out") + " 2>" + ShellQuote(base + ".err");
+  const int raw = std::system(command.c_str());
+  Run r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadText(base + ".out");
+  r.err = ReadText(base + ".err");
+  return r;
+}
+
+// What an interpreter said, less the page messages a PostScript job
+// writes for the printer's panel: its first two lines (an error's name and
+// its operands; the stacks that follow say no more to a reader).
+std::string Messages(const std::string& said) {
+  std::istringstream in(said);
+  std::string kept;
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.rfind("%%[Page: ", 0) == 0 || line == "%%[LastPage]%%") continue;
+    if (++lines <= 2) kept += (kept.empty() ? "" : " / ") + line;
+  }
+  return kept;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PrintJudge::Languages() {
+  static const std::vector<std::string> languages = {"pcl5e", "pclxl", "postscript"};
+  return languages;
+}
+
+PrintJudge::PrintJudge(std::string host, std::string state, std::string work)
+    : host_(std::move(host)), state_(std::move(state)), work_(std::move(work)) {}
+
+std::string PrintJudge::StateFor(int slot, const std::string& language) const {
+  // Each command locks its state directory: every case running at the same
+  // time, and each of its languages, has a copy of its own.
+  const fs::path copy = fs::path(work_) / ("state-" + std::to_string(slot) + "-" + language);
+  std::error_code ec;
+  if (!fs::exists(copy / ".copied", ec)) {
+    fs::remove_all(copy, ec);
+    fs::copy(state_, copy, fs::copy_options::recursive, ec);
+    std::ofstream(copy / ".copied") << "";
+  }
+  return copy.string();
+}
+
+PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, const std::string& directory,
+                             const std::string& state, const std::string& devmode) const {
+  PrintedJob job;
+  job.language = language;
+  const std::string base = directory + "/" + language;
+  const std::string out = base + ".prn";
+  std::vector<std::string> words = {host_, "--state", state, "print", "--page", directory + "/pages.txt",
+                                    "--language", language, "--out", out};
+  if (!devmode.empty()) words.push_back("--in"), words.push_back(devmode);
+  std::vector<std::string> args = c.options.Args();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--devmode") {
+      ++i;
+      continue;
+    }
+    words.push_back(args[i]);
+  }
+  const Run printed = RunCommand(words, base + "-host");
+  if (printed.status != 0) {
+    job.hostError = "qvhost print exits " + std::to_string(printed.status) + ": " + printed.err;
+    return job;
+  }
+  const std::string bytes = ReadText(out);
+  RenderedJob rendered;
+  if (language == "postscript") {
+    const std::string gs = PostScriptInterpreter();
+    rendered = RenderGrayPages(gs, UnwrapPostScriptJob(bytes), base + "-render", ".ps", kDpi);
+  } else {
+    rendered = RenderGrayPages(PclInterpreter(), bytes, base + "-render", ".prn", kDpi);
+  }
+  job.interpreter = Messages(rendered.errors);
+  if (rendered.status != 0 && job.interpreter.empty()) job.interpreter = "exit status " + std::to_string(rendered.status);
+  for (const GrayPage& page : rendered.pages) {
+    job.sides.push_back(GrayRaster::From(page).Upright());
+    job.marks.push_back(PageMarkReader::Read(job.sides.back(), kDpi));
+  }
+  if (c.clipDpi != 0) {
+    const RenderedJob fine =
+        language == "postscript"
+            ? RenderGrayPages(PostScriptInterpreter(), UnwrapPostScriptJob(bytes), base + "-fine", ".ps", c.clipDpi)
+            : RenderGrayPages(PclInterpreter(), bytes, base + "-fine", ".prn", c.clipDpi);
+    for (const GrayPage& page : fine.pages) job.fineSides.push_back(GrayRaster::From(page).Upright());
+  }
+  job.summary = SideReading::Summary(job.marks);
+  return job;
+}
+
+JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
+  JudgeVerdict verdict;
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  verdict.model = SheetModel::Summary(model);
+  const fs::path directory = fs::path(work_) / c.name;
+  std::error_code ec;
+  fs::remove_all(directory, ec);
+  fs::create_directories(directory, ec);
+  std::ofstream(directory / "pages.txt", std::ios::binary) << c.document.Text();
+  for (const auto& [name, bytes] : c.document.Pictures()) std::ofstream(directory / name, std::ios::binary) << bytes;
+  std::string devmode;
+  if (c.options.UsesDevmode()) {
+    devmode = (directory / "job.dm").string();
+    std::vector<std::string> words = {host_, "--state", StateFor(slot, "devmode"), "devmode"};
+    for (const std::string& field : c.options.DevmodeSets()) words.push_back("--set"), words.push_back(field);
+    words.push_back("--out"), words.push_back(devmode);
+    const Run made = RunCommand(words, (directory / "devmode").string());
+    if (made.status != 0) {
+      verdict.findings.push_back({"", "qvhost devmode exits " + std::to_string(made.status) + ": " + made.err, 0});
+      return verdict;
+    }
+  }
+  // The three languages print and render side by side.
+  std::vector<std::future<PrintedJob>> running;
+  for (const std::string& language : Languages()) {
+    const std::string state = StateFor(slot, language);
+    running.push_back(std::async(std::launch::async, [this, &c, language, state, &directory, &devmode] {
+      return Print(c, language, directory.string(), state, devmode);
+    }));
+  }
+  for (auto& r : running) verdict.jobs.push_back(r.get());
+  for (const PrintedJob& job : verdict.jobs) {
+    if (!job.hostError.empty()) {
+      verdict.findings.push_back({job.language, job.hostError, 0});
+      continue;
+    }
+    if (!job.interpreter.empty()) verdict.findings.push_back({job.language, "the interpreter says: " + job.interpreter, 0});
+    const JobRequests requests = JobRequests::Read(job.language, ReadText((directory / (job.language + ".prn")).string()));
+    SideReading::Check(model, c, job, requests, kDpi, verdict.findings);
+  }
+  LanguageComparison::Compare(model, c, verdict.jobs, kDpi, verdict.findings);
+  return verdict;
+}
+
+std::string JudgeVerdict::Report() const {
+  std::string text = "  the model: " + model + "\n";
+  for (const PrintedJob& job : jobs)
+    text += "  " + job.language + ": " + (job.hostError.empty() ? job.summary : std::string("(no job)")) + "\n";
+  // At most a dozen findings a language; the rest counted.
+  std::map<std::string, int> told;
+  for (const JudgeFinding& f : findings) {
+    const std::string language = f.language.empty() ? std::string("all") : f.language;
+    if (++told[language] <= 12) text += "  " + language + ": " + f.what + "\n";
+  }
+  for (const auto& [language, count] : told)
+    if (count > 12) text += "  " + language + ": and " + std::to_string(count - 12) + " more\n";
+  return text;
+}
+
+}  // namespace qvtest

@@ -1,0 +1,59 @@
+// What a user who prints a document with job options expects on paper,
+// worked out apart from the page filters from what each filter is there to
+// do: the sides in the order they print, on each side which pages, turned
+// how far and at what scale, where each page's mark lands, which sides are
+// blank (padding, backs of lone fronts, covers), which pages carry the
+// watermark, each side's paper, the duplex asked for each sheet and how
+// often the printer is asked to make each side. Pages are laid out on the
+// sample printer's media (tools/mkmodel.cpp) at 600 dpi, as the Parts lay
+// them out (the n-up grid and placement, booklet imposition, fit to
+// another paper, margin emulation), and the stages are joined the way a
+// person reads them: a page shrunk into a cell looks as it would alone,
+// only smaller.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/JudgeDocument.h"
+#include "support/JudgeOptions.h"
+#include "support/QuarterMap.h"
+
+namespace qvtest {
+
+struct ModelPage {
+  int number = 0;
+  QuarterMap map;  // page points to points of the upright side
+  bool watermark = false;
+  double width = 0, height = 0;  // the page's own size in points, in its orientation
+  bool markSeen = true;          // its mark lies inside the side's printable area
+  bool markCut = false;          // its mark is cut by the printable area's edge, or
+                                 // too small to read for sure: it may be read or
+                                 // not, and is not judged
+};
+
+struct ModelSide {
+  double width = 0, height = 0;  // the upright side in points
+  std::vector<ModelPage> pages;  // none: a blank side
+  bool front = true;             // it starts a sheet
+  int duplex = 0;                // asked for the sheet: 0 none, 1 short edge, 2 long edge (settings' terms)
+  int copies = 1;                // copies of it the printer is asked for
+  std::string what;              // "", "blank", "back cover"
+};
+
+struct ModelJob {
+  std::vector<ModelSide> sides;
+};
+
+class SheetModel {
+ public:
+  static ModelJob Expect(const JudgeDocument& document, const JudgeOptions& options);
+
+  // One line a side: "1 2+3 -4 0 ..." where a page turned is written with
+  // its turn ("4@90"), a blank side as 0; for messages.
+  static std::string Summary(const ModelJob& job);
+  // One side of it.
+  static std::string Word(const ModelSide& side);
+};
+
+}  // namespace qvtest

@@ -1,0 +1,342 @@
+#include "support/SideReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "support/JudgePicture.h"
+
+namespace qvtest {
+
+namespace {
+
+std::string Fixed(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0f", v);
+  return buffer;
+}
+
+std::string Scale(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", v);
+  return buffer;
+}
+
+struct PixelBox {
+  int left, top, right, bottom;  // right and bottom excluded
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+
+PixelBox Mapped(const QuarterMap& map, const JudgeBox& box, int dpi) {
+  const QuarterPoint a = map.Apply(box.x, box.y), b = map.Apply(box.x + box.w, box.y + box.h);
+  const double k = dpi / 72.0;
+  return {static_cast<int>(std::lround(std::min(a.x, b.x) * k)), static_cast<int>(std::lround(std::min(a.y, b.y) * k)),
+          static_cast<int>(std::lround(std::max(a.x, b.x) * k)), static_cast<int>(std::lround(std::max(a.y, b.y) * k))};
+}
+
+int DarkIn(const GrayRaster& side, const PixelBox& b) {
+  int dark = 0;
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x) dark += side.Dark(x, y) ? 1 : 0;
+  return dark;
+}
+
+double MeanIn(const GrayRaster& side, const PixelBox& b) {
+  double sum = 0;
+  int n = 0;
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x) sum += side.At(x, y), ++n;
+  return n == 0 ? 255 : sum / n;
+}
+
+// The watermark's gray, as every language prints the host's watermark.
+int WatermarkGray(const GrayRaster& side, const PixelBox& b) {
+  int n = 0;
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x) {
+      const int v = side.At(x, y);
+      n += v >= 135 && v <= 185 ? 1 : 0;
+    }
+  return n;
+}
+
+std::string Word(const std::vector<ReadMark>& marks) {
+  std::string one;
+  for (const ReadMark& m : marks) {
+    if (!one.empty()) one += "+";
+    one += std::to_string(m.number);
+    if (m.turn != 0) one += "@" + std::to_string(m.turn);
+  }
+  return one.empty() ? "0" : one;
+}
+
+std::string Word(const ModelSide& side) { return SheetModel::Word(side); }
+
+// The pages read on a side, less those whose marks the side cuts (the
+// model leaves them unjudged).
+std::vector<int> Numbers(const std::vector<ReadMark>& marks, const ModelSide& side) {
+  std::vector<int> n;
+  for (const ReadMark& m : marks)
+    if (std::none_of(side.pages.begin(), side.pages.end(),
+                     [&](const ModelPage& p) { return p.number == m.number && p.markCut; }))
+      n.push_back(m.number);
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+std::vector<int> Numbers(const ModelSide& side) {
+  std::vector<int> n;
+  for (const ModelPage& p : side.pages)
+    if (p.markSeen) n.push_back(p.number);
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+// What a page shows where its mark says it landed: each checked text's
+// first glyph, each checked picture's cells, and the watermark.
+void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMark& read, const GrayRaster& side,
+                  int dpi, const std::string& where, std::vector<std::string>& faults) {
+  const double scale = std::abs(read.scale - expected.map.scale) <= 0.1 * expected.map.scale ? expected.map.scale : read.scale;
+  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, expected.watermark,
+                          side, dpi, where, faults);
+}
+
+}  // namespace
+
+void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
+                             std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
+                             std::vector<std::string>& faults) {
+  // What lands outside the printable area of the side (a page scaled up,
+  // moved by a fit) is not there to be read.
+  const int margin = static_cast<int>(14 * dpi / 72.0);
+  const auto printable = [&](const PixelBox& b) {
+    return b.left >= margin && b.top >= margin && b.right <= side.width - margin && b.bottom <= side.height - margin;
+  };
+  for (const JudgeItem& item : page.items) {
+    if (!item.checked) continue;
+    if (!printable(Mapped(map, item.box, dpi))) continue;
+    if (item.kind == JudgeItem::Kind::kText) {
+      const PixelBox b = Mapped(map, item.box, dpi);
+      if (b.Width() < 5 || b.Height() < 5) continue;
+      if (DarkIn(side, b) < std::max(2, b.Width() * b.Height() / 100))
+        faults.push_back(where + "the text \"" + item.text + "\" at (" + Fixed(item.x) + ", " + Fixed(item.y) + ") does not print");
+    } else if (item.kind == JudgeItem::Kind::kPicture) {
+      // Each cell's mean gray; a cell is dark when it is nearer the darkest
+      // cell than the lightest (a picture a language dithers is read by
+      // its shades, not by one threshold), or all are alike.
+      double means[4][4];
+      bool seen[4][4];
+      double darkest = 255, lightest = 0;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+          const JudgeBox cell = {item.box.x + item.box.w * c / 4, item.box.y + item.box.h * r / 4, item.box.w / 4,
+                                 item.box.h / 4};
+          const JudgeBox inner = {cell.x + cell.w / 4, cell.y + cell.h / 4, cell.w / 2, cell.h / 2};
+          const PixelBox b = Mapped(map, inner, dpi);
+          seen[r][c] = (!item.clip || cell.Inside(*item.clip)) && b.Width() >= 2 && b.Height() >= 2;
+          means[r][c] = seen[r][c] ? MeanIn(side, b) : 255;
+          if (seen[r][c]) darkest = std::min(darkest, means[r][c]), lightest = std::max(lightest, means[r][c]);
+        }
+      const double split = lightest - darkest >= 40 ? (darkest + lightest) / 2 : 128;
+      // A picture printed at its size and upright is every language's
+      // plain raster: its dark cells are dark and its light cells light,
+      // not only darker than each other.
+      const bool plain = map.scale >= 0.9 && map.turn == 0;
+      std::string readCells, wanted;
+      bool differs = false, judged = false;
+      for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+          bool dark = seen[r][c] && means[r][c] < split;
+          if (plain && seen[r][c] && JudgePicture::Dark(r, c) && means[r][c] >= 90) dark = false;
+          if (plain && seen[r][c] && !JudgePicture::Dark(r, c) && means[r][c] <= 170) dark = true;
+          readCells += !seen[r][c] ? '?' : dark ? '#' : '.';
+          wanted += !seen[r][c] ? '?' : JudgePicture::Dark(r, c) ? '#' : '.';
+          judged = judged || seen[r][c];
+          differs = differs || (seen[r][c] && dark != JudgePicture::Dark(r, c));
+        }
+        if (r < 3) readCells += '/', wanted += '/';
+      }
+      if (judged && differs)
+        faults.push_back(where + "the picture " + item.file + " at (" + Fixed(item.box.x) + ", " + Fixed(item.box.y) +
+                         ") prints " + readCells + ", not " + wanted);
+    }
+  }
+  const JudgeBox centre = {width / 2 - 24, height / 2 - 24, 48, 48};
+  const PixelBox b = Mapped(map, centre, dpi);
+  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
+    const int gray = WatermarkGray(side, b);
+    const bool carries = gray * 20 >= b.Width() * b.Height();
+    const bool clear = gray * 100 <= b.Width() * b.Height();
+    if (*watermark && !carries) faults.push_back(where + "the watermark is missing");
+    if (!*watermark && !clear) faults.push_back(where + "a watermark prints on it");
+  }
+}
+
+namespace {
+
+std::string Duplex(int d) { return d == 0 ? "none" : d == 1 ? "short" : "long"; }
+
+// Ink of a clipped text or picture in pixels wholly outside its clip, at
+// the fine resolution: where the model places the page.
+void CheckClips(const JudgePage& page, const ModelPage& placed, const GrayRaster& fine, int dpi, const std::string& where,
+                std::vector<std::string>& faults) {
+  const double k = dpi / 72.0;
+  for (const JudgeItem& item : page.items) {
+    if (!item.clip || (item.kind != JudgeItem::Kind::kText && item.kind != JudgeItem::Kind::kPicture)) continue;
+    size_t characters = 0;
+    for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const JudgeBox extent = item.kind == JudgeItem::Kind::kPicture
+                                ? item.box
+                                : JudgeBox{item.x - 0.2 * item.size, item.y - 1.1 * item.size,
+                                           0.8 * item.size * characters + 0.4 * item.size, 1.5 * item.size};
+    const QuarterPoint c0 = placed.map.Apply(item.clip->x, item.clip->y);
+    const QuarterPoint c1 = placed.map.Apply(item.clip->x + item.clip->w, item.clip->y + item.clip->h);
+    const double cl = std::min(c0.x, c1.x) * k, cr = std::max(c0.x, c1.x) * k;
+    const double ct = std::min(c0.y, c1.y) * k, cb = std::max(c0.y, c1.y) * k;
+    const PixelBox e = Mapped(placed.map, extent, dpi);
+    int outside = 0;
+    for (int y = e.top; y < e.bottom; ++y)
+      for (int x = e.left; x < e.right; ++x)
+        if (fine.Dark(x, y) && (x + 1 <= cl || x >= cr || y + 1 <= ct || y >= cb)) ++outside;
+    if (outside > 0)
+      faults.push_back(where + std::to_string(outside) + " pixels at " + std::to_string(dpi) + " dpi ink outside the clip of " +
+                       (item.kind == JudgeItem::Kind::kText ? "the text \"" + item.text + "\"" : "the picture " + item.file));
+  }
+}
+
+// The fonts a job needs at most: one a face for each block of 256 codes
+// its texts use, and the watermark's.
+int FontsNeeded(const JudgeCase& c) {
+  std::set<std::pair<std::string, int>> needed;
+  for (const JudgePage& page : c.document.pages())
+    for (const JudgeItem& item : page.items) {
+      if (item.kind != JudgeItem::Kind::kText) continue;
+      std::string face;
+      const size_t quote = item.lines.rfind("text ");
+      std::string lower = item.lines.substr(quote == std::string::npos ? 0 : quote);
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      face = lower.find("dejavu") != std::string::npos ? "dejavu"
+             : lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos ? "mono"
+             : lower.find("times") != std::string::npos || lower.find("serif") != std::string::npos ? "serif"
+                                                                                                    : "sans";
+      for (size_t i = 0; i < item.text.size();) {
+        const auto b = static_cast<unsigned char>(item.text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        int code = length == 1 ? b : b & (0xFF >> (length + 1));
+        for (int j = 1; j < length && i + j < item.text.size(); ++j) code = code << 6 | (item.text[i + j] & 0x3F);
+        needed.insert({face, code >> 8});
+        needed.insert({face, 0});
+        i += length;
+      }
+    }
+  return static_cast<int>(needed.size()) + (c.options.watermark != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int SideReading::SideOf(const std::string& what) {
+  return what.rfind("side ", 0) == 0 ? std::atoi(what.c_str() + 5) : 0;
+}
+
+QuarterMap SideReading::MapOf(const ReadMark& mark, double scale) {
+  // (kX, kY) of the page lands on (x, y).
+  const QuarterPoint anchor = QuarterMap::Turned(mark.turn, PageMark::kX * scale, PageMark::kY * scale);
+  return {mark.turn, scale, mark.x - anchor.x, mark.y - anchor.y};
+}
+
+std::string SideReading::Summary(const std::vector<std::vector<ReadMark>>& marks) {
+  std::string text;
+  for (const auto& side : marks) text += (text.empty() ? "" : " ") + Word(side);
+  return text;
+}
+
+void SideReading::Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
+                        int dpi, std::vector<JudgeFinding>& findings) {
+  std::vector<std::string> faults;
+  // The interpreters make the copies a job asks for in its stream (not
+  // those of its PJL header): the model's sides as they render.
+  std::vector<const ModelSide*> rendered;
+  for (size_t i = 0; i < model.sides.size(); ++i) {
+    const int copies = i < requests.sides.size() ? std::clamp(requests.sides[i].copies, 1, 9) : 1;
+    for (int k = 0; k < copies; ++k) rendered.push_back(&model.sides[i]);
+  }
+  const size_t n = job.sides.size(), m = rendered.size();
+  if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
+  for (size_t i = 0; i < std::min(n, m); ++i) {
+    const ModelSide& expected = *rendered[i];
+    const GrayRaster& side = job.sides[i];
+    const std::string at = "side " + std::to_string(i + 1) + ": ";
+    const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;
+    if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
+      faults.push_back(at + "the paper is " + Fixed(w) + "x" + Fixed(h) + " points, not " + Fixed(expected.width) + "x" +
+                       Fixed(expected.height));
+    if (Numbers(job.marks[i], expected) != Numbers(expected)) {
+      faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
+    }
+    for (const ModelPage& p : expected.pages) {
+      if (!p.markSeen) continue;
+      const ReadMark* read = nullptr;
+      const QuarterPoint anchor = p.map.Apply(PageMark::kX, PageMark::kY);
+      for (const ReadMark& mark : job.marks[i])
+        if (mark.number == p.number &&
+            (read == nullptr || std::hypot(mark.x - anchor.x, mark.y - anchor.y) < std::hypot(read->x - anchor.x, read->y - anchor.y)))
+          read = &mark;
+      if (read == nullptr) continue;
+      const std::string page = at + "page " + std::to_string(p.number) + " ";
+      if (read->turn != p.map.turn)
+        faults.push_back(page + "is turned " + std::to_string(read->turn) + ", not " + std::to_string(p.map.turn));
+      if (std::abs(read->x - anchor.x) > 3.5 || std::abs(read->y - anchor.y) > 3.5)
+        faults.push_back(page + "lands at (" + Fixed(read->x) + ", " + Fixed(read->y) + "), not (" + Fixed(anchor.x) +
+                         ", " + Fixed(anchor.y) + ")");
+      if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
+        faults.push_back(page + "prints at " + Scale(read->scale) + ", not " + Scale(p.map.scale));
+      if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
+        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", faults);
+        if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
+          CheckClips(c.document.pages()[p.number - 1], p, job.fineSides[i], c.clipDpi, page + ": ", faults);
+      }
+    }
+  }
+  // What the job asks of the printer.
+  const int fonts = FontsNeeded(c);
+  if (requests.fonts > fonts)
+    faults.push_back("the job downloads " + std::to_string(requests.fonts) + " fonts, more than the " + std::to_string(fonts) +
+                     " its faces need");
+  if (requests.documentData == "Clean8Bit" && requests.binary)
+    faults.push_back("the header says %%DocumentData: Clean8Bit, but the job carries binary bytes");
+  if (!requests.problem.empty()) {
+    faults.push_back(requests.problem);
+  } else {
+    bool twice = false;
+    for (const SideRequest& s : requests.sides) twice = twice || (requests.pjlCopies > 1 && s.copies > 1);
+    if (twice) faults.push_back("copies are asked twice: in the PJL header (" + std::to_string(requests.pjlCopies) + ") and in the stream");
+    int made = 0;
+    for (const SideRequest& side : requests.sides) made += std::clamp(side.copies, 1, 9);
+    if (static_cast<size_t>(made) != n)
+      faults.push_back("the job ends " + std::to_string(requests.sides.size()) + " sides, asking " + std::to_string(made) +
+                       " in all, the interpreter renders " + std::to_string(n));
+    const size_t m2 = model.sides.size();
+    std::string readCopies, wantedCopies, readDuplex, wantedDuplex;
+    bool copiesDiffer = false, duplexDiffers = false;
+    for (size_t i = 0; i < std::min(requests.sides.size(), m2); ++i) {
+      const int copies = requests.pjlCopies * requests.sides[i].copies;
+      readCopies += " " + std::to_string(copies);
+      wantedCopies += " " + std::to_string(model.sides[i].copies);
+      copiesDiffer = copiesDiffer || copies != model.sides[i].copies;
+      const bool front = model.sides[i].front;
+      readDuplex += " " + (front ? Duplex(requests.sides[i].duplex) : std::string("."));
+      wantedDuplex += " " + (front ? Duplex(model.sides[i].duplex) : std::string("."));
+      duplexDiffers = duplexDiffers || (front && requests.sides[i].duplex != model.sides[i].duplex);
+    }
+    if (copiesDiffer) faults.push_back("the copies asked for each side are" + readCopies + ", not" + wantedCopies);
+    if (duplexDiffers) faults.push_back("the duplex asked for each sheet is" + readDuplex + ", not" + wantedDuplex);
+  }
+  for (const std::string& f : faults) findings.push_back({job.language, f, SideOf(f)});
+}
+
+}  // namespace qvtest
