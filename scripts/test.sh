@@ -9,8 +9,9 @@
 #     ship, optimised and without sanitizers (the fuzz programs aside).
 # The test programs shuffle their cases with one seed per run, printed
 # here and by every program; GTEST_RANDOM_SEED=N replays a run's order.
-# The print judges generate their cases from a second seed, printed beside
-# it; QV_JUDGE_SEED=N makes the same cases again.
+# The print judges generate their cases from the CI seed, the same every
+# run, so that a run passes or fails on what changed; QV_JUDGE_SEED=N
+# judges the cases of another seed (scripts/judge.sh picks fresh ones).
 # Under CI (CI set, as .ci/run does) every judge of the output (the PCL
 # interpreter, Ghostscript, Python with fontTools and PIL, the fonts) must
 # be present: a missing one fails its tests instead of skipping them.
@@ -31,11 +32,12 @@ else
 fi
 export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}
 echo "test: shuffle seed $GTEST_RANDOM_SEED (the same orders again: GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED bash scripts/test.sh)"
-# The print judges' generated documents and job options change from run to
-# run as well; QV_JUDGE_SEED=N makes the same cases again.
-export QV_JUDGE_SEED=${QV_JUDGE_SEED:-$(( (RANDOM << 15 | RANDOM) % 999983 + 1 ))}
-echo "test: judge seed $QV_JUDGE_SEED (the same cases again: QV_JUDGE_SEED=$QV_JUDGE_SEED bash scripts/test.sh)"
-trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED and judge seed $QV_JUDGE_SEED"' EXIT
+if [ -n "${QV_JUDGE_SEED:-}" ]; then
+  echo "test: judge seed $QV_JUDGE_SEED"
+else
+  echo "test: the print judges judge the cases of the CI seed"
+fi
+trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED"' EXIT
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SANITIZE=ON -DQV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -383,10 +383,12 @@ TEST_F(JudgeRunSettingsTest, TheEnvironmentNamesSeedCasesJobsAndFolder) {
   EXPECT_EQ(run.out(), "/tmp/judged");
 }
 
-TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveAPickedSeedAndTheCiCount) {
+TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveTheCiSeedAndTheCiCount) {
   qvtest::JudgeRunSettings run(20);
   EXPECT_FALSE(run.seedGiven());
-  EXPECT_GT(run.seed(), 0u);
+  // Every CI run judges the same cases.
+  EXPECT_EQ(run.seed(), qvtest::JudgeRunSettings::kCiSeed);
+  EXPECT_EQ(qvtest::JudgeRunSettings(20).seed(), run.seed());
   EXPECT_EQ(run.cases(), 20);
   EXPECT_EQ(run.out(), "");
   setenv("QV_JUDGE_CASES", "-3", 1);

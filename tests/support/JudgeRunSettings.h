@@ -1,14 +1,13 @@
 // How a run of a print judge is asked for, the same for every judge program:
-// QV_JUDGE_SEED is the run's seed (a program that finds none picks one and
-// prints it, so that the run can be made again), QV_JUDGE_CASES how many
+// QV_JUDGE_SEED is the run's seed (a program that finds none takes the CI
+// seed, so that a CI run judges the same cases every time and a change
+// lands or not on what it changed; scripts/judge.sh picks fresh seeds to
+// look for what no one listed), QV_JUDGE_CASES how many
 // generated cases it runs (the CI count by default), QV_JUDGE_OUT a folder
 // where each failing case is written, and QV_JUDGE_JOBS how many cases run
 // at a time.
 #pragma once
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +16,9 @@ namespace qvtest {
 
 class JudgeRunSettings {
  public:
+  // The seed of the cases CI judges.
+  static constexpr uint64_t kCiSeed = 61213;
+
   // Reads the environment; ciCases is the program's count for CI.
   explicit JudgeRunSettings(int ciCases, int defaultJobs = 2) {
     const char* seed = std::getenv("QV_JUDGE_SEED");
@@ -24,8 +26,7 @@ class JudgeRunSettings {
       seed_ = std::strtoull(seed, nullptr, 10);
       seedGiven_ = true;
     } else {
-      const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-      seed_ = (now ^ (static_cast<uint64_t>(getpid()) << 20)) % 999983 + 1;
+      seed_ = kCiSeed;
     }
     cases_ = Number("QV_JUDGE_CASES", ciCases);
     jobs_ = Number("QV_JUDGE_JOBS", defaultJobs);
