@@ -10,13 +10,16 @@
 # target. A file that cannot share a batch is taken out with the source
 # property SKIP_UNITY_BUILD_INCLUSION, with the reason beside it.
 # A build with QV_UNITY=OFF checks that each file still names everything
-# it uses itself.
+# it uses itself; QV_UNITY_LIBRARIES=OFF does so for the product's libraries
+# alone, keeping the test programs in batches (the plain build of
+# scripts/test.sh).
 option(QV_UNITY "Compile the libraries and the test programs in batches of sources" ON)
+option(QV_UNITY_LIBRARIES "With QV_UNITY, compile the product's libraries in batches as well" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build holds")
 
-# qv_fast_compile(<target>)
+# qv_fast_compile(<target> [LIBRARY])
 function(qv_fast_compile target)
-  if(QV_UNITY)
+  if(QV_UNITY AND NOT ("${ARGV1}" STREQUAL "LIBRARY" AND NOT QV_UNITY_LIBRARIES))
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
   endif()

@@ -193,9 +193,9 @@ GDevMode::GDevMode(const GDevMode& other)
       buffer_(new uint8_t[DevmodePrivateArea::kTotalSize]),
       loadedFromPrinter_(other.loadedFromPrinter_),
       codecMode_(other.codecMode_),
+      sharedSettings_(other.sharedSettings_),
       emfFlag_(other.emfFlag_),
       settingsUnwritten_(other.settingsUnwritten_),
-      sharedSettings_(other.sharedSettings_),
       restored_(other.restored_) {
   std::memcpy(buffer_, other.buffer_, PA::kTotalSize);
   if (other.settings_ != nullptr) settings_ = AsSettings(other.settings_->DeepCopy());

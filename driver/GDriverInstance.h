@@ -263,7 +263,6 @@ class GDriverInstance {
   RWWString fourthName_;
   uint32_t appFlags_ = 0;
   MPersistentObject* deviceModel_ = nullptr;
-  int reserved_ = 0;
   int colourStale_ = 1;
   int colourValue_ = 0;
   GResourceMappingList* paperMappings_ = nullptr;

@@ -113,7 +113,10 @@ void GPaletteTable::Members(Archive& archive) {
     }
     if (object != nullptr) MRefuseTypedRead(object);
     GFailRestore();
-    if constexpr (Archive::kReading) archive.Fail();
+    if constexpr (Archive::kReading)
+      archive.Fail();
+    else
+      static_cast<void>(archive);  // a writer has nothing to fail
   });
 }
 

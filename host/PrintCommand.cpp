@@ -138,7 +138,6 @@ const char* PrintHelp() {
 
 namespace {
 
-constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kFileError = 4;

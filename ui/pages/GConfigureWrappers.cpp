@@ -502,11 +502,9 @@ void GDriverWorkSpaceWrapper::ReadControlIntoFeature() {
   ToNarrowString(GetDlgItemTextLimited(dialog_, GetControlId(0), kEditChars), text);
   RWCString separator;
   ToNarrowString(GPaperSizeAccessor::LocaleDecimalSeparator(), separator);
-  std::string number(text.Data() != nullptr ? text.Data() : "", text.Length());
-  if (separator.Length() != 0) {
-    const size_t at = number.find(separator.Data());
-    if (at != std::string::npos) number.replace(at, separator.Length(), ".");
-  }
+  const std::string number = GPaperSizeAccessor::WithDecimalPoint(
+      std::string(text.Data() != nullptr ? text.Data() : "", text.Length()),
+      std::string(separator.Data() != nullptr ? separator.Data() : "", separator.Length()));
   const double x = std::strtod(number.c_str(), nullptr);
   const double scaled = x * 100.0 + 0.5;
   int value = scaled > 0 && scaled < 0x7FFF ? static_cast<int>(scaled) : -1;

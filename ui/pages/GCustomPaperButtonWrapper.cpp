@@ -98,11 +98,7 @@ void GCustomPaperSizeWrapper::Store(uint32_t value) {
 int GCustomPaperSizeWrapper::ParseSize(const RWWString& text, int32_t unit, const RWWString& separator,
                                        uint32_t* value) {
   std::string number = Ascii(text).substr(0, kReadLimit);
-  if (unit != GCustomMediaSize::kMicrometre) {
-    const std::string mark = Ascii(separator);
-    const size_t at = mark.empty() ? std::string::npos : number.find(mark);
-    if (at != std::string::npos) number.replace(at, mark.size(), ".");
-  }
+  if (unit != GCustomMediaSize::kMicrometre) number = GPaperSizeAccessor::WithDecimalPoint(number, Ascii(separator));
   // The number is read as a signed figure so that "-3" is a negative
   // number, not a huge unsigned one, and checked before it is converted.
   const char* begin = number.c_str();

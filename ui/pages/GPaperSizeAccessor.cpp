@@ -334,6 +334,12 @@ RWWString GPaperSizeAccessor::LocaleDecimalSeparator() {
   return separator.Length() != 0 ? separator : RWWString(u".");
 }
 
+std::string GPaperSizeAccessor::WithDecimalPoint(const std::string& number, const std::string& separator) {
+  const size_t at = separator.empty() ? std::string::npos : number.find(separator);
+  if (at == std::string::npos) return number;
+  return number.substr(0, at) + "." + number.substr(at + separator.size());
+}
+
 int GPaperSizeAccessor::IsPaperOffered(GUISession* session, int16_t paperId) {
   if (session == nullptr) return 0;
   GSettingsView model = session->GetModelView();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
@@ -63,6 +64,9 @@ class GPaperSizeAccessor : public GKeyedFeatureAccessor {
   // separator ("sDecimal", "." when it cannot be read).
   static int LocaleUsesInches();
   static RWWString LocaleDecimalSeparator();
+  // The number typed with the locale's separator (its first one) as a
+  // decimal point, for strtod.
+  static std::string WithDecimalPoint(const std::string& number, const std::string& separator);
 
  private:
   int Changed(int32_t id) const;
