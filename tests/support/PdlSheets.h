@@ -29,10 +29,6 @@
 
 namespace qvtest {
 
-// Sheet pixels per inch.
-inline constexpr int kSheetDpi = 100;
-// Dots per sheet pixel.
-inline constexpr int kDotsPerPixel = 600 / kSheetDpi;
 // A pixel darker than this holds ink.
 inline constexpr int kInkLevel = 160;
 
