@@ -231,6 +231,14 @@ page letter landscape
 text 2817 770 font="Times New Roman" size=18 angle=180 colour=2040C0 "?"
 )",
      {}},
+    // A word cut by a clip through its first letter: the judge read the
+    // cut "c" 3 points into it in PostScript; a letter the clip cuts starts
+    // where the clip leaves its ink, and is not judged by its edge.
+    {"letter_cut_by_a_clip", R"(document 570=0
+page letter portrait
+text 396 4060 font=Arial size=18 angle=0 clip=783,3687,1371,4320 "Café crème"
+)",
+     {}},
     // Glyphs whose outlines run out sideways (hooks, tails, a negative
     // side bearing), accented and Cyrillic, at each quarter turn in three
     // faces.

@@ -481,7 +481,7 @@ class PdlCaseJudge {
         Add(verdict, kAllLanguages[l], d, p, static_cast<int>(i), "ink", text);
         verdict.faults.back().shares = share;
       }
-      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), jobPage, layout, sheets);
+      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), page.items[i], jobPage, layout, sheets);
     }
     // The whole page.
     const GRect whole(0, 0, static_cast<int16_t>(sheets[0]->width), static_cast<int16_t>(sheets[0]->height));
@@ -502,10 +502,19 @@ class PdlCaseJudge {
     }
   }
 
-  void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const JobPage& jobPage,
+  void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const PdlItem& drawn, const JobPage& jobPage,
                    const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets) {
     for (size_t c = 0; c < layout.cells.size(); ++c) {
       if (layout.cells[c].code == u' ') continue;
+      // A character the clip cuts starts where the clip and its outline
+      // leave ink, not at its side bearing: it is judged missing or not,
+      // and its ink with the item's, but not by its edge.
+      bool cut = false;
+      if (drawn.clipped) {
+        const GlyphCell cell = GlyphCellOf(layout, c);
+        cut = cell.left < drawn.clip.left || cell.top < drawn.clip.top || cell.right > drawn.clip.right ||
+              cell.bottom > drawn.clip.bottom;
+      }
       std::array<double, 3> edge{};
       std::array<double, 3> ink{};
       for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l]);
@@ -523,6 +532,7 @@ class PdlCaseJudge {
         }
         continue;
       }
+      if (cut) continue;
       std::array<double, 3> sorted = edge;
       std::sort(sorted.begin(), sorted.end());
       // Languages that agree within a point are not blamed (where they
