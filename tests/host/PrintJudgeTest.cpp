@@ -41,6 +41,8 @@
 #include "support/JudgeOptions.h"
 #include "support/JudgeRandom.h"
 #include "support/JudgeRunSettings.h"
+#include "support/LanguageComparison.h"
+#include "support/PageMark.h"
 #include "support/PostScriptInterpreter.h"
 #include "support/PrintJudge.h"
 #include "support/SheetModel.h"
@@ -108,29 +110,6 @@ bool AnyPageEndsClipped(const JudgeCase& c) {
   return false;
 }
 
-// A text with a letter of the Latin Extended-A block (composite accented
-// capitals and small letters: Ą, Ć, Ł, ő...).
-bool LatinExtended(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) {
-    if (i.kind != JudgeItem::Kind::kText) return false;
-    for (size_t at = 0; at + 1 < i.text.size(); ++at) {
-      const auto lead = static_cast<unsigned char>(i.text[at]);
-      if (lead == 0xC4 || lead == 0xC5) return true;  // U+0100 to U+017F in UTF-8
-    }
-    return false;
-  });
-}
-
-// A text with a character past the first 256 codes.
-bool BeyondFirstBlock(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) {
-    if (i.kind != JudgeItem::Kind::kText) return false;
-    for (char ch : i.text)
-      if (static_cast<unsigned char>(ch) >= 0xC4) return true;  // a UTF-8 lead byte of U+0100 or later
-    return false;
-  });
-}
-
 bool UncollatedDriverCopies(const JudgeCase& c) {
   return c.options.driverCopies && c.options.copies > 1 && !c.options.collate;
 }
@@ -154,10 +133,8 @@ enum class Known {
   kDriverCopiesDuplexTexts,
   kReverseCopiesNoBlank,
   kPsTumbleTurnedSheets,
-  kPcl5eAccentedCapitals,
   kPcl5eHalfTurnedPage,
   kScaledUpCells,
-  kPcl5eBlockGlyphs,
 };
 
 struct KnownFault {
@@ -226,8 +203,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "the other languages ask the short edge, or the other way round",
        {"postscript"}, {"duplex"},
        [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
-      {Known::kPcl5eAccentedCapitals, "PCL 5e inks composite accented capitals at 72 points otherwise than PCL XL and PostScript",
-       {"pcl5e"}, {"glyphs", "ink"}, LatinExtended},
       {Known::kPcl5eHalfTurnedPage,
        "PCL 5e inks a page turned half a turn (manual duplex backs, letterhead in duplex) otherwise than PCL XL and "
        "PostScript",
@@ -235,9 +210,6 @@ const std::vector<KnownFault>& KnownFaults() {
        [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
       {Known::kScaledUpCells, "a page scaled past its size spills out of its n-up cell over the pages beside it", kAll,
        kSheetKinds, [](const JudgeCase& c) { return Sheets(c) && c.options.scale > 100; }},
-      {Known::kPcl5eBlockGlyphs,
-       "PCL 5e leaves out or misplaces glyphs of texts past the first 256 codes (Cyrillic, symbols) in plain pages",
-       {"pcl5e"}, {"glyphs", "ink", "text"}, BeyondFirstBlock},
   };
   return faults;
 }
@@ -378,10 +350,6 @@ const Row kRows[] = {
     // A picture low on a Legal page, sixteen a sheet.
     {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
      .options = {"--nup", "16,3,1"}, .sides = "1+2", .known = {Known::kTurnedPictureCut}},
-    // Composite accented capitals at 72 points.
-    {.name = "pcl5e_accented_capitals",
-     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 227.8 Arial 72 \xC4\x84\xC4\x86\xC5\x81\xC5\xB4\n", .sides = "1",
-     .known = {Known::kPcl5eAccentedCapitals}},
     // Pages turned half a turn: the backs of manual duplex on papers that
     // take another's place, and letterhead in duplex.
     {.name = "pcl5e_manual_duplex_a3",
@@ -400,15 +368,29 @@ const Row kRows[] = {
               "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
      .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2",
      .known = {Known::kScaledUpCells, Known::kPlacedPageShifted}},
-    // Texts in one block past the first 256 codes, and in several.
-    {.name = "pcl5e_cyrillic_to_the_edge",
-     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 318.6 142.4 \"DejaVu Sans\" 36 "
-              "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
-     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+
+    // ---- Large texts ----
+    // Capitals at 72 points, composite accented ones among them, and
+    // symbols at 24: at 100 dpi the interpreter fits PCL 5e's glyph
+    // outlines to the pixel grid (and not PCL XL's or PostScript's), which
+    // widens their strokes by a pixel and joins neighbours; looked at
+    // again at 300 dpi, every glyph stands where the others put it.
+    {.name = "pcl5e_accented_capitals",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 227.8 Arial 72 \xC4\x84\xC4\x86\xC5\x81\xC5\xB4\n", .sides = "1"},
+    {.name = "pcl5e_capitals_touching",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 227.8 Arial 72 WAVE\ntext 46 400 Arial 72 W\xC5\xB4W\n",
+     .sides = "1"},
     {.name = "pcl5e_symbols",
      .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 249.6 \"Times New Roman\" 24 \xE2\x82\xAC 12 \xE2\x84\xA2 "
               "\xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A\n",
-     .sides = "1", .known = {Known::kPcl5eBlockGlyphs}},
+     .sides = "1"},
+    // A Cyrillic text that runs off the page: PCL 5e cuts it at its
+    // logical page, in the strip a printer cannot print; what is judged
+    // lies inside it.
+    {.name = "pcl5e_cyrillic_to_the_edge",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 318.6 142.4 \"DejaVu Sans\" 36 "
+              "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
+     .sides = "1"},
 
     // ---- The judge's own reading ----
     // A gray fill at the dark threshold, which one interpreter renders a
@@ -683,6 +665,71 @@ TEST(JobRequestsReading, Pcl5eSidesAreItsFormFeeds) {
     const JobRequests read = JobRequests::Read("pcl5e", head + c.stream + "\x1b%-12345X");
     EXPECT_EQ(read.problem, "") << c.what;
     EXPECT_EQ(read.sides.size(), c.sides) << c.what;
+  }
+}
+
+// ---- Comparing large texts ----
+
+// A large text's glyphs as a side shows them at a resolution: dark boxes,
+// one a glyph, each `widen` pixels wider on both sides, and the second
+// glyph `shift` points further right.
+GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift) {
+  const double k = dpi / 72.0;
+  GrayRaster side(static_cast<int>(model.sides[0].width * k), static_cast<int>(model.sides[0].height * k));
+  // Four glyphs of 40 by 50 points along the baseline at y 200, from x 72.
+  for (int g = 0; g < 4; ++g) {
+    const double from = 72 + g * 50 + (g == 1 ? shift : 0);
+    for (int y = static_cast<int>(150 * k); y < static_cast<int>(200 * k); ++y)
+      for (int x = static_cast<int>(from * k) - widen; x < static_cast<int>((from + 40) * k) + widen; ++x)
+        side.Set(x, y, 0);
+  }
+  return side;
+}
+
+TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyphOutOfPlaceStillFound) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  ASSERT_EQ(model.sides[0].pages.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  struct Case {
+    const char* what;
+    int widen;             // PCL 5e's strokes at 100 dpi, pixels each side
+    double shift;          // PCL 5e's second glyph, points right, at both resolutions
+    bool finer;            // the finer sides can be had
+    const char* expected;  // what is said of PCL 5e, "" nothing
+  };
+  const Case cases[] = {
+      {"strokes widened by two pixels at 100 dpi", 2, 0, true, ""},
+      {"the same without a finer look", 2, 0, false, "ink differently"},
+      {"a glyph 3 points right", 0, 3, true, "points off"},
+      {"a glyph 3 points right with widened strokes", 2, 3, true, "points off"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    std::vector<std::vector<GrayRaster>> fine(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      const bool pcl5e = jobs[l].language == "pcl5e";
+      jobs[l].sides.push_back(GlyphBoxes(model, PrintJudge::kDpi, pcl5e ? t.widen : 0, pcl5e ? t.shift : 0));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+      fine[l].push_back(GlyphBoxes(model, LanguageComparison::kTextDpi, 0, pcl5e ? t.shift : 0));
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings,
+                                [&](size_t j) { return t.finer ? &fine[j] : nullptr; });
+    std::string said;
+    for (const JudgeFinding& f : findings) said += f.language + ": " + f.what + "\n";
+    if (*t.expected == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      // PCL 5e alone, and for what it does.
+      EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [](const JudgeFinding& f) { return f.language == "pcl5e"; }))
+          << said;
+      EXPECT_NE(said.find(t.expected), std::string::npos) << said;
+    }
   }
 }
 

@@ -220,6 +220,46 @@ polygon 2608,5294 2029,5202 2303,5562 pen=132/C02020 brush=208020
 )",
      {}},
 
+    // A "?" turned half round on a landscape page: the judge read PCL XL
+    // and PostScript 2 points right of the font's edge. Its hook ends
+    // where the band the judge reads begins, and a sheet pixel across that
+    // border held the hook's ink in one language and not in the others;
+    // the languages print it alike, and the edge may fall from the hook's
+    // to the stem's.
+    {"question_mark_turned_half_round", R"(document
+page letter landscape
+text 2817 770 font="Times New Roman" size=18 angle=180 colour=2040C0 "?"
+)",
+     {}},
+    // A word cut by a clip through its first letter: the judge read the
+    // cut "c" 3 points into it in PostScript; a letter the clip cuts starts
+    // where the clip leaves its ink, and is not judged by its edge.
+    {"letter_cut_by_a_clip", R"(document 570=0
+page letter portrait
+text 396 4060 font=Arial size=18 angle=0 clip=783,3687,1371,4320 "Café crème"
+)",
+     {}},
+    // Glyphs whose outlines run out sideways (hooks, tails, a negative
+    // side bearing), accented and Cyrillic, at each quarter turn in three
+    // faces.
+    {"glyphs_at_each_turn", R"(document
+page letter landscape
+text 1200 1200 font="Times New Roman" size=24 angle=0 "?¿AVjf Éŝ Жя"
+text 1500 3900 font="Times New Roman" size=24 angle=90 "?¿AVjf Éŝ Жя"
+text 5400 1100 font="Times New Roman" size=24 angle=180 "?¿AVjf Éŝ Жя"
+text 2800 2300 font="Times New Roman" size=24 angle=270 "?¿AVjf Éŝ Жя"
+page letter landscape
+text 1200 1200 font=Arial size=24 angle=0 "?¿AVjf Éŝ Жя"
+text 1500 3900 font=Arial size=24 angle=90 "?¿AVjf Éŝ Жя"
+text 5400 1100 font=Arial size=24 angle=180 "?¿AVjf Éŝ Жя"
+text 2800 2300 font=Arial size=24 angle=270 "?¿AVjf Éŝ Жя"
+page letter landscape
+text 1200 1200 font="Courier New" size=24 angle=0 "?¿AVjf Éŝ Жя"
+text 1500 3900 font="Courier New" size=24 angle=90 "?¿AVjf Éŝ Жя"
+text 5400 1100 font="Courier New" size=24 angle=180 "?¿AVjf Éŝ Жя"
+text 2800 2300 font="Courier New" size=24 angle=270 "?¿AVjf Éŝ Жя"
+)",
+     {}},
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait

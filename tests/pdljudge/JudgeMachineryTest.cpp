@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostFaces.h"
+#include "support/Judge.h"
 #include "support/JudgeRandom.h"
 #include "support/JudgeRunSettings.h"
 #include "support/PdlCase.h"
@@ -274,6 +276,37 @@ TEST(PdlSideBySideTest, AGlyphsLeftEdgeIsReadAlongItsTurnedBaseline) {
     EXPECT_NEAR(qvtest::GlyphLeftEdge(sheet, page, text, 0, &ink), 30, qvtest::kDotsPerPixel);
     EXPECT_GT(ink, 10);
     EXPECT_LT(qvtest::GlyphLeftEdge(sheet, page, text, 1), 0) << "the second cell holds no ink";
+  }
+}
+
+TEST(PdlSideBySideTest, AGlyphWhoseOutlineRunsOutAtItsBandsBorderMayStartAnywhereBetween) {
+  // The hook of a "?" ends where its band begins: a sheet pixel across
+  // the border holds the hook's ink or not, so the edge read may lie
+  // anywhere from the hook's (its side bearing, 106 of 2048 units at
+  // 18 points) to the stem's, 2 points further. An "H" starts at its stem
+  // however the band falls.
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Times New Roman").empty(), "the Liberation or DejaVu fonts are not installed");
+  struct Glyph {
+    const char* text;
+    double edgePt;    // where the leftmost ink of the band starts
+    double spreadPt;  // how far the band's border may move it
+  };
+  for (const Glyph& g : {Glyph{"\"?\"", 106 * 18 / 2048.0, 2.0}, Glyph{"\"H\"", 2.0, 0.0}}) {
+    SCOPED_TRACE(g.text);
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(std::string("document\npage letter portrait\ntext 600 600 font=\"Times New Roman\" "
+                                           "size=18 angle=0 ") + g.text + "\n",
+                               c, &why))
+        << why;
+    qvtest::PdlItemLayout layout;
+    for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(c.documents[0].pages[0].items[0], &layout))
+      delete command;
+    ASSERT_EQ(layout.cells.size(), 1u);
+    const qvtest::PdlItemLayout::Cell& cell = layout.cells[0];
+    ASSERT_GT(cell.edge, -1e8) << "the font says where the glyph starts";
+    EXPECT_NEAR(cell.edge * 72 / 600, g.edgePt, 0.25);
+    EXPECT_NEAR((cell.edgeInner - cell.edge) * 72 / 600, g.spreadPt, 0.3);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "support/LanguageComparison.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -151,8 +152,98 @@ double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b
   return dark == 0 ? 1.0 : static_cast<double>(met) / static_cast<double>(dark);
 }
 
+namespace {
+
+// The large texts of side s compared in the three sides given (the
+// languages' sides at dpi): each language's faults in `out`. A text's own
+// ink is held within a pixel at the sheets' resolution, the same distance
+// at a finer one.
+void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, size_t s,
+                  const std::array<const GrayRaster*, 3>& sides, int dpi, std::vector<std::string> out[3]) {
+  const int reach = std::max(1, static_cast<int>(std::lround(LanguageComparison::kGlyphReach * dpi /
+                                                               static_cast<double>(PrintJudge::kDpi))));
+  const std::string within = std::to_string(reach) + (reach == 1 ? " pixel" : " pixels") +
+                             (dpi == PrintJudge::kDpi ? "" : " at " + std::to_string(dpi) + " dpi");
+  const int margin = static_cast<int>(std::lround(LanguageComparison::kUnprintable * dpi / 72.0));
+  const int sideWidth = sides[0]->width, sideHeight = sides[0]->height;
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    bool placed = true;
+    for (const PrintedJob& job : jobs) {
+      bool found = false;
+      const QuarterPoint anchor = page.map.Apply(PageMark::kX, PageMark::kY);
+      for (const ReadMark& mark : job.marks[s])
+        found = found || (mark.number == page.number && mark.turn == page.map.turn &&
+                          std::abs(mark.x - anchor.x) <= 3.5 && std::abs(mark.y - anchor.y) <= 3.5);
+      placed = placed && found;
+    }
+    if (!placed) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
+      if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || item.size * page.map.scale < 24) continue;
+      size_t characters = 0;
+      for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+      const double width = std::min(0.7 * item.size * characters + 0.2 * item.size, page.width - item.x);
+      const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
+      const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
+      const double k = dpi / 72.0;
+      // Within the printable area, as the sides are compared: a language
+      // may cut its text at the edge of its own page there (PCL 5e at its
+      // logical page's).
+      const int left = std::max(margin, static_cast<int>(std::min(a.x, b.x) * k));
+      const int right = std::min(sideWidth - margin, static_cast<int>(std::max(a.x, b.x) * k) + 1);
+      const int top = std::max(margin, static_cast<int>(std::min(a.y, b.y) * k));
+      const int bottom = std::min(sideHeight - margin, static_cast<int>(std::max(a.y, b.y) * k) + 1);
+      if (right <= left || bottom <= top) continue;
+      std::vector<std::vector<Glyph>> glyphs;
+      std::vector<GrayRaster> bands;
+      for (size_t j = 0; j < 3; ++j) {
+        glyphs.push_back(GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn));
+        bands.push_back(Crop(*sides[j], left, top, right, bottom));
+      }
+      const double sizePx = item.size * page.map.scale * k;
+      // A point, and the pixel each reading rounds to.
+      const double allowed = k * 1.0 + 1.0;
+      bool glyphDiffers[3];
+      double distance[3];
+      // The text's own ink, where the side's other ink cannot hide a
+      // difference.
+      bool bandDiffers[3];
+      double bandAgreement[3];
+      for (size_t p = 0; p < 3; ++p) {
+        bandAgreement[p] = std::min(LanguageComparison::InkAgreement(bands[p], bands[(p + 1) % 3], reach),
+                                    LanguageComparison::InkAgreement(bands[(p + 1) % 3], bands[p], reach));
+        bandDiffers[p] = bandAgreement[p] < LanguageComparison::kInkShare;
+      }
+      for (size_t l : Blamed(bandDiffers, bandAgreement, 0.005)) {
+        const size_t other = bandDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
+        const size_t pair = bandDiffers[l] ? l : (l + 2) % 3;
+        out[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
+                         item.text + "\" has glyphs that ink differently from " + jobs[other].language + "'s (" +
+                         Percent(bandAgreement[pair]) + " within " + within + ")");
+      }
+      for (size_t p = 0; p < 3; ++p) {
+        distance[p] = std::max(GlyphDistance(glyphs[p], glyphs[(p + 1) % 3], sizePx, allowed),
+                               GlyphDistance(glyphs[(p + 1) % 3], glyphs[p], sizePx, allowed));
+        glyphDiffers[p] = distance[p] > allowed;
+      }
+      const double closeness[3] = {-distance[0], -distance[1], -distance[2]};
+      for (size_t l : Blamed(glyphDiffers, closeness, 0.5)) {
+        const size_t other = glyphDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
+        const size_t pair = glyphDiffers[l] ? l : (l + 2) % 3;
+        out[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
+                         item.text + "\" has glyphs " +
+                         (distance[pair] >= 1e5 ? std::string("that the other lacks")
+                                                : "up to " + Points(distance[pair] / k) + " points off") +
+                         " against " + jobs[other].language + "'s");
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs,
-                                 int dpi, std::vector<JudgeFinding>& findings) {
+                                 int dpi, std::vector<JudgeFinding>& findings, const FinerSides& finer) {
   if (jobs.size() != 3) return;
   for (const PrintedJob& job : jobs)
     if (!job.hostError.empty() || job.sides.size() != jobs[0].sides.size()) return;
@@ -191,74 +282,27 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
                           Percent(agreement[pair]) + " within " + std::to_string(kInkReach) + " pixels)");
     }
     // The glyphs of large texts, on pages every language placed where the
-    // model does.
+    // model does. Where they differ at the sheets' resolution, they are
+    // looked at again finer: at 100 dpi an interpreter that fits a glyph's
+    // outline to the pixel grid (one does for PCL 5e soft fonts, the
+    // others do not) widens its strokes by a pixel and lets neighbours
+    // touch, which says nothing of where the glyph stands.
     if (s >= model.sides.size()) continue;
-    for (const ModelPage& page : model.sides[s].pages) {
-      if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
-      bool placed = true;
-      for (const PrintedJob& job : jobs) {
-        bool found = false;
-        const QuarterPoint anchor = page.map.Apply(PageMark::kX, PageMark::kY);
-        for (const ReadMark& mark : job.marks[s])
-          found = found || (mark.number == page.number && mark.turn == page.map.turn &&
-                            std::abs(mark.x - anchor.x) <= 3.5 && std::abs(mark.y - anchor.y) <= 3.5);
-        placed = placed && found;
-      }
-      if (!placed) continue;
-      for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
-        if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || item.size * page.map.scale < 24) continue;
-        size_t characters = 0;
-        for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
-        const double width = std::min(0.7 * item.size * characters + 0.2 * item.size, page.width - item.x);
-        const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
-        const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
-        const double k = dpi / 72.0;
-        const int left = static_cast<int>(std::min(a.x, b.x) * k), right = static_cast<int>(std::max(a.x, b.x) * k) + 1;
-        const int top = static_cast<int>(std::min(a.y, b.y) * k), bottom = static_cast<int>(std::max(a.y, b.y) * k) + 1;
-        std::vector<std::vector<Glyph>> glyphs;
-        std::vector<GrayRaster> bands;
-        for (const PrintedJob& job : jobs) {
-          glyphs.push_back(GlyphsIn(job.sides[s], left, top, right, bottom, page.map.turn));
-          bands.push_back(Crop(job.sides[s], left, top, right, bottom));
-        }
-        const double sizePx = item.size * page.map.scale * k;
-        // A point, and the pixel each reading rounds to.
-        const double allowed = k * 1.0 + 1.0;
-        bool glyphDiffers[3];
-        double distance[3];
-        // The text's own ink, where the side's other ink cannot hide a
-        // difference.
-        bool bandDiffers[3];
-        double bandAgreement[3];
-        for (size_t p = 0; p < 3; ++p) {
-          bandAgreement[p] = std::min(InkAgreement(bands[p], bands[(p + 1) % 3], kGlyphReach),
-                                      InkAgreement(bands[(p + 1) % 3], bands[p], kGlyphReach));
-          bandDiffers[p] = bandAgreement[p] < kInkShare;
-        }
-        for (size_t l : Blamed(bandDiffers, bandAgreement, 0.005)) {
-          const size_t other = bandDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
-          const size_t pair = bandDiffers[l] ? l : (l + 2) % 3;
-          faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
-                              item.text + "\" has glyphs that ink differently from " + jobs[other].language + "'s (" +
-                              Percent(bandAgreement[pair]) + " within " + std::to_string(kGlyphReach) + " pixel)");
-        }
-        for (size_t p = 0; p < 3; ++p) {
-          distance[p] = std::max(GlyphDistance(glyphs[p], glyphs[(p + 1) % 3], sizePx, allowed),
-                                 GlyphDistance(glyphs[(p + 1) % 3], glyphs[p], sizePx, allowed));
-          glyphDiffers[p] = distance[p] > allowed;
-        }
-        const double closeness[3] = {-distance[0], -distance[1], -distance[2]};
-        for (size_t l : Blamed(glyphDiffers, closeness, 0.5)) {
-          const size_t other = glyphDiffers[l] ? (l + 1) % 3 : (l + 2) % 3;
-          const size_t pair = glyphDiffers[l] ? l : (l + 2) % 3;
-          faults[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
-                              item.text + "\" has glyphs " +
-                              (distance[pair] >= 1e5 ? std::string("that the other lacks")
-                                                     : "up to " + Points(distance[pair] / k) + " points off") +
-                              " against " + jobs[other].language + "'s");
-        }
-      }
+    std::vector<std::string> coarse[3];
+    CompareTexts(model, c, jobs, s, {&jobs[0].sides[s], &jobs[1].sides[s], &jobs[2].sides[s]}, dpi, coarse);
+    if (coarse[0].empty() && coarse[1].empty() && coarse[2].empty()) continue;
+    std::array<const GrayRaster*, 3> fine{};
+    for (size_t l = 0; l < 3 && finer; ++l) {
+      const std::vector<GrayRaster>* sides = finer(l);
+      fine[l] = sides != nullptr && s < sides->size() ? &(*sides)[s] : nullptr;
     }
+    const bool again = fine[0] != nullptr && fine[1] != nullptr && fine[2] != nullptr &&
+                       fine[0]->width == fine[1]->width && fine[0]->width == fine[2]->width &&
+                       fine[0]->height == fine[1]->height && fine[0]->height == fine[2]->height;
+    std::vector<std::string> looked[3];
+    if (again) CompareTexts(model, c, jobs, s, fine, kTextDpi, looked);
+    for (size_t l = 0; l < 3; ++l)
+      for (const std::string& f : again ? looked[l] : coarse[l]) faults[l].push_back(f);
   }
   for (size_t l = 0; l < 3; ++l)
     for (const std::string& f : faults[l]) findings.push_back({jobs[l].language, f, SideReading::SideOf(f)});

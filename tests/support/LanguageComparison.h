@@ -2,12 +2,15 @@
 // within 2 pixels (at 100 dpi) of the other language's ink on at least 97 %
 // of every side, and of a large text (24 points or more as printed) its
 // own ink within a pixel on 97 % of it and every glyph starting within a
-// point of where the other languages start it.
+// point of where the other languages start it; a large text that differs
+// so is looked at again at 300 dpi, where fitting its outlines to the
+// pixel grid moves no edge by a hundredth of an inch.
 // A language is named when it differs from both others, or from one while
 // the third clearly sides with that one; where the third lies between two
 // that differ, neither is named.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,14 @@ namespace qvtest {
 
 class LanguageComparison {
  public:
+  // A language's sides rendered again at kTextDpi (job i of the jobs
+  // compared), or null when they cannot be.
+  using FinerSides = std::function<const std::vector<GrayRaster>*(size_t job)>;
+
+  // Where large texts differ at the sides' resolution and `finer` is
+  // given, they are judged again on the finer sides.
   static void Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, int dpi,
-                      std::vector<JudgeFinding>& findings);
+                      std::vector<JudgeFinding>& findings, const FinerSides& finer = {});
 
   // The share of a's dark pixels that have a dark pixel of b (dark within
   // kGrayLevels) within `reach` pixels (1 when a has none).
@@ -30,6 +39,8 @@ class LanguageComparison {
   static constexpr int kGrayLevels = 16;
   // A large text's own ink is held closer: within a pixel.
   static constexpr int kGlyphReach = 1;
+  // The resolution of the second look at large texts.
+  static constexpr int kTextDpi = 300;
   // The widest strip along a sheet's edge that the printer cannot print,
   // in points (a quarter inch): sides are compared inside it.
   static constexpr double kUnprintable = 18;

@@ -44,6 +44,12 @@
 
 namespace qvtest {
 
+// Sheet pixels per inch: the judges render and read sheets at this
+// resolution.
+inline constexpr int kSheetDpi = 100;
+// Dots per sheet pixel.
+inline constexpr int kDotsPerPixel = 600 / kSheetDpi;
+
 // What the judge knows of one item before anything is printed. Units are
 // dots at 600 dpi on the page (from the imageable origin).
 struct PdlItemLayout {
@@ -74,7 +80,12 @@ struct PdlItemLayout {
     // glyph's ink starts in that band along the baseline (its position and
     // its image's left edge there); edge below -1e8 when the font does not
     // say, and then the cell runs from the text's ascent to its descent.
-    double edge = -1e9;
+    // A sheet pixel across the band's border holds ink from either side of
+    // it, so the edge is a range: `edge` the leftmost ink of the band grown
+    // by a sheet pixel, `edgeInner` that of the band shrunk by one. They
+    // differ where the glyph's outline runs out sideways at the border (the
+    // hook of a "?").
+    double edge = -1e9, edgeInner = -1e9;
     double bandTop = 0, bandBottom = 0;
   };
   std::vector<Cell> cells;
@@ -485,12 +496,20 @@ class PdlCaseDrawing {
       if (host != nullptr && host->HostFace()->GlyphBitmap(text[i], box, &image) != 0 && box[2] > 0 && box[3] > 0) {
         const int stride = (box[2] + 31) / 32 * 4;
         const int first = box[3] / 5, last = box[3] - 1 - box[3] / 5;
-        int leftmost = box[2];
-        for (int row = first; row <= last; ++row)
-          for (int x = 0; x < leftmost; ++x)
-            if ((image->GetData()[row * stride + x / 8] >> (7 - x % 8) & 1) != 0) leftmost = x;
-        if (leftmost < box[2]) {
-          cell.edge = along + box[0] + leftmost;
+        // The leftmost ink of the rows from..to, box[2] where they hold none.
+        const auto leftmost = [&](int from, int to) {
+          int left = box[2];
+          for (int row = std::max(from, 0); row <= std::min(to, box[3] - 1); ++row)
+            for (int x = 0; x < left; ++x)
+              if ((image->GetData()[row * stride + x / 8] >> (7 - x % 8) & 1) != 0) left = x;
+          return left;
+        };
+        const int outer = leftmost(first - kDotsPerPixel, last + kDotsPerPixel);
+        const int inner = last - first > 2 * kDotsPerPixel ? leftmost(first + kDotsPerPixel, last - kDotsPerPixel)
+                                                         : leftmost(first, last);
+        if (leftmost(first, last) < box[2]) {
+          cell.edge = along + box[0] + outer;
+          cell.edgeInner = along + box[0] + std::min(inner, box[2] - 1);
           cell.bandTop = first - box[1];
           cell.bandBottom = last + 1 - box[1];
         }

@@ -481,7 +481,7 @@ class PdlCaseJudge {
         Add(verdict, kAllLanguages[l], d, p, static_cast<int>(i), "ink", text);
         verdict.faults.back().shares = share;
       }
-      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), jobPage, layout, sheets);
+      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), page.items[i], jobPage, layout, sheets);
     }
     // The whole page.
     const GRect whole(0, 0, static_cast<int16_t>(sheets[0]->width), static_cast<int16_t>(sheets[0]->height));
@@ -502,10 +502,19 @@ class PdlCaseJudge {
     }
   }
 
-  void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const JobPage& jobPage,
+  void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const PdlItem& drawn, const JobPage& jobPage,
                    const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets) {
     for (size_t c = 0; c < layout.cells.size(); ++c) {
       if (layout.cells[c].code == u' ') continue;
+      // A character the clip cuts starts where the clip and its outline
+      // leave ink, not at its side bearing: it is judged missing or not,
+      // and its ink with the item's, but not by its edge.
+      bool cut = false;
+      if (drawn.clipped) {
+        const GlyphCell cell = GlyphCellOf(layout, c);
+        cut = cell.left < drawn.clip.left || cell.top < drawn.clip.top || cell.right > drawn.clip.right ||
+              cell.bottom > drawn.clip.bottom;
+      }
       std::array<double, 3> edge{};
       std::array<double, 3> ink{};
       for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l]);
@@ -523,26 +532,35 @@ class PdlCaseJudge {
         }
         continue;
       }
+      if (cut) continue;
       std::array<double, 3> sorted = edge;
       std::sort(sorted.begin(), sorted.end());
       // Languages that agree within a point are not blamed (where they
       // agree and the font says otherwise, ink of a neighbour reaches into
       // the cell). Else the glyph belongs where its position and its left
-      // side bearing put it; where the font does not say, where the other
-      // languages put it.
+      // side bearing put it (anywhere in the font's range of edges, which
+      // the sheet's pixels at the band's border decide); where the font
+      // does not say, where the other languages put it.
       if (sorted[2] - sorted[0] <= kGlyphReach) continue;
-      const double expected = layout.cells[c].edge;
-      const bool modelled = expected > -1e8;
-      const double reference = modelled ? expected : sorted[1];
+      const PdlItemLayout::Cell& cell = layout.cells[c];
+      const bool modelled = cell.edge > -1e8;
+      const double low = modelled ? cell.edge : sorted[1];
+      const double high = modelled ? std::max(cell.edge, cell.edgeInner) : sorted[1];
       for (size_t l = 0; l < 3; ++l) {
-        if (std::abs(edge[l] - reference) <= kGlyphReach) continue;
-        char text[240];
+        if (edge[l] >= low - kGlyphReach && edge[l] <= high + kGlyphReach) continue;
+        const double off = edge[l] < low ? edge[l] - low : edge[l] - high;
+        char font[48];
+        if (high - low < 600.0 / 72 / 10)
+          std::snprintf(font, sizeof font, "%.1f", low * 72 / 600);
+        else
+          std::snprintf(font, sizeof font, "%.1f to %.1f", low * 72 / 600, high * 72 / 600);
+        char text[260];
         std::snprintf(text, sizeof text,
                       "character %zu (%s) starts %.1f pt from where %s (left edges %.1f, %.1f, %.1f pt along the "
-                      "baseline, the font's %.1f)",
-                      c + 1, code, (edge[l] - reference) * 72 / 600,
+                      "baseline, the font's %s)",
+                      c + 1, code, off * 72 / 600,
                       modelled ? "its position and the font's side bearing put it" : "the others put it",
-                      edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? expected * 72 / 600 : -1);
+                      edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? font : "unknown");
         Add(verdict, kAllLanguages[l], d, p, item, "glyph", text);
       }
     }

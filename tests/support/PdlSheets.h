@@ -29,10 +29,6 @@
 
 namespace qvtest {
 
-// Sheet pixels per inch.
-inline constexpr int kSheetDpi = 100;
-// Dots per sheet pixel.
-inline constexpr int kDotsPerPixel = 600 / kSheetDpi;
 // A pixel darker than this holds ink.
 inline constexpr int kInkLevel = 160;
 
@@ -233,21 +229,40 @@ inline double MeanGray(const SheetImage& sheet, const GRect& area) {
 // of a pixel: a pixel that ink covers only in part is lighter, and its
 // white share is taken as the part of it before the ink. `ink` counts the
 // cell's pixels of ink.
-inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
-                            double* ink = nullptr) {
+// Where a text's character is read: along its baseline from `from` to
+// `to` (dots from the text's origin), across it from `above` over the
+// baseline to `below` under it, and the page box (dots) that holds it.
+struct GlyphCell {
+  double from = 0, to = 0, above = 0, below = 0;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+};
+
+inline GlyphCell GlyphCellOf(const PdlItemLayout& text, size_t index) {
   const PdlItemLayout::Cell& cell = text.cells[index];
+  GlyphCell g;
   // The glyph's own band where the font says it; else the text's.
   const bool own = cell.edge > -1e8;
-  const double above = own ? -cell.bandTop : text.ascent, below = own ? cell.bandBottom : text.descent;
+  g.above = own ? -cell.bandTop : text.ascent;
+  g.below = own ? cell.bandBottom : text.descent;
   // A glyph may start before its cell (a negative side bearing).
-  const double from = own && cell.edge < cell.from ? cell.edge - 12 : cell.from;
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  for (double a : {from, cell.to})
-    for (double b : {-above, below}) {
+  g.from = own && cell.edge < cell.from ? cell.edge - 12 : cell.from;
+  g.to = cell.to;
+  for (double a : {g.from, g.to})
+    for (double b : {-g.above, g.below}) {
       const double x = text.originX + a * text.cosine + b * text.sine;
       const double y = text.originY - a * text.sine + b * text.cosine;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      g.left = std::min(g.left, x), g.right = std::max(g.right, x), g.top = std::min(g.top, y);
+      g.bottom = std::max(g.bottom, y);
     }
+  return g;
+}
+
+inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
+                            double* ink = nullptr) {
+  const GlyphCell g = GlyphCellOf(text, index);
+  const double from = g.from, above = g.above, below = g.below;
+  const double left = g.left, top = g.top, right = g.right, bottom = g.bottom;
+  const PdlItemLayout::Cell& cell = text.cells[index];
   double originPx = 0, originPy = 0;
   SheetOrigin(page, originPx, originPy);
   // A pixel's reach along the baseline.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 
 #include "support/HostSandbox.h"
@@ -78,6 +79,25 @@ std::string PrintJudge::StateFor(int slot, const std::string& language) const {
   return copy.string();
 }
 
+namespace {
+
+// A language's job rendered by its interpreter.
+RenderedJob Render(const std::string& language, const std::string& bytes, const std::string& base, int dpi) {
+  return language == "postscript"
+             ? RenderGrayPages(PostScriptInterpreter(), UnwrapPostScriptJob(bytes), base, ".ps", dpi)
+             : RenderGrayPages(PclInterpreter(), bytes, base, ".prn", dpi);
+}
+
+// Its sides, upright.
+std::vector<GrayRaster> RenderSides(const std::string& language, const std::string& bytes, const std::string& base,
+                                    int dpi) {
+  std::vector<GrayRaster> sides;
+  for (const GrayPage& page : Render(language, bytes, base, dpi).pages) sides.push_back(GrayRaster::From(page).Upright());
+  return sides;
+}
+
+}  // namespace
+
 PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, const std::string& directory,
                              const std::string& state, const std::string& devmode) const {
   PrintedJob job;
@@ -101,26 +121,14 @@ PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, co
     return job;
   }
   const std::string bytes = ReadText(out);
-  RenderedJob rendered;
-  if (language == "postscript") {
-    const std::string gs = PostScriptInterpreter();
-    rendered = RenderGrayPages(gs, UnwrapPostScriptJob(bytes), base + "-render", ".ps", kDpi);
-  } else {
-    rendered = RenderGrayPages(PclInterpreter(), bytes, base + "-render", ".prn", kDpi);
-  }
+  const RenderedJob rendered = Render(language, bytes, base + "-render", kDpi);
   job.interpreter = Messages(rendered.errors);
   if (rendered.status != 0 && job.interpreter.empty()) job.interpreter = "exit status " + std::to_string(rendered.status);
   for (const GrayPage& page : rendered.pages) {
     job.sides.push_back(GrayRaster::From(page).Upright());
     job.marks.push_back(PageMarkReader::Read(job.sides.back(), kDpi));
   }
-  if (c.clipDpi != 0) {
-    const RenderedJob fine =
-        language == "postscript"
-            ? RenderGrayPages(PostScriptInterpreter(), UnwrapPostScriptJob(bytes), base + "-fine", ".ps", c.clipDpi)
-            : RenderGrayPages(PclInterpreter(), bytes, base + "-fine", ".prn", c.clipDpi);
-    for (const GrayPage& page : fine.pages) job.fineSides.push_back(GrayRaster::From(page).Upright());
-  }
+  if (c.clipDpi != 0) job.fineSides = RenderSides(language, bytes, base + "-fine", c.clipDpi);
   job.summary = SideReading::Summary(job.marks);
   return job;
 }
@@ -165,7 +173,19 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
     const JobRequests requests = JobRequests::Read(job.language, ReadText((directory / (job.language + ".prn")).string()));
     SideReading::Check(model, c, job, requests, kDpi, verdict.findings);
   }
-  LanguageComparison::Compare(model, c, verdict.jobs, kDpi, verdict.findings);
+  // Large texts that differ at the sheets' resolution are looked at again
+  // finer: each language's job rendered once more, when first asked for.
+  std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size());
+  LanguageComparison::Compare(model, c, verdict.jobs, kDpi, verdict.findings,
+                              [&](size_t j) -> const std::vector<GrayRaster>* {
+                                if (j >= finer.size()) return nullptr;
+                                if (!finer[j]) {
+                                  const std::string base = (directory / verdict.jobs[j].language).string();
+                                  finer[j] = RenderSides(verdict.jobs[j].language, ReadText(base + ".prn"),
+                                                         base + "-text", LanguageComparison::kTextDpi);
+                                }
+                                return &*finer[j];
+                              });
   return verdict;
 }
 
