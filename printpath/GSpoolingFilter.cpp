@@ -396,8 +396,17 @@ GCountedPtr GSpoolingFilter::Filter(GCommand* command) {
 // ---- Whole-job composites ----
 
 GCountedPtr GSpoolingFilter::Send(GCommand* command) {
-  if (command != nullptr && IsActive() && IsPlainComposite(command) && UnpacksComposite(command))
-    return Unpack(command);
+  if (command != nullptr && IsActive() && IsPlainComposite(command) && UnpacksComposite(command)) {
+    GCountedPtr held(command);
+    GCountedPtr result = Unpack(command);
+    // A part of a job that brings no end of its document (the first part
+    // of a job an earlier filter sends in two) was taken whole into this
+    // filter's pages and holder: it must not also go on as it came, or
+    // its document would start twice downstream. A filter the walk
+    // deactivated lets the composite go on.
+    if (result.Pointee() == command && IsActive()) return GCountedPtr(new GNoCommand);
+    return result;
+  }
   return GPeripheral::Send(command);
 }
 

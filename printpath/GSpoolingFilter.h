@@ -49,8 +49,9 @@ class GSpoolingFilter : public GPeripheral {
   // Lets go of the pages and of SpoolLock when the filter holds it.
   ~GSpoolingFilter() override;
 
-  // Unpacks a whole-job composite when UnpacksComposite says so; anything
-  // else goes the peripheral's way.
+  // Unpacks a whole-job composite when UnpacksComposite says so (a part
+  // of a job the walk took whole and that brings no end of its document
+  // goes on as a GNoCommand); anything else goes the peripheral's way.
   GCountedPtr Send(GCommand* command) override;
   // Page content (graphics, null, pass-through and header commands) is
   // recorded into the current page; everything else is dispatched; while

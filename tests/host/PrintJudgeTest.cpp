@@ -142,7 +142,6 @@ bool SixteenBit(const JudgeCase& c) {
 // ---- Faults known today ----
 
 enum class Known {
-  kManualDuplexReverseOnePage,
   kManualDuplexBackCover,
   kPlacedPageShifted,
   kFitLostInSheets,
@@ -175,12 +174,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kManualDuplexReverseOnePage,
-       "manual duplex with reverse order ends qvhost print on a one-page document (a freed output channel)", kAll,
-       {"host"},
-       [](const JudgeCase& c) {
-         return c.options.manualDuplex && c.options.reverse && c.document.pages().size() == 1;
-       }},
       {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
       {Known::kPlacedPageShifted,
@@ -328,10 +321,6 @@ const Row kRows[] = {
     // page in its cell.
     {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
      .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
-    // Manual duplex with reverse order on a one-page document: the page
-    // prints once.
-    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
-     .sides = "1", .known = {Known::kManualDuplexReverseOnePage}},
     // Manual duplex with a back cover: the back cover a sheet of its own
     // in the passes, its back blank like the page's.
     {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
@@ -425,6 +414,16 @@ const Row kRows[] = {
     // reversed by itself (the backs turned, then the fronts).
     {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
      .sides = "2@180 4@180 6@180 5 3 1"},
+    // Manual duplex with reverse order on a document too short for two
+    // passes, or with copies: every page once for each copy, in one job.
+    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "1"},
+    {.name = "manual_duplex_reverse_two_pages", .options = With(kManualDuplex, {"--reverse"}), .sides = "2@180 1"},
+    {.name = "manual_duplex_reverse_one_page_copies", .pages = "page\n",
+     .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}), .sides = "1 1"},
+    {.name = "manual_duplex_reverse_three_copies",
+     .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}),
+     .sides = "2@180 0 2@180 0 3 1 3 1"},
     // An n-up sheet that is not full, spooled by reverse order or manual
     // duplex, keeps its texts.
     {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
@@ -512,6 +511,8 @@ const Row kRows[] = {
 std::string RowPages(const Row& row) {
   const std::string name = row.name;
   if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "manual_duplex_reverse_two_pages") return Pages(2);
+  if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
