@@ -424,6 +424,12 @@ const Row kRows[] = {
     {.name = "manual_duplex_reverse_three_copies",
      .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}),
      .sides = "2@180 0 2@180 0 3 1 3 1"},
+    // The driver's uncollated copies of an odd number of duplex n-up
+    // sheets: the job prints (a part of the job that an earlier filter
+    // sends without its start must go on).
+    {.name = "driver_copies_nup2_duplex_one_page", .pages = "page\n",
+     .options = {"--nup", "2", "--set", "dmDuplex=3", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "1@90 0 1@90 0 1@90"},
     // An n-up sheet that is not full, spooled by reverse order or manual
     // duplex, keeps its texts.
     {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
