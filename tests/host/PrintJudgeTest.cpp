@@ -151,7 +151,6 @@ enum class Known {
   kSixteenBitTurned,
   kMarginsTurnedCells,
   kDriverCopiesDuplexTexts,
-  kReverseCopiesNoBlank,
   kPsTumbleTurnedSheets,
   kPcl5eAccentedCapitals,
   kPcl5eHalfTurnedPage,
@@ -210,10 +209,6 @@ const std::vector<KnownFault>& KnownFaults() {
       {Known::kDriverCopiesDuplexTexts,
        "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
        kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
-      {Known::kReverseCopiesNoBlank,
-       "reverse order of the driver's uncollated copies in duplex adds no blank back to an odd number of sides", kAll,
-       kSheetKinds,
-       [](const JudgeCase& c) { return c.options.reverse && UncollatedDriverCopies(c) && c.options.duplex >= 2; }},
       {Known::kPsTumbleTurnedSheets,
        "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
        "the other languages ask the short edge, or the other way round",
@@ -352,12 +347,6 @@ const Row kRows[] = {
               "page portrait\n",
      .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
      .sides = "1 2 1 2", .known = {Known::kDriverCopiesDuplexTexts}},
-    // The same copies reversed: three lone fronts, each with its blank
-    // back, last side first.
-    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
-     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
-                 "--driver-copies"},
-     .sides = "0 1@90 0 1@90 0 1@90", .known = {Known::kReverseCopiesNoBlank}},
     // Short-edge duplex of 4-up sheets (turned against the job), and a
     // landscape booklet: every language asks the same edge.
     {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
@@ -424,6 +413,13 @@ const Row kRows[] = {
     {.name = "manual_duplex_reverse_three_copies",
      .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}),
      .sides = "2@180 0 2@180 0 3 1 3 1"},
+    // The driver's uncollated copies of an n-up sheet in duplex, reversed:
+    // three lone fronts, each with its blank back, last side first (the
+    // copy filter's whole job reached the reverse filter as one page).
+    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
+     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
+                 "--driver-copies"},
+     .sides = "0 1@90 0 1@90 0 1@90"},
     // The driver's uncollated copies of an odd number of duplex n-up
     // sheets: the job prints (a part of the job that an earlier filter
     // sends without its start must go on).
