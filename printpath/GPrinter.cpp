@@ -83,7 +83,9 @@ GPrinter& GPrinter::operator=(const GPrinter& other) {
   return *this;
 }
 
-GPrinter::~GPrinter() = default;
+GPrinter::~GPrinter() {
+  if (OwnsOutputChannel()) DropOwnedChannel();
+}
 
 QV_PERSISTENT_KIND_DEFINE(GPrinter, GPeripheralComposite, GPrinterClassId)
 
@@ -294,8 +296,25 @@ GRealPair GPrinter::GetScale(GState* jobState, GState* pageSettings, int32_t pag
 
 // ---- Job boundaries and the output channel ----
 
+void GPrinter::DropOwnedChannel() {
+  GOutputChannel* channel = GetOutputChannel();
+  // The start that carried the channel to the stages after the printer
+  // must not carry it once it is deleted.
+  if (auto* start = dynamic_cast<GDocumentStart*>(stampedStart_.Pointee());
+      start != nullptr && start->GetOutputChannel() == channel)
+    start->SetOutputChannel(nullptr);
+  stampedStart_ = GCountedPtr();
+  DropOutputChannel();
+}
+
 int16_t GPrinter::DocumentStart(GDocumentStart* command) {
-  if (OwnsOutputChannel()) DropOutputChannel();
+  if (command != nullptr && OwnsOutputChannel() && command->GetOutputChannel() == GetOutputChannel()) {
+    // The start of the document this printer's channel is open for, sent
+    // again: the job goes on in the same channel.
+    EnterDocument();
+    return 0;
+  }
+  if (OwnsOutputChannel()) DropOwnedChannel();
   if (command != nullptr && command->GetOutputChannel() != nullptr) {
     // An earlier stage opened the channel: used, not owned.
     SetOutputChannel(command->GetOutputChannel(), 0);
@@ -308,7 +327,10 @@ int16_t GPrinter::DocumentStart(GDocumentStart* command) {
       return GStatusNoOutputChannel;
     }
     SetOutputChannel(channel, 1);
-    if (command != nullptr) command->SetOutputChannel(channel);
+    if (command != nullptr) {
+      command->SetOutputChannel(channel);
+      stampedStart_ = GCountedPtr(command);
+    }
     const int16_t status = channel->Open(command != nullptr ? command->GetDocumentName() : RWWString());
     if (status != 0) return status;
   }
@@ -320,7 +342,7 @@ int16_t GPrinter::DocumentEnd(GDocumentEnd*) {
   int16_t status = 0;
   if (OwnsOutputChannel() && GetOutputChannel() != nullptr) {
     status = GetOutputChannel()->Close();
-    DropOutputChannel();
+    DropOwnedChannel();
   }
   EnterIdle();
   return status;
@@ -337,7 +359,7 @@ int16_t GPrinter::JobAbort(GJobAbort*) {
   EnterIdle();
   if (!OwnsOutputChannel() || GetOutputChannel() == nullptr) return 0;
   const int16_t status = GetOutputChannel()->Abort();
-  DropOutputChannel();
+  DropOwnedChannel();
   return status;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
 #include "printpath/GPeripheralComposite.h"
@@ -91,8 +92,9 @@ class GPrinter : public GPeripheralComposite {
   GRealPair GetScale(GState* jobState, GState* pageSettings, int32_t pageNumber, int32_t* code) override;
 
   // Opens (and owns) the job's output channel, or uses the one the command
-  // already carries; 601 when none can be had, the channel's status when it
-  // cannot be opened.
+  // already carries; the start of the document whose channel the printer
+  // holds open, sent again, keeps that channel. 601 when none can be had,
+  // the channel's status when it cannot be opened.
   int16_t DocumentStart(GDocumentStart* command) override;
   // Closes and deletes an owned channel; its status.
   int16_t DocumentEnd(GDocumentEnd* command) override;
@@ -121,7 +123,12 @@ class GPrinter : public GPeripheralComposite {
   // command.
   static GCountedPtr PassTo(GPeripheral* child, GCountedPtr command, int32_t settingsId);
 
+  // Deletes the owned channel, and takes it off the document start that
+  // carried it to the stages after the printer.
+  void DropOwnedChannel();
+
   int32_t printerMode_;
+  GCountedPtr stampedStart_;     // the start that carries the owned channel
   GPeripheral* pjlChild_;        // not held
   GPeripheral* generatorChild_;  // not held
 };

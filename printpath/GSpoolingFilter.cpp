@@ -396,8 +396,18 @@ GCountedPtr GSpoolingFilter::Filter(GCommand* command) {
 // ---- Whole-job composites ----
 
 GCountedPtr GSpoolingFilter::Send(GCommand* command) {
-  if (command != nullptr && IsActive() && IsPlainComposite(command) && UnpacksComposite(command))
-    return Unpack(command);
+  if (command != nullptr && IsActive() && IsPlainComposite(command) && UnpacksComposite(command)) {
+    GCountedPtr held(command);
+    walkTookStart_ = 0;
+    GCountedPtr result = Unpack(command);
+    // A part of a job that brings the start of its document and no end
+    // (the first part of a job an earlier filter sends in two) was taken
+    // whole into this filter's pages and holder: it must not also go on as
+    // it came, or its document would start twice downstream. A filter the
+    // walk deactivated lets the composite go on.
+    if (result.Pointee() == command && IsActive() && walkTookStart_ != 0) return GCountedPtr(new GNoCommand);
+    return result;
+  }
   return GPeripheral::Send(command);
 }
 
@@ -480,6 +490,7 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
       }
     } else if (id == GDocumentStartClassId) {
       Filter(member);
+      walkTookStart_ = 1;
     } else if (id == GDocumentEndClassId || id == GJobAbortClassId || id == GDocumentBreakClassId) {
       result = Filter(member);
       if (id == GDocumentBreakClassId) OnUnpackedBreak();

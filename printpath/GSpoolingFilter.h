@@ -49,8 +49,9 @@ class GSpoolingFilter : public GPeripheral {
   // Lets go of the pages and of SpoolLock when the filter holds it.
   ~GSpoolingFilter() override;
 
-  // Unpacks a whole-job composite when UnpacksComposite says so; anything
-  // else goes the peripheral's way.
+  // Unpacks a whole-job composite when UnpacksComposite says so (a part
+  // of a job the walk took whole, with its document start and no end,
+  // goes on as a GNoCommand); anything else goes the peripheral's way.
   GCountedPtr Send(GCommand* command) override;
   // Page content (graphics, null, pass-through and header commands) is
   // recorded into the current page; everything else is dispatched; while
@@ -174,4 +175,5 @@ class GSpoolingFilter : public GPeripheral {
   uint32_t handle_ = 0;
   uint32_t document_ = 0;
   int holdsLock_ = 0;
+  int walkTookStart_ = 0;  // the walk of the composite sent met its document start
 };

@@ -121,7 +121,6 @@ bool SixteenBit(const JudgeCase& c) {
 // ---- Faults known today ----
 
 enum class Known {
-  kManualDuplexReverseOnePage,
   kManualDuplexBackCover,
   kPlacedPageShifted,
   kFitLostInSheets,
@@ -131,7 +130,6 @@ enum class Known {
   kSixteenBitTurned,
   kMarginsTurnedCells,
   kDriverCopiesDuplexTexts,
-  kReverseCopiesNoBlank,
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
   kScaledUpCells,
@@ -152,12 +150,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kManualDuplexReverseOnePage,
-       "manual duplex with reverse order ends qvhost print on a one-page document (a freed output channel)", kAll,
-       {"host"},
-       [](const JudgeCase& c) {
-         return c.options.manualDuplex && c.options.reverse && c.document.pages().size() == 1;
-       }},
       {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
       {Known::kPlacedPageShifted,
@@ -194,10 +186,6 @@ const std::vector<KnownFault>& KnownFaults() {
       {Known::kDriverCopiesDuplexTexts,
        "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
        kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
-      {Known::kReverseCopiesNoBlank,
-       "reverse order of the driver's uncollated copies in duplex adds no blank back to an odd number of sides", kAll,
-       kSheetKinds,
-       [](const JudgeCase& c) { return c.options.reverse && UncollatedDriverCopies(c) && c.options.duplex >= 2; }},
       {Known::kPsTumbleTurnedSheets,
        "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
        "the other languages ask the short edge, or the other way round",
@@ -300,10 +288,6 @@ const Row kRows[] = {
     // page in its cell.
     {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
      .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
-    // Manual duplex with reverse order on a one-page document: the page
-    // prints once.
-    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
-     .sides = "1", .known = {Known::kManualDuplexReverseOnePage}},
     // Manual duplex with a back cover: the back cover a sheet of its own
     // in the passes, its back blank like the page's.
     {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
@@ -335,12 +319,6 @@ const Row kRows[] = {
               "page portrait\n",
      .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
      .sides = "1 2 1 2", .known = {Known::kDriverCopiesDuplexTexts}},
-    // The same copies reversed: three lone fronts, each with its blank
-    // back, last side first.
-    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
-     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
-                 "--driver-copies"},
-     .sides = "0 1@90 0 1@90 0 1@90", .known = {Known::kReverseCopiesNoBlank}},
     // Short-edge duplex of 4-up sheets (turned against the job), and a
     // landscape booklet: every language asks the same edge.
     {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
@@ -407,6 +385,29 @@ const Row kRows[] = {
     // reversed by itself (the backs turned, then the fronts).
     {.name = "manual_duplex_reverse", .options = With(kManualDuplex, {"--reverse"}),
      .sides = "2@180 4@180 6@180 5 3 1"},
+    // Manual duplex with reverse order on a document too short for two
+    // passes, or with copies: every page once for each copy, in one job.
+    {.name = "manual_duplex_reverse_one_page", .pages = "page\n", .options = With(kManualDuplex, {"--reverse"}),
+     .sides = "1"},
+    {.name = "manual_duplex_reverse_two_pages", .options = With(kManualDuplex, {"--reverse"}), .sides = "2@180 1"},
+    {.name = "manual_duplex_reverse_one_page_copies", .pages = "page\n",
+     .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}), .sides = "1 1"},
+    {.name = "manual_duplex_reverse_three_copies",
+     .options = With(kManualDuplex, {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1"}),
+     .sides = "2@180 0 2@180 0 3 1 3 1"},
+    // The driver's uncollated copies of an n-up sheet in duplex, reversed:
+    // three lone fronts, each with its blank back, last side first (the
+    // copy filter's whole job reached the reverse filter as one page).
+    {.name = "reverse_driver_copies_duplex", .pages = "page\n",
+     .options = {"--nup", "6,3,0", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
+                 "--driver-copies"},
+     .sides = "0 1@90 0 1@90 0 1@90"},
+    // The driver's uncollated copies of an odd number of duplex n-up
+    // sheets: the job prints (a part of the job that an earlier filter
+    // sends without its start must go on).
+    {.name = "driver_copies_nup2_duplex_one_page", .pages = "page\n",
+     .options = {"--nup", "2", "--set", "dmDuplex=3", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "1@90 0 1@90 0 1@90"},
     // An n-up sheet that is not full, spooled by reverse order or manual
     // duplex, keeps its texts.
     {.name = "reverse_nup2_one_page", .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 Hello\n",
@@ -494,6 +495,8 @@ const Row kRows[] = {
 std::string RowPages(const Row& row) {
   const std::string name = row.name;
   if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "manual_duplex_reverse_two_pages") return Pages(2);
+  if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);

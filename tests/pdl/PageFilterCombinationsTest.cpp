@@ -280,12 +280,14 @@ struct ChainJob {
   bool documentBreak = false;                         // before the document end
   bool image = false;
   int16_t pageCopies = 1;  // the copies each page's start and end ask for
+  qvtest::JobChannel channel = qvtest::JobChannel::kMemory;
 };
 
 struct ChainResult {
   std::string bytes;
   std::vector<GrayPage> sheets;
   std::vector<std::vector<ShownPage>> shown;
+  size_t jobs = 0;  // the jobs the channel made for the print
 };
 
 class PageFilterCombinationsTest : public ::testing::TestWithParam<PdlLanguage> {
@@ -300,7 +302,8 @@ class PageFilterCombinationsTest : public ::testing::TestWithParam<PdlLanguage> 
   // Prints the job through the chain and reads its sheets.
   ChainResult Print(const ChainJob& job) {
     ChainResult result;
-    qvtest::JobDriver driver(GetParam());
+    const size_t jobsBefore = w32test::PrintJobs(qvtest::JobDriver::kSpoolerPrinter).size();
+    qvtest::JobDriver driver(GetParam(), job.channel);
     qvtest::ScopedUpwardServices services;
     ChainFactory factory;
     services.Change([&](GUpwardServices& s) { s.factory = &factory; });
@@ -386,6 +389,7 @@ class PageFilterCombinationsTest : public ::testing::TestWithParam<PdlLanguage> 
     send(new GDocumentEnd);
     EXPECT_EQ(status, 0);
     result.bytes = driver.LastJobBytes();
+    result.jobs = driver.JobCount() - (job.channel == qvtest::JobChannel::kSpooler ? jobsBefore : 0);
     qvtest::RenderedJob rendered = driver.Render(result.bytes, job.name, kSheetDpi);
     for (const GrayPage& sheet : rendered.pages) result.sheets.push_back(qvtest::UprightSheet(sheet));
     for (const GrayPage& sheet : result.sheets) result.shown.push_back(ReadSheet(sheet));
@@ -415,6 +419,32 @@ TEST_P(PageFilterCombinationsTest, ManualDuplexBackToFrontPrintsBothPasses) {
     // The first pass is turned a half for feeding again: its row lies at
     // the sheet's bottom right.
     EXPECT_EQ(page.y > 396, i < 3);
+  }
+}
+
+// Manual duplex with reverse order of a document too short for two passes,
+// or with copies, through the spooler: one spooler job, every page once
+// for each copy (a one-page document ended the job with a freed channel).
+TEST_P(PageFilterCombinationsTest, ManualDuplexReversedThroughTheSpoolerIsOneJob) {
+  struct Case {
+    int pages;
+    int16_t copies;
+    const char* numbers;
+  };
+  for (const Case& c : {Case{1, 1, "1"}, Case{1, 2, "1 | 1"}, Case{3, 2, "- | 2 | - | 2 | 3 | 1 | 3 | 1"}}) {
+    SCOPED_TRACE(std::to_string(c.pages) + " pages, " + std::to_string(c.copies) + " copies");
+    const ChainResult result = Print({.name = "manual_duplex_reverse_spooler_" + std::to_string(c.pages),
+                                      .pages = c.pages,
+                                      .settings = {{GFeatureIds::kDuplex, 2},
+                                                   {GFeatureIds::kStraightPaperPath, 1},
+                                                   {GFeatureIds::kPageOrder, 1},
+                                                   {GFeatureIds::kCopies, c.copies},
+                                                   {GFeatureIds::kPrinterCopies, c.copies}},
+                                      .manualDuplex = true,
+                                      .documentBreak = true,
+                                      .channel = qvtest::JobChannel::kSpooler});
+    EXPECT_EQ(result.jobs, 1u);
+    EXPECT_EQ(Numbers(result.shown), c.numbers);
   }
 }
 

@@ -205,6 +205,40 @@ TEST_F(PrinterJobTest, AChannelTheStartAlreadyCarriesIsUsedButNotOwned) {
   EXPECT_EQ(TestChannel::live, 1) << "neither closed nor deleted by the printer";
 }
 
+// The start that opened the printer's channel, sent again inside its
+// document (a filter that let a part of the job through twice), goes on in
+// that channel; once the channel is deleted no start carries it, so that a
+// start sent after the end is given a fresh one.
+TEST_F(PrinterJobTest, AStartSentAgainKeepsItsChannelAndNoStartCarriesADeletedOne) {
+  GCountedPtr start(NewStart());
+  auto* command = static_cast<GDocumentStart*>(start.Pointee());
+  printer.Send(command);
+  GOutputChannel* channel = printer.GetOutputChannel();
+  ASSERT_NE(channel, nullptr);
+  ASSERT_EQ(command->GetOutputChannel(), channel);
+  printer.Send(command);
+  EXPECT_EQ(printer.GetOutputChannel(), channel) << "the same channel, still open";
+  EXPECT_TRUE(printer.OwnsOutputChannel());
+  EXPECT_EQ(TestChannel::live, 1);
+  EXPECT_EQ(channel->GetState(), GOutputChannel::kOpen);
+  printer.Send(new GDocumentEnd);
+  EXPECT_EQ(TestChannel::live, 0);
+  EXPECT_EQ(command->GetOutputChannel(), nullptr) << "the start lets go of the deleted channel";
+
+  // The same start after the end, and after an abort: a new channel each.
+  for (bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted" : "ended");
+    GCountedPtr out = printer.Send(command);
+    EXPECT_EQ(CommandOf(out)->ClassId(), GDocumentStartClassId);
+    ASSERT_NE(printer.GetOutputChannel(), nullptr);
+    EXPECT_EQ(command->GetOutputChannel(), printer.GetOutputChannel());
+    EXPECT_EQ(TestChannel::live, 1);
+    printer.Send(abort ? static_cast<GCommand*>(new GJobAbort) : new GDocumentEnd);
+    EXPECT_EQ(command->GetOutputChannel(), nullptr);
+    EXPECT_EQ(TestChannel::live, 0);
+  }
+}
+
 TEST_F(PrinterJobTest, APageEndOnAChannelThatIsNotOpenBecomesError1) {
   // No document: no channel at all.
   GCountedPtr out = printer.Send(new GPageEnd(JobSettings(256)));

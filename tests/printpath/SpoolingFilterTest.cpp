@@ -310,6 +310,31 @@ TEST_F(SpoolingFilterTest, ReverseFilterTakesUpThePagesAfterABreak) {
   EXPECT_EQ(reverse.GetEffectFlags(), 0) << "the document is over";
 }
 
+// Manual duplex of one page has no second pass: it sends its document in
+// two parts, the start with the page at the break and the end alone. The
+// next filter takes the first part in and lets nothing of it through, so
+// that the document starts once downstream and the page prints once.
+TEST_F(SpoolingFilterTest, APartOfAJobWithoutItsEndIsTakenInWhole) {
+  GManualDuplexFilter duplex;
+  auto passes = Run(duplex,
+                    Start({{GFeatureIds::kDuplex, 2}, {GFeatureIds::kStraightPaperPath, 1}, {GFeatureIds::kPageOrder, 1}}),
+                    1, 1);
+  ASSERT_EQ(passes.size(), 2u);
+  ASSERT_EQ(Contents(passes[0]), (Contents_t{"S", "1"}));
+  ASSERT_EQ(Contents(passes[1]), (Contents_t{"E"}));
+  GReverseFilter reverse;
+  const GCountedPtr first = reverse.Send(dynamic_cast<GCommand*>(passes[0].Pointee()));
+  ASSERT_NE(first.Pointee(), nullptr);
+  EXPECT_EQ(first.Pointee()->ClassId(), GNoCommandClassId) << "the first part went on as it came";
+  GCountedPtr second = reverse.Send(dynamic_cast<GCommand*>(passes[1].Pointee()));
+  // The end part goes through member by member: its end became the holder.
+  auto* outer = dynamic_cast<GCommandComposite*>(second.Pointee());
+  ASSERT_NE(outer, nullptr);
+  if (outer->GetEntryCount() == 1)
+    if (MPersistentObject* holder = outer->FindByClass(GCommandCompositeClassId)) second = GCountedPtr(holder);
+  EXPECT_EQ(Contents(second), (Contents_t{"S", "1", "E"}));
+}
+
 // Back to front on both sides of the sheet: the sheets go out last first,
 // each keeping its two sides; an odd last side gets a blank back of its
 // own paper rather than the next page. (A printer whose manual duplex is
