@@ -98,20 +98,18 @@ TEST(GImageRasterOperationTest, ColoursAreCombinedChannelByChannel) {
   // A red image pixel under 0x88 stays red on white paper; under 0xE2 it
   // takes the brush's bits where its own are set (blue has no red) and the
   // page's elsewhere: cyan on white paper.
+  struct Case {
+    uint16_t code;
+    uint8_t expected[3];
+  };
   const uint8_t blue[3] = {0, 0, 255};
   const uint8_t red[3] = {255, 0, 0};
-  const GImageRasterOperation masked(0xB088, Brush::kColour, blue);
-  const GImageRasterOperation::Paint same = masked.PaintOf(red);
-  ASSERT_EQ(same.kind, Kind::kColour);
-  EXPECT_EQ(same.rgb[0], 255);
-  EXPECT_EQ(same.rgb[1], 0);
-  EXPECT_EQ(same.rgb[2], 0);
-  const GImageRasterOperation brushed(0xB0E2, Brush::kColour, blue);
-  const GImageRasterOperation::Paint mixed = brushed.PaintOf(red);
-  ASSERT_EQ(mixed.kind, Kind::kColour);
-  EXPECT_EQ(mixed.rgb[0], 0);
-  EXPECT_EQ(mixed.rgb[1], 255);
-  EXPECT_EQ(mixed.rgb[2], 255);
+  for (const Case& c : {Case{0xB088, {255, 0, 0}}, Case{0xB0E2, {0, 255, 255}}}) {
+    SCOPED_TRACE(c.code);
+    const GImageRasterOperation::Paint paint = GImageRasterOperation(c.code, Brush::kColour, blue).PaintOf(red);
+    ASSERT_EQ(paint.kind, Kind::kColour);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(paint.rgb[i], c.expected[i]) << "channel " << i;
+  }
 }
 
 }  // namespace
