@@ -18,6 +18,7 @@
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
+#include "pdl/GImageRasterOperation.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PSLIB.h"
@@ -31,8 +32,11 @@ class GFontFaceHandle;
 class GTextString;
 class GDitherMatrix;
 class GMedia;
+class GImagePlan;
 class GPageSetUp;
+class GPaletteTable;
 class GPen;
+class GRasterPipelineBuilder;
 
 constexpr RWClassID GPostScriptClassId = GGeneratorClassIds::kPostScript;
 
@@ -277,6 +281,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int32_t inScanLines_ = 0;
   int32_t deviceTransformPending_ = 0;
   uint8_t brushRgb_[3] = {0, 0, 0};
+  // The brush in force in the procset, which an image under a raster
+  // operation may paint (brushRgb_ holds its colour, gray in a gray job).
+  GImageRasterOperation::Brush brushKind_ = GImageRasterOperation::Brush::kNone;
   // The printer fills by non-zero winding: the procset's fill rule outlives
   // the page that set it, and the next page goes back to even-odd.
   int32_t windingFill_ = 0;
@@ -314,7 +321,14 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int32_t WriteClipRule(GClip* clip);
   void WritePenWidthAndPaint(GPen* pen);
   int16_t ClearMark(GAttribute* attribute);
-  bool IsMaskRasterOperation() const;
+  // The image's two colours (of its 1-bit pixel values 0 and 1, from the
+  // palette, gray in a gray job) under the operation in force.
+  // Writes the image of the settled pipeline (the pattern's cell, or one
+  // image whose data follows in blocks); with a mask paint, as the stencil
+  // of the pixels of the value (0 or 1) in that paint.
+  void WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination, bool pattern,
+                  int32_t transparent, int32_t maskValue, const GImageRasterOperation::Paint* maskPaint);
+  void PaintsOfTwoColours(const GPaletteTable* palette, GImageRasterOperation::Paint paints[2]) const;
   // Puts the operation (a whole extended code) in force in the procset.
   void WriteRasterOperation(uint16_t code);
 

@@ -41,19 +41,12 @@ void PsRgbOf(GColorPaint* paint, uint8_t rgb[3]) {
   }
 }
 
-// Raster-operation codes (low byte) that draw a one-bit image as a mask.
-bool PsIsMaskOperation(uint8_t code) { return code == 34 || code == 136 || code == 184 || code == 186 || code == 226; }
-
 }  // namespace
 
 uint8_t GPostScript::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
   return GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), red, green, blue);
-}
-
-bool GPostScript::IsMaskRasterOperation() const {
-  return PsIsMaskOperation(static_cast<uint8_t>(rasterOperation_ & 0xFF));
 }
 
 // ---- Shapes ----
@@ -390,6 +383,7 @@ int16_t GPostScript::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   EnsureStreamStarted(1);
   writer_->WriteOperator("E", true);
+  brushKind_ = GImageRasterOperation::Brush::kNone;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -416,6 +410,7 @@ int16_t GPostScript::SetBrushColor(GColorPaint* paint) {
     writer_->WriteOperator("F", true);
     for (uint8_t& c : brushRgb_) c = gray;
   }
+  brushKind_ = GImageRasterOperation::Brush::kColour;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -436,7 +431,9 @@ int16_t GPostScript::SetPenColor(GColorPaint* paint) {
 
 int16_t GPostScript::SetBrushPattern(GPaint* pattern) {
   EnsureStreamStarted(1);
-  writer_->WriteOperator(DefinePattern(pattern, 1) != 0 ? "G" : "E", true);
+  const bool defined = DefinePattern(pattern, 1) != 0;
+  writer_->WriteOperator(defined ? "G" : "E", true);
+  brushKind_ = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
   return static_cast<int16_t>(TakeStatus());
 }
 

@@ -114,7 +114,11 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
   raster->ClipRects(&cut, source, destination);
   if (source.IsEmpty() || destination.IsEmpty()) return static_cast<int16_t>(TakeStatus());
   GBitmap bitmap = raster->GetBitmap();
-  if (IsMaskRasterOperation()) {
+  // An image that the operation changes is drawn by its two colours where
+  // it has no more (see DrawImage): an indexed image of two colours is
+  // read as one bit a pixel.
+  if (GImageRasterOperation::ChangesImage(static_cast<uint8_t>(rasterOperation_ & 0xFF),
+                                          (rasterOperation_ >> 12) == 0xA)) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -155,7 +159,6 @@ int32_t GPostScript::DefinePatternBitmap(const GBitmap& bitmap, int32_t transpar
 void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
                             int32_t transparent, int32_t) {
   GImagePlan plan(given, driverInstance_);
-  PSLIB& w = *writer_;
   const bool colour = colourMode_ == 1;
   const bool dither = GImagePlan::DithersGrayJob(colour, twoBitRaster_ != 0, xResolution_, yResolution_);
   // Images of a job that compresses them go out as run-length rows (the
@@ -164,15 +167,71 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   using Coding = GImagePlan::Coding;
   const Coding coding = !pattern && compressImages_ != 0 ? Coding::kRunLength : Coding::kRaw;
   GRect span;
-  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
+  const GImagePlan::Builder build = [&](Coding method) {
     span = source;
     return std::make_unique<GRasterPipelineBuilder>(
         destination, &span, nullptr, plan.Bitmap(), colour ? kBitmapRowSwapped : kBitmapRowGray,
         dither ? 1 : kPsNoScaling, dither ? GetDitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
         plan.Gray());
-  });
+  };
+  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, build);
   if (built == nullptr) return;
-  GRasterPipelineBuilder& pipeline = *built;
+  GRect output;
+  built->GetBounds(output);
+  if (output.Width() <= 0 || output.Height() <= 0) return;
+
+  // The language cannot combine an image with the page: under an operation
+  // that changes it, an image of two colours goes once for each colour
+  // that paints, as a stencil of that colour's pixels; a deeper image
+  // (also one that a gray job dithers to one bit) prints its own pixels, and nothing under an operation that leaves the
+  // page.
+  const auto code = static_cast<uint8_t>(rasterOperation_ & 0xFF);
+  const bool transparentCode = (rasterOperation_ >> 12) == 0xA;
+  if (!pattern && GImageRasterOperation::ChangesImage(code, transparentCode)) {
+    if (plan.Bitmap().GetBitsPerPixel() != 1 || built->GetBitsPerPixel() != 1) {
+      if (!GImageRasterOperation::LeavesPage(code))
+        WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
+      return;
+    }
+    GImageRasterOperation::Paint paints[2];
+    PaintsOfTwoColours(built->GetPalette(), paints);
+    bool first = true;
+    for (int32_t value = 0; value < 2; ++value) {
+      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
+      if (!first) built = build(plan.GetCoding());
+      if (built == nullptr) return;
+      WriteImage(plan, *built, destination, pattern, transparent, value, &paints[value]);
+      first = false;
+    }
+    return;
+  }
+  WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
+}
+
+void GPostScript::PaintsOfTwoColours(const GPaletteTable* palette, GImageRasterOperation::Paint paints[2]) const {
+  const GImageRasterOperation operation(rasterOperation_, brushKind_, brushRgb_);
+  for (uint32_t value = 0; value < 2; ++value) {
+    // Without a palette the gray rows' 0 is black and 1 white.
+    uint8_t rgb[3] = {0, 0, 0};
+    if (value == 1) rgb[0] = rgb[1] = rgb[2] = 255;
+    GRGBColor color;
+    GColor* entry = palette != nullptr && value < palette->GetCount() ? palette->GetEntry(value) : nullptr;
+    if (entry != nullptr && entry->GetRGBColor(&color) != nullptr) {
+      rgb[0] = color.GetRed();
+      rgb[1] = color.GetGreen();
+      rgb[2] = color.GetBlue();
+    }
+    if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb[0], rgb[1], rgb[2]);
+    paints[value] = operation.PaintOf(rgb);
+  }
+}
+
+void GPostScript::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination,
+                             bool pattern, int32_t transparent, int32_t maskValue,
+                             const GImageRasterOperation::Paint* maskPaint) {
+  PSLIB& w = *writer_;
+  const bool colour = colourMode_ == 1;
+  using Coding = GImagePlan::Coding;
   const int32_t compression = plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength : kPsCompressNone;
   GRect output;
   pipeline.GetBounds(output);
@@ -202,6 +261,13 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
     w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
   } else {
     w.BeginImage(mapping, depth, width, height, destination.Width(), destination.Height());
+    if (maskPaint != nullptr) {
+      // The pass's pixel value and its paint: a colour, or -1 for the brush.
+      const bool brush = maskPaint->kind == GImageRasterOperation::Paint::Kind::kBrush;
+      w.WriteInteger(maskValue);
+      for (int i = 0; i < 3; ++i) w.WriteInteger(brush ? -1 : maskPaint->rgb[i]);
+      w.WriteOperator("MK", true);
+    }
     w.SetPendingDataLength(0);
     w.ImageBlockHeader(0, height, compression);
     w.BeginData(compression, 0);

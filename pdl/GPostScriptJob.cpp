@@ -134,6 +134,7 @@ void GPostScript::ForgetSentState(GSentMemory::Point point) {
   // the source.
   windingFill_ = 0;
   rasterOperation_ = kPsProcSetOperation;
+  brushKind_ = GImageRasterOperation::Brush::kNone;
   fontProcSetsWritten_ = 0;
   ReleaseSubFontTable();
   DropDownloadState();

@@ -29,7 +29,10 @@ std::string PsWithJobLineEnds(const char* text) {
 // one-bit cell leaves its white pixels out. A pen whose join is "none"
 // (3, which setlinejoin refuses) strokes each segment of the flattened
 // path alone, its dashes running on from one segment to the next, so that
-// no join fills a corner.
+// no join fills a corner. An image under a raster operation goes as one
+// stencil pass per colour that paints ("MK" inside its "AP" ... "AR":
+// which pixel value, and the colour, or -1 for the brush), since the
+// language cannot combine an image with the page.
 const char kPsStandardText[] = R"PS(200 dict dup begin
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
 /COLOR_GRAY_O 1 def /COLOR_R_O 2 def /COLOR_G_O 3 def /COLOR_B_O 4 def /PATTERN_ID 5 def
@@ -45,7 +48,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /PALDEPTH 0 def /DATALENGTH 0 def /EXECDATA {pop} def /MOVE 1 def /NOJOIN false def
 /patbuf null def /patdict null def /patmatrix matrix def /pattrans null def /pattranscreated false def
 /mappings 10 array def
-/roplist << 34 [1 0] 136 [1 0] 186 [1 0] 226 [1 0] 184 [0 1] >> def
+/MASK null def
 /pp_save null def
 /restore {dup pp_save eq
  {xlattr aload pop 65 -1 roll systemdict /restore get exec xlattr astore pop /pp_save null def}
@@ -160,12 +163,14 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
  COMPMODE 1 eq {/RunLengthDecode filter} if COMPMODE 2 eq {/DCTDecode filter} if} bind def
 /bitsper {COLORDEPTH 24 eq {8} {COLORDEPTH} ifelse} bind def
 /imgdecode {COLORMAPPING 1 eq {[0 1 bitsper bitshift 1 sub]} {IMGDECODE} ifelse} bind def
-/checkropmask {COLORDEPTH 1 eq roplist ROPCODE known and {roplist ROPCODE get true} {false} ifelse} bind def
+/MK {4 array astore /MASK exch def} bind def
+/maskpaint {MASK 1 get 0 lt {BRUSH_TYPE psisfill {BRUSH_TYPE pssetfill} {0 setgray} ifelse}
+ {MASK 1 get 255 div MASK 2 get 255 div MASK 3 get 255 div setrgbgray} ifelse} bind def
 /doimage {/DATALENGTH exch def gsave currentpoint translate DESTWIDTH DESTHEIGHT scale
- checkropmask
- {/qdec exch def BRUSH_TYPE pssetfill
+ MASK null ne COLORDEPTH 1 eq and
+ {maskpaint
   << /ImageType 1 /Width SRCWIDTH /Height BLOCKHEIGHT /ImageMatrix [SRCWIDTH 0 0 SRCHEIGHT 0 STARTLINE neg]
-     /BitsPerComponent 1 /Decode qdec /DataSource mkfilter >> imagemask}
+     /BitsPerComponent 1 /Decode MASK 0 get 1 eq {[1 0]} {[0 1]} ifelse /DataSource mkfilter >> imagemask}
  {<< /ImageType 1 /Width SRCWIDTH /Height BLOCKHEIGHT /ImageMatrix [SRCWIDTH 0 0 SRCHEIGHT 0 STARTLINE neg]
      /BitsPerComponent bitsper /Decode imgdecode /DataSource mkfilter >> image} ifelse
  grestore} bind def

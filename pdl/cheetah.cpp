@@ -477,6 +477,7 @@ void GCheetah::ForgetSentState(GSentMemory::Point point) {
   brushSource_ = kSourceSolid;
   transparency_ = 0;
   rasterOperation_ = kPageRasterOperation;
+  extendedOperation_ = false;
 }
 
 void GCheetah::WriteDuplex(int16_t value) {

@@ -421,6 +421,10 @@ class GCheetah : public GPdlGenerator {
   uint32_t lastTick_ = 0;
   int32_t transparency_ = 0;
   uint8_t rasterOperation_ = kPageRasterOperation;
+  // Whether the operation in force came as an extended code (kind 1), as
+  // a drawing asks for it; a plain ternary code (kind 0) is what a page
+  // filter's frame sets, which an image does not take.
+  bool extendedOperation_ = false;
   int32_t penSource_ = kSourceSolid;
   int32_t brushSource_ = kSourceSolid;
   SentDrawing drawn_;

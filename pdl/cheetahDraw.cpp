@@ -649,8 +649,10 @@ int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
   const uint16_t code = operation->GetCode();
   if (operation->GetKind() == 0) {
     rasterOperation_ = static_cast<uint8_t>(code);
+    extendedOperation_ = false;
     XLSetROP(S(), rasterOperation_);
   } else if (operation->GetKind() == 1) {
+    extendedOperation_ = true;
     transparency_ = (code >> 12) == 0xA ? 1 : 0;
     XLSetPatternTxMode(S(), static_cast<uint8_t>(transparency_));
     XLSetSourceTxMode(S(), static_cast<uint8_t>(transparency_));

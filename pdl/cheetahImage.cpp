@@ -23,6 +23,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GState.h"
+#include "pdl/GImageRasterOperation.h"
 #include "pdl/GImagePlan.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
@@ -109,7 +110,15 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
   GRect destination;
   raster->ClipRects(&cut, source, destination);
   if (source.IsEmpty() || destination.IsEmpty()) return TakeWriteStatus();
-  DrawImage(raster->GetBitmap(), source, destination, 0, 0);
+  // An indexed image of two colours is read as one bit a pixel where the
+  // operation combines such an image with the page (see DrawImage).
+  GBitmap bitmap = raster->GetBitmap();
+  if (extendedOperation_ && GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1)) {
+    GBitmap reduced;
+    bitmap.ReduceColorDepth(reduced);
+    if (reduced.IsEmpty() == 0) bitmap = reduced;
+  }
+  DrawImage(bitmap, source, destination, 0, 0);
   return TakeWriteStatus();
 }
 
@@ -203,6 +212,21 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   pipeline->GetBounds(bounds);
   if (bounds.IsEmpty()) return false;
 
+  // An image of two colours (one bit a pixel, whatever a dither makes of
+  // deeper ones) is combined with the page and the brush by the operation
+  // a drawing asked for (an extended code) when it changes such an image
+  // (the masks, a transparent copy: GImageRasterOperation), as PostScript
+  // draws it. Any other image shows its own pixels whatever a graphic
+  // before it left in force (the pattern copy of a page filter's frame
+  // would paint it as a box of the brush): it is drawn opaque with the
+  // source copy, and the operation and transparency in force are sent
+  // again after it; under an extended operation that leaves the page it
+  // draws nothing.
+  const uint8_t bits = pipeline->GetBitsPerPixel();
+  const bool combined = pattern == 0 && extendedOperation_ && plan.Bitmap().GetBitsPerPixel() == 1 &&
+                        GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1);
+  if (pattern == 0 && !combined && extendedOperation_ && GImageRasterOperation::LeavesPage(rasterOperation_))
+    return false;
   // The printer paints an image through the brush (the raster operation
   // combines both): with no brush it would paint nothing at all. The image
   // is drawn with a black brush, which leaves its pixels as they are, and
@@ -212,18 +236,13 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     SendColorSpace(kImageColorSpaceGray);
     SendSource(false, SentSource::Gray(0));
   }
-  // An image shows its own pixels whatever a graphic before it left in
-  // force (the pattern copy of an n-up cell's frame would paint it as a box
-  // of the brush): it is drawn opaque with the source copy, and the
-  // operation and transparency in force are sent again after it.
-  const bool otherOperation = pattern == 0 && rasterOperation_ != kSourceCopy;
-  const bool transparentSource = pattern == 0 && transparency_ == 1;
+  const bool otherOperation = pattern == 0 && !combined && rasterOperation_ != kSourceCopy;
+  const bool transparentSource = pattern == 0 && !combined && transparency_ == 1;
   if (otherOperation) XLSetROP(S(), kSourceCopy);
   if (transparentSource) XLSetSourceTxMode(S(), 0);
 
   // Depth, colour space and palette of what the pipeline delivers. An image
   // of fewer than 24 bits without a palette is gray, also for colour output.
-  const uint8_t bits = pipeline->GetBitsPerPixel();
   const GPaletteTable* palette = pipeline->GetPalette();
   const bool rgbSpace = rgb && (bits >= 24 || (palette != nullptr && palette->GetCount() != 0));
   const bool mapped = rgbSpace ? SendRGBPalette(palette, bits) : SendGrayPalette(palette, bits);

@@ -378,12 +378,17 @@ TEST(GPostScriptJobTest, StandardProcSetOperatorsDrawWhatTheySay) {
       {"PieIsHalfTheEllipse", "0 F I 72 72 144 144 b 144 108 72 108 AA P", 1900, 2200},
       {"RoundedRectangle", "0 F I 72 72 144 144 b 20 20 d AB P", 4900, 5150},
       {"ScanLineSpans", "0 F I S 72 100 2 0 10 20 10", 15, 25},
-      // A one-bit image of zeros: the raster operation 184 draws it as a
-      // stencil that paints the zeros, 34 one that paints the ones.
-      {"StencilPaintsZerosUnderRop184",
-       "0 F 184 R3 AP 1 i 8 j 8 k 72 72 g 72 72 moveto 0 8 0 1 AQ 16 l 0000000000000000> AR", 5000, 5184},
-      {"StencilPaintsOnesUnderRop34",
-       "0 F 34 R3 AP 1 i 8 j 8 k 72 72 g 72 72 moveto 0 8 0 1 AQ 16 l 0000000000000000> AR", 0, 0},
+      // A one-bit image of zeros drawn as a stencil: of the zeros in black
+      // or in the brush, of the ones (none here) in black; the stencil
+      // goes with its image, and the next image is an image again.
+      {"StencilOfTheZeros",
+       "1 F AP 1 i 8 j 8 k 72 72 g 0 0 0 0 MK 72 72 moveto 0 8 0 1 AQ 16 l 0000000000000000> AR", 5000, 5184},
+      {"StencilOfTheZerosInTheBrush",
+       "0 F AP 1 i 8 j 8 k 72 72 g 0 -1 -1 -1 MK 72 72 moveto 0 8 0 1 AQ 16 l 0000000000000000> AR", 5000, 5184},
+      {"StencilOfTheOnes",
+       "0 F AP 1 i 8 j 8 k 72 72 g 1 0 0 0 MK 72 72 moveto 0 8 0 1 AQ 16 l 0000000000000000> AR "
+       "AP 1 i 8 j 8 k 72 72 g 72 72 moveto 0 8 0 1 AQ 16 l FFFFFFFFFFFFFFFF> AR",
+       0, 0},
       {"GrayImage", "AP 8 i 2 j 2 k 72 72 g 72 72 moveto 0 2 0 1 AQ 8 l 00000000> AR", 5000, 5184},
       {"FontCopyUnderAMappingName",
        "[48 0 0 48 0 0] 0 (Helvetica003) DF 76 80 moveto (HH) 0 SH "

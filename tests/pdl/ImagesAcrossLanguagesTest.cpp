@@ -278,6 +278,9 @@ const LeftOperation kLeftOperations[] = {
     {"pattern inverted", 0x0F, kRopTernary},
 };
 
+// Each after a colour image and a black and white one.
+const Kind kLeftKinds[] = {Kind::kColour24, Kind::kPalette1};
+
 class ImageAfterRasterOperationTest : public ::testing::TestWithParam<PdlLanguage> {};
 
 TEST_P(ImageAfterRasterOperationTest, AnImagePrintsItsPixelsWhateverOperationCameBefore) {
@@ -286,18 +289,18 @@ TEST_P(ImageAfterRasterOperationTest, AnImagePrintsItsPixelsWhateverOperationCam
   ASSERT_EQ(job.PrintDocument({sheet},
                               [](size_t) {
                                 std::vector<GCommand*> commands;
-                                for (size_t i = 0; i < std::size(kLeftOperations); ++i) {
+                                for (size_t i = 0; i < 2 * std::size(kLeftOperations); ++i) {
                                   // Settings without a drawing, as the n-up
                                   // filter frames a cell.
                                   auto* frame = new GNullCommand;
                                   auto* bundle = new GGraphicBundle;
                                   bundle->SetRasterOperation(new GRasterOperation(
-                                      kLeftOperations[i].code, kLeftOperations[i].kind, nullptr));
+                                      kLeftOperations[i / 2].code, kLeftOperations[i / 2].kind, nullptr));
                                   bundle->SetBrush(new GNoBrush(nullptr));
                                   bundle->SetPen(new GNoPen(nullptr));
                                   frame->SetSettings(bundle);
                                   commands.push_back(frame);
-                                  commands.push_back(new GRasterGraphic(Image(Kind::kColour24), new GGraphicBundle,
+                                  commands.push_back(new GRasterGraphic(Image(kLeftKinds[i % 2]), new GGraphicBundle,
                                                                         GRect(0, 0, kWidth, kHeight), Box(i),
                                                                         GBitmap()));
                                 }
@@ -306,9 +309,9 @@ TEST_P(ImageAfterRasterOperationTest, AnImagePrintsItsPixelsWhateverOperationCam
             0);
   const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "image_after_rop", kGrayDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
-  const auto [left, right] = ExpectedGrays(Kind::kColour24, LuminanceGray);
-  for (size_t i = 0; i < std::size(kLeftOperations); ++i) {
-    SCOPED_TRACE(kLeftOperations[i].name);
+  for (size_t i = 0; i < 2 * std::size(kLeftOperations); ++i) {
+    SCOPED_TRACE(std::string(kLeftOperations[i / 2].name) + (i % 2 == 0 ? ", colour image" : ", 1-bit image"));
+    const auto [left, right] = ExpectedGrays(kLeftKinds[i % 2], LuminanceGray);
     const GRect box = Box(i);
     const int cy = (box.top + box.bottom) / 2;
     EXPECT_NEAR(MeanIn(rendered.pages[0], sheet, box.left + 450, cy, 200), left, kDitherTolerance) << "left half";

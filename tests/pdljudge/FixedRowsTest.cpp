@@ -204,12 +204,89 @@ image 486 3807 1221 4305 bits=12x6:CAF0FDD00AD0C9309E70BD50 c0=000000 c1=FFFFFF 
      {}},
     // A black and white image under the transparent operation 0xE2 (the
     // brush where the image is white) over a half black ground: PostScript
-    // still prints it its own way.
+    // drew the brush where the image is white, where the page stays as it
+    // is.
     {"transparent_mask_image", R"(document
 page letter portrait
 image 1855 3830 2500 4339 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
-     {{"image-raster-operations", {kPostScript}}}},
+     {{"image-raster-operations", {kPcl5e}}}},
+    // Black and white images under the operations that use them as masks,
+    // each over a half black ground with a black brush: 0x22 blackens
+    // where the image is white, 0x88 where it is black, 0xB8 paints the
+    // brush where it is black, 0xE2 where it is white, 0xBA merges the
+    // brush where it is black. PostScript drew each as a stencil of the
+    // image's white in the brush (0xB8 of its black), PCL XL printed each
+    // as a copy of the image.
+    {"mask_operations", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B022/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B088/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0BA/1 over
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0E2/1 over
+)",
+     {{"image-raster-operations", {kPcl5e}}}},
+    // The same with the image's colours the other way round: the masks
+    // follow the colours, not the bits.
+    {"mask_operations_white_first", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B022/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B088/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0B8/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0BA/1 over
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0E2/1 over
+)",
+     {{"image-raster-operations", {kPcl5e}}}},
+    // Transparent: the image's white leaves the page as it is, so the
+    // masks that paint where it is white paint nothing, and a transparent
+    // copy prints the image's black alone.
+    {"transparent_mask_operations", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A022/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A088/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0B8/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0BA/1 over
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+image 3600 1800 4500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0CC/1 over
+)",
+     {{"image-raster-operations", {kPcl5e}}}},
+    // The masks with a gray brush (of the rectangle before each) on white
+    // paper: 0xB8 and 0xE2 paint that gray, 0xBA merges it into white.
+    {"mask_operations_gray_brush", R"(document
+page letter portrait
+rect 600 1300 900 1500 pen=none brush=808080
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B022/1
+rect 2100 1300 2400 1500 pen=none brush=808080
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B088/1
+rect 3600 1300 3900 1500 pen=none brush=808080
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1
+rect 600 2500 900 2700 pen=none brush=808080
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0BA/1
+rect 2100 2500 2400 2700 pen=none brush=808080
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0E2/1
+)",
+     {{"image-raster-operations", {kPcl5e}}}},
+    // Operations beyond the masks: the inverted copy (0x33) paints both
+    // colours, one pass each in PostScript; black (0x00) and white (0xFF)
+    // cover the black ground; the image's white inverts white paper
+    // (0x66).
+    {"inverted_copy_and_constants", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B033/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B000/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0FF/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B066/1
+)",
+     {{"image-raster-operations", {kPcl5e}}}},
+    // An image under the operation that leaves the page (170): PostScript
+    // printed it.
+    {"image_that_leaves_the_page", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0AA/1 over
+rect 2100 600 3000 1200 pen=none brush=404040
+)",
+     {}},
     // A fill that leaves the page (0xAA) ends a page: PostScript dropped the
     // next page's first shape, and PCL 5e filled the first page's black.
     {"leave_the_page_on_the_page_before", R"(document

@@ -82,18 +82,17 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
       {"image-raster-operations",
-       "a 1-bit image under a raster operation that uses it as a mask (0x22, 0x88, 0xB8, 0xBA, 0xE2), or under a "
-       "transparent one, prints two ways: PostScript draws the mask operations as a stencil in the brush and any "
-       "other image opaque, PCL XL combines the image's bits with the page and leaves its white pixels out when "
-       "transparent",
+       "a 1-bit image under a raster operation that changes it (the masks 0x22, 0x88, 0xB8, 0xBA, 0xE2, any "
+       "operation but a copy, or a transparent one) prints in PCL 5e as a plain copy of the image, where PCL XL and "
+       "PostScript combine it with the page and the brush and leave its white pixels out when transparent",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          const PdlItem* item = ItemOf(c, f);
-         if ((f.language != PdlLanguage::kPclXl && f.language != PdlLanguage::kPostScript) || item == nullptr ||
-             item->kind != PdlItemKind::kImage || item->ropCode < 0 || item->ropKind != 1 || !KindIs(f, {"ink", "gray"}))
+         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
+             item->ropCode < 0 || item->ropKind != 1 || !KindIs(f, {"ink", "gray"}))
            return false;
          const int code = item->ropCode & 0xFF;
-         const bool mask = code == 0x22 || code == 0x88 || code == 0xB8 || code == 0xBA || code == 0xE2;
-         return mask || (item->ropCode >= 0xA000 && item->ropCode <= 0xAFFF);
+         const bool copy = code == 0xCC || code == 0xFC || code == 0xF0;
+         return !copy || (item->ropCode >= 0xA000 && item->ropCode <= 0xAFFF);
        }},
   };
   return kFaults;

@@ -1,0 +1,62 @@
+// How a two-colour image prints under a ternary raster operation, for a
+// printer language that cannot combine an image with the page itself
+// (PostScript): the operation is worked out for each of the image's two
+// colours against the brush, and each colour then either leaves the page
+// as it is, paints one colour or paints the brush. The languages that
+// combine (PCL XL) use the same test of which operations change an image.
+//
+// The operation follows the ternary codes: bit (4 P + 2 S + D) of the code
+// is the result for brush bit P, image bit S and page bit D, channel by
+// channel, 1 being white. The source copy (204) and the codes a page or a
+// shape leaves in force (252, the brush or the image; 240, the brush) print
+// an image's own pixels. Under a transparent code (0xA000 to 0xAFFF) the
+// image's white pixels and the brush's white leave the page as it is.
+#pragma once
+
+#include <cstdint>
+
+class GImageRasterOperation {
+ public:
+  enum class Brush { kNone, kColour, kPattern };
+  // What the pixels of one colour of the image do.
+  struct Paint {
+    enum class Kind { kLeave, kColour, kBrush };
+    Kind kind = Kind::kLeave;
+    uint8_t rgb[3] = {0, 0, 0};  // with kColour
+
+    bool operator==(const Paint& other) const {
+      return kind == other.kind &&
+             (kind != Kind::kColour || (rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2]));
+    }
+  };
+
+  // The extended code of the operation in force (its low byte the
+  // ternary code), and the brush: none counts as black, as the printers
+  // that combine draw an image with a black brush when none is set.
+  GImageRasterOperation(uint16_t extendedCode, Brush brush, const uint8_t brushRgb[3]);
+
+  // The ternary operation on one channel of page, image and brush.
+  static uint8_t Ternary(uint8_t code, uint8_t page, uint8_t image, uint8_t brush);
+  // Whether a code prints an image's own pixels.
+  static bool IsCopy(uint8_t code) { return code == 204 || code == 252 || code == 240; }
+  // Whether the operation in force changes what a two-colour image
+  // prints: any code but a copy, and a copy under transparency.
+  static bool ChangesImage(uint8_t code, bool transparent) { return !IsCopy(code) || transparent; }
+  // Whether the operation leaves the page as it is whatever it draws.
+  static bool LeavesPage(uint8_t code) { return code == 170; }
+
+  bool ChangesImage() const { return ChangesImage(code_, transparent_); }
+  // What the image's pixels of the colour print.
+  Paint PaintOf(const uint8_t rgb[3]) const;
+
+ private:
+  // The result for a solid brush of the colour: the colour the pixels give
+  // where it does not depend on the page (as for the masks); otherwise
+  // what they give on white paper, where white leaves the page as it is.
+  Paint PaintWithBrush(const uint8_t rgb[3], const uint8_t brush[3]) const;
+
+  uint8_t code_;
+  bool transparent_;
+  Brush brush_;
+  uint8_t brushRgb_[3];
+};
