@@ -592,34 +592,11 @@ class Reader {
     return true;
   }
 
-  // Four quarter arcs from the right-hand end of the box's middle line,
-  // going down first (y grows downwards), as one closed path.
   bool Ellipse(const std::vector<std::string>& words, std::string& why) {
     GRect box;
     if (!BoxWords(words, 0, "ellipse needs 4 numbers", box, why) || !RoomForACall(why)) return false;
     if (Checking()) return true;
-    const double cx = (static_cast<double>(box.left) + box.right) / 2;
-    const double cy = (static_cast<double>(box.top) + box.bottom) / 2;
-    const double rx = (static_cast<double>(box.right) - box.left) / 2;
-    const double ry = (static_cast<double>(box.bottom) - box.top) / 2;
-    const double kx = rx * kQuarterCircle;
-    const double ky = ry * kQuarterCircle;
-    const double xy[13][2] = {
-        {cx + rx, cy},      {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},      {cx - kx, cy + ry},
-        {cx - rx, cy + ky}, {cx - rx, cy},      {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
-        {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy},
-    };
-    // Every point lies inside the box, so it fits in 16 bits.
-    std::vector<GShortPoint> points;
-    for (const auto& p : xy)
-      points.emplace_back(static_cast<int16_t>(std::lround(p[0])), static_cast<int16_t>(std::lround(p[1])));
-    auto* path = new GPathGraphic(Bundle(true), nullptr);
-    GPointList list(points.data(), static_cast<uint32_t>(points.size()), false);
-    auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
-    curves->PinResources();
-    path->AddChild(curves);
-    path->Close();
-    Add(path);
+    Add(EllipsePath(box, Bundle(true)));
     return true;
   }
 
@@ -1053,6 +1030,31 @@ bool LoadPageDescriptionFile(const std::string& path, const PageDescriptionOptio
 }
 
 std::vector<PageCallSyntax> PageCalls() { return Reader::Calls(); }
+
+GPathGraphic* EllipsePath(const GRect& box, GGraphicBundle* bundle) {
+  const double cx = (static_cast<double>(box.left) + box.right) / 2;
+  const double cy = (static_cast<double>(box.top) + box.bottom) / 2;
+  const double rx = (static_cast<double>(box.right) - box.left) / 2;
+  const double ry = (static_cast<double>(box.bottom) - box.top) / 2;
+  const double kx = rx * kQuarterCircle;
+  const double ky = ry * kQuarterCircle;
+  const double xy[13][2] = {
+      {cx + rx, cy},      {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},      {cx - kx, cy + ry},
+      {cx - rx, cy + ky}, {cx - rx, cy},      {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
+      {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy},
+  };
+  // Every point lies inside the box, so it fits in 16 bits.
+  std::vector<GShortPoint> points;
+  for (const auto& p : xy)
+    points.emplace_back(static_cast<int16_t>(std::lround(p[0])), static_cast<int16_t>(std::lround(p[1])));
+  auto* path = new GPathGraphic(bundle, nullptr);
+  GPointList list(points.data(), static_cast<uint32_t>(points.size()), false);
+  auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
+  curves->PinResources();
+  path->AddChild(curves);
+  path->Close();
+  return path;
+}
 
 std::vector<uint8_t> PhotoLikeRows(int32_t width, int32_t height) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);

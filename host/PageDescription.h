@@ -16,7 +16,10 @@
 
 #include "model/GCountedPtr.h"
 
+class GGraphicBundle;
+class GPathGraphic;
 class PngRowSource;
+struct GRect;
 
 namespace qvhost {
 
@@ -130,6 +133,11 @@ struct PageCallSyntax {
   const char* summary;
 };
 std::vector<PageCallSyntax> PageCalls();
+
+// The ellipse inside the box as one closed path of four Bezier quarter arcs,
+// from the right-hand end of the box's middle line, going down first (y
+// grows downwards), drawn with `bundle`: as the page files draw an ellipse.
+GPathGraphic* EllipsePath(const GRect& box, GGraphicBundle* bundle);
 
 // Top-down rows of red, green and blue that vary as a photo's pixels do:
 // smooth gradients, a soft round highlight and a little grain.

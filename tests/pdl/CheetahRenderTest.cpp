@@ -438,9 +438,11 @@ TEST_F(CheetahRenderTest, SettingsSentOnlyWhereTheyChangePrintAsTheWholeStateDoe
     pages[forget] = rendered.pages;
   }
   // The page's stream as sent, and as it is when every figure sends its
-  // whole state (polylines as lines in both).
-  EXPECT_EQ(streams[0].size(), 7799u);
-  EXPECT_EQ(streams[1].size(), 9098u);
+  // whole state (polylines as lines in both; a dashed rectangle as its
+  // outline from the top left corner, so that its dashes fall as in the
+  // other languages).
+  EXPECT_EQ(streams[0].size(), 7841u);
+  EXPECT_EQ(streams[1].size(), 9140u);
   const qvtest::GrayPage& ours = pages[0][0];
   const qvtest::GrayPage& whole = pages[1][0];
   ASSERT_EQ(ours.width, whole.width);

@@ -34,6 +34,7 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "host/HostFaces.h"
+#include "host/PageDescription.h"
 #include "model/GCountedPtr.h"
 #include "model/GGraphicBundle.h"
 #include "support/PdlCase.h"
@@ -183,27 +184,6 @@ class PdlCaseDrawing {
 
   // ---- Shapes ----
 
-  static GPathGraphic* EllipsePath(const GRect& box, GGraphicBundle* bundle) {
-    constexpr double kQuarter = 0.5522847498;
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
-    const double kx = rx * kQuarter, ky = ry * kQuarter;
-    const double xy[13][2] = {
-        {cx + rx, cy},      {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},      {cx - kx, cy + ry},
-        {cx - rx, cy + ky}, {cx - rx, cy},      {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
-        {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy},
-    };
-    std::vector<GShortPoint> points;
-    for (const auto& p : xy)
-      points.emplace_back(static_cast<int16_t>(std::lround(p[0])), static_cast<int16_t>(std::lround(p[1])));
-    auto* path = new GPathGraphic(bundle, nullptr);
-    GPointList list(points.data(), static_cast<uint32_t>(points.size()), false);
-    auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
-    curves->PinResources();
-    path->AddChild(curves);
-    path->Close();
-    return path;
-  }
   // An open path of straight lines, each a curve whose control points lie
   // on its ends (as the host draws a polyline).
   static GPathGraphic* PolylinePath(const std::vector<GShortPoint>& points, GGraphicBundle* bundle) {
@@ -317,7 +297,7 @@ class PdlCaseDrawing {
     }
     switch (item.kind) {
       case PdlItemKind::kRect: out.push_back(new GRectangleGraphic(item.box, ShapeBundle(item), nullptr)); break;
-      case PdlItemKind::kEllipse: out.push_back(EllipsePath(item.box, ShapeBundle(item))); break;
+      case PdlItemKind::kEllipse: out.push_back(qvhost::EllipsePath(item.box, ShapeBundle(item))); break;
       case PdlItemKind::kPolygon: {
         GPointList list(const_cast<GShortPoint*>(item.points.data()), static_cast<uint32_t>(item.points.size()), false);
         auto* polygon = new GPolygonGraphic(list, ShapeBundle(item), nullptr);
