@@ -306,6 +306,11 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
         Emit("WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW", 0, 0, c, 4);
       else
         Emit("WUAC%fC%A0,%fD%A0SP1PW0TD1IW", 0, 0, c, 4);
+      // Each page starts with flat caps, mitred joins and the miter limit
+      // 10, as a page of the other languages does: the line attributes of
+      // the page before do not carry over, and a sharp corner is mitred
+      // as far as theirs (the printer's own limit is 5).
+      Emit("LA1,1,2,1,3,10");
       penSelected_ = 1;
       // "PW0" is no width the pens write: the next pen sends its own.
       penWidthSent_ = -1;

@@ -357,6 +357,16 @@ class GPcl5e : public GPdlGenerator {
   // clip's own input window serves.
   bool ClipPieces(std::vector<GRect>& pieces) const;
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
+  // The header of a one-bit pattern of width x height ink bits with id;
+  // its rows follow, each padded to whole bytes.
+  void WriteMonochromePatternHeader(int id, int width, int height);
+  // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
+  // white whatever the pattern transparency.
+  bool PaintsOpaque(int32_t kind, int32_t pen) const;
+  // Sends the tile, enlarged factor times, as a monochrome pattern whose
+  // grays print as their share of ink, saying whether a pixel of it is
+  // white; false when it sends nothing.
+  bool SendHalftonedTile(const GBitmap& bitmap, int32_t factor, int32_t id, bool* white);
   // Downloads the paint's tile as the pattern of a new pen-palette entry
   // and answers its id (0 when the paint has no tile).
   int DefineRasterPattern(GPaint* paint);
@@ -496,6 +506,9 @@ class GPcl5e : public GPdlGenerator {
   static constexpr size_t kMaxClipReplays = 16;
   // Writes the curve points after "BZ": "x,y," and the last "x,y".
   void EmitCurvePoints(const GShortPoint* points, int count);
+  // Puts the pen down and writes `curves` curves (three points each) from
+  // `from`: the straight ones as lines, the others as curves.
+  void EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves);
   int16_t DrawArcFigure(GGraphic* graphic, int kind);
 
   // Output.
@@ -562,6 +575,12 @@ class GPcl5e : public GPdlGenerator {
   int32_t fillRule_ = 0;
   int32_t penKind_ = 3;
   int32_t brushKind_ = 3;
+  // The last pattern defined was a tile of grays, none of them white,
+  // halftoned to ink bits (monochrome): its paper dots are no white of
+  // its own. The pen's and the brush's pattern is such a tile.
+  bool halftonedTile_ = false;
+  bool penPatternOpaque_ = false;
+  bool brushPatternOpaque_ = false;
   int32_t forceBlack_ = 0;
   int penWidthSent_ = -1;
   int rotationSent_ = -1;

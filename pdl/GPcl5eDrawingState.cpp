@@ -381,6 +381,7 @@ int16_t GPcl5e::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   penKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
+  penPatternOpaque_ = halftonedTile_;
   if (id == 0) {
     // A paint without a tile edges in black.
     penKind_ = 0;
@@ -399,6 +400,7 @@ int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   brushKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
+  brushPatternOpaque_ = halftonedTile_;
   if (id == 0) {
     // A paint without a tile fills in black.
     brushKind_ = 0;
@@ -513,7 +515,15 @@ void GPcl5e::SetSourceTransparency(int32_t value) {
 
 void GPcl5e::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(kind == 1 || kind == 3 ? patternTransparency_ : 0);
+  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : patternTransparency_);
+}
+
+bool GPcl5e::PaintsOpaque(int32_t kind, int32_t pen) const {
+  // A colour, and a pattern without a background, print opaque; a pattern
+  // with one as the raster operation says, unless its tile was halftoned
+  // from grays (its paper dots are no white of its own).
+  if (kind == 0 || kind == 2) return true;
+  return kind == 1 && (pen == 1 ? penPatternOpaque_ : brushPatternOpaque_);
 }
 
 void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
@@ -595,6 +605,14 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   }
 }
 
+void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
+  // Pattern id, byte count, then format 20 (one bit a pixel at a stated
+  // resolution): height, width and the resolution twice, each 16 bits
+  // most significant byte first.
+  Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
+       xResolution_ != 0 ? xResolution_ : 600);
+}
+
 int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
   if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
   const uint8_t rgb[3] = {red, green, blue};
@@ -608,8 +626,7 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
   auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
   const int width = matrix != nullptr ? matrix->GetWidth() : 0;
   const int height = matrix != nullptr ? matrix->GetHeight() : 0;
-  Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
-       xResolution_ != 0 ? xResolution_ : 600);
+  WriteMonochromePatternHeader(id, width, height);
   uint8_t low = 0;
   uint8_t high = 255;
   for (int row = 0; row < height; ++row) {

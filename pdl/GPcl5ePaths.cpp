@@ -171,7 +171,7 @@ void GPcl5e::BeginFigure(bool closed) {
   }
   if ((polygonFlags_ & 2) == 0) {
     // An open figure is stroked as it is drawn.
-    SetPatternTransparency(drawingFlags_ == 1 && (penKind_ == 0 || penKind_ == 2) ? 0 : patternTransparency_);
+    SetPatternTransparency(drawingFlags_ == 1 && PaintsOpaque(penKind_, 1) ? 0 : patternTransparency_);
     SelectPaint(penKind_, 1, 1);
   }
 }
@@ -196,13 +196,61 @@ void GPcl5e::FillAndEdge() {
     Emit("FP%fA%A0", fillRule_);
   }
   if ((drawingFlags_ & 1) != 0) {
-    SelectPaint(penKind_, 1, 1);
+    // The edge goes over the fill: it is as opaque as its paint, so that a
+    // gray's halftone does not let the fill through between its dots.
+    SelectPaintWithTransparency(penKind_, 1, 1);
     Emit("EP");
   }
 }
 
 void GPcl5e::EmitCurvePoints(const GShortPoint* points, int count) {
   for (int i = 0; i < count; ++i) Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
+}
+
+namespace {
+
+// Whether the curve from `from` through the control points a, b to `to`
+// is a straight line: both control points lie on the segment between its
+// ends (a polyline drawn as curves puts them on the ends).
+bool Pcl5eStraightCurve(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to) {
+  const int64_t dx = to.x - from.x, dy = to.y - from.y;
+  const int64_t length = dx * dx + dy * dy;
+  const auto onSegment = [&](GShortPoint p) {
+    const int64_t px = p.x - from.x, py = p.y - from.y;
+    if (px * dy - py * dx != 0) return false;
+    const int64_t along = px * dx + py * dy;
+    return along >= 0 && along <= length && (length != 0 || (px == 0 && py == 0));
+  };
+  return onSegment(a) && onSegment(b);
+}
+
+}  // namespace
+
+void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
+  // The printer joins two curves without the line join asked for (it
+  // mitres them): a straight curve goes as a line, so that the corners
+  // between lines get the join the pen asks for, as in the other
+  // languages. Runs of lines and runs of curves each go as one
+  // instruction; the first one puts the pen down.
+  int i = 0;
+  while (i < curves) {
+    const bool straight = Pcl5eStraightCurve(from, points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+    int end = i;
+    while (end < curves && Pcl5eStraightCurve(from, points[end * 3], points[end * 3 + 1], points[end * 3 + 2]) ==
+                               straight) {
+      from = points[end * 3 + 2];
+      ++end;
+    }
+    if (straight) {
+      Emit("PD");
+      for (int k = i; k < end; ++k)
+        Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[k * 3 + 2].x, points[k * 3 + 2].y);
+    } else {
+      Emit(i == 0 ? "PDBZ" : "BZ");
+      EmitCurvePoints(points + i * 3, (end - i) * 3);
+    }
+    i = end;
+  }
 }
 
 // ---- Drawing operations ----
@@ -366,8 +414,7 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
   BeginFigure(false);
-  Emit("PDBZ");
-  EmitCurvePoints(shape->GetPoint(first), static_cast<int>(curves * 3));
+  EmitCurveRun(GShortPoint(penX_, penY_), shape->GetPoint(first), static_cast<int>(curves));
   const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
   penX_ = last.x;
   penY_ = last.y;
@@ -604,7 +651,7 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
   if (clipped && (y < clipTop_ || y >= clipBottom_)) return TakeOutputStatus();
   SetMode(1);
-  SetPatternTransparency(brushKind_ == 0 || brushKind_ == 2 ? 0 : patternTransparency_);
+  SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
   if (clipKindSent_ == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     Emit("IW");

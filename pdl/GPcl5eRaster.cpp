@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "graphics/GBitmap.h"
@@ -354,6 +355,7 @@ void GPcl5e::ForgetImagePalettes() {
 // ---- Patterns ----
 
 int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+  halftonedTile_ = false;
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile == nullptr) return 0;
   GBitmap bitmap = tile->GetPatternBitmap();
@@ -376,12 +378,122 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
     factor = std::max<int32_t>(1, (yResolution_ != 0 ? yResolution_ : 600) / kPatternBaseResolution);
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
-  DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
+  bool white = true;
+  if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
+    halftonedTile_ = !white;
+  else
+    DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   if (paletteId != nullptr) {
     const uint32_t bits = colourMode_ == 0 || bitmap.GetBitsPerPixel() > 8 ? 8 : bitmap.GetBitsPerPixel();
     *paletteId = colourMode_ == 0 || colourMode_ == 1 ? IndexedPalette(bits, true) : 1;
   }
   return 1;
+}
+
+// A monochrome pattern holds ink bits only. A tile of grays (a two-colour
+// tile whose colours are not black and white, or a deeper one) dithered
+// cell by cell would meet only the thresholds of the matrix cells its
+// pixels fall on, which for a tile as small as the matrix or smaller are a
+// narrow band: its grays would print as ink or paper. Here the pattern
+// spans whole periods of both the tile and the matrix, and the pixels of
+// each gray are inked in the order of their thresholds, as many as the
+// gray's share of the matrix inks in a plain fill of that gray. False
+// where the tile is not of that kind or too large; the caller then sends
+// it the ordinary way. *white says whether a pixel of the tile is white.
+bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
+  auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
+  GRenderInstance* instance = RenderInstance();
+  GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
+  const GBitmap& bitmap = plan.Bitmap();
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  if (matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0 || bitmap.IsCompressed() != 0 ||
+      (depth != 1 && depth != 4 && depth != 8))
+    return false;
+  GPaletteTable* own = bitmap.GetPalette();
+  if (depth == 1) {
+    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
+    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
+    // Black and white is sent as its bits.
+    if ((first == 0 && second == 255) || (first == 255 && second == 0)) return false;
+  }
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const int32_t tileWidth = bounds.Width() * factor, tileHeight = bounds.Height() * factor;
+  const int32_t matrixWidth = matrix->GetWidth(), matrixHeight = matrix->GetHeight();
+  const int32_t width = std::lcm(tileWidth, matrixWidth), height = std::lcm(tileHeight, matrixHeight);
+  constexpr int32_t kMostSide = 1024;
+  constexpr int32_t kMostPixels = 256 * 1024;
+  if (tileWidth <= 0 || tileHeight <= 0 || width > kMostSide || height > kMostSide || width * height > kMostPixels)
+    return false;
+
+  // The gray of each tile pixel.
+  const std::unique_ptr<GPaletteTable> colours = ColoursOf(own, depth);
+  uint8_t grayOf[256] = {};
+  for (uint32_t i = 0; i < colours->GetCount() && i < 256; ++i) {
+    GRGBColor rgb;
+    GColor* entry = colours->GetEntry(i);
+    if (entry != nullptr && entry->GetRGBColor(&rgb) != nullptr)
+      grayOf[i] = GrayByte(plan.Gray(), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
+  }
+  const int32_t columns = bounds.Width(), rows = bounds.Height();
+  std::vector<uint8_t> tile(static_cast<size_t>(columns) * rows);
+  std::vector<uint8_t> row(bitmap.GetRowBytes(bounds.left, bounds.right) + 1);
+  for (int32_t y = 0; y < rows; ++y) {
+    if (bitmap.GetRow(row.data(), bounds.left, bounds.right, static_cast<int16_t>(bounds.top + y), kBitmapRowColor) ==
+        0)
+      return false;
+    for (int32_t x = 0; x < columns; ++x) {
+      const uint32_t bit = static_cast<uint32_t>(x) * depth;
+      const uint32_t index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+      tile[static_cast<size_t>(y) * columns + x] = grayOf[index];
+    }
+  }
+  *white = std::find(tile.begin(), tile.end(), 255) != tile.end();
+
+  // How many cells of the matrix a plain fill of each gray inks.
+  int32_t inked[256] = {};
+  for (int32_t y = 0; y < matrixHeight; ++y)
+    for (int32_t x = 0; x < matrixWidth; ++x) {
+      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+      for (int g = 0; g < t; ++g) ++inked[g];
+    }
+
+  // The pattern's pixels by gray, each gray's pixels by falling threshold.
+  struct Cell {
+    uint8_t gray;
+    uint8_t threshold;
+    int32_t at;
+  };
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<size_t>(width) * height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t gray = tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor];
+      const uint8_t t =
+          matrix->GetThreshold(static_cast<uint8_t>(y % matrixHeight), static_cast<uint8_t>(x % matrixWidth));
+      cells.push_back({gray, t, y * width + x});
+    }
+  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+    return a.gray != b.gray ? a.gray < b.gray : a.threshold > b.threshold;
+  });
+  const int32_t rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  const int64_t matrixCells = static_cast<int64_t>(matrixWidth) * matrixHeight;
+  for (size_t start = 0; start < cells.size();) {
+    size_t end = start;
+    while (end < cells.size() && cells[end].gray == cells[start].gray) ++end;
+    const int64_t count = static_cast<int64_t>(end - start);
+    const int64_t ink = (count * inked[cells[start].gray] * 2 + matrixCells) / (matrixCells * 2);
+    for (size_t k = start; k < start + static_cast<size_t>(ink); ++k) {
+      const int32_t x = cells[k].at % width, y = cells[k].at / width;
+      bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    start = end;
+  }
+  EnterPclMode(0, false);
+  WriteMonochromePatternHeader(id, width, height);
+  EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  return true;
 }
 
 // ---- The image writer ----
@@ -496,8 +608,7 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
 
   if (pattern != 0) {
     if (!colour)
-      Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", patternId, width, height,
-           xResolution_ != 0 ? xResolution_ : 600);
+      WriteMonochromePatternHeader(patternId, width, height);
     else
       Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height, 0,
            static_cast<int32_t>(bits));

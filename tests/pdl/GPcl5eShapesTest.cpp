@@ -141,6 +141,36 @@ TEST(GPcl5eArcs, PieChordAndArcRenderTheirQuarters) {
   EXPECT_GT(Pcl5ShapeSample(page, 1000, 2800), 192);
 }
 
+// ---- Curves ----
+
+// Curves whose control points lie on their ends are lines, which take the
+// pen's joins (the printer mitres the corner between two curves whatever
+// the join); a run of lines, a curve and another line goes as lines, a
+// curve and a line, each where it stands.
+TEST(GPcl5eCurves, StraightCurvesGoAsLinesAndTheOthersAsCurves) {
+  Pcl5JobDriver job;
+  size_t before = 0;
+  const qvtest::GrayPage page = Pcl5RenderOnePage(job, "straight-curves", [&](Pcl5JobDriver& j) {
+    Pcl5UsePaints(*j.generator, 24, -1);
+    before = j.Bytes().size();
+    std::vector<GShortPoint> points = {{600, 600},   {600, 600},   {1800, 600},  {1800, 600}, {2400, 600},
+                                       {2400, 1800}, {1800, 1800}, {1800, 1800}, {600, 1800}, {600, 1800}};
+    GPolyBezierGraphic curves(GPointList(points.data(), static_cast<uint32_t>(points.size()), false), nullptr,
+                              nullptr);
+    ASSERT_EQ(j.generator->DrawPolyBezier(&curves), 0);
+  });
+  ASSERT_GT(page.width, 0);
+  const std::string written = job.Bytes().substr(before);
+  EXPECT_NE(written.find("PD1800,600BZ2400,600,2400,1800,1800,1800PD600,1800"), std::string::npos)
+      << ::testing::PrintToString(written);
+  // Both lines, and the curve through its middle, well right of the
+  // chord between its ends.
+  EXPECT_LT(Pcl5ShapeSample(page, 1200, 600), 128);
+  EXPECT_LT(Pcl5ShapeSample(page, 1200, 1800), 128);
+  EXPECT_LT(Pcl5ShapeSample(page, 2250, 1200), 128);
+  EXPECT_GT(Pcl5ShapeSample(page, 1900, 1200), 192);
+}
+
 // ---- Scan lines ----
 
 TEST(GPcl5eScanLines, RunsAreRelativeRectanglesOfTheirRow) {
@@ -326,8 +356,10 @@ TEST(GPcl5eClippedVectors, APathUnderManyRectanglesGoesDownUnderTheirBounds) {
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.EndDocument(), 0);
   const std::string written = job.Bytes().substr(before);
+  // The serpentine's straight curves go as lines: its first one once.
   size_t serpentines = 0;
-  for (size_t at = written.find("BZ"); at != std::string::npos; at = written.find("BZ", at + 1)) ++serpentines;
+  for (size_t at = written.find("PD2800,400,"); at != std::string::npos; at = written.find("PD2800,400,", at + 1))
+    ++serpentines;
   EXPECT_EQ(serpentines, 1u) << ::testing::PrintToString(written);
   // The window of the bounds: its corners the first dots plus one, the last
   // dots less one.

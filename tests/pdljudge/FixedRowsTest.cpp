@@ -337,6 +337,74 @@ text 5400 1100 font="Courier New" size=24 angle=180 "?¿AVjf Éŝ Жя"
 text 2800 2300 font="Courier New" size=24 angle=270 "?¿AVjf Éŝ Жя"
 )",
      {}},
+
+    // A polyline with bevelled joins (drawn as curves whose control points
+    // lie on their ends): PCL 5e mitred its sharp corners.
+    {"polyline_bevel_joins", R"(document
+page letter landscape
+polyline 858,2474 657,2131 591,2478 639,2792 902,2680 pen=108/208020 brush=none join=bevel
+)",
+     {}},
+    // Round caps on one page, then a polyline that asks for no cap: PCL 5e
+    // drew it with the round caps of the page before.
+    {"line_attributes_start_each_page", R"(document
+page letter portrait
+polyline 600,600 2400,600 pen=120/000000 brush=none cap=round
+page letter portrait
+polyline 4092,5396 3566,5294 3680,5761 pen=138/000000 brush=none
+)",
+     {}},
+    // A corner of 13 degrees under the default join: PCL 5e bevelled it
+    // (the printer's miter limit is 5), the other languages mitre up to 10.
+    {"default_miter_limit", R"(document
+page letter portrait
+polyline 600,600 3000,870 600,1140 pen=120/000000 brush=none
+)",
+     {}},
+    // Pattern brushes and pens of two grays on a monochrome printer: PCL 5e
+    // dithered the tile pixel by pixel, so that a small tile's grays came
+    // out as ink or paper (the mean far from the colours'): a brush alone,
+    // a pen and a brush of the same colours, tiles without a background,
+    // and a tile under a gray pen.
+    {"two_gray_tile_brush", R"(document
+page letter landscape
+ellipse 734 3898 1451 4432 pen=none brush=tile:4x4:20E00000:A0A0A0:602080:0:1
+)",
+     {}},
+    {"two_colour_tile_pen_and_brush", R"(document
+page letter portrait
+ellipse 1977 698 2706 1226 pen=43/tile:8x8:10182A0270068488:C02020:000000:0:1 brush=tile:4x4:20A020A0:C02020:000000:0:1
+)",
+     {}},
+    {"two_gray_tiles_without_background", R"(document
+page letter portrait
+ellipse 3476 3958 4266 4392 pen=10/tile:8x8:17000881120A9520:C8C8C8:C08040:1:0 brush=tile:4x4:10A04000:000000:A0A0A0:0:0
+)",
+     {}},
+    {"two_gray_tile_under_a_gray_pen", R"(document
+page letter landscape
+rect 5084 3621 5716 4050 pen=155/A0A0A0 brush=tile:8x8:FFF7FFDFFBBFFFB8:602080:A0A0A0:0:1
+)",
+     {}},
+    // The edge of a figure filled with a pattern: PCL 5e drew a gray pen's
+    // halftone transparent, so that the fill showed between its dots: a
+    // colour pen, a tile pen and a tile pen without a background.
+    {"gray_pen_over_a_tile_fill", R"(document
+page a4 portrait
+rect 1910 739 2730 1293 pen=160/602080 brush=tile:8x8:00004CA080101000:000000:208020:1:1
+)",
+     {}},
+    {"tile_pen_over_a_tile_fill", R"(document
+page letter portrait
+rect 608 677 1306 1356 pen=159/tile:8x8:0029000030040101:404040:000000:0:1 brush=tile:8x8:046080519020119A:000000:808080:0:1
+)",
+     {}},
+    {"tile_pen_without_background_over_a_tile_fill", R"(document
+page letter portrait
+rect 3487 5297 4286 5927 pen=120/tile:8x8:C87F7FF1A9E969AE:C02020:C8C8C8:1:0 brush=tile:8x8:300200080C008020:C02020:000000:0:1
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
