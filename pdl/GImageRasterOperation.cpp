@@ -6,7 +6,6 @@ constexpr uint8_t kWhite[3] = {255, 255, 255};
 constexpr uint8_t kBlack[3] = {0, 0, 0};
 
 bool IsWhite(const uint8_t rgb[3]) { return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255; }
-bool IsBlack(const uint8_t rgb[3]) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
 
 GImageRasterOperation::Paint ColourPaint(const uint8_t rgb[3]) {
   GImageRasterOperation::Paint paint;
