@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "support/PngChunks.h"
+
 namespace qvtest {
 
 namespace {
@@ -29,17 +31,6 @@ Rgb Colour(bool dark, int x, int y, bool colourful) {
 }
 
 uint8_t Gray(Rgb c) { return static_cast<uint8_t>((c.r * 299 + c.g * 587 + c.b * 114) / 1000); }
-
-void Put32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  Put32(png, static_cast<uint32_t>(data.size()));
-  const std::string body = std::string(type, 4) + data;
-  png += body;
-  Put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
 
 bool DarkAt(int x, int y, int width, int height) { return kPattern[y * 4 / height][x * 4 / width]; }
 
@@ -70,12 +61,12 @@ std::string JudgePicture::Png(const std::string& form, int width, int height) {
   // that drops it prints them dark.
   const bool transparentLight = form == "rgba8" || form == "graya8" || form == "palette-trns" || form == "rgb-trns";
   std::string png("\x89PNG\r\n\x1a\n", 8), header;
-  Put32(header, static_cast<uint32_t>(width));
-  Put32(header, static_cast<uint32_t>(height));
+  PngPut32(header, static_cast<uint32_t>(width));
+  PngPut32(header, static_cast<uint32_t>(height));
   header.push_back(static_cast<char>(depth));
   header.push_back(static_cast<char>(colourType));
   header += std::string(3, '\0');
-  Chunk(png, "IHDR", header);
+  PngChunk(png, "IHDR", header);
   if (colourType == 3) {
     std::string palette;
     const Rgb entries[4] = {Colour(true, 0, 0, true), Colour(true, 2, 0, true), transparentLight ? Rgb{0, 0, 0} : Colour(false, 0, 0, true),
@@ -85,11 +76,11 @@ std::string JudgePicture::Png(const std::string& form, int width, int height) {
       const Rgb c = depth == 1 ? entries[i * 2] : entries[i];
       palette += static_cast<char>(c.r), palette += static_cast<char>(c.g), palette += static_cast<char>(c.b);
     }
-    Chunk(png, "PLTE", palette);
-    if (form == "palette-trns") Chunk(png, "tRNS", std::string("\xff\xff\x00\x00", 4));
+    PngChunk(png, "PLTE", palette);
+    if (form == "palette-trns") PngChunk(png, "tRNS", std::string("\xff\xff\x00\x00", 4));
   } else if (form == "rgb-trns") {
     // The transparent colour is pure black; the light cells use it.
-    Chunk(png, "tRNS", std::string(6, '\0'));
+    PngChunk(png, "tRNS", std::string(6, '\0'));
   }
   std::string rows;
   for (int y = 0; y < height; ++y) {
@@ -143,8 +134,8 @@ std::string JudgePicture::Png(const std::string& form, int width, int height) {
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
             static_cast<uLong>(rows.size()), 6);
   packed.resize(size);
-  Chunk(png, "IDAT", packed);
-  Chunk(png, "IEND", "");
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", "");
   return png;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "support/PngChunks.h"
+
 namespace qvtest {
 
 namespace {
@@ -70,23 +72,12 @@ GrayRaster Halved(const GrayRaster& side) {
   return r;
 }
 
-void Put32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  Put32(png, static_cast<uint32_t>(data.size()));
-  const std::string body = std::string(type, 4) + data;
-  png += body;
-  Put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
 bool WritePng(const GrayRaster& r, const std::string& path) {
   std::string png("\x89PNG\r\n\x1a\n", 8), header;
-  Put32(header, static_cast<uint32_t>(r.width));
-  Put32(header, static_cast<uint32_t>(r.height));
+  PngPut32(header, static_cast<uint32_t>(r.width));
+  PngPut32(header, static_cast<uint32_t>(r.height));
   header += std::string("\x08\x00\x00\x00\x00", 5);
-  Chunk(png, "IHDR", header);
+  PngChunk(png, "IHDR", header);
   std::string rows;
   rows.reserve(static_cast<size_t>(r.width + 1) * r.height);
   for (int y = 0; y < r.height; ++y) {
@@ -98,8 +89,8 @@ bool WritePng(const GrayRaster& r, const std::string& path) {
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
             static_cast<uLong>(rows.size()), 6);
   packed.resize(size);
-  Chunk(png, "IDAT", packed);
-  Chunk(png, "IEND", "");
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", "");
   std::ofstream out(path, std::ios::binary);
   out << png;
   return static_cast<bool>(out);

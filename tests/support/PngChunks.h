@@ -1,0 +1,23 @@
+// The pieces of a PNG file the judges' pictures are written with: a 32-bit
+// big-endian number and a chunk (its length, type, data and CRC).
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace qvtest {
+
+inline void PngPut32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+inline void PngChunk(std::string& png, const char* type, const std::string& data) {
+  PngPut32(png, static_cast<uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  png += body;
+  PngPut32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+}  // namespace qvtest
