@@ -11,8 +11,7 @@
 # property SKIP_UNITY_BUILD_INCLUSION, with the reason beside it.
 # A build with QV_UNITY=OFF checks that each file still names everything
 # it uses itself; QV_UNITY_LIBRARIES=OFF does so for the product's libraries
-# alone, keeping the test programs in batches (the plain build of
-# scripts/test.sh).
+# alone, keeping the test programs in batches.
 option(QV_UNITY "Compile the libraries and the test programs in batches of sources" ON)
 option(QV_UNITY_LIBRARIES "With QV_UNITY, compile the product's libraries in batches as well" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build holds")
