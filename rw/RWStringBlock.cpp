@@ -93,7 +93,9 @@ template <typename Traits>
 void RWStringBlock<Traits>::Release(Char* data) {
   Header* block = reinterpret_cast<Header*>(data) - 1;
   if (RWCountedRefDecrement(block->refs, g_lock<Char>) == 0) {
-    // The empty block never gets here: its permanent hold keeps it above 0.
+    // The empty block never gets here: its permanent hold keeps it above 0
+    // (and it is not the heap's to free, should a count ever go wrong).
+    if (block == &g_empty<Char>.header) return;
     block->~Header();
     ::operator delete(block);
   }
