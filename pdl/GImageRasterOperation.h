@@ -46,6 +46,7 @@ class GImageRasterOperation {
   static bool LeavesPage(uint8_t code) { return code == 170; }
 
   bool ChangesImage() const { return ChangesImage(code_, transparent_); }
+  bool LeavesPage() const { return LeavesPage(code_); }
   // What the image's pixels of the colour print.
   Paint PaintOf(const uint8_t rgb[3]) const;
 

@@ -232,12 +232,15 @@ void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curve
   // between lines get the join the pen asks for, as in the other
   // languages. Runs of lines and runs of curves each go as one
   // instruction; the first one puts the pen down.
+  const auto straightAt = [&](int k, GShortPoint start) {
+    return Pcl5eStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+  };
   int i = 0;
   while (i < curves) {
-    const bool straight = Pcl5eStraightCurve(from, points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
-    int end = i;
-    while (end < curves && Pcl5eStraightCurve(from, points[end * 3], points[end * 3 + 1], points[end * 3 + 2]) ==
-                               straight) {
+    const bool straight = straightAt(i, from);
+    int end = i + 1;
+    from = points[i * 3 + 2];
+    while (end < curves && straightAt(end, from) == straight) {
       from = points[end * 3 + 2];
       ++end;
     }

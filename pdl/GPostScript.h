@@ -321,14 +321,19 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int32_t WriteClipRule(GClip* clip);
   void WritePenWidthAndPaint(GPen* pen);
   int16_t ClearMark(GAttribute* attribute);
-  // The image's two colours (of its 1-bit pixel values 0 and 1, from the
-  // palette, gray in a gray job) under the operation in force.
   // Writes the image of the settled pipeline (the pattern's cell, or one
   // image whose data follows in blocks); with a mask paint, as the stencil
   // of the pixels of the value (0 or 1) in that paint.
   void WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination, bool pattern,
                   int32_t transparent, int32_t maskValue, const GImageRasterOperation::Paint* maskPaint);
-  void PaintsOfTwoColours(const GPaletteTable* palette, GImageRasterOperation::Paint paints[2]) const;
+  // The raster operation in force with the brush it may paint.
+  GImageRasterOperation OperationInForce() const {
+    return GImageRasterOperation(rasterOperation_, brushKind_, brushRgb_);
+  }
+  // What the image's two colours (of its 1-bit pixel values 0 and 1, from
+  // the palette, gray in a gray job) print under the operation.
+  void PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
+                          GImageRasterOperation::Paint paints[2]) const;
   // Puts the operation (a whole extended code) in force in the procset.
   void WriteRasterOperation(uint16_t code);
 

@@ -117,8 +117,7 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
   // An image that the operation changes is drawn by its two colours where
   // it has no more (see DrawImage): an indexed image of two colours is
   // read as one bit a pixel.
-  if (GImageRasterOperation::ChangesImage(static_cast<uint8_t>(rasterOperation_ & 0xFF),
-                                          (rasterOperation_ >> 12) == 0xA)) {
+  if (OperationInForce().ChangesImage()) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -183,18 +182,16 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   // The language cannot combine an image with the page: under an operation
   // that changes it, an image of two colours goes once for each colour
   // that paints, as a stencil of that colour's pixels; a deeper image
-  // (also one that a gray job dithers to one bit) prints its own pixels, and nothing under an operation that leaves the
-  // page.
-  const auto code = static_cast<uint8_t>(rasterOperation_ & 0xFF);
-  const bool transparentCode = (rasterOperation_ >> 12) == 0xA;
-  if (!pattern && GImageRasterOperation::ChangesImage(code, transparentCode)) {
+  // (also one that a gray job dithers to one bit) prints its own pixels,
+  // and nothing under an operation that leaves the page.
+  const GImageRasterOperation operation = OperationInForce();
+  if (!pattern && operation.ChangesImage()) {
     if (plan.Bitmap().GetBitsPerPixel() != 1 || built->GetBitsPerPixel() != 1) {
-      if (!GImageRasterOperation::LeavesPage(code))
-        WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
+      if (!operation.LeavesPage()) WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
       return;
     }
     GImageRasterOperation::Paint paints[2];
-    PaintsOfTwoColours(built->GetPalette(), paints);
+    PaintsOfTwoColours(operation, built->GetPalette(), paints);
     bool first = true;
     for (int32_t value = 0; value < 2; ++value) {
       if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
@@ -208,8 +205,8 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
 }
 
-void GPostScript::PaintsOfTwoColours(const GPaletteTable* palette, GImageRasterOperation::Paint paints[2]) const {
-  const GImageRasterOperation operation(rasterOperation_, brushKind_, brushRgb_);
+void GPostScript::PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
+                                     GImageRasterOperation::Paint paints[2]) const {
   for (uint32_t value = 0; value < 2; ++value) {
     // Without a palette the gray rows' 0 is black and 1 white.
     uint8_t rgb[3] = {0, 0, 0};
