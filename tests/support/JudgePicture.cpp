@@ -1,7 +1,5 @@
 #include "support/JudgePicture.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 
 #include "support/PngChunks.h"
@@ -129,13 +127,7 @@ std::string JudgePicture::Png(const std::string& form, int width, int height) {
     }
     if (bitCount > 0) rows.push_back(static_cast<char>(bits << (8 - bitCount)));
   }
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-            static_cast<uLong>(rows.size()), 6);
-  packed.resize(size);
-  PngChunk(png, "IDAT", packed);
-  PngChunk(png, "IEND", "");
+  PngDataAndEnd(png, rows);
   return png;
 }
 

@@ -3,26 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
+#include "support/DecimalText.h"
 #include "support/SideReading.h"
 
 namespace qvtest {
 
 namespace {
-
-std::string Percent(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f %%", v * 100);
-  return buffer;
-}
-
-std::string Points(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", v);
-  return buffer;
-}
 
 // A glyph's patch and where it starts along the page's x axis.
 struct Glyph {
@@ -219,7 +207,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
         const size_t pair = bandDiffers[l] ? l : (l + 2) % 3;
         out[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
                          item.text + "\" has glyphs that ink differently from " + jobs[other].language + "'s (" +
-                         Percent(bandAgreement[pair]) + " within " + within + ")");
+                         Decimal(bandAgreement[pair] * 100, 1) + " % within " + within + ")");
       }
       for (size_t p = 0; p < 3; ++p) {
         distance[p] = std::max(GlyphDistance(glyphs[p], glyphs[(p + 1) % 3], sizePx, allowed),
@@ -233,7 +221,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
         out[l].push_back("side " + std::to_string(s + 1) + ", page " + std::to_string(page.number) + ": the text \"" +
                          item.text + "\" has glyphs " +
                          (distance[pair] >= 1e5 ? std::string("that the other lacks")
-                                                : "up to " + Points(distance[pair] / k) + " points off") +
+                                                : "up to " + Decimal(distance[pair] / k, 1) + " points off") +
                          " against " + jobs[other].language + "'s");
       }
     }
@@ -279,7 +267,7 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
       const size_t other = differs[l] ? (l + 1) % 3 : (l + 2) % 3;
       const size_t pair = differs[l] ? l : (l + 2) % 3;
       faults[l].push_back("side " + std::to_string(s + 1) + ": its ink differs from " + jobs[other].language + "'s (" +
-                          Percent(agreement[pair]) + " within " + std::to_string(kInkReach) + " pixels)");
+                          Decimal(agreement[pair] * 100, 1) + " % within " + std::to_string(kInkReach) + " pixels)");
     }
     // The glyphs of large texts, on pages every language placed where the
     // model does. Where they differ at the sheets' resolution, they are

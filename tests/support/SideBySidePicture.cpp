@@ -1,7 +1,5 @@
 #include "support/SideBySidePicture.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,13 +82,7 @@ bool WritePng(const GrayRaster& r, const std::string& path) {
     rows.push_back('\0');
     rows.append(reinterpret_cast<const char*>(r.pixels.data()) + static_cast<size_t>(y) * r.width, static_cast<size_t>(r.width));
   }
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-            static_cast<uLong>(rows.size()), 6);
-  packed.resize(size);
-  PngChunk(png, "IDAT", packed);
-  PngChunk(png, "IEND", "");
+  PngDataAndEnd(png, rows);
   std::ofstream out(path, std::ios::binary);
   out << png;
   return static_cast<bool>(out);

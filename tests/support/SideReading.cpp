@@ -3,28 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 
+#include "support/DecimalText.h"
 #include "support/JudgePicture.h"
 
 namespace qvtest {
 
 namespace {
-
-std::string Fixed(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.0f", v);
-  return buffer;
-}
-
-std::string Scale(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", v);
-  return buffer;
-}
 
 struct PixelBox {
   int left, top, right, bottom;  // right and bottom excluded
@@ -124,7 +112,7 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
       const PixelBox b = Mapped(map, item.box, dpi);
       if (b.Width() < 5 || b.Height() < 5) continue;
       if (DarkIn(side, b) < std::max(2, b.Width() * b.Height() / 100))
-        faults.push_back(where + "the text \"" + item.text + "\" at (" + Fixed(item.x) + ", " + Fixed(item.y) + ") does not print");
+        faults.push_back(where + "the text \"" + item.text + "\" at (" + Decimal(item.x, 0) + ", " + Decimal(item.y, 0) + ") does not print");
     } else if (item.kind == JudgeItem::Kind::kPicture) {
       // Each cell's mean gray; a cell is dark when it is nearer the darkest
       // cell than the lightest (a picture a language dithers is read by
@@ -162,7 +150,7 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
         if (r < 3) readCells += '/', wanted += '/';
       }
       if (judged && differs)
-        faults.push_back(where + "the picture " + item.file + " at (" + Fixed(item.box.x) + ", " + Fixed(item.box.y) +
+        faults.push_back(where + "the picture " + item.file + " at (" + Decimal(item.box.x, 0) + ", " + Decimal(item.box.y, 0) +
                          ") prints " + readCells + ", not " + wanted);
     }
   }
@@ -273,8 +261,8 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
     const std::string at = "side " + std::to_string(i + 1) + ": ";
     const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;
     if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
-      faults.push_back(at + "the paper is " + Fixed(w) + "x" + Fixed(h) + " points, not " + Fixed(expected.width) + "x" +
-                       Fixed(expected.height));
+      faults.push_back(at + "the paper is " + Decimal(w, 0) + "x" + Decimal(h, 0) + " points, not " + Decimal(expected.width, 0) + "x" +
+                       Decimal(expected.height, 0));
     if (Numbers(job.marks[i], expected) != Numbers(expected)) {
       faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
     }
@@ -291,10 +279,10 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
       if (read->turn != p.map.turn)
         faults.push_back(page + "is turned " + std::to_string(read->turn) + ", not " + std::to_string(p.map.turn));
       if (std::abs(read->x - anchor.x) > 3.5 || std::abs(read->y - anchor.y) > 3.5)
-        faults.push_back(page + "lands at (" + Fixed(read->x) + ", " + Fixed(read->y) + "), not (" + Fixed(anchor.x) +
-                         ", " + Fixed(anchor.y) + ")");
+        faults.push_back(page + "lands at (" + Decimal(read->x, 0) + ", " + Decimal(read->y, 0) + "), not (" + Decimal(anchor.x, 0) +
+                         ", " + Decimal(anchor.y, 0) + ")");
       if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
-        faults.push_back(page + "prints at " + Scale(read->scale) + ", not " + Scale(p.map.scale));
+        faults.push_back(page + "prints at " + Decimal(read->scale, 2) + ", not " + Decimal(p.map.scale, 2));
       if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
         CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", faults);
         if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
