@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "support/RecordingPeripheral.h"
+#include "support/TransformPlacement.h"
 
 namespace {
 
@@ -70,19 +71,8 @@ TEST(GTransformAttributeTest, ComposeAppliesTheInnerFirstAndTruncatesScaledOffse
   }
 }
 
-// Where a transform puts a point of the drawing, as the generators place
-// it: scaled, turned (y downwards, a quarter turn takes (x, y) to (y, -x)),
-// then moved.
 void Place(const Parts& t, double x, double y, double* outX, double* outY) {
-  const double sx = x * t.scale.x, sy = y * t.scale.y;
-  switch (((t.rotation % 360) + 360) % 360) {
-    case 90: *outX = sy, *outY = -sx; break;
-    case 180: *outX = -sx, *outY = -sy; break;
-    case 270: *outX = -sy, *outY = sx; break;
-    default: *outX = sx, *outY = sy; break;
-  }
-  *outX += t.offset.x;
-  *outY += t.offset.y;
+  qvtest::PlaceByTransform(Make(t), x, y, outX, outY);
 }
 
 Parts PartsOf(const GTransformAttribute& t) {

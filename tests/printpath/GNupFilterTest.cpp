@@ -30,6 +30,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/ModelRoundTrip.h"
+#include "support/TransformPlacement.h"
 
 namespace {
 
@@ -300,23 +301,7 @@ TEST(GNupFilterTest, ADrawingIsClippedToItsOwnPageAndCarriesThePlacement) {
   EXPECT_LT(scale.x, 0.5f);
 }
 
-// Where a transform puts a point of the drawing, as the generators place
-// it: scaled, turned (a quarter turn takes (x, y) to (y, -x)), then moved.
-void Place(const GTransformAttribute& t, double x, double y, double* outX, double* outY) {
-  GShortPoint offset;
-  GRealPair scale;
-  t.GetOffset(offset);
-  t.GetScale(scale);
-  const double sx = x * scale.x, sy = y * scale.y;
-  switch (GTransformAttribute::ReduceRotation(t.GetRotation())) {
-    case 90: *outX = sy, *outY = -sx; break;
-    case 180: *outX = -sx, *outY = -sy; break;
-    case 270: *outX = -sy, *outY = sx; break;
-    default: *outX = sx, *outY = sy; break;
-  }
-  *outX += offset.x;
-  *outY += offset.y;
-}
+using qvtest::PlaceByTransform;
 
 // A 4-up job whose first page brings its own placement (none for nullptr):
 // what the page start and a drawing that brings the same placement again
@@ -376,13 +361,13 @@ TEST(GNupFilterTest, APageWithAPlacementOfItsOwnLandsInItsCellWhereThePlacementP
     for (const auto& p : points) {
       // The point on the page's paper, then where a plain page puts it.
       double px = 0, py = 0, ex = 0, ey = 0;
-      Place(own, p[0], p[1], &px, &py);
-      Place(plain.started, px - 120, py - 120, &ex, &ey);
+      PlaceByTransform(own, p[0], p[1], &px, &py);
+      PlaceByTransform(plain.started, px - 120, py - 120, &ex, &ey);
       double x = 0, y = 0;
-      Place(placed.started, p[0], p[1], &x, &y);
+      PlaceByTransform(placed.started, p[0], p[1], &x, &y);
       EXPECT_NEAR(x, ex, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
       EXPECT_NEAR(y, ey, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
-      Place(*TransformIn(placed.drawing), p[0], p[1], &x, &y);
+      PlaceByTransform(*TransformIn(placed.drawing), p[0], p[1], &x, &y);
       EXPECT_NEAR(x, ex, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
       EXPECT_NEAR(y, ey, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
     }
@@ -428,8 +413,8 @@ TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
     if (c.box.IsEmpty()) {
       const GTransformAttribute onPaper = c.own != nullptr ? *c.own : GTransformAttribute(0, GShortPoint{120, 120}, GRealPair(1.0f, 1.0f));
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      Place(onPaper, r.left, r.top, &x0, &y0);
-      Place(onPaper, r.right, r.bottom, &x1, &y1);
+      PlaceByTransform(onPaper, r.left, r.top, &x0, &y0);
+      PlaceByTransform(onPaper, r.right, r.bottom, &x1, &y1);
       EXPECT_NEAR(std::min(x0, x1), 120, 1.0);
       EXPECT_NEAR(std::max(x0, x1), 4980, 1.0);
       EXPECT_NEAR(std::min(y0, y1), 120, 1.0);
