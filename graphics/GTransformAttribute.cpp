@@ -1,5 +1,6 @@
 #include "graphics/GTransformAttribute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,32 @@ GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTrans
   const int16_t rotation = GTransformAttribute::ReduceRotation(int32_t{inner.GetRotation()} + outer.GetRotation());
   result = GTransformAttribute(rotation, offset, scale);
   return result;
+}
+
+GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect) {
+  GShortPoint offset;
+  GRealPair scale;
+  transform.GetOffset(offset);
+  transform.GetScale(scale);
+  if (scale.x == 0.0f || scale.y == 0.0f || std::isnan(scale.x) || std::isnan(scale.y)) return rect;
+  const int32_t rotation = transform.GetRotation();
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool first = true;
+  for (const int16_t x : {rect.left, rect.right})
+    for (const int16_t y : {rect.top, rect.bottom}) {
+      // Moved back, turned back, then unscaled.
+      double tx = 0, ty = 0;
+      Turn(-rotation, static_cast<double>(x) - offset.x, static_cast<double>(y) - offset.y, &tx, &ty);
+      tx /= scale.x;
+      ty /= scale.y;
+      left = first ? tx : std::min(left, tx);
+      right = first ? tx : std::max(right, tx);
+      top = first ? ty : std::min(top, ty);
+      bottom = first ? ty : std::max(bottom, ty);
+      first = false;
+    }
+  return GRect(ToCoordinate(std::round(left)), ToCoordinate(std::round(top)), ToCoordinate(std::round(right)),
+               ToCoordinate(std::round(bottom)));
 }
 
 RWCollectable* GTransformAttributeCreate() { return new GTransformAttribute; }

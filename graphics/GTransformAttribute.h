@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GAttribute.h"
 
@@ -64,5 +65,12 @@ class GTransformAttribute : public GAttribute {
 // (feature id 0, changed), stored in result and returned.
 GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTransformAttribute& outer,
                                        const GTransformAttribute& inner);
+
+// The rectangle of the drawing that the transform takes onto rect: the
+// transform undone on its corners (the smallest rectangle holding them when
+// the turn is not a quarter turn), rounded to whole units and held within
+// 16 bits. A transform that scales an axis by 0 undoes nothing: rect comes
+// back as it is.
+GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect);
 
 RWCollectable* GTransformAttributeCreate();

@@ -77,33 +77,35 @@ GTransformAttribute GEmulateMarginsFilter::EmulationTransform(const GMedia& page
   return GTransformAttribute(0, GShortPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}, GRealPair(s, s));
 }
 
+bool GEmulateMarginsFilter::FindNativeMedium(const GMedia& medium, GMedia* native) const {
+  GMediaPool* pool = instance_ != nullptr ? instance_->GetPrinterMediaPool() : nullptr;
+  if (pool == nullptr) return false;
+  const int32_t orientation = medium.GetOrientation();
+  const uint16_t xr = medium.GetXResolution(), yr = medium.GetYResolution();
+  if (medium.GetPaperId() >= GPaperIds::kFirstCustomPaper) {
+    // A custom size keeps its size and takes the margins of the pool's
+    // custom reference.
+    GMedia* reference = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, xr, yr);
+    if (reference == nullptr) return false;
+    const GShortPoint size = *medium.GetSize(), rs = *reference->GetSize(), re = *reference->GetImageableExtent();
+    const GShortPoint extent{static_cast<int16_t>(size.x - rs.x + re.x), static_cast<int16_t>(size.y - rs.y + re.y)};
+    const int32_t id = medium.FeatureId();
+    *native = GMedia(medium.GetPaperName().Data(), &size, &extent, reference->GetImageableOrigin(), orientation,
+                     medium.GetPaperId(), xr, yr, &id, medium.GetExtraCode(), medium.GetSecondName().Data(),
+                     medium.GetMediaTypeName().Data());
+    return true;
+  }
+  GMedia* own = pool->FindMedia(medium.GetPaperId(), orientation, xr, yr);
+  if (own == nullptr) return false;
+  *native = *own;
+  native->SetMediaTypeName(medium.GetMediaTypeName());
+  return true;
+}
+
 void GEmulateMarginsFilter::MapPageMedium(const GMedia& medium) {
   if (medium.Matches(&last_)) return;
   last_ = medium;
-  GMediaPool* pool = instance_ != nullptr ? instance_->GetPrinterMediaPool() : nullptr;
-  const GMedia* found = nullptr;
-  if (pool != nullptr) {
-    const int32_t orientation = medium.GetOrientation();
-    const uint16_t xr = medium.GetXResolution(), yr = medium.GetYResolution();
-    if (medium.GetPaperId() >= GPaperIds::kFirstCustomPaper) {
-      // A custom size keeps its size and takes the margins of the pool's
-      // custom reference.
-      if (GMedia* reference = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, xr, yr)) {
-        const GShortPoint size = *medium.GetSize(), rs = *reference->GetSize(), re = *reference->GetImageableExtent();
-        const GShortPoint extent{static_cast<int16_t>(size.x - rs.x + re.x), static_cast<int16_t>(size.y - rs.y + re.y)};
-        const int32_t id = medium.FeatureId();
-        native_ = GMedia(medium.GetPaperName().Data(), &size, &extent, reference->GetImageableOrigin(), orientation,
-                         medium.GetPaperId(), xr, yr, &id, medium.GetExtraCode(), medium.GetSecondName().Data(),
-                         medium.GetMediaTypeName().Data());
-        found = &native_;
-      }
-    } else if (GMedia* own = pool->FindMedia(medium.GetPaperId(), orientation, xr, yr)) {
-      native_ = *own;
-      native_.SetMediaTypeName(medium.GetMediaTypeName());
-      found = &native_;
-    }
-  }
-  if (found == nullptr) {
+  if (!FindNativeMedium(medium, &native_)) {
     native_ = medium;
     ResetTransform();
     return;
@@ -188,8 +190,14 @@ GRealPair GEmulateMarginsFilter::GetScale(GState* jobState, GState* pageSettings
   if (!GSettingQuery::NumberAt(jobState, GFeatureIds::kQVEmulateSTMargins, &emulate) || emulate != 1 ||
       medium == nullptr)
     return GRealPair(1.0f, 1.0f);
-  MapPageMedium(*medium);
-  GRealPair scale;
-  GetFilterTransform().GetScale(scale);
+  // A question changes nothing: the mapping of the page in print stays in
+  // force for the drawing still to come (the pages n-up puts on a sheet are
+  // asked for with their own media while the sheet's mapping places them).
+  GRealPair scale(1.0f, 1.0f);
+  if (medium->Matches(&last_)) {
+    GetFilterTransform().GetScale(scale);
+  } else if (GMedia native; FindNativeMedium(*medium, &native)) {
+    EmulationTransform(*medium, native, equalise_ != 0).GetScale(scale);
+  }
   return scale;
 }

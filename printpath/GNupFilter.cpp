@@ -162,6 +162,7 @@ int GNupFilter::Reset() {
   sheetOrientation_ = documentOrientation_ = pageOrientation_ = 0;
   borders_ = 0;
   ResetTransform();
+  inner_ = GTransformAttribute();
   pageMedium_ = GMedia();
   sheetMedium_ = GMedia();
   documentMedium_ = GMedia();
@@ -396,7 +397,23 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
   page.origin = *pageMedium_.GetImageableOrigin();
   page.size = *pageMedium_.GetSize();
   page.secondRotation = (pageOrientation_ - documentOrientation_ + 360) % 360;
-  FilterTransform() = NupCell::PlacePage(CellFor(k), page);
+  // The page drawn at its imageable origin, shrunk and centred into its
+  // cell.
+  GTransformAttribute placed = NupCell::PlacePage(CellFor(k), page);
+  // The transforms that travel with the page place its drawing on its own
+  // paper (an earlier filter's scale or fit included); the filter's own
+  // transform takes that paper into the cell, so that what those transforms
+  // place lands there once, not moved again by the imageable origin.
+  NupCell paper = page;
+  paper.origin = GShortPoint{0, 0};
+  FilterTransform() = NupCell::PlacePage(CellFor(k), paper);
+  inner_ = GTransformAttribute(0, page.origin, GRealPair(1.0f, 1.0f));
+  GCountedPtr own(settings->RemoveChildByClass(GTransformAttributeClassId));
+  if (auto* given = dynamic_cast<GTransformAttribute*>(own.Pointee())) {
+    // A page placed by an earlier filter keeps that placement in its cell.
+    inner_ = *given;
+    ComposeTransforms(placed, GetFilterTransform(), inner_);
+  }
 
   GCommand* target = command;
   GCountedPtr replacement;
@@ -421,9 +438,8 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
     if (sheetOrientation_ != documentOrientation_) ExchangeDuplexEdges(settings);
     command->PinResources();
   }
-  delete settings->RemoveChildByClass(GTransformAttributeClassId);
   target->SetSettings(settings);
-  return WithTransform(target, FilterTransform());
+  return WithTransform(target, placed);
 }
 
 GCountedPtr GNupFilter::EndPage(GCommand* command) {
@@ -487,18 +503,40 @@ GCountedPtr GNupFilter::CloseSheet(GCommand* command) {
   return result;
 }
 
+GRect GNupFilter::PrintableArea() const {
+  const GShortPoint origin = *pageMedium_.GetImageableOrigin();
+  const GShortPoint extent = *pageMedium_.GetImageableExtent();
+  const GRect onPaper(origin.x, origin.y, static_cast<int16_t>(origin.x + extent.x),
+                      static_cast<int16_t>(origin.y + extent.y));
+  return UnmapRectangle(inner_, onPaper);
+}
+
 GCountedPtr GNupFilter::PassDrawing(GCommand* command) {
+  // A transform the command brings places what follows on the page's paper.
+  if (GState* given = command->GetSettings())
+    if (auto* transform = dynamic_cast<GTransformAttribute*>(given->FindByClass(GTransformAttributeClassId)))
+      inner_ = *transform;
   GCountedPtr held = PassTransform(command);
   GState* settings = command->GetSettings();
+  // Each logical page is clipped to its own printable area, in the units of
+  // the drawing's placement: a page scaled past its size stays in its cell
+  // as its paper's edge would cut it, and does not spill over its
+  // neighbours.
   if (settings != nullptr && settings->FindByClass(GClipToPageClassId) != nullptr) {
-    // Each logical page is clipped to its own printable area.
     settings = command->DetachSettings();
     delete settings->RemoveChildByClass(GClipToPageClassId);
-    const GShortPoint extent = *pageMedium_.GetImageableExtent();
     const int32_t clipId = kCellClipId;
-    settings->AddChild(new GClipToSingleRectangle(GRect(0, 0, extent.x, extent.y), kClipInside, kClipEvenOdd, &clipId));
+    settings->AddChild(new GClipToSingleRectangle(PrintableArea(), kClipInside, kClipEvenOdd, &clipId));
     command->SetSettings(settings);
     command->SetModified(1);
+  } else if (auto* box = dynamic_cast<GClipToSingleRectangle*>(
+                 settings != nullptr ? settings->FindByClass(GClipToSingleRectangleClassId) : nullptr)) {
+    // A box of the page's own is cut to the printable area as well.
+    const GRect within = box->GetRectangle().Intersect(PrintableArea());
+    if (box->GetClipRegion() == kClipInside && !within.Equals(box->GetRectangle())) {
+      box->SetRectangle(within);
+      command->SetModified(1);
+    }
   }
   NoteDrawingState(command);
   return held;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "printpath/GGeometryFilter.h"
+#include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
@@ -102,6 +103,9 @@ class GNupFilter : public GGeometryFilter {
   GCountedPtr EndPage(GCommand* command);
   GCountedPtr CloseSheet(GCommand* command);
   GCountedPtr PassDrawing(GCommand* command);
+  // The current page's printable area in the units of the drawing's
+  // placement in force.
+  GRect PrintableArea() const;
   // The frame of a cell (a border or nothing) is drawn with a drawing state
   // of its own: the state the sheet's drawing set is kept as it passes and
   // goes back after the frame.
@@ -124,6 +128,10 @@ class GNupFilter : public GGeometryFilter {
   int32_t documentOrientation_ = 0;
   int32_t pageOrientation_ = 0;
   int32_t borders_ = 0;
+  // The placement of the current page's drawing on its own paper (the
+  // transform the page or its drawing last brought, else its imageable
+  // origin); the filter transform takes that paper into the cell.
+  GTransformAttribute inner_;
   GMedia pageMedium_;
   GMedia sheetMedium_;
   GMedia documentMedium_;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "support/RecordingPeripheral.h"
+#include "support/TransformPlacement.h"
 
 namespace {
 
@@ -69,19 +71,8 @@ TEST(GTransformAttributeTest, ComposeAppliesTheInnerFirstAndTruncatesScaledOffse
   }
 }
 
-// Where a transform puts a point of the drawing, as the generators place
-// it: scaled, turned (y downwards, a quarter turn takes (x, y) to (y, -x)),
-// then moved.
 void Place(const Parts& t, double x, double y, double* outX, double* outY) {
-  const double sx = x * t.scale.x, sy = y * t.scale.y;
-  switch (((t.rotation % 360) + 360) % 360) {
-    case 90: *outX = sy, *outY = -sx; break;
-    case 180: *outX = -sx, *outY = -sy; break;
-    case 270: *outX = -sy, *outY = sx; break;
-    default: *outX = sx, *outY = sy; break;
-  }
-  *outX += t.offset.x;
-  *outY += t.offset.y;
+  qvtest::PlaceByTransform(Make(t), x, y, outX, outY);
 }
 
 Parts PartsOf(const GTransformAttribute& t) {
@@ -128,6 +119,36 @@ TEST(GTransformAttributeTest, ComposedPlacesAPointAsTheTwoInTurn) {
       }
     }
   }
+}
+
+// Undoing a transform on a rectangle gives the rectangle of the drawing
+// that the transform puts onto it: its corners placed again land on the
+// rectangle's corners (within the rounding to whole units).
+TEST(GTransformAttributeTest, UnmappingARectangleGivesTheDrawingThatLandsOnIt) {
+  const Parts transforms[] = {
+      {0, {0, 0}, {1.0f, 1.0f}},
+      {0, {120, 120}, {1.5f, 1.5f}},
+      {90, {2656, 6330}, {0.4668f, 0.4668f}},
+      {180, {5000, 6400}, {0.5f, 0.5f}},
+      {270, {4980, 120}, {0.62f, 0.62f}},
+      {90, {-300, 900}, {0.5f, 2.0f}},
+  };
+  const GRect rect(120, 120, 4980, 6480);
+  for (const Parts& t : transforms) {
+    const GRect back = UnmapRectangle(Make(t), rect);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Place(t, back.left, back.top, &x0, &y0);
+    Place(t, back.right, back.bottom, &x1, &y1);
+    // A unit of the drawing is at most two dots on the sheet.
+    EXPECT_NEAR(std::min(x0, x1), rect.left, 1.01) << t.rotation;
+    EXPECT_NEAR(std::max(x0, x1), rect.right, 1.01) << t.rotation;
+    EXPECT_NEAR(std::min(y0, y1), rect.top, 1.01) << t.rotation;
+    EXPECT_NEAR(std::max(y0, y1), rect.bottom, 1.01) << t.rotation;
+    EXPECT_LT(back.left, back.right);
+    EXPECT_LT(back.top, back.bottom);
+  }
+  // A scale of 0 has nothing to undo: the rectangle comes back as it is.
+  EXPECT_TRUE(UnmapRectangle(Make({0, {5, 5}, {0.0f, 1.0f}}), rect).Equals(rect));
 }
 
 TEST(GTransformAttributeTest, MatchingIgnoresTheChangedFlagButNotTheFeatureId) {

@@ -80,15 +80,6 @@ bool AnyPicture(const JudgeCase& c) {
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
-// Pages turned against the document's orientation in their cells.
-bool TurnedInCells(const JudgeCase& c) {
-  if (c.options.booklet != 0 && (c.options.nup == 2 || c.options.nup == 6)) return true;
-  const auto& pages = c.document.pages();
-  for (const JudgePage& p : pages)
-    if (!pages.empty() && p.orientation != pages.front().orientation) return true;
-  return false;
-}
-
 // A page whose last graphic is drawn under a clip.
 bool AnyPageEndsClipped(const JudgeCase& c) {
   for (const JudgePage& p : c.document.pages()) {
@@ -122,17 +113,13 @@ bool SixteenBit(const JudgeCase& c) {
 
 enum class Known {
   kManualDuplexBackCover,
-  kPlacedPageShifted,
-  kFitLostInSheets,
   kWatermarkClipped,
   kTurnedPictureCut,
   kSixteenBitLighter,
   kSixteenBitTurned,
-  kMarginsTurnedCells,
   kDriverCopiesDuplexTexts,
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
-  kScaledUpCells,
 };
 
 struct KnownFault {
@@ -152,16 +139,6 @@ const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
       {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
-      {Known::kPlacedPageShifted,
-       "n-up places a page that has a placement of its own (scaled, an n-up sheet in a booklet) off by its "
-       "printable origin, scaled",
-       kAll, {"place", "ink", "text", "picture", "watermark", "glyphs"},
-       [](const JudgeCase& c) {
-         return Sheets(c) && (c.options.scale != 100 || (c.options.booklet != 0 && c.options.nup > 1));
-       }},
-      {Known::kFitLostInSheets, "n-up drops the placement that fit to another paper gives a page", kAll,
-       {"place", "scale", "ink", "text", "picture", "watermark", "glyphs", "pages"},
-       [](const JudgeCase& c) { return Sheets(c) && c.options.fitPaper != 0; }},
       {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
        {"watermark", "ink"},
        [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
@@ -177,12 +154,6 @@ const std::vector<KnownFault>& KnownFaults() {
          for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
          return turned && SixteenBit(c);
        }},
-      {Known::kMarginsTurnedCells,
-       "margin emulation with n-up places a page turned in its cell a few points off (up and left of its place)", kAll,
-       {"place", "ink", "text", "picture", "watermark", "glyphs"},
-       [](const JudgeCase& c) {
-         return c.options.emulateMargins && Sheets(c) && (c.options.nup == 2 || c.options.nup == 6 || TurnedInCells(c));
-       }},
       {Known::kDriverCopiesDuplexTexts,
        "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
        kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
@@ -196,8 +167,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "PostScript",
        {"pcl5e"}, {"ink", "picture", "glyphs"},
        [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
-      {Known::kScaledUpCells, "a page scaled past its size spills out of its n-up cell over the pages beside it", kAll,
-       kSheetKinds, [](const JudgeCase& c) { return Sheets(c) && c.options.scale > 100; }},
   };
   return faults;
 }
@@ -264,30 +233,6 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 const Row kRows[] = {
     // ---- Faults known today ----
-    // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
-    // cells where the booklet puts them; each page lands off by its
-    // sheet's printable origin, scaled.
-    {.name = "booklet_nup2_four", .options = {"--nup", "2", "--set", "279=1"}, .sides = "2@180+1@180 4@180+3@180",
-     .known = {Known::kPlacedPageShifted}},
-    {.name = "booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1"},
-     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180", .known = {Known::kPlacedPageShifted}},
-    {.name = "booklet_nup6_sixteen", .options = {"--nup", "6", "--set", "279=1"},
-     .sides = "6@180+5@180+4@180+3@180+2@180+1@180 16@180+15@180+14@180+13@180+12@180+11@180+10@180+9@180+8@180+7@180",
-     .known = {Known::kPlacedPageShifted}},
-    // A booklet of 4-up sheets whose last sheet is not full: every page
-    // number prints.
-    {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"},
-     .sides = "2@90+4@90+1@90+3@90 5@90", .known = {Known::kPlacedPageShifted}},
-    // A scaled page, and a booklet's 4-up sheet, shrunk into their cells
-    // as they would print alone.
-    {.name = "scale_nup2", .options = {"--set", "269=50", "--nup", "2"}, .sides = "2@90+1@90",
-     .known = {Known::kPlacedPageShifted}},
-    {.name = "booklet_nup4_eight", .options = {"--set", "279=1", "--nup", "4"},
-     .sides = "2@90+4@90+1@90+3@90 6@90+8@90+5@90+7@90", .known = {Known::kPlacedPageShifted}},
-    // Pages fitted to Legal, four a sheet: each page centred on its Legal
-    // page in its cell.
-    {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
-     .sides = "1+2+3+4", .known = {Known::kFitLostInSheets}},
     // Manual duplex with a back cover: the back cover a sheet of its own
     // in the passes, its back blank like the page's.
     {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
@@ -305,13 +250,6 @@ const Row kRows[] = {
      .known = {Known::kSixteenBitLighter}},
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90", .known = {Known::kSixteenBitTurned}},
-
-    // Margin emulation with 6-up (the pages turned in their cells) and
-    // with a landscape page in 16-up: every page where the cell puts it.
-    {.name = "margins_nup6", .pages = "page\npage\n", .options = {"--nup", "6,1,1", "--set", "711=1"},
-     .sides = "1@90+2@90", .known = {Known::kMarginsTurnedCells}},
-    {.name = "margins_nup16_landscape_page", .pages = "page\npage landscape\n", .options = {"--nup", "16,2,0", "--set", "711=1"},
-     .sides = "1+2@90", .known = {Known::kMarginsTurnedCells}},
     // The driver's uncollated copies of a duplex document: every copy
     // prints its texts.
     {.name = "driver_copies_duplex_texts",
@@ -338,14 +276,6 @@ const Row kRows[] = {
     {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
      .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
      .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
-
-    // Pages scaled to 150 %, nine a sheet: each page cut to its cell.
-    {.name = "nup9_scale150_spills",
-     .pages = "page\nclip none\ncolour 0 0 0\nbrush solid\ntext 328.5 532.2 \"Times New Roman\" 48 Quarter\n"
-              "page A4\nclip none\npen none\ncolour 120 0 0\nbrush solid\nrectangle 65 576.1 118.5 54.2\n"
-              "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
-     .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2",
-     .known = {Known::kScaledUpCells, Known::kPlacedPageShifted}},
 
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
@@ -446,6 +376,41 @@ const Row kRows[] = {
      .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=1", "--set", "271=0"}, .sides = "0"},
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
+
+    // ---- Faults mended: pages with a placement of their own, n-up ----
+    // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
+    // cells where the booklet puts them (each page landed off by its
+    // sheet's printable origin, scaled).
+    {.name = "booklet_nup2_four", .options = {"--nup", "2", "--set", "279=1"}, .sides = "2@180+1@180 4@180+3@180"},
+    {.name = "booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1"},
+     .sides = "2@180+1@180+8@180+7@180 6@180+5@180+4@180+3@180"},
+    {.name = "booklet_nup6_sixteen", .options = {"--nup", "6", "--set", "279=1"},
+     .sides = "6@180+5@180+4@180+3@180+2@180+1@180 16@180+15@180+14@180+13@180+12@180+11@180+10@180+9@180+8@180+7@180"},
+    // A booklet of 4-up sheets whose last sheet is not full: every page
+    // number prints.
+    {.name = "booklet_nup4_five_numbers", .options = {"--nup", "4", "--set", "279=1"}, .sides = "2@90+4@90+1@90+3@90 5@90"},
+    // A scaled page, and a booklet's 4-up sheet, shrunk into their cells
+    // as they would print alone.
+    {.name = "scale_nup2", .options = {"--set", "269=50", "--nup", "2"}, .sides = "2@90+1@90"},
+    {.name = "booklet_nup4_eight", .options = {"--set", "279=1", "--nup", "4"},
+     .sides = "2@90+4@90+1@90+3@90 6@90+8@90+5@90+7@90"},
+    // Pages fitted to Legal, four a sheet: each page centred on its Legal
+    // page in its cell (n-up dropped the placement).
+    {.name = "fit_nup4", .options = {"--set", "270=1", "--set", "272=6", "--set", "271=0", "--nup", "4"},
+     .sides = "1+2+3+4"},
+    // Margin emulation with 6-up (the pages turned in their cells) and
+    // with a landscape page in 16-up: every page where the cell puts it
+    // (a scale question for the next page moved the sheet's mapping).
+    {.name = "margins_nup6", .pages = "page\npage\n", .options = {"--nup", "6,1,1", "--set", "711=1"},
+     .sides = "1@90+2@90"},
+    {.name = "margins_nup16_landscape_page", .pages = "page\npage landscape\n", .options = {"--nup", "16,2,0", "--set", "711=1"},
+     .sides = "1+2@90"},
+    // Pages scaled to 150 %, nine a sheet: each page cut to its cell.
+    {.name = "nup9_scale150_spills",
+     .pages = "page\nclip none\ncolour 0 0 0\nbrush solid\ntext 328.5 532.2 \"Times New Roman\" 48 Quarter\n"
+              "page A4\nclip none\npen none\ncolour 120 0 0\nbrush solid\nrectangle 65 576.1 118.5 54.2\n"
+              "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
+     .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2"},
 
     // ---- Faults mended: the three languages alike ----
     // Pictures in every cell of an n-up sheet (PCL XL painted all but the

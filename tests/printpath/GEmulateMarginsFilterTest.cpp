@@ -11,11 +11,13 @@
 
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GGraphicBundle.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "printpath/GDocumentCommand.h"
+#include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/ExtensionTestSupport.h"
 #include "support/ModelRoundTrip.h"
@@ -175,6 +177,39 @@ TEST_F(EmulateMarginsJobTest, EmulatedPagesTakeThePrintersMediumAndTheMappingTra
   EXPECT_EQ(filter_.GetScale(static_cast<GState*>(plainJob.Pointee()), pageState, 1, &code), GRealPair(1.0f, 1.0f));
   Send(new GDocumentEnd);
   EXPECT_EQ(filter_.GetEffectFlags(), 0x8000);
+}
+
+// N-up asks the scale of each page of a sheet with the page's own medium
+// (portrait, or landscape) while the sheet's medium is mapped: the answer is
+// that medium's scale, and the drawing still to come on the sheet stays under
+// the sheet's mapping.
+TEST_F(EmulateMarginsJobTest, AScaleQuestionLeavesTheMappingOfThePageInPrint) {
+  Start({{GFeatureIds::kQVEmulateSTMargins, 1}});
+  const GMedia sheet = Medium("Letter", kLetterId, 6600, 5100, 150);
+  const GMedia page = Medium("Letter", kLetterId, 5100, 6600, 150);
+  Page(sheet);
+  const GTransformAttribute mapped = filter_.GetFilterTransform();
+  GCountedPtr job(State(GFeatureIds::kJobSettings, {{GFeatureIds::kQVEmulateSTMargins, 1}}));
+  GCountedPtr asked(State(GFeatureIds::kPageState, {}));
+  static_cast<GState*>(asked.Pointee())->AddChild(new GMedia(page));
+  int32_t code = 0;
+  const GRealPair scale = filter_.GetScale(static_cast<GState*>(job.Pointee()), static_cast<GState*>(asked.Pointee()), 2, &code);
+  GMedia* native = instance_.GetPrinterMediaPool()->FindMedia(kLetterId, 0, 600, 600);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(scale, ScaleOf(GEmulateMarginsFilter::EmulationTransform(page, *native, true)));
+  EXPECT_TRUE(filter_.GetFilterTransform().Matches(&mapped));
+  EXPECT_TRUE(filter_.GetLastPageMedium().Matches(&sheet));
+  // A drawing of the sheet's next page is placed by the sheet's mapping.
+  auto* bundle = new GGraphicBundle;
+  bundle->AddChild(new GTransformAttribute(0, GShortPoint{400, 300}, GRealPair(0.5f, 0.5f)));
+  auto* drawing = new GNullCommand;
+  drawing->SetSettings(bundle);
+  GCountedPtr kept(drawing);
+  filter_.Send(drawing);
+  GTransformAttribute expected;
+  ComposeTransforms(expected, mapped, GTransformAttribute(0, GShortPoint{400, 300}, GRealPair(0.5f, 0.5f)));
+  ASSERT_NE(TransformOf(drawing->GetSettings()), nullptr);
+  EXPECT_EQ(OffsetOf(*TransformOf(drawing->GetSettings())), OffsetOf(expected));
 }
 
 TEST_F(EmulateMarginsJobTest, ACustomSizeKeepsItsSizeAndTakesTheReferenceMargins) {

@@ -30,6 +30,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/ModelRoundTrip.h"
+#include "support/TransformPlacement.h"
 
 namespace {
 
@@ -298,6 +299,128 @@ TEST(GNupFilterTest, ADrawingIsClippedToItsOwnPageAndCarriesThePlacement) {
   GRealPair scale;
   transform->GetScale(scale);
   EXPECT_LT(scale.x, 0.5f);
+}
+
+using qvtest::PlaceByTransform;
+
+// A 4-up job whose first page brings its own placement (none for nullptr):
+// what the page start and a drawing that brings the same placement again
+// come out with.
+struct PlacedPage {
+  GCountedPtr filterHolder{new GNupFilter};
+  GTransformAttribute started;  // the placement the page start installs
+  GCountedPtr drawing;          // the drawing after the filter
+};
+
+PlacedPage PlaceFirstPage(const GTransformAttribute* own, GAttribute* clip = nullptr) {
+  PlacedPage placed;
+  auto* filter = static_cast<GNupFilter*>(placed.filterHolder.Pointee());
+  filter->RebuildCurrentState();
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr, JobSettings(4, 0, 0)));
+  filter->Send(static_cast<GCommand*>(start.Pointee()));
+  GState* page = PageSettings();
+  if (own != nullptr) page->AddChild(new GTransformAttribute(*own));
+  GCountedPtr pageStart(new GPageStart(page));
+  GCountedPtr started = filter->Send(static_cast<GCommand*>(pageStart.Pointee()));
+  if (GTransformAttribute* carried = CarriedTransform(started)) placed.started = *carried;
+  auto* bundle = new GGraphicBundle;
+  if (own != nullptr) bundle->AddChild(new GTransformAttribute(*own));
+  bundle->SetClip(clip != nullptr ? clip : new GClipToPage(nullptr));
+  auto* drawing = new GNullCommand;
+  drawing->SetSettings(bundle);
+  placed.drawing = GCountedPtr(drawing);
+  filter->Send(drawing);
+  return placed;
+}
+
+GTransformAttribute* TransformIn(const GCountedPtr& command) {
+  GState* settings = static_cast<GCommand*>(command.Pointee())->GetSettings();
+  return settings != nullptr ? dynamic_cast<GTransformAttribute*>(settings->FindByClass(GTransformAttributeClassId))
+                             : nullptr;
+}
+
+// The placements earlier filters give a page (its own scale about its
+// imageable origin, another paper's fit, a cell of an n-up sheet turned a
+// quarter as a booklet's pages are): in its cell every point of the drawing
+// lands where a page without a placement puts the point of its paper that
+// the page's placement puts it on, and a drawing that brings the placement
+// again lands there too.
+TEST(GNupFilterTest, APageWithAPlacementOfItsOwnLandsInItsCellWhereThePlacementPutsIt) {
+  const GTransformAttribute placements[] = {
+      GTransformAttribute(0, GShortPoint{120, 120}, GRealPair(0.5f, 0.5f)),
+      GTransformAttribute(0, GShortPoint{120, 120}, GRealPair(1.5f, 1.5f)),
+      GTransformAttribute(0, GShortPoint{300, 900}, GRealPair(0.79f, 0.79f)),
+      GTransformAttribute(90, GShortPoint{2656, 6330}, GRealPair(0.4668f, 0.4668f)),
+      GTransformAttribute(270, GShortPoint{4980, 120}, GRealPair(0.62f, 0.62f)),
+  };
+  const PlacedPage plain = PlaceFirstPage(nullptr);
+  const double points[][2] = {{0, 0}, {4860, 0}, {0, 6360}, {1234, 567}, {4860, 6360}};
+  for (const GTransformAttribute& own : placements) {
+    const PlacedPage placed = PlaceFirstPage(&own);
+    ASSERT_NE(TransformIn(placed.drawing), nullptr);
+    for (const auto& p : points) {
+      // The point on the page's paper, then where a plain page puts it.
+      double px = 0, py = 0, ex = 0, ey = 0;
+      PlaceByTransform(own, p[0], p[1], &px, &py);
+      PlaceByTransform(plain.started, px - 120, py - 120, &ex, &ey);
+      double x = 0, y = 0;
+      PlaceByTransform(placed.started, p[0], p[1], &x, &y);
+      EXPECT_NEAR(x, ex, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
+      EXPECT_NEAR(y, ey, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
+      PlaceByTransform(*TransformIn(placed.drawing), p[0], p[1], &x, &y);
+      EXPECT_NEAR(x, ex, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
+      EXPECT_NEAR(y, ey, 2.0) << own.GetRotation() << " (" << p[0] << ", " << p[1] << ")";
+    }
+  }
+}
+
+// A page's drawing is clipped to the page's printable area on its paper in
+// the units of the drawing's placement: a page scaled past its size is cut
+// where its paper's printable area ends, in its cell, and a box of its own
+// that reaches past it is cut there too; a box within it stays.
+TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
+  const GTransformAttribute grown(0, GShortPoint{120, 120}, GRealPair(1.5f, 1.5f));
+  const GTransformAttribute shrunk(0, GShortPoint{120, 120}, GRealPair(0.5f, 0.5f));
+  const GTransformAttribute turned(90, GShortPoint{2656, 6330}, GRealPair(0.4668f, 0.4668f));
+  const int32_t clipId = 177;
+  struct Case {
+    const char* name;
+    const GTransformAttribute* own;
+    GRect box;  // the page's own box; empty for a clip to the page
+    GRect expected;
+  } cases[] = {
+      {"plain page", nullptr, GRect(), GRect(0, 0, 4860, 6360)},
+      {"grown to 150 %", &grown, GRect(), GRect(0, 0, 3240, 4240)},
+      {"shrunk to 50 %", &shrunk, GRect(), GRect(0, 0, 9720, 12720)},
+      {"box past the grown page", &grown, GRect(100, 200, 5000, 4000), GRect(100, 200, 3240, 4000)},
+      {"box within the grown page", &grown, GRect(100, 200, 3000, 4000), GRect(100, 200, 3000, 4000)},
+      // A page turned into a 2-up cell: the paper's printable area (120 to
+      // 4980 across, 120 to 6480 down) turned back a quarter and unscaled.
+      {"turned cell", &turned, GRect(), GRect(-321, -5433, 13303, 4979)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAttribute* clip = c.box.IsEmpty() ? nullptr : new GClipToSingleRectangle(c.box, kClipInside, kClipWinding, &clipId);
+    const PlacedPage placed = PlaceFirstPage(c.own, clip);
+    GState* settings = static_cast<GCommand*>(placed.drawing.Pointee())->GetSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->FindByClass(GClipToPageClassId), nullptr);
+    auto* cut = dynamic_cast<GClipToSingleRectangle*>(settings->FindByClass(GClipToSingleRectangleClassId));
+    ASSERT_NE(cut, nullptr);
+    const GRect r = cut->GetRectangle();
+    EXPECT_TRUE(r.Equals(c.expected)) << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+    // The clip's corners are the printable area's on the paper.
+    if (c.box.IsEmpty()) {
+      const GTransformAttribute onPaper = c.own != nullptr ? *c.own : GTransformAttribute(0, GShortPoint{120, 120}, GRealPair(1.0f, 1.0f));
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      PlaceByTransform(onPaper, r.left, r.top, &x0, &y0);
+      PlaceByTransform(onPaper, r.right, r.bottom, &x1, &y1);
+      EXPECT_NEAR(std::min(x0, x1), 120, 1.0);
+      EXPECT_NEAR(std::max(x0, x1), 4980, 1.0);
+      EXPECT_NEAR(std::min(y0, y1), 120, 1.0);
+      EXPECT_NEAR(std::max(y0, y1), 6480, 1.0);
+    }
+  }
 }
 
 TEST(GNupFilterTest, TheStoredFormKeepsTheSettingsAndDropsTheJobsLayout) {

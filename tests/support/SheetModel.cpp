@@ -74,6 +74,8 @@ struct Placed {
   bool watermark = false;
   double width = 0, height = 0;  // the page's own size, pixels
   double ox = 0, oy = 0;         // and its own printable origin
+  double ex = 0, ey = 0;         // and extent
+  double grown = 1;              // its own scale, when past its size
 };
 
 // A sheet side as one stage hands it to the next.
@@ -328,6 +330,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     placed.watermark = o.watermark == 1 || (o.watermark == 2 && i == 0);
     placed.width = sheet.medium.w, placed.height = sheet.medium.h;
     placed.ox = sheet.medium.ox, placed.oy = sheet.medium.oy;
+    placed.ex = sheet.medium.ex, placed.ey = sheet.medium.ey;
     sheet.pages.push_back(placed);
     if (letterheadTurn) sheet.medium = Reoriented(sheet.medium, sheet.medium.orientation + 180, emulated);
     if (letterheadBacks) sheet.duplex = 2;
@@ -356,6 +359,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         const QuarterMap about =
             QuarterMap::Shift(p.ox, p.oy).After(QuarterMap::Scaled(f)).After(QuarterMap::Shift(-p.ox, -p.oy));
         p.map = p.map.After(about);
+        if (f > 1) p.grown = f;
       }
   }
 
@@ -508,6 +512,9 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       page.number = p.number;
       page.watermark = p.watermark;
       page.width = p.width / kPxPerPoint, page.height = p.height / kPxPerPoint;
+      if (p.grown > 1)
+        page.prints = JudgeBox{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / p.grown / kPxPerPoint,
+                               p.ey / p.grown / kPxPerPoint};
       page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
       // A mark outside what the printer prints is cut off (the printable
       // strips are at least 14 points wide on every paper).

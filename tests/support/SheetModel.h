@@ -12,6 +12,7 @@
 // only smaller.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ModelPage {
   bool markCut = false;          // its mark is cut by the printable area's edge, or
                                  // too small to read for sure: it may be read or
                                  // not, and is not judged
+  // The part of a page scaled past its size that its own paper's printable
+  // area holds, in page points: n-up cuts the page there in its cell.
+  std::optional<JudgeBox> prints;
 };
 
 struct ModelSide {

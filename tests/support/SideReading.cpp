@@ -91,14 +91,14 @@ void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMa
                   int dpi, const std::string& where, std::vector<std::string>& faults) {
   const double scale = std::abs(read.scale - expected.map.scale) <= 0.1 * expected.map.scale ? expected.map.scale : read.scale;
   SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, expected.watermark,
-                          side, dpi, where, faults);
+                          side, dpi, where, faults, expected.prints);
 }
 
 }  // namespace
 
 void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
                              std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
-                             std::vector<std::string>& faults) {
+                             std::vector<std::string>& faults, const std::optional<JudgeBox>& prints) {
   // What lands outside the printable area of the side (a page scaled up,
   // moved by a fit) is not there to be read.
   const int margin = static_cast<int>(14 * dpi / 72.0);
@@ -108,6 +108,9 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
   for (const JudgeItem& item : page.items) {
     if (!item.checked) continue;
     if (!printable(Mapped(map, item.box, dpi))) continue;
+    // Nor what a page scaled past its size has beyond its own paper's
+    // printable area: n-up cuts it there in its cell.
+    if (prints && !item.box.Inside(*prints)) continue;
     if (item.kind == JudgeItem::Kind::kText) {
       const PixelBox b = Mapped(map, item.box, dpi);
       if (b.Width() < 5 || b.Height() < 5) continue;

@@ -27,7 +27,7 @@ class SideReading {
   // one; a fault for each that differs, after `where`.
   static void CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
                          std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
-                         std::vector<std::string>& faults);
+                         std::vector<std::string>& faults, const std::optional<JudgeBox>& prints = std::nullopt);
 
   // The sides as read, one word a side ("1+2@90", "0" for a blank side).
   static std::string Summary(const std::vector<std::vector<ReadMark>>& marks);
