@@ -1,8 +1,6 @@
 #include "printpath/GBackCoverFilter.h"
 
-#include "driver/GDriverInstance.h"
 #include "model/GCommandComposite.h"
-#include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
@@ -41,14 +39,6 @@ int GBackCoverFilter::Matches(const MPersistentObject* other) const {
 }
 
 int16_t GBackCoverFilter::DocumentStart(GDocumentStart* command) {
-  GDriverInstance* instance = command != nullptr ? command->GetDriverInstance() : nullptr;
-  if (GConfiguration* configuration = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr) {
-    int32_t manual = 0;
-    manualDuplex_ = GSettingQuery::NumberAt(configuration, GFeatureIds::kManualDuplex, &manual) && manual != 0 &&
-                            GSettingQuery::Find(configuration, GFeatureIds::kManualDuplexPrompt) != nullptr
-                        ? 1
-                        : 0;
-  }
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   if (settings == nullptr) {
     Deactivate();
@@ -93,8 +83,11 @@ GCountedPtr GBackCoverFilter::Filter(GCommand* command) {
     return held;
   }
   if (!IsActive()) return held;
+  // A document break closes the document's pages (manual duplex sends its
+  // first pass there): the back cover goes before it, so that it is the
+  // last sheet of the passes rather than a page after them.
   if (id == GPageStartClassId) FollowPage(command);
-  else if (id == GDocumentEndClassId) return EndDocument(command);
+  else if (id == GDocumentEndClassId || id == GDocumentBreakClassId) return EndDocument(command);
   else if (id == GJobAbortClassId) kept_ = GCountedPtr();
   return held;
 }
@@ -137,7 +130,10 @@ GCountedPtr GBackCoverFilter::EndDocument(GCommand* end) {
   if (kept == nullptr) return held;
   auto* composite = new GCommandComposite;
   GCountedPtr result(composite);
-  if ((sides_ & 1) != 0 && duplex_ != 0 && manualDuplex_ == 0) {
+  // Also in manual duplex: the passes print the cover's sheet like any
+  // other, and without the blank its front would land on the back of the
+  // last page.
+  if ((sides_ & 1) != 0 && duplex_ != 0) {
     composite->AddChild(new GPageStart(static_cast<GState*>(kept->DeepCopy())));
     composite->AddChild(new GPageEnd);
   }

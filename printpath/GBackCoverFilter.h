@@ -31,8 +31,10 @@ class GBackCoverFilter : public GPeripheral {
   int Matches(const MPersistentObject* other) const override;
 
   // The document start decides the job even while the filter is inactive;
-  // page starts are followed; the document end comes back with the back
-  // cover (and a blank before it when the last sheet's back is free).
+  // page starts are followed; the document end, or the document break
+  // before it, comes back with the back cover (and a blank before it when
+  // the last sheet's back is free); a document end after the break then
+  // passes alone.
   GCountedPtr Filter(GCommand* command) override;
   int16_t DocumentStart(GDocumentStart* command) override;
   void MergeSettings(GState*) override {}
@@ -57,7 +59,6 @@ class GBackCoverFilter : public GPeripheral {
   int16_t lastPaper_ = 0;
   int16_t lastTray_ = 0;
   RWCString lastMedia_;
-  int32_t manualDuplex_ = 0;
 };
 
 RWCollectable* GBackCoverFilterCreate();

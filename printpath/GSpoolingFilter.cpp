@@ -355,6 +355,9 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   duplicate->SetSpoolInstance(instance_);
   GCountedPtr held(duplicate);
   if (duplicate->GetStoreError() != 0) return page;
+  // The copy names the same companion file as its page: played after other
+  // pages have loaded their fonts, it loads the faces its texts use again.
+  if (GState* settings = disk->GetSettings()) duplicate->SetSettings(settings->DeepCopy());
   duplicate->Close();
   return held;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/GBrush.h"
+#include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GPaint.h"
@@ -76,7 +77,10 @@ GTextStringGraphic* CreateWatermarkText(GFontFaceHandle* face, const RWWString& 
     x += along[0] * advances[i];
     y += along[1] * advances[i];
   }
+  // The watermark lies over the whole page: no clip the page's own
+  // graphics left in force may cut it.
   auto* bundle = new GGraphicBundle;
+  bundle->SetClip(new GClipToPage(nullptr));
   bundle->SetBrush(
       new GBrush(new GColorPaint(new GRGBColor(colour.red, colour.green, colour.blue, colour.fourth)), nullptr));
   return new GTextStringGraphic(face, codes, 1, textenc::kUnicode, positions.data(), 0, static_cast<uint16_t>(count),

@@ -80,31 +80,6 @@ bool AnyPicture(const JudgeCase& c) {
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
-// A page whose last graphic is drawn under a clip.
-bool AnyPageEndsClipped(const JudgeCase& c) {
-  for (const JudgePage& p : c.document.pages()) {
-    bool clipped = false, lastClipped = false;
-    for (const JudgeItem& i : p.items) {
-      std::istringstream lines(i.lines);
-      for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string call, first;
-        words >> call >> first;
-        if (call == "clip") clipped = first != "none";
-        else if (call == "rectangle" || call == "ellipse" || call == "polygon" || call == "polyline" || call == "bezier" ||
-                 call == "text" || call == "image")
-          lastClipped = clipped;
-      }
-    }
-    if (lastClipped) return true;
-  }
-  return false;
-}
-
-bool UncollatedDriverCopies(const JudgeCase& c) {
-  return c.options.driverCopies && c.options.copies > 1 && !c.options.collate;
-}
-
 bool SixteenBit(const JudgeCase& c) {
   return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
 }
@@ -112,12 +87,9 @@ bool SixteenBit(const JudgeCase& c) {
 // ---- Faults known today ----
 
 enum class Known {
-  kManualDuplexBackCover,
-  kWatermarkClipped,
   kTurnedPictureCut,
   kSixteenBitLighter,
   kSixteenBitTurned,
-  kDriverCopiesDuplexTexts,
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
 };
@@ -137,11 +109,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kManualDuplexBackCover, "manual duplex loses the back cover, which comes after the document break", kAll,
-       kSheetKinds, [](const JudgeCase& c) { return c.options.manualDuplex && c.options.backCover != 0; }},
-      {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
-       {"watermark", "ink"},
-       [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
       {Known::kTurnedPictureCut,
        "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns or shrinks from another paper",
        {"pclxl", "postscript"}, {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
@@ -154,9 +121,6 @@ const std::vector<KnownFault>& KnownFaults() {
          for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
          return turned && SixteenBit(c);
        }},
-      {Known::kDriverCopiesDuplexTexts,
-       "the driver's uncollated copies of a document in duplex, reversed or n-up lose the texts of the later copies",
-       kAll, {"text", "ink", "glyphs", "watermark"}, UncollatedDriverCopies},
       {Known::kPsTumbleTurnedSheets,
        "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
        "the other languages ask the short edge, or the other way round",
@@ -233,14 +197,6 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 const Row kRows[] = {
     // ---- Faults known today ----
-    // Manual duplex with a back cover: the back cover a sheet of its own
-    // in the passes, its back blank like the page's.
-    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
-     .sides = "0 0 1 0", .known = {Known::kManualDuplexBackCover}},
-    // The watermark over a page whose last graphic was clipped.
-    {.name = "watermark_after_clip",
-     .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
-     .options = {"--watermark", "QV"}, .sides = "1", .known = {Known::kWatermarkClipped}},
     // A picture in the lower part of a page turned in its cell.
     {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90", .known = {Known::kTurnedPictureCut}},
@@ -250,13 +206,6 @@ const Row kRows[] = {
      .known = {Known::kSixteenBitLighter}},
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90", .known = {Known::kSixteenBitTurned}},
-    // The driver's uncollated copies of a duplex document: every copy
-    // prints its texts.
-    {.name = "driver_copies_duplex_texts",
-     .pages = "page\ncolour 0 80 0\nbrush solid\ntext 46 202.2 \"Times New Roman\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA\n"
-              "page portrait\n",
-     .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
-     .sides = "1 2 1 2", .known = {Known::kDriverCopiesDuplexTexts}},
     // Short-edge duplex of 4-up sheets (turned against the job), and a
     // landscape booklet: every language asks the same edge.
     {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
@@ -411,6 +360,46 @@ const Row kRows[] = {
               "page A4\nclip none\npen none\ncolour 120 0 0\nbrush solid\nrectangle 65 576.1 118.5 54.2\n"
               "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
      .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2"},
+
+    // ---- Faults mended: copies, manual duplex covers and the watermark ----
+    // The driver's uncollated copies: a copy played after other pages
+    // loads its page's fonts again, and prints its texts, in duplex, in
+    // reverse order and on n-up sheets.
+    {.name = "driver_copies_duplex_texts",
+     .pages = "page\ncolour 0 80 0\nbrush solid\ntext 46 202.2 \"Times New Roman\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA\n"
+              "page portrait\n",
+     .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=3", "--driver-copies"},
+     .sides = "1 2 1 2"},
+    {.name = "driver_copies_reverse_texts",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 First\npage\ncolour 0 0 0\nbrush solid\n"
+              "text 72 200 \"Times New Roman\" 36 Second\n",
+     .options = {"--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--reverse"},
+     .sides = "2 2 1 1"},
+    {.name = "driver_copies_nup2_duplex_texts",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 36 First\npage\npage\ncolour 0 0 0\nbrush solid\n"
+              "text 72 200 \"Times New Roman\" 36 Third\n",
+     .options = {"--nup", "2", "--set", "dmDuplex=3", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "2@90+1@90 3@90 2@90+1@90 3@90"},
+    // Manual duplex with a back cover: the back cover a sheet of its own
+    // in the passes, its back blank like the page's; also in reverse
+    // order, and where the duplex unit turns the sheets itself.
+    {.name = "manual_duplex_back_cover", .pages = "page\n", .options = With(kManualDuplex, {"--set", "920=1"}),
+     .sides = "0 0 1 0"},
+    {.name = "manual_duplex_back_cover_reverse", .pages = "page\npage\npage\n",
+     .options = With(kManualDuplex, {"--set", "920=1", "--reverse"}), .sides = "2@180 0 0 0 3 1"},
+    {.name = "manual_duplex_unit_back_cover", .pages = "page\n",
+     .options = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "920=1"}, .sides = "1 0 0"},
+    // The watermark over a page whose last graphic was clipped: whole, on
+    // every page or on the first only, and on n-up sheets.
+    {.name = "watermark_after_clip",
+     .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
+     .options = {"--watermark", "QV"}, .sides = "1"},
+    {.name = "watermark_first_page_after_clip",
+     .pages = "page\npen none\ncolour 120 0 0\nbrush solid\nclip 300 300 40 40\nrectangle 290 290 80 80\npage\n",
+     .options = {"--watermark", "QV,first"}, .sides = "1 2"},
+    {.name = "watermark_nup2_after_clip",
+     .pages = "page\npen none\ncolour 120 0 0\nbrush solid\nclip 300 300 40 40\nrectangle 290 290 80 80\npage\n",
+     .options = {"--watermark", "QV", "--nup", "2"}, .sides = "2@90+1@90"},
 
     // ---- Faults mended: the three languages alike ----
     // Pictures in every cell of an n-up sheet (PCL XL painted all but the

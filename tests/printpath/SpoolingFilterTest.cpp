@@ -766,6 +766,7 @@ GState* CoverPage(int16_t mark, int16_t tray, const char* mediaType) {
 std::vector<std::string> EndContents(const GCountedPtr& result) {
   MPersistentObject* object = result.Pointee();
   if (object != nullptr && object->ClassId() == GDocumentEndClassId) return {"E"};
+  if (object != nullptr && object->ClassId() == GDocumentBreakClassId) return {"B"};
   auto* composite = dynamic_cast<GCommandComposite*>(object);
   if (composite == nullptr) return {"?"};
   std::vector<GCommand*> members;
@@ -775,6 +776,7 @@ std::vector<std::string> EndContents(const GCountedPtr& result) {
   std::vector<std::string> out;
   for (size_t i = 0; i < members.size(); ++i) {
     if (members[i]->ClassId() == GDocumentEndClassId) out.push_back("E");
+    if (members[i]->ClassId() == GDocumentBreakClassId) out.push_back("B");
     if (members[i]->ClassId() != GPageStartClassId) continue;
     EXPECT_TRUE(i + 1 < members.size() && members[i + 1]->ClassId() == GPageEndClassId);
     GState* settings = members[i]->GetSettings();
@@ -824,6 +826,42 @@ TEST_F(SpoolingFilterTest, BackCoverEndsTheDocumentOnItsOwnSheet) {
       send(new GPageEnd);
     }
     EXPECT_EQ(EndContents(send(new GDocumentEnd)), c.end);
+  }
+}
+
+// Manual duplex sends its first pass at the document break: the back
+// cover, on a sheet of its own, goes before the break so that the passes
+// print it (after the break it would be lost or land on a page's back),
+// and the document end passes alone.
+TEST_F(SpoolingFilterTest, BackCoverComesBeforeTheDocumentBreak) {
+  struct Case {
+    const char* name;
+    int pages;
+    std::vector<std::string> atBreak;
+  } cases[] = {
+      {"one page: a blank back first", 1, {"page:2:Plain", "page:2:Plain", "B"}},
+      {"two pages", 2, {"page:2:Plain", "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A printer whose manual duplex is on and prompts.
+    GConfiguration* configuration = SpoolTestConfiguration();
+    const int32_t promptId = GFeatureIds::kManualDuplexPrompt;
+    configuration->AddChild(new GValueAttribute(1, &promptId));
+    qvtest::PrinterConfiguredInstance manual(configuration);
+    GBackCoverFilter filter;
+    filter.RebuildCurrentState();
+    auto send = [&](GCommand* command) {
+      GCountedPtr held(command);
+      return filter.Send(command);
+    };
+    send(Start({{GFeatureIds::kBackCoverChoice, 1}, {GFeatureIds::kDuplex, 2}}, &manual));
+    for (int16_t n = 1; n <= c.pages; ++n) {
+      send(new GPageStart(CoverPage(n, 2, "Plain")));
+      send(new GPageEnd);
+    }
+    EXPECT_EQ(EndContents(send(new GDocumentBreak)), c.atBreak);
+    EXPECT_EQ(EndContents(send(new GDocumentEnd)), (std::vector<std::string>{"E"}));
   }
 }
 
