@@ -1,6 +1,7 @@
 #include "printpath/GFitToSizeFilter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
@@ -102,20 +103,25 @@ GCountedPtr GFitToSizeFilter::StartPage(GCommand* command) {
   // fitted is not its own. A page on the target is placed at its own
   // imageable origin in so many words, so that no placement of a page
   // before it stays in force further down.
-  if (given == nullptr || given->Matches(&target_)) {
+  const auto asItIs = [&] {
     ResetTransform();
     if (given != nullptr) FoldIntoPage(settings, true);
     if (settings != nullptr) command->SetSettings(settings);
     return held;
-  }
-  page_ = *given;
-  auto* sheet = new GMedia(target_);
+  };
+  if (given == nullptr || given->Matches(&target_)) return asItIs();
+  auto sheet = std::make_unique<GMedia>(target_);
   int32_t orientation = 0;
   GSettingQuery::NumberAt(settings, GFeatureIds::kOrientation, &orientation);
-  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(sheet, orientation);
-  sheet->SetMediaTypeName(page_.GetMediaTypeName());
-  settings->AddChild(sheet);
+  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(sheet.get(), orientation);
+  sheet->SetMediaTypeName(given->GetMediaTypeName());
+  // A page whose medium is the target turned to the page (a landscape page
+  // on the target paper) is on the target as well: the state would keep
+  // its medium and let the sheet go.
+  if (given->Matches(sheet.get())) return asItIs();
+  page_ = *given;
   FilterTransform() = ComputeFitTransform(*sheet, page_, scaleToFit_);
+  settings->AddChild(sheet.release());
   GCountedPtr own(settings->RemoveChildByClass(GTransformAttributeClassId));
   GTransformAttribute pageTransform(0, *page_.GetImageableOrigin(), GRealPair(1.0f, 1.0f));
   if (auto* transform = dynamic_cast<GTransformAttribute*>(own.Pointee())) pageTransform = *transform;

@@ -316,6 +316,12 @@ const Row kRows[] = {
      .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3"},
     {.name = "fit_centred_on_a4", .pages = "page Legal\npage A4\npage\n",
      .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "0 2 3"},
+    // A landscape page of an A4 job fitted to A4: on the target once turned,
+    // printed as it is (the filter let the turned target go while it still
+    // used it).
+    {.name = "fit_landscape_page_on_the_target", .pages = "page\npage landscape\n",
+     .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=23", "--set", "271=0"},
+     .sides = "1 2@90"},
     // Reverse order in duplex sends the sides whole, last side first: the
     // lone last page gets a blank back, and each sheet keeps its two sides.
     {.name = "reverse_duplex_three", .options = {"--reverse", "--set", "dmDuplex=2"}, .sides = "0 3 2 1"},
