@@ -445,6 +445,15 @@ rect 600 600 1800 1500 pen=20/000000 brush=C8C8C8
 text 2400 1200 font="Courier New" size=14 angle=0 "Landscape text"
 )",
      {}},
+    // An italic "x" whose arm reaches a sheet pixel into the cell of the
+    // "t" after it in PCL 5e and PostScript and not in PCL XL: the judge
+    // read the arm as the "t"'s edge, 1.9 points early. The ink of the
+    // glyphs before a glyph is not its own.
+    {"italic_arm_in_the_next_cell", R"(document
+page letter portrait
+text 3314 2319 font="Courier New" size=18 angle=0 italic "Text Т"
+)",
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

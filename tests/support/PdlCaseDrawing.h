@@ -87,6 +87,11 @@ struct PdlItemLayout {
     // hook of a "?").
     double edge = -1e9, edgeInner = -1e9;
     double bandTop = 0, bandBottom = 0;
+    // How far along the baseline the ink of the glyphs before it reaches
+    // in its band (grown by a sheet pixel): an italic letter's arm or a
+    // kerned pair runs into the next cell, and that ink is not this
+    // glyph's. Below -1e8 where no glyph before it has ink there.
+    double neighbourRight = -1e9;
   };
   std::vector<Cell> cells;
 };
@@ -480,6 +485,15 @@ class PdlCaseDrawing {
     std::vector<GShortPoint> positions;
     auto* codes = new uint16_t[text.size()];
     double along = 0;
+    // The inked glyphs laid so far: where each starts along the baseline,
+    // its box and its image's rows.
+    struct Laid {
+      double along;
+      int16_t box[4];
+      int stride;
+      std::vector<uint8_t> bits;
+    };
+    std::vector<Laid> laid;
     for (size_t i = 0; i < text.size(); ++i) {
       codes[i] = text[i];
       positions.emplace_back(static_cast<int16_t>(std::lround(item.origin.x + along * lay.cosine)),
@@ -512,7 +526,25 @@ class PdlCaseDrawing {
           cell.edgeInner = along + box[0] + std::min(inner, box[2] - 1);
           cell.bandTop = first - box[1];
           cell.bandBottom = last + 1 - box[1];
+          // The rightmost ink of the two inked glyphs before it in its band
+          // grown by a sheet pixel (rows as offsets below the baseline).
+          for (size_t b = laid.size() > 2 ? laid.size() - 2 : 0; b < laid.size(); ++b) {
+            const Laid& before = laid[b];
+            for (int offset = static_cast<int>(cell.bandTop) - kDotsPerPixel;
+                 offset < static_cast<int>(cell.bandBottom) + kDotsPerPixel; ++offset) {
+              const int row = offset + before.box[1];
+              if (row < 0 || row >= before.box[3]) continue;
+              for (int x = before.box[2] - 1; x >= 0; --x)
+                if ((before.bits[static_cast<size_t>(row * before.stride + x / 8)] >> (7 - x % 8) & 1) != 0) {
+                  cell.neighbourRight = std::max(cell.neighbourRight, before.along + before.box[0] + x + 1.0);
+                  break;
+                }
+            }
+          }
         }
+        const uint8_t* data = image->GetData();
+        laid.push_back({along, {box[0], box[1], box[2], box[3]}, stride,
+                        std::vector<uint8_t>(data, data + static_cast<size_t>(stride) * box[3])});
       }
       delete image;
       lay.cells.push_back(cell);

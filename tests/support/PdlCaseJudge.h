@@ -533,6 +533,11 @@ class PdlCaseJudge {
         continue;
       }
       if (cut) continue;
+      // Where the glyph before it reaches to within two sheet pixels of
+      // its start (an italic arm, a kerned pair), its edge cannot be told
+      // from its neighbour's ink.
+      if (layout.cells[c].neighbourRight + 2 * kDotsPerPixel > layout.cells[c].edge && layout.cells[c].edge > -1e8)
+        continue;
       std::array<double, 3> sorted = edge;
       std::sort(sorted.begin(), sorted.end());
       // Languages that agree within a point are not blamed (where they

@@ -127,6 +127,11 @@ inline RenderedSheets RenderSheets(PdlLanguage language, const std::string& job,
   const std::string jobPath = base + (postscript ? ".ps" : ".prn");
   const std::string errorPath = base + ".said";
   std::ofstream(jobPath, std::ios::binary) << (postscript ? UnwrapPostScriptJob(job) : job);
+  // As JobDriver::Render: with QV_JOB_PNG naming a directory the job also
+  // goes there, for a person to render and look at.
+  if (const char* directory = std::getenv("QV_JOB_PNG"); directory != nullptr && *directory != '\0')
+    std::ofstream(std::string(directory) + "/" + jobPath.substr(jobPath.find_last_of('/') + 1), std::ios::binary)
+        << (postscript ? UnwrapPostScriptJob(job) : job);
   const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r600 " +
                               "-dDownScaleFactor=" + std::to_string(kDotsPerPixel) + " -o '" + base + "-%d.png' '" +
                               jobPath + "' >'" + errorPath + "' 2>&1";
@@ -279,6 +284,9 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
       const double along = dx * text.cosine - dy * text.sine;
       const double across = dx * text.sine + dy * text.cosine;
       if (along < from || along >= cell.to || across < -above || across > below) continue;
+      // A pixel that may hold the glyph before it (its arm or its tail run
+      // into this cell) is not this glyph's.
+      if (along - reach / 2 < cell.neighbourRight) continue;
       count += gray < kInkLevel ? 1 : 0;
       edge = std::min(edge, along - reach / 2 + reach * gray / 255.0);
     }
