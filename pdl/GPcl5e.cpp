@@ -864,6 +864,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   // page before (one that leaves the page, say) is not the new page's.
   if (point == GSentMemory::Point::kPageStart) {
     PutRasterOperation(kPrinterRasterOperation);
+    WantOpaquePatterns();
     return;
   }
   // The reset at a job's start takes the printer back to PCL mode with its
@@ -882,6 +883,18 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   forceBlack_ = 0;
   lineTypeSet_ = 0;
   rasterPresentation_ = -1;
+  WantOpaquePatterns();
+}
+
+void GPcl5e::WantOpaquePatterns() {
+  // The printer starts a job with transparent patterns, where the other
+  // languages paint a pattern's background until a raster operation says
+  // otherwise: a page wants them opaque, and the printer is told so at the
+  // next paint that needs it (the pending bits).
+  if (patternTransparency_ == 0) return;
+  patternTransparency_ = 0;
+  pendingPcl_ ^= kPclPatternTransparency;
+  pendingGl2_ ^= kGl2Transparency;
 }
 
 GRenderInstance* GPcl5e::RenderInstance() const { return GRenderInstance::Of(GetDriverInstance()); }

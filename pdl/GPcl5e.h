@@ -347,6 +347,9 @@ class GPcl5e : public GPdlGenerator {
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.
   int16_t MovePenUp(GShortPoint to);
+  // A page's patterns paint their background until a raster operation
+  // makes them transparent.
+  void WantOpaquePatterns();
   void SetPatternTransparency(int32_t value);
   void SetSourceTransparency(int32_t value);
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);

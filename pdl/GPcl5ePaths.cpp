@@ -207,25 +207,6 @@ void GPcl5e::EmitCurvePoints(const GShortPoint* points, int count) {
   for (int i = 0; i < count; ++i) Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
 }
 
-namespace {
-
-// Whether the curve from `from` through the control points a, b to `to`
-// is a straight line: both control points lie on the segment between its
-// ends (a polyline drawn as curves puts them on the ends).
-bool Pcl5eStraightCurve(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to) {
-  const int64_t dx = to.x - from.x, dy = to.y - from.y;
-  const int64_t length = dx * dx + dy * dy;
-  const auto onSegment = [&](GShortPoint p) {
-    const int64_t px = p.x - from.x, py = p.y - from.y;
-    if (px * dy - py * dx != 0) return false;
-    const int64_t along = px * dx + py * dy;
-    return along >= 0 && along <= length && (length != 0 || (px == 0 && py == 0));
-  };
-  return onSegment(a) && onSegment(b);
-}
-
-}  // namespace
-
 void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
   // The printer joins two curves without the line join asked for (it
   // mitres them): a straight curve goes as a line, so that the corners
@@ -233,7 +214,7 @@ void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curve
   // languages. Runs of lines and runs of curves each go as one
   // instruction; the first one puts the pen down.
   const auto straightAt = [&](int k, GShortPoint start) {
-    return Pcl5eStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+    return IsStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
   };
   int i = 0;
   while (i < curves) {

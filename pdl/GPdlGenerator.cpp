@@ -279,3 +279,15 @@ int16_t GPdlGenerator::LookupStyleCode(int16_t n) {
 }
 
 int32_t GPdlGenerator::CheckEscapeText(const RWCString&) { return 0; }
+
+bool GPdlGenerator::IsStraightCurve(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to) {
+  const int64_t dx = to.x - from.x, dy = to.y - from.y;
+  const int64_t length = dx * dx + dy * dy;
+  const auto onSegment = [&](GShortPoint p) {
+    const int64_t px = p.x - from.x, py = p.y - from.y;
+    if (px * dy - py * dx != 0) return false;
+    const int64_t along = px * dx + py * dy;
+    return along >= 0 && along <= length && (length != 0 || (px == 0 && py == 0));
+  };
+  return onSegment(a) && onSegment(b);
+}

@@ -19,6 +19,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
+#include "model/GShortPoint.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GDocumentSettings.h"
 #include "pdl/GSentMemory.h"
@@ -149,6 +150,13 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t CheckEscapeText(const RWCString& text) override;
 
  protected:
+  // Whether the curve from `from` through the control points a and b to
+  // `to` is a straight line: both control points lie on the segment
+  // between its ends (a polyline drawn as curves puts them on the ends).
+  // The generators write such a curve as a line, so that the corners
+  // between lines get the join the pen asks for.
+  static bool IsStraightCurve(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to);
+
   // ---- What the printer was sent ----
   // Forgets what the printer forgets at the point (GSentMemory), then the
   // language's own memories (ForgetSentState). Each generator calls it at

@@ -225,11 +225,35 @@ int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
   if (shape == nullptr || shape->GetBezierCount() == 0) return static_cast<int16_t>(TakeStatus());
   EnsureStreamStarted(1);
-  const uint32_t count = shape->GetBezierCount() * 3;
-  writer_->WriteInteger(static_cast<int32_t>(count));
-  writer_->WriteOperator("c", false);
-  writer_->WriteOperator("BZ", true);
-  WritePoints(shape->GetPoint(0), count);
+  // The interpreter joins the flattened pieces of two curves with a join of
+  // its own, not the pen's: a straight curve (a polyline drawn as curves)
+  // goes as a line, so that its corners are joined (and its dashes turn
+  // them) as in the other languages. Each run of lines goes as one "M",
+  // each run of curves as one "BZ".
+  const GShortPoint* points = shape->GetPoint(0);
+  const uint32_t curves = shape->GetBezierCount();
+  const auto straightAt = [&](uint32_t k, GShortPoint start) {
+    return IsStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+  };
+  GShortPoint from{currentX_, currentY_};
+  for (uint32_t i = 0; i < curves;) {
+    const bool straight = straightAt(i, from);
+    uint32_t end = i + 1;
+    from = points[i * 3 + 2];
+    while (end < curves && straightAt(end, from) == straight) from = points[end++ * 3 + 2];
+    if (straight) {
+      writer_->WriteInteger(static_cast<int32_t>(end - i));
+      writer_->WriteOperator("c", false);
+      writer_->WriteOperator("M", true);
+      for (uint32_t k = i; k < end; ++k) WritePoints(points + k * 3 + 2, 1);
+    } else {
+      writer_->WriteInteger(static_cast<int32_t>((end - i) * 3));
+      writer_->WriteOperator("c", false);
+      writer_->WriteOperator("BZ", true);
+      WritePoints(points + i * 3, (end - i) * 3);
+    }
+    i = end;
+  }
   EndShape();
   return static_cast<int16_t>(TakeStatus());
 }

@@ -29,7 +29,9 @@ std::string PsWithJobLineEnds(const char* text) {
 // one-bit cell leaves its white pixels out. A pen whose join is "none"
 // (3, which setlinejoin refuses) strokes each segment of the flattened
 // path alone, its dashes running on from one segment to the next, so that
-// no join fills a corner. An image under a raster operation goes as one
+// no join fills a corner; the flag counts only while the bevel join that
+// "3 AI" sets is in force, so that a grestore (the end of a page) that
+// takes the join back takes the flag with it. An image under a raster operation goes as one
 // stencil pass per colour that paints ("MK" inside its "AP" ... "AR":
 // which pixel value, and the colour, or -1 for the brush), since the
 // language cannot combine an image with the page.
@@ -87,7 +89,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /qcp {qsx qsy qseg} bind def
 /nojoinstroke {flattenpath [{/qmv} {/qseg} {} {/qcp} pathforall] newpath
  {dup type /nametype eq {cvx exec} if} forall} bind def
-/dostroke {NOJOIN {nojoinstroke} {stroke} ifelse} bind def
+/dostroke {NOJOIN currentlinejoin 2 eq and {nojoinstroke} {stroke} ifelse} bind def
 /PW {BRUSH_TYPE psisfill
   {PEN_TYPE psisfill {gsave BRUSH_TYPE pssetfill dofill grestore} {BRUSH_TYPE pssetfill dofill} ifelse} if
  PEN_TYPE psisfill {PEN_TYPE pssetfill dostroke} if newpath /MOVE 1 def} bind def

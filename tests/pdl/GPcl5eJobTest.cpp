@@ -344,7 +344,7 @@ TEST(GPcl5eDrawing, PolylineEncodingMatchesThePublishedEncoding) {
   std::unique_ptr<GShapeGraphic> line(new GPolygonGraphic(points, nullptr, nullptr));
   ASSERT_EQ(job.generator->DrawPolyline(line.get()), 0);
   ASSERT_EQ(job.EndPage(), 0);
-  EXPECT_NE(job.Bytes().find(std::string("PE=<\xBF\xBF;PE\x47\xC2\xBF\xBF\xCA\x48\xC2\xC9;")), std::string::npos);
+  EXPECT_NE(job.Bytes().find(std::string("PE=<\xBF\xBF;TR0PE\x47\xC2\xBF\xBF\xCA\x48\xC2\xC9;")), std::string::npos);
 }
 
 TEST(GPcl5eDrawing, EllipseIsFourBezierSegmentsFromTheTopCentre) {

@@ -598,7 +598,7 @@ TEST(GPcl5eTrueTypeText, AClipRectangleCutsTheText) {
   // beside its corners, which are the clip's first dots plus one and its
   // last dots less one.
   EXPECT_NE(written.find("IW" + std::to_string(clip.left + 1) + "," + std::to_string(clip.top + 1) + "," +
-                         std::to_string(clip.right - 2) + "," + std::to_string(clip.bottom - 2) + "LO21"),
+                         std::to_string(clip.right - 2) + "," + std::to_string(clip.bottom - 2) + "TR0LO21"),
             std::string::npos)
       << "the labels are cut by the clip in the printer";
 

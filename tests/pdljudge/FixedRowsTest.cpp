@@ -146,6 +146,32 @@ rect 600 600 1800 1500 pen=40/000000 brush=none join=none
 polyline 600,2000 2400,2000 2400,3200 pen=40/000000 brush=none dash=200,100 cap=flat join=none
 )",
      {}},
+    // A pen with the join "none" on one page, a plain pen on the next:
+    // PostScript left the next page's corners open as well.
+    {"join_none_on_the_page_before", R"(document
+page letter portrait
+rect 1911 5251 2742 5655 pen=106/tile:8x8:99BDEDF5AFFFDF7A:000000:808080:1:0 brush=808080 join=none
+page letter landscape
+polyline 4197,866 3809,971 4122,1133 pen=96/C02020 brush=none
+)",
+     {}},
+    // Dashed polylines with sharp corners (the host draws a polyline as
+    // straight curves): PostScript rounded each corner the dashes run
+    // through, where the pen's join mitres it.
+    {"dashed_polylines_with_sharp_corners", R"(document
+page letter portrait
+polyline 2555,780 2134,749 2526,1037 pen=156/000000 brush=none dash=46,245,223,104
+polyline 1164,2158 522,2227 943,2401 pen=150/tile:8x8:0254005844204499:A0A0A0:000000:0:1 brush=none dash=276,101
+)",
+     {}},
+    // Tile pens with a white background over a fill, before any raster
+    // operation: PCL 5e let the fill show through the tile's white.
+    {"white_backed_tile_pens_over_fills", R"(document
+page letter portrait
+rect 420 5465 1273 5910 pen=103/tile:8x8:06B01B0180853CED:C08040:FFFFFF:1:1 brush=C02020
+rect 3461 831 4168 1396 pen=147/tile:8x8:BDEEA7D3FDF5FE77:FFFFFF:C02020:0:1 brush=tile:8x8:40118080C8000000:000000:208020:1:1
+)",
+     {}},
     // A black and white image after a gray fill: PCL XL printed its black
     // in the fill's gray.
     {"image_after_a_gray_fill", R"(document
