@@ -92,6 +92,7 @@ enum class Known {
   kSixteenBitTurned,
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
+  kManualDuplexCopiesNupNoJob,
 };
 
 struct KnownFault {
@@ -131,6 +132,14 @@ const std::vector<KnownFault>& KnownFaults() {
        "PostScript",
        {"pcl5e"}, {"ink", "picture", "glyphs"},
        [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
+      {Known::kManualDuplexCopiesNupNoJob,
+       "manual duplex of the driver's uncollated copies of n-up sheets never starts the job: no output, status 601 "
+       "(PCL 5e: cannot write)",
+       kAll, kSheetKinds,
+       [](const JudgeCase& c) {
+         return c.options.manualDuplex && Sheets(c) && c.options.driverCopies && c.options.copies > 1 &&
+                !c.options.collate;
+       }},
   };
   return faults;
 }
@@ -225,6 +234,13 @@ const Row kRows[] = {
     {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
      .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
      .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
+    // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
+    // document start stays in a spooling filter, and the printer is asked
+    // to end a job it never began.
+    {.name = "manual_duplex_driver_copies_nup2", .pages = "page\n",
+     .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "0 0 1@90 1@90", .known = {Known::kManualDuplexCopiesNupNoJob}},
 
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
