@@ -74,10 +74,6 @@ bool AnyItem(const JudgeCase& c, Test test) {
   return false;
 }
 
-bool AnyPicture(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
-}
-
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
 // Pages turned against the document's orientation in their cells.
@@ -114,10 +110,6 @@ bool UncollatedDriverCopies(const JudgeCase& c) {
   return c.options.driverCopies && c.options.copies > 1 && !c.options.collate;
 }
 
-bool SixteenBit(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
-}
-
 // ---- Faults known today ----
 
 enum class Known {
@@ -125,9 +117,6 @@ enum class Known {
   kPlacedPageShifted,
   kFitLostInSheets,
   kWatermarkClipped,
-  kTurnedPictureCut,
-  kSixteenBitLighter,
-  kSixteenBitTurned,
   kMarginsTurnedCells,
   kDriverCopiesDuplexTexts,
   kPsTumbleTurnedSheets,
@@ -165,18 +154,6 @@ const std::vector<KnownFault>& KnownFaults() {
       {Known::kWatermarkClipped, "the watermark is cut by the clip of the page's last graphic", kAll,
        {"watermark", "ink"},
        [](const JudgeCase& c) { return c.options.watermark != 0 && AnyPageEndsClipped(c); }},
-      {Known::kTurnedPictureCut,
-       "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns or shrinks from another paper",
-       {"pclxl", "postscript"}, {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
-      {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
-       {"picture", "ink"}, SixteenBit},
-      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a turned page lighter still, or not at all", {"pcl5e"},
-       {"picture", "ink"},
-       [](const JudgeCase& c) {
-         bool turned = Sheets(c) || c.options.JobLandscape() || c.options.manualDuplex || c.options.letterhead != 0;
-         for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
-         return turned && SixteenBit(c);
-       }},
       {Known::kMarginsTurnedCells,
        "margin emulation with n-up places a page turned in its cell a few points off (up and left of its place)", kAll,
        {"place", "ink", "text", "picture", "watermark", "glyphs"},
@@ -296,16 +273,6 @@ const Row kRows[] = {
     {.name = "watermark_after_clip",
      .pages = "page\nclip 450 585 72 66\nimage 420 553 132 121 p-rgb8-24x22.png\nclip none\n",
      .options = {"--watermark", "QV"}, .sides = "1", .known = {Known::kWatermarkClipped}},
-    // A picture in the lower part of a page turned in its cell.
-    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
-     .sides = "1@90", .known = {Known::kTurnedPictureCut}},
-    // 16-bit pictures print as their 8-bit twins.
-    {.name = "sixteen_bit_pictures",
-     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1",
-     .known = {Known::kSixteenBitLighter}},
-    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
-     .sides = "1@90", .known = {Known::kSixteenBitTurned}},
-
     // Margin emulation with 6-up (the pages turned in their cells) and
     // with a landscape page in 16-up: every page where the cell puts it.
     {.name = "margins_nup6", .pages = "page\npage\n", .options = {"--nup", "6,1,1", "--set", "711=1"},
@@ -325,9 +292,6 @@ const Row kRows[] = {
      .known = {Known::kPsTumbleTurnedSheets}},
     {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
      .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
-    // A picture low on a Legal page, sixteen a sheet.
-    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
-     .options = {"--nup", "16,3,1"}, .sides = "1+2", .known = {Known::kTurnedPictureCut}},
     // Pages turned half a turn: the backs of manual duplex on papers that
     // take another's place, and letterhead in duplex.
     {.name = "pcl5e_manual_duplex_a3",
@@ -489,6 +453,24 @@ const Row kRows[] = {
      .sides = "1"},
     // A PostScript job of binary bytes says so in its header.
     {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1"},
+
+    // ---- Faults mended: pictures in the three languages ----
+    // A picture in the lower part of a page that n-up turns in its cell or
+    // shrinks from another paper prints whole: PCL XL and PostScript cut it
+    // to the medium's extent in the page's own units. A page fitted from
+    // Legal to Letter takes the same cut.
+    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90"},
+    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
+     .options = {"--nup", "16,3,1"}, .sides = "1+2"},
+    {.name = "fit_legal_picture_low", .pages = "page Legal\nimage 72 880 216 100 p-rgb8-64x48.png\n",
+     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1"},
+    // 16-bit pictures print as their 8-bit twins, also on a turned page
+    // (the host read their samples as linear light).
+    {.name = "sixteen_bit_pictures",
+     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1"},
+    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90"},
 };
 
 // The pages of the rows that are made rather than written out.
