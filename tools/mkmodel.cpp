@@ -5,9 +5,12 @@
 //
 //   root (MPersistentComposite)
 //     353 DeviceModelRoot (GPeripheralComposite): the page filters that
-//       every job passes before the printer (letterhead, copy page, manual
-//       duplex, reverse order; each takes part only in the jobs whose
-//       settings ask for it), then
+//       every job passes before the printer, in the order they run (from
+//       rectangle reducing, letterhead and watermark through fit to size,
+//       scale, n-up, booklet, margins, symmetrical duplex, back cover and
+//       the extension hooks to copy page, manual duplex and reverse order;
+//       each takes part only in the jobs whose settings ask for it; the
+//       list is printpath/README.md's), then
 //       76 DeviceEntry (GPrinter): its own configuration holds the
 //          device's values; children 106 (GPJL) and 101 (GPcl5e) with
 //          their own. Each configuration as the print path reads it is the

@@ -611,7 +611,9 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
   for (const JudgeFinding& finding : verdict.findings)
     if (std::none_of(marks.begin(), marks.end(), [&](const KnownFault* f) { return Covers(*f, finding); }))
       unexplained += "\n  " + (finding.language.empty() ? std::string("every language") : finding.language) + ": " + finding.what;
-  EXPECT_EQ(unexplained, "") << "what no mark of the row explains\n" << verdict.Report();
+  // The row's name first: a CI log often keeps only the first lines of a failure.
+  if (!unexplained.empty())
+    ADD_FAILURE() << "row " << row.name << ", what no mark of the row explains:" << unexplained << "\n" << verdict.Report();
   for (Known k : row.known) {
     const KnownFault& fault = Fault(k);
     for (const std::string& language : fault.languages) {
