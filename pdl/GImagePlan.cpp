@@ -39,8 +39,8 @@ GImagePlan::GImagePlan(const GBitmap& given, GGrayFunction gray)
   bitmap_.SetGrayFunction(gray_);
 }
 
-GRect GImagePlan::SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale, int32_t width,
-                                 int32_t height) {
+GRect GImagePlan::SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale,
+                                 const GRect& area) {
   // A drawing point p lands at offset + R(S p), R turning (x, y) to
   // (x cos a + y sin a, -x sin a + y cos a); a sheet point d comes from
   // S^-1 R^-1 (d - offset).
@@ -55,8 +55,8 @@ GRect GImagePlan::SheetInDrawing(int16_t rotation, const GShortPoint& offset, co
   const double sx = scale.x != 0.0f ? scale.x : 1.0, sy = scale.y != 0.0f ? scale.y : 1.0;
   double left = 0, top = 0, right = 0, bottom = 0;
   bool first = true;
-  for (const double dx : {0.0, static_cast<double>(width)})
-    for (const double dy : {0.0, static_cast<double>(height)}) {
+  for (const double dx : {static_cast<double>(area.left), static_cast<double>(area.right)})
+    for (const double dy : {static_cast<double>(area.top), static_cast<double>(area.bottom)}) {
       const double u = dx - offset.x, v = dy - offset.y;
       const double x = (u * c - v * s) / sx, y = (u * s + v * c) / sy;
       left = first ? x : std::min(left, x), right = first ? x : std::max(right, x);

@@ -67,8 +67,7 @@ class GImagePlan {
   // that n-up turns or shrinks reaches past its medium's extent in its own
   // units: cutting an image to that extent would cut off what the cell
   // shows.
-  static GRect SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale, int32_t width,
-                              int32_t height);
+  static GRect SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale, const GRect& area);
 
   // The pipeline of the rows in a coding, built by the language.
   using Builder = std::function<std::unique_ptr<GRasterPipelineBuilder>(Coding)>;

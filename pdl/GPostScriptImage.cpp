@@ -87,10 +87,13 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
     int16_t rotation = 0;
     GShortPoint offset{0, 0};
     GRealPair scale(1.0f, 1.0f);
+    const GShortPoint* origin = media->GetImageableOrigin();
+    const int16_t left = turn ? origin->y : origin->x, top = turn ? origin->x : origin->y;
+    page = GRect(0, 0, turn ? extent->y : extent->x, turn ? extent->x : extent->y);
     if (AppliedPageTransform(rotation, offset, scale))
-      page = GImagePlan::SheetInDrawing(rotation, offset, scale, turn ? size->y : size->x, turn ? size->x : size->y);
-    else
-      page = GRect(0, 0, turn ? extent->y : extent->x, turn ? extent->x : extent->y);
+      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
+                                        GRect(left, top, static_cast<int16_t>(left + page.right),
+                                              static_cast<int16_t>(top + page.bottom)));
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;

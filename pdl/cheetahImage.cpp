@@ -82,10 +82,14 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
   int16_t rotation = 0;
   GShortPoint offset{0, 0};
   GRealPair scale(1.0f, 1.0f);
-  if (media != nullptr && AppliedPageTransform(rotation, offset, scale))
-    page = GImagePlan::SheetInDrawing(rotation, offset, scale, media->GetSize()->x, media->GetSize()->y);
-  else if (media != nullptr)
-    page = GRect(0, 0, media->GetImageableExtent()->x, media->GetImageableExtent()->y);
+  if (media != nullptr) {
+    const GShortPoint origin = *media->GetImageableOrigin(), extent = *media->GetImageableExtent();
+    page = GRect(0, 0, extent.x, extent.y);
+    if (AppliedPageTransform(rotation, offset, scale))
+      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
+                                        GRect(origin.x, origin.y, static_cast<int16_t>(origin.x + extent.x),
+                                              static_cast<int16_t>(origin.y + extent.y)));
+  }
 
   // The visible rectangle: the clip's, inside the page.
   GRect visible = page;
