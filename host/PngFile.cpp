@@ -68,7 +68,8 @@ bool WithinLimits(uint32_t width, uint32_t height, std::string* why) {
 
 // Reads the PNG's header from the state libpng began on, checks its size
 // and, when room is given, decodes the pixels as 8-bit RGB (transparency
-// over white) into the bytes room gives for its width and height. libpng's
+// over white; 16-bit samples as the 8-bit samples they extend) into the
+// bytes room gives for its width and height. libpng's
 // state is freed in every case.
 bool Finish(png_image& png, int32_t& width, int32_t& height, const PngRoom* room, std::string* why) {
   if (!WithinLimits(png.width, png.height, why)) {
@@ -88,6 +89,11 @@ bool Finish(png_image& png, int32_t& width, int32_t& height, const PngRoom* room
     return false;
   }
   png.format = PNG_FORMAT_RGB;
+  // 16-bit samples are sRGB-encoded like 8-bit ones unless the file says
+  // otherwise (a gAMA, sRGB or iCCP chunk): libpng would take them for
+  // linear light by default and print a 16-bit picture lighter than the
+  // same picture in 8 bits.
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png_color white{255, 255, 255};
   // The read frees libpng's state whether it succeeds or not.
   if (png_image_finish_read(&png, &white, rows, 0, nullptr) == 0) {

@@ -17,7 +17,8 @@
 bool WritePng(const std::string& path, const w32host::Picture& picture, std::string* why);
 
 // An image read: top-down rows of width x 3 bytes, red, green, blue;
-// transparency is laid over white.
+// transparency is laid over white; 16-bit samples without a gamma of their
+// own are read as sRGB, as 8-bit ones are.
 struct PngImage {
   int32_t width = 0;
   int32_t height = 0;

@@ -25,6 +25,7 @@
 #include "graphics/GBitmap.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GRasterPipelineBuilder.h"
+#include "graphics/GShortPoint.h"
 
 class GDitherMatrix;
 class GDriverInstance;
@@ -57,6 +58,16 @@ class GImagePlan {
   // without the many sharp neighbour steps of a chart or a screenshot,
   // tested on sample rows.
   bool IsPhotographic(const GRect& source, bool everyColourImage) const;
+
+  // Where an image can show, in drawing units, on a page that a page
+  // transform places (rotation in degrees, offset in dots from the sheet's
+  // corner, scale; GTransformAttribute): the sheet of width x height dots,
+  // as the drawing lies on it, taken back through the transform, as the box
+  // of its corners widened to whole units and held within 16 bits. A page
+  // that n-up turns or shrinks reaches past its medium's extent in its own
+  // units: cutting an image to that extent would cut off what the cell
+  // shows.
+  static GRect SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale, const GRect& area);
 
   // The pipeline of the rows in a coding, built by the language.
   using Builder = std::function<std::unique_ptr<GRasterPipelineBuilder>(Coding)>;

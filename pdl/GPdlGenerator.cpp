@@ -222,6 +222,7 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
 }
 
 int16_t GPdlGenerator::PageStart(GPageStart* command) {
+  pageTransformed_ = false;
   // A page's transform is its own. Merging the page's settings keeps what
   // they leave out, so a page that brings no transform would be drawn
   // through the one of the page before: the page state loses it.
@@ -259,6 +260,21 @@ void GPdlGenerator::ResetPageGraphics() {
   // keeps its own and lets go of the one offered.
   GCountedPtr held(copy);
   graphics->Merge(copy);
+}
+
+void GPdlGenerator::NotePageTransform(const GTransformAttribute& transform) {
+  pageTransformed_ = true;
+  pageRotation_ = transform.GetRotation();
+  transform.GetOffset(pageOffset_);
+  transform.GetScale(pageScale_);
+}
+
+bool GPdlGenerator::AppliedPageTransform(int16_t& rotation, GShortPoint& offset, GRealPair& scale) const {
+  if (!pageTransformed_) return false;
+  rotation = pageRotation_;
+  offset = pageOffset_;
+  scale = pageScale_;
+  return true;
 }
 
 // ---- Generator section ----

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
@@ -42,6 +43,8 @@ constexpr RWClassID GPdlGeneratorClassId = GGeneratorClassIds::kGenerator;
 // Feature ids the base reads in the generator's configuration.
 constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
 constexpr int32_t GDeviceFontListId = GFeatureIds::kDeviceFontLists;
+
+class GTransformAttribute;
 
 class GPdlGenerator : public GPeripheralComposite {
  public:
@@ -168,6 +171,12 @@ class GPdlGenerator : public GPeripheralComposite {
   // page's transform (the page state's, when it has one) put into the
   // graphics state, marked to be applied before the page's first drawing.
   void ResetPageGraphics();
+  // The page transform a language last applied on this page (its
+  // SetTransform notes it; a page start forgets it): rotation in degrees,
+  // offset in dots from the sheet's corner, scale. False when the page has
+  // none, and its drawing units count from the imageable origin.
+  void NotePageTransform(const GTransformAttribute& transform);
+  bool AppliedPageTransform(int16_t& rotation, GShortPoint& offset, GRealPair& scale) const;
 
   // Routing through the generator's own children (a generator that has
   // any): the command dispatches itself to this generator first and then
@@ -216,6 +225,11 @@ class GPdlGenerator : public GPeripheralComposite {
   GSentMemory sent_;
 
  private:
+  // What NotePageTransform noted.
+  bool pageTransformed_ = false;
+  int16_t pageRotation_ = 0;
+  GShortPoint pageOffset_{0, 0};
+  GRealPair pageScale_{1.0f, 1.0f};
   // What each document start brought into the job section.
   GDocumentSettings documentSettings_;
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite

@@ -597,6 +597,7 @@ int16_t GPostScript::SetTransform(GTransformAttribute* transform) {
   writer_->WriteReal(static_cast<float>(scale.x));
   writer_->WriteReal(static_cast<float>(scale.y));
   writer_->WriteOperator("AC", true);
+  NotePageTransform(*transform);
   return static_cast<int16_t>(TakeStatus());
 }
 

@@ -70,33 +70,30 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   if (raster == nullptr) return static_cast<int16_t>(TakeStatus());
   GState* graphics = GetStateSection(GFeatureIds::kGraphicsState);
-  float sx = 1.0f;
-  float sy = 1.0f;
-  if (auto* transform = dynamic_cast<GTransformAttribute*>(
-          graphics != nullptr ? graphics->FindByClass(GTransformAttributeClassId) : nullptr)) {
-    GRealPair scale;
-    transform->GetScale(scale);
-    if (scale.x != 0.0f) sx = scale.x;
-    if (scale.y != 0.0f) sy = scale.y;
-  }
-  // The page in the drawing's units; without a medium the whole range.
+  // The page in the drawing's units: the imageable area from its origin,
+  // or, under a page transform (n-up cells, scaling, fitting to another
+  // paper), the sheet taken back through it; without a medium the whole
+  // range.
   GRect page(0, 0, 32767, 32767);
   if (const GMedia* media = GetCurrentMedia()) {
-    auto extentIn = [](int16_t extent, float scale) -> int16_t {
-      const float value = static_cast<float>(extent) / scale;
-      return !(value >= 0.0f) || value > 32767.0f ? int16_t{32767} : static_cast<int16_t>(value);
-    };
     // A landscape drawing has the medium's long side across. A medium may
-    // come laid out either way (turned for the page or upright), so the
-    // extent is turned only when it lies otherwise than the drawing.
+    // come laid out either way (turned for the page or upright), so its
+    // sides are turned only when it lies otherwise than the drawing.
     const uint8_t orientation = writer_->GetOrientation();
     const bool across = orientation == 1 || orientation == 3;
     const GShortPoint* size = media->GetSize();
-    const bool mediumAcross = size->x > size->y;
+    const bool turn = across != (size->x > size->y);
     const GShortPoint* extent = media->GetImageableExtent();
-    const bool turn = across != mediumAcross;
-    page.right = extentIn(turn ? extent->y : extent->x, sx);
-    page.bottom = extentIn(turn ? extent->x : extent->y, sy);
+    int16_t rotation = 0;
+    GShortPoint offset{0, 0};
+    GRealPair scale(1.0f, 1.0f);
+    const GShortPoint* origin = media->GetImageableOrigin();
+    const int16_t left = turn ? origin->y : origin->x, top = turn ? origin->x : origin->y;
+    page = GRect(0, 0, turn ? extent->y : extent->x, turn ? extent->x : extent->y);
+    if (AppliedPageTransform(rotation, offset, scale))
+      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
+                                        GRect(left, top, static_cast<int16_t>(left + page.right),
+                                              static_cast<int16_t>(top + page.bottom)));
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;

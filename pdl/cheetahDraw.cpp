@@ -672,6 +672,7 @@ int16_t GCheetah::SetTransform(GTransformAttribute* transform) {
   XLSetPageOriginS16(S(), offset.x, offset.y);
   XLSetPageRotation(S(), transform->GetRotation());
   XLSetPageScale(S(), scale.x, scale.y);
+  NotePageTransform(*transform);
   // Widths and clip boxes are sent again in the new units.
   drawn_.penWidth = -1;
   drawn_.clip = SentDrawing::Clip::kUnknown;

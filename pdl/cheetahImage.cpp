@@ -31,9 +31,6 @@
 
 namespace {
 
-// Class id of the transform attribute.
-constexpr RWClassID kImageTransformClassId = 103;
-
 // Image data goes out in blocks of at least this many bytes.
 constexpr uint32_t kImageBlockBytes = 16384;
 // Uncompressed and run-length rows are padded to whole 32-bit words, as the
@@ -76,26 +73,23 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
   if (raster == nullptr) return TakeWriteStatus();
   GState* graphics = GetStateSection(GFeatureIds::kGraphicsState);
 
-  // The page in the units of the page's scale.
-  float sx = 1.0f;
-  float sy = 1.0f;
-  auto* transform =
-      graphics != nullptr ? dynamic_cast<GTransformAttribute*>(graphics->FindByClass(kImageTransformClassId)) : nullptr;
-  if (transform != nullptr) {
-    GRealPair scale;
-    transform->GetScale(scale);
-    if (scale.x != 0.0f) sx = scale.x;
-    if (scale.y != 0.0f) sy = scale.y;
-  }
-  auto pageSide = [](int32_t extent, float scale) -> int16_t {
-    const float side = static_cast<float>(extent) / scale;
-    if (!(side >= 0.0f)) return 32767;
-    return side > 32767.0f ? int16_t{32767} : static_cast<int16_t>(side);
-  };
+  // The page in drawing units: the imageable area from its origin, or,
+  // under a page transform (n-up cells, scaling, fitting to another
+  // paper), the sheet taken back through it.
   GMedia* media = GetPageMedia();
   // Without a medium of its own the page reaches as far as coordinates go.
-  const GRect page(0, 0, media != nullptr ? pageSide(media->GetImageableExtent()->x, sx) : int16_t{32767},
-                   media != nullptr ? pageSide(media->GetImageableExtent()->y, sy) : int16_t{32767});
+  GRect page(0, 0, 32767, 32767);
+  int16_t rotation = 0;
+  GShortPoint offset{0, 0};
+  GRealPair scale(1.0f, 1.0f);
+  if (media != nullptr) {
+    const GShortPoint origin = *media->GetImageableOrigin(), extent = *media->GetImageableExtent();
+    page = GRect(0, 0, extent.x, extent.y);
+    if (AppliedPageTransform(rotation, offset, scale))
+      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
+                                        GRect(origin.x, origin.y, static_cast<int16_t>(origin.x + extent.x),
+                                              static_cast<int16_t>(origin.y + extent.y)));
+  }
 
   // The visible rectangle: the clip's, inside the page.
   GRect visible = page;

@@ -469,6 +469,13 @@ TEST(PageDescriptionTest, PngFormatsDecodeToRgbOverWhite) {
       // Opaque black, fully transparent black (white below), half red.
       {"RGB with alpha", MakePng(3, 1, 8, 6, std::string("\0\0\0\0\xff\0\0\0\0\xff\0\0\x80", 13)),
        std::string("\0\0\0\xff\xff\xff", 6)},
+      // 16-bit samples without a gamma of their own are read as the 8-bit
+      // samples they extend (each value v * 257 gives v), not as linear
+      // light, which would print them lighter than their 8-bit twins.
+      {"16-bit gray", MakePng(2, 1, 16, 0, std::string("\0\x40\x40\xc0\xc0", 5)),
+       std::string("\x40\x40\x40\xc0\xc0\xc0", 6)},
+      {"16-bit RGB", MakePng(1, 1, 16, 2, std::string("\0\x20\x20\x80\x80\xe0\xe0", 7)), std::string("\x20\x80\xe0", 3)},
+      {"16-bit gray with alpha", MakePng(1, 1, 16, 4, std::string("\0\x40\x40\xff\xff", 5)), std::string("\x40\x40\x40", 3)},
       {"2-bit palette", MakePng(4, 1, 2, 3, std::string("\0\x1b", 2), std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0", 12)),
        std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0", 12)},
   };

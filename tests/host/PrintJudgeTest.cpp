@@ -74,22 +74,11 @@ bool AnyItem(const JudgeCase& c, Test test) {
   return false;
 }
 
-bool AnyPicture(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
-}
-
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
-
-bool SixteenBit(const JudgeCase& c) {
-  return AnyItem(c, [](const JudgeItem& i) { return i.file.find("16-") != std::string::npos; });
-}
 
 // ---- Faults known today ----
 
 enum class Known {
-  kTurnedPictureCut,
-  kSixteenBitLighter,
-  kSixteenBitTurned,
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
   kManualDuplexCopiesNupNoJob,
@@ -110,18 +99,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kTurnedPictureCut,
-       "PCL XL and PostScript cut off a picture in the lower part of a page n-up turns or shrinks from another paper",
-       {"pclxl", "postscript"}, {"picture", "ink"}, [](const JudgeCase& c) { return Sheets(c) && AnyPicture(c); }},
-      {Known::kSixteenBitLighter, "a 16-bit PNG prints lighter than the same picture in 8 bits", {"pclxl", "postscript"},
-       {"picture", "ink"}, SixteenBit},
-      {Known::kSixteenBitTurned, "PCL 5e prints a 16-bit PNG on a turned page lighter still, or not at all", {"pcl5e"},
-       {"picture", "ink"},
-       [](const JudgeCase& c) {
-         bool turned = Sheets(c) || c.options.JobLandscape() || c.options.manualDuplex || c.options.letterhead != 0;
-         for (const JudgePage& p : c.document.pages()) turned = turned || p.orientation == "landscape";
-         return turned && SixteenBit(c);
-       }},
       {Known::kPsTumbleTurnedSheets,
        "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
        "the other languages ask the short edge, or the other way round",
@@ -206,24 +183,12 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 const Row kRows[] = {
     // ---- Faults known today ----
-    // A picture in the lower part of a page turned in its cell.
-    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
-     .sides = "1@90", .known = {Known::kTurnedPictureCut}},
-    // 16-bit pictures print as their 8-bit twins.
-    {.name = "sixteen_bit_pictures",
-     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1",
-     .known = {Known::kSixteenBitLighter}},
-    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
-     .sides = "1@90", .known = {Known::kSixteenBitTurned}},
     // Short-edge duplex of 4-up sheets (turned against the job), and a
     // landscape booklet: every language asks the same edge.
     {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
      .known = {Known::kPsTumbleTurnedSheets}},
     {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
      .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
-    // A picture low on a Legal page, sixteen a sheet.
-    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
-     .options = {"--nup", "16,3,1"}, .sides = "1+2", .known = {Known::kTurnedPictureCut}},
     // Pages turned half a turn: the backs of manual duplex on papers that
     // take another's place, and letterhead in duplex.
     {.name = "pcl5e_manual_duplex_a3",
@@ -465,6 +430,24 @@ const Row kRows[] = {
      .sides = "1"},
     // A PostScript job of binary bytes says so in its header.
     {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1"},
+
+    // ---- Faults mended: pictures in the three languages ----
+    // A picture in the lower part of a page that n-up turns in its cell or
+    // shrinks from another paper prints whole: PCL XL and PostScript cut it
+    // to the medium's extent in the page's own units. A page fitted from
+    // Legal to Letter takes the same cut.
+    {.name = "nup2_picture_low", .pages = "page\nimage 72 600 150 100 p-rgb8-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90"},
+    {.name = "nup16_legal_picture_low", .pages = "page\npage legal\nimage 46 785 247 94 p-palette-trns-12x16.png\n",
+     .options = {"--nup", "16,3,1"}, .sides = "1+2"},
+    {.name = "fit_legal_picture_low", .pages = "page Legal\nimage 72 880 216 100 p-rgb8-64x48.png\n",
+     .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1"},
+    // 16-bit pictures print as their 8-bit twins, also on a turned page
+    // (the host read their samples as linear light).
+    {.name = "sixteen_bit_pictures",
+     .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1"},
+    {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
+     .sides = "1@90"},
 };
 
 // The pages of the rows that are made rather than written out.

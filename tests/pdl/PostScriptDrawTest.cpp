@@ -622,11 +622,11 @@ TEST(PostScriptDrawTest, AColourJobChoosesTheColourSpaceByWhatTheImageHolds) {
     PsDrawJob job(0, {{kPrintColorAsGray, 0}});
     job.g().Writer().Flush();
     const size_t before = job.job.Output().size();
-    GRasterGraphic image(c.bitmap, nullptr, GRect(0, 0, 8, 2), GRect(100, 100, 180, 120), GBitmap());
+    GRasterGraphic image(c.bitmap, nullptr, GRect(0, 0, 8, 2), GRect(200, 200, 280, 220), GBitmap());
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     job.g().Writer().Flush();
     const std::string drawn = job.job.Output().substr(before);
-    EXPECT_NE(drawn.find(std::string(c.expected) + "100 100 moveto\r\n"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(std::string(c.expected) + "200 200 moveto\r\n"), std::string::npos) << drawn;
   }
   // A colour brush keeps its colour.
   PsDrawJob job(0, {{kPrintColorAsGray, 0}});
@@ -647,11 +647,12 @@ TEST(PostScriptDrawTest, ImagesAreCutToThePageAsItLiesAndToTheClip) {
     GRect destination;
     const char* expected;  // null: nothing written
   };
-  // The Letter medium's printable extent is 4800 by 6300 pixels.
+  // The Letter medium's printable area runs from (150, 120) for 4800 by
+  // 6300 pixels; the job's page transform counts from the sheet's corner.
   const Case cases[] = {
       {"BeyondThePortraitWidth", 0, false, GRect(5000, 600, 6000, 1200), nullptr},
       {"AcrossALandscapePage", 90, false, GRect(5000, 600, 6000, 1200), "5000 600 moveto"},
-      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 moveto\r\n0 h 8 i 32 j 2 k 800 600 g AP"},
+      {"CutAtThePageEdge", 0, false, GRect(4000, 600, 5600, 1200), "4000 600 moveto\r\n0 h 8 i 38 j 2 k 950 600 g AP"},
       {"OutsideTheClip", 0, true, GRect(3000, 3000, 3600, 3600), nullptr},
       {"InsideTheClip", 0, true, GRect(600, 600, 1200, 1200), "600 600 moveto"},
   };
