@@ -98,7 +98,7 @@ GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTrans
   return result;
 }
 
-GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect) {
+GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect, bool outward) {
   GShortPoint offset;
   GRealPair scale;
   transform.GetOffset(offset);
@@ -120,6 +120,9 @@ GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect) {
       bottom = first ? ty : std::max(bottom, ty);
       first = false;
     }
+  if (outward)
+    return GRect(ToCoordinate(std::floor(left)), ToCoordinate(std::floor(top)), ToCoordinate(std::ceil(right)),
+                 ToCoordinate(std::ceil(bottom)));
   return GRect(ToCoordinate(std::round(left)), ToCoordinate(std::round(top)), ToCoordinate(std::round(right)),
                ToCoordinate(std::round(bottom)));
 }

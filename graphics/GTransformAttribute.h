@@ -68,9 +68,10 @@ GTransformAttribute& ComposeTransforms(GTransformAttribute& result, const GTrans
 
 // The rectangle of the drawing that the transform takes onto rect: the
 // transform undone on its corners (the smallest rectangle holding them when
-// the turn is not a quarter turn), rounded to whole units and held within
-// 16 bits. A transform that scales an axis by 0 undoes nothing: rect comes
-// back as it is.
-GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect);
+// the turn is not a quarter turn), rounded to whole units (to the nearest,
+// or outward so that it holds all of rect) and held within 16 bits. A
+// transform that scales an axis by 0 undoes nothing: rect comes back as it
+// is.
+GRect UnmapRectangle(const GTransformAttribute& transform, const GRect& rect, bool outward = false);
 
 RWCollectable* GTransformAttributeCreate();

@@ -1,7 +1,6 @@
 #include "pdl/GImagePlan.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "graphics/GBitmapImp.h"
@@ -39,32 +38,14 @@ GImagePlan::GImagePlan(const GBitmap& given, GGrayFunction gray)
   bitmap_.SetGrayFunction(gray_);
 }
 
-GRect GImagePlan::SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale,
-                                 const GRect& area) {
-  // A drawing point p lands at offset + R(S p), R turning (x, y) to
-  // (x cos a + y sin a, -x sin a + y cos a); a sheet point d comes from
-  // S^-1 R^-1 (d - offset).
-  constexpr double kPi = 3.14159265358979323846;
-  const double a = static_cast<double>(GTransformAttribute::ReduceRotation(rotation)) * kPi / 180.0;
-  // Quarter turns exact, so that a side does not lose a unit to rounding.
-  const auto exact = [](double v) {
-    if (std::fabs(v) < 1e-9) return 0.0;
-    return std::fabs(std::fabs(v) - 1.0) < 1e-9 ? std::copysign(1.0, v) : v;
-  };
-  const double c = exact(std::cos(a)), s = exact(std::sin(a));
-  const double sx = scale.x != 0.0f ? scale.x : 1.0, sy = scale.y != 0.0f ? scale.y : 1.0;
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool first = true;
-  for (const double dx : {static_cast<double>(area.left), static_cast<double>(area.right)})
-    for (const double dy : {static_cast<double>(area.top), static_cast<double>(area.bottom)}) {
-      const double u = dx - offset.x, v = dy - offset.y;
-      const double x = (u * c - v * s) / sx, y = (u * s + v * c) / sy;
-      left = first ? x : std::min(left, x), right = first ? x : std::max(right, x);
-      top = first ? y : std::min(top, y), bottom = first ? y : std::max(bottom, y);
-      first = false;
-    }
-  const auto held = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
-  return GRect(held(std::floor(left)), held(std::floor(top)), held(std::ceil(right)), held(std::ceil(bottom)));
+GRect GImagePlan::SheetInDrawing(const GTransformAttribute& transform, const GRect& area) {
+  GShortPoint offset;
+  GRealPair scale;
+  transform.GetOffset(offset);
+  transform.GetScale(scale);
+  if (scale.x == 0.0f) scale.x = 1.0f;
+  if (scale.y == 0.0f) scale.y = 1.0f;
+  return UnmapRectangle(GTransformAttribute(static_cast<int16_t>(transform.GetRotation()), offset, scale), area, true);
 }
 
 bool GImagePlan::DithersGrayJob(bool colourOutput, bool twoBitRaster, int32_t xResolution, int32_t yResolution) {

@@ -28,6 +28,7 @@
 #include "graphics/GShortPoint.h"
 
 class GDitherMatrix;
+class GTransformAttribute;
 class GDriverInstance;
 class GRasterSource;
 class GRowEncoder;
@@ -60,14 +61,13 @@ class GImagePlan {
   bool IsPhotographic(const GRect& source, bool everyColourImage) const;
 
   // Where an image can show, in drawing units, on a page that a page
-  // transform places (rotation in degrees, offset in dots from the sheet's
-  // corner, scale; GTransformAttribute): the sheet of width x height dots,
-  // as the drawing lies on it, taken back through the transform, as the box
-  // of its corners widened to whole units and held within 16 bits. A page
-  // that n-up turns or shrinks reaches past its medium's extent in its own
-  // units: cutting an image to that extent would cut off what the cell
-  // shows.
-  static GRect SheetInDrawing(int16_t rotation, const GShortPoint& offset, const GRealPair& scale, const GRect& area);
+  // transform places: area (the sheet's printable area, in dots from its
+  // corner, as the drawing lies on it) taken back through the transform, as
+  // the box of its corners widened to whole units and held within 16 bits;
+  // an axis the transform scales by 0 counts as unscaled. A page that n-up
+  // turns or shrinks reaches past its medium's extent in its own units:
+  // cutting an image to that extent would cut off what the cell shows.
+  static GRect SheetInDrawing(const GTransformAttribute& transform, const GRect& area);
 
   // The pipeline of the rows in a coding, built by the language.
   using Builder = std::function<std::unique_ptr<GRasterPipelineBuilder>(Coding)>;

@@ -8,6 +8,7 @@
 #include "model/GRangeAttribute.h"
 #include "model/MStoredMembers.h"
 #include "pdl/GDownloadRecord.h"
+#include "pdl/GImagePlan.h"
 #include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
@@ -264,17 +265,13 @@ void GPdlGenerator::ResetPageGraphics() {
 
 void GPdlGenerator::NotePageTransform(const GTransformAttribute& transform) {
   pageTransformed_ = true;
-  pageRotation_ = transform.GetRotation();
-  transform.GetOffset(pageOffset_);
-  transform.GetScale(pageScale_);
+  pageTransform_ = transform;
 }
 
-bool GPdlGenerator::AppliedPageTransform(int16_t& rotation, GShortPoint& offset, GRealPair& scale) const {
-  if (!pageTransformed_) return false;
-  rotation = pageRotation_;
-  offset = pageOffset_;
-  scale = pageScale_;
-  return true;
+GRect GPdlGenerator::ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const {
+  if (!pageTransformed_) return GRect(0, 0, extent.x, extent.y);
+  return GImagePlan::SheetInDrawing(pageTransform_, GRect(origin.x, origin.y, static_cast<int16_t>(origin.x + extent.x),
+                                                           static_cast<int16_t>(origin.y + extent.y)));
 }
 
 // ---- Generator section ----

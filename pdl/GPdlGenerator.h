@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
+#include "graphics/GTransformAttribute.h"
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
@@ -43,8 +45,6 @@ constexpr RWClassID GPdlGeneratorClassId = GGeneratorClassIds::kGenerator;
 // Feature ids the base reads in the generator's configuration.
 constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
 constexpr int32_t GDeviceFontListId = GFeatureIds::kDeviceFontLists;
-
-class GTransformAttribute;
 
 class GPdlGenerator : public GPeripheralComposite {
  public:
@@ -172,11 +172,15 @@ class GPdlGenerator : public GPeripheralComposite {
   // graphics state, marked to be applied before the page's first drawing.
   void ResetPageGraphics();
   // The page transform a language last applied on this page (its
-  // SetTransform notes it; a page start forgets it): rotation in degrees,
-  // offset in dots from the sheet's corner, scale. False when the page has
-  // none, and its drawing units count from the imageable origin.
+  // SetTransform notes it; a page start forgets it). Without one the
+  // page's drawing units count from the imageable origin.
   void NotePageTransform(const GTransformAttribute& transform);
-  bool AppliedPageTransform(int16_t& rotation, GShortPoint& offset, GRealPair& scale) const;
+  // The page's imageable area (origin and extent in dots from the sheet's
+  // corner, as the drawing lies on it) in drawing units: from 0 to the
+  // extent, or, under the page transform noted (n-up cells, scaling,
+  // fitting to another paper), the area taken back through it
+  // (GImagePlan::SheetInDrawing). Images are cut to it.
+  GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const;
 
   // Routing through the generator's own children (a generator that has
   // any): the command dispatches itself to this generator first and then
@@ -225,11 +229,9 @@ class GPdlGenerator : public GPeripheralComposite {
   GSentMemory sent_;
 
  private:
-  // What NotePageTransform noted.
+  // What NotePageTransform noted, when pageTransformed_.
   bool pageTransformed_ = false;
-  int16_t pageRotation_ = 0;
-  GShortPoint pageOffset_{0, 0};
-  GRealPair pageScale_{1.0f, 1.0f};
+  GTransformAttribute pageTransform_;
   // What each document start brought into the job section.
   GDocumentSettings documentSettings_;
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite

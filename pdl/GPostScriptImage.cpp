@@ -84,16 +84,9 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
     const GShortPoint* size = media->GetSize();
     const bool turn = across != (size->x > size->y);
     const GShortPoint* extent = media->GetImageableExtent();
-    int16_t rotation = 0;
-    GShortPoint offset{0, 0};
-    GRealPair scale(1.0f, 1.0f);
     const GShortPoint* origin = media->GetImageableOrigin();
-    const int16_t left = turn ? origin->y : origin->x, top = turn ? origin->x : origin->y;
-    page = GRect(0, 0, turn ? extent->y : extent->x, turn ? extent->x : extent->y);
-    if (AppliedPageTransform(rotation, offset, scale))
-      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
-                                        GRect(left, top, static_cast<int16_t>(left + page.right),
-                                              static_cast<int16_t>(top + page.bottom)));
+    page = turn ? ImageableInDrawing(GShortPoint{origin->y, origin->x}, GShortPoint{extent->y, extent->x})
+                : ImageableInDrawing(*origin, *extent);
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;

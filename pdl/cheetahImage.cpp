@@ -78,18 +78,8 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
   // paper), the sheet taken back through it.
   GMedia* media = GetPageMedia();
   // Without a medium of its own the page reaches as far as coordinates go.
-  GRect page(0, 0, 32767, 32767);
-  int16_t rotation = 0;
-  GShortPoint offset{0, 0};
-  GRealPair scale(1.0f, 1.0f);
-  if (media != nullptr) {
-    const GShortPoint origin = *media->GetImageableOrigin(), extent = *media->GetImageableExtent();
-    page = GRect(0, 0, extent.x, extent.y);
-    if (AppliedPageTransform(rotation, offset, scale))
-      page = GImagePlan::SheetInDrawing(rotation, offset, scale,
-                                        GRect(origin.x, origin.y, static_cast<int16_t>(origin.x + extent.x),
-                                              static_cast<int16_t>(origin.y + extent.y)));
-  }
+  const GRect page = media != nullptr ? ImageableInDrawing(*media->GetImageableOrigin(), *media->GetImageableExtent())
+                                       : GRect(0, 0, 32767, 32767);
 
   // The visible rectangle: the clip's, inside the page.
   GRect visible = page;

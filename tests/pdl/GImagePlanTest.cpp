@@ -46,7 +46,7 @@ TEST(GImagePlanTest, TheSheetTakenBackThroughThePageTransformCoversTheSheetAndNo
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << ", offset " << c.offset.x << "," << c.offset.y
                                     << ", scale " << c.scale.x);
-    const GRect drawn = GImagePlan::SheetInDrawing(c.rotation, c.offset, c.scale, GRect(0, 0, kWidth, kHeight));
+    const GRect drawn = GImagePlan::SheetInDrawing(GTransformAttribute(c.rotation, c.offset, c.scale), GRect(0, 0, kWidth, kHeight));
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     for (const double x : {static_cast<double>(drawn.left), static_cast<double>(drawn.right)})
       for (const double y : {static_cast<double>(drawn.top), static_cast<double>(drawn.bottom)}) {

@@ -485,7 +485,7 @@ class PdlCaseDrawing {
     std::vector<GShortPoint> positions;
     auto* codes = new uint16_t[text.size()];
     double along = 0;
-    // The inked glyphs laid so far: where each starts along the baseline,
+    // The last two inked glyphs laid: where each starts along the baseline,
     // its box and its image's rows.
     struct Laid {
       double along;
@@ -528,8 +528,7 @@ class PdlCaseDrawing {
           cell.bandBottom = last + 1 - box[1];
           // The rightmost ink of the two inked glyphs before it in its band
           // grown by a sheet pixel (rows as offsets below the baseline).
-          for (size_t b = laid.size() > 2 ? laid.size() - 2 : 0; b < laid.size(); ++b) {
-            const Laid& before = laid[b];
+          for (const Laid& before : laid) {
             for (int offset = static_cast<int>(cell.bandTop) - kDotsPerPixel;
                  offset < static_cast<int>(cell.bandBottom) + kDotsPerPixel; ++offset) {
               const int row = offset + before.box[1];
@@ -545,6 +544,7 @@ class PdlCaseDrawing {
         const uint8_t* data = image->GetData();
         laid.push_back({along, {box[0], box[1], box[2], box[3]}, stride,
                         std::vector<uint8_t>(data, data + static_cast<size_t>(stride) * box[3])});
+        if (laid.size() > 2) laid.erase(laid.begin());
       }
       delete image;
       lay.cells.push_back(cell);
