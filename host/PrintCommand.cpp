@@ -179,8 +179,9 @@ class HostFileChannel : public GOutputChannel {
  public:
   explicit HostFileChannel(const RWWString& path) : GOutputChannel(path), path_(Narrow(path)) {}
   ~HostFileChannel() override {
-    if (GetState() == kInDocument) GOutputChannel::EndDocument();
-    if (GetState() == kOpen) GOutputChannel::Close();
+    // A channel let go unclosed has no one to tell how its end went.
+    if (GetState() == kInDocument) static_cast<void>(GOutputChannel::EndDocument());
+    if (GetState() == kOpen) static_cast<void>(GOutputChannel::Close());
     CloseFile();
   }
 

@@ -2,11 +2,13 @@
 
 GOutputChannel::GOutputChannel(const RWWString& name) : bytesWritten_(0), name_(name), state_(kClosed) {}
 
+// The base's own steps only move the state, and the state is checked
+// before each: nothing they answer is lost.
 GOutputChannel::~GOutputChannel() {
   if (state_ == kInDocument) {
-    GOutputChannel::EndDocument();
+    static_cast<void>(GOutputChannel::EndDocument());
   } else if (state_ == kOpen) {
-    GOutputChannel::Close();
+    static_cast<void>(GOutputChannel::Close());
   }
 }
 

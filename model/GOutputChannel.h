@@ -31,24 +31,24 @@ class GOutputChannel {
   int32_t GetState() const { return state_; }
 
   // closed -> open; refused (1) in any other state.
-  virtual int16_t Open(const RWWString& documentName);
+  [[nodiscard]] virtual int16_t Open(const RWWString& documentName);
   // open -> in a document; 0 and no change in a document; else 1.
-  virtual int16_t BeginDocument();
+  [[nodiscard]] virtual int16_t BeginDocument();
   // 1 when the channel takes no data (closed or finished).
   virtual int IsClosed() const;
   // Delivers the bytes and adds what was accepted to the bytes written.
-  virtual int16_t Write(const uint8_t* bytes, uint32_t count, uint32_t* written) = 0;
+  [[nodiscard]] virtual int16_t Write(const uint8_t* bytes, uint32_t count, uint32_t* written) = 0;
   // An open channel begins the document first; outside a document the
   // string is refused (1); inside, its characters go through Write.
-  virtual int16_t WriteString(const RWCString& text, uint32_t* written);
+  [[nodiscard]] virtual int16_t WriteString(const RWCString& text, uint32_t* written);
   // in a document -> open; 0 and no change when open; else 1.
-  virtual int16_t EndDocument();
+  [[nodiscard]] virtual int16_t EndDocument();
   // Ends a document first (keeping its status), then open -> closed;
   // refused (1) when the channel was not open.
-  virtual int16_t Close();
+  [[nodiscard]] virtual int16_t Close();
   // Ends the document and closes as far as needed, then finished in every
   // case; the status of the last step taken (0 when none).
-  virtual int16_t Abort();
+  [[nodiscard]] virtual int16_t Abort();
   // Non-zero when a newly created channel can be used.
   virtual int IsReady() = 0;
 

@@ -9,8 +9,9 @@ GFileOutputChannel::GFileOutputChannel(const RWWString& path)
     : GOutputChannel(path), file_(INVALID_HANDLE_VALUE), lastError_(0) {}
 
 GFileOutputChannel::~GFileOutputChannel() {
-  if (GetState() == kInDocument) GOutputChannel::EndDocument();
-  if (GetState() == kOpen) GFileOutputChannel::Close();
+  // A channel let go unclosed has no one to tell how its end went.
+  if (GetState() == kInDocument) static_cast<void>(GOutputChannel::EndDocument());
+  if (GetState() == kOpen) static_cast<void>(GFileOutputChannel::Close());
   CloseFile();
 }
 

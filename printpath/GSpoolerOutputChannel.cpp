@@ -85,7 +85,8 @@ int16_t GSpoolerOutputChannel::Close() {
 
 int16_t GSpoolerOutputChannel::Abort() {
   int16_t status = kDone;
-  if (GetState() == kInDocument) GOutputChannel::EndDocument();
+  // The base's steps only move the state, checked before each.
+  if (GetState() == kInDocument) static_cast<void>(GOutputChannel::EndDocument());
   if (jobId_ != 0) {
     // The job is cancelled rather than completed.
     if (!AbortPrinter(printer_)) status = Failed();
@@ -95,7 +96,7 @@ int16_t GSpoolerOutputChannel::Abort() {
     const int16_t closed = Close();
     if (status == kDone) status = closed;
   }
-  GOutputChannel::Abort();
+  static_cast<void>(GOutputChannel::Abort());
   return status;
 }
 

@@ -4,13 +4,15 @@
 Makes a photo page (one 3600 x 2700 photo-like image, 6 x 4.5 inches at
 600 dpi on Letter) as a page file and as an independent PostScript
 description of the same page (the image's pixels read raw from a file), a
-vector page (96 filled and stroked figures) the same two ways, and
+vector page (96 filled and stroked figures) and a text page (56 lines of
+running text) the same two ways, and
 documents of N pages of text, vectors and a small image. Each process runs
 several times; the medians of wall time, of CPU time (user and system, every
 thread) and of peak resident memory are printed with the output sizes.
 
     scripts/measure_print.py build/release/qvhost [--runs 5] [--keep DIR]
         [--languages pcl5e,pclxl,postscript] [--instructions]
+        [--only text|photo|vector|pages]
 
 The photo page draws the image three times: across most of the page (7.5 x
 5.625 inches), at one pixel a dot (6 x 4.5 inches) and at a quarter of that;
@@ -135,21 +137,44 @@ def median_of(runs, command, cwd, cpu=None):
     return statistics.median(times), statistics.median(peaks)
 
 
-def measure_vector(runs, work, ours):
-    """The vector page in each language against Ghostscript's device for it:
-    times and, what the page is read on, the sizes of the jobs."""
-    vector_page(os.path.join(work, "vector.txt"), os.path.join(work, "vector.ps"))
+def text_page(text_path, ps_path, seed=5):
+    """A Letter page of 56 lines of running text, 10 points in Arial and now
+    and then 14 points in Times New Roman, as a page file and as an
+    independent PostScript description of the same page (the converter's
+    own sans and serif faces)."""
+    rnd = random.Random(seed)
+    words = ("the quarterly report shows growth in every region while costs fell and orders "
+             "rose faster than planned for the year ahead of the meeting").split()
+    lines, ps = ["page Letter"], ["%!PS", "<< /PageSize [612 792] >> setpagedevice"]
+    y = 54
+    for n in range(56):
+        heading = n % 14 == 0
+        face, size, ps_face = ("Times New Roman", 14, "Times-Roman") if heading else ("Arial", 10, "Helvetica")
+        text = " ".join(rnd.choice(words) for _ in range(6 if heading else 14)).capitalize()
+        lines.append(f'text 54 {y} "{face}" {size} {text}')
+        ps.append(f"/{ps_face} findfont {size} scalefont setfont 54 {792 - y} moveto ({text}) show")
+        y += 18 if heading else 12.4
+    ps.append("showpage")
+    with open(text_path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    with open(ps_path, "w") as out:
+        out.write("\n".join(ps) + "\n")
+
+
+def measure_page(name, make, runs, work, ours, gs):
+    """A page made by make(page file, PostScript) in each language side by
+    side with Ghostscript's device for it: wall and CPU time, and the sizes
+    of the jobs."""
+    make(os.path.join(work, f"{name}.txt"), os.path.join(work, f"{name}.ps"))
     for language, device in (("pcl5e", "ljet4"), ("pclxl", "pxlmono"), ("postscript", "ps2write")):
-        cpu, gcpu = [], []
-        t, _ = median_of(runs, ours("vector.txt", language, f"vector-{language}.prn"), work, cpu)
-        size = os.path.getsize(os.path.join(work, f"vector-{language}.prn"))
-        gs = ["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device, "-r600",
-              f"-sOutputFile=gs-vector-{device}.prn", "vector.ps"]
-        gt, _ = median_of(runs, gs, work, gcpu)
-        gsize = os.path.getsize(os.path.join(work, f"gs-vector-{device}.prn"))
-        print(f"vector {language:10}: ours {t:6.2f} s (CPU {cpu[0]:5.2f} s) {size:9} bytes | "
-              f"gs {device:8} {gt:6.2f} s (CPU {gcpu[0]:5.2f} s) {gsize:9} bytes | "
-              f"time {t / gt:4.2f}x size {size / gsize:4.2f}x")
+        mine_out, gs_out = f"{name}-{language}.prn", f"gs-{name}-{device}.prn"
+        (t, _, c), (gt, _, gc) = side_by_side(runs, ours(f"{name}.txt", language, mine_out),
+                                              gs(device, gs_out, f"{name}.ps"), work)
+        size = os.path.getsize(os.path.join(work, mine_out))
+        gsize = os.path.getsize(os.path.join(work, gs_out))
+        print(f"{name:6} {language:10}: ours {t:5.2f} s, CPU {c:5.2f} s, {size:9} bytes | gs {device:8} "
+              f"{gt:5.2f} s, CPU {gc:5.2f} s, {gsize:9} bytes | time {t / gt:4.2f}x, CPU {c / gc:4.2f}x, "
+              f"size {size / gsize:4.2f}x")
 
 
 def side_by_side(runs, ours, theirs, cwd):
@@ -216,7 +241,7 @@ def main():
     parser.add_argument("--instructions", action="store_true")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep")
-    parser.add_argument("--only", choices=["photo", "vector", "pages"], default=None)
+    parser.add_argument("--only", choices=["text", "photo", "vector", "pages"], default=None)
     args = parser.parse_args()
     qvhost = os.path.abspath(args.qvhost)
     work = args.keep or tempfile.mkdtemp(prefix="qv-measure-")
@@ -238,10 +263,12 @@ def main():
                 "-sDEVICE=" + device, "-r600", "-sOutputFile=" + out, source]
 
     print(f"runs: {args.runs}; medians; load {os.getloadavg()[0]:.1f}; work in {work}")
+    if args.only in (None, "text"):
+        measure_page("text", text_page, args.runs, work, ours, gs)
     if args.only in (None, "photo"):
         measure_photo_pages(args, work, ours, gs)
     if args.only in (None, "vector"):
-        measure_vector(args.runs, work, ours)
+        measure_page("vector", vector_page, args.runs, work, ours, gs)
     if args.only in (None, "pages"):
         for pages in (10, 100, 500):
             name = f"doc{pages}.txt"

@@ -455,9 +455,9 @@ TEST(GOutputChannelTest, EveryRequestFollowsTheStateTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " op " << static_cast<int>(c.op));
     FakeChannel channel;
-    if (c.from != S::kClosed) channel.Open(RWWString(u"doc"));
-    if (c.from == S::kInDocument) channel.BeginDocument();
-    if (c.from == S::kFinished) channel.Abort();
+    if (c.from != S::kClosed) EXPECT_EQ(channel.Open(RWWString(u"doc")), 0);
+    if (c.from == S::kInDocument) EXPECT_EQ(channel.BeginDocument(), 0);
+    if (c.from == S::kFinished) EXPECT_EQ(channel.Abort(), 0);
     ASSERT_EQ(channel.GetState(), c.from);
     int16_t status = -1;
     uint32_t written = 0;
@@ -480,7 +480,7 @@ TEST(GOutputChannelTest, EveryRequestFollowsTheStateTable) {
 
 TEST(GOutputChannelTest, AConcreteChannelsStatusPassesThroughWriteString) {
   FakeChannel channel;
-  channel.Open(RWWString(u"doc"));
+  EXPECT_EQ(channel.Open(RWWString(u"doc")), 0);
   channel.writeStatus = 23;
   uint32_t written = 0;
   EXPECT_EQ(channel.WriteString(RWCString("abc"), &written), 23);

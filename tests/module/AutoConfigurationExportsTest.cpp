@@ -14,6 +14,7 @@
 #include "support/FakeAgent.h"
 #include "support/FakeCompanionModules.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "support/StoredPrinterObject.h"
 #include "model/GFeatureIds.h"
 #include "win32/DevMode.h"
@@ -24,6 +25,9 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace auto_configuration_exports {
+
+using namespace qvtest::exports;
 
 using namespace GFeatureIds;
 
@@ -32,8 +36,6 @@ using qvtest::kSampleDriverDirectory;
 using qvtest::kSampleModulePath;
 constexpr const char16_t* kPrinter = u"Front Desk";
 
-using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
-using DeviceCapabilitiesProc = LONG (*)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW*);
 constexpr WORD DC_BINS = 6, DC_BINNAMES = 12;
 constexpr size_t kBinNameLength = 24;
 
@@ -114,6 +116,7 @@ TEST_F(AutoConfigurationExportsTest, WhatTheAgentReportsReachesTheStoredOptions)
   EXPECT_EQ(codes[static_cast<size_t>(bins) - 2] + 1, codes[static_cast<size_t>(bins) - 1]);
 }
 
+}  // namespace auto_configuration_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

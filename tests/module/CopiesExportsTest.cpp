@@ -21,6 +21,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "support/FakeCompanionModules.h"
+#include "support/ModuleExportTypes.h"
 #include "support/FakeConfigLibrary.h"
 #include "support/SampleModuleTest.h"
 #include "support/StoredPrinterObject.h"
@@ -35,18 +36,18 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace copies_exports {
+
+using namespace qvtest::exports;
 
 using namespace GFeatureIds;
 
 using qvtest::kSampleDriverDirectory;
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
-using PrinterPropertiesProc = BOOL (*)(HWND, HANDLE);
 
 uint16_t Word(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
-int16_t Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 
 class CopiesExportsTest : public qvtest::SampleModuleTest {
  protected:
@@ -199,6 +200,7 @@ TEST_F(CopiesExportsTest, TheConfigurationLibrarySetsLocksAndReadsBackTheCopies)
       << "the copies are exported";
 }
 
+}  // namespace copies_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

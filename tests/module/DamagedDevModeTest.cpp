@@ -45,6 +45,7 @@
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "support/SampleModelEdit.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
@@ -59,12 +60,11 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace damaged_dev_mode {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr const char16_t* kDriver = u"Quarrin 4700";
 
 // The driver's DEVMODE: the 220-byte public record and a 952-byte private
 // area (46-byte header, 906-byte settings area of which 902 hold data).
@@ -81,41 +81,10 @@ constexpr size_t kSettingsCapacity = 902;
 // before it knows anything else about a caller's buffer.
 constexpr size_t kHeadSize = 76;
 
-// Capability indexes, modes and document events, as the platform numbers them.
-enum : WORD {
-  DC_FIELDS = 1,
-  DC_PAPERS = 2,
-  DC_PAPERSIZE = 3,
-  DC_MINEXTENT = 4,
-  DC_MAXEXTENT = 5,
-  DC_BINS = 6,
-  DC_DUPLEX = 7,
-  DC_SIZE = 8,
-  DC_EXTRA = 9,
-  DC_VERSION = 10,
-  DC_DRIVER = 11,
-  DC_BINNAMES = 12,
-  DC_ENUMRESOLUTIONS = 13,
-  DC_PAPERNAMES = 16,
-  DC_ORIENTATION = 17,
-  DC_COPIES = 18,
-  DC_COLLATE = 22,
-  DC_MEDIAREADY = 29,
-  DC_NUP = 33,
-  DC_PRIVATE = 22097,
-};
-constexpr DWORD DM_UPDATE = 1, DM_COPY = 2, DM_PROMPT = 4, DM_IN_BUFFER = 8, DM_HOST_MARK = 0x100A;
-constexpr DWORD CDM_CONVERT = 1, CDM_CONVERT351 = 2, CDM_DRIVER_DEFAULT = 4;
+constexpr DWORD DM_HOST_MARK = 0x100A;
 constexpr INT kCreateDcPre = 1, kCreateDcPost = 2, kResetDcPre = 3, kResetDcPost = 4, kDeleteDc = 10;
 
-using DeviceCapabilitiesProc = LONG (*)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW*);
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using AdvancedPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*);
-using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
-using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
-using DevQueryPrintExProc = BOOL (*)(DEVQUERYPRINT_INFO*);
 
-using Bytes = std::vector<uint8_t>;
 
 // The messages of the DevQueryPrintEx refusals.
 const std::map<UINT, std::u16string> kMessages = {
@@ -124,21 +93,6 @@ const std::map<UINT, std::u16string> kMessages = {
     {12005, u"Duplex unit not installed."},  {12006, u"Collation not enabled."},
 };
 
-uint16_t Word(const uint8_t* b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-uint16_t Word(const Bytes& b, size_t at) { return Word(b.data(), at); }
-int16_t Short(const Bytes& b, size_t at) { return static_cast<int16_t>(Word(b, at)); }
-uint32_t Dword(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(Word(b, at)) | (static_cast<uint32_t>(Word(b, at + 2)) << 16);
-}
-void PutWord(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutDword(Bytes& b, size_t at, uint32_t v) {
-  PutWord(b, at, static_cast<uint16_t>(v));
-  PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
-DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
 size_t Extent(const Bytes& b) { return static_cast<size_t>(Word(b, 68)) + Word(b, 70); }
 
 // ---- The damaged DEVMODEs ----
@@ -342,14 +296,14 @@ class DamagedDevModeTest : public ::testing::TestWithParam<CodecVariant> {
   void SetUp() override {
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     self.strings[10120] = u"Custom Size";
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     // The printer's resource module, with the messages of DevQueryPrintEx.
     w32test::ModuleSpec resources;
     resources.name = u"QVRS4700.DLL";
-    resources.path = std::u16string(kDirectory) + u"\\QVRS4700.DLL";
+    resources.path = std::u16string(qvtest::kSampleDriverDirectory) + u"\\QVRS4700.DLL";
     resources.strings = kMessages;
     w32test::InstallModule(resources);
 
@@ -358,15 +312,15 @@ class DamagedDevModeTest : public ::testing::TestWithParam<CodecVariant> {
     if (GetParam().codecMode != 0) {
       ASSERT_TRUE(qvtest::SelectCodecMode(&model, GetParam().codecMode));
     }
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
     w32test::PrinterSetup setup;
     setup.name = kPrinter;
-    setup.driverName = kDriver;
-    setup.driverDirectory = kDirectory;
-    setup.dataFile = kDataFile;
+    setup.driverName = qvtest::exports::kSampleDriverName;
+    setup.driverDirectory = qvtest::kSampleDriverDirectory;
+    setup.dataFile = qvtest::kSampleDataFile;
     w32test::AddPrinter(setup);
 
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     capabilities_ = Symbol<DeviceCapabilitiesProc>("DrvDeviceCapabilities");
     properties_ = Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     convert_ = Symbol<ConvertDevModeProc>("DrvConvertDevMode");
@@ -1116,6 +1070,7 @@ TEST_P(DamagedDevModeTest, ADamagedPrinterDevModeIsRepairedNotHandedOn) {
 INSTANTIATE_TEST_SUITE_P(Framing, DamagedDevModeTest, ::testing::Values(CodecVariant{0, 100}));
 INSTANTIATE_TEST_SUITE_P(Compact, DamagedDevModeTest, ::testing::Values(CodecVariant{1, 25}));
 
+}  // namespace damaged_dev_mode
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

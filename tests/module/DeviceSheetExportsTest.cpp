@@ -11,6 +11,7 @@
 
 #include "driver/GUIServices.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "win32/CompStui.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
@@ -21,14 +22,12 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace device_sheet_exports {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr size_t kDevModeSize = 1172;
 
-using PrinterPropertiesProc = BOOL (*)(HWND, HANDLE);
 using PropertySheetsProc = LONG (*)(PROPSHEETUI_INFO*, LPARAM);
 
 // The UI provider's side: one page for every sheet; what the sheets asked.
@@ -52,7 +51,7 @@ class DeviceSheetExportsTest : public ::testing::Test {
     g_accessFlags.clear();
     // The module is also the UI provider the sample model names ("QVUI.DLL").
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     if (provider_) {
       self.exports["UI_INTERFACEVERSION"] = w32test::Export(&Version);
@@ -65,16 +64,16 @@ class DeviceSheetExportsTest : public ::testing::Test {
 
     const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
     w32test::PrinterSetup setup;
     setup.name = kPrinter;
     setup.driverName = u"Quarrin 4700";
-    setup.driverDirectory = kDirectory;
-    setup.dataFile = kDataFile;
+    setup.driverDirectory = qvtest::kSampleDriverDirectory;
+    setup.dataFile = qvtest::kSampleDataFile;
     setup.directoryAction = DSPRINT_PUBLISH;
     w32test::AddPrinter(setup);
 
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     properties_ = Symbol<PrinterPropertiesProc>("PrinterProperties");
     sheets_ = Symbol<PropertySheetsProc>("DrvDevicePropertySheets");
     ASSERT_TRUE(properties_ && sheets_);
@@ -148,6 +147,7 @@ TEST_F(DeviceSheetExportsTest, NoCallRecordOrNoHeaderIsAnError) {
   EXPECT_EQ(sheets_(&info, 0), -1);
 }
 
+}  // namespace device_sheet_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

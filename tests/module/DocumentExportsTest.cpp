@@ -11,6 +11,7 @@
 
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
@@ -21,69 +22,15 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace document_exports {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr const char16_t* kDriver = u"Quarrin 4700";
-constexpr size_t kDevModeSize = 1172;
 
-// Capability indexes and DEVMODE modes, as the platform numbers them.
-enum : WORD {
-  DC_FIELDS = 1,
-  DC_PAPERS = 2,
-  DC_PAPERSIZE = 3,
-  DC_MINEXTENT = 4,
-  DC_MAXEXTENT = 5,
-  DC_BINS = 6,
-  DC_DUPLEX = 7,
-  DC_SIZE = 8,
-  DC_EXTRA = 9,
-  DC_VERSION = 10,
-  DC_DRIVER = 11,
-  DC_BINNAMES = 12,
-  DC_ENUMRESOLUTIONS = 13,
-  DC_FILEDEPENDENCIES = 14,
-  DC_TRUETYPE = 15,
-  DC_PAPERNAMES = 16,
-  DC_ORIENTATION = 17,
-  DC_COPIES = 18,
-  DC_COLLATE = 22,
-  DC_PERSONALITY = 25,
-  DC_PRINTRATE = 26,
-  DC_PRINTRATEUNIT = 27,
-  DC_PRINTERMEM = 28,
-  DC_MEDIAREADY = 29,
-  DC_STAPLE = 30,
-  DC_PRINTRATEPPM = 31,
-  DC_COLORDEVICE = 32,
-  DC_NUP = 33,
-  DC_PRIVATE = 22097,
-};
-constexpr DWORD DM_UPDATE = 1, DM_COPY = 2, DM_IN_BUFFER = 8;
-constexpr DWORD CDM_CONVERT = 1, CDM_CONVERT351 = 2, CDM_DRIVER_DEFAULT = 4;
 
-using DeviceCapabilitiesProc = LONG (*)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW*);
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using AdvancedPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*);
-using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 using NonPropPageSheetProc = ULONG (*)(void*, UINT, LPARAM, LPARAM);
 
-uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-int16_t Short(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(Word(b, at)); }
-uint32_t Dword(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(Word(b, at)) | (static_cast<uint32_t>(Word(b, at + 2)) << 16);
-}
-void PutWord(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutDword(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  PutWord(b, at, static_cast<uint16_t>(v));
-  PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
-DEVMODEW* AsDevMode(std::vector<uint8_t>& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
 
 std::u16string WideAt(const std::vector<char16_t>& entries, size_t index, size_t length) {
   std::u16string s;
@@ -96,22 +43,22 @@ class DocumentExportsTest : public ::testing::Test {
   void SetUp() override {
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     self.strings[10120] = u"Custom Size";
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
 
     const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
     w32test::PrinterSetup setup;
     setup.name = kPrinter;
-    setup.driverName = kDriver;
-    setup.driverDirectory = kDirectory;
-    setup.dataFile = kDataFile;
+    setup.driverName = qvtest::exports::kSampleDriverName;
+    setup.driverDirectory = qvtest::kSampleDriverDirectory;
+    setup.dataFile = qvtest::kSampleDataFile;
     w32test::AddPrinter(setup);
 
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     capabilities_ = Symbol<DeviceCapabilitiesProc>("DrvDeviceCapabilities");
     properties_ = Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     advanced_ = Symbol<AdvancedPropertiesProc>("DrvAdvancedDocumentProperties");
@@ -541,6 +488,7 @@ TEST_F(DocumentExportsTest, NonPropPageSheetAnswersItsThirdArgument) {
   EXPECT_EQ(sheet(nullptr, 8, 3, 99), 3u);
 }
 
+}  // namespace document_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

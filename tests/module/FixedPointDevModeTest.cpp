@@ -25,6 +25,7 @@
 #include "model/GByteStream.h"
 #include "model/GLZWCompressor.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "support/SampleModelEdit.h"
 #include "win32/DevMode.h"
 #include "win32/Kernel.h"
@@ -34,10 +35,10 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace fixed_point_dev_mode {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kPrinter = u"Front Desk";
 
 constexpr size_t kPublicSize = 220;
@@ -50,24 +51,8 @@ constexpr size_t kVersionOffset = 264;
 constexpr uint16_t kPrivateVersion = 50;
 // The room the driver reads a private area's settings into.
 constexpr size_t kSettingsReadRoom = 4096;
-constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
-constexpr DWORD CDM_CONVERT = 1, CDM_DRIVER_DEFAULT = 4;
 
-using Bytes = std::vector<uint8_t>;
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 
-uint16_t Word(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-uint32_t Dword(const Bytes& b, size_t at) { return Word(b, at) | (static_cast<uint32_t>(Word(b, at + 2)) << 16); }
-void PutWord(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutDword(Bytes& b, size_t at, uint32_t v) {
-  PutWord(b, at, static_cast<uint16_t>(v));
-  PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
-DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
 
 std::string FirstDifference(const Bytes& a, const Bytes& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -183,15 +168,15 @@ class FixedPointFixture : public ::testing::Test {
   void SetUp() override {
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u);
     if (CodecMode() != 0) ASSERT_TRUE(qvtest::SelectCodecMode(&model, CodecMode()));
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
-    qvtest::AddSamplePrinter(kPrinter, kDirectory, kDataFile);
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
+    qvtest::AddSamplePrinter(kPrinter, qvtest::kSampleDriverDirectory, qvtest::kSampleDataFile);
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     properties_ = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     convert_ = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
     ASSERT_TRUE(properties_ != nullptr && convert_ != nullptr);
@@ -479,6 +464,7 @@ INSTANTIATE_TEST_SUITE_P(CodecModes, FixedPointDevModeTest, ::testing::Values(0,
                            return std::string(info.param == 1 ? "Compact" : "Framing");
                          });
 
+}  // namespace fixed_point_dev_mode
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

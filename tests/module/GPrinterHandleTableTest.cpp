@@ -7,6 +7,7 @@
 #include "w32test/Testing.h"
 
 namespace {
+namespace printer_handle_table {
 
 using qvtest::FatalErrorRecorder;
 
@@ -102,4 +103,5 @@ TEST_F(PrinterHandleTableTest, LockFailuresAreCriticalErrorsOfTheDriverObjectsSo
   }
 }
 
+}  // namespace printer_handle_table
 }  // namespace

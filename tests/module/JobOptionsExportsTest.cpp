@@ -22,6 +22,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "support/FakeConfigLibrary.h"
+#include "support/ModuleExportTypes.h"
 #include "support/SampleModuleTest.h"
 #include "support/StoredPrinterObject.h"
 #include "win32/DevMode.h"
@@ -34,11 +35,13 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace job_options_exports {
+
+using namespace qvtest::exports;
 
 using namespace GFeatureIds;
 
 constexpr const char16_t* kPrinter = u"Print Room";
-constexpr DWORD DM_COPY = 2;
 
 // The entry of a group (or state) with that id, found or added as a value.
 bool SetValue(MPersistentObject* group, int32_t id, int16_t value) {
@@ -139,6 +142,7 @@ TEST_F(JobOptionsExportsTest, TheConfigurationLibrarySetsColourAsGrayAndTheQuali
   EXPECT_EQ(GSettingQuery::NumberOr(changes.get(), kTextAsBlack, -1), 1) << "the best preset's text as black";
 }
 
+}  // namespace job_options_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

@@ -30,6 +30,7 @@
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "support/SampleModelEdit.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"
@@ -41,27 +42,19 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace large_settings_dev_mode {
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kPrinter = u"Front Desk";
-constexpr const char16_t* kDriver = u"Quarrin 4700";
 
 constexpr size_t kTotalSize = 1172;
 constexpr size_t kSettingsOffset = 270;
 constexpr size_t kSettingsCapacity = 902;
-constexpr DWORD DM_COPY = 2, DM_IN_BUFFER = 8;
-constexpr DWORD CDM_CONVERT = 1, CDM_DRIVER_DEFAULT = 4;
 // Feature ids no part of the driver reads, for the added settings.
 constexpr int32_t kFirstExtraId = 31000;
 
-using Bytes = std::vector<uint8_t>;
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using ConvertDevModeProc = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 
-uint16_t Word(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
 
 // The settings bytes of a DEVMODE's private area, inflated by zlib; empty
 // when the area holds none or zlib refuses them.
@@ -107,18 +100,18 @@ class LargeSettingsDevModeTest : public ::testing::Test {
   void Load(const std::string& model) {
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     HINSTANCE module = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     ASSERT_GT(model.size(), 100u);
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
     w32test::PrinterSetup setup;
     setup.name = kPrinter;
-    setup.driverName = kDriver;
-    setup.driverDirectory = kDirectory;
-    setup.dataFile = kDataFile;
+    setup.driverName = qvtest::exports::kSampleDriverName;
+    setup.driverDirectory = qvtest::kSampleDriverDirectory;
+    setup.dataFile = qvtest::kSampleDataFile;
     w32test::AddPrinter(setup);
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module, qvtest::kSampleModulePath));
     properties_ = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     convert_ = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
     ASSERT_TRUE(properties_ && convert_);
@@ -193,6 +186,7 @@ TEST_F(LargeSettingsDevModeTest, SettingsThatCannotFitTheAreaCompressedAreRefuse
   EXPECT_EQ(copied, untouched);
 }
 
+}  // namespace large_settings_dev_mode
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

@@ -13,8 +13,8 @@
 #include "w32test/Testing.h"
 
 namespace {
+namespace module_resources {
 
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
 
 class ModuleResourcesTest : public ::testing::Test {
  protected:
@@ -22,15 +22,15 @@ class ModuleResourcesTest : public ::testing::Test {
   void TearDown() override {
     // The module's keeper thread gives its reference back a period or two
     // after the last use; the last reference detaches the module.
-    qvtest::LetKeeperGo(kModulePath, 0);
-    EXPECT_EQ(w32host::ModuleLoadCount(kModulePath), 0u);
+    qvtest::LetKeeperGo(qvtest::kSampleModulePath, 0);
+    EXPECT_EQ(w32host::ModuleLoadCount(qvtest::kSampleModulePath), 0u);
     w32test::Reset();
   }
 };
 
 TEST_F(ModuleResourcesTest, LoadLibraryFindsEveryStringTheModuleImageCarries) {
-  w32host::SetModuleImage(kModulePath, QV_MODULE_FILE);
-  HMODULE module = LoadLibraryW(kModulePath);
+  w32host::SetModuleImage(qvtest::kSampleModulePath, QV_MODULE_FILE);
+  HMODULE module = LoadLibraryW(qvtest::kSampleModulePath);
   ASSERT_NE(module, nullptr) << GetLastError();
   EXPECT_NE(GetProcAddress(module, "DrvDocumentProperties"), nullptr);
 
@@ -47,4 +47,5 @@ TEST_F(ModuleResourcesTest, LoadLibraryFindsEveryStringTheModuleImageCarries) {
   EXPECT_TRUE(FreeLibrary(module));
 }
 
+}  // namespace module_resources
 }  // namespace

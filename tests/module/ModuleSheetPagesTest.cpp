@@ -32,6 +32,7 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace module_sheet_pages {
 
 class ModuleSheetPagesTest : public qvtest::ModuleSheetFixture {};
 
@@ -613,6 +614,7 @@ TEST_F(SettingsWithoutPagesPerSheetTest, TheFinishingPageShowsOnePagePerSheetAnd
   EXPECT_FALSE(scalingTipShown) << "no reason to grey % of Normal Size";
 }
 
+}  // namespace module_sheet_pages
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

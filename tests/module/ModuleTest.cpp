@@ -16,6 +16,7 @@
 #include "support/FakeAgent.h"
 #include "support/FakeCompanionModules.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "win32/DriverUI.h"
 #include "win32/Gdi.h"
 #include "win32/Registry.h"
@@ -29,17 +30,14 @@
 #include "win32/Window.h"
 
 namespace {
+namespace module_loading {
 
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
+using namespace qvtest::exports;
+
 constexpr const char16_t* kCompanionPath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVBAFD32.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
-constexpr const char16_t* kDriver = u"Quarrin 4700";
 
 using DllMainProc = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 using RegisterExtensionProc = DWORD (*)(LPCSTR, LPVOID, LPCSTR, int);
-using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
-using UpgradePrinterProc = BOOL (*)(DWORD, DRIVER_UPGRADE_INFO_1*);
-using DevQueryPrintExProc = BOOL (*)(DEVQUERYPRINT_INFO*);
 using PropertySheetsProc = LONG (*)(PROPSHEETUI_INFO*, LPARAM);
 
 int g_appFlagCalls = 0;
@@ -54,7 +52,7 @@ void WriteDataFile() {
   root.AddChild(new MPersistentComposite(353));
   root.AddChild(new GResourceMappingList(191));
   root.AddChild(new GResourceMappingList(84));
-  GPersistOutStream out(RWWString(kDataFile), 1);
+  GPersistOutStream out(RWWString(qvtest::kSampleDataFile), 1);
   ASSERT_NE(out.GetStream(), nullptr);
   RWWriteObjectPointer(*out.GetStream(), &root);
 }
@@ -72,7 +70,7 @@ class ModuleTest : public ::testing::Test {
   void SetUp() override {
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     w32test::ModuleSpec companion;
@@ -82,8 +80,8 @@ class ModuleTest : public ::testing::Test {
     g_appFlagCalls = 0;
 
     WriteDataFile();
-    AddPrinter(u"Front Desk", kDriver, kDataFile);
-    AddPrinter(u"Back Office", kDriver, kDataFile);
+    AddPrinter(u"Front Desk", qvtest::exports::kSampleDriverName, qvtest::kSampleDataFile);
+    AddPrinter(u"Back Office", qvtest::exports::kSampleDriverName, qvtest::kSampleDataFile);
     AddPrinter(u"Plotter", u"Other Driver", u"C:\\Nowhere\\OTHER.DAT");
 
     library_ = dlopen(QV_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
@@ -95,8 +93,8 @@ class ModuleTest : public ::testing::Test {
   void TearDown() override {
     if (attached_) Detach();
     // The keeper thread gives its reference back within a period or two.
-    qvtest::LetKeeperGo(kModulePath);
-    EXPECT_EQ(w32test::ModuleLoadCount(kModulePath), 1u) << "the keeper still holds the module";
+    qvtest::LetKeeperGo(qvtest::kSampleModulePath);
+    EXPECT_EQ(w32test::ModuleLoadCount(qvtest::kSampleModulePath), 1u) << "the keeper still holds the module";
     if (library_ != nullptr) dlclose(library_);
   }
 
@@ -160,7 +158,7 @@ TEST_F(ModuleTest, ResolvesAPrinterTwiceWithOneReadOfTheDataFileAndLeavesNothing
   EXPECT_EQ(Resolve("Front Desk"), 0u);
   // The data file is gone: another printer of the same driver is still
   // served by the instance the server kept from the first call.
-  ASSERT_TRUE(DeleteFileW(kDataFile));
+  ASSERT_TRUE(DeleteFileW(qvtest::kSampleDataFile));
   EXPECT_EQ(Resolve("Back Office"), 0u);
   // A printer of another driver needs its own data file, which is missing.
   EXPECT_EQ(Resolve("Plotter"), 1u);
@@ -192,7 +190,7 @@ TEST_F(ModuleTest, AttachWithoutTheCompanionStillSucceeds) {
 
 TEST_F(ModuleTest, TheKeeperHoldsTheModuleWhileItIsUsed) {
   Attach();
-  EXPECT_EQ(w32test::ModuleLoadCount(kModulePath), 2u) << "the keeper took a reference at attach";
+  EXPECT_EQ(w32test::ModuleLoadCount(qvtest::kSampleModulePath), 2u) << "the keeper took a reference at attach";
   // TearDown checks that the reference is given back once the module is idle.
 }
 
@@ -409,12 +407,12 @@ TEST_F(ModuleTest, TheSampleDataFileServesBothPrintersOfItsDriver) {
   ASSERT_TRUE(file) << QV_SAMPLE_MODEL_FILE;
   std::stringstream bytes;
   bytes << file.rdbuf();
-  ASSERT_TRUE(w32test::PutFile(kDataFile, bytes.str()));
+  ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, bytes.str()));
   // A resolved printer answers the sample model's extension value (2); one
   // that cannot be resolved answers 1.
   Attach();
   EXPECT_EQ(Resolve("Front Desk"), 2u);
-  ASSERT_TRUE(DeleteFileW(kDataFile));
+  ASSERT_TRUE(DeleteFileW(qvtest::kSampleDataFile));
   EXPECT_EQ(Resolve("Back Office"), 2u);
   Detach();
   Attach();
@@ -435,7 +433,7 @@ class AgentSetUpTest : public ModuleTest {
     ASSERT_TRUE(file) << QV_SAMPLE_MODEL_FILE;
     std::stringstream bytes;
     bytes << file.rdbuf();
-    ASSERT_TRUE(w32test::PutFile(kDataFile, bytes.str()));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, bytes.str()));
   }
   BOOL SetUpPrinter() {
     WCHAR name[] = u"Front Desk";
@@ -492,4 +490,5 @@ TEST_F(AgentSetUpTest, AnInstallerThatDoesNotLoadIsStampedAsAnError) {
 }
 #endif
 
+}  // namespace module_loading
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/TestFontReader.h"
 
 namespace {
+namespace print_side {
 
 class PrintSideFontsTest : public qvtest::DriverServerTest {
  protected:
@@ -118,4 +119,5 @@ TEST(PrintSideScopeTest, TheScopeLeavesTheClassesRegisteredBeforeIt) {
   if (registeredAtStart) GPrintSide::RegisterClasses();
 }
 
+}  // namespace print_side
 }  // namespace

@@ -13,6 +13,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
 #include "win32/Dialog.h"
@@ -27,21 +28,17 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace prompt_sheet_exports {
+
+using namespace qvtest::exports;
 
 constexpr const char16_t* kPrinter = u"Quarrin 4700";
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
 constexpr const char16_t* kResourcePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVRS4700.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
-constexpr size_t kDevModeSize = 1172;
 constexpr INT kCreateDcPre = 1, kCreateDcPost = 2, kEndDoc = 8, kDeleteDc = 10;
 constexpr int kPromptEscape = 0x303EB8EE;
 constexpr INT kPrinterEventInitialize = 3;
 constexpr DWORD DM_COPY_MODE = 2, DM_IN_BUFFER_MODE = 8;
 
-using DocumentEventProc = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
-using DocumentPropertiesProc = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
 
 // What the UI provider (the module's entry in the module table) was asked.
 std::vector<int16_t> g_starts;
@@ -84,7 +81,7 @@ class PromptSheetExportsTest : public ::testing::Test {
     resources.dialogs = w32test::DialogTemplates(templates, templateCount);
     w32test::InstallModule(resources);
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     self.exports["UI_INTERFACEVERSION"] = w32test::Export(&Version);
     self.exports["UI_INITIALIZE"] = w32test::Export(&Initialize);
@@ -95,10 +92,10 @@ class PromptSheetExportsTest : public ::testing::Test {
 
     const std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    ASSERT_TRUE(w32test::PutFile(kDataFile, model));
-    qvtest::AddSamplePrinter(kPrinter, kDirectory, kDataFile);
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
+    qvtest::AddSamplePrinter(kPrinter, qvtest::kSampleDriverDirectory, qvtest::kSampleDataFile);
 
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     events_ = loaded_.Symbol<DocumentEventProc>("DrvDocumentEvent");
     properties_ = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     printerEvent_ = loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent");
@@ -221,6 +218,7 @@ TEST_F(PromptSheetExportsTest, NoSheetForAPrinterWithADuplexUnit) {
   EXPECT_TRUE(g_starts.empty());
 }
 
+}  // namespace prompt_sheet_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

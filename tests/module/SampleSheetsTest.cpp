@@ -28,6 +28,7 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace sample_sheets {
 
 using namespace ControlIds;
 using Action = w32test::DialogAction;
@@ -747,6 +748,7 @@ TEST_F(PaperSourceSheetTest, TheAutomaticSourceIsListedWhereverTheRulesAndTheDev
   EXPECT_EQ(qvtest::Narrow(reopened), "Auto Select");
 }
 
+}  // namespace sample_sheets
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

@@ -25,6 +25,7 @@
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
 #include "support/LoadedModule.h"
+#include "support/ModuleExportTypes.h"
 #include "support/StoredPrinterObject.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
@@ -36,19 +37,17 @@
 #ifdef QV_SAMPLE_MODEL_FILE
 
 namespace {
+namespace upgrade_exports {
+
+using namespace qvtest::exports;
 
 using namespace GFeatureIds;
 
-constexpr const char16_t* kDirectory = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2";
-constexpr const char16_t* kModulePath = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QVUI.DLL";
-constexpr const char16_t* kDataFile = u"C:\\WINNT\\System32\\spool\\DRIVERS\\W32X86\\2\\QUARRIN.DAT";
 constexpr const char16_t* kPrinter = u"Front Desk";
 // The bytes of one printer-data chunk of a stored object.
 constexpr size_t kChunk = 248;
 constexpr int kPortable = 0, kBinary = 1;
 
-using UpgradePrinterProc = BOOL (*)(DWORD, DRIVER_UPGRADE_INFO_1*);
-using PrinterEventProc = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
 
 GValueAttribute* Value(int32_t id, int16_t value) { return new GValueAttribute(value, &id); }
 GStringAttribute* Text(int32_t id, const char* text) { return new GStringAttribute(text, &id); }
@@ -68,14 +67,14 @@ class UpgradeExportsTest : public ::testing::Test {
     RegisterGeneratorClasses();
     w32test::Reset();
     w32test::ModuleSpec self;
-    self.name = kModulePath;
+    self.name = qvtest::kSampleModulePath;
     self.loadCount = 1;
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     ASSERT_NO_FATAL_FAILURE(InstallModelWithQuickSetTemplate());
-    qvtest::AddSamplePrinter(kPrinter, kDirectory, kDataFile);
+    qvtest::AddSamplePrinter(kPrinter, qvtest::kSampleDriverDirectory, qvtest::kSampleDataFile);
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer_, &all));
-    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kModulePath));
+    ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     upgrade_ = loaded_.Symbol<UpgradePrinterProc>("DrvUpgradePrinter");
     ASSERT_NE(upgrade_, nullptr);
   }
@@ -112,7 +111,7 @@ class UpgradeExportsTest : public ::testing::Test {
     RWWriteObjectPointer(*out.GetStream(), model.get());
     out.GetStream()->Flush();
     ASSERT_TRUE(out.GetStream()->Good());
-    ASSERT_TRUE(w32test::PutFile(kDataFile, std::string(buffer.begin(), buffer.begin() + out.Tell())));
+    ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, std::string(buffer.begin(), buffer.begin() + out.Tell())));
   }
 
   // Stores object under name as an older driver did: the portable form.
@@ -238,6 +237,7 @@ TEST_F(UpgradeExportsTest, AnUpgradeKeepsWhatThePrinterStored) {
   EXPECT_EQ(qvtest::StoredObjectBytes(kPrinter, u"366"), preferences) << "the stored preferences were rewritten";
 }
 
+}  // namespace upgrade_exports
 }  // namespace
 
 #endif  // QV_SAMPLE_MODEL_FILE

@@ -42,7 +42,7 @@ class HookedPcl5Job {
     auto* settings = new GState(&jobId);
     settings->AddChild(qvtest::Group(kResolution, {qvtest::Value(kXResolution, 600), qvtest::Value(kYResolution, 600)}));
     driver.channel.Open(RWWString(u"Hooks"));
-    driver.channel.BeginDocument();
+    EXPECT_EQ(driver.channel.BeginDocument(), 0);
     auto* start = new GDocumentStart(RWWString(u"Hooks"), RWCString(), RWWString(u"LPT1:"), &side, settings);
     start->SetOutputChannel(&driver.channel);
     int16_t status = Pass(start);

@@ -183,7 +183,7 @@ std::string Pcl5WatermarkJob(WatermarkingPrintSide& side, int16_t firstPageOnly,
   settings->AddChild(qvtest::Group(kResolution, {qvtest::Value(kXResolution, 600), qvtest::Value(kYResolution, 600)}));
   settings->AddChild(DraftWatermark(firstPageOnly, angle));
   job.channel.Open(RWWString(u"Watermark"));
-  job.channel.BeginDocument();
+  EXPECT_EQ(job.channel.BeginDocument(), 0);
   auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, settings);
   start->SetOutputChannel(&job.channel);
   ThroughFilter(filter, start, toGenerator);
@@ -252,7 +252,7 @@ std::string OtherLanguageWatermarkJob(WatermarkingPrintSide& side, bool postScri
     // TrueType faces go down as Type 42 fonts.
     ps.SetValue(kTrueTypeDownloadChoice, 0);
     ps.channel.Open(RWWString(u"Watermark"));
-    ps.channel.BeginDocument();
+    EXPECT_EQ(ps.channel.BeginDocument(), 0);
     start->SetOutputChannel(&ps.channel);
   }
   ThroughFilter(filter, start, next);
@@ -313,7 +313,7 @@ TEST(WatermarkRender, WatermarkedPagesLaidFourToASheetKeepTheirWatermarks) {
   settings->AddChild(qvtest::Pcl5Medium(qvtest::kPcl5LetterId));
   settings->AddChild(qvtest::Value(kOrientation, 0));
   job.channel.Open(RWWString(u"Watermark"));
-  job.channel.BeginDocument();
+  EXPECT_EQ(job.channel.BeginDocument(), 0);
   auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, settings);
   start->SetOutputChannel(&job.channel);
   ThroughFilter(watermark, start, toNup);

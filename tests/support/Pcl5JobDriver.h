@@ -233,16 +233,16 @@ class Pcl5JobDriver {
 
   int16_t StartDocument(int16_t duplex = 0, int16_t resolution = 600) {
     using namespace GFeatureIds;
+    // The PJL peripheral ahead of the generator opens the channel and
+    // begins the document with its header.
+    channel.Open(RWWString(u"Shapes"));
+    if (const int16_t begun = channel.BeginDocument(); begun != 0) return begun;
     const int32_t jobId = kJobSettings;
     auto* settings = new GState(&jobId);
     settings->AddChild(Group(kResolution, {Value(kXResolution, resolution), Value(kYResolution, resolution)}));
     settings->AddChild(Value(kDuplex, duplex));
     for (MPersistentObject* extra : extraJobSettings) settings->AddChild(extra);
     extraJobSettings.clear();
-    // The PJL peripheral ahead of the generator opens the channel and
-    // begins the document with its header.
-    channel.Open(RWWString(u"Shapes"));
-    channel.BeginDocument();
     auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, settings);
     start->SetOutputChannel(&channel);
     return Pass(start);

@@ -85,7 +85,7 @@ class PsJobDriver {
       if (status != 0) return status;
     } else {
       channel.Open(RWWString(document));
-      channel.BeginDocument();
+      if (const int16_t begun = channel.BeginDocument(); begun != 0) return begun;
       start->SetOutputChannel(&channel);
     }
     return PsStatusOf(generator.Send(start));

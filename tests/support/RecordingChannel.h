@@ -39,7 +39,7 @@ class RecordingChannel : public GOutputChannel {
   }
   int16_t Abort() override {
     ++aborts;
-    GOutputChannel::Abort();
+    static_cast<void>(GOutputChannel::Abort());  // the channel answers what the test gives
     return abortStatus;
   }
   int IsReady() override { return ready; }

@@ -19,6 +19,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWPersistence.h"
+#include "support/ModuleExportTypes.h"
 #include "support/NT40DriverFixture.h"
 #include "win32/Kernel.h"
 #include "w32test/Testing.h"
@@ -29,30 +30,7 @@ namespace {
 
 using SV = GSettingValue;
 
-enum : WORD {
-  DC_FIELDS = 1,
-  DC_PAPERS = 2,
-  DC_PAPERSIZE = 3,
-  DC_MINEXTENT = 4,
-  DC_MAXEXTENT = 5,
-  DC_BINS = 6,
-  DC_DUPLEX = 7,
-  DC_SIZE = 8,
-  DC_EXTRA = 9,
-  DC_BINNAMES = 12,
-  DC_ENUMRESOLUTIONS = 13,
-  DC_PAPERNAMES = 16,
-  DC_ORIENTATION = 17,
-  DC_COPIES = 18,
-  DC_COLLATE = 22,
-  DC_PERSONALITY = 25,
-  DC_PRINTRATE = 26,
-  DC_PRINTERMEM = 28,
-  DC_MEDIAREADY = 29,
-  DC_STAPLE = 30,
-  DC_PRINTRATEPPM = 31,
-  DC_COLORDEVICE = 32,
-};
+using namespace exports;
 
 template <class T>
 T* Add(MPersistentObject* parent, T* child) {
