@@ -21,6 +21,7 @@
 #include "ui/framework/UIResources.h"
 #include "ui/framework/GMediaTypeNames.h"
 #include "ui/pages/GMediaTypeWrapper.h"
+#include "ui/pages/GMediaTypeAccessor.h"
 #include "win32/Dialog.h"
 #include "win32/Kernel.h"
 #include "win32/Module.h"

@@ -15,6 +15,8 @@
 #include "model/GShortPoint.h"
 #include "host/PngFile.h"
 #include "ui/pages/GWatermarkAccessor.h"
+#include "ui/pages/GPreviewModel.h"
+#include "ui/pages/GStaplePreviewModel.h"
 
 #include <string>
 
