@@ -15,6 +15,7 @@
 namespace {
 
 using namespace GFeatureIds;
+
 constexpr int16_t kAccessoryAutomaticSource = 19;
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace GFeatureIds;
+
 constexpr int16_t kAutoConfigured = 2;
 
 }  // namespace

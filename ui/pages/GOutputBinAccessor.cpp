@@ -19,6 +19,7 @@
 namespace {
 
 using namespace GFeatureIds;
+
 constexpr int16_t kBinListMailboxMode = 2;
 constexpr int16_t kBinListFirstMailbox = 4;
 constexpr int16_t kBinListLastMailbox = 19;

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace GFeatureIds;
+
 constexpr int kFasterName = StringIds::kFasterName;
 constexpr int kPortableName = StringIds::kPortableName;
 

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace GFeatureIds;
+
 constexpr int16_t kPreviewLetter = 1;
 
 }  // namespace

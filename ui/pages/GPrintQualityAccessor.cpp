@@ -27,6 +27,7 @@ struct QualityPresetPair {
 };
 
 using namespace GFeatureIds;
+
 constexpr int16_t kZepOn = 4;
 
 const QualityPresetPair kQualityPairs[] = {

@@ -32,6 +32,7 @@
 #include "ui/pages/FontImportFormat.h"
 #include "ui/pages/GFontCatalogReader.h"
 #include "ui/pages/GAddFontDimmWrapper.h"
+#include "ui/pages/GFontDeviceEntry.h"
 #include "ui/pages/GFontDimmListAccessor.h"
 #include "ui/pages/GFontDimmOptionAccessor.h"
 #include "ui/pages/GFontDimmsDialogWrapper.h"
