@@ -1,10 +1,7 @@
 #include "ui/pages/GCompressionChoiceWrapper.h"
 
-#include "model/GFeatureIds.h"
+#include "ui/pages/GCompressionChoiceAccessor.h"
 #include "win32/Dialog.h"
-
-GCompressionChoiceAccessor::GCompressionChoiceAccessor(GUISession* session)
-    : GKeyedFeatureAccessor(session, &GFeatureIds::kXLRenderMode) {}
 
 void GCompressionChoiceWrapper::SetControlFromFeature(int force) {
   if (Choice() == nullptr || dialog_ == nullptr || (force == 0 && Choice()->HasChanged() == 0)) return;

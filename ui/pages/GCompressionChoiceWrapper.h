@@ -1,18 +1,10 @@
 // The Debug page's image compression choice: two radio buttons, "No
-// Compression" and "RLE Compression", bound to the raster compression
-// setting (0 none, 1 run-length). The page has a builder of its own but no
-// sheet shows it.
+// Compression" and "RLE Compression". The page has a builder of its own but
+// no sheet shows it.
 #pragma once
 
-#include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
-
-class GCompressionChoiceAccessor : public GKeyedFeatureAccessor {
- public:
-  static constexpr int16_t kNone = 0;
-  static constexpr int16_t kRunLength = 1;
-  explicit GCompressionChoiceAccessor(GUISession* session);
-};
+#include "ui/pages/GCompressionChoiceAccessor.h"
 
 class GCompressionChoiceWrapper : public GWrapper {
  public:

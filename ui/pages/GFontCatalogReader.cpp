@@ -8,6 +8,9 @@
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
 #include "ui/pages/FontDescriptorFormat.h"
+#include "ui/pages/GFontDescriptorHeader.h"
+#include "ui/pages/GFontEntryFixedPart.h"
+#include "ui/pages/GMassStorageFontDevice.h"
 
 using namespace fontdescriptor;
 

@@ -8,6 +8,8 @@
 
 #include "driver/MassStorageFonts.h"
 #include "driver/osfactry.h"
+#include "ui/pages/FontDescriptorFormat.h"
+#include "ui/pages/GFontDescriptorHeader.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
 

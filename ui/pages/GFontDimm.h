@@ -10,8 +10,10 @@
 
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
-#include "ui/pages/FontDescriptorFormat.h"
 #include "ui/pages/GFontCatalogReader.h"
+#include "ui/pages/GFontEntryFixedPart.h"
+
+class GFontDescriptorHeader;
 
 class GFontDimm : public GFontCatalogReader {
  public:

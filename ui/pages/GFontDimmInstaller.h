@@ -15,7 +15,6 @@
 #include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
-#include "ui/pages/FontDescriptorFormat.h"
 
 class GDriverInstance;
 class GFontDimm;

@@ -2,74 +2,20 @@
 
 #include <cstdio>
 
-#include "model/GFeatureIds.h"
 #include "resources/StringIds.h"
-#include "rw/RWCString.h"
-#include "ui/framework/GModalDialog.h"
-#include "ui/framework/GRuleCatalogue.h"
+#include "rw/RWWString.h"
 #include "ui/framework/GSettingsView.h"
-#include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
-#include "ui/pages/GStaplingOptions.h"
+#include "ui/pages/GPagesPerSheetAccessor.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
-
-using namespace GFeatureIds;
 
 namespace {
 
 constexpr int16_t kLayouts[] = {1, 2, 4, 6, 9, 16};
 constexpr int kReadLimit = 15;
 
-int16_t UIKey(GUISession* session, int32_t id) {
-  int value = 0;
-  if (session != nullptr) session->GetUIStateView().GetInt(&id, &value);
-  return static_cast<int16_t>(value);
-}
-
 }  // namespace
-
-// ---- GPagesPerSheetAccessor ----
-
-GPagesPerSheetAccessor::GPagesPerSheetAccessor(GUISession* session) : GKeyedFeatureAccessor(session, &kNUpChoice) {}
-
-int16_t GPagesPerSheetAccessor::GetAvailability() { return UIKey(session_, GRuleKeys::kPagesPerSheet.availability); }
-
-int GPagesPerSheetAccessor::HasChanged() {
-  if (session_ == nullptr) return 0;
-  GSettingsView settings = session_->GetSettingsView();
-  return settings.HasChanged(&kNUpChoice) || settings.HasChanged(&kNUpBordersChoice) ||
-                 settings.HasChanged(&kNUpPageOrderChoice)
-             ? 1
-             : 0;
-}
-
-int16_t GPagesPerSheetAccessor::GetValue() {
-  int value = 1;
-  if (session_ != nullptr) session_->GetSettingsView().GetInt(&kNUpChoice, &value);
-  return static_cast<int16_t>(value);
-}
-
-int16_t GPagesPerSheetAccessor::GetBorders() const { return ReadValue(&kNUpBordersChoice); }
-
-void GPagesPerSheetAccessor::SetBorders(int16_t borders) {
-  if (session_ != nullptr) session_->GetSettingsView().SetInt(&kNUpBordersChoice, borders);
-}
-
-int16_t GPagesPerSheetAccessor::GetOrder() const { return ReadValue(&kNUpPageOrderChoice); }
-
-void GPagesPerSheetAccessor::SetOrder(int16_t order) {
-  if (session_ != nullptr) session_->GetSettingsView().SetInt(&kNUpPageOrderChoice, order);
-}
-
-std::vector<int16_t> GPagesPerSheetAccessor::ListOrders() {
-  RWWString text;
-  LoadUIString(StringIds::kPageOrderCount, &text);
-  const bool four = text.Length() > 0 && text.Data()[0] > u'2' && text.Data()[0] <= u'9';
-  return four ? std::vector<int16_t>{0, 1, 2, 3} : std::vector<int16_t>{0, 1};
-}
-
-// ---- GPagesPerSheetWrapper ----
 
 GPagesPerSheetWrapper::GPagesPerSheetWrapper(GPagesPerSheetAccessor* accessor, const GControlRow* table)
     : GWrapper(accessor, table) {}
@@ -199,58 +145,4 @@ int GPagesPerSheetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
   }
   return 0;
-}
-
-// ---- The check boxes ----
-
-GFeatureCheckWrapper::GFeatureCheckWrapper(GUISession* session, int32_t featureId, int32_t availabilityKey,
-                                           const GControlRow* table)
-    : GWrapper(new GKeyedFeatureAccessor(session, &featureId), table), availabilityKey_(availabilityKey) {}
-
-void GFeatureCheckWrapper::SetControlFromFeature(int force) {
-  auto* feature = static_cast<GKeyedFeatureAccessor*>(GetAccessor());
-  if (feature == nullptr || dialog_ == nullptr || (force == 0 && feature->HasChanged() == 0)) return;
-  CheckDlgButton(dialog_, GetControlId(0), feature->GetValue() == 1 ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void GFeatureCheckWrapper::ReadControlIntoFeature() {
-  auto* feature = static_cast<GKeyedFeatureAccessor*>(GetAccessor());
-  if (feature == nullptr || dialog_ == nullptr) return;
-  feature->SetValue(IsDlgButtonChecked(dialog_, GetControlId(0)) == BST_CHECKED ? 1 : 0);
-}
-
-void GFeatureCheckWrapper::RefreshAvailability() {
-  ApplyAvailability(availabilityKey_ != 0 && GetAccessor() != nullptr ? UIKey(GetAccessor()->GetSession(), availabilityKey_)
-                                                                      : 0);
-}
-
-GStapleWrapper::GStapleWrapper(GUISession* session, const GControlRow* table)
-    : GFeatureCheckWrapper(session, kStaplerChoice, GRuleKeys::kStaple.availability, table) {}
-
-GSparetoneWrapper::GSparetoneWrapper(GUISession* session, const GControlRow* table)
-    : GFeatureCheckWrapper(session, kSparetone, GRuleKeys::kSparetone.availability, table) {}
-
-GStaplingButtonWrapper::GStaplingButtonWrapper(GUISession* session, const GControlRow* table)
-    : GWrapper(new GKeyedFeatureAccessor(session, &kStaplerChoice), table) {}
-
-void GStaplingButtonWrapper::SetControlFromFeature(int) {}
-
-void GStaplingButtonWrapper::ReadControlIntoFeature() {}
-
-void GStaplingButtonWrapper::RefreshAvailability() {
-  auto* stapler = static_cast<GKeyedFeatureAccessor*>(GetAccessor());
-  GUISession* session = stapler != nullptr ? stapler->GetSession() : nullptr;
-  RWCString accessory;
-  if (session != nullptr) session->GetSettingsView().GetNarrowString(&kAccessoryOutputBins, &accessory);
-  if (accessory != RWCString("K5206")) {
-    ApplyAvailability(kHidden);
-    return;
-  }
-  ApplyAvailability(stapler->GetValue() == 1 ? kShownEnabled : kShownDisabled);
-}
-
-int GStaplingButtonWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
-  if (message != WM_COMMAND || LOWORD(wParam) != GetControlId(0) || HIWORD(wParam) != BN_CLICKED) return 0;
-  if (GetAccessor() == nullptr) return 0;
-  return RunStaplingOptionsDialog(GetAccessor()->GetSession(), dialog_) == GModalDialog::kOk ? 1 : 0;
 }

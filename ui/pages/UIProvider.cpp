@@ -31,30 +31,80 @@
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
+#include "ui/pages/GAboutLinkWrapper.h"
+#include "ui/pages/GBannerWrapper.h"
+#include "ui/pages/GBookletAccessor.h"
+#include "ui/pages/GBookletWrapper.h"
+#include "ui/pages/GCompressionChoiceAccessor.h"
 #include "ui/pages/GCompressionChoiceWrapper.h"
-#include "ui/pages/GConfigureWrappers.h"
 #include "ui/pages/GCopiesWrapper.h"
-#include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GCustomPaperButtonWrapper.h"
-#include "ui/pages/GDiffFirstTabs.h"
 #include "ui/pages/GDuplexWrapper.h"
-#include "ui/pages/GEffectsWrappers.h"
-#include "ui/pages/GPagesPerSheetWrapper.h"
 #include "ui/pages/GFormToTrayLinkWrapper.h"
 #include "ui/pages/GMediaTypeWrapper.h"
 #include "ui/pages/GOutputAccessoryWrapper.h"
 #include "ui/pages/GOutputBinWrapper.h"
-#include "ui/pages/GPaperSizeAccessor.h"
 #include "ui/pages/GPSOptionsWrapper.h"
+#include "ui/pages/GPagesPerSheetWrapper.h"
+#include "ui/pages/GPreviewWrapper.h"
+#include "ui/pages/GPrintQualityWrapper.h"
+#include "ui/pages/GStaplePreviewWrapper.h"
+#include "ui/pages/GCopiesAccessor.h"
+#include "ui/pages/GDiffFirstPageAccessor.h"
+#include "ui/pages/GDiffFirstPageWrapper.h"
+#include "ui/pages/GDiffFirstTabsAccessor.h"
+#include "ui/pages/GDiffFirstTabsWrapper.h"
+#include "ui/pages/GDocumentOptionsAccessor.h"
+#include "ui/pages/GDocumentOptionsWrapper.h"
+#include "ui/pages/GDuplexAccessor.h"
+#include "ui/pages/GDuplexUnitAccessor.h"
+#include "ui/pages/GDuplexUnitWrapper.h"
+#include "ui/pages/GEnvelopeFeederAccessor.h"
+#include "ui/pages/GEnvelopeFeederWrapper.h"
+#include "ui/pages/GFitToLetterAccessor.h"
+#include "ui/pages/GFitToLetterWrapper.h"
+#include "ui/pages/GFormToTrayAccessor.h"
+#include "ui/pages/GInputAccessoryAccessor.h"
+#include "ui/pages/GInputAccessoryWrapper.h"
+#include "ui/pages/GMediaTypeAccessor.h"
+#include "ui/pages/GMoreOptionsWrapper.h"
+#include "ui/pages/GOrientationAccessor.h"
+#include "ui/pages/GOrientationWrapper.h"
+#include "ui/pages/GOutputAccessoryAccessor.h"
+#include "ui/pages/GOutputBinAccessor.h"
+#include "ui/pages/GPSAdvancedButtonWrapper.h"
+#include "ui/pages/GPSDebugAccessor.h"
+#include "ui/pages/GPSDebugCheckWrapper.h"
+#include "ui/pages/GPSFontOptionsAccessor.h"
+#include "ui/pages/GPSFontOptionsWrapper.h"
+#include "ui/pages/GPSOptionsAccessor.h"
+#include "ui/pages/GPagesPerSheetAccessor.h"
+#include "ui/pages/GPlurexAccessor.h"
+#include "ui/pages/GPlurexWrapper.h"
+#include "ui/pages/GPrintQualityAccessor.h"
+#include "ui/pages/GPrintQualityDetailsButtonWrapper.h"
+#include "ui/pages/GPrinterPictureAccessor.h"
+#include "ui/pages/GScalingAccessor.h"
+#include "ui/pages/GScalingWrapper.h"
+#include "ui/pages/GSparetoneWrapper.h"
+#include "ui/pages/GStaplePreviewModel.h"
+#include "ui/pages/GStapleWrapper.h"
+#include "ui/pages/GStaplingButtonWrapper.h"
+#include "ui/pages/GUpdateNowAccessor.h"
+#include "ui/pages/GUpdateNowWrapper.h"
+#include "ui/pages/GWMFirstPageAccessor.h"
+#include "ui/pages/GWMFirstPageWrapper.h"
+#include "ui/pages/GWatermarkComboWrapper.h"
+#include "ui/pages/GWatermarkEditButtonWrapper.h"
+#include "ui/pages/GWatermarkSelectAccessor.h"
+#include "ui/pages/GCustomPaperAccessor.h"
+#include "ui/pages/GPaperSizeAccessor.h"
 #include "ui/pages/GPaperSizeWrapper.h"
 #include "ui/pages/GPaperSourceWrapper.h"
-#include "ui/pages/GPrintQualityWrapper.h"
 #include "ui/pages/GPrinterPictureWrapper.h"
 #include "ui/pages/GQuickSetAccessor.h"
 #include "ui/pages/GQuickSetWrapper.h"
-#include "ui/pages/GStaplePreviewWrapper.h"
 #include "ui/pages/GWatermarkAccessor.h"
-#include "ui/pages/GWatermarkDetails.h"
 #include "win32/Dialog.h"
 #include "win32/User.h"
 #include "win32/Window.h"
@@ -589,52 +639,3 @@ int16_t UIConfigToSettings(GUIData* data) {
 }
 
 int16_t UISettingsToConfig(GUIData*) { return 0; }
-
-// ---- Display names ----
-
-uint16_t LookupSourceNameId(int16_t code, GUISession* session) {
-  return GPaperSourceAccessor::SourceNameId(code, session);
-}
-
-uint16_t OutputDeviceKindNameId(int kind) {
-  switch (kind) {
-    case 0: return StringIds::kNoAccessory;
-    case 2: return StringIds::kMailboxMode;
-    case 3: return StringIds::kJobSeparatorMode;
-    case 4: return StringIds::kStackerMode;
-    case 5: return StringIds::kCollatorMode;
-    default: return 0xFFFF;
-  }
-}
-
-uint16_t ResolutionNameId(int choice) {
-  static const uint16_t kIds[] = {StringIds::kRapidot1200Resolution,
-                                  StringIds::kCrispa1200Resolution,
-                                  StringIds::k600DpiResolution,
-                                  StringIds::k300DpiResolution,
-                                  StringIds::kResolution4Name,
-                                  StringIds::kResolution5Name,
-                                  StringIds::kResolution6Name};
-  return choice >= 0 && choice < 7 ? kIds[choice] : 0xFFFF;
-}
-
-uint16_t BookletNameId(int choice) {
-  static const uint16_t kIds[] = {StringIds::kBookletOff,
-                                  StringIds::kBookletLetterLeft,
-                                  StringIds::kBooklet11x17Left,
-                                  StringIds::kBookletA4Left,
-                                  StringIds::kBookletA3Left,
-                                  StringIds::kBookletLetterRight,
-                                  StringIds::kBooklet11x17Right,
-                                  StringIds::kBookletA4Right,
-                                  StringIds::kBookletA3Right,
-                                  StringIds::kBookletLegalLeft,
-                                  StringIds::kBookletLegalRight,
-                                  StringIds::kBookletChoice11Name,
-                                  StringIds::kBookletChoice12Name,
-                                  StringIds::kBookletChoice13Name,
-                                  StringIds::kBookletChoice14Name};
-  return choice >= 0 && choice < 15 ? kIds[choice] : 0xFFFF;
-}
-
-uint16_t PageOrderNameId(int order) { return order >= 0 && order < 4 ? static_cast<uint16_t>(StringIds::kRightThenDown + order) : 0xFFFF; }

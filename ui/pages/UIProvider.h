@@ -6,8 +6,6 @@
 // wrappers, and registers the setting rules. UIConfigToSettings copies what
 // the printer reported about itself into the sheet's installable options.
 // The module exports these five under their interface names.
-//
-// Also here: the small value-to-text maps the pages share.
 #pragma once
 
 #include <cstdint>
@@ -76,10 +74,3 @@ GPropertyPage* BuildDebugPage(PROPSHEETPAGEW* page, GUISession* session);
 
 // The UI session a filled GUIData keeps; null before pass 2.
 GUISession* UIProviderSession(const GUIData* data);
-
-// Display names of values: string ids, 0xFFFF for a value without a name.
-uint16_t LookupSourceNameId(int16_t code, GUISession* session);
-uint16_t OutputDeviceKindNameId(int kind);
-uint16_t ResolutionNameId(int choice);
-uint16_t BookletNameId(int choice);
-uint16_t PageOrderNameId(int order);

@@ -13,7 +13,7 @@
 
 #include "model/GRangeAttribute.h"
 #include "support/PageFixture.h"
-#include "ui/pages/GConfigureWrappers.h"
+#include "ui/pages/GUpdateNowAccessor.h"
 #include "w32test/Testing.h"
 #include "win32/Registry.h"
 #include "win32/Window.h"

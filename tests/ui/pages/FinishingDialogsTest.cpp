@@ -12,9 +12,10 @@
 #include "model/GBookletComposite.h"
 #include "model/GRangeAttribute.h"
 #include "support/PageFixture.h"
+#include "ui/pages/GDocumentOptionsAccessor.h"
 #include "ui/pages/GDuplexWrapper.h"
-#include "ui/pages/GPrintQualityDetails.h"
-#include "ui/pages/GStaplingOptions.h"
+#include "ui/pages/GHalftoneWrapper.h"
+#include "ui/pages/GStaplingOptionsAccessor.h"
 #include "win32/Window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "model/GMediaPool.h"
 #include "support/PageFixture.h"
 #include "w32test/Testing.h"
-#include "ui/pages/GDiffFirstTabs.h"
+#include "ui/pages/GTabStrip.h"
 #include "win32/Window.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The style suffixes of descriptor font names and the fixed part of an
 // entry.
 #include "ui/pages/FontDescriptorFormat.h"
+#include "ui/pages/GFontEntryFixedPart.h"
 
 #include <gtest/gtest.h>
 

@@ -30,11 +30,15 @@
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/FontImportFormat.h"
+#include "ui/pages/GAddFontDimmWrapper.h"
 #include "ui/pages/GFontCatalogReader.h"
-#include "ui/pages/GConfigureWrappers.h"
+#include "ui/pages/GFontDeviceEntry.h"
 #include "ui/pages/GFontDimm.h"
-#include "ui/pages/GFontDimmDialogs.h"
 #include "ui/pages/GFontDimmInstaller.h"
+#include "ui/pages/GFontDimmListAccessor.h"
+#include "ui/pages/GFontDimmOptionAccessor.h"
+#include "ui/pages/GFontDimmsDialogWrapper.h"
+#include "ui/pages/GFontEntryFixedPart.h"
 #include "w32test/Testing.h"
 
 namespace font_dimm_import_test {

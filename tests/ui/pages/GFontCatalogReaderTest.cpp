@@ -12,6 +12,7 @@
 #include "model/GDeviceFontList.h"
 #include "support/FontDescriptorTestSupport.h"
 #include "ui/pages/FontDescriptorFormat.h"
+#include "ui/pages/GFontEntryFixedPart.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // what each tray takes, the user's choices become the tray's entry in the
 // settings' form-to-tray database, and "Clear All" empties it.
 #include "ui/pages/GFormToTrayLinkWrapper.h"
+#include "ui/pages/GFormToTrayAccessor.h"
 
 #include "support/PageFixture.h"
 #include "model/GFormToTrayDatabase.h"

@@ -20,6 +20,7 @@
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/framework/GMediaTypeNames.h"
+#include "ui/pages/GMediaTypeAccessor.h"
 #include "ui/pages/GMediaTypeWrapper.h"
 #include "win32/Dialog.h"
 #include "win32/Kernel.h"

@@ -3,6 +3,7 @@
 // last with the names the printer reported, and the stackers' offsetting
 // option writes its PJL line.
 #include "ui/pages/GOutputBinWrapper.h"
+#include "ui/pages/GOutputBinAccessor.h"
 
 #include "support/PageFixture.h"
 

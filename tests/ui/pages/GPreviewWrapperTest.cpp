@@ -14,6 +14,8 @@
 #include "model/GMediaPool.h"
 #include "model/GShortPoint.h"
 #include "host/PngFile.h"
+#include "ui/pages/GPreviewModel.h"
+#include "ui/pages/GStaplePreviewModel.h"
 #include "ui/pages/GWatermarkAccessor.h"
 
 #include <string>

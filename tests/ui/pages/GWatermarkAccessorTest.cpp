@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "resources/DialogTemplates.h"
-#include "ui/pages/GWatermarkDetails.h"
+#include "ui/pages/GWMAngleWrapper.h"
+#include "ui/pages/GWatermarkEditButtonWrapper.h"
 
 #include <memory>
 #include <string>

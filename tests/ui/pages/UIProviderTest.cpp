@@ -31,6 +31,7 @@
 #include "support/AttributeBuilders.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/UIProvider.h"
+#include "ui/pages/ValueNameIds.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -1,0 +1,3 @@
+#include "ui/pages/GPSDebugAccessor.h"
+
+#include "ui/framework/GFeatureTipAccessor.h"

@@ -1,0 +1,13 @@
+#include "ui/pages/GPatternScalingWrapper.h"
+
+#include "model/GFeatureIds.h"
+#include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GSettingsView.h"
+#include "ui/framework/GUISession.h"
+#include "ui/framework/UIResources.h"
+#include "ui/pages/GQualityCheckWrapper.h"
+
+using namespace GFeatureIds;
+
+GPatternScalingWrapper::GPatternScalingWrapper(GUISession* session, const GControlRow* table)
+    : GQualityCheckWrapper(new GKeyedFeatureAccessor(session, &kPatternScalingChoice), table) {}
