@@ -81,7 +81,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 enum class Known {
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
-  kManualDuplexCopiesNupNoJob,
 };
 
 struct KnownFault {
@@ -109,14 +108,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "PostScript",
        {"pcl5e"}, {"ink", "picture", "glyphs"},
        [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
-      {Known::kManualDuplexCopiesNupNoJob,
-       "manual duplex of the driver's uncollated copies of n-up sheets never starts the job: no output, status 601 "
-       "(PCL 5e: cannot write)",
-       kAll, kSheetKinds,
-       [](const JudgeCase& c) {
-         return c.options.manualDuplex && Sheets(c) && c.options.driverCopies && c.options.copies > 1 &&
-                !c.options.collate;
-       }},
   };
   return faults;
 }
@@ -199,14 +190,6 @@ const Row kRows[] = {
     {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
      .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
      .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
-    // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
-    // document start stays in a spooling filter, and the printer is asked
-    // to end a job it never began.
-    {.name = "manual_duplex_driver_copies_nup2", .pages = "page\n",
-     .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
-                 "--manual-duplex", "--set", "905=1"},
-     .sides = "0 0 1@90 1@90", .known = {Known::kManualDuplexCopiesNupNoJob}},
-
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
     // symbols at 24: at 100 dpi the interpreter fits PCL 5e's glyph
@@ -312,6 +295,15 @@ const Row kRows[] = {
      .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=1", "--set", "271=0"}, .sides = "0"},
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
+
+    // ---- Faults mended: manual duplex, reverse order, copies and n-up together ----
+    // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
+    // copy filter's first part of the job reached manual duplex inside the
+    // sheet's last page end, and the document start was lost on the way.
+    {.name = "manual_duplex_driver_copies_nup2", .pages = "page\n",
+     .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "0 0 1@90 1@90"},
 
     // ---- Faults mended: pages with a placement of their own, n-up ----
     // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
