@@ -304,6 +304,19 @@ const Row kRows[] = {
      .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
                  "--manual-duplex", "--set", "905=1"},
      .sides = "0 0 1@90 1@90"},
+    // Manual duplex of n-up sheets turned against the job, and of a
+    // booklet: the backs turn as the sheets bind (the sheet's edge, not the
+    // job's), short-edge 2-up and 6-up sheets half a turn, a booklet's not.
+    {.name = "manual_duplex_nup6_short_edge", .options = With({"--nup", "6", "--set", "dmDuplex=3"}, {"--manual-duplex", "--set", "905=1"}),
+     .sides = "7@270 3@90+6@90+2@90+5@90+1@90+4@90"},
+    {.name = "manual_duplex_nup2_short_edge", .options = With({"--nup", "2", "--set", "dmDuplex=3"}, {"--manual-duplex", "--set", "905=1"}),
+     .sides = "3@270 2@90+1@90"},
+    {.name = "manual_duplex_booklet", .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1"},
+     .sides = "5@90+4@90 2@90 1@90 3@90"},
+    // Reversed duplex with the printer's copies: the blank back that keeps
+    // the last sheet whole asks the copies of the side it backs.
+    {.name = "reverse_duplex_copies_blank_back", .pages = "page\n",
+     .options = {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1", "--set", "dmDuplex=3"}, .sides = "0 1"},
 
     // ---- Faults mended: pages with a placement of their own, n-up ----
     // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
@@ -446,6 +459,9 @@ const Row kRows[] = {
 std::string RowPages(const Row& row) {
   const std::string name = row.name;
   if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "manual_duplex_nup6_short_edge") return Pages(7);
+  if (name == "manual_duplex_nup2_short_edge") return Pages(3);
+  if (name == "manual_duplex_booklet") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);

@@ -454,7 +454,10 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // duplex and the passes are sent once for each copy.
   const bool manual = o.manualDuplex && o.straightPath && (duplex != 0 || o.booklet != 0) && !sides.empty();
   if (manual) {
-    const int documentDuplex = o.booklet != 0 ? 2 : duplex;
+    // The edge the sheets bind on decides whether their backs are turned:
+    // sheets of several pages turned against the job (n-up, a booklet)
+    // bind on the paper's other edge.
+    const int documentDuplex = sides.front().duplex;
     std::vector<Sheet> entries = sides;
     for (Sheet& s : entries) s.duplex = 0;
     std::vector<Sheet> out;
@@ -490,7 +493,13 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // its sides the same way.
   const bool duplexed = std::any_of(sides.begin(), sides.end(), [](const Sheet& s) { return s.duplex != 0; });
   if (letterheadTurn || (o.reverse && duplexed)) {
-    if (sides.size() % 2 != 0) sides.push_back(Blank(sides.back()));
+    if (sides.size() % 2 != 0) {
+      // The blank is the other side of the last sheet: the printer makes
+      // as many copies of it as of the side it backs.
+      Sheet back = Blank(sides.back());
+      back.copies = sides.back().copies;
+      sides.push_back(back);
+    }
   }
   if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 
