@@ -317,6 +317,16 @@ const Row kRows[] = {
     // the last sheet whole asks the copies of the side it backs.
     {.name = "reverse_duplex_copies_blank_back", .pages = "page\n",
      .options = {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1", "--set", "dmDuplex=3"}, .sides = "0 1"},
+    // Manual duplex with the printer's uncollated copies: each side asked
+    // in a row (its blank back too), the passes sent once.
+    {.name = "manual_duplex_uncollated_copies",
+     .options = With({"--set", "dmCopies=2", "--set", "dmCollate=0"}, kManualDuplex), .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_uncollated_copies_one_page", .pages = "page\n",
+     .options = With({"--set", "dmCopies=3", "--set", "dmCollate=0"}, kManualDuplex), .sides = "1"},
+    // Manual duplex of an odd document whose third page is on Legal: the
+    // blank back of the last sheet is of the last page's paper.
+    {.name = "manual_duplex_blank_back_of_the_last_paper", .pages = "page\npage\npage Legal\npage\npage Letter\n",
+     .options = kManualDuplex, .sides = "0 4@180 2@180 1 3 5"},
 
     // ---- Faults mended: pages with a placement of their own, n-up ----
     // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
@@ -462,6 +472,7 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_nup6_short_edge") return Pages(7);
   if (name == "manual_duplex_nup2_short_edge") return Pages(3);
   if (name == "manual_duplex_booklet") return Pages(5);
+  if (name == "manual_duplex_uncollated_copies") return Pages(3);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);

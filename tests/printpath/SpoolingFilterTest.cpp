@@ -283,6 +283,14 @@ TEST_F(SpoolingFilterTest, ManualDuplexSendsBothPassesAroundTheBreak) {
   // for the odd count), the odd ones after the break.
   EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "2", "4", "blank", "B"}));
   EXPECT_EQ(Contents(holders[1]), (Contents_t{"1", "3", "5", "E"}));
+  // The blank is the back of page 5: it is made with page 5's settings
+  // (its paper), not with an earlier page's.
+  int blankOf = -1;
+  MPersistentIterator* it = dynamic_cast<GCommandComposite*>(holders[0].Pointee())->CreateIterator();
+  while (it->Advance())
+    if (it->Current()->ClassId() == GCommandCompositeClassId) blankOf = PageNumberOf(it->Current());
+  delete it;
+  EXPECT_EQ(blankOf, 5);
 }
 
 // A document break does not end the document: a filter that holds pages
