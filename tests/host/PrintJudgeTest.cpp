@@ -305,7 +305,7 @@ const Row kRows[] = {
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
 
-    // ---- Faults mended: manual duplex, reverse order, copies and n-up together ----
+    // ---- Manual duplex, reverse order, copies and n-up together ----
     // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
     // copy filter's first part of the job reached manual duplex inside the
     // sheet's last page end, and the document start was lost on the way.
@@ -333,7 +333,8 @@ const Row kRows[] = {
     {.name = "manual_duplex_uncollated_copies_one_page", .pages = "page\n",
      .options = With({"--set", "dmCopies=3", "--set", "dmCollate=0"}, kManualDuplex), .sides = "1"},
     // A booklet of the driver's uncollated copies, reversed: both copies
-    // of the second sheet's front are lost (found, not yet mended).
+    // of the second sheet's front are lost (found, not yet mended; manual
+    // duplex of the same copies loses more).
     {.name = "booklet_driver_copies_reverse", .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
                                                           "--driver-copies", "--reverse"},
      .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90", .known = {Known::kBookletCopiesSpooledAgain}},
