@@ -167,7 +167,11 @@ void GManualDuplexFilter::PreparePage(GState* settings, uint32_t index) {
     refeedTray_ = workingTray_ = fixedTray_ != 0 ? fixedTray_ : firstPageTray_;
     ChoosePasses();
   }
-  if (index == 2 && settings != nullptr) savedSettings_ = GCountedPtr(settings->DeepCopy());
+  // The blank that completes an odd document is the back of its last
+  // sheet: it takes the settings, as they came, of the last page in an odd
+  // place (the third, the fifth, ...), which in an odd document is the
+  // page it backs, so that it is fed from that page's paper.
+  if (index >= 2 && index % 2 == 0 && settings != nullptr) savedSettings_ = GCountedPtr(settings->DeepCopy());
   if (countAtBreak_ == 1 || static_cast<uint32_t>(secondKind_ / 2) == index % 2) {
     if (!(countAtBreak_ != 0 && countAtBreak_ == index)) SetInputBin(settings, workingTray_);
     return;

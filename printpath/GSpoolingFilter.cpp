@@ -401,14 +401,19 @@ GCountedPtr GSpoolingFilter::Filter(GCommand* command) {
 GCountedPtr GSpoolingFilter::Send(GCommand* command) {
   if (command != nullptr && IsActive() && IsPlainComposite(command) && UnpacksComposite(command)) {
     GCountedPtr held(command);
+    // The walk may send a member on through this filter again (a nested
+    // whole job): that walk notes its own document start, not this one's.
+    const int outer = walkTookStart_;
     walkTookStart_ = 0;
     GCountedPtr result = Unpack(command);
+    const bool tookStart = walkTookStart_ != 0;
+    walkTookStart_ = outer;
     // A part of a job that brings the start of its document and no end
     // (the first part of a job an earlier filter sends in two) was taken
     // whole into this filter's pages and holder: it must not also go on as
     // it came, or its document would start twice downstream. A filter the
     // walk deactivated lets the composite go on.
-    if (result.Pointee() == command && IsActive() && walkTookStart_ != 0) return GCountedPtr(new GNoCommand);
+    if (result.Pointee() == command && IsActive() && tookStart) return GCountedPtr(new GNoCommand);
     return result;
   }
   return GPeripheral::Send(command);

@@ -81,7 +81,7 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 enum class Known {
   kPsTumbleTurnedSheets,
   kPcl5eHalfTurnedPage,
-  kManualDuplexCopiesNupNoJob,
+  kBookletCopiesSpooledAgain,
 };
 
 struct KnownFault {
@@ -109,13 +109,13 @@ const std::vector<KnownFault>& KnownFaults() {
        "PostScript",
        {"pcl5e"}, {"ink", "picture", "glyphs"},
        [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
-      {Known::kManualDuplexCopiesNupNoJob,
-       "manual duplex of the driver's uncollated copies of n-up sheets never starts the job: no output, status 601 "
-       "(PCL 5e: cannot write)",
+      {Known::kBookletCopiesSpooledAgain,
+       "a booklet of the driver's uncollated copies loses sides where reverse order or manual duplex spools the copies "
+       "again",
        kAll, kSheetKinds,
        [](const JudgeCase& c) {
-         return c.options.manualDuplex && Sheets(c) && c.options.driverCopies && c.options.copies > 1 &&
-                !c.options.collate;
+         return c.options.booklet != 0 && c.options.driverCopies && c.options.copies > 1 && !c.options.collate &&
+                (c.options.reverse || c.options.manualDuplex);
        }},
   };
   return faults;
@@ -199,14 +199,6 @@ const Row kRows[] = {
     {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
      .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
      .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
-    // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
-    // document start stays in a spooling filter, and the printer is asked
-    // to end a job it never began.
-    {.name = "manual_duplex_driver_copies_nup2", .pages = "page\n",
-     .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
-                 "--manual-duplex", "--set", "905=1"},
-     .sides = "0 0 1@90 1@90", .known = {Known::kManualDuplexCopiesNupNoJob}},
-
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
     // symbols at 24: at 100 dpi the interpreter fits PCL 5e's glyph
@@ -312,6 +304,44 @@ const Row kRows[] = {
      .options = {"--devmode", "dmPaperSize=9", "--set", "270=1", "--set", "272=1", "--set", "271=0"}, .sides = "0"},
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
+
+    // ---- Manual duplex, reverse order, copies and n-up together ----
+    // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
+    // copy filter's first part of the job reached manual duplex inside the
+    // sheet's last page end, and the document start was lost on the way.
+    {.name = "manual_duplex_driver_copies_nup2", .pages = "page\n",
+     .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "0 0 1@90 1@90"},
+    // Manual duplex of n-up sheets turned against the job, and of a
+    // booklet: the backs turn as the sheets bind (the sheet's edge, not the
+    // job's), short-edge 2-up and 6-up sheets half a turn, a booklet's not.
+    {.name = "manual_duplex_nup6_short_edge", .options = With({"--nup", "6", "--set", "dmDuplex=3"}, {"--manual-duplex", "--set", "905=1"}),
+     .sides = "7@270 3@90+6@90+2@90+5@90+1@90+4@90"},
+    {.name = "manual_duplex_nup2_short_edge", .options = With({"--nup", "2", "--set", "dmDuplex=3"}, {"--manual-duplex", "--set", "905=1"}),
+     .sides = "3@270 2@90+1@90"},
+    {.name = "manual_duplex_booklet", .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1"},
+     .sides = "5@90+4@90 2@90 1@90 3@90"},
+    // Reversed duplex with the printer's copies: the blank back that keeps
+    // the last sheet whole asks the copies of the side it backs.
+    {.name = "reverse_duplex_copies_blank_back", .pages = "page\n",
+     .options = {"--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1", "--set", "dmDuplex=3"}, .sides = "0 1"},
+    // Manual duplex with the printer's uncollated copies: each side asked
+    // in a row (its blank back too), the passes sent once.
+    {.name = "manual_duplex_uncollated_copies",
+     .options = With({"--set", "dmCopies=2", "--set", "dmCollate=0"}, kManualDuplex), .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_uncollated_copies_one_page", .pages = "page\n",
+     .options = With({"--set", "dmCopies=3", "--set", "dmCollate=0"}, kManualDuplex), .sides = "1"},
+    // A booklet of the driver's uncollated copies, reversed: both copies
+    // of the second sheet's front are lost (found, not yet mended; manual
+    // duplex of the same copies loses more).
+    {.name = "booklet_driver_copies_reverse", .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
+                                                          "--driver-copies", "--reverse"},
+     .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90", .known = {Known::kBookletCopiesSpooledAgain}},
+    // Manual duplex of an odd document whose third page is on Legal: the
+    // blank back of the last sheet is of the last page's paper.
+    {.name = "manual_duplex_blank_back_of_the_last_paper", .pages = "page\npage\npage Legal\npage\npage Letter\n",
+     .options = kManualDuplex, .sides = "0 4@180 2@180 1 3 5"},
 
     // ---- Faults mended: pages with a placement of their own, n-up ----
     // A booklet of 2-up and 6-up sheets: every page whole in its cell, the
@@ -454,6 +484,11 @@ const Row kRows[] = {
 std::string RowPages(const Row& row) {
   const std::string name = row.name;
   if (name == "manual_duplex_reverse") return Pages(6);
+  if (name == "manual_duplex_nup6_short_edge") return Pages(7);
+  if (name == "manual_duplex_nup2_short_edge") return Pages(3);
+  if (name == "manual_duplex_booklet") return Pages(5);
+  if (name == "manual_duplex_uncollated_copies") return Pages(3);
+  if (name == "booklet_driver_copies_reverse") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);

@@ -283,6 +283,14 @@ TEST_F(SpoolingFilterTest, ManualDuplexSendsBothPassesAroundTheBreak) {
   // for the odd count), the odd ones after the break.
   EXPECT_EQ(Contents(holders[0]), (Contents_t{"S", "2", "4", "blank", "B"}));
   EXPECT_EQ(Contents(holders[1]), (Contents_t{"1", "3", "5", "E"}));
+  // The blank is the back of page 5: it is made with page 5's settings
+  // (its paper), not with an earlier page's.
+  int blankOf = -1;
+  MPersistentIterator* it = dynamic_cast<GCommandComposite*>(holders[0].Pointee())->CreateIterator();
+  while (it->Advance())
+    if (it->Current()->ClassId() == GCommandCompositeClassId) blankOf = PageNumberOf(it->Current());
+  delete it;
+  EXPECT_EQ(blankOf, 5);
 }
 
 // A document break does not end the document: a filter that holds pages
@@ -569,6 +577,62 @@ TEST_F(SpoolingFilterTest, UncollatedCopiesThroughManualDuplexAreTurnedOneByOne)
   // The backs (both copies of page 2) are turned; the fronts are not.
   EXPECT_EQ(std::count(orientations.begin(), orientations.end(), 180), 2);
   EXPECT_EQ(std::count(orientations.begin(), orientations.end(), 0), 2);
+}
+
+// What reaches the stage after a filter, in order, composites walked
+// through: "S", "B", "E", each spooled page's number, and "blank" for a
+// page a filter made in memory.
+void Flatten(MPersistentObject* object, std::vector<std::string>& out) {
+  if (object == nullptr) return;
+  switch (object->ClassId()) {
+    case GDocumentStartClassId: out.push_back("S"); return;
+    case GDocumentEndClassId: out.push_back("E"); return;
+    case GDocumentBreakClassId: out.push_back("B"); return;
+    case GCommandCompositeOnDiskClassId: out.push_back(std::to_string(PageNumberOf(object))); return;
+    case GCommandCompositeClassId: break;
+    default: return;
+  }
+  if (object->FindByClass(GPageStartClassId) != nullptr && object->FindByClass(GDocumentStartClassId) == nullptr) {
+    out.push_back("blank");
+    return;
+  }
+  MPersistentIterator* it = object->CreateIterator();
+  while (it->Advance()) Flatten(it->Current(), out);
+  delete it;
+}
+
+// The driver's uncollated copies of a sheet that ends at the document
+// break (the n-up filter closes its last sheet with the page end and the
+// break in one composite): the copy filter's whole first part comes to
+// manual duplex inside that composite, and the document start goes on
+// before any page, once.
+TEST_F(SpoolingFilterTest, ManualDuplexOfCopiesEndedAtTheBreakStartsTheDocumentFirst) {
+  GCopyPageFilter copies;
+  GManualDuplexFilter duplex;
+  std::vector<std::string> below;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr copied = copies.Send(command);
+    GCountedPtr result = duplex.Send(dynamic_cast<GCommand*>(copied.Pointee()));
+    Flatten(result.Pointee(), below);
+  };
+  auto composite = [](std::initializer_list<GCommand*> members) {
+    auto* c = new GCommandComposite;
+    for (GCommand* m : members) c->AddChild(m);
+    return c;
+  };
+  send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
+              {GFeatureIds::kCopies, 2},
+              {GFeatureIds::kPrinterCopies, 1},
+              {GFeatureIds::kDuplex, 2},
+              {GFeatureIds::kStraightPaperPath, 1}}));
+  send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}, {GFeatureIds::kOrientation, 0}})));
+  send(composite({new GNullCommand}));
+  send(composite({new GPageEnd, new GDocumentBreak}));
+  send(new GDocumentEnd);
+  // Both copies of the lone front, each on a sheet of its own: the blank
+  // backs in the first pass, the fronts in the second.
+  EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "B", "1", "1", "E"}));
 }
 
 TEST_F(SpoolingFilterTest, SpoolFileNamesHoldTheProcessTheInstanceAndThePage) {

@@ -444,25 +444,37 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
           if (sheet.size() == 1 && sheet[0].duplex != 0 && c + 1 < o.copies) copied.push_back(Blank(sheet[0]));
         }
       sides = copied;
-    } else if (!o.manualDuplex || duplex == 0) {
+    } else if (!o.manualDuplex || duplex == 0 || !o.collate) {
+      // Uncollated, the printer makes each side's copies in a row, with
+      // manual duplex too: each sheet's copies get their backs in the order
+      // the fronts come back.
       for (Sheet& s : sides) s.copies = o.copies;
     }
   }
 
   // Manual duplex: the backs first, last sheet first and turned, a blank
   // back for an odd count; then the fronts. The printer is asked for no
-  // duplex and the passes are sent once for each copy.
+  // duplex; the passes are sent once for each collated copy.
   const bool manual = o.manualDuplex && o.straightPath && (duplex != 0 || o.booklet != 0) && !sides.empty();
   if (manual) {
-    const int documentDuplex = o.booklet != 0 ? 2 : duplex;
+    // The edge the sheets bind on decides whether their backs are turned:
+    // sheets of several pages turned against the job (n-up, a booklet)
+    // bind on the paper's other edge.
+    const int documentDuplex = sides.front().duplex;
     std::vector<Sheet> entries = sides;
     for (Sheet& s : entries) s.duplex = 0;
     std::vector<Sheet> out;
-    const int passes = o.copies > 1 && (o.collate || !o.driverCopies) ? o.copies : 1;
+    const int passes = o.copies > 1 && o.collate ? o.copies : 1;
     if (entries.size() == 1) {
       for (int c = 0; c < passes; ++c) out.push_back(entries[0]);
     } else {
-      if (entries.size() % 2 != 0) entries.push_back(Blank(entries.back()));
+      if (entries.size() % 2 != 0) {
+        // The blank back of the last sheet: of its front's paper, and made
+        // as often as its front.
+        Sheet back = Blank(entries.back());
+        back.copies = entries.back().copies;
+        entries.push_back(back);
+      }
       for (int c = 0; c < passes; ++c)
         for (size_t e = entries.size(); e >= 2; e -= 2) {
           Sheet back = entries[e - 1];
@@ -479,7 +491,6 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         std::reverse(out.begin() + static_cast<long>(backs), out.end());
       }
     }
-    for (Sheet& s : out) s.copies = 1;
     sides = out;
   }
 
@@ -490,7 +501,13 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // its sides the same way.
   const bool duplexed = std::any_of(sides.begin(), sides.end(), [](const Sheet& s) { return s.duplex != 0; });
   if (letterheadTurn || (o.reverse && duplexed)) {
-    if (sides.size() % 2 != 0) sides.push_back(Blank(sides.back()));
+    if (sides.size() % 2 != 0) {
+      // The blank is the other side of the last sheet: the printer makes
+      // as many copies of it as of the side it backs.
+      Sheet back = Blank(sides.back());
+      back.copies = sides.back().copies;
+      sides.push_back(back);
+    }
   }
   if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 
