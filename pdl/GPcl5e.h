@@ -554,6 +554,9 @@ class GPcl5e : public GPdlGenerator {
 
   // Page.
   GCountedPtr pageMedia_;  // GMedia of the page state, or the own copy
+  // The sheet dot (from the corner of the sheet upright) where the dither
+  // matrix of images starts: the paper's imageable origin upright.
+  GShortPoint ditherAnchor_{};
   int orientationSent_ = 0;
   int16_t copies_ = 1;
   int32_t inScanLines_ = 0;

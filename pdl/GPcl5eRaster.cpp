@@ -574,8 +574,16 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
     std::unique_ptr<GRasterSource> crop;
     if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
     std::unique_ptr<GRasterSource> halftone;
-    if (dither)
-      halftone = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+    if (dither) {
+      auto stage = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+      // The printer turns an image with its page: the matrix is laid turned
+      // with it, so that a turned page (a manual duplex back, letterhead in
+      // duplex, landscape) prints the dots an upright one does.
+      if (pattern == 0 && orientationSent_ >= 1 && orientationSent_ <= 3)
+        stage->LayOnTurnedPage(orientationSent_, *PageMedia().GetSize(), *PageMedia().GetImageableOrigin(),
+                               ditherAnchor_);
+      halftone = std::move(stage);
+    }
     return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
                                                     crop.release(), halftone.release(), nullptr,
                                                     GImagePlan::NewEncoder(method, 1, 0));

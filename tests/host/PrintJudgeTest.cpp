@@ -80,7 +80,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 
 enum class Known {
   kPsTumbleTurnedSheets,
-  kPcl5eHalfTurnedPage,
   kManualDuplexCopiesNupNoJob,
 };
 
@@ -104,11 +103,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "the other languages ask the short edge, or the other way round",
        {"postscript"}, {"duplex"},
        [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
-      {Known::kPcl5eHalfTurnedPage,
-       "PCL 5e inks a page turned half a turn (manual duplex backs, letterhead in duplex) otherwise than PCL XL and "
-       "PostScript",
-       {"pcl5e"}, {"ink", "picture", "glyphs"},
-       [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
       {Known::kManualDuplexCopiesNupNoJob,
        "manual duplex of the driver's uncollated copies of n-up sheets never starts the job: no output, status 601 "
        "(PCL 5e: cannot write)",
@@ -189,16 +183,6 @@ const Row kRows[] = {
      .known = {Known::kPsTumbleTurnedSheets}},
     {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
      .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
-    // Pages turned half a turn: the backs of manual duplex on papers that
-    // take another's place, and letterhead in duplex.
-    {.name = "pcl5e_manual_duplex_a3",
-     .pages = "page Tabloid\npage A3 portrait\nimage 299.4 110 213 151 p-gray8-16x12.png\nclip 50 325 72.6 51\npen none\n"
-              "colour 128 128 128\nbrush solid\nellipse 46 321 116.1 85\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1",
-     .known = {Known::kPcl5eHalfTurnedPage}},
-    {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
-     .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
-     .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
     // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
     // document start stays in a spooling filter, and the printer is asked
     // to end a job it never began.
@@ -206,6 +190,19 @@ const Row kRows[] = {
      .options = {"--nup", "2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--set", "dmDuplex=2", "--driver-copies",
                  "--manual-duplex", "--set", "905=1"},
      .sides = "0 0 1@90 1@90", .known = {Known::kManualDuplexCopiesNupNoJob}},
+
+    // ---- Faults mended: PCL 5e's dither on turned pages ----
+    // Pages turned half a turn: the backs of manual duplex on papers that
+    // take another's place, and letterhead in duplex. PCL 5e dithered
+    // their pictures from the turned page's corner, and its dots met other
+    // thresholds than on an upright page (light grays read dark).
+    {.name = "pcl5e_manual_duplex_a3",
+     .pages = "page Tabloid\npage A3 portrait\nimage 299.4 110 213 151 p-gray8-16x12.png\nclip 50 325 72.6 51\npen none\n"
+              "colour 128 128 128\nbrush solid\nellipse 46 321 116.1 85\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1"},
+    {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
+     .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
+     .sides = "2@180 1@180"},
 
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
