@@ -101,6 +101,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   pendingPcl_ = other.pendingPcl_;
   pendingGl2_ = other.pendingGl2_;
   rasterOperation_ = other.rasterOperation_;
+  extendedOperation_ = other.extendedOperation_;
   patternTransparency_ = other.patternTransparency_;
   sourceTransparency_ = other.sourceTransparency_;
   clipKind_ = other.clipKind_;
@@ -879,6 +880,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   // page before (one that leaves the page, say) is not the new page's.
   if (point == GSentMemory::Point::kPageStart) {
     PutRasterOperation(kPrinterRasterOperation);
+    extendedOperation_ = -1;
     WantOpaquePatterns();
     return;
   }
@@ -890,6 +892,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   gl2SetUp_ = 0;
   pendingPcl_ = pendingGl2_ = 0;
   rasterOperation_ = kPrinterRasterOperation;
+  extendedOperation_ = -1;
   patternTransparency_ = sourceTransparency_ = 1;
   clipKind_ = clipKindSent_ = 0;
   clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
