@@ -18,14 +18,70 @@ GDitherStage::GDitherStage(GRect rectangle, GDitherMatrix* matrix, GGrayFunction
 
 GDitherStage::~GDitherStage() = default;
 
+void GDitherStage::LayOnTurnedPage(int quarterTurns, GShortPoint frameSize, GShortPoint frameOrigin,
+                                   GShortPoint anchor) {
+  turns_ = ((quarterTurns % 4) + 4) % 4;
+  // A point (x, y) of the rectangle's coordinates lies at (u, v) = (x, y) +
+  // frameOrigin in the page's frame, and the printer puts it on the sheet
+  // at: upright (u, v); turned once (v, height - 1 - u); twice (width - 1 -
+  // u, height - 1 - v); three times (width - 1 - v, u), the sheet's width
+  // and height upright. Less the anchor, that is the upright threshold's
+  // column and row; the shifts make the laid matrix give the same.
+  const int32_t su = frameSize.x, sv = frameSize.y;
+  const int32_t tx = frameOrigin.x, ty = frameOrigin.y;
+  switch (turns_) {
+    case 1:
+      rowShift_ = ty - anchor.x;
+      columnShift_ = -(su - tx - anchor.y);
+      break;
+    case 2:
+      rowShift_ = -(sv - ty - anchor.y);
+      columnShift_ = -(su - tx - anchor.x);
+      break;
+    case 3:
+      rowShift_ = -(sv - ty - anchor.x);
+      columnShift_ = tx - anchor.y;
+      break;
+    default:
+      rowShift_ = ty - anchor.y;
+      columnShift_ = tx - anchor.x;
+      break;
+  }
+}
+
 int32_t GDitherStage::Start() {
   started_ = 0;
   if (source_ == nullptr || matrix_ == nullptr) return 0;
   sourceBits_ = source_->GetBitsPerPixel();
   if (sourceBits_ != 1 && sourceBits_ != 4 && sourceBits_ != 8) return 0;
-  matrixWidth_ = matrix_->GetWidth();
-  matrixHeight_ = matrix_->GetHeight();
-  if (matrixWidth_ == 0 || matrixHeight_ == 0) return 0;
+  if (matrix_->GetWidth() == 0 || matrix_->GetHeight() == 0) return 0;
+  // On a turned page the matrix is turned back: threshold (r, c) of the
+  // laid matrix is the upright one of the sheet dot it lands on (see
+  // LayOnTurnedPage).
+  laid_ = matrix_;
+  if (turns_ != 0) {
+    const int w = matrix_->GetWidth();
+    const int h = matrix_->GetHeight();
+    const bool quarter = turns_ % 2 != 0;
+    const int laidWidth = quarter ? h : w;
+    const int laidHeight = quarter ? w : h;
+    std::vector<uint8_t> thresholds(static_cast<size_t>(laidWidth) * laidHeight);
+    for (int r = 0; r < laidHeight; ++r) {
+      for (int c = 0; c < laidWidth; ++c) {
+        int row = h - 1 - r, column = w - 1 - c;  // a half turn
+        if (turns_ == 1) row = h - 1 - c, column = r;
+        if (turns_ == 3) row = c, column = w - 1 - r;
+        thresholds[static_cast<size_t>(r) * laidWidth + c] =
+            matrix_->GetThreshold(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+      }
+    }
+    turned_ = std::make_unique<GDitherMatrix>(static_cast<uint8_t>(laidWidth), static_cast<uint8_t>(laidHeight),
+                                              thresholds.data(), static_cast<int16_t>(matrix_->GetResolution()),
+                                              nullptr);
+    laid_ = turned_.get();
+  }
+  matrixWidth_ = laid_->GetWidth();
+  matrixHeight_ = laid_->GetHeight();
   started_ = 1;
 
   GRect bounds;
@@ -65,8 +121,10 @@ int32_t GDitherStage::Start() {
     grays_.assign(grayIsValue_ ? 0 : static_cast<size_t>(width), 0);
   }
   rowBytes_ = static_cast<uint32_t>((width + 7) / 8);
-  columnPhase_ = static_cast<uint8_t>(((left_ % matrixWidth_) + matrixWidth_) % matrixWidth_);
-  rowPhase_ = ((top_ % matrixHeight_) + matrixHeight_) % matrixHeight_;
+  const int32_t left = left_ + columnShift_;
+  const int32_t top = top_ + rowShift_;
+  columnPhase_ = static_cast<uint8_t>(((left % matrixWidth_) + matrixWidth_) % matrixWidth_);
+  rowPhase_ = ((top % matrixHeight_) + matrixHeight_) % matrixHeight_;
   return 1;
 }
 
@@ -99,7 +157,7 @@ int32_t GDitherStage::ReadRow(uint8_t* buffer, int16_t& row, uint32_t& length, u
 
 void GDitherStage::Dither(int16_t row, uint8_t* out) {
   const int32_t matrixRow = ((rowPhase_ + row) % matrixHeight_ + matrixHeight_) % matrixHeight_;
-  matrix_->CopyRow(thresholds_.data(), columnPhase_, static_cast<uint8_t>(matrixRow));
+  laid_->CopyRow(thresholds_.data(), columnPhase_, static_cast<uint8_t>(matrixRow));
   const int32_t width = static_cast<int32_t>(sourceRight_) - sourceLeft_;
   const uint8_t* in = sourceRow_.data();
   if (sourceBits_ == 8 && width > 0) {

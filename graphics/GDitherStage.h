@@ -3,6 +3,8 @@
 // indices through the palette's gray) into 1-bit rows by comparing each
 // pixel with a dither matrix laid over the page from the origin: a pixel
 // is white (1) where its gray reaches the threshold, black (0) elsewhere.
+// On a page the printer turns, the matrix can be laid turned with it, so
+// that the printed sheet carries the pattern an upright page would.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "graphics/GGrayConversion.h"
 #include "graphics/GRasterSource.h"
+#include "model/GShortPoint.h"
 
 class GDitherMatrix;
 
@@ -31,6 +34,17 @@ class GDitherStage : public GOriginStage {
   GDitherStage(GRect rectangle, GDitherMatrix* matrix, GGrayFunction grayFunction);
   ~GDitherStage() override;
 
+  // The rows are drawn on a page that the printer turns by quarterTurns
+  // (its orientation: 1 landscape, 2 reverse portrait, 3 reverse
+  // landscape). In the page's own frame the sheet is frameSize and the
+  // rectangle's coordinates start at frameOrigin; anchor is the sheet dot,
+  // counted from the corner of the sheet upright, where the matrix's first
+  // threshold stands on an upright page. The matrix is laid turned back and
+  // shifted so that every dot of the sheet meets the threshold it meets on
+  // an upright page: the dither pattern belongs to the sheet, not to the
+  // page's frame.
+  void LayOnTurnedPage(int quarterTurns, GShortPoint frameSize, GShortPoint frameOrigin, GShortPoint anchor);
+
   // Fails (started 0) unless the source delivers 1, 4 or 8 bits per pixel
   // and the matrix has thresholds.
   int32_t Start() override;
@@ -47,6 +61,13 @@ class GDitherStage : public GOriginStage {
   void DitherBytes(const uint8_t* in, size_t width, uint8_t* out);
 
   GDitherMatrix* matrix_;
+  int turns_ = 0;
+  // The shift of the laid matrix's columns and rows against the rectangle's
+  // coordinates.
+  int32_t columnShift_ = 0;
+  int32_t rowShift_ = 0;
+  std::unique_ptr<GDitherMatrix> turned_;  // the matrix laid as the page is turned
+  GDitherMatrix* laid_ = nullptr;          // the matrix or turned_
   GGrayFunction grayFunction_;
   uint8_t matrixWidth_ = 0;
   uint8_t matrixHeight_ = 0;

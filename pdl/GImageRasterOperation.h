@@ -1,8 +1,8 @@
 // How a two-colour image prints under a ternary raster operation, for a
 // printer language that cannot combine an image with the page itself
-// (PostScript): the operation is worked out for each of the image's two
-// colours against the brush, and each colour then either leaves the page
-// as it is, paints one colour or paints the brush. The languages that
+// (PostScript, PCL 5e): the operation is worked out for each of the
+// image's two colours against the brush, and each colour then either
+// leaves the page as it is, paints one colour or paints the brush. The languages that
 // combine (PCL XL) use the same test of which operations change an image.
 //
 // The operation follows the ternary codes: bit (4 P + 2 S + D) of the code

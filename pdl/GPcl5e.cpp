@@ -101,6 +101,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   pendingPcl_ = other.pendingPcl_;
   pendingGl2_ = other.pendingGl2_;
   rasterOperation_ = other.rasterOperation_;
+  extendedOperation_ = other.extendedOperation_;
   patternTransparency_ = other.patternTransparency_;
   sourceTransparency_ = other.sourceTransparency_;
   clipKind_ = other.clipKind_;
@@ -563,6 +564,46 @@ int16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
 
 // ---- Page ----
 
+namespace {
+
+// The medium turned to the orientation (degrees) here, its sides and
+// margins with it, so that the page's frame is the turned imageable area.
+GMedia* Pcl5eTurnedMedium(const GMedia& upright, int degrees) {
+  const int turn = ((degrees - upright.GetOrientation()) % 360 + 360) % 360;
+  const GShortPoint size = *upright.GetSize();
+  const GShortPoint extent = *upright.GetImageableExtent();
+  const GShortPoint origin = *upright.GetImageableOrigin();
+  // The margins beyond the imageable area (right and bottom).
+  const auto farX = static_cast<int16_t>(size.x - origin.x - extent.x);
+  const auto farY = static_cast<int16_t>(size.y - origin.y - extent.y);
+  GShortPoint turnedSize = size;
+  GShortPoint turnedExtent = extent;
+  GShortPoint turnedOrigin = origin;
+  switch (turn) {
+    case 90:  // counter-clockwise: the right margin comes to the top
+      turnedSize = GShortPoint(size.y, size.x);
+      turnedExtent = GShortPoint(extent.y, extent.x);
+      turnedOrigin = GShortPoint(origin.y, farX);
+      break;
+    case 180:
+      turnedOrigin = GShortPoint(farX, farY);
+      break;
+    case 270:
+      turnedSize = GShortPoint(size.y, size.x);
+      turnedExtent = GShortPoint(extent.y, extent.x);
+      turnedOrigin = GShortPoint(farY, origin.x);
+      break;
+    default:
+      break;
+  }
+  const int32_t featureId = upright.FeatureId();
+  return new GMedia(upright.GetPaperName().Data(), &turnedSize, &turnedExtent, &turnedOrigin, degrees,
+                    upright.GetPaperId(), upright.GetXResolution(), upright.GetYResolution(), &featureId,
+                    upright.GetExtraCode(), upright.GetSecondName().Data(), upright.GetMediaTypeName().Data());
+}
+
+}  // namespace
+
 int16_t GPcl5e::PageStart(GPageStart* command) {
   int16_t status = GPdlGenerator::PageStart(command);
   if (status != 0) return status;
@@ -612,41 +653,8 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     }
     if (PageMedia().GetOrientation() != degrees) {
       // No print side, or one that does not know the turned sheet: the
-      // sheet is turned here, its sides and margins with it, so that the
-      // page's frame is the turned imageable area.
-      const GMedia& upright = PageMedia();
-      const int turn = ((degrees - upright.GetOrientation()) % 360 + 360) % 360;
-      const GShortPoint size = *upright.GetSize();
-      const GShortPoint extent = *upright.GetImageableExtent();
-      const GShortPoint origin = *upright.GetImageableOrigin();
-      // The margins beyond the imageable area (right and bottom).
-      const auto farX = static_cast<int16_t>(size.x - origin.x - extent.x);
-      const auto farY = static_cast<int16_t>(size.y - origin.y - extent.y);
-      GShortPoint turnedSize = size;
-      GShortPoint turnedExtent = extent;
-      GShortPoint turnedOrigin = origin;
-      switch (turn) {
-        case 90:  // counter-clockwise: the right margin comes to the top
-          turnedSize = GShortPoint(size.y, size.x);
-          turnedExtent = GShortPoint(extent.y, extent.x);
-          turnedOrigin = GShortPoint(origin.y, farX);
-          break;
-        case 180:
-          turnedOrigin = GShortPoint(farX, farY);
-          break;
-        case 270:
-          turnedSize = GShortPoint(size.y, size.x);
-          turnedExtent = GShortPoint(extent.y, extent.x);
-          turnedOrigin = GShortPoint(farY, origin.x);
-          break;
-        default:
-          break;
-      }
-      const int32_t featureId = upright.FeatureId();
-      pageMedia_ = GCountedPtr(new GMedia(upright.GetPaperName().Data(), &turnedSize, &turnedExtent, &turnedOrigin,
-                                          degrees, upright.GetPaperId(), upright.GetXResolution(),
-                                          upright.GetYResolution(), &featureId, upright.GetExtraCode(),
-                                          upright.GetSecondName().Data(), upright.GetMediaTypeName().Data()));
+      // sheet is turned here.
+      pageMedia_ = GCountedPtr(Pcl5eTurnedMedium(PageMedia(), degrees));
     }
 
     // Media type.
@@ -677,6 +685,14 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     }
   }
   setUp.CountSide();
+  // Where the dither matrix starts on the sheet: the imageable origin of
+  // the paper upright, from which an upright page lays it.
+  {
+    std::unique_ptr<GMedia> upright(new GMedia(PageMedia()));
+    if (upright->GetOrientation() != 0 && RenderInstance() != nullptr) RenderInstance()->OrientMedium(upright.get(), 0);
+    if (upright->GetOrientation() != 0) upright.reset(Pcl5eTurnedMedium(*upright, 0));
+    ditherAnchor_ = *upright->GetImageableOrigin();
+  }
   Emit("#1B&a0P");
   printDirection_ = 0;
 
@@ -864,6 +880,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   // page before (one that leaves the page, say) is not the new page's.
   if (point == GSentMemory::Point::kPageStart) {
     PutRasterOperation(kPrinterRasterOperation);
+    extendedOperation_ = -1;
     WantOpaquePatterns();
     return;
   }
@@ -875,6 +892,7 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   gl2SetUp_ = 0;
   pendingPcl_ = pendingGl2_ = 0;
   rasterOperation_ = kPrinterRasterOperation;
+  extendedOperation_ = -1;
   patternTransparency_ = sourceTransparency_ = 1;
   clipKind_ = clipKindSent_ = 0;
   clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;

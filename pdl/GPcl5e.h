@@ -20,6 +20,7 @@
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "pdl/GEscapeFormatter.h"
+#include "pdl/GImageRasterOperation.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/GPenPalette.h"
@@ -374,6 +375,12 @@ class GPcl5e : public GPdlGenerator {
   // and answers its id (0 when the paint has no tile).
   int DefineRasterPattern(GPaint* paint);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
+  // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
+  // or GL/2: black or white solid, any other gray its dither pattern.
+  void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);
+  // What each colour of a two-colour image prints under the extended
+  // operation in force with the brush in force (GImageRasterOperation).
+  void PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const;
 
   // ---- Raster (GPcl5eRaster.cpp) ----
   // The size of the band buffer that collects encoded rows, and the fill
@@ -401,6 +408,17 @@ class GPcl5e : public GPdlGenerator {
   void SetImagePalette(const GPaletteTable* own, uint32_t bits, int id);
   // The palettes hold what the colour set-up put there.
   void ForgetImagePalettes();
+  // One pass of a two-colour image under an operation that changes it: the
+  // pixels of the value, as a stencil that prints the paint, the others
+  // leaving the page as it is.
+  struct Stencil {
+    int32_t value;
+    GImageRasterOperation::Paint paint;
+  };
+  // DrawImage's writer: the whole image, or (image mode, monochrome) one
+  // stencil pass of it.
+  int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                     GClip* clip, int32_t paletteFlag, const Stencil* stencil);
 
   // ---- Text (GPcl5eText.cpp, GPcl5eFonts.cpp, GPcl5eSoftFont.cpp) ----
   struct TextRun;
@@ -528,6 +546,9 @@ class GPcl5e : public GPdlGenerator {
   uint32_t pendingPcl_ = 0;
   uint32_t pendingGl2_ = 0;
   uint16_t rasterOperation_ = kPrinterRasterOperation;  // the printer's, as far as known
+  // The extended code a drawing asked for (the ternary code in its low
+  // byte, 0xA000 to 0xAFFF transparent); -1 under a plain ternary code.
+  int32_t extendedOperation_ = -1;
   int32_t patternTransparency_ = 1;
   int32_t sourceTransparency_ = 1;
   int32_t clipKind_ = 0;  // 0 none, 1 rectangle, 2 reset
@@ -554,6 +575,9 @@ class GPcl5e : public GPdlGenerator {
 
   // Page.
   GCountedPtr pageMedia_;  // GMedia of the page state, or the own copy
+  // The sheet dot (from the corner of the sheet upright) where the dither
+  // matrix of images starts: the paper's imageable origin upright.
+  GShortPoint ditherAnchor_{};
   int orientationSent_ = 0;
   int16_t copies_ = 1;
   int32_t inScanLines_ = 0;

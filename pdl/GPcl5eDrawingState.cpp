@@ -298,6 +298,7 @@ int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
   if (operation == nullptr) return TakeOutputStatus();
   uint16_t code = operation->GetCode();
   int32_t transparency = patternTransparency_;
+  extendedOperation_ = operation->GetKind() == 1 ? code : -1;
   if (operation->GetKind() == 1) {
     transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
     // Opaque or not, the ternary code is the low byte.
@@ -526,6 +527,31 @@ bool GPcl5e::PaintsOpaque(int32_t kind, int32_t pen) const {
   return kind == 1 && (pen == 1 ? penPatternOpaque_ : brushPatternOpaque_);
 }
 
+void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
+  if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
+    const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
+    if (inGl2 != 0) {
+      if (fillSelectedGl2_ == 0) {
+        SetFillTypeOf(10, level);
+        fillSelectedGl2_ = 1;
+      }
+    } else if (fillSelectedPcl_ == 0) {
+      Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
+      fillSelectedPcl_ = 1;
+    }
+    return;
+  }
+  const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
+  if (inGl2 != 0) {
+    SetFillTypeOf(22, id);
+  } else {
+    SetMode(0);
+    Emit("#1B*c%fA%A0G#1B*v4T", id);
+  }
+  // A gray pattern is selected for this colour only.
+  fillSelectedGl2_ = fillSelectedPcl_ = 0;
+}
+
 void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (pen == 1 && kind == 0 && forceBlack_ == 0) {
     // The edge keeps the pen's own colour, set when the pen was: only the
@@ -539,28 +565,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       for (int i = 0; i < 3; ++i) rgb[i] = brushColor_[i];
     }
     if (colourMode_ == 2) {
-      if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
-        const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
-        if (inGl2 != 0) {
-          if (fillSelectedGl2_ == 0) {
-            SetFillTypeOf(10, level);
-            fillSelectedGl2_ = 1;
-          }
-        } else if (fillSelectedPcl_ == 0) {
-          Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
-          fillSelectedPcl_ = 1;
-        }
-      } else {
-        const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
-        if (inGl2 != 0) {
-          SetFillTypeOf(22, id);
-        } else {
-          SetMode(0);
-          Emit("#1B*c%fA%A0G#1B*v4T", id);
-        }
-        // A gray pattern is selected for this colour only.
-        fillSelectedGl2_ = fillSelectedPcl_ = 0;
-      }
+      SelectMonochromeColour(rgb, inGl2);
       return;
     }
     const int palette = colourMode_ == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);

@@ -498,8 +498,56 @@ bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id,
 
 // ---- The image writer ----
 
+void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
+  const GImageRasterOperation::Brush brush = brushKind_ == 0                      ? GImageRasterOperation::Brush::kColour
+                                             : brushKind_ == 1 || brushKind_ == 2 ? GImageRasterOperation::Brush::kPattern
+                                                                                  : GImageRasterOperation::Brush::kNone;
+  uint8_t brushGray[3];
+  brushGray[0] = brushGray[1] = brushGray[2] = GrayOf(brushColor_);
+  const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushGray);
+  const GPaletteTable* palette = bitmap.GetPalette();
+  for (uint32_t value = 0; value < 2; ++value) {
+    // Without a palette 0 is black and 1 white.
+    uint8_t rgb[3] = {0, 0, 0};
+    if (value == 1) rgb[0] = rgb[1] = rgb[2] = 255;
+    GRGBColor colour;
+    GColor* entry = palette != nullptr && value < palette->GetCount() ? palette->GetEntry(value) : nullptr;
+    if (entry != nullptr && entry->GetRGBColor(&colour) != nullptr) {
+      const uint8_t own[3] = {colour.GetRed(), colour.GetGreen(), colour.GetBlue()};
+      rgb[0] = rgb[1] = rgb[2] = GrayOf(own);
+    }
+    paints[value] = operation.PaintOf(rgb);
+  }
+}
+
 int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
                           GClip* clip, int32_t paletteFlag) {
+  // A two-colour image under an extended operation that changes it (a
+  // mask, a transparent copy) is combined with the page and the brush as
+  // the other languages combine it: each colour that paints goes as a
+  // stencil of its pixels, under source transparency, printing the colour
+  // or the brush that the operation gives it; a colour that leaves the
+  // page is not sent. The monochrome mode only: the colour modes print the
+  // image's own pixels.
+  if (pattern == 0 && colourMode_ == 2 && extendedOperation_ >= 0 && given.IsEmpty() == 0 &&
+      given.GetBitsPerPixel() == 1 &&
+      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(extendedOperation_ & 0xFF),
+                                          (extendedOperation_ >> 12) == 0xA)) {
+    GImageRasterOperation::Paint paints[2];
+    PaintsOfTwoColours(given, paints);
+    for (int32_t value = 0; value < 2; ++value) {
+      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
+      const Stencil stencil{value, paints[value]};
+      const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      if (status != 0) return status;
+    }
+    return TakeOutputStatus();
+  }
+  return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
+}
+
+int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                           GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return TakeOutputStatus();
@@ -535,7 +583,10 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
     const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
     const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
     const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
-    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
+    if (stencil != nullptr) {
+      // Ink bits where the pixel has the stencil's value.
+      mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
+    } else if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
       mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
     } else if (depth == 1) {
       mode = kBitmapRowGray1;
@@ -574,8 +625,16 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
     std::unique_ptr<GRasterSource> crop;
     if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
     std::unique_ptr<GRasterSource> halftone;
-    if (dither)
-      halftone = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+    if (dither) {
+      auto stage = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+      // The printer turns an image with its page: the matrix is laid turned
+      // with it, so that a turned page (a manual duplex back, letterhead in
+      // duplex, landscape) prints the dots an upright one does.
+      if (pattern == 0 && orientationSent_ >= 1 && orientationSent_ <= 3)
+        stage->LayOnTurnedPage(orientationSent_, *PageMedia().GetSize(), *PageMedia().GetImageableOrigin(),
+                               ditherAnchor_);
+      halftone = std::move(stage);
+    }
     return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
                                                     crop.release(), halftone.release(), nullptr,
                                                     GImagePlan::NewEncoder(method, 1, 0));
@@ -626,19 +685,36 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
              true);
   // Raster prints through the current pattern, and its white is left out
   // under source transparency: an image is opaque and prints in its own
-  // colours, whatever fill came before it.
-  SetSourceTransparency(0);
-  Emit("#1B*v0T");
-  fillSelectedPcl_ = 0;
+  // colours, whatever fill came before it. A stencil is transparent and
+  // prints its paint: the pattern the pixels ink with, opaque so that a
+  // white paint covers the page.
+  const uint16_t operation = stencil != nullptr ? kPrinterRasterOperation : kSourceCopy;
+  if (stencil == nullptr) {
+    SetSourceTransparency(0);
+    Emit("#1B*v0T");
+    fillSelectedPcl_ = 0;
+  } else {
+    SetSourceTransparency(1);
+    fillSelectedPcl_ = 0;
+    if (stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush) {
+      SelectPaint(brushKind_, 2, 0);
+      SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
+    } else {
+      SelectMonochromeColour(stencil->paint.rgb, 0);
+      SetPatternTransparency(0);
+    }
+    EnterPclMode(0, false);
+    fillSelectedPcl_ = 0;
+  }
   // A printer that takes raster operations combines the image with the
   // pattern under the one last sent (the pattern copy of an n-up cell's
-  // frame would paint a black box): the image goes with the source copy,
-  // and the next graphic that sends the operation sends the stored one
-  // again.
+  // frame would paint a black box): the image goes with the source copy (a
+  // stencil with the pattern where the source inks), and the next graphic
+  // that sends the operation sends the stored one again.
   if ((capabilities_ & kCapRasterOperations) != 0 &&
-      (rasterOperation_ != kSourceCopy || (pendingPcl_ & kPclRasterOperation) != 0)) {
-    Emit("#1B*l%fA%A0O", kSourceCopy);
-    if (rasterOperation_ != kSourceCopy)
+      (rasterOperation_ != operation || (pendingPcl_ & kPclRasterOperation) != 0)) {
+    Emit("#1B*l%fA%A0O", operation);
+    if (rasterOperation_ != operation)
       pendingPcl_ |= kPclRasterOperation;
     else
       pendingPcl_ &= ~kPclRasterOperation;
@@ -682,5 +758,10 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   }
   Emit("#1B*rC");
   forceX_ = forceY_ = 1;
+  if (stencil != nullptr) {
+    // The transparencies in force again.
+    SetSourceTransparency(sourceTransparency_);
+    SetPatternTransparency(patternTransparency_);
+  }
   return TakeOutputStatus();
 }

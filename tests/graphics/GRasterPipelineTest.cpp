@@ -621,6 +621,49 @@ TEST(DitherStage, EachBitComparesItsPixelWithTheThresholdAtItsPlace) {
   }
 }
 
+// On a page the printer turns, each pixel meets the threshold of the sheet
+// dot it lands on, counted from the anchor as on an upright page: the
+// printer puts the page's (u, v) on the upright sheet at (v, H - 1 - u)
+// turned once, (W - 1 - u, H - 1 - v) twice and (W - 1 - v, u) three times.
+TEST(DitherStage, OnATurnedPageEachPixelMeetsItsSheetDotsThreshold) {
+  constexpr int kMatrixWidth = 5;
+  constexpr int kMatrixHeight = 3;
+  Bytes thresholds(kMatrixWidth * kMatrixHeight);
+  for (size_t i = 0; i < thresholds.size(); ++i) thresholds[i] = static_cast<uint8_t>(17 + i * 16);
+  GDitherMatrix matrix(kMatrixWidth, kMatrixHeight, thresholds.data(), 600, nullptr);
+  constexpr int kSheetWidth = 41, kSheetHeight = 29;
+  const GShortPoint anchor(3, 2);
+  constexpr int16_t kWidth = 11, kHeight = 7;
+  Bytes data(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 97 + i / 3) % 256);
+  for (int turns = 1; turns <= 3; ++turns) {
+    SCOPED_TRACE(turns);
+    const bool quarter = turns % 2 != 0;
+    const GShortPoint frame(quarter ? kSheetHeight : kSheetWidth, quarter ? kSheetWidth : kSheetHeight);
+    const GShortPoint origin(4, 6);
+    const GRect place(5, 3, 5 + kWidth, 3 + kHeight);
+    auto* stage = new GDitherStage(place, &matrix, nullptr);
+    stage->LayOnTurnedPage(turns, frame, origin, anchor);
+    GRect source(0, 0, kWidth, kHeight);
+    GRasterPipelineBuilder builder(new GBitmapSource(kBitmapRowColor, source, MakeBitmap(8, kWidth, kHeight, data)),
+                                   stage, nullptr, nullptr, nullptr, nullptr);
+    const auto rows = ReadAll(builder, kHeight);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kHeight));
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int u = place.left + x + origin.x, v = place.top + y + origin.y;
+        const int sheetX = turns == 1 ? v : turns == 2 ? kSheetWidth - 1 - u : kSheetWidth - 1 - v;
+        const int sheetY = turns == 1 ? kSheetHeight - 1 - u : turns == 2 ? kSheetHeight - 1 - v : u;
+        const int column = ((sheetX - anchor.x) % kMatrixWidth + kMatrixWidth) % kMatrixWidth;
+        const int row = ((sheetY - anchor.y) % kMatrixHeight + kMatrixHeight) % kMatrixHeight;
+        const bool white = (rows[y].bytes[x / 8] >> (7 - x % 8)) & 1;
+        ASSERT_EQ(white, data[static_cast<size_t>(y) * kWidth + x] >= thresholds[row * kMatrixWidth + column])
+            << "row " << y << " pixel " << x;
+      }
+    }
+  }
+}
+
 // ---- Whole pipelines ----
 
 // 1-, 8- and 24-bit images enlarged by the scale stage and dithered where

@@ -80,7 +80,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 
 enum class Known {
   kPsTumbleTurnedSheets,
-  kPcl5eHalfTurnedPage,
   kBookletCopiesSpooledAgain,
 };
 
@@ -104,11 +103,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "the other languages ask the short edge, or the other way round",
        {"postscript"}, {"duplex"},
        [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
-      {Known::kPcl5eHalfTurnedPage,
-       "PCL 5e inks a page turned half a turn (manual duplex backs, letterhead in duplex) otherwise than PCL XL and "
-       "PostScript",
-       {"pcl5e"}, {"ink", "picture", "glyphs"},
-       [](const JudgeCase& c) { return c.options.manualDuplex || c.options.letterhead != 0; }},
       {Known::kBookletCopiesSpooledAgain,
        "a booklet of the driver's uncollated copies loses sides where reverse order or manual duplex spools the copies "
        "again",
@@ -189,16 +183,19 @@ const Row kRows[] = {
      .known = {Known::kPsTumbleTurnedSheets}},
     {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
      .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
+    // ---- Faults mended: PCL 5e's dither on turned pages ----
     // Pages turned half a turn: the backs of manual duplex on papers that
-    // take another's place, and letterhead in duplex.
+    // take another's place, and letterhead in duplex. PCL 5e dithered
+    // their pictures from the turned page's corner, and its dots met other
+    // thresholds than on an upright page (light grays read dark).
     {.name = "pcl5e_manual_duplex_a3",
      .pages = "page Tabloid\npage A3 portrait\nimage 299.4 110 213 151 p-gray8-16x12.png\nclip 50 325 72.6 51\npen none\n"
               "colour 128 128 128\nbrush solid\nellipse 46 321 116.1 85\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1",
-     .known = {Known::kPcl5eHalfTurnedPage}},
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, .sides = "2@180 1"},
     {.name = "pcl5e_letterhead_duplex_legal", .pages = kLetterheadLegal,
      .options = {"--devmode", "dmPaperSize=5", "--set", "dmDuplex=2", "--media-type", "Letterhead"},
-     .sides = "2@180 1@180", .known = {Known::kPcl5eHalfTurnedPage}},
+     .sides = "2@180 1@180"},
+
     // ---- Large texts ----
     // Capitals at 72 points, composite accented ones among them, and
     // symbols at 24: at 100 dpi the interpreter fits PCL 5e's glyph

@@ -4,6 +4,7 @@
 // within the dither's tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -760,5 +761,75 @@ TEST(GPcl5ePatternPaint, PatternBrushesAndPensPrintTheirTile) {
     EXPECT_NEAR(share(750, 1940, 1250, 2060), 0.5, 0.1) << "the pattern pen's top edge";
     EXPECT_LT(share(800, 2200, 1200, 2600), 0.01) << "inside the edges";
     EXPECT_EQ(Pcl5RasterCount(job.Bytes(), "SV22,"), 1u) << "the pen selects its pattern";
+  }
+}
+
+// ---- The dither on turned pages ----
+
+// A gray image dithered by the generator prints the same dots of the
+// sheet whichever way the page is turned (portrait, landscape, and each
+// upside down: manual duplex backs, letterhead in duplex): the printer
+// turns the rows with the page, so the matrix is laid turned with it.
+// Read at 600 dpi, dot for dot, where each turned page's image covers the
+// upright page's.
+TEST(GPcl5eRaster, AGrayImageCarriesTheSameDotsOnEveryTurnOfThePage) {
+  const std::string interpreter = qvtest::PclInterpreter();
+  if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return;
+  constexpr int16_t kSide = 64;
+  const GBitmap gray = rastertest::MakeBitmap(8, kSide, kSide, rastertest::Bytes(kSide * kSide, 200));
+  const int16_t turns[] = {0, 90, 180, 270};
+  Pcl5JobDriver job;
+  qvtest::Pcl5PrintSide side;
+  job.instance = &side;
+  ASSERT_EQ(job.StartDocument(), 0);
+  for (int16_t turn : turns) {
+    Pcl5PageSpec spec;
+    spec.orientation = turn;
+    ASSERT_EQ(job.StartPage(spec), 0);
+    EXPECT_EQ(job.Draw(new GRasterGraphic(gray, new GGraphicBundle, GRect(0, 0, kSide, kSide),
+                                          GRect(600, 600, 3600, 3600), GBitmap())),
+              0);
+    ASSERT_EQ(job.EndPage(), 0);
+  }
+  ASSERT_EQ(job.EndDocument(), 0);
+  const std::string& bytes = job.Bytes();
+  for (const char* orientation : {"\x1b&l1O", "\x1b&l2O", "\x1b&l3O"})
+    EXPECT_NE(bytes.find(orientation), std::string::npos) << "the page turned by the printer";
+  const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, bytes, "dither-on-turned-pages", 600);
+  EXPECT_EQ(rendered.errors, "");
+  ASSERT_EQ(rendered.pages.size(), std::size(turns));
+  // The image's area on each sheet: the box of its dark dots.
+  const auto box = [](const qvtest::GrayPage& page) {
+    GRect r(32767, 32767, -1, -1);
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.Dark(x, y))
+          r = GRect(std::min<int16_t>(r.left, x), std::min<int16_t>(r.top, y), std::max<int16_t>(r.right, x + 1),
+                    std::max<int16_t>(r.bottom, y + 1));
+    return r;
+  };
+  const qvtest::GrayPage& upright = rendered.pages[0];
+  const GRect uprightBox = box(upright);
+  for (size_t i = 1; i < std::size(turns); ++i) {
+    SCOPED_TRACE(turns[i]);
+    const qvtest::GrayPage& turned = rendered.pages[i];
+    ASSERT_EQ(turned.width, upright.width);
+    const GRect turnedBox = box(turned);
+    // Both inside, past a matrix's width from the edges.
+    const GRect common(static_cast<int16_t>(std::max(uprightBox.left, turnedBox.left) + 32),
+                       static_cast<int16_t>(std::max(uprightBox.top, turnedBox.top) + 32),
+                       static_cast<int16_t>(std::min(uprightBox.right, turnedBox.right) - 32),
+                       static_cast<int16_t>(std::min(uprightBox.bottom, turnedBox.bottom) - 32));
+    ASSERT_GT(common.Width(), 200);
+    ASSERT_GT(common.Height(), 200);
+    size_t differ = 0, dark = 0;
+    for (int y = common.top; y < common.bottom; ++y) {
+      for (int x = common.left; x < common.right; ++x) {
+        differ += upright.Dark(x, y) != turned.Dark(x, y) ? 1 : 0;
+        dark += turned.Dark(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(dark, 0u);
+    EXPECT_EQ(differ, 0u) << "dots that differ from the upright page's, of " << common.Width() * common.Height();
   }
 }

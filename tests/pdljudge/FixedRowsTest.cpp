@@ -236,7 +236,7 @@ image 486 3807 1221 4305 bits=12x6:CAF0FDD00AD0C9309E70BD50 c0=000000 c1=FFFFFF 
 page letter portrait
 image 1855 3830 2500 4339 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // Black and white images under the operations that use them as masks,
     // each over a half black ground with a black brush: 0x22 blackens
     // where the image is white, 0x88 where it is black, 0xB8 paints the
@@ -252,7 +252,7 @@ image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
 image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0BA/1 over
 image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0E2/1 over
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // The same with the image's colours the other way round: the masks
     // follow the colours, not the bits.
     {"mask_operations_white_first", R"(document
@@ -263,7 +263,7 @@ image 3600 600 4500 1200 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0B8/1 over
 image 600 1800 1500 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0BA/1 over
 image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B0E2/1 over
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // Transparent: the image's white leaves the page as it is, so the
     // masks that paint where it is white paint nothing, and a transparent
     // copy prints the image's black alone.
@@ -276,7 +276,7 @@ image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0BA/1 over
 image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 image 3600 1800 4500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0CC/1 over
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // The masks with a gray brush (of the rectangle before each) on white
     // paper: 0xB8 and 0xE2 paint that gray, 0xBA merges it into white.
     {"mask_operations_gray_brush", R"(document
@@ -292,7 +292,7 @@ image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0BA/1
 rect 2100 2500 2400 2700 pen=none brush=808080
 image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0E2/1
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // Operations beyond the masks: the inverted copy (0x33) paints both
     // colours, one pass each in PostScript; black (0x00) and white (0xFF)
     // cover the black ground; the image's white inverts white paper
@@ -304,7 +304,7 @@ image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B000/1 over
 image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0FF/1 over
 image 600 1800 1500 2400 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B066/1
 )",
-     {{"image-raster-operations", {kPcl5e}}}},
+     {}},
     // An image under the operation that leaves the page (170): PostScript
     // printed it.
     {"image_that_leaves_the_page", R"(document

@@ -80,21 +80,8 @@ inline long BrushBefore(const PdlCase& c, const PdlFault& f) {
 
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
-  static const std::vector<PdlKnownFault> kFaults = {
-      {"image-raster-operations",
-       "a 1-bit image under a raster operation that changes it (the masks 0x22, 0x88, 0xB8, 0xBA, 0xE2, any "
-       "operation but a copy, or a transparent one) prints in PCL 5e as a plain copy of the image, where PCL XL and "
-       "PostScript combine it with the page and the brush and leave its white pixels out when transparent",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
-             item->ropCode < 0 || item->ropKind != 1 || !KindIs(f, {"ink", "gray"}))
-           return false;
-         const int code = item->ropCode & 0xFF;
-         const bool copy = code == 0xCC || code == 0xFC || code == 0xF0;
-         return !copy || (item->ropCode >= 0xA000 && item->ropCode <= 0xAFFF);
-       }},
-  };
+  // None today: each mended fault keeps its rows, unmarked.
+  static const std::vector<PdlKnownFault> kFaults = {};
   return kFaults;
 }
 
