@@ -437,7 +437,7 @@ const Row kRows[] = {
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90"},
 
-    // ---- Faults mended: the duplex edge of sheets n-up turns or not ----
+    // ---- Faults mended: the duplex edge of imposed sheets, texts beside a gray ----
     // The sheet turns over on the edge asked of the pages as they stand, in
     // every language: short edge of 4-up sheets (not turned against the
     // pages), a landscape booklet and 2-up of a landscape job (portrait
@@ -447,6 +447,13 @@ const Row kRows[] = {
      .sides = "1 0"},
     {.name = "ps_landscape_nup2_short_edge", .pages = "page\npage\npage\n",
      .options = {"--devmode", "dmOrientation=landscape", "--nup", "2", "--set", "dmDuplex=3"}, .sides = "1+2 3"},
+    // A short text with an umlaut beside a shape of gray 128 that reaches
+    // into the text's band: one interpreter inks the gray and the other
+    // does not, which is no glyph of the text in either.
+    {.name = "gray_at_the_threshold_beside_a_text",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 220.2 363.8 \"Times New Roman\" 72 Z\xC3\xBCri\npen none\n"
+              "colour 128 128 128\nbrush solid\nrectangle 433.2 305.1 131.5 115.5\n",
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.
