@@ -28,7 +28,6 @@
 #include "pdl/GPostScript.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GRenderInstance.h"
 
 namespace {
 
@@ -268,9 +267,11 @@ void GPostScript::ReadJobSettings(GState* job) {
   twoBitRaster_ = bits == 2 ? 1 : 0;
   w.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
   w.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
-  if (auto* render = GRenderInstance::Of(driverInstance_)) {
-    if (render->IsImpositionActive() != 0) w.SetTumbleFlag();
-  }
+  // No tumble flag for imposed jobs: the n-up filter (and the booklet
+  // through it) already exchanges the long and short edge of every sheet it
+  // turns against the pages, so the duplex reaching here is the sheet's, as
+  // PCL 5e and PCL XL send it; the flag would turn it a second time (and,
+  // on a sheet n-up does not turn, once too often).
   w.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));
   w.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
                  GSettingQuery::ShortOr(GetCurrentState(), kOutputAccessoryMode, 2));

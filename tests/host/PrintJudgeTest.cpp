@@ -79,7 +79,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 // ---- Faults known today ----
 
 enum class Known {
-  kPsTumbleTurnedSheets,
   kBookletCopiesSpooledAgain,
 };
 
@@ -98,11 +97,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kPsTumbleTurnedSheets,
-       "PostScript asks the long edge where the sheet is turned against the job (n-up, a landscape booklet) and "
-       "the other languages ask the short edge, or the other way round",
-       {"postscript"}, {"duplex"},
-       [](const JudgeCase& c) { return Sheets(c) || c.options.JobLandscape(); }},
       {Known::kBookletCopiesSpooledAgain,
        "a booklet of the driver's uncollated copies loses sides where reverse order or manual duplex spools the copies "
        "again",
@@ -176,13 +170,6 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 }
 
 const Row kRows[] = {
-    // ---- Faults known today ----
-    // Short-edge duplex of 4-up sheets (turned against the job), and a
-    // landscape booklet: every language asks the same edge.
-    {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1",
-     .known = {Known::kPsTumbleTurnedSheets}},
-    {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
-     .sides = "1 0", .known = {Known::kPsTumbleTurnedSheets}},
     // ---- Faults mended: PCL 5e's dither on turned pages ----
     // Pages turned half a turn: the backs of manual duplex on papers that
     // take another's place, and letterhead in duplex. PCL 5e dithered
@@ -475,6 +462,24 @@ const Row kRows[] = {
      .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\nimage 300 200 160 120 p-rgb16-64x48.png\n", .sides = "1"},
     {.name = "sixteen_bit_nup2", .pages = "page\nimage 72 200 160 120 p-gray16-64x48.png\n", .options = {"--nup", "2"},
      .sides = "1@90"},
+
+    // ---- Faults mended: the duplex edge of imposed sheets, texts beside a gray ----
+    // The sheet turns over on the edge asked of the pages as they stand, in
+    // every language: short edge of 4-up sheets (not turned against the
+    // pages), a landscape booklet and 2-up of a landscape job (portrait
+    // sheets). PostScript turned the edge of every imposed sheet once more.
+    {.name = "ps_short_edge_nup4", .pages = "page\n", .options = {"--nup", "4,2,0", "--set", "dmDuplex=3"}, .sides = "1"},
+    {.name = "ps_landscape_booklet", .pages = "page\n", .options = {"--devmode", "dmOrientation=landscape", "--set", "279=1"},
+     .sides = "1 0"},
+    {.name = "ps_landscape_nup2_short_edge", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmOrientation=landscape", "--nup", "2", "--set", "dmDuplex=3"}, .sides = "1+2 3"},
+    // A short text with an umlaut beside a shape of gray 128 that reaches
+    // into the text's band: one interpreter inks the gray and the other
+    // does not, which is no glyph of the text in either.
+    {.name = "gray_at_the_threshold_beside_a_text",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 220.2 363.8 \"Times New Roman\" 72 Z\xC3\xBCri\npen none\n"
+              "colour 128 128 128\nbrush solid\nrectangle 433.2 305.1 131.5 115.5\n",
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.

@@ -710,9 +710,10 @@ std::string TumbleAsked(const std::string& job, const std::string& name, bool ot
 }
 
 TEST(GPostScriptJobTest, TheTumbleFlagTurnsShortEdgePortraitDuplexToNoTumble) {
-  // Imposed pages (n-up, booklet) are already turned on the sheet: the
-  // flag undoes the tumble of short-edge portrait duplex; landscape pages
-  // keep the choice that depends on the raster processor.
+  // The writer's tumble flag undoes the tumble of short-edge portrait
+  // duplex; landscape pages keep the choice that depends on the raster
+  // processor. (The generator sets no flag: the n-up filter already gives
+  // each sheet its own edge.)
   struct Case {
     const char* name;
     int16_t duplex;

@@ -53,6 +53,7 @@ struct GrayRaster {
 struct InkBlob {
   int left = 0, top = 0, right = -1, bottom = -1;
   int pixels = 0;
+  int darkest = 255;  // the lowest gray of its pixels
   double cx = 0, cy = 0;
   int Width() const { return right - left + 1; }
   int Height() const { return bottom - top + 1; }
@@ -83,6 +84,7 @@ inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int
         const auto [px, py] = stack.back();
         stack.pop_back();
         ++blob.pixels;
+        blob.darkest = std::min(blob.darkest, raster.At(px, py));
         sx += px, sy += py;
         blob.left = std::min(blob.left, px), blob.right = std::max(blob.right, px);
         blob.top = std::min(blob.top, py), blob.bottom = std::max(blob.bottom, py);
