@@ -23,6 +23,7 @@
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
+#include "pdl/GDashPattern.h"
 #include "pdl/GPcl5e.h"
 
 namespace {
@@ -170,17 +171,13 @@ int16_t GPcl5e::SetPen(GPen* pen) {
 
 int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
   if (pen == nullptr) return TakeOutputStatus();
+  const GDashPattern pattern(pen);
+  if (pattern.Solid()) return SetPen(pen);
   ApplyPenPaintAndWidth(pen);
   SetMode(1);
   Emit("UL1");
-  int32_t total = 0;
-  const int16_t* dashes = pen->GetDashes();
-  for (uint32_t i = 0; dashes != nullptr && i < pen->GetDashCount(); ++i) {
-    // A dash length is a length: its sign says nothing here.
-    const int32_t length = dashes[i] < 0 ? -dashes[i] : dashes[i];
-    Emit(",%fA%A0", length);
-    total += length;
-  }
+  for (int32_t length : pattern.Lengths()) Emit(",%fA%A0", length);
+  const int32_t total = pattern.Total();
   // The pattern length in millimetres (25.4 to the inch), rounded to four
   // decimals: two cut short would let the dashes drift along a long line.
   const int32_t resolution = (xResolution_ + yResolution_) / 2;

@@ -22,6 +22,7 @@
 #include "model/GRangeAttribute.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "pdl/GDashPattern.h"
 #include "pdl/GPostScript.h"
 #include "printpath/GRenderInstance.h"
 
@@ -494,8 +495,14 @@ int16_t GPostScript::SetDashedPen(GDashedPen* pen) {
   if (pen == nullptr) return static_cast<int16_t>(TakeStatus());
   pen->changed = 0;
   EnsureStreamStarted(1);
-  writer_->WriteIntegerArray(pen->GetDashes(), pen->GetDashes() != nullptr ? pen->GetDashCount() : 0);
+  const GDashPattern pattern(pen);
+  std::vector<int16_t> dashes;
+  for (int32_t length : pattern.Lengths()) dashes.push_back(static_cast<int16_t>(length));
+  writer_->WriteIntegerArray(dashes.data(), static_cast<uint32_t>(dashes.size()));
   writer_->WriteText(" ");
+  // The phase a dashed line starts at follows the array ("W" takes a
+  // bare array as phase 0).
+  if (!pattern.Solid()) writer_->WriteInteger(pattern.Phase());
   writer_->WriteOperator("W", false);
   WritePenWidthAndPaint(pen);
   return static_cast<int16_t>(TakeStatus());

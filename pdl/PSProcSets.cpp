@@ -34,7 +34,9 @@ std::string PsWithJobLineEnds(const char* text) {
 // takes the join back takes the flag with it. An image under a raster operation goes as one
 // stencil pass per colour that paints ("MK" inside its "AP" ... "AR":
 // which pixel value, and the colour, or -1 for the brush), since the
-// language cannot combine an image with the page.
+// language cannot combine an image with the page. "W" sets the dash
+// pattern from its array and the phase after it, or phase 0 when the array
+// comes alone.
 const char kPsStandardText[] = R"PS(200 dict dup begin
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
 /COLOR_GRAY_O 1 def /COLOR_R_O 2 def /COLOR_G_O 3 def /COLOR_B_O 4 def /PATTERN_ID 5 def
@@ -141,7 +143,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /T {/FILLMODE exch def} bind def
 /U {/CLIPMODE exch def} bind def
 /V {setlinewidth} bind def
-/W {0 setdash} bind def
+/W {dup type /arraytype eq {0} if setdash} bind def
 /Y {initclip} bind def
 /Z {/TRANSPARENCY exch def} bind def
 /AC {scale} bind def

@@ -16,6 +16,7 @@
 #include "graphics/GTransformAttribute.h"
 #include "model/GColorAttributes.h"
 #include "model/GConfiguration.h"
+#include "pdl/GDashPattern.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
 
@@ -573,13 +574,13 @@ int16_t GCheetah::SetHalftone(GHalftone* halftone) {
 int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
   if (pen == nullptr) return TakeWriteStatus();
   pen->changed = 0;
-  const uint32_t count = pen->GetDashCount();
-  std::vector<uint16_t> dashes(count);
-  for (uint32_t i = 0; i < count && pen->GetDashes() != nullptr; ++i)
-    dashes[i] = static_cast<uint16_t>(pen->GetDashes()[i]);
-  dashedPen_ = count > 0;
-  if (count > 0) {
-    XLSetLineDashOffset(S(), dashes.data(), count, static_cast<uint16_t>(pen->GetDashOffset()));
+  const GDashPattern pattern(pen);
+  std::vector<uint16_t> dashes;
+  for (int32_t length : pattern.Lengths()) dashes.push_back(static_cast<uint16_t>(length));
+  dashedPen_ = !pattern.Solid();
+  if (dashedPen_) {
+    XLSetLineDashOffset(S(), dashes.data(), static_cast<uint32_t>(dashes.size()),
+                        static_cast<uint16_t>(pattern.Phase()));
     drawn_.solidLine = false;
   } else {
     SendSolidLine();

@@ -541,8 +541,9 @@ TEST_F(CheetahTest, ClipsPensAndModesWriteTheirOperators) {
   EXPECT_EQ(job.generator.SetDashedPen(&dashed), 0);
   const uint16_t dashes[] = {30, 10};
   const uint8_t gray = static_cast<uint8_t>((76 * 255 + 151 * 2 + 28 * 3 + 255) / 256);
+  // The phase goes a unit ahead of the pen's offset (see GDashPattern).
   EXPECT_EQ(Since(job), XlWritten([&](XLStream* s) {
-              XLSetLineDashOffset(s, dashes, 2, 5);
+              XLSetLineDashOffset(s, dashes, 2, 6);
               XLSetPenWidth(s, 4);
               XLSetColorSpace(s, 1);
               XLSetPenSourceGray(s, gray);

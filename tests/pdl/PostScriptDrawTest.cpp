@@ -225,7 +225,7 @@ TEST(PostScriptDrawTest, AttributesWriteTheProcSetSetters) {
          GDashedPen pen(new int16_t[2]{30, 10}, 2, 4, nullptr, 0, nullptr);
          g.SetDashedPen(&pen);
        },
-       "[30 10 ] W 4 V\r\n"},
+       "[30 10 ] 1 W 4 V\r\n"},
       {"RoundCap", [&](GPostScript& g) { GCap cap(1, &id); g.SetLineCap(&cap); }, "2 AH\r\n"},
       {"MiterJoin",
        [&](GPostScript& g) {

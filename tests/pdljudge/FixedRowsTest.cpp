@@ -431,6 +431,32 @@ rect 3487 5297 4286 5927 pen=120/tile:8x8:C87F7FF1A9E969AE:C02020:C8C8C8:1:0 bru
 )",
      {}},
 
+    // ---- Dashes at corners ----
+    // Dashed rectangles whose dashes end exactly at corners (the bottom
+    // edge of the first starts with a gap after a dash that runs down the
+    // right edge to the corner, the left edge after a dash along the
+    // bottom): PCL XL mitred those corners as though the dashes ran on
+    // round them; PCL 5e and PostScript leave them open.
+    {"dashes_ending_at_corners", R"(document
+page letter portrait
+rect 600 600 966 785 pen=120/000000 brush=none dash=185,181 cap=flat
+)",
+     {}},
+    {"dash_ending_at_a_corner_with_tiles_and_a_clip", R"(document
+page letter landscape
+rect 2051 2314 2599 2683 pen=143/tile:8x8:F3A562CFFA8F1EF3:602080:C08040:1:0 brush=tile:4x4:B050E090:000000:FFFFFF:1:1 dash=185,181 clip=2264,2114,2799,2883
+)",
+     {}},
+    // A wide dashed polyline with a corner of 24 degrees: the gap 164 dots
+    // before the corner lies under the dash that starts 67 dots after it on
+    // the other leg, and every language inks it; the judge expected paper
+    // there.
+    {"gap_under_the_other_leg_of_a_sharp_corner", R"(document
+page a4 portrait
+polyline 2674,5442 2059,5292 2504,5633 pen=139/000000 brush=none dash=256,35,134,275 cap=flat
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait

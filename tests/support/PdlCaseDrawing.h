@@ -366,6 +366,85 @@ class PdlCaseDrawing {
     return static_cast<int>(std::ceil(half * factor)) + 6;
   }
 
+  // Where a dashed pen puts ink along an outline: each dash's stretch of
+  // each leg, grown by the reach of its caps past its ends and by half the
+  // pen across, and each corner a dash runs into or through, with the
+  // reach of its join (a mitre's point, up to the limit: 10 when the item
+  // gives none).
+  struct DashInk {
+    struct Stretch {
+      double ax, ay, ux, uy, from, to;  // the leg's start and direction; where along it
+    };
+    struct Corner {
+      double x, y, reach;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<Corner> corners;
+    double half = 0, capReach = 0;
+    // Whether that ink comes within `margin` of (x, y).
+    bool Reaches(double x, double y, double margin) const {
+      for (const Stretch& s : stretches) {
+        const double along = (x - s.ax) * s.ux + (y - s.ay) * s.uy;
+        const double across = std::fabs((x - s.ax) * s.uy - (y - s.ay) * s.ux);
+        const double beyond = std::max({s.from - capReach - along, along - s.to - capReach, 0.0});
+        if (std::hypot(beyond, std::max(across - half, 0.0)) < margin) return true;
+      }
+      for (const Corner& c : corners)
+        if (std::hypot(x - c.x, y - c.y) < c.reach + margin) return true;
+      return false;
+    }
+  };
+  static DashInk DashInkAlong(const std::vector<GShortPoint>& path, bool closed, const PdlItem& item) {
+    DashInk ink;
+    const double w = std::max(item.penWidth, 1);
+    ink.half = w / 2;
+    ink.capReach = item.cap == 2 ? 0 : w / 2;
+    double period = 0;
+    for (int16_t d : item.dashes) period += d;
+    if (period <= 0) return ink;
+    // Whether the pattern is on at `at` along the outline, or within a
+    // dot of a dash's end (where rounding may run the dash on).
+    const auto on = [&](double at) {
+      const double phase = std::fmod(at, period);
+      double start = 0;
+      for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i)
+        if (i % 2 == 0 && phase >= start - 1 && phase <= start + item.dashes[i] + 1) return true;
+      return phase >= period - 1;
+    };
+    const double limit = item.join == 0 ? item.miterLimit : 10;
+    const bool mitred = item.join <= 0;
+    double walked = 0;
+    for (size_t k = 0; k + 1 < path.size(); ++k) {
+      const double ax = path[k].x, ay = path[k].y;
+      const double length = std::hypot(path[k + 1].x - ax, path[k + 1].y - ay);
+      if (length <= 0) continue;
+      const double ux = (path[k + 1].x - ax) / length, uy = (path[k + 1].y - ay) / length;
+      for (double cycle = std::floor(walked / period) * period; cycle < walked + length; cycle += period) {
+        double start = cycle;
+        for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i) {
+          if (i % 2 != 0) continue;
+          const double from = std::max(start, walked), to = std::min(start + item.dashes[i], walked + length);
+          if (from <= to) ink.stretches.push_back({ax, ay, ux, uy, from - walked, to - walked});
+        }
+      }
+      walked += length;
+      // The corner at the leg's end, when a leg follows it.
+      const bool last = k + 2 == path.size();
+      if (last && !closed) break;
+      const size_t next = last ? 1 : k + 2;
+      const GShortPoint corner = path[k + 1];
+      const double nl = std::hypot(path[next].x - corner.x, path[next].y - corner.y);
+      if (nl <= 0 || !(on(walked) || (last && on(0)))) continue;
+      const double vx = (path[next].x - corner.x) / nl, vy = (path[next].y - corner.y) / nl;
+      // Half the angle between the two legs at the corner.
+      const double turn = std::acos(std::clamp(-(ux * vx + uy * vy), -1.0, 1.0)) / 2;
+      double reach = w / 2 * 1.5;
+      if (mitred && std::sin(turn) > 0 && 1 / std::sin(turn) <= limit) reach = std::max(reach, w / 2 / std::sin(turn));
+      ink.corners.push_back({static_cast<double>(corner.x), static_cast<double>(corner.y), reach});
+    }
+    return ink;
+  }
+
   // The layout of everything but a text's cells.
   static PdlItemLayout Layout(const PdlItem& item) {
     PdlItemLayout lay;
@@ -431,13 +510,17 @@ class PdlCaseDrawing {
       // rectangle's top left corner, clockwise; a polygon's first point,
       // round to it again), the pattern running on
       // across the corners: the middle of each dash is ink, the middle of
-      // each gap is paper (unless a brush fills up to the outline). Points
+      // each gap is paper (unless a brush fills up to the outline, or the
+      // pen's ink reaches it from elsewhere: a dash on another leg of a
+      // sharp corner, or the join of a corner a dash runs through). Points
       // near a corner, or near a dash's end (where a cap reaches), are not
       // read.
       std::vector<GShortPoint> path = item.points;
       if (item.kind == PdlItemKind::kRect)
         path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
-      if (item.kind != PdlItemKind::kPolyline) path.push_back(path.front());
+      const bool closed = item.kind != PdlItemKind::kPolyline;
+      if (closed) path.push_back(path.front());
+      const DashInk ink = DashInkAlong(path, closed, item);
       double period = 0;
       for (int16_t d : item.dashes) period += d;
       const double w = item.penWidth;
@@ -453,8 +536,10 @@ class PdlCaseDrawing {
           if (at - start < margin || start + item.dashes[dash] - at < margin) continue;
           const bool on = dash % 2 == 0;
           if (!on && item.brush.kind != PdlPaint::Kind::kNone) continue;
-          const auto x = static_cast<int16_t>(std::lround(ax + (bx - ax) * t / length));
-          const auto y = static_cast<int16_t>(std::lround(ay + (by - ay) * t / length));
+          const double px = ax + (bx - ax) * t / length, py = ay + (by - ay) * t / length;
+          if (!on && ink.Reaches(px, py, 18)) continue;
+          const auto x = static_cast<int16_t>(std::lround(px));
+          const auto y = static_cast<int16_t>(std::lround(py));
           probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
                       static_cast<int16_t>(y + 3)),
                 on ? PdlGray(item.pen.colour) : 255,

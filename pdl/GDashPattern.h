@@ -1,0 +1,38 @@
+// GDashPattern: the dash lengths and the phase the generators send for a
+// dashed pen, worked out once so that the languages draw the same dashes.
+// A length is a length (a negative one counts by its size) and a pattern
+// without any length is a solid line, which every language can take. The
+// interpreters decide by their rounding whether a dash that starts or
+// ends exactly on a corner of the outline runs round it, so that one
+// mitres the corner where another leaves it open; the phase is therefore
+// sent one unit ahead of the pen's offset: each dash covers the unit
+// before its start and stops a unit short of its end, so that a dash that
+// starts on a corner runs round it and one that ends on it stops short of
+// it in every language, at every resolution.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GDashedPen;
+
+class GDashPattern {
+ public:
+  // A null pen, a pen without lengths or one whose lengths are all 0
+  // gives no pattern: the line is drawn solid.
+  explicit GDashPattern(const GDashedPen* pen);
+
+  // The lengths in drawing units, a dash first and then a gap, in turn,
+  // each at most 32767.
+  const std::vector<int32_t>& Lengths() const { return lengths_; }
+  bool Solid() const { return lengths_.empty(); }
+  int32_t Total() const { return total_; }
+  // Where along the pattern a line starts: the pen's offset and one unit,
+  // within one period.
+  int32_t Phase() const { return phase_; }
+
+ private:
+  std::vector<int32_t> lengths_;
+  int32_t total_ = 0;
+  int32_t phase_ = 0;
+};

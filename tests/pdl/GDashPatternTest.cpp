@@ -1,0 +1,47 @@
+// The dash pattern the generators send for a dashed pen: its lengths as
+// lengths, a solid line for a pattern of nothing, and the phase a unit
+// ahead of the pen's offset within the pattern's period (twice the lengths
+// for an odd pattern, which the languages run twice over).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/GPen.h"
+#include "pdl/GDashPattern.h"
+
+namespace {
+
+TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> dashes;
+    int16_t offset;
+    std::vector<int32_t> lengths;  // empty: a solid line
+    int32_t phase;
+  };
+  const Case cases[] = {
+      {"a pattern from its start", {185, 181}, 0, {185, 181}, 1},
+      {"an offset within the period", {30, 10}, 5, {30, 10}, 6},
+      {"an offset at the period's last unit wraps", {30, 10}, 39, {30, 10}, 0},
+      {"an offset past the period", {30, 10}, 85, {30, 10}, 6},
+      {"a negative offset counts back from the end", {30, 10}, -3, {30, 10}, 38},
+      {"an odd pattern runs twice over", {30, 10, 20}, 70, {30, 10, 20}, 71},
+      {"negative lengths by their size", {-300, 300, -32768}, 0, {300, 300, 32767}, 1},
+      {"all lengths 0", {0, 0}, 4, {}, 0},
+      {"no lengths", {}, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int16_t* dashes = c.dashes.empty() ? nullptr : new int16_t[c.dashes.size()];
+    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
+    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
+    const GDashPattern pattern(&pen);
+    EXPECT_EQ(pattern.Lengths(), c.lengths);
+    EXPECT_EQ(pattern.Solid(), c.lengths.empty());
+    EXPECT_EQ(pattern.Phase(), c.phase);
+  }
+  EXPECT_TRUE(GDashPattern(nullptr).Solid());
+}
+
+}  // namespace
