@@ -1,5 +1,8 @@
 #include "pdl/GImageRasterOperation.h"
 
+#include "graphics/GColor.h"
+#include "graphics/GPaletteTable.h"
+
 namespace {
 
 constexpr uint8_t kWhite[3] = {255, 255, 255};
@@ -66,4 +69,15 @@ GImageRasterOperation::Paint GImageRasterOperation::PaintOf(const uint8_t rgb[3]
   brush.kind = Paint::Kind::kBrush;
   if (withBlack == black && (withWhite.kind == Paint::Kind::kLeave || withWhite == ColourPaint(kWhite))) return brush;
   return {};
+}
+
+bool GImageRasterOperation::ColourOf(const GPaletteTable* palette, uint32_t value, uint8_t rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = value == 1 ? 255 : 0;
+  GRGBColor colour;
+  GColor* entry = palette != nullptr && value < palette->GetCount() ? palette->GetEntry(value) : nullptr;
+  if (entry == nullptr || entry->GetRGBColor(&colour) == nullptr) return false;
+  rgb[0] = colour.GetRed();
+  rgb[1] = colour.GetGreen();
+  rgb[2] = colour.GetBlue();
+  return true;
 }

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class GPaletteTable;
+
 class GImageRasterOperation {
  public:
   enum class Brush { kNone, kColour, kPattern };
@@ -49,6 +51,9 @@ class GImageRasterOperation {
   bool LeavesPage() const { return LeavesPage(code_); }
   // What the image's pixels of the colour print.
   Paint PaintOf(const uint8_t rgb[3]) const;
+  // The colour of a two-colour image's value (0 or 1): its palette's
+  // entry (true), or black for 0 and white for 1 where it has none.
+  static bool ColourOf(const GPaletteTable* palette, uint32_t value, uint8_t rgb[3]);
 
  private:
   // The result for a solid brush of the colour: the colour the pixels give

@@ -209,32 +209,19 @@ void GPcl5e::EmitCurvePoints(const GShortPoint* points, int count) {
 
 void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
   // The printer joins two curves without the line join asked for (it
-  // mitres them): a straight curve goes as a line, so that the corners
-  // between lines get the join the pen asks for, as in the other
-  // languages. Runs of lines and runs of curves each go as one
-  // instruction; the first one puts the pen down.
-  const auto straightAt = [&](int k, GShortPoint start) {
-    return IsStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
-  };
-  int i = 0;
-  while (i < curves) {
-    const bool straight = straightAt(i, from);
-    int end = i + 1;
-    from = points[i * 3 + 2];
-    while (end < curves && straightAt(end, from) == straight) {
-      from = points[end * 3 + 2];
-      ++end;
-    }
+  // mitres them): straight curves go as lines. Runs of lines and runs of
+  // curves each go as one instruction; the first one puts the pen down.
+  if (curves <= 0) return;
+  ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
       Emit("PD");
-      for (int k = i; k < end; ++k)
+      for (uint32_t k = i; k < end; ++k)
         Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[k * 3 + 2].x, points[k * 3 + 2].y);
     } else {
       Emit(i == 0 ? "PDBZ" : "BZ");
-      EmitCurvePoints(points + i * 3, (end - i) * 3);
+      EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
     }
-    i = end;
-  }
+  });
 }
 
 // ---- Drawing operations ----

@@ -505,17 +505,10 @@ void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Pa
   uint8_t brushGray[3];
   brushGray[0] = brushGray[1] = brushGray[2] = GrayOf(brushColor_);
   const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushGray);
-  const GPaletteTable* palette = bitmap.GetPalette();
   for (uint32_t value = 0; value < 2; ++value) {
-    // Without a palette 0 is black and 1 white.
-    uint8_t rgb[3] = {0, 0, 0};
-    if (value == 1) rgb[0] = rgb[1] = rgb[2] = 255;
-    GRGBColor colour;
-    GColor* entry = palette != nullptr && value < palette->GetCount() ? palette->GetEntry(value) : nullptr;
-    if (entry != nullptr && entry->GetRGBColor(&colour) != nullptr) {
-      const uint8_t own[3] = {colour.GetRed(), colour.GetGreen(), colour.GetBlue()};
-      rgb[0] = rgb[1] = rgb[2] = GrayOf(own);
-    }
+    // A palette's colour goes through the job's gray conversion.
+    uint8_t rgb[3];
+    if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
     paints[value] = operation.PaintOf(rgb);
   }
 }

@@ -156,9 +156,26 @@ class GPdlGenerator : public GPeripheralComposite {
   // Whether the curve from `from` through the control points a and b to
   // `to` is a straight line: both control points lie on the segment
   // between its ends (a polyline drawn as curves puts them on the ends).
-  // The generators write such a curve as a line, so that the corners
-  // between lines get the join the pen asks for.
   static bool IsStraightCurve(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to);
+  // The curves from `from` (three points each) in runs of straight curves
+  // and runs of true ones: run(straight, first, end) for each in order.
+  // The generators write a straight curve as a line, so that the corners
+  // between lines get the join the pen asks for (an interpreter joins the
+  // pieces of two curves with a join of its own).
+  template <typename Run>
+  static void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves, Run run) {
+    const auto straightAt = [&](uint32_t k, GShortPoint start) {
+      return IsStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
+    };
+    for (uint32_t i = 0; i < curves;) {
+      const bool straight = straightAt(i, from);
+      uint32_t end = i + 1;
+      from = points[i * 3 + 2];
+      while (end < curves && straightAt(end, from) == straight) from = points[end++ * 3 + 2];
+      run(straight, i, end);
+      i = end;
+    }
+  }
 
   // ---- What the printer was sent ----
   // Forgets what the printer forgets at the point (GSentMemory), then the

@@ -227,21 +227,12 @@ int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) {
   if (shape == nullptr || shape->GetBezierCount() == 0) return static_cast<int16_t>(TakeStatus());
   EnsureStreamStarted(1);
   // The interpreter joins the flattened pieces of two curves with a join of
-  // its own, not the pen's: a straight curve (a polyline drawn as curves)
-  // goes as a line, so that its corners are joined (and its dashes turn
-  // them) as in the other languages. Each run of lines goes as one "M",
-  // each run of curves as one "BZ".
+  // its own, not the pen's: straight curves go as lines, so that their
+  // corners are joined (and their dashes turn them) as in the other
+  // languages. Each run of lines goes as one "M", each run of curves as
+  // one "BZ".
   const GShortPoint* points = shape->GetPoint(0);
-  const uint32_t curves = shape->GetBezierCount();
-  const auto straightAt = [&](uint32_t k, GShortPoint start) {
-    return IsStraightCurve(start, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]);
-  };
-  GShortPoint from{currentX_, currentY_};
-  for (uint32_t i = 0; i < curves;) {
-    const bool straight = straightAt(i, from);
-    uint32_t end = i + 1;
-    from = points[i * 3 + 2];
-    while (end < curves && straightAt(end, from) == straight) from = points[end++ * 3 + 2];
+  ForEachCurveRun({currentX_, currentY_}, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
       writer_->WriteInteger(static_cast<int32_t>(end - i));
       writer_->WriteOperator("c", false);
@@ -253,8 +244,7 @@ int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) {
       writer_->WriteOperator("BZ", true);
       WritePoints(points + i * 3, (end - i) * 3);
     }
-    i = end;
-  }
+  });
   EndShape();
   return static_cast<int16_t>(TakeStatus());
 }

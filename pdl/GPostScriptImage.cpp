@@ -198,16 +198,8 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
 void GPostScript::PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
                                      GImageRasterOperation::Paint paints[2]) const {
   for (uint32_t value = 0; value < 2; ++value) {
-    // Without a palette the gray rows' 0 is black and 1 white.
-    uint8_t rgb[3] = {0, 0, 0};
-    if (value == 1) rgb[0] = rgb[1] = rgb[2] = 255;
-    GRGBColor color;
-    GColor* entry = palette != nullptr && value < palette->GetCount() ? palette->GetEntry(value) : nullptr;
-    if (entry != nullptr && entry->GetRGBColor(&color) != nullptr) {
-      rgb[0] = color.GetRed();
-      rgb[1] = color.GetGreen();
-      rgb[2] = color.GetBlue();
-    }
+    uint8_t rgb[3];
+    GImageRasterOperation::ColourOf(palette, value, rgb);
     if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb[0], rgb[1], rgb[2]);
     paints[value] = operation.PaintOf(rgb);
   }
