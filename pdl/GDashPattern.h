@@ -26,9 +26,10 @@ class GDashPattern {
   // each at most 32767.
   const std::vector<int32_t>& Lengths() const { return lengths_; }
   bool Solid() const { return lengths_.empty(); }
+  // Their sum, at most the largest 32-bit value.
   int32_t Total() const { return total_; }
   // Where along the pattern a line starts: the pen's offset and one unit,
-  // within one period.
+  // within one period (at most the largest 32-bit value).
   int32_t Phase() const { return phase_; }
 
  private:

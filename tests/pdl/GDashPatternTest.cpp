@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "graphics/GPen.h"
@@ -42,6 +43,26 @@ TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
     EXPECT_EQ(pattern.Phase(), c.phase);
   }
   EXPECT_TRUE(GDashPattern(nullptr).Solid());
+}
+
+// A pen read from a damaged spool file may carry as many lengths as the
+// file has room for: their sum outgrows 32 bits, and the pattern still
+// gives every length, a total held at the largest and a phase within it.
+TEST(GDashPatternTest, APatternLongerThanThirtyTwoBitsStaysBounded) {
+  constexpr uint32_t kCount = 70001;  // odd: the period is twice the sum
+  for (int16_t offset : {int16_t{0}, int16_t{-5}}) {
+    SCOPED_TRACE(offset);
+    auto* dashes = new int16_t[kCount];  // the pen's own
+    std::fill(dashes, dashes + kCount, int16_t{32767});
+    const GDashedPen pen(dashes, kCount, 10, nullptr, offset, nullptr);
+    const GDashPattern pattern(&pen);
+    EXPECT_EQ(pattern.Lengths().size(), kCount);
+    EXPECT_EQ(pattern.Total(), INT32_MAX);
+    EXPECT_GE(pattern.Phase(), 0);
+    if (offset == 0) {
+      EXPECT_EQ(pattern.Phase(), 1);
+    }
+  }
 }
 
 }  // namespace
