@@ -455,9 +455,15 @@ TEST(GOutputChannelTest, EveryRequestFollowsTheStateTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " op " << static_cast<int>(c.op));
     FakeChannel channel;
-    if (c.from != S::kClosed) EXPECT_EQ(channel.Open(RWWString(u"doc")), 0);
-    if (c.from == S::kInDocument) EXPECT_EQ(channel.BeginDocument(), 0);
-    if (c.from == S::kFinished) EXPECT_EQ(channel.Abort(), 0);
+    if (c.from != S::kClosed) {
+      EXPECT_EQ(channel.Open(RWWString(u"doc")), 0);
+    }
+    if (c.from == S::kInDocument) {
+      EXPECT_EQ(channel.BeginDocument(), 0);
+    }
+    if (c.from == S::kFinished) {
+      EXPECT_EQ(channel.Abort(), 0);
+    }
     ASSERT_EQ(channel.GetState(), c.from);
     int16_t status = -1;
     uint32_t written = 0;
