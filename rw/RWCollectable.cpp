@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "rw/RWAssert.h"
+
 RWCollectable RWNullObjectInstance;
 
 RWCollectable* RWCollectable::CreateSameKind() const { return new RWCollectable; }
@@ -85,5 +87,8 @@ int RWCountedRefIncrement(uint32_t& count, RWModuleLock&) {
 // one go, so that it deletes an object whose every change it can see.
 uint32_t RWCountedRefDecrement(uint32_t& count, RWModuleLock&) {
   const uint32_t before = std::atomic_ref<uint32_t>(count).fetch_sub(1, std::memory_order_acq_rel);
+  // A count of -1 is an object nobody holds: letting go of it is a second
+  // release, after which the object would be deleted twice.
+  QV_ASSERT(before != 0xFFFFFFFFu);
   return before;
 }
