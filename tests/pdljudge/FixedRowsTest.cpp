@@ -458,7 +458,11 @@ polyline 2674,5442 2059,5292 2504,5633 pen=139/000000 brush=none dash=256,35,134
      {}},
 
     // ---- Patterns, pens and raster operations ----
-    {"square_capped_tile_pen_then_a_dashed_pen", R"(document
+    // A dashed line (with the square caps of the line before) that ends
+    // within a unit of a dash's start: PCL XL and PostScript print that
+    // dash's cap, a square at the line's end; PCL 5e, whose line type had
+    // no phase, printed nothing there.
+    {"dash_starting_at_the_end_of_a_line", R"(document
 page a4 landscape
 polyline 1577,2387 1068,2236 748,2493 1216,2703 pen=27/tile:8x8:1B00000444020000:000000:404040:1:0 brush=none cap=square
 polyline 4120,3699 3752,3574 3770,3882 3964,4090 pen=55/602080 brush=none dash=212,279
