@@ -469,6 +469,24 @@ polyline 4120,3699 3752,3574 3770,3882 3964,4090 pen=55/602080 brush=none dash=2
 )",
      {}},
 
+    // A pattern brush with a background under the transparent pattern copy
+    // (0xA0F0) over a half black ground: its white leaves the page as it
+    // is in PCL 5e and PCL XL; PostScript painted it white over the black,
+    // its transparent variant made only for tiles without a background and
+    // only when the operation came before the pattern.
+    {"transparent_pattern_copy_over_black", R"(document
+page letter landscape
+ellipse 846 3573 1332 4382 pen=none brush=tile:8x8:FBBBFFFEDFF7FDEF:A0A0A0:FFFFFF:0:1 rop=A0F0/1 over
+)",
+     {}},
+    // The same with a pen pattern and a brush pattern side by side, each
+    // defined before the operation: each finds its own transparent variant.
+    {"transparent_pen_and_brush_patterns", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=150/tile:8x8:7FFFFFFFFFFFFFFF:000000:FFFFFF:1:1 brush=tile:8x8:FFFFFFFFFFFFFF7E:000000:FFFFFF:1:1 rop=A0F0/1 over
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
