@@ -487,6 +487,20 @@ rect 600 600 1800 1500 pen=150/tile:8x8:7FFFFFFFFFFFFFFF:000000:FFFFFF:1:1 brush
 )",
      {}},
 
+    // Lines drawn after a black and white image under 0xB0BA (the brush
+    // merged where the image is black) and under the transparent 0xA088
+    // (black where it is black), each over a half black ground: the lines
+    // print in their own pen in every language.
+    {"lines_after_mask_images", R"(document
+page letter portrait
+image 2010 436 2728 1502 bits=8x4:FFFEEFFA c0=000000 c1=FFFFFF rop=B0BA/1 over
+polyline 2599,2183 2349,2075 2293,2459 2499,2709 pen=114/000000 brush=none cap=round join=miter/9
+page letter portrait
+image 3341 355 4454 1533 bits=12x6:00200210A000000000C08800 c0=000000 c1=FFFFFF rop=A088/1 over
+polygon 4303,2300 3846,2138 3615,2215 3821,2549 4044,2661 pen=140/602080 brush=none join=miter/5
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
