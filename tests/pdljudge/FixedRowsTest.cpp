@@ -501,6 +501,23 @@ polygon 4303,2300 3846,2138 3615,2215 3821,2549 4044,2661 pen=140/602080 brush=n
 )",
      {}},
 
+    // Black and white and gray images under the masks and the transparent
+    // copy in PCL 5e's colour modes (colour, and gray by pen colours), each
+    // over a half black ground: PCL 5e printed the images' own pixels, as
+    // though no operation were in force.
+    {"mask_operations_in_the_colour_modes", R"(document 296=0
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
+image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=808080 c1=FFFFFF rop=A0CC/1 over
+image 2400 1800 3300 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B022/1 over
+document 296=1
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
+image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
