@@ -29,8 +29,8 @@ std::string PsWithJobLineEnds(const char* text) {
 // one-bit cell leaves its white pixels out. A pattern that may be
 // transparent ("m" 1) carries that variant within it (its key QT), made
 // when it is defined, so that a raster operation given after the pattern,
-// and a pen's and a brush's pattern side by side, each find their own. A pen whose join is "none"
-// (3, which setlinejoin refuses) strokes each segment of the flattened
+// and a pen's and a brush's pattern side by side, each find their own.
+// A pen whose join is "none" (3, which setlinejoin refuses) strokes each segment of the flattened
 // path alone, its dashes running on from one segment to the next, so that
 // no join fills a corner; the flag counts only while the bevel join that
 // "3 AI" sets is in force, so that a grestore (the end of a page) that
