@@ -28,3 +28,27 @@ GDashPattern::GDashPattern(const GDashedPen* pen) {
   const int64_t phase = ((pen->GetDashOffset() + int64_t{1}) % period + period) % period;
   phase_ = static_cast<int32_t>(std::min<int64_t>(phase, INT32_MAX));
 }
+
+std::vector<int32_t> GDashPattern::LengthsFromPhase() const {
+  if (lengths_.empty()) return {};
+  // An odd pattern's period holds it twice, dashes and gaps swapped.
+  std::vector<int32_t> period = lengths_;
+  if (period.size() % 2 != 0) period.insert(period.end(), lengths_.begin(), lengths_.end());
+  const size_t n = period.size();
+  // The length the phase falls in, and how much of it lies before it (the
+  // phase is less than the period, so the walk ends within one period).
+  size_t at = 0;
+  int64_t before = phase_;
+  for (size_t step = 0; step < n && before > 0 && before >= period[at]; ++step) {
+    before -= period[at];
+    at = (at + 1) % n;
+  }
+  const auto cut = static_cast<int32_t>(std::min<int64_t>(before, period[at]));
+  std::vector<int32_t> out;
+  if (at % 2 != 0) out.push_back(0);
+  out.push_back(period[at] - cut);
+  for (size_t k = 1; k < n; ++k) out.push_back(period[(at + k) % n]);
+  if (cut > 0) out.push_back(cut);
+  if (out.size() % 2 != 0) out.push_back(0);
+  return out;
+}

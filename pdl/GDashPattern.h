@@ -31,6 +31,11 @@ class GDashPattern {
   // Where along the pattern a line starts: the pen's offset and one unit,
   // within one period (at most the largest 32-bit value).
   int32_t Phase() const { return phase_; }
+  // The lengths of one period as they run from the phase on, a dash first
+  // (an empty one when the phase falls in a gap) and an even count, for a
+  // language whose line patterns have no phase and start with a dash. Their
+  // sum is the period (twice the total for an odd count of lengths).
+  std::vector<int32_t> LengthsFromPhase() const;
 
  private:
   std::vector<int32_t> lengths_;

@@ -175,9 +175,16 @@ int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
   if (pattern.Solid()) return SetPen(pen);
   ApplyPenPaintAndWidth(pen);
   SetMode(1);
+  // A line type has no phase: the pattern is sent as it runs from the
+  // pen's phase on, so that the dashes fall where the other languages put
+  // them.
   Emit("UL1");
-  for (int32_t length : pattern.Lengths()) Emit(",%fA%A0", length);
-  const int32_t total = pattern.Total();
+  int64_t sum = 0;
+  for (int32_t length : pattern.LengthsFromPhase()) {
+    Emit(",%fA%A0", length);
+    sum += length;
+  }
+  const auto total = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
   // The pattern length in millimetres (25.4 to the inch), rounded to four
   // decimals: two cut short would let the dashes drift along a long line.
   const int32_t resolution = (xResolution_ + yResolution_) / 2;

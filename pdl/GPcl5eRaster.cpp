@@ -153,6 +153,8 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
   return GBitmap(d);
 }
 
+constexpr uint8_t kBlackRgb[3] = {0, 0, 0};
+
 }  // namespace
 
 // ---- Raster graphics ----
@@ -502,13 +504,17 @@ void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Pa
   const GImageRasterOperation::Brush brush = brushKind_ == 0                      ? GImageRasterOperation::Brush::kColour
                                              : brushKind_ == 1 || brushKind_ == 2 ? GImageRasterOperation::Brush::kPattern
                                                                                   : GImageRasterOperation::Brush::kNone;
-  uint8_t brushGray[3];
-  brushGray[0] = brushGray[1] = brushGray[2] = GrayOf(brushColor_);
-  const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushGray);
+  // The colours as the job prints them: their own in colour mode 1, else
+  // through the job's gray conversion.
+  const auto printed = [this](uint8_t rgb[3]) {
+    if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  };
+  uint8_t brushRgb[3] = {brushColor_[0], brushColor_[1], brushColor_[2]};
+  printed(brushRgb);
+  const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushRgb);
   for (uint32_t value = 0; value < 2; ++value) {
-    // A palette's colour goes through the job's gray conversion.
     uint8_t rgb[3];
-    if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+    if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
     paints[value] = operation.PaintOf(rgb);
   }
 }
@@ -520,9 +526,8 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   // the other languages combine it: each colour that paints goes as a
   // stencil of its pixels, under source transparency, printing the colour
   // or the brush that the operation gives it; a colour that leaves the
-  // page is not sent. The monochrome mode only: the colour modes print the
-  // image's own pixels.
-  if (pattern == 0 && colourMode_ == 2 && extendedOperation_ >= 0 && given.IsEmpty() == 0 &&
+  // page is not sent.
+  if (pattern == 0 && extendedOperation_ >= 0 && given.IsEmpty() == 0 &&
       given.GetBitsPerPixel() == 1 &&
       GImageRasterOperation::ChangesImage(static_cast<uint8_t>(extendedOperation_ & 0xFF),
                                           (extendedOperation_ >> 12) == 0xA)) {
@@ -588,9 +593,24 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
       dither = true;
     }
+  } else if (stencil != nullptr) {
+    // One bit where the pixel has the stencil's value, indexing a palette
+    // of white (left out under source transparency) and the paint.
+    mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
   } else if (pattern != 0 && depth > 8) {
     // Pattern cells index a palette: colour rows become gray.
     mode = kBitmapRowGray;
+  }
+  // In the colour modes a stencil prints its colour itself (the source
+  // copy); a stencil of the brush's pattern prints black, through the
+  // pattern, as in the monochrome mode.
+  const bool stencilOfPattern =
+      stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
+  std::unique_ptr<GPaletteTable> stencilColours;
+  if (colour && stencil != nullptr) {
+    const uint8_t* ink = stencilOfPattern ? kBlackRgb : stencil->paint.rgb;
+    GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
+    stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
 
   // The wire's rows: their size and bits per pixel.
@@ -642,12 +662,17 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                        : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
 
   // The palette the rows index.
+  int imagePalette = 0;
   if (colour) {
     const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
+    imagePalette = id;
     if (bits == 24)
       SelectPalette(id);
     else
-      SetImagePalette(mode == kBitmapRowGray && depth > 8 ? nullptr : bitmap.GetPalette(), bits, id);
+      SetImagePalette(stencilColours != nullptr                   ? stencilColours.get()
+                      : mode == kBitmapRowGray && depth > 8 ? nullptr
+                                                            : bitmap.GetPalette(),
+                      bits, id);
     EnterPclMode(0, false);
   }
 
@@ -681,7 +706,8 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // colours, whatever fill came before it. A stencil is transparent and
   // prints its paint: the pattern the pixels ink with, opaque so that a
   // white paint covers the page.
-  const uint16_t operation = stencil != nullptr ? kPrinterRasterOperation : kSourceCopy;
+  const uint16_t operation =
+      stencil != nullptr && (!colour || stencilOfPattern) ? kPrinterRasterOperation : kSourceCopy;
   if (stencil == nullptr) {
     SetSourceTransparency(0);
     Emit("#1B*v0T");
@@ -689,9 +715,14 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   } else {
     SetSourceTransparency(1);
     fillSelectedPcl_ = 0;
-    if (stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush) {
+    if (stencilOfPattern) {
       SelectPaint(brushKind_, 2, 0);
       SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
+      // The rows index the stencil's palette, not the pattern's.
+      if (colour) SelectPalette(imagePalette);
+    } else if (colour) {
+      Emit("#1B*v0T");
+      SetPatternTransparency(0);
     } else {
       SelectMonochromeColour(stencil->paint.rgb, 0);
       SetPatternTransparency(0);

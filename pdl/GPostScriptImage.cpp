@@ -121,10 +121,13 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
 
 int32_t GPostScript::DefinePattern(GPaint* pattern, int32_t kind) {
   // A paint that tiles a bitmap tells its tile, its scaling and whether it
-  // paints its own background; any other paint cannot be a pattern.
+  // paints its own background; any other paint cannot be a pattern. A
+  // tile with a background is the one a transparent raster operation makes
+  // transparent (its white leaves the page), as in the other languages; a
+  // tile without one paints opaque under it.
   const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
   if (tile == nullptr) return 0;
-  return DefinePatternBitmap(tile->GetPatternBitmap(), tile->HasPatternBackground() == 0 ? 1 : 0,
+  return DefinePatternBitmap(tile->GetPatternBitmap(), tile->HasPatternBackground() != 0 ? 1 : 0,
                              tile->IsScaledPattern(), kind);
 }
 

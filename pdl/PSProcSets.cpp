@@ -26,8 +26,11 @@ std::string PsWithJobLineEnds(const char* text) {
 // landscape cases need no further turn. A pattern cell paints each pixel
 // in the colour of its image's colour space, a one-bit cell as well (its
 // palette, or gray 0 and 1 without one); the transparent variant of a
-// one-bit cell leaves its white pixels out. A pen whose join is "none"
-// (3, which setlinejoin refuses) strokes each segment of the flattened
+// one-bit cell leaves its white pixels out. A pattern that may be
+// transparent ("m" 1) carries that variant within it (its key QT), made
+// when it is defined, so that a raster operation given after the pattern,
+// and a pen's and a brush's pattern side by side, each find their own.
+// A pen whose join is "none" (3, which setlinejoin refuses) strokes each segment of the flattened
 // path alone, its dashes running on from one segment to the next, so that
 // no join fills a corner; the flag counts only while the bevel join that
 // "3 AI" sets is in force, so that a grestore (the end of a page) that
@@ -50,7 +53,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /SRCWIDTH 0 def /SRCHEIGHT 0 def /DESTWIDTH 0 def /DESTHEIGHT 0 def /STARTLINE 0 def
 /BLOCKHEIGHT 0 def /COMPMODE 0 def /DECODER 1 def /IMGDECODE [0 1] def /PALDATA () def
 /PALDEPTH 0 def /DATALENGTH 0 def /EXECDATA {pop} def /MOVE 1 def /NOJOIN false def
-/patbuf null def /patdict null def /patmatrix matrix def /pattrans null def /pattranscreated false def
+/patbuf null def /patdict null def /patmatrix matrix def /pattrans null def
 /mappings 10 array def
 /MASK null def
 /pp_save null def
@@ -80,7 +83,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
  dup TYPE_COLOR_RGB eq {pop xlattr qbase COLOR_R_O add get xlattr qbase COLOR_G_O add get
   xlattr qbase COLOR_B_O add get setrgbgray} {
  TYPE_PATTERN eq {xlattr qbase PATTERN_ID add get
-  TRANSPARENCY 1 eq TRANSPARENTPATTERN 1 eq and pattranscreated and {pop pattrans} if
+  TRANSPARENCY 1 eq {dup type /dicttype eq {dup /QT known {/QT get} if} if} if
   dup type /dicttype eq {setpattern} {pop 0 setgray} ifelse} if
  } ifelse } ifelse} bind def
 /dofill {FILLMODE 1 eq {eofill} {fill} ifelse} bind def
@@ -192,6 +195,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
    {1 eq} ifelse} def
  /Stencil {dup Ink dup White {pop pop}
    {Cs setcolorspace setcolor W H 3 -1 roll 1 eq [1 0 0 1 0 0] Dat imagemask} ifelse} def
+ Transp not pattrans null ne and {/QT pattrans def} if
  /PaintProc {begin Bits 1 eq Transp and
    {0 Stencil 1 Stencil}
    {Cs setcolorspace << /ImageType 1 /Width W /Height H /ImageMatrix [1 0 0 1 0 0]
@@ -201,9 +205,8 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /dopattern {/DATALENGTH exch def
  /patdict SRCWIDTH bitsper mul COLORDEPTH 24 eq {3 mul} if 7 add 8 idiv BLOCKHEIGHT mul string def
  mkfilter patdict readstring pop /patbuf exch def
- patbuf false patcell
- TRANSPARENCY 1 eq TRANSPARENTPATTERN 1 eq and
- {patbuf true patcell /pattrans exch def /pattranscreated true def} if} bind def
+ /pattrans TRANSPARENTPATTERN 1 eq {patbuf true patcell} {null} ifelse def
+ patbuf false patcell} bind def
 /AM {/EXECDATA {dopattern} def} bind def
 /splitstr {dup length 3 sub 2 copy 0 exch getinterval 3 1 roll 3 getinterval cvi} bind def
 /dict2readwrite {dup length 1 add dict begin {1 index /FID ne {def} {pop pop} ifelse} forall currentdict end} bind def

@@ -45,6 +45,35 @@ TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
   EXPECT_TRUE(GDashPattern(nullptr).Solid());
 }
 
+// For a language whose line patterns have no phase (GL/2's user line
+// types start with a dash): one period as it runs from the phase, so that
+// the dashes fall where the phase puts them in the other languages.
+TEST(GDashPatternTest, LengthsFromThePhaseStartWithADash) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> dashes;
+    int16_t offset;
+    std::vector<int32_t> fromPhase;
+  };
+  const Case cases[] = {
+      {"a unit into the first dash", {212, 279}, 0, {211, 279, 1, 0}},
+      {"at the start of the second dash", {30, 10, 20, 5}, 39, {20, 5, 30, 10}},
+      {"within a gap: an empty dash first", {30, 10}, 34, {0, 5, 30, 5}},
+      {"at the start of a gap", {30, 10, 20, 5}, 29, {0, 10, 20, 5, 30, 0}},
+      {"an odd pattern over its whole period", {30, 10, 20}, 0, {29, 10, 20, 30, 10, 20, 1, 0}},
+      {"a dash of nothing at the phase", {0, 10, 30, 10}, -1, {0, 10, 30, 10}},
+      {"a solid line", {0, 0}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* dashes = new int16_t[c.dashes.size()];
+    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
+    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
+    const GDashPattern pattern(&pen);
+    EXPECT_EQ(pattern.LengthsFromPhase(), c.fromPhase);
+  }
+}
+
 // A pen read from a damaged spool file may carry as many lengths as the
 // file has room for: their sum outgrows 32 bits, and the pattern still
 // gives every length, a total held at the largest and a phase within it.

@@ -258,8 +258,9 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
   bundle->SetPen(new GDashedPen(new int16_t[2]{10, 20}, 2, 4, Pcl5Paint(0, 0, 0), 0, nullptr));
   ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(100, 100, 200, 200), bundle, nullptr)), 0);
   ASSERT_EQ(job.EndPage(), 0);
-  // 30 dots at 600 dpi are 1.27 mm.
-  EXPECT_NE(job.Bytes().find("UL1,10,20LT1,1.2700,1"), std::string::npos) << job.Bytes();
+  // 30 dots at 600 dpi are 1.27 mm; the pattern runs from its phase, a
+  // unit into the first dash.
+  EXPECT_NE(job.Bytes().find("UL1,9,20,1,0LT1,1.2700,1"), std::string::npos) << job.Bytes();
 }
 
 TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {

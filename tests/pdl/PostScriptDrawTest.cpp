@@ -725,23 +725,30 @@ TEST(PostScriptDrawTest, PatternBrushesAndPensPaintWithTheirTiles) {
   EXPECT_EQ(PsDarkShare(page, 310, 100, 410, 190), 0.0);
 }
 
-// A transparent pattern over a gray fill: a one-bit tile whose white
-// pixels let the fill show, its other pixels in their palette colour.
+// A transparent raster operation over a gray fill: a one-bit tile with a
+// background leaves its white pixels out and paints its other pixels in
+// their palette colour, whether the operation comes before the brush or
+// after it; a tile without a background paints opaque (as PCL XL and PCL
+// 5e print both).
 TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
   const GRGBColor black(0, 0, 0, 255), white(255, 255, 255, 255);
   struct Case {
     const char* what;
     GRGBColor zero, one;
+    int background;
+    bool brushFirst;
     int mean;  // the tile's mean over the gray 128 of the fill below
   };
   const Case cases[] = {
-      {"a black corner on white", black, white, 128 * 15 / 16},
-      {"a white corner on black", white, black, 128 / 16},
+      {"a black corner on white", black, white, 1, false, 128 * 15 / 16},
+      {"a white corner on black", white, black, 1, false, 128 / 16},
+      {"the brush before the operation", black, white, 1, true, 128 * 15 / 16},
+      {"a tile without a background", black, white, 0, false, 255 * 15 / 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Device scaling: four dots a tile pixel at 600 dpi.
-    auto* tile = new qvtest::TilePaint(qvtest::CornerTile(&c.zero, &c.one), 1, 0);
+    auto* tile = new qvtest::TilePaint(qvtest::CornerTile(&c.zero, &c.one), 1, c.background);
     GCountedRef heldTile(tile);
     PsDrawJob job;
     job.g().SetNoPen(nullptr);
@@ -750,10 +757,11 @@ TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
     GRectangleGraphic under(GRect(600, 600, 3000, 3000), nullptr, nullptr);
     job.g().DrawRectangle(&under);
     const int32_t id = 0;
-    GRasterOperation transparent(0xA0CC, kRopExtended, &id);
-    job.g().SetRasterOperation(&transparent);
+    GRasterOperation transparent(0xA0F0, kRopExtended, &id);
     GBrush brush(tile->Clone(), nullptr);
-    job.g().SetBrush(&brush);
+    if (c.brushFirst) job.g().SetBrush(&brush);
+    job.g().SetRasterOperation(&transparent);
+    if (!c.brushFirst) job.g().SetBrush(&brush);
     GRectangleGraphic over(GRect(600, 600, 3000, 3000), nullptr, nullptr);
     job.g().DrawRectangle(&over);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(job.Finish(), "transparent_tile", 150);

@@ -457,6 +457,67 @@ polyline 2674,5442 2059,5292 2504,5633 pen=139/000000 brush=none dash=256,35,134
 )",
      {}},
 
+    // ---- Patterns, pens and raster operations ----
+    // A dashed line (with the square caps of the line before) that ends
+    // within a unit of a dash's start: PCL XL and PostScript print that
+    // dash's cap, a square at the line's end; PCL 5e, whose line type had
+    // no phase, printed nothing there.
+    {"dash_starting_at_the_end_of_a_line", R"(document
+page a4 landscape
+polyline 1577,2387 1068,2236 748,2493 1216,2703 pen=27/tile:8x8:1B00000444020000:000000:404040:1:0 brush=none cap=square
+polyline 4120,3699 3752,3574 3770,3882 3964,4090 pen=55/602080 brush=none dash=212,279
+)",
+     {}},
+
+    // A pattern brush with a background under the transparent pattern copy
+    // (0xA0F0) over a half black ground: its white leaves the page as it
+    // is in PCL 5e and PCL XL; PostScript painted it white over the black,
+    // its transparent variant made only for tiles without a background and
+    // only when the operation came before the pattern.
+    {"transparent_pattern_copy_over_black", R"(document
+page letter landscape
+ellipse 846 3573 1332 4382 pen=none brush=tile:8x8:FBBBFFFEDFF7FDEF:A0A0A0:FFFFFF:0:1 rop=A0F0/1 over
+)",
+     {}},
+    // The same with a pen pattern and a brush pattern side by side, each
+    // defined before the operation: each finds its own transparent variant.
+    {"transparent_pen_and_brush_patterns", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=150/tile:8x8:7FFFFFFFFFFFFFFF:000000:FFFFFF:1:1 brush=tile:8x8:FFFFFFFFFFFFFF7E:000000:FFFFFF:1:1 rop=A0F0/1 over
+)",
+     {}},
+
+    // Lines drawn after a black and white image under 0xB0BA (the brush
+    // merged where the image is black) and under the transparent 0xA088
+    // (black where it is black), each over a half black ground: the lines
+    // print in their own pen in every language.
+    {"lines_after_mask_images", R"(document
+page letter portrait
+image 2010 436 2728 1502 bits=8x4:FFFEEFFA c0=000000 c1=FFFFFF rop=B0BA/1 over
+polyline 2599,2183 2349,2075 2293,2459 2499,2709 pen=114/000000 brush=none cap=round join=miter/9
+page letter portrait
+image 3341 355 4454 1533 bits=12x6:00200210A000000000C08800 c0=000000 c1=FFFFFF rop=A088/1 over
+polygon 4303,2300 3846,2138 3615,2215 3821,2549 4044,2661 pen=140/602080 brush=none join=miter/5
+)",
+     {}},
+
+    // Black and white and gray images under the masks and the transparent
+    // copy in PCL 5e's colour modes (colour, and gray by pen colours), each
+    // over a half black ground: PCL 5e printed the images' own pixels, as
+    // though no operation were in force.
+    {"mask_operations_in_the_colour_modes", R"(document 296=0
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
+image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=808080 c1=FFFFFF rop=A0CC/1 over
+image 2400 1800 3300 2400 bits=8x4:84E008A0 c0=FFFFFF c1=000000 rop=B022/1 over
+document 296=1
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=B0B8/1 over
+image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
