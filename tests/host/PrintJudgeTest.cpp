@@ -491,6 +491,15 @@ const Row kRows[] = {
               "text 234.3 338.2 \"Times New Roman\" 8 \xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 "
               "\xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
      .options = {"--nup", "6"}, .sides = "1@90"},
+    // A small text on a shape of gray 128 that reaches into a large text's
+    // band: the gray is ink in one interpreter and not in another, and
+    // joins the small text's glyphs to a patch that is no glyph of the
+    // large text's.
+    {.name = "glyphs_beside_a_small_text_on_a_gray",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 46 259.2 \"DejaVu Sans\" 48 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\n"
+              "clip 287.6 220 141.2 76.2\npen none\ncolour 128 128 128\nbrush solid\nellipse 283.6 216 225.9 127\n"
+              "colour 120 0 0\nbrush solid\ntext 283.6 258.8 \"DejaVu Sans\" 10 Quarterly report 2024\nclip none\n",
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.

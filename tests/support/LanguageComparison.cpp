@@ -18,13 +18,15 @@ struct Glyph {
   double start;  // pixels, along the page's x axis
 };
 
-// A patch whose every pixel is a gray at the dark threshold is no glyph of
-// the (dark) text: a shape of gray 128 beside the text is ink in one
-// interpreter and paper in another.
+// A gray at the dark threshold is no part of the (dark) text's glyphs: a
+// shape of gray 128 beside or under the text is ink in one interpreter and
+// paper in another, and would join the glyphs it touches in one only. The
+// glyphs are the patches of what is clearly darker.
 std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn) {
   std::vector<Glyph> glyphs;
-  for (const InkBlob& b : FindInkBlobs(side, left, top, right, bottom)) {
-    if (b.pixels < 6 || b.darkest >= 128 - LanguageComparison::kGrayLevels) continue;
+  for (const InkBlob& b :
+       FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
+    if (b.pixels < 6) continue;
     double start = b.left;
     if (turn == 90) start = -(b.bottom + 1.0);
     if (turn == 180) start = -(b.right + 1.0);
