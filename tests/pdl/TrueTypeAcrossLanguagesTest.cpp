@@ -319,14 +319,7 @@ const GlyphFrame kGlyphFrames[] = {
 
 void PrintTo(const GlyphFrame& frame, std::ostream* out) { *out << frame.name; }
 
-class GlyphPositionsOnFramedPages : public ::testing::TestWithParam<GlyphFrame> {
- protected:
-  void SetUp() override {
-    w32test::Reset();
-    qvtest::RegisterFontTestClasses();
-  }
-  void TearDown() override { qvtest::UnregisterFontTestClasses(); }
-};
+class GlyphPositionsOnFramedPages : public TrueTypeGlyphPositions, public ::testing::WithParamInterface<GlyphFrame> {};
 
 TEST_P(GlyphPositionsOnFramedPages, EachGlyphStartsWherePostScriptStartsIt) {
   const GlyphFrame& frame = GetParam();
