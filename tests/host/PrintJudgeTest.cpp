@@ -479,7 +479,8 @@ const Row kRows[] = {
     {.name = "gray_at_the_threshold_beside_a_text",
      .pages = "page\ncolour 0 0 128\nbrush solid\ntext 220.2 363.8 \"Times New Roman\" 72 Z\xC3\xBCri\npen none\n"
               "colour 128 128 128\nbrush solid\nrectangle 433.2 305.1 131.5 115.5\n",
-     .sides = "1"},    // A picture 9 pixels high, small in a 4-up cell: its cells are rows 0-2,
+     .sides = "1"},
+    // A picture 9 pixels high, small in a 4-up cell: its cells are rows 0-2,
     // 3-4, 5-6 and 7-8, and the reader looks at the middle of those rows,
     // not of quarters of the picture (which fall across a row of the cell
     // above and read dark where a language places the picture a pixel up).
@@ -487,6 +488,26 @@ const Row kRows[] = {
      .pages = "page\npage Tabloid landscape\npage legal\nimage 46 698 73 38 p-gray8-16x9.png\n",
      .options = {"--nup", "4,0,1"},
      .sides = "1+2@90+3"},
+
+    // ---- The glyphs of large texts ----
+    // A small text in a large text's band, on a page 6-up shrinks and
+    // turns: its glyphs, fitted to the grid in PCL 5e, touch there and not
+    // in the others, and are none of the large text's glyphs; every glyph
+    // of "aąaą" stands where the other languages put it.
+    {.name = "glyphs_beside_a_small_text_nup6",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 395.8 \"Times New Roman\" 72 a\xC4\x85" "a\xC4\x85\n"
+              "text 234.3 338.2 \"Times New Roman\" 8 \xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 "
+              "\xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C\n",
+     .options = {"--nup", "6"}, .sides = "1@90"},
+    // A small text on a shape of gray 128 that reaches into a large text's
+    // band: the gray is ink in one interpreter and not in another, and
+    // joins the small text's glyphs to a patch that is no glyph of the
+    // large text's.
+    {.name = "glyphs_beside_a_small_text_on_a_gray",
+     .pages = "page\ncolour 0 0 128\nbrush solid\ntext 46 259.2 \"DejaVu Sans\" 48 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\n"
+              "clip 287.6 220 141.2 76.2\npen none\ncolour 128 128 128\nbrush solid\nellipse 283.6 216 225.9 127\n"
+              "colour 120 0 0\nbrush solid\ntext 283.6 258.8 \"DejaVu Sans\" 10 Quarterly report 2024\nclip none\n",
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -680,23 +701,33 @@ TEST(JobRequestsReading, Pcl5eSidesAreItsFormFeeds) {
 
 // A large text's glyphs as a side shows them at a resolution: dark boxes,
 // one a glyph, each `widen` pixels wider on both sides, and the second
-// glyph `shift` points further right.
-GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift) {
+// glyph `shift` points further right. Below them, inside the large text's
+// band, the two glyphs of a small text, apart or (`touching`) joined as
+// an interpreter's fitting to the grid joins them.
+GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift, bool touching = false) {
   const double k = dpi / 72.0;
   GrayRaster side(static_cast<int>(model.sides[0].width * k), static_cast<int>(model.sides[0].height * k));
+  const auto box = [&](double left, double top, double right, double bottom, int wider) {
+    for (int y = static_cast<int>(top * k); y < static_cast<int>(bottom * k); ++y)
+      for (int x = static_cast<int>(left * k) - wider; x < static_cast<int>(right * k) + wider; ++x) side.Set(x, y, 0);
+  };
   // Four glyphs of 40 by 50 points along the baseline at y 200, from x 72.
   for (int g = 0; g < 4; ++g) {
     const double from = 72 + g * 50 + (g == 1 ? shift : 0);
-    for (int y = static_cast<int>(150 * k); y < static_cast<int>(200 * k); ++y)
-      for (int x = static_cast<int>(from * k) - widen; x < static_cast<int>((from + 40) * k) + widen; ++x)
-        side.Set(x, y, 0);
+    box(from, 150, from + 40, 200, widen);
   }
+  // The small text's glyphs, 1.2 and 3.4 points wide and 5 high, a
+  // quarter point apart, on the baseline at y 214: joined, they look like
+  // a glyph as wide as the second that stands where the first does.
+  box(120, 209, 121.2, 214, 0);
+  box(touching ? 121.2 : 121.44, 209, 124.8, 214, 0);
   return side;
 }
 
 TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyphOutOfPlaceStillFound) {
   JudgeCase c;
-  c.document = JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\n");
+  c.document =
+      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
   const ModelJob model = SheetModel::Expect(c.document, c.options);
   ASSERT_EQ(model.sides.size(), 1u);
   ASSERT_EQ(model.sides[0].pages.size(), 1u);
@@ -707,12 +738,17 @@ TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyph
     double shift;          // PCL 5e's second glyph, points right, at both resolutions
     bool finer;            // the finer sides can be had
     const char* expected;  // what is said of PCL 5e, "" nothing
+    bool touching = false;  // PCL 5e joins the small text's glyphs
   };
   const Case cases[] = {
       {"strokes widened by two pixels at 100 dpi", 2, 0, true, ""},
       {"the same without a finer look", 2, 0, false, "ink differently"},
       {"a glyph 3 points right", 0, 3, true, "points off"},
       {"a glyph 3 points right with widened strokes", 2, 3, true, "points off"},
+      // A small text's glyphs are no glyphs of the large text's, however
+      // they touch.
+      {"a small text's glyphs joined in the band", 2, 0, true, "", true},
+      {"a small text's glyphs joined and a glyph 3 points right", 2, 3, true, "points off", true},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
@@ -721,9 +757,10 @@ TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyph
     for (size_t l = 0; l < 3; ++l) {
       jobs[l].language = PrintJudge::Languages()[l];
       const bool pcl5e = jobs[l].language == "pcl5e";
-      jobs[l].sides.push_back(GlyphBoxes(model, PrintJudge::kDpi, pcl5e ? t.widen : 0, pcl5e ? t.shift : 0));
+      jobs[l].sides.push_back(
+          GlyphBoxes(model, PrintJudge::kDpi, pcl5e ? t.widen : 0, pcl5e ? t.shift : 0, pcl5e && t.touching));
       jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
-      fine[l].push_back(GlyphBoxes(model, LanguageComparison::kTextDpi, 0, pcl5e ? t.shift : 0));
+      fine[l].push_back(GlyphBoxes(model, LanguageComparison::kTextDpi, 0, pcl5e ? t.shift : 0, pcl5e && t.touching));
     }
     std::vector<JudgeFinding> findings;
     LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings,

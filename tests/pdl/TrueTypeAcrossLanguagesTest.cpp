@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -290,5 +292,142 @@ TEST_F(TrueTypeGlyphPositions, AccentedLettersStandWhereEveryLanguagePutsThem) {
     }
   }
 }
+
+// Where each glyph stands on pages that are turned, shrunk or laid
+// across, as n-up cells and landscape pages put them: a line of composite
+// accented capitals in a fixed-pitch face and a line of plain and
+// accented small letters in a proportional one, each glyph's leading edge
+// along its line (where its ink starts) within half a point of
+// PostScript's, in PCL 5e and PCL XL. A cursor rounded otherwise in one
+// language, or an advance taken from another place, moves the glyphs of
+// a line apart from the others'.
+struct GlyphFrame {
+  const char* name;
+  int16_t orientation;  // the page's
+  int16_t rotation;     // the page transform's quarter turn (no transform: scale 0)
+  GShortPoint origin;   // the sheet point, dots from its corner, the page's origin lands on
+  float scale;
+};
+
+const GlyphFrame kGlyphFrames[] = {
+    {"landscape", 90, 0, GShortPoint(0, 0), 0.0f},
+    {"upright_scaled", 0, 0, GShortPoint(700, 900), 0.647f},
+    {"nup6_turned", 0, 90, GShortPoint(700, 5900), 0.386f},
+    {"turned_half", 0, 180, GShortPoint(4500, 5300), 0.73f},
+    {"turned_three_quarters", 0, 270, GShortPoint(4300, 700), 0.5f},
+};
+
+void PrintTo(const GlyphFrame& frame, std::ostream* out) { *out << frame.name; }
+
+class GlyphPositionsOnFramedPages : public TrueTypeGlyphPositions, public ::testing::WithParamInterface<GlyphFrame> {};
+
+TEST_P(GlyphPositionsOnFramedPages, EachGlyphStartsWherePostScriptStartsIt) {
+  const GlyphFrame& frame = GetParam();
+  constexpr int kDpi = 300;
+  constexpr int16_t kHeight = 600;  // 72 points at 600 dpi
+  constexpr int16_t kLeft = 300;
+  struct Line {
+    const char* path;
+    const char* faceName;
+    int16_t baseline;
+    std::u16string text;
+  };
+  const Line lines[] = {
+      {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", "Liberation Mono", 900,
+       u"\u0104\u0106\u0141\u0174\u017b\u00c0\u00c9"},
+      {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "Liberation Serif", 1800,
+       u"a\u0105a\u0105e\u0119\u00e9"},
+  };
+  GFontDownloadExtras extras;
+  extras.encoding = textenc::kUnicode;
+  std::vector<std::unique_ptr<qvtest::TestTrueTypeFaceHandle>> faces;
+  std::vector<std::vector<int16_t>> advances;
+  for (const Line& line : lines) {
+    faces.emplace_back(qvtest::MakeTrueTypeFace(std::string(line.path), line.faceName, kHeight, extras));
+    QV_NEED_JUDGE(faces.back() != nullptr, std::string(line.path) + " is not installed");
+    advances.emplace_back();
+    // Each glyph a little further on than its advance, so that its cell
+    // holds its ink alone.
+    for (char16_t ch : line.text) advances.back().push_back(static_cast<int16_t>(faces.back()->AdvanceOf(ch) + 40));
+  }
+  JobPage page;
+  page.orientation = frame.orientation;
+  page.transformRotation = frame.rotation;
+  page.transformOrigin = frame.origin;
+  page.transformScale = frame.scale;
+  const double scale = frame.scale != 0.0f ? frame.scale : 1.0;
+  // A page point in the rendered page's dots from its imageable origin:
+  // through the transform to the sheet, whose corner lies before the
+  // imageable origin.
+  const auto place = [&](double x, double y, int& px, int& py) {
+    if (frame.scale == 0.0f) {
+      px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
+      return;
+    }
+    const double c = frame.rotation == 0 ? 1 : frame.rotation == 180 ? -1 : 0;
+    const double s = frame.rotation == 90 ? 1 : frame.rotation == 270 ? -1 : 0;
+    const GShortPoint origin = qvtest::Pcl5ImageableOrigin(page.paperId, 0);
+    px = static_cast<int>(std::lround(frame.origin.x + scale * (c * x + s * y) - origin.x));
+    py = static_cast<int>(std::lround(frame.origin.y + scale * (-s * x + c * y) - origin.y));
+  };
+
+  // Each glyph's leading edge, in the sheet's dots along its line from
+  // the line's origin (-1 for a glyph without ink).
+  std::array<std::vector<std::vector<double>>, 3> edges;
+  for (size_t l = 0; l < 3; ++l) {
+    const PdlLanguage language = qvtest::kAllLanguages[l];
+    SCOPED_TRACE(qvtest::LanguageName(language));
+    JobDriver job(language);
+    job.SetJobValue(GFeatureIds::kTrueTypeDownloadChoice, 0);
+    ASSERT_EQ(job.PrintDocument({page},
+                                [&](size_t) {
+                                  std::vector<GCommand*> commands;
+                                  for (size_t i = 0; i < std::size(lines); ++i)
+                                    commands.push_back(new GTextStringGraphic(
+                                        new qvtest::TestTrueTypeFaceHandle(*faces[i]), textenc::kUnicode,
+                                        lines[i].text.data(), advances[i].data(), 0,
+                                        static_cast<uint16_t>(lines[i].text.size()),
+                                        GShortPoint(kLeft, lines[i].baseline), nullptr, qvtest::JobBundle(-1, 0)));
+                                  return commands;
+                                }),
+              0);
+    const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), std::string("glyph_edges_") + frame.name, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    // A rendered pixel's width in the page's dots.
+    const double step = 600.0 / kDpi / scale;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+      edges[l].emplace_back();
+      double x0 = kLeft;
+      for (int16_t advance : advances[i]) {
+        double edge = -1;
+        for (double u = x0; u < x0 + advance && edge < 0; u += step)
+          for (double v = lines[i].baseline - kHeight; v < lines[i].baseline + kHeight / 3; v += step) {
+            int px = 0, py = 0;
+            place(u, v, px, py);
+            if (JobDriver::DarkAt(rendered.pages[0], page, kDpi, px, py)) {
+              edge = (u - kLeft) * scale;
+              break;
+            }
+          }
+        edges[l].back().push_back(edge);
+        x0 += advance;
+      }
+    }
+  }
+  constexpr size_t kPostScript = 2;
+  constexpr double kHalfPoint = 600.0 / 72 / 2;
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    for (size_t k = 0; k < lines[i].text.size(); ++k) {
+      SCOPED_TRACE(std::string(lines[i].faceName) + ", character " + std::to_string(k));
+      ASSERT_GE(edges[kPostScript][i][k], 0) << "PostScript prints it";
+      for (size_t l = 0; l < 2; ++l)
+        EXPECT_NEAR(edges[l][i][k], edges[kPostScript][i][k], kHalfPoint)
+            << qvtest::LanguageName(qvtest::kAllLanguages[l]) << ": its leading edge, sheet dots from the line's origin";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GlyphPositionsOnFramedPages, ::testing::ValuesIn(kGlyphFrames),
+                         [](const ::testing::TestParamInfo<GlyphFrame>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,10 +60,11 @@ struct InkBlob {
 };
 
 // The dark patches inside the box [left, right) x [top, bottom) of the
-// raster; a patch larger than `largest` pixels is still walked (so that
-// its pixels are not found again) but left out of the answer.
+// raster (pixels darker than `darkBelow`); a patch larger than `largest`
+// pixels is still walked (so that its pixels are not found again) but
+// left out of the answer.
 inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int top, int right, int bottom,
-                                         int largest = 1 << 30) {
+                                         int largest = 1 << 30, int darkBelow = 128) {
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, raster.width), bottom = std::min(bottom, raster.height);
   std::vector<InkBlob> blobs;
@@ -73,7 +74,7 @@ inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int
   std::vector<std::pair<int, int>> stack;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
-      if (!raster.Dark(x, y) || seen[static_cast<size_t>(y - top) * w + (x - left)]) continue;
+      if (raster.At(x, y) >= darkBelow || seen[static_cast<size_t>(y - top) * w + (x - left)]) continue;
       InkBlob blob;
       blob.left = blob.right = x;
       blob.top = blob.bottom = y;
@@ -91,7 +92,7 @@ inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = px + dx, ny = py + dy;
-            if (nx < left || nx >= right || ny < top || ny >= bottom || !raster.Dark(nx, ny)) continue;
+            if (nx < left || nx >= right || ny < top || ny >= bottom || raster.At(nx, ny) >= darkBelow) continue;
             uint8_t& mark = seen[static_cast<size_t>(ny - top) * w + (nx - left)];
             if (mark == 0) {
               mark = 1;

@@ -18,13 +18,15 @@ struct Glyph {
   double start;  // pixels, along the page's x axis
 };
 
-// A patch whose every pixel is a gray at the dark threshold is no glyph of
-// the (dark) text: a shape of gray 128 beside the text is ink in one
-// interpreter and paper in another.
+// A gray at the dark threshold is no part of the (dark) text's glyphs: a
+// shape of gray 128 beside or under the text is ink in one interpreter and
+// paper in another, and would join the glyphs it touches in one only. The
+// glyphs are the patches of what is clearly darker.
 std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn) {
   std::vector<Glyph> glyphs;
-  for (const InkBlob& b : FindInkBlobs(side, left, top, right, bottom)) {
-    if (b.pixels < 6 || b.darkest >= 128 - LanguageComparison::kGrayLevels) continue;
+  for (const InkBlob& b :
+       FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
+    if (b.pixels < 6) continue;
     double start = b.left;
     if (turn == 90) start = -(b.bottom + 1.0);
     if (turn == 180) start = -(b.right + 1.0);
@@ -92,6 +94,26 @@ std::vector<size_t> Blamed(const bool differs[3], const double closeness[3], dou
     if (differs[l] && differs[(l + 2) % 3]) blamed.push_back(l);
   }
   return blamed;
+}
+
+// A box of a side in pixels: [left, right) x [top, bottom).
+struct PixelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Holds(const InkBlob& b) const { return b.left >= left && b.right < right && b.top >= top && b.bottom < bottom; }
+};
+
+// Where a text's glyphs lie on the side at k pixels a point: from a tenth
+// of its size before its origin to `perCharacter` of its size a character
+// after it (within its page), from its size above the baseline to 0.3 of
+// it below.
+PixelBox TextBand(const JudgeItem& item, const ModelPage& page, double k, double perCharacter) {
+  size_t characters = 0;
+  for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+  const double width = std::min(perCharacter * item.size * characters + 0.2 * item.size, page.width - item.x);
+  const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
+  const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
+  return {static_cast<int>(std::min(a.x, b.x) * k), static_cast<int>(std::min(a.y, b.y) * k),
+          static_cast<int>(std::max(a.x, b.x) * k) + 1, static_cast<int>(std::max(a.y, b.y) * k) + 1};
 }
 
 GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom) {
@@ -169,26 +191,35 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       placed = placed && found;
     }
     if (!placed) continue;
-    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
-      if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || item.size * page.map.scale < 24) continue;
-      size_t characters = 0;
-      for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
-      const double width = std::min(0.7 * item.size * characters + 0.2 * item.size, page.width - item.x);
-      const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
-      const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
-      const double k = dpi / 72.0;
+    const std::vector<JudgeItem>& items = c.document.pages()[page.number - 1].items;
+    const double k = dpi / 72.0;
+    const auto small = [&page](const JudgeItem& i) {
+      return i.kind == JudgeItem::Kind::kText && i.size * page.map.scale < LanguageComparison::kLargeText;
+    };
+    for (const JudgeItem& item : items) {
+      if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || small(item)) continue;
       // Within the printable area, as the sides are compared: a language
       // may cut its text at the edge of its own page there (PCL 5e at its
       // logical page's).
-      const int left = std::max(margin, static_cast<int>(std::min(a.x, b.x) * k));
-      const int right = std::min(sideWidth - margin, static_cast<int>(std::max(a.x, b.x) * k) + 1);
-      const int top = std::max(margin, static_cast<int>(std::min(a.y, b.y) * k));
-      const int bottom = std::min(sideHeight - margin, static_cast<int>(std::max(a.y, b.y) * k) + 1);
+      const PixelBox band = TextBand(item, page, k, 0.7);
+      const int left = std::max(margin, band.left), right = std::min(sideWidth - margin, band.right);
+      const int top = std::max(margin, band.top), bottom = std::min(sideHeight - margin, band.bottom);
       if (right <= left || bottom <= top) continue;
+      // The band may hold a small text of the page too, whose glyphs each
+      // interpreter fits to the grid its own way (touching in one, apart
+      // in another): a patch wholly within such a text's band is none of
+      // this text's glyphs.
+      std::vector<PixelBox> others;
+      for (const JudgeItem& other : items)
+        if (&other != &item && small(other)) others.push_back(TextBand(other, page, k, 1.0));
       std::vector<std::vector<Glyph>> glyphs;
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
-        glyphs.push_back(GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn));
+        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn);
+        std::erase_if(own, [&others](const Glyph& g) {
+          return std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
+        });
+        glyphs.push_back(std::move(own));
         bands.push_back(Crop(*sides[j], left, top, right, bottom));
       }
       const double sizePx = item.size * page.map.scale * k;

@@ -2,7 +2,8 @@
 // within 2 pixels (at 100 dpi) of the other language's ink on at least 97 %
 // of every side, and of a large text (24 points or more as printed) its
 // own ink within a pixel on 97 % of it and every glyph starting within a
-// point of where the other languages start it; a large text that differs
+// point of where the other languages start it (a smaller text's glyphs in
+// its band left out); a large text that differs
 // so is looked at again at 300 dpi, where fitting its outlines to the
 // pixel grid moves no edge by a hundredth of an inch.
 // A language is named when it differs from both others, or from one while
@@ -37,8 +38,11 @@ class LanguageComparison {
   static constexpr double kInkShare = 0.97;
   static constexpr int kInkReach = 2;
   static constexpr int kGrayLevels = 16;
-  // A large text's own ink is held closer: within a pixel.
+  // A large text's own ink is held closer: within a pixel. A text is large
+  // from 24 points as printed; the glyphs of a smaller one that reach into
+  // its band are not judged with it.
   static constexpr int kGlyphReach = 1;
+  static constexpr double kLargeText = 24;
   // The resolution of the second look at large texts.
   static constexpr int kTextDpi = 300;
   // The widest strip along a sheet's edge that the printer cannot print,
