@@ -382,6 +382,9 @@ TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
   const GTransformAttribute grown(0, GShortPoint{120, 120}, GRealPair(1.5f, 1.5f));
   const GTransformAttribute shrunk(0, GShortPoint{120, 120}, GRealPair(0.5f, 0.5f));
   const GTransformAttribute turned(90, GShortPoint{2656, 6330}, GRealPair(0.4668f, 0.4668f));
+  // A longer page centred on the paper without scaling (fit to another
+  // paper): its drawing starts 576 pixels above the paper's top edge.
+  const GTransformAttribute centred(0, GShortPoint{50, -456}, GRealPair(1.0f, 1.0f));
   const int32_t clipId = 177;
   struct Case {
     const char* name;
@@ -397,6 +400,9 @@ TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
       // A page turned into a 2-up cell: the paper's printable area (120 to
       // 4980 across, 120 to 6480 down) turned back a quarter and unscaled.
       {"turned cell", &turned, GRect(), GRect(-321, -5433, 13303, 4979)},
+      // What lies above the paper's printable area (a page mark at the top
+      // of the longer page) is cut, as it is when the page prints alone.
+      {"centred from a longer paper", &centred, GRect(), GRect(70, 576, 4930, 6936)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
