@@ -383,6 +383,17 @@ const Row kRows[] = {
      .options = {"--set", "dmDuplex=2", "--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "261=Letterhead",
                  "--set", "262=Letterhead"},
      .sides = "2@180 1@270"},
+    // Letterhead in duplex on 4-up sheets, also fitted to A4: each sheet
+    // turned half a turn as a whole, its pages upright in it, bound on the
+    // long edge (the sheet turned the half-turned pages once more, upright
+    // on the paper, and asked for the short edge).
+    {.name = "letterhead_duplex_nup4", .pages = "page\npage Legal\npage landscape\npage A4\npage Legal landscape\n",
+     .options = {"--nup", "4", "--set", "dmDuplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "5@270 3@270+4@180+1@180+2@180"},
+    {.name = "letterhead_duplex_fit_a4_nup4", .pages = "page\npage Legal\npage landscape\npage A4\npage Legal landscape\n",
+     .options = {"--nup", "4", "--set", "dmDuplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "270=1",
+                 "--set", "272=23", "--set", "271=0"},
+     .sides = "0 3@270+4@180+1@180"},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
