@@ -394,6 +394,12 @@ const Row kRows[] = {
      .options = {"--nup", "4", "--set", "dmDuplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "270=1",
                  "--set", "272=23", "--set", "271=0"},
      .sides = "0 3@270+4@180+1@180"},
+    // The alternative letterhead mode fitted to A4: the blank back is the
+    // A4 sheet's other side.
+    {.name = "alternative_letterhead_fit_a4", .pages = "page\n",
+     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "1212=1", "--set", "261=Letterhead",
+                 "--set", "262=Letterhead"},
+     .sides = "1 0"},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages

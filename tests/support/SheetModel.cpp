@@ -351,8 +351,10 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // Fit to another paper, then the page's own scale about its printable
   // corner.
   if (o.fitPaper != 0) {
+    // A blank back (the alternative letterhead mode's) is the other side
+    // of its page's sheet: on the target too.
     for (Sheet& s : sides) {
-      if (s.pages.empty() || s.medium.paper == o.fitPaper) continue;
+      if (s.medium.paper == o.fitPaper) continue;
       const Medium target = MediumOf(o.fitPaper, s.medium.orientation, emulated);
       const QuarterMap fit = FitMap(target, s.medium, o.fitScale != 0);
       for (Placed& p : s.pages) {
