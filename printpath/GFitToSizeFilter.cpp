@@ -34,6 +34,18 @@ RWCollectable* GFitToSizeFilterCreate() { return new GFitToSizeFilter; }
 
 GRenderInstance* GFitToSizeFilter::Renderer() const { return GRenderInstance::Of(instance_); }
 
+void GFitToSizeFilter::TurnToPage(GMedia* sheet, int32_t orientation) const {
+  GRenderInstance* renderer = Renderer();
+  if (renderer == nullptr) return;
+  renderer->OrientMedium(sheet, orientation);
+  // The media pool holds each paper upright and across only: a page turned
+  // half a turn further (a letterhead page in duplex) lies on the paper of
+  // its shape, as the generators print it, not on the target as the job
+  // stands.
+  const int32_t shape = ReduceDegrees(orientation) % 180;
+  if (sheet->GetOrientation() != orientation && sheet->GetOrientation() != shape) renderer->OrientMedium(sheet, shape);
+}
+
 GTransformAttribute GFitToSizeFilter::ComputeFitTransform(const GMedia& target, const GMedia& page, int scaleToFit) {
   const GShortPoint ts = *target.GetSize(), ps = *page.GetSize();
   const GShortPoint to = *target.GetImageableOrigin(), po = *page.GetImageableOrigin();
@@ -113,7 +125,7 @@ GCountedPtr GFitToSizeFilter::StartPage(GCommand* command) {
   auto sheet = std::make_unique<GMedia>(target_);
   int32_t orientation = 0;
   GSettingQuery::NumberAt(settings, GFeatureIds::kOrientation, &orientation);
-  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(sheet.get(), orientation);
+  TurnToPage(sheet.get(), orientation);
   sheet->SetMediaTypeName(given->GetMediaTypeName());
   // A page whose medium is the target turned to the page (a landscape page
   // on the target paper) is on the target as well: the state would keep
@@ -146,7 +158,7 @@ GRealPair GFitToSizeFilter::GetScale(GState* jobState, GState* pageSettings, int
   if (page->Matches(&sheet)) return GRealPair(1.0f, 1.0f);
   int32_t orientation = 0;
   GSettingQuery::NumberAt(pageSettings, GFeatureIds::kOrientation, &orientation);
-  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&sheet, orientation);
+  TurnToPage(&sheet, orientation);
   int32_t choice = 0;
   GSettingQuery::NumberAt(jobState, GFeatureIds::kScalePageChoice, &choice);
   GRealPair scale;

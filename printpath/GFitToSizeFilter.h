@@ -47,6 +47,8 @@ class GFitToSizeFilter : public GGeometryFilter {
   GCountedPtr StartDocument(GCommand* command);
   GCountedPtr StartPage(GCommand* command);
   GRenderInstance* Renderer() const;
+  // The target medium rebuilt for a page's orientation.
+  void TurnToPage(GMedia* sheet, int32_t orientation) const;
 
   GMedia page_;
   GMedia target_;

@@ -393,10 +393,16 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
   if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&pageMedium_, pageOrientation_);
 
   const int32_t k = pageCount_ % n_;
+  // The first page of a sheet turned by half a turn turns the sheet, for
+  // the rest of the job.
+  if (k == 0) {
+    if (sheetOrientation_ == 90 && (v == 270 || v == 180)) sheetOrientation_ = 270;
+    if (sheetOrientation_ == 0 && (v == 270 || v == 180)) sheetOrientation_ = 180;
+  }
   NupCell page;
   page.origin = *pageMedium_.GetImageableOrigin();
   page.size = *pageMedium_.GetSize();
-  page.secondRotation = (pageOrientation_ - documentOrientation_ + 360) % 360;
+  page.secondRotation = TurnInCell();
   // The page drawn at its imageable origin, shrunk and centred into its
   // cell.
   GTransformAttribute placed = NupCell::PlacePage(CellFor(k), page);
@@ -424,8 +430,6 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
     target = new GNullCommand;
     replacement = GCountedPtr(target);
   } else {
-    if (sheetOrientation_ == 90 && (v == 270 || v == 180)) sheetOrientation_ = 270;
-    if (sheetOrientation_ == 0 && (v == 270 || v == 180)) sheetOrientation_ = 180;
     const int32_t orientationId = GFeatureIds::kOrientation;
     settings->AddChild(new GValueAttribute(static_cast<int16_t>(sheetOrientation_), &orientationId));
     if (documentMedium_.GetOrientation() != sheetOrientation_)
@@ -435,11 +439,23 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
     auto* sheet = new GMedia(documentMedium_);
     sheet->SetFeatureId(GFeatureIds::kPageMedia);
     settings->AddChild(sheet);
-    if (sheetOrientation_ != documentOrientation_) ExchangeDuplexEdges(settings);
+    // The binding edge follows a sheet turned a quarter against the pages;
+    // a half turn keeps it.
+    if (ReduceDegrees(sheetOrientation_ - documentOrientation_) % 180 != 0) ExchangeDuplexEdges(settings);
     command->PinResources();
   }
   target->SetSettings(settings);
   return WithTransform(target, placed);
+}
+
+int32_t GNupFilter::TurnInCell() const {
+  // The page's turn against the document's, less the half turn the sheet
+  // took beyond the document's own: a sheet turned for pages turned by
+  // 180 degrees (letterhead's) turns them already, and they stand upright
+  // in it, as the pages of a document turned so itself do in theirs.
+  const int32_t sheetHalfTurn = sheetOrientation_ - sheetOrientation_ % 180;
+  const int32_t documentHalfTurn = documentOrientation_ - documentOrientation_ % 180;
+  return ReduceDegrees(pageOrientation_ - documentOrientation_ - sheetHalfTurn + documentHalfTurn);
 }
 
 GCountedPtr GNupFilter::EndPage(GCommand* command) {

@@ -113,6 +113,8 @@ class GNupFilter : public GGeometryFilter {
   void NoteDrawingState(GCommand* command);
   GCommand* RestoreDrawingState() const;
   const NupCell& CellFor(int32_t index) const;
+  // The current page's turn in its cell, against the sheet's frame.
+  int32_t TurnInCell() const;
 
   int prepared_ = 0;
   int16_t left_ = kDefaultMargin, right_ = kDefaultMargin, top_ = kDefaultMargin, bottom_ = kDefaultMargin;

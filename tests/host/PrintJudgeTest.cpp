@@ -362,6 +362,45 @@ const Row kRows[] = {
               "colour 0 0 0\nbrush solid\nrectangle 122.5 541 85.4 76.5\n",
      .options = {"--nup", "9,1,1", "--set", "269=150"}, .sides = "1+2"},
 
+    // ---- Fit to another paper with n-up and letterhead ----
+    // A Legal page centred on A4 in an n-up cell, turned or upright: cut in
+    // its cell where A4's printable area cuts it when it prints alone (its
+    // mark among what is cut), its text and picture where the cell puts them.
+    {.name = "fit_a4_nup9_legal_landscape",
+     .pages = "page\npage Legal landscape\ncolour 0 0 0\nbrush solid\ntext 200 300 Arial 36 Legal\n"
+              "image 300 340 216 144 p-rgb8-64x48.png\npage\n",
+     .options = {"--nup", "9,0,1", "--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "1+3"},
+    {.name = "fit_a4_nup6_legal",
+     .pages = "page\npage Legal\ncolour 0 0 0\nbrush solid\ntext 120 400 Arial 36 Legal\n"
+              "image 120 450 216 144 p-rgb8-64x48.png\n",
+     .options = {"--nup", "6,1,0", "--set", "270=1", "--set", "272=23", "--set", "271=0"}, .sides = "1@90"},
+    // Letterhead in duplex fitted to A4 after a landscape page: the A4 page,
+    // turned half a turn, is on the target already and prints as it is
+    // (the filter laid it on the landscape sheet, off its paper).
+    {.name = "fit_a4_letterhead_duplex_after_landscape",
+     .pages = "page landscape\npage A4 portrait\ncolour 0 0 0\nbrush solid\ntext 100 200 Arial 36 Letterhead\n"
+              "pen none\ncolour 120 0 0\nellipse 200 300 150 80\n",
+     .options = {"--set", "dmDuplex=2", "--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "261=Letterhead",
+                 "--set", "262=Letterhead"},
+     .sides = "2@180 1@270"},
+    // Letterhead in duplex on 4-up sheets, also fitted to A4: each sheet
+    // turned half a turn as a whole, its pages upright in it, bound on the
+    // long edge (the sheet turned the half-turned pages once more, upright
+    // on the paper, and asked for the short edge).
+    {.name = "letterhead_duplex_nup4", .pages = "page\npage Legal\npage landscape\npage A4\npage Legal landscape\n",
+     .options = {"--nup", "4", "--set", "dmDuplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "5@270 3@270+4@180+1@180+2@180"},
+    {.name = "letterhead_duplex_fit_a4_nup4", .pages = "page\npage Legal\npage landscape\npage A4\npage Legal landscape\n",
+     .options = {"--nup", "4", "--set", "dmDuplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "270=1",
+                 "--set", "272=23", "--set", "271=0"},
+     .sides = "0 3@270+4@180+1@180"},
+    // The alternative letterhead mode fitted to A4: the blank back is the
+    // A4 sheet's other side.
+    {.name = "alternative_letterhead_fit_a4", .pages = "page\n",
+     .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "1212=1", "--set", "261=Letterhead",
+                 "--set", "262=Letterhead"},
+     .sides = "1 0"},
+
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
     // loads its page's fonts again, and prints its texts, in duplex, in

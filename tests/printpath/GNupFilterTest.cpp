@@ -221,6 +221,63 @@ TEST(GNupFilterTest, OnlyTheFirstPageOfASheetStartsAPageAndOnlyItsLastEndsIt) {
             (std::vector<RWClassID>{GPageEndClassId, GDocumentEndClassId}));
 }
 
+// Letterhead in duplex turns every page by half a turn; the sheet that
+// starts with such a page turns half a turn as a whole (a quarter-turned
+// 2-up sheet from 90 to 270, an upright 4-up sheet from 0 to 180). The
+// pages stand upright in it, each where an upright page of an upright sheet
+// stands, and the sheet binds on the edge it would unturned.
+TEST(GNupFilterTest, PagesTurnedHalfATurnStandUprightOnTheirSheetTurnedHalfATurn) {
+  struct Case {
+    int n;
+    int32_t sheet;   // the sheet's orientation, unturned
+    int32_t duplex;  // asked of the sheet, for pages asking long edge (2)
+  } cases[] = {{2, 90, 1}, {4, 0, 2}};
+  const int32_t orientationId = GFeatureIds::kOrientation, duplexId = GFeatureIds::kDuplex;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    // The first two pages of a sheet, upright or turned: their placements,
+    // and the orientation and duplex the sheet asks.
+    struct Sheet {
+      std::vector<GTransformAttribute> placed;
+      int32_t orientation = -1, duplex = -1;
+    };
+    auto print = [&](int16_t turn) {
+      Sheet sheet;
+      GNupFilter filter;
+      filter.RebuildCurrentState();
+      GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr,
+                                           JobSettings(c.n, 0, 0)));
+      filter.Send(static_cast<GCommand*>(start.Pointee()));
+      for (int page = 0; page < 2; ++page) {
+        GState* settings = PageSettings();
+        delete settings->RemoveChildById(GFeatureIds::kOrientation);
+        settings->AddChild(new GValueAttribute(turn, &orientationId));
+        settings->AddChild(new GValueAttribute(2, &duplexId));
+        GCountedPtr pageStart(new GPageStart(settings));
+        GCountedPtr started = filter.Send(static_cast<GCommand*>(pageStart.Pointee()));
+        if (GTransformAttribute* placed = CarriedTransform(started)) sheet.placed.push_back(*placed);
+        if (page == 0) {
+          sheet.orientation = GSettingQuery::NumberOr(settings, GFeatureIds::kOrientation, -1);
+          sheet.duplex = GSettingQuery::NumberOr(settings, GFeatureIds::kDuplex, -1);
+        }
+        GCountedPtr pageEnd(new GPageEnd);
+        filter.Send(static_cast<GCommand*>(pageEnd.Pointee()));
+      }
+      return sheet;
+    };
+    const Sheet upright = print(0), turned = print(180);
+    ASSERT_EQ(upright.placed.size(), 2u);
+    ASSERT_EQ(turned.placed.size(), 2u);
+    EXPECT_EQ(upright.orientation, c.sheet);
+    EXPECT_EQ(turned.orientation, c.sheet + 180);
+    EXPECT_EQ(turned.duplex, c.duplex);
+    EXPECT_EQ(upright.duplex, c.duplex);
+    for (size_t i = 0; i < turned.placed.size(); ++i)
+      EXPECT_TRUE(turned.placed[i].Matches(&upright.placed[i])) << "page " << i + 1 << " turned "
+                                                                  << turned.placed[i].GetRotation();
+  }
+}
+
 // The frame of a cell is drawn with the pattern alone (raster operation
 // 240), no brush and a pen of its own. The next page of the sheet draws in
 // the state its own drawing left, not in the frame's: the raster operation
@@ -382,6 +439,9 @@ TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
   const GTransformAttribute grown(0, GShortPoint{120, 120}, GRealPair(1.5f, 1.5f));
   const GTransformAttribute shrunk(0, GShortPoint{120, 120}, GRealPair(0.5f, 0.5f));
   const GTransformAttribute turned(90, GShortPoint{2656, 6330}, GRealPair(0.4668f, 0.4668f));
+  // A longer page centred on the paper without scaling (fit to another
+  // paper): its drawing starts 576 pixels above the paper's top edge.
+  const GTransformAttribute centred(0, GShortPoint{50, -456}, GRealPair(1.0f, 1.0f));
   const int32_t clipId = 177;
   struct Case {
     const char* name;
@@ -397,6 +457,9 @@ TEST(GNupFilterTest, APlacedPageIsClippedToItsPrintableAreaInItsCell) {
       // A page turned into a 2-up cell: the paper's printable area (120 to
       // 4980 across, 120 to 6480 down) turned back a quarter and unscaled.
       {"turned cell", &turned, GRect(), GRect(-321, -5433, 13303, 4979)},
+      // What lies above the paper's printable area (a page mark at the top
+      // of the longer page) is cut, as it is when the page prints alone.
+      {"centred from a longer paper", &centred, GRect(), GRect(70, 576, 4930, 6936)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,6 +29,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "printpath/GDocumentCommand.h"
+#include "printpath/GFitToSizeFilter.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GJobName.h"
 #include "printpath/GNoCommand.h"
@@ -801,6 +802,63 @@ TEST_F(RenderInstanceTest, CustomPaperComesFromTheCustomListAndEdgeToEdgeNarrows
   ASSERT_NE(turned, nullptr);
   EXPECT_EQ(turned->GetImageableOrigin()->x, 120);
   EXPECT_EQ(turned->GetImageableOrigin()->y, 60);
+}
+
+// Fit to A4 in a landscape job with letterhead's turned pages: the target
+// is A4 across, and the pool holds A4 upright and across only. A page
+// turned half a turn lies on the paper of its shape: an A4 page upright
+// (turned to 180) is on the target and prints as it is, at its own
+// imageable origin; a Letter page across (turned to 270) is centred on A4
+// across. The filter once laid the upright A4 page on A4 across, off its
+// paper.
+TEST_F(RenderInstanceTest, FitToSizeLaysAPageTurnedHalfATurnOnThePaperOfItsShape) {
+  const int32_t jobId = kJobSettings, pageId = kPageState;
+  auto* jobState = new GState(&jobId);
+  jobState->AddChild(new GValueAttribute(1, &kFitToOtherSizeChoice));
+  jobState->AddChild(new GValueAttribute(0, &kScalePageChoice));
+  jobState->AddChild(new GValueAttribute(90, &kOrientation));
+  jobState->AddChild(NewMedium(23, 90, 4960, 7014, kTargetMedia));
+  GFitToSizeFilter filter;
+  filter.RebuildCurrentState();
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, jobState));
+  filter.Send(static_cast<GCommand*>(start.Pointee()));
+  ASSERT_EQ(filter.IsActive(), 1);
+  struct Page {
+    const char* what;
+    int16_t paper;
+    int32_t mediumOrientation, turned;
+    GShortPoint size;    // of the medium the page prints on
+    GShortPoint offset;  // where its drawing's origin lands
+  } pages[] = {
+      {"A4 upright, turned to 180", 23, 0, 180, GShortPoint{4960, 7014}, GShortPoint{100, 100}},
+      {"Letter across, turned to 270", 1, 90, 270, GShortPoint{7014, 4960},
+       GShortPoint{(7014 - 6600) / 2 + 100, (4960 - 5100) / 2 + 100}},
+      {"A4 across, turned to 270", 23, 90, 270, GShortPoint{7014, 4960}, GShortPoint{100, 100}},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.what);
+    auto* settings = new GState(&pageId);
+    settings->AddChild(NewMedium(p.paper, p.mediumOrientation, p.paper == 1 ? 5100 : 4960, p.paper == 1 ? 6600 : 7014,
+                                 kPageMedia));
+    settings->AddChild(new GValueAttribute(static_cast<int16_t>(p.turned), &kOrientation));
+    GCountedPtr pageStart(new GPageStart(settings));
+    filter.Send(static_cast<GCommand*>(pageStart.Pointee()));
+    auto* medium = dynamic_cast<GMedia*>(settings->FindById(kPageMedia));
+    ASSERT_NE(medium, nullptr);
+    EXPECT_EQ(*medium->GetSize(), p.size);
+    EXPECT_EQ(medium->GetPaperId(), 23);
+    auto* placed = dynamic_cast<GTransformAttribute*>(settings->FindByClass(GTransformAttributeClassId));
+    ASSERT_NE(placed, nullptr);
+    GShortPoint offset;
+    GRealPair scale;
+    placed->GetOffset(offset);
+    placed->GetScale(scale);
+    EXPECT_EQ(placed->GetRotation(), 0);
+    EXPECT_EQ(offset, p.offset) << offset.x << "," << offset.y;
+    EXPECT_EQ(scale, GRealPair(1.0f, 1.0f));
+    GCountedPtr end(new GPageEnd);
+    filter.Send(static_cast<GCommand*>(end.Pointee()));
+  }
 }
 
 // ---- The job name ----

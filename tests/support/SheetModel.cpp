@@ -76,6 +76,9 @@ struct Placed {
   double ox = 0, oy = 0;         // and its own printable origin
   double ex = 0, ey = 0;         // and extent
   double grown = 1;              // its own scale, when past its size
+  // Fitted onto another paper: the part of the page that paper's printable
+  // area holds, page pixels (n-up cuts the page there in its cell).
+  std::optional<JudgeBox> fitted;
 };
 
 // A sheet side as one stage hands it to the next.
@@ -98,6 +101,12 @@ int DuplexSetting(int devmodeDuplex, bool landscape) {
 }
 
 int Trunc(double v) { return static_cast<int>(v); }
+
+// The part of box `a` that box `b` holds (no width or height: none).
+JudgeBox Intersection(const JudgeBox& a, const JudgeBox& b) {
+  const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::max(0.0, std::min(a.x + a.w, b.x + b.w) - x), std::max(0.0, std::min(a.y + a.h, b.y + b.h) - y)};
+}
 
 // ---- Several pages a sheet ----
 
@@ -342,11 +351,18 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // Fit to another paper, then the page's own scale about its printable
   // corner.
   if (o.fitPaper != 0) {
+    // A blank back (the alternative letterhead mode's) is the other side
+    // of its page's sheet: on the target too.
     for (Sheet& s : sides) {
-      if (s.pages.empty() || s.medium.paper == o.fitPaper) continue;
+      if (s.medium.paper == o.fitPaper) continue;
       const Medium target = MediumOf(o.fitPaper, s.medium.orientation, emulated);
       const QuarterMap fit = FitMap(target, s.medium, o.fitScale != 0);
-      for (Placed& p : s.pages) p.map = fit.After(p.map);
+      for (Placed& p : s.pages) {
+        p.map = fit.After(p.map);
+        if (p.map.turn == 0 && p.map.scale > 0)
+          p.fitted = JudgeBox{(target.ox - p.map.x) / p.map.scale, (target.oy - p.map.y) / p.map.scale,
+                              target.ex / p.map.scale, target.ey / p.map.scale};
+      }
       const std::string type = s.medium.type;
       s.medium = target;
       s.medium.type = type;
@@ -360,6 +376,9 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
             QuarterMap::Shift(p.ox, p.oy).After(QuarterMap::Scaled(f)).After(QuarterMap::Shift(-p.ox, -p.oy));
         p.map = p.map.After(about);
         if (f > 1) p.grown = f;
+        if (p.fitted)
+          p.fitted = JudgeBox{p.ox + (p.fitted->x - p.ox) / f, p.oy + (p.fitted->y - p.oy) / f, p.fitted->w / f,
+                              p.fitted->h / f};
       }
   }
 
@@ -532,6 +551,11 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       if (p.grown > 1)
         page.prints = JudgeBox{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / p.grown / kPxPerPoint,
                                p.ey / p.grown / kPxPerPoint};
+      if (p.fitted && (o.nup > 1 || o.booklet != 0)) {
+        const JudgeBox fitted{p.fitted->x / kPxPerPoint, p.fitted->y / kPxPerPoint, p.fitted->w / kPxPerPoint,
+                              p.fitted->h / kPxPerPoint};
+        page.prints = page.prints ? Intersection(*page.prints, fitted) : fitted;
+      }
       page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
       // A mark outside what the printer prints is cut off (the printable
       // strips are at least 14 points wide on every paper).
@@ -544,6 +568,17 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
                       std::min(a.y, b.y) >= 14 && std::max(a.y, b.y) <= side.height - 14;
       page.markCut = !page.markSeen && std::max(a.x, b.x) > 14 && std::min(a.x, b.x) < side.width - 14 &&
                      std::max(a.y, b.y) > 14 && std::min(a.y, b.y) < side.height - 14;
+      // A page cut in its cell at its own printable area loses the part of
+      // its mark outside it.
+      if (page.prints) {
+        const JudgeBox mark{PageMark::kX - 2, PageMark::kY - 2,
+                            PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4, PageMark::kAnchor + 4};
+        if (!mark.Inside(*page.prints)) {
+          const JudgeBox held = Intersection(mark, *page.prints);
+          page.markCut = page.markCut || (page.markSeen && held.w > 0 && held.h > 0);
+          page.markSeen = false;
+        }
+      }
       side.pages.push_back(page);
     }
     job.sides.push_back(side);
