@@ -100,6 +100,42 @@ GCountedRef RecordOfClass(GCommandCompositeOnDisk* page, RWClassID classId) {
 
 }  // namespace
 
+void GSpoolingFilter::PageBounds::Note(MPersistentObject* object) {
+  if (object == nullptr) return;
+  const RWClassID id = object->ClassId();
+  if (id == GPageStartClassId) start = true;
+  if (id == GPageEndClassId) end = true;
+  if (id == GCommandCompositeOnDiskClassId) {
+    auto* page = static_cast<GCommandCompositeOnDisk*>(object);
+    start = start || RecordOfClass(page, GPageStartClassId).Pointee() != nullptr;
+    end = end || RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
+    if (start && end) return;
+    // A record a filter rewrote holds the page start or end inside the
+    // composite that took its place (an n-up sheet's page start with the
+    // cell's placement, its page end with the cell's frame): the records
+    // are read through the store, which restores no fonts.
+    MPersistentIterator* it = page->Store().CreateIterator();
+    auto* records = dynamic_cast<MPersistentHandleIterator*>(it);
+    while (records != nullptr && !(start && end) && records->AdvanceHandle()) {
+      GCountedRef record;
+      records->CurrentHandle(record);
+      if (IsPlainComposite(record.Pointee())) Note(record.Pointee());
+    }
+    delete it;
+    return;
+  }
+  if (!IsPlainComposite(object)) return;
+  MPersistentIterator* it = object->CreateIterator();
+  while (it != nullptr && !(start && end) && it->Advance()) Note(it->Current());
+  delete it;
+}
+
+GSpoolingFilter::PageBounds GSpoolingFilter::PageBoundsOf(MPersistentObject* member) {
+  PageBounds bounds;
+  bounds.Note(member);
+  return bounds;
+}
+
 namespace SpoolSettings {
 
 bool SetNumber(MPersistentObject* root, int32_t id, int32_t value) {
@@ -455,16 +491,17 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
           more = false;
           break;
         }
-        MPersistentObject* start = member->FindByClass(GPageStartClassId);
-        hasStart = start != nullptr;
-        hasEnd = member->FindByClass(GPageEndClassId) != nullptr;
-        if (start != nullptr) PrepareUnpackedStart(dynamic_cast<GCommand*>(start));
+        const PageBounds bounds = PageBoundsOf(member);
+        hasStart = bounds.start;
+        hasEnd = bounds.end;
+        if (auto* start = dynamic_cast<GCommand*>(member->FindByClass(GPageStartClassId))) PrepareUnpackedStart(start);
       } else {
         auto* page = static_cast<GCommandCompositeOnDisk*>(member);
         GCountedRef start = RecordOfClass(page, GPageStartClassId);
-        hasStart = start.Pointee() != nullptr;
-        hasEnd = RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
-        if (hasStart && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
+        const PageBounds bounds = PageBoundsOf(page);
+        hasStart = bounds.start;
+        hasEnd = bounds.end;
+        if (start.Pointee() != nullptr && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
           page->ReplaceChildHandleByClass(GPageStartClassId, start);
         if (ClosesUnpackedStore()) page->Close();
       }

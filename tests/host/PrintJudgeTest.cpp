@@ -79,7 +79,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 // ---- Faults known today ----
 
 enum class Known {
-  kBookletCopiesSpooledAgain,
 };
 
 struct KnownFault {
@@ -96,16 +95,7 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {
-      {Known::kBookletCopiesSpooledAgain,
-       "a booklet of the driver's uncollated copies loses sides where reverse order or manual duplex spools the copies "
-       "again",
-       kAll, kSheetKinds,
-       [](const JudgeCase& c) {
-         return c.options.booklet != 0 && c.options.driverCopies && c.options.copies > 1 && !c.options.collate &&
-                (c.options.reverse || c.options.manualDuplex);
-       }},
-  };
+  static const std::vector<KnownFault> faults = {};
   return faults;
 }
 
@@ -316,12 +306,18 @@ const Row kRows[] = {
      .options = With({"--set", "dmCopies=2", "--set", "dmCollate=0"}, kManualDuplex), .sides = "0 2@180 1 3"},
     {.name = "manual_duplex_uncollated_copies_one_page", .pages = "page\n",
      .options = With({"--set", "dmCopies=3", "--set", "dmCollate=0"}, kManualDuplex), .sides = "1"},
-    // A booklet of the driver's uncollated copies, reversed: both copies
-    // of the second sheet's front are lost (found, not yet mended; manual
-    // duplex of the same copies loses more).
+    // A booklet of the driver's uncollated copies, reversed or in manual
+    // duplex: every side of every copy, each sheet's two sides together
+    // (the sheets the booklet's n-up pass rewrote were not seen as pages
+    // by the filters that spool them again: a side with a blank page was
+    // lost, or two sides went as one).
     {.name = "booklet_driver_copies_reverse", .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
                                                           "--driver-copies", "--reverse"},
-     .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90", .known = {Known::kBookletCopiesSpooledAgain}},
+     .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90"},
+    {.name = "booklet_driver_copies_manual_duplex",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "5@90+4@90 5@90+4@90 2@90 2@90 1@90 1@90 3@90 3@90"},
     // Manual duplex of an odd document whose third page is on Legal: the
     // blank back of the last sheet is of the last page's paper.
     {.name = "manual_duplex_blank_back_of_the_last_paper", .pages = "page\npage\npage Legal\npage\npage Letter\n",
@@ -490,7 +486,7 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_nup2_short_edge") return Pages(3);
   if (name == "manual_duplex_booklet") return Pages(5);
   if (name == "manual_duplex_uncollated_copies") return Pages(3);
-  if (name == "booklet_driver_copies_reverse") return Pages(5);
+  if (name == "booklet_driver_copies_reverse" || name == "booklet_driver_copies_manual_duplex") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
