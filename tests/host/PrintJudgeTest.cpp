@@ -318,6 +318,14 @@ const Row kRows[] = {
      .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
                  "--set", "905=1"},
      .sides = "5@90+4@90 5@90+4@90 2@90 2@90 1@90 1@90 3@90 3@90"},
+    // Manual duplex of short-edge 6-up sheets whose pages mix papers (Letter,
+    // Tabloid, Legal, Executive, an envelope) and orientations: every page
+    // turned and placed as on its sheet's side.
+    {.name = "manual_duplex_nup6_mixed_papers",
+     .pages = "page\npage Tabloid\npage Legal\npage executive\npage\npage Com10\npage landscape\npage Legal\npage\n"
+              "page portrait\n",
+     .options = {"--nup", "6,0,1", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1"},
+     .sides = "10@270+7+8@270+9@270 3@90+6@90+2@90+5@90+1@90+4@90"},
     // Manual duplex of an odd document whose third page is on Legal: the
     // blank back of the last sheet is of the last page's paper.
     {.name = "manual_duplex_blank_back_of_the_last_paper", .pages = "page\npage\npage Legal\npage\npage Letter\n",
