@@ -106,25 +106,16 @@ void GSpoolingFilter::PageBounds::Note(MPersistentObject* object) {
   if (id == GPageStartClassId) start = true;
   if (id == GPageEndClassId) end = true;
   if (id == GCommandCompositeOnDiskClassId) {
+    // The store's search by class reaches into the composites a filter
+    // wrote in place of a record as well.
     auto* page = static_cast<GCommandCompositeOnDisk*>(object);
     start = start || RecordOfClass(page, GPageStartClassId).Pointee() != nullptr;
     end = end || RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
-    if (start && end) return;
-    // A record a filter rewrote holds the page start or end inside the
-    // composite that took its place (an n-up sheet's page start with the
-    // cell's placement, its page end with the cell's frame): the records
-    // are read through the store, which restores no fonts.
-    MPersistentIterator* it = page->Store().CreateIterator();
-    auto* records = dynamic_cast<MPersistentHandleIterator*>(it);
-    while (records != nullptr && !(start && end) && records->AdvanceHandle()) {
-      GCountedRef record;
-      records->CurrentHandle(record);
-      if (IsPlainComposite(record.Pointee())) Note(record.Pointee());
-    }
-    delete it;
     return;
   }
   if (!IsPlainComposite(object)) return;
+  // A search by class in memory does not reach into a part on disk: the
+  // members are looked at one by one.
   MPersistentIterator* it = object->CreateIterator();
   while (it != nullptr && !(start && end) && it->Advance()) Note(it->Current());
   delete it;

@@ -155,9 +155,9 @@ class GSpoolingFilter : public GPeripheral {
   GCountedPtr Unpack(GCommand* composite);
   // Whether a member of a whole-job composite holds a page start and a
   // page end, wherever the filters before left them: among its members in
-  // memory, among the records of its parts on disk, and inside the
-  // composites a filter wrote in place of a record (an n-up sheet's pages,
-  // rewritten where a booklet spooled them).
+  // memory and among the records of its parts on disk (a page the copy
+  // filter assembled from parts: a booklet's side of a blank in memory and
+  // a spooled page, or of two spooled pages).
   struct PageBounds {
     bool start = false;
     bool end = false;

@@ -738,6 +738,8 @@ TEST_F(SpoolingFilterTest, ABookletsSidesSpooledAgainKeepTheirPagesAndPlaces) {
       {"reverse", 5, {{GFeatureIds::kPageOrder, 1}}, false, "4<+5> 3> 2< 1>"},
       {"copies", 6, {{GFeatureIds::kCopies, 2}}, false, "1> 2< 1> 2< 6<+3> 4<+5> 6<+3> 4<+5>"},
       {"manual duplex", 5, {}, true, "2< 4<+5> 1> 3>"},
+      {"manual duplex, no blank", 4, {}, true, "2<+3> 4<+1>"},
+      {"manual duplex, eight", 8, {}, true, "2<+7> 4<+5> 8<+1> 6<+3>"},
       {"copies, reverse", 5, {{GFeatureIds::kCopies, 2}, {GFeatureIds::kPageOrder, 1}}, false,
        "4<+5> 3> 4<+5> 3> 2< 1> 2< 1>"},
       {"copies, manual duplex", 5, {{GFeatureIds::kCopies, 2}}, true, "2< 2< 4<+5> 4<+5> 1> 1> 3> 3>"},
