@@ -314,6 +314,16 @@ const Row kRows[] = {
     {.name = "booklet_driver_copies_reverse", .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
                                                           "--driver-copies", "--reverse"},
      .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90"},
+    // The driver's uncollated copies of a booklet of 4-up sheets bound at
+    // the right: the last n-up sheet, of one page, shares a side with the
+    // sheet before it, and keeps its texts (the copy filter recorded the
+    // booklet's job again, a side's two sheets as one page with the fonts
+    // of its last sheet only).
+    {.name = "booklet_nup4_right_driver_copies_texts",
+     .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\ncolour 0 0 0\nbrush solid\n"
+              "text 72 200 Arial 36 Ninth\ntext 72 400 \"DejaVu Sans\" 48 Gr\xC3\xBC\xC3\x9F" "e\n",
+     .options = {"--nup", "4,1,0", "--set", "279=2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "3@90+4@90+1@90+2@90 7@90+8@90+5@90+6@90+9@90 3@90+4@90+1@90+2@90 7@90+8@90+5@90+6@90+9@90"},
     {.name = "booklet_driver_copies_manual_duplex",
      .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
                  "--set", "905=1"},
