@@ -780,6 +780,68 @@ TEST_F(SpoolingFilterTest, ABookletsSidesSpooledAgainKeepTheirPagesAndPlaces) {
   }
 }
 
+// The companion font files the spooled parts of a holder's pages name, in
+// order (each part on disk, each copy too).
+void CompanionFiles(MPersistentObject* object, std::vector<std::string>& out) {
+  if (object == nullptr) return;
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(object)) {
+    GState* settings = disk->GetSettings();
+    auto* path = settings != nullptr
+                     ? dynamic_cast<GStringAttribute*>(settings->FindById(GFeatureIds::kSpoolCompanionFilePath))
+                     : nullptr;
+    out.push_back(path != nullptr ? std::string(path->GetString().Data()) : "");
+    return;
+  }
+  if (object->ClassId() != GCommandCompositeClassId) return;
+  MPersistentIterator* it = object->CreateIterator();
+  while (it->Advance()) CompanionFiles(it->Current(), out);
+  delete it;
+}
+
+// The booklet's holder comes to the copy filter inside the composite its
+// last page end came in (an n-up sheet closed at the document's end): the
+// copy filter takes the booklet's spooled sheets as they are, each with
+// the fonts saved beside it, rather than recording each side again as one
+// page with the fonts of its last sheet only.
+TEST_F(SpoolingFilterTest, CopiesOfABookletKeepEachSpooledSheetsFonts) {
+  GBookletFilter booklet;
+  GCopyPageFilter copies;
+  GCountedPtr last;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr result = booklet.Send(command);
+    last = copies.Send(dynamic_cast<GCommand*>(result.Pointee()));
+  };
+  GState* job = Settings(GFeatureIds::kJobSettings, {{GFeatureIds::kBookletPrintingChoice, 2},
+                                                     {GFeatureIds::kCopyQualifierIndex, 1},
+                                                     {GFeatureIds::kCopies, 2},
+                                                     {GFeatureIds::kPrinterCopies, 1},
+                                                     {GFeatureIds::kOrientation, 0}});
+  job->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+  job->AddChild(LetterMedium(GFeatureIds::kBookletMedia));
+  send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, job));
+  for (int n = 1; n <= 3; ++n) {
+    GState* page = Settings(GFeatureIds::kPageState, {{GFeatureIds::kOrientation, 0}});
+    page->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+    send(new GPageStart(page));
+    send(new GPassThroughCommand(PageBytes(n), 2, 0, nullptr));
+    if (n < 3) send(new GPageEnd);
+  }
+  auto* closing = new GCommandComposite;
+  closing->AddChild(new GPageEnd);
+  closing->AddChild(new GDocumentEnd);
+  send(closing);
+  SideReader reader(2550);
+  reader.Read(last.Pointee());
+  // Bound at the right: 1 | 4 (blank) backed by 3 | 2, the sheet twice.
+  EXPECT_EQ(reader.Summary(), "1< 3<+2> 1< 3<+2>");
+  std::vector<std::string> fonts;
+  CompanionFiles(last.Pointee(), fonts);
+  ASSERT_EQ(fonts.size(), 6u);
+  for (const std::string& path : fonts) EXPECT_NE(path.find(".fnt"), std::string::npos) << path << ": the booklet's fonts";
+  EXPECT_NE(fonts[2], fonts[3]) << "the side's two sheets each name their own fonts";
+}
+
 TEST_F(SpoolingFilterTest, SpoolFileNamesHoldTheProcessTheInstanceAndThePage) {
   const RWWString name = GSpoolingFilter::BaseName(0x2a, 7, 3);
   char expected[64];
