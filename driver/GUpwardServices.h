@@ -57,20 +57,6 @@ typedef GDeviceFontCatalog* (*GFontCatalogReaderSource)(int deviceIndex, GDriver
 
 // ---- NT 4.0 platform layer ----
 
-// How the NT 4.0 factory reaches the per-printer driver object, which is
-// built on the factory. Without them no driver is created and instances
-// have no handle.
-struct GNT40DriverHooks {
-  // A new driver object built from the key's printer handle, printer name,
-  // driver name and port name.
-  GDriverInstance* (*createDriver)(GPrinterKey* key) = nullptr;
-  // The spooler handle of the instance's driver object, null without one.
-  HANDLE (*printerHandle)(GDriverInstance* instance) = nullptr;
-  // The printer name and the handle the driver object was created with;
-  // 0 when the instance has no driver object.
-  int (*keyInfo)(GDriverInstance* instance, RWWString* printerName, HANDLE* printer) = nullptr;
-};
-
 // Creates the agent mini-installer's launcher (the configuration exchange's).
 using GMiniInstallerCreator = GExternalModule* (*)(const RWWString& printerName, HANDLE printer);
 
@@ -139,7 +125,6 @@ struct GUpwardServices {
   void (*fontPoolReset)() = nullptr;
 
   // NT 4.0 platform layer.
-  GNT40DriverHooks nt40Driver;
   GMiniInstallerCreator miniInstaller = nullptr;
   GNT40DocumentServices documents;
   // The module's DrvDevicePropertySheets, which PrinterProperties runs as

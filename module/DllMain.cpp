@@ -148,7 +148,6 @@ GUpwardServices ModuleServices(GOSFactory* factory) {
   // the user's own quick sets in the user's registry.
   services.uiSession.loadQuickSetPool = &GQuickSetAccessor::LoadSessionPool;
   services.uiSession.saveQuickSetPool = &GQuickSetStore::SaveQuickSetPool;
-  services.nt40Driver = NT40DriverHooks();
   services.miniInstaller = &NewMiniInstallerLauncher;
   services.documents.countProviders = &CountProviders;
   services.documents.update = &GNT40DMCClient::RunUpdate;
@@ -163,7 +162,7 @@ GUpwardServices ModuleServices(GOSFactory* factory) {
 BOOL ProcessAttach(HINSTANCE module) {
   g_module = module;
 
-  if (g_factory.factory == nullptr) g_factory.factory = new (std::nothrow) GNT40OSFactory;
+  if (g_factory.factory == nullptr) g_factory.factory = new (std::nothrow) GNT40OSFactory(NT40DriverMaker());
   GOSFactory* factory = g_factory.factory;
   if (factory == nullptr) return FALSE;
   g_classes.Register();

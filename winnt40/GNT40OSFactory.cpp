@@ -801,17 +801,17 @@ GLock* GNT40OSFactoryBase::CreateLock() { return new GSemaphoreLock; }
 
 // ---- GNT40OSFactory ----
 
-GNT40OSFactory::GNT40OSFactory() = default;
+GNT40OSFactory::GNT40OSFactory(const GNT40DriverMaker& maker) : maker_(maker) {}
 
 GNT40OSFactory::~GNT40OSFactory() = default;
 
 GDriverInstance* GNT40OSFactory::CreateDriver(GPrinterKey* key) {
-  const auto create = UpwardServices().nt40Driver.createDriver;
+  const auto create = maker_.createDriver;
   return create != nullptr && key != nullptr ? create(key) : nullptr;
 }
 
 HANDLE GNT40OSFactory::GetPrinterHandle(GDriverInstance* instance) {
-  const auto handle = UpwardServices().nt40Driver.printerHandle;
+  const auto handle = maker_.printerHandle;
   return handle != nullptr && instance != nullptr ? handle(instance) : nullptr;
 }
 
@@ -822,7 +822,7 @@ GExternalModule* GNT40OSFactory::CreateMiniInstallerLauncher(const RWWString& pr
 }
 
 RWWString GNT40OSFactory::GetDriverDataFile(GDriverInstance* instance) {
-  const auto keyInfo = UpwardServices().nt40Driver.keyInfo;
+  const auto keyInfo = maker_.keyInfo;
   if (keyInfo == nullptr || instance == nullptr) return RWWString();
   RWWString printerName;
   HANDLE printer = nullptr;

@@ -3,8 +3,10 @@
 // files, streams, time, locale, the temporary and module directories,
 // locks) but creates no driver objects; GNT40OSFactory adds the per-printer
 // driver object and the operations that need it, which reach that object
-// through the upward services' NT 4.0 driver hooks. The module creates one
-// GNT40OSFactory and installs it as the upward services' factory.
+// through the driver maker it is given: the driver object is built on the
+// factory, so the factory cannot name it. The module creates one
+// GNT40OSFactory with its maker and installs it as the upward services'
+// factory.
 //
 // Chunked blob values. WriteBlob and ReadBlob keep n bytes under a value
 // name N as the REG_DWORD N holding the chunk count c = n / 248 + 1 and the
@@ -98,13 +100,26 @@ class GNT40OSFactoryBase : public GOSFactory {
   std::atomic<int16_t> timeOffset_{0};
 };
 
+// How the factory makes the per-printer driver object and reads it back.
+// Without a maker no driver is created and instances have no handle.
+struct GNT40DriverMaker {
+  // A new driver object built from the key's printer handle, printer name,
+  // driver name and port name.
+  GDriverInstance* (*createDriver)(GPrinterKey* key) = nullptr;
+  // The spooler handle of the instance's driver object, null without one.
+  HANDLE (*printerHandle)(GDriverInstance* instance) = nullptr;
+  // The printer name and the handle the driver object was created with;
+  // 0 when the instance has no driver object.
+  int (*keyInfo)(GDriverInstance* instance, RWWString* printerName, HANDLE* printer) = nullptr;
+};
+
 class GNT40OSFactory : public GNT40OSFactoryBase {
  public:
-  GNT40OSFactory();
+  explicit GNT40OSFactory(const GNT40DriverMaker& maker = GNT40DriverMaker());
   ~GNT40OSFactory() override;
 
-  // A new driver object for the printer of the key (through the upward
-  // services' driver hooks), or null.
+  // A new driver object for the printer of the key (through the driver
+  // maker), or null.
   GDriverInstance* CreateDriver(GPrinterKey* key) override;
   // The data file the spooler names for the driver of the instance's
   // printer; empty when the printer or its driver cannot be queried.
@@ -114,4 +129,7 @@ class GNT40OSFactory : public GNT40OSFactoryBase {
   GExternalModule* CreateMiniInstallerLauncher(const RWWString& printerName, HANDLE printer,
                                                void* reserved) override;
   HANDLE GetPrinterHandle(GDriverInstance* instance) override;
+
+ private:
+  const GNT40DriverMaker maker_;
 };

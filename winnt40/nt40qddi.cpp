@@ -72,8 +72,8 @@ int KeyInfo(GDriverInstance* instance, RWWString* printerName, HANDLE* printer) 
 
 }  // namespace
 
-GNT40DriverHooks NT40DriverHooks() {
-  GNT40DriverHooks hooks;
+GNT40DriverMaker NT40DriverMaker() {
+  GNT40DriverMaker hooks;
   hooks.createDriver = &CreateDriver;
   hooks.printerHandle = &PrinterHandle;
   hooks.keyInfo = &KeyInfo;

@@ -25,6 +25,7 @@
 #include "win32/DriverUI.h"
 #include "win32/Types.h"
 #include "winnt40/GNT40DriverSettings.h"
+#include "winnt40/GNT40OSFactory.h"
 #include "winnt40/GNT40PaperList.h"
 
 class GNT40DocumentEventHost;
@@ -232,11 +233,11 @@ class GNT40Driver : public GUIDriverInstance, public GNT40DriverSettings {
   std::unique_ptr<GNT40DocumentEventHost> documentEvents_;
 };
 
-// The hooks by which the NT 4.0 platform factory creates GNT40Driver
-// objects and reaches their printer handle and key, for the upward
-// services. PrinterProperties runs the upward services'
+// The maker by which the NT 4.0 platform factory creates GNT40Driver
+// objects and reaches their printer handle and key (the module gives it to
+// its factory). PrinterProperties runs the upward services'
 // devicePropertySheets as the sheet function.
-GNT40DriverHooks NT40DriverHooks();
+GNT40DriverMaker NT40DriverMaker();
 
 // Stands in for the common property sheet's host function when the driver
 // opens a sheet by itself: it answers its third argument (exported).

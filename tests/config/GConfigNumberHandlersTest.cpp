@@ -166,7 +166,7 @@ TEST_F(NumberHandlersTest, CopiesAreFoundWhereTheSettingsKeepThem) {
     EXPECT_EQ(handler.Import(settings.get(), changes.get()), c.imported != 0 ? 1 : 0);
     for (int32_t group : {362, 364}) {
       GValueAttribute* copies = ValueIn(settings.get(), group, 291);
-      if (copies != nullptr) EXPECT_EQ(copies->GetValue(), group == c.imported ? 4 : 1) << group;
+      if (copies != nullptr) { EXPECT_EQ(copies->GetValue(), group == c.imported ? 4 : 1) << group; }
     }
     const Values locked = ValuesOf(dynamic_cast<GAttributeComposite*>(settings->FindById(1102)));
     EXPECT_EQ(locked, (c.imported != 0 ? Values{{0, 291}} : Values{}));

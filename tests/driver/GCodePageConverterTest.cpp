@@ -37,7 +37,7 @@ TEST(GBuiltInCodePageConverterTest, SingleBytePagesAgreeWithPython) {
     for (uint32_t b = 0x20; b < 0x100; ++b, ++line) {
       const uint32_t expected = static_cast<uint32_t>(std::stoul(lines[line]));
       EXPECT_EQ(converter.ToUnicode(b, page.encoding), expected) << "byte " << b;
-      if (expected != 0) EXPECT_EQ(converter.FromUnicode(expected, page.encoding), b) << "byte " << b;
+      if (expected != 0) { EXPECT_EQ(converter.FromUnicode(expected, page.encoding), b) << "byte " << b; }
     }
   }
 }
@@ -67,7 +67,7 @@ TEST(GBuiltInCodePageConverterTest, DoubleBytePagesAgreeWithPython) {
       // keeps for user-defined characters (private use).
       if (page.encoding == 23 && c >= 0x3040 && c <= 0x30FF) continue;
       EXPECT_EQ(converter.FromUnicode(c, page.encoding), expected) << "U+" << std::hex << c;
-      if (expected != 0) EXPECT_EQ(converter.ToUnicode(expected, page.encoding), c) << "U+" << std::hex << c;
+      if (expected != 0) { EXPECT_EQ(converter.ToUnicode(expected, page.encoding), c) << "U+" << std::hex << c; }
     }
   }
 }

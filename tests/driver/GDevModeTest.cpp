@@ -188,7 +188,7 @@ TEST_P(GDevModeTest, SameSettingsGiveTheSameDevModeWhateverTheProcessMadeBefore)
   EXPECT_EQ(restoredAgain, restoredOnce);
   // The framing restores the graph as it was written. (The compact codec
   // restores over its template, in the template's order.)
-  if (GetParam() == 0) EXPECT_EQ(restoredOnce, expected);
+  if (GetParam() == 0) { EXPECT_EQ(restoredOnce, expected); }
 }
 
 TEST(GDevModeFormat, FramingModeWritesTheNativeBinaryFormNotTheTaggedOrTextForms) {

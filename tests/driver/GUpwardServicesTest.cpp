@@ -24,8 +24,7 @@ bool IsEmpty(const GUpwardServices& s) {
          s.instance.createDefaultSettings == nullptr && s.ui.createSheetBridge == nullptr &&
          s.ui.loadUIString == nullptr && s.ui.createTimedMessage == nullptr && s.extensionInterface == nullptr &&
          s.updateSession == nullptr && s.fontCatalog == nullptr && s.criticalShutdown == nullptr &&
-         s.fontPoolReset == nullptr && s.nt40Driver.createDriver == nullptr &&
-         s.nt40Driver.printerHandle == nullptr && s.nt40Driver.keyInfo == nullptr && s.miniInstaller == nullptr &&
+         s.fontPoolReset == nullptr && s.miniInstaller == nullptr &&
          s.documents.countProviders == nullptr && s.documents.update == nullptr &&
          s.documents.restoreFactory == nullptr && s.devicePropertySheets == nullptr &&
          s.uiSession.loadQuickSetPool == nullptr && s.uiSession.saveQuickSetPool == nullptr &&

@@ -51,8 +51,7 @@ void OnError(const RWLibraryError&) { __builtin_trap(); }
 GDriverServer* SetUp() {
   RWSetErrorHandler(&OnError);
   GUpwardServices services;
-  services.factory = new GNT40OSFactory;
-  services.nt40Driver = NT40DriverHooks();
+  services.factory = new GNT40OSFactory(NT40DriverMaker());
   services.criticalShutdown = &GDriverServer::RunCriticalShutdown;
   InstallUpwardServices(services);
   RWRegisterLibraryClasses();

@@ -63,18 +63,19 @@ bool SetUp() {
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!OpenPrinterW(kPrinter, &g_printer.handle, &all)) return false;
 
-  auto* factory = new GNT40OSFactory;
+  GNT40DriverMaker maker;
+  maker.printerHandle = [](GDriverInstance* i) { return reinterpret_cast<Printer*>(i)->handle; };
+  maker.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* handle) {
+    *name = reinterpret_cast<Printer*>(i)->name;
+    *handle = reinterpret_cast<Printer*>(i)->handle;
+    return 1;
+  };
+  auto* factory = new GNT40OSFactory(maker);
   factory->SetModuleHandle(module);
   GUpwardServices services;
   services.factory = factory;
   services.instance.printerName = [](GDriverInstance* i) { return reinterpret_cast<Printer*>(i)->name; };
   services.instance.printerConfiguration = [](GDriverInstance*) -> MPersistentObject* { return nullptr; };
-  services.nt40Driver.printerHandle = [](GDriverInstance* i) { return reinterpret_cast<Printer*>(i)->handle; };
-  services.nt40Driver.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* handle) {
-    *name = reinterpret_cast<Printer*>(i)->name;
-    *handle = reinterpret_cast<Printer*>(i)->handle;
-    return 1;
-  };
   InstallUpwardServices(services);
   return true;
 }

@@ -617,7 +617,7 @@ TEST(GBitmapStreamTest, AKeepingBodyDecodesOnceWhatItsFirstReadingKept) {
     auto rows = std::make_shared<CountingRows>(kWidth, kHeight);
     GBitmap streamed = rows->Streamed(rows);
     GBitmap whole = rows->Whole();
-    if (c.keep) EXPECT_EQ(streamed.GetBody()->KeepRows(), static_cast<uint64_t>(kWidth) * kHeight * 3);
+    if (c.keep) { EXPECT_EQ(streamed.GetBody()->KeepRows(), static_cast<uint64_t>(kWidth) * kHeight * 3); }
     for (const Reading& r : c.readings) {
       streamed.SetGrayFunction(r.gray);
       whole.SetGrayFunction(r.gray);

@@ -72,7 +72,7 @@ TEST(GFontFaceWidths, RangesAroundTheFacesCharactersGetTheDefaultWidth) {
     EXPECT_EQ(buffer.back(), -7);
     EXPECT_EQ(std::vector<int16_t>(buffer.begin() + 1, buffer.end() - 1), c.expected);
     EXPECT_EQ(!source->rangeCalls.empty(), c.asksForRange);
-    if (!c.asksForRange) EXPECT_EQ(source->charCalls, std::vector<uint16_t>{63});
+    if (!c.asksForRange) { EXPECT_EQ(source->charCalls, std::vector<uint16_t>{63}); }
   }
 }
 

@@ -402,7 +402,7 @@ TEST(ScaleStage, EveryOutputPixelIsTheWalksSourcePixel) {
           ASSERT_EQ(got, pixel(columns[o])) << "output pixel " << o;
         }
         // A 1-bit row's bits past its last pixel are clear.
-        if (bits == 1 && to % 8 != 0) EXPECT_EQ(out.back() & (0xFF >> (to % 8)), 0);
+        if (bits == 1 && to % 8 != 0) { EXPECT_EQ(out.back() & (0xFF >> (to % 8)), 0); }
       }
     }
   }

@@ -147,7 +147,7 @@ TEST(GTTFontReaderPeer, CmapOutlinesAndCompositesMatchFreeType) {
       }
       const FT_Outline& outline = face->glyph->outline;
       PeerOutline ours;
-      if (length != 0) ASSERT_TRUE(PeerDecodeSimple(data->GetData(), length, ours)) << g;
+      if (length != 0) { ASSERT_TRUE(PeerDecodeSimple(data->GetData(), length, ours)) << g; }
       ASSERT_EQ(static_cast<int>(ours.x.size()), outline.n_points) << g;
       ASSERT_EQ(static_cast<int>(ours.contourEnds.size()), outline.n_contours) << g;
       for (int c = 0; c < outline.n_contours; ++c) ASSERT_EQ(ours.contourEnds[c], outline.contours[c]) << g;
@@ -198,7 +198,7 @@ TEST(GTTFontReaderPeer, TableDirectoryAndAdvancesMatchFontTools) {
         const uint32_t code = qvtest::SfntTag({tag[0], tag[1], tag[2], tag[3], 0});
         EXPECT_EQ(reader.GetTableLength(0, code), length) << tag;
         for (uint32_t i = 0; i < GTTFontReader::kTagCount; ++i)
-          if (GTTFontReader::kTags[i] == code) EXPECT_EQ(reader.GetTableSize(0, i), length) << tag;
+          if (GTTFontReader::kTags[i] == code) { EXPECT_EQ(reader.GetTableSize(0, i), length) << tag; }
         ++tables;
       } else {
         int glyph = 0, width = 0, bearing = 0;

@@ -188,7 +188,7 @@ TEST(GTTFontReaderCmap, SelectsByPreferenceAndStaysInsideTheTable) {
               c.found);
     EXPECT_EQ(selection.platform, c.platform);
     EXPECT_EQ(selection.encoding, c.encoding);
-    if (c.found) EXPECT_EQ(selection.format, 4);
+    if (c.found) { EXPECT_EQ(selection.format, 4); }
   }
 }
 

@@ -381,7 +381,7 @@ TEST(HostSheets, PngWritesEveryPageOfBothSheetsAsAPictureAPngReaderTakes) {
   std::istringstream counts(ReadText(blues));
   int pages = 0;
   for (int banner = 0, badge = 0; counts >> banner >> badge; ++pages) {
-    if (pages == 1) EXPECT_GT(banner, 344 * 16 * 8 / 10) << ReadText(blues);
+    if (pages == 1) { EXPECT_GT(banner, 344 * 16 * 8 / 10) << ReadText(blues); }
     EXPECT_GT(badge, 40 * 22 * 7 / 10) << ReadText(blues);
   }
   EXPECT_EQ(pages, 5) << ReadText(blues);
@@ -1812,7 +1812,7 @@ TEST(HostPrint, APhotoPagePrintsInPostScriptAsCompressedBinaryData) {
     const std::string plain = qvtest::UnwrapPostScriptJob(job);
     EXPECT_NE(plain.find(c.coding), std::string::npos);
     // Bytes, not hexadecimal, which doubles the photo's own bytes.
-    if (std::string(c.name) == "colour") EXPECT_LT(job.size(), rgb.size() * 3 / 2);
+    if (std::string(c.name) == "colour") { EXPECT_LT(job.size(), rgb.size() * 3 / 2); }
     const qvtest::RenderedJob rendered = qvtest::RenderPostScript(gs, plain, std::string("photo-") + c.name, kDpi);
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;

@@ -1120,10 +1120,10 @@ TEST(PngRowsTest, DamageAnywhereIsFoundWhereLibpngFindsIt) {
       ASSERT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kStreamed) << why;
       const GBitmap bitmap = PngRowSource::Bitmap(source);
       // The first bands are whole; the damage lies past them.
-      if (readFirst) EXPECT_EQ(RowOf(bitmap, 40), rgb.substr(40u * width * 3, width * 3));
+      if (readFirst) { EXPECT_EQ(RowOf(bitmap, 40), rgb.substr(40u * width * 3, width * 3)); }
       why.clear();
       EXPECT_EQ(source->Verify(&why), !c.damaged) << why;
-      if (c.damaged) EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why;
+      if (c.damaged) { EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why; }
     }
   }
   WriteFile(path, good);

@@ -493,7 +493,14 @@ const Row kRows[] = {
     {.name = "gray_at_the_threshold_beside_a_text",
      .pages = "page\ncolour 0 0 128\nbrush solid\ntext 220.2 363.8 \"Times New Roman\" 72 Z\xC3\xBCri\npen none\n"
               "colour 128 128 128\nbrush solid\nrectangle 433.2 305.1 131.5 115.5\n",
-     .sides = "1"},
+     .sides = "1"},    // A picture 9 pixels high, small in a 4-up cell: its cells are rows 0-2,
+    // 3-4, 5-6 and 7-8, and the reader looks at the middle of those rows,
+    // not of quarters of the picture (which fall across a row of the cell
+    // above and read dark where a language places the picture a pixel up).
+    {.name = "small_picture_cells_on_whole_pixels",
+     .pages = "page\npage Tabloid landscape\npage legal\nimage 46 698 73 38 p-gray8-16x9.png\n",
+     .options = {"--nup", "4,0,1"},
+     .sides = "1+2@90+3"},
 };
 
 // The pages of the rows that are made rather than written out.

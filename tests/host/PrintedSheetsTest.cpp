@@ -636,7 +636,7 @@ TEST(PageFiles, FaultsNameTheFileOnceAndTheLine) {
     std::string err = c.err;
     if (const size_t f = err.find(": F:"); f != std::string::npos) err.replace(f + 2, 1, (g_root / (name + ".txt")).string());
     EXPECT_EQ(r.err, err);
-    if (!c.out.empty()) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (!c.out.empty()) { EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out; }
   }
 }
 

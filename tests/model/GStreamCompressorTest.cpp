@@ -401,7 +401,7 @@ TEST(GStreamCompressorTest, TheByteEntryPointsAnswerAsTheStreamOnes) {
     bytes.resize(length);
     EXPECT_EQ(result == 1 ? out.Written() : std::string(), bytes);
     std::string plain;
-    if (length != 0) EXPECT_TRUE(Inflate(bytes, c.input.size(), &plain) && plain == c.input);
+    if (length != 0) { EXPECT_TRUE(Inflate(bytes, c.input.size(), &plain) && plain == c.input); }
   }
 
   const std::string packed = Deflate(settings, 6);

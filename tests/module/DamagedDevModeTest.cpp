@@ -963,7 +963,7 @@ TEST_P(DamagedDevModeTest, DevQueryPrintExTakesTheNamesOfTheSpoolersForms) {
     PutDword(dm, 72, Dword(dm, 72) | DM_FORMNAME);
     std::u16string reason;
     EXPECT_EQ(Printable(dm, &reason), c.printable);
-    if (!c.printable) EXPECT_EQ(reason, kMessages.at(12003));
+    if (!c.printable) { EXPECT_EQ(reason, kMessages.at(12003)); }
   }
 }
 
@@ -1048,7 +1048,7 @@ TEST_P(DamagedDevModeTest, ADamagedPrinterDevModeIsRepairedNotHandedOn) {
     ASSERT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(out), nullptr, DM_COPY), 1);
     EXPECT_TRUE(IsValidAndStable(out));
     EXPECT_EQ(Dword(out, 72) & ~kHandledFields, 0u) << "only the fields the driver handles";
-    if (Dword(out, 72) & DM_COPIES) EXPECT_GE(Short(out, 86), 1);
+    if (Dword(out, 72) & DM_COPIES) { EXPECT_GE(Short(out, 86), 1); }
     // The settings area is one whole zlib stream of its stored length.
     std::vector<uint8_t> inflated(65536);
     uLongf size = static_cast<uLongf>(inflated.size());

@@ -173,7 +173,7 @@ class FixedPointFixture : public ::testing::Test {
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
     std::string model = qvtest::ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u);
-    if (CodecMode() != 0) ASSERT_TRUE(qvtest::SelectCodecMode(&model, CodecMode()));
+    if (CodecMode() != 0) { ASSERT_TRUE(qvtest::SelectCodecMode(&model, CodecMode())); }
     ASSERT_TRUE(w32test::PutFile(qvtest::kSampleDataFile, model));
     qvtest::AddSamplePrinter(kPrinter, qvtest::kSampleDriverDirectory, qvtest::kSampleDataFile);
     ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));

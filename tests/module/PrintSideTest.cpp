@@ -113,7 +113,7 @@ TEST(PrintSideScopeTest, TheScopeLeavesTheClassesRegisteredBeforeIt) {
       EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId));
     }
     EXPECT_EQ(IsRegistered(GPJLClassId), before);
-    if (c.registeredBefore) EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId));
+    if (c.registeredBefore) { EXPECT_TRUE(IsRegistered(MPersistentCompositeClassId)); }
     if (c.registeredBefore) GPrintSide::UnregisterClasses();
   }
   if (registeredAtStart) GPrintSide::RegisterClasses();

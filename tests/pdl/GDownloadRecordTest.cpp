@@ -61,7 +61,7 @@ TEST(GDownloadRecordTest, ReleaseGivesTheFontUpOnlyWhenItHoldsMemory) {
     handle.AddGlyphCount(1);
     handle.Release();
     EXPECT_EQ(generator.removed.size(), c.removed ? 1u : 0u);
-    if (c.removed) EXPECT_EQ(generator.removed[0], "12TTSans");
+    if (c.removed) { EXPECT_EQ(generator.removed[0], "12TTSans"); }
     EXPECT_EQ(generator.GetMemoryBudget().GetAvailable(), available);
     EXPECT_EQ(handle.GetMemory(), 0u);
     // A record without memory keeps its glyphs; a released one forgets them.
@@ -131,7 +131,7 @@ TEST(GDownloadCacheTest, ReleaseOneFreesTheLeastRecentlyUsedDownloadedFont) {
     const uint32_t total = cache.TotalMemory();
     EXPECT_EQ(cache.ReleaseOne(), c.released);
     EXPECT_EQ(cache.TotalMemory(), total - c.released);
-    if (c.releasedIndex >= 0) EXPECT_EQ(cache.GetEntryHandle(c.releasedIndex)->GetMemory(), 0u);
+    if (c.releasedIndex >= 0) { EXPECT_EQ(cache.GetEntryHandle(c.releasedIndex)->GetMemory(), 0u); }
   }
 }
 

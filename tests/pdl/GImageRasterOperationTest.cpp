@@ -47,8 +47,9 @@ void ExpectPaint(const GImageRasterOperation& operation, uint8_t pixel, const Ex
   const uint8_t rgb[3] = {pixel, pixel, pixel};
   const GImageRasterOperation::Paint paint = operation.PaintOf(rgb);
   EXPECT_EQ(paint.kind, expected.kind) << "pixel " << +pixel;
-  if (expected.kind == Kind::kColour && paint.kind == Kind::kColour)
+  if (expected.kind == Kind::kColour && paint.kind == Kind::kColour) {
     for (uint8_t c : paint.rgb) EXPECT_EQ(c, expected.gray) << "pixel " << +pixel;
+  }
 }
 
 TEST(GImageRasterOperationTest, EachColourOfATwoColourImageLeavesThePagePaintsAColourOrTheBrush) {

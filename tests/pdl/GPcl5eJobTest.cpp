@@ -120,7 +120,7 @@ TEST(GPcl5eJob, TopRegistrationFollowsTheCapabilityBitsForTheOrientation) {
     ASSERT_EQ(job.EndDocument(), 0);
     const std::string& bytes = job.Bytes();
     EXPECT_EQ(bytes.find(kEsc + "&l-") != std::string::npos, c.sent) << bytes;
-    if (c.sent && c.orientation == 0) EXPECT_NE(bytes.find(kEsc + "&l-120Z"), std::string::npos) << bytes;
+    if (c.sent && c.orientation == 0) { EXPECT_NE(bytes.find(kEsc + "&l-120Z"), std::string::npos) << bytes; }
   }
 }
 

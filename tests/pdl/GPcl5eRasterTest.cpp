@@ -334,10 +334,11 @@ TEST_P(GPcl5eRasterMethod, PrintsTheImageWithinTheTolerance) {
     EXPECT_NE(bytes.find(size), std::string::npos) << "destination width";
   }
   const size_t rows = static_cast<size_t>(c.printerScales ? c.height : c.height * c.scale);
-  if (c.method == 5)
+  if (c.method == 5) {
     EXPECT_LE(Pcl5Transfers(bytes), 1 + rows * c.width * 3 / 32000) << "one transfer a band";
-  else
+  } else {
     EXPECT_GE(Pcl5Transfers(bytes), rows) << "one transfer a row";
+  }
   EXPECT_EQ(Pcl5CellsOff(page, destination, c.bits, c.gray ? 0 : c.colourMode, c.tolerance), 0);
 }
 

@@ -446,10 +446,11 @@ TEST(GPcl5eTrueTypeText, AHeaderLongerThanOneCommandFallsBackToABitmapSoftFont) 
     c.face->handle->glyphWidth = 24;
     c.face->handle->glyphHeight = 40;
     const std::string job = DrawGlyphIndexes(*c.face, u"\u0001\u0001");
-    if (c.header != nullptr)
+    if (c.header != nullptr) {
       EXPECT_EQ(CountOf(job, c.header), 1u);
-    else
+    } else {
       EXPECT_EQ(CountOf(job, "\x1B)s"), 0u);
+    }
     EXPECT_EQ(TrueTypeCharacters(job).empty(), !c.characters);
     for (size_t at = job.find("\x1B)s"); at != std::string::npos; at = job.find("\x1B)s", at + 1))
       EXPECT_LE(std::stoi(job.substr(at + 3)), 32767);
@@ -833,7 +834,7 @@ TEST(GPcl5eBitmapText, ALargeGlyphGoesDownInContinuationBlocks) {
     const size_t w = job.find('W', at);
     const int size = std::stoi(job.substr(at + 3, w - at - 3));
     blocks.push_back(size);
-    if (blocks.size() > 1) EXPECT_EQ(job.substr(w + 1, 2), std::string("\x04\x01", 2));
+    if (blocks.size() > 1) { EXPECT_EQ(job.substr(w + 1, 2), std::string("\x04\x01", 2)); }
     at = job.find("\x1B(s", w + 1 + size);
     if (at != w + 1 + size) break;
   }

@@ -51,11 +51,12 @@ TEST_F(GPjlSettingsTableTest, RowsAreNamedOnceAndValueRowsReadTheirOwnSetting) {
     EXPECT_TRUE(valueFeatures.insert(row.feature).second) << "two rows would write the setting twice";
     const std::string variable = row.variable;
     EXPECT_TRUE(!variable.empty() && variable.back() == '=') << variable;
-    if (row.map.kind == GPjlValueMap::kTexts) EXPECT_FALSE(row.map.texts.empty());
+    if (row.map.kind == GPjlValueMap::kTexts) { EXPECT_FALSE(row.map.texts.empty()); }
     // A value is one word after the variable, not a second variable.
     for (const char* text : row.map.texts) EXPECT_TRUE(GPjlLineWriter::IsLanguageName(text)) << text;
-    if (row.map.unlisted == GPjlUnlisted::kFallback && *row.map.fallback != '\0')
+    if (row.map.unlisted == GPjlUnlisted::kFallback && *row.map.fallback != '\0') {
       EXPECT_TRUE(GPjlLineWriter::IsLanguageName(row.map.fallback)) << row.map.fallback;
+    }
   }
 }
 

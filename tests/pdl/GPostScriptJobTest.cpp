@@ -458,7 +458,7 @@ TEST(GPostScriptJobTest, JobSettingsReachTheSetupAndThePrinterTakesThem) {
     const std::string out = job.Output();
     const std::string setup = PsSection(out, "%%BeginSetup", "%%EndPageSetup");
     for (const std::string& text : c.expected) EXPECT_NE(setup.find(text), std::string::npos) << text << "\n" << setup;
-    if (std::string(c.name) == "PrinterScreenWritesNoHalftone") EXPECT_EQ(setup.find("setscreen"), std::string::npos);
+    if (std::string(c.name) == "PrinterScreenWritesNoHalftone") { EXPECT_EQ(setup.find("setscreen"), std::string::npos); }
     const qvtest::RenderedJob rendered = PsRender(out, c.name);
     PsExpectPageSizes(rendered, {c.size});
     if (rendered.pages.size() == 1) {

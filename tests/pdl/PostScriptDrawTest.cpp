@@ -300,7 +300,7 @@ TEST(PostScriptDrawTest, APageWithoutATransformCountsFromTheImageableOrigin) {
     const std::string device = "AF\r\n0 792 AE\r\n.1200 -.1200 AC\r\n";
     const std::string placed = pageTransform ? "0 0 AE\r\n0 AD\r\n1 1 AC\r\n" : "150 150 AE\r\n";
     EXPECT_NE(out.find(device + placed + "100 50 10 20 B\r\n"), std::string::npos) << out;
-    if (pageTransform) EXPECT_EQ(out.find("150 150 AE"), std::string::npos) << out;
+    if (pageTransform) { EXPECT_EQ(out.find("150 150 AE"), std::string::npos) << out; }
   }
 }
 

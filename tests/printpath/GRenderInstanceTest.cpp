@@ -905,7 +905,7 @@ TEST(RenderInstanceUtf8Test, EncodesUtf16WithSurrogatesAndReportsErrors) {
     const int status =
         GJobName::EncodeUtf8(c.text.data(), c.text.data() + c.text.size(), out, out + c.room, c.lenient);
     EXPECT_EQ(status, c.status) << c.bytes.size();
-    if (status == 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.bytes.size()), c.bytes);
+    if (status == 0) { EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.bytes.size()), c.bytes); }
   }
   const std::u16string mixed = u"a\u00e9\u20ac\xD83D\xDE00";
   EXPECT_EQ(GJobName::Utf8Length(mixed.data(), mixed.data() + mixed.size()), 1 + 2 + 3 + 3 + 3);

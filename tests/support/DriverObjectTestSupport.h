@@ -130,12 +130,9 @@ class DriverObjectTest : public ::testing::Test {
     self.name = kModulePath;
     self.loadCount = 1;
     module_ = reinterpret_cast<HINSTANCE>(w32test::InstallModule(self));
-    factory_ = new GNT40OSFactory;
+    factory_ = new GNT40OSFactory(NT40DriverMaker());
     factory_->SetModuleHandle(module_);
-    services_.Change([&](GUpwardServices& s) {
-      s.factory = factory_;
-      s.nt40Driver = NT40DriverHooks();
-    });
+    services_.Change([&](GUpwardServices& s) { s.factory = factory_; });
   }
 
   void TearDown() override {

@@ -1,6 +1,7 @@
 #include "support/JudgePicture.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "support/PngChunks.h"
 
@@ -42,6 +43,24 @@ const std::vector<std::string>& JudgePicture::Forms() {
 }
 
 bool JudgePicture::Dark(int row, int column) { return kPattern[row][column]; }
+
+double JudgePicture::CellEdge(int cell, int pixels) {
+  // The first pixel x with x * 4 / pixels == cell.
+  return pixels <= 0 ? cell / 4.0 : static_cast<double>((cell * pixels + 3) / 4) / pixels;
+}
+
+bool JudgePicture::SizeOf(const std::string& file, int& width, int& height) {
+  const size_t x = file.rfind('x'), dash = file.rfind('-', x), dot = file.rfind(".png");
+  if (file.rfind("p-", 0) != 0 || x == std::string::npos || dash == std::string::npos || dot == std::string::npos || dot < x)
+    return false;
+  try {
+    width = std::stoi(file.substr(dash + 1, x - dash - 1));
+    height = std::stoi(file.substr(x + 1, dot - x - 1));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return width > 0 && height > 0;
+}
 
 std::string JudgePicture::Png(const std::string& form, int width, int height) {
   int colourType = 2, depth = 8;

@@ -20,6 +20,16 @@ class JudgePicture {
   // prints dark.
   static bool Dark(int row, int column);
 
+  // Where a cell of the grid begins across a picture of that many pixels,
+  // as a share of its width or height: a pixel belongs to the cell its
+  // own index falls in, so cells of a size the grid does not divide
+  // begin and end on whole pixels (cell 4 is the far edge).
+  static double CellEdge(int cell, int pixels);
+
+  // The pixel size a picture's file name carries ("p-gray8-16x9.png"),
+  // or false for a file of another name.
+  static bool SizeOf(const std::string& file, int& width, int& height);
+
   // The PNG bytes of a picture of the form, width x height pixels.
   static std::string Png(const std::string& form, int width, int height);
 };

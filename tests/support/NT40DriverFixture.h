@@ -76,11 +76,10 @@ class NT40DriverTest : public ::testing::Test {
     w32test::AddPrinter(setup);
     PrinterInstalled();
 
-    factory_ = new GNT40OSFactory;
+    factory_ = new GNT40OSFactory(NT40DriverMaker());
     factory_->SetModuleHandle(module_);
     services_.Change([&](GUpwardServices& s) {
       s.factory = factory_;
-      s.nt40Driver = NT40DriverHooks();
       s.criticalShutdown = &GDriverServer::RunCriticalShutdown;
     });
     server_ = GDriverServer::CreateInstance();

@@ -65,19 +65,20 @@ class NT40Test : public ::testing::Test {
     setup.configFile = u"QVUI.DLL";
     w32test::AddPrinter(setup);
 
-    factory_ = new GNT40OSFactory;
+    GNT40DriverMaker maker;
+    maker.printerHandle = [](GDriverInstance* i) { return FromInstance(i)->handle; };
+    maker.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* printer) {
+      FakeInstance* fake = FromInstance(i);
+      if (!fake->hasDriverObject) return 0;
+      *name = fake->printerName;
+      *printer = fake->handle;
+      return 1;
+    };
+    factory_ = new GNT40OSFactory(maker);
     services_.Change([&](GUpwardServices& s) {
       s.factory = factory_;
       s.instance.printerName = [](GDriverInstance* i) { return FromInstance(i)->printerName; };
       s.instance.printerConfiguration = [](GDriverInstance* i) { return FromInstance(i)->configuration; };
-      s.nt40Driver.printerHandle = [](GDriverInstance* i) { return FromInstance(i)->handle; };
-      s.nt40Driver.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* printer) {
-        FakeInstance* fake = FromInstance(i);
-        if (!fake->hasDriverObject) return 0;
-        *name = fake->printerName;
-        *printer = fake->handle;
-        return 1;
-      };
     });
 
     instance_.printerName = RWWString(kPrinter);

@@ -89,18 +89,15 @@ class PrinterSetupTest : public ::testing::Test {
     setup.driverDirectory = kDriverDirectory;
     w32test::AddPrinter(setup);
 
-    factory_ = new GNT40OSFactory;
-    services_.Change([&](GUpwardServices& s) {
-      s.factory = factory_;
-      s.nt40Driver.printerHandle = [](GDriverInstance* i) -> HANDLE {
-        return dynamic_cast<SetupDriverInstance*>(i)->handle;
-      };
-      s.nt40Driver.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* printer) {
-        *name = i->GetPrinterName();
-        *printer = dynamic_cast<SetupDriverInstance*>(i)->handle;
-        return 1;
-      };
-    });
+    GNT40DriverMaker maker;
+    maker.printerHandle = [](GDriverInstance* i) -> HANDLE { return dynamic_cast<SetupDriverInstance*>(i)->handle; };
+    maker.keyInfo = [](GDriverInstance* i, RWWString* name, HANDLE* printer) {
+      *name = i->GetPrinterName();
+      *printer = dynamic_cast<SetupDriverInstance*>(i)->handle;
+      return 1;
+    };
+    factory_ = new GNT40OSFactory(maker);
+    services_.Change([&](GUpwardServices& s) { s.factory = factory_; });
     w32test::ModuleSpec self;
     self.name = u"QVUI.DLL";
     self.path = std::u16string(kDriverDirectory) + u"\\QVUI.DLL";

@@ -59,7 +59,7 @@ class SampleModuleTest : public ::testing::Test {
   void Install(const std::function<bool(GPeripheral*)>& edit = {}) {
     std::string model = ReadHostFile(QV_SAMPLE_MODEL_FILE);
     ASSERT_GT(model.size(), 100u) << QV_SAMPLE_MODEL_FILE;
-    if (edit) ASSERT_TRUE(EditSampleModel(&model, edit));
+    if (edit) { ASSERT_TRUE(EditSampleModel(&model, edit)); }
     ASSERT_TRUE(w32test::PutFile(kSampleDataFile, model));
     AddSamplePrinter(printerName_, kSampleDriverDirectory, kSampleDataFile);
     ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, kSampleModulePath));

@@ -252,8 +252,9 @@ struct SheetRoundTrip {
         EXPECT_TRUE(trip.enabled) << "the sample printer offers this control";
       }
       if (!trip.enabled) continue;
-      if (c.kind == SheetControl::Kind::kCombo || c.kind == SheetControl::Kind::kList)
+      if (c.kind == SheetControl::Kind::kCombo || c.kind == SheetControl::Kind::kList) {
         EXPECT_GT(trip.items.size(), 1u) << "a list with a choice";
+      }
       EXPECT_NE(trip.before, trip.after) << "the change took";
       if (stored) stored(c, trip);
       reopen({{static_cast<uintptr_t>(c.page),

@@ -122,11 +122,19 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
       // its shades, not by one threshold), or all are alike.
       double means[4][4];
       bool seen[4][4];
+      // A cell spans the whole pixels that belong to it (a picture 9
+      // pixels high has cells of 3, 2, 2 and 2 rows), so that its middle
+      // half shows its own pixels even when a language places the picture
+      // a device pixel off.
+      int pw = 4, ph = 4;
+      if (!JudgePicture::SizeOf(item.file, pw, ph)) pw = ph = 4;
       double darkest = 255, lightest = 0;
       for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
-          const JudgeBox cell = {item.box.x + item.box.w * c / 4, item.box.y + item.box.h * r / 4, item.box.w / 4,
-                                 item.box.h / 4};
+          const double x0 = JudgePicture::CellEdge(c, pw), x1 = JudgePicture::CellEdge(c + 1, pw);
+          const double y0 = JudgePicture::CellEdge(r, ph), y1 = JudgePicture::CellEdge(r + 1, ph);
+          const JudgeBox cell = {item.box.x + item.box.w * x0, item.box.y + item.box.h * y0, item.box.w * (x1 - x0),
+                                 item.box.h * (y1 - y0)};
           const JudgeBox inner = {cell.x + cell.w / 4, cell.y + cell.h / 4, cell.w / 2, cell.h / 2};
           const PixelBox b = Mapped(map, inner, dpi);
           seen[r][c] = (!item.clip || cell.Inside(*item.clip)) && b.Width() >= 2 && b.Height() >= 2;

@@ -643,9 +643,9 @@ TEST_F(GNT40DevModeTest, FormNamesOfTheSpoolersFormsAreAccepted) {
     SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
     int16_t paperId = -9;
     EXPECT_EQ(devMode->IsFormNameAccepted(RWWString(c.name), &paperId, 600, 600, 0), c.accepted);
-    if (c.paperId > 0) EXPECT_EQ(paperId, c.paperId);
-    if (c.paperId < 0) EXPECT_GT(paperId, GSpoolerFormServices::kFormPaperBase);
-    if (c.paperId == 0) EXPECT_EQ(paperId, 0);
+    if (c.paperId > 0) { EXPECT_EQ(paperId, c.paperId); }
+    if (c.paperId < 0) { EXPECT_GT(paperId, GSpoolerFormServices::kFormPaperBase); }
+    if (c.paperId == 0) { EXPECT_EQ(paperId, 0); }
   }
 }
 

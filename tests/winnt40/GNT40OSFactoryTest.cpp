@@ -391,15 +391,21 @@ GExternalModule* Launch(const RWWString& printer, HANDLE handle) {
 }
 
 TEST_F(GNT40OSFactoryTest, DriverAndLauncherComeFromTheInstalledCreators) {
-  GNT40DriverHooks hooks;
-  hooks.createDriver = &CreateFromKey;
-  hooks.printerHandle = [](GDriverInstance* i) { return qvtest::FromInstance(i)->handle; };
-  services_.Change([&](GUpwardServices& s) { s.nt40Driver = hooks; });
+  GNT40DriverMaker maker;
+  maker.createDriver = &CreateFromKey;
+  maker.printerHandle = [](GDriverInstance* i) { return qvtest::FromInstance(i)->handle; };
+  GNT40OSFactory factory(maker);
   services_.Change([](GUpwardServices& s) { s.miniInstaller = &Launch; });
   auto* key = reinterpret_cast<GPrinterKey*>(&unopened_);
-  EXPECT_EQ(factory_->CreateDriver(key), reinterpret_cast<GDriverInstance*>(key));
+  EXPECT_EQ(factory.CreateDriver(key), reinterpret_cast<GDriverInstance*>(key));
   EXPECT_EQ(g_keySeen, key);
-  EXPECT_NE(factory_->CreateMiniInstallerLauncher(u"Office Laser 5", instance_.handle, &instance_), nullptr);
+  EXPECT_EQ(factory.GetPrinterHandle(Instance()), instance_.handle);
+  // A factory made without a maker creates no driver and knows no handle.
+  GNT40OSFactory bare;
+  EXPECT_EQ(bare.CreateDriver(key), nullptr);
+  EXPECT_EQ(bare.GetPrinterHandle(Instance()), nullptr);
+  EXPECT_TRUE(bare.GetDriverDataFile(Instance()).IsEmpty());
+  EXPECT_NE(factory.CreateMiniInstallerLauncher(u"Office Laser 5", instance_.handle, &instance_), nullptr);
   EXPECT_EQ(Text(g_launchedFor), u"Office Laser 5");
   EXPECT_EQ(g_launchHandle, instance_.handle);
 }

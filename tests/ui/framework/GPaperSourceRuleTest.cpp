@@ -163,7 +163,7 @@ TEST_F(PaperRulesTest, CustomPaperRuleFollowsThePermissionToChangeThePrinter) {
     session_->Revalidate(1);
     EXPECT_EQ(Key(GRuleKeys::kCustomPaperSize.availability), c.customPaper) << c.access;
     EXPECT_EQ(Key(GRuleKeys::kQuickSets.availability), c.quickSets) << c.access;
-    if (c.customPaper != 0) EXPECT_EQ(Key(GRuleKeys::kCustomPaperSize.reason), 5137);
+    if (c.customPaper != 0) { EXPECT_EQ(Key(GRuleKeys::kCustomPaperSize.reason), 5137); }
   }
 }
 

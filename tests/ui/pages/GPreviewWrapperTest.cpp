@@ -476,9 +476,9 @@ TEST_F(PreviewTest, TwoSidedPrintingMarksTheFlippedEdgeAndSetsTheBindingPicture)
       std::set<COLORREF> inks;
       for (const ShapeRecord& s : strokes) {
         inks.insert(s.pen);
-        if (c.edge == 'l') EXPECT_LT(s.points[0].x, sheet.left);
-        if (c.edge == 'r') EXPECT_GT(s.points[0].x, sheet.right);
-        if (c.edge == 't') EXPECT_LT(s.points[0].y, sheet.top);
+        if (c.edge == 'l') { EXPECT_LT(s.points[0].x, sheet.left); }
+        if (c.edge == 'r') { EXPECT_GT(s.points[0].x, sheet.right); }
+        if (c.edge == 't') { EXPECT_LT(s.points[0].y, sheet.top); }
       }
       EXPECT_EQ(inks, (std::set<COLORREF>{RGB(128, 128, 128), RGB(255, 255, 255), 0}));
     }
