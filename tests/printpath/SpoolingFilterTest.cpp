@@ -720,6 +720,30 @@ GMedia* LetterMedium(int32_t featureId) {
   return medium;
 }
 
+// The start of a booklet job on Letter, bound at the edge given (1 left,
+// 2 right), with the driver's copy qualifier and the further settings.
+GDocumentStart* BookletStart(GDriverInstance* instance, int16_t binding,
+                             std::initializer_list<std::pair<int32_t, int16_t>> values) {
+  GState* job = Settings(GFeatureIds::kJobSettings, {{GFeatureIds::kBookletPrintingChoice, binding},
+                                                     {GFeatureIds::kCopyQualifierIndex, 1},
+                                                     {GFeatureIds::kPrinterCopies, 1},
+                                                     {GFeatureIds::kOrientation, 0}});
+  for (const auto& [id, value] : values) job->AddChild(new GValueAttribute(value, &id));
+  job->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+  job->AddChild(LetterMedium(GFeatureIds::kBookletMedia));
+  return new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, job);
+}
+
+// A numbered Letter page up to its end (not sent when ended is false).
+template <typename Send>
+void SendNumberedPage(Send&& send, int n, bool ended = true) {
+  GState* page = Settings(GFeatureIds::kPageState, {{GFeatureIds::kOrientation, 0}});
+  page->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+  send(new GPageStart(page));
+  send(new GPassThroughCommand(PageBytes(n), 2, 0, nullptr));
+  if (ended) send(new GPageEnd);
+}
+
 // A booklet of numbered Letter pages, bound at the left, through the
 // filters after it that spool its sheets again: the driver's copies, then
 // reverse order or manual duplex (whose document break follows the last
@@ -759,21 +783,8 @@ TEST_F(SpoolingFilterTest, ABookletsSidesSpooledAgainKeepTheirPagesAndPlaces) {
       else result = reverse.Send(dynamic_cast<GCommand*>(result.Pointee()));
       reader.Read(result.Pointee());
     };
-    GState* job = Settings(GFeatureIds::kJobSettings, {{GFeatureIds::kBookletPrintingChoice, 1},
-                                                       {GFeatureIds::kCopyQualifierIndex, 1},
-                                                       {GFeatureIds::kPrinterCopies, 1},
-                                                       {GFeatureIds::kOrientation, 0}});
-    for (const auto& [id, value] : c.job) job->AddChild(new GValueAttribute(value, &id));
-    job->AddChild(LetterMedium(GFeatureIds::kPageMedia));
-    job->AddChild(LetterMedium(GFeatureIds::kBookletMedia));
-    send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, job));
-    for (int n = 1; n <= c.pages; ++n) {
-      GState* page = Settings(GFeatureIds::kPageState, {{GFeatureIds::kOrientation, 0}});
-      page->AddChild(LetterMedium(GFeatureIds::kPageMedia));
-      send(new GPageStart(page));
-      send(new GPassThroughCommand(PageBytes(n), 2, 0, nullptr));
-      send(new GPageEnd);
-    }
+    send(BookletStart(&instance_, 1, c.job));
+    for (int n = 1; n <= c.pages; ++n) SendNumberedPage(send, n);
     if (c.manualDuplex) send(new GDocumentBreak);
     send(new GDocumentEnd);
     EXPECT_EQ(reader.Summary(), c.sides);
@@ -812,21 +823,8 @@ TEST_F(SpoolingFilterTest, CopiesOfABookletKeepEachSpooledSheetsFonts) {
     GCountedPtr result = booklet.Send(command);
     last = copies.Send(dynamic_cast<GCommand*>(result.Pointee()));
   };
-  GState* job = Settings(GFeatureIds::kJobSettings, {{GFeatureIds::kBookletPrintingChoice, 2},
-                                                     {GFeatureIds::kCopyQualifierIndex, 1},
-                                                     {GFeatureIds::kCopies, 2},
-                                                     {GFeatureIds::kPrinterCopies, 1},
-                                                     {GFeatureIds::kOrientation, 0}});
-  job->AddChild(LetterMedium(GFeatureIds::kPageMedia));
-  job->AddChild(LetterMedium(GFeatureIds::kBookletMedia));
-  send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance_, job));
-  for (int n = 1; n <= 3; ++n) {
-    GState* page = Settings(GFeatureIds::kPageState, {{GFeatureIds::kOrientation, 0}});
-    page->AddChild(LetterMedium(GFeatureIds::kPageMedia));
-    send(new GPageStart(page));
-    send(new GPassThroughCommand(PageBytes(n), 2, 0, nullptr));
-    if (n < 3) send(new GPageEnd);
-  }
+  send(BookletStart(&instance_, 2, {{GFeatureIds::kCopies, 2}}));
+  for (int n = 1; n <= 3; ++n) SendNumberedPage(send, n, n < 3);
   auto* closing = new GCommandComposite;
   closing->AddChild(new GPageEnd);
   closing->AddChild(new GDocumentEnd);
