@@ -217,6 +217,20 @@ bool GCopyPageFilter::UnpacksComposite(GCommand*) { return copying_ == 0 || unpa
 
 int GCopyPageFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr& result) {
   if (copying_ != 0) return 0;
+  // The whole job of an earlier spooling filter (its holder, nested in the
+  // composite its last command became) is walked as the job it is: its
+  // pages, spooled by that filter with their fonts beside them, become
+  // this filter's entries as they are. Recorded again command by command,
+  // a page made of several spooled parts (a booklet's side of two n-up
+  // sheets) kept only the fonts of its last part, and the texts of the
+  // others were lost.
+  if (member->FindByClass(GDocumentStartClassId) != nullptr) {
+    GCountedPtr nested = Unpack(member);
+    if (nested.Pointee() != member) {
+      result = nested;
+      return 1;
+    }
+  }
   result = SendComposite(member);
   return 1;
 }

@@ -211,9 +211,10 @@ int GReverseFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr& resul
   // A member with a page start or end of its own is a page, or a part of
   // one, which the walk places itself; one that also holds a document
   // start is the whole job of an earlier filter, pages and all.
-  if (member->FindByClass(GDocumentStartClassId) == nullptr &&
-      (member->FindByClass(GPageStartClassId) != nullptr || member->FindByClass(GPageEndClassId) != nullptr))
-    return 0;
+  if (member->FindByClass(GDocumentStartClassId) == nullptr) {
+    const PageBounds bounds = PageBoundsOf(member);
+    if (bounds.start || bounds.end) return 0;
+  }
   // Else it is a job an earlier spooling filter sends whole (its pages are
   // records on disk, out of the search's sight): its members are walked as
   // this composite's, and the end of its document ends the walk.

@@ -100,6 +100,33 @@ GCountedRef RecordOfClass(GCommandCompositeOnDisk* page, RWClassID classId) {
 
 }  // namespace
 
+void GSpoolingFilter::PageBounds::Note(MPersistentObject* object) {
+  if (object == nullptr) return;
+  const RWClassID id = object->ClassId();
+  if (id == GPageStartClassId) start = true;
+  if (id == GPageEndClassId) end = true;
+  if (id == GCommandCompositeOnDiskClassId) {
+    // The store's search by class reaches into the composites a filter
+    // wrote in place of a record as well.
+    auto* page = static_cast<GCommandCompositeOnDisk*>(object);
+    start = start || RecordOfClass(page, GPageStartClassId).Pointee() != nullptr;
+    end = end || RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
+    return;
+  }
+  if (!IsPlainComposite(object)) return;
+  // A search by class in memory does not reach into a part on disk: the
+  // members are looked at one by one.
+  MPersistentIterator* it = object->CreateIterator();
+  while (it != nullptr && !(start && end) && it->Advance()) Note(it->Current());
+  delete it;
+}
+
+GSpoolingFilter::PageBounds GSpoolingFilter::PageBoundsOf(MPersistentObject* member) {
+  PageBounds bounds;
+  bounds.Note(member);
+  return bounds;
+}
+
 namespace SpoolSettings {
 
 bool SetNumber(MPersistentObject* root, int32_t id, int32_t value) {
@@ -455,16 +482,17 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
           more = false;
           break;
         }
-        MPersistentObject* start = member->FindByClass(GPageStartClassId);
-        hasStart = start != nullptr;
-        hasEnd = member->FindByClass(GPageEndClassId) != nullptr;
-        if (start != nullptr) PrepareUnpackedStart(dynamic_cast<GCommand*>(start));
+        const PageBounds bounds = PageBoundsOf(member);
+        hasStart = bounds.start;
+        hasEnd = bounds.end;
+        if (auto* start = dynamic_cast<GCommand*>(member->FindByClass(GPageStartClassId))) PrepareUnpackedStart(start);
       } else {
         auto* page = static_cast<GCommandCompositeOnDisk*>(member);
         GCountedRef start = RecordOfClass(page, GPageStartClassId);
-        hasStart = start.Pointee() != nullptr;
-        hasEnd = RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
-        if (hasStart && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
+        const PageBounds bounds = PageBoundsOf(page);
+        hasStart = bounds.start;
+        hasEnd = bounds.end;
+        if (start.Pointee() != nullptr && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
           page->ReplaceChildHandleByClass(GPageStartClassId, start);
         if (ClosesUnpackedStore()) page->Close();
       }

@@ -153,6 +153,17 @@ class GSpoolingFilter : public GPeripheral {
   // in parts) and its document end; the holder the end brings, else the
   // composite.
   GCountedPtr Unpack(GCommand* composite);
+  // Whether a member of a whole-job composite holds a page start and a
+  // page end, wherever the filters before left them: among its members in
+  // memory and among the records of its parts on disk (a page the copy
+  // filter assembled from parts: a booklet's side of a blank in memory and
+  // a spooled page, or of two spooled pages).
+  struct PageBounds {
+    bool start = false;
+    bool end = false;
+    void Note(MPersistentObject* object);
+  };
+  static PageBounds PageBoundsOf(MPersistentObject* member);
 
  private:
   // Walks the members of a composite of the whole job (whole); a page

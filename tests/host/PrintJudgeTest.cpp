@@ -79,7 +79,6 @@ bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet 
 // ---- Faults known today ----
 
 enum class Known {
-  kBookletCopiesSpooledAgain,
 };
 
 struct KnownFault {
@@ -96,16 +95,7 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {
-      {Known::kBookletCopiesSpooledAgain,
-       "a booklet of the driver's uncollated copies loses sides where reverse order or manual duplex spools the copies "
-       "again",
-       kAll, kSheetKinds,
-       [](const JudgeCase& c) {
-         return c.options.booklet != 0 && c.options.driverCopies && c.options.copies > 1 && !c.options.collate &&
-                (c.options.reverse || c.options.manualDuplex);
-       }},
-  };
+  static const std::vector<KnownFault> faults = {};
   return faults;
 }
 
@@ -316,12 +306,36 @@ const Row kRows[] = {
      .options = With({"--set", "dmCopies=2", "--set", "dmCollate=0"}, kManualDuplex), .sides = "0 2@180 1 3"},
     {.name = "manual_duplex_uncollated_copies_one_page", .pages = "page\n",
      .options = With({"--set", "dmCopies=3", "--set", "dmCollate=0"}, kManualDuplex), .sides = "1"},
-    // A booklet of the driver's uncollated copies, reversed: both copies
-    // of the second sheet's front are lost (found, not yet mended; manual
-    // duplex of the same copies loses more).
+    // A booklet of the driver's uncollated copies, reversed or in manual
+    // duplex: every side of every copy, each sheet's two sides together
+    // (the sheets the booklet's n-up pass rewrote were not seen as pages
+    // by the filters that spool them again: a side with a blank page was
+    // lost, or two sides went as one).
     {.name = "booklet_driver_copies_reverse", .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
                                                           "--driver-copies", "--reverse"},
-     .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90", .known = {Known::kBookletCopiesSpooledAgain}},
+     .sides = "5@90+4@90 3@90 5@90+4@90 3@90 2@90 1@90 2@90 1@90"},
+    // The driver's uncollated copies of a booklet of 4-up sheets bound at
+    // the right: the last n-up sheet, of one page, shares a side with the
+    // sheet before it, and keeps its texts (the copy filter recorded the
+    // booklet's job again, a side's two sheets as one page with the fonts
+    // of its last sheet only).
+    {.name = "booklet_nup4_right_driver_copies_texts",
+     .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\ncolour 0 0 0\nbrush solid\n"
+              "text 72 200 Arial 36 Ninth\ntext 72 400 \"DejaVu Sans\" 48 Gr\xC3\xBC\xC3\x9F" "e\n",
+     .options = {"--nup", "4,1,0", "--set", "279=2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "3@90+4@90+1@90+2@90 7@90+8@90+5@90+6@90+9@90 3@90+4@90+1@90+2@90 7@90+8@90+5@90+6@90+9@90"},
+    {.name = "booklet_driver_copies_manual_duplex",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "5@90+4@90 5@90+4@90 2@90 2@90 1@90 1@90 3@90 3@90"},
+    // Manual duplex of short-edge 6-up sheets whose pages mix papers (Letter,
+    // Tabloid, Legal, Executive, an envelope) and orientations: every page
+    // turned and placed as on its sheet's side.
+    {.name = "manual_duplex_nup6_mixed_papers",
+     .pages = "page\npage Tabloid\npage Legal\npage executive\npage\npage Com10\npage landscape\npage Legal\npage\n"
+              "page portrait\n",
+     .options = {"--nup", "6,0,1", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1"},
+     .sides = "10@270+7+8@270+9@270 3@90+6@90+2@90+5@90+1@90+4@90"},
     // Manual duplex of an odd document whose third page is on Legal: the
     // blank back of the last sheet is of the last page's paper.
     {.name = "manual_duplex_blank_back_of_the_last_paper", .pages = "page\npage\npage Legal\npage\npage Letter\n",
@@ -557,7 +571,7 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_nup2_short_edge") return Pages(3);
   if (name == "manual_duplex_booklet") return Pages(5);
   if (name == "manual_duplex_uncollated_copies") return Pages(3);
-  if (name == "booklet_driver_copies_reverse") return Pages(5);
+  if (name == "booklet_driver_copies_reverse" || name == "booklet_driver_copies_manual_duplex") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/GDriverInstance.h"
+#include "graphics/GTransformAttribute.h"
 #include "graphics/GFontDatabase.h"
 #include "model/GCommandComposite.h"
 #include "model/GConfiguration.h"
@@ -27,6 +28,7 @@
 #include "model/MPersistentIterator.h"
 #include "model/MPersistentAssociation.h"
 #include "printpath/GBackCoverFilter.h"
+#include "printpath/GBookletFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GCopyPageFilter.h"
 #include "printpath/GDocumentBreak.h"
@@ -44,6 +46,7 @@
 #include "support/PrinterInstanceTestSupport.h"
 #include "support/ScopedUpwardServices.h"
 #include "support/ScriptedFactory.h"
+#include "support/TransformPlacement.h"
 #include "w32test/Testing.h"
 #include "win32/File.h"
 #include "win32/CRuntime.h"
@@ -633,6 +636,208 @@ TEST_F(SpoolingFilterTest, ManualDuplexOfCopiesEndedAtTheBreakStartsTheDocumentF
   // Both copies of the lone front, each on a sheet of its own: the blank
   // backs in the first pass, the fronts in the second.
   EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "B", "1", "1", "E"}));
+}
+
+// ---- A booklet spooled again ----
+
+// The bytes a numbered page draws: "P" and its number.
+const uint8_t* PageBytes(int n) {
+  static uint8_t bytes[32][2];
+  bytes[n][0] = 'P';
+  bytes[n][1] = static_cast<uint8_t>(n);
+  return bytes[n];
+}
+
+// The sides the printer gets, as it gets them: each page start opens a
+// side, and each numbered page drawn on it is read with the place its
+// origin lands on the sheet by the transform in force ("<" the sheet's
+// first half across, ">" its second), in the order of the sheet's cells
+// from the left; a side without a drawn page (a blank) is "-". The
+// composites of the filters are walked, records on disk read back.
+class SideReader {
+ public:
+  explicit SideReader(int16_t halfWidth) : halfWidth_(halfWidth) {}
+  void Read(MPersistentObject* object) {
+    if (object == nullptr) return;
+    const RWClassID id = object->ClassId();
+    if (id == GCommandCompositeClassId) {
+      MPersistentIterator* it = object->CreateIterator();
+      while (it->Advance()) Read(it->Current());
+      delete it;
+      return;
+    }
+    if (id == GCommandCompositeOnDiskClassId) {
+      MPersistentIterator* it = object->CreateIterator();
+      auto* records = dynamic_cast<MPersistentHandleIterator*>(it);
+      while (records != nullptr && records->AdvanceHandle()) {
+        GCountedRef record;
+        records->CurrentHandle(record);
+        Read(record.Pointee());
+      }
+      delete it;
+      return;
+    }
+    if (id == GPageStartClassId) {
+      sides_.emplace_back();
+      transform_ = GTransformAttribute();
+    }
+    auto* command = dynamic_cast<GCommand*>(object);
+    GState* settings = command != nullptr ? command->GetSettings() : nullptr;
+    if (auto* t = settings != nullptr ? dynamic_cast<GTransformAttribute*>(settings->FindByClass(GTransformAttributeClassId))
+                                      : nullptr)
+      transform_ = *t;
+    if (auto* bytes = dynamic_cast<GPassThroughCommand*>(object);
+        bytes != nullptr && bytes->GetLength() == 2 && bytes->GetData()[0] == 'P') {
+      if (sides_.empty()) sides_.emplace_back();
+      double x = 0, y = 0;
+      qvtest::PlaceByTransform(transform_, 0, 0, &x, &y);
+      sides_.back().push_back({x, bytes->GetData()[1]});
+    }
+  }
+  std::string Summary() const {
+    std::string out;
+    for (auto side : sides_) {
+      std::sort(side.begin(), side.end());
+      if (!out.empty()) out += " ";
+      if (side.empty()) out += "-";
+      for (size_t i = 0; i < side.size(); ++i)
+        out += (i != 0 ? "+" : "") + std::to_string(side[i].second) + (side[i].first < halfWidth_ ? "<" : ">");
+    }
+    return out;
+  }
+
+ private:
+  int16_t halfWidth_;
+  GTransformAttribute transform_;
+  std::vector<std::vector<std::pair<double, int>>> sides_;
+};
+
+// Letter at 600 dpi with a margin of 120 pixels all round.
+GMedia* LetterMedium(int32_t featureId) {
+  const GShortPoint size{5100, 6600}, extent{4860, 6360}, origin{120, 120};
+  auto* medium = new GMedia("Letter", &size, &extent, &origin, 0, 2, 600, 600, nullptr);
+  medium->SetFeatureId(featureId);
+  return medium;
+}
+
+// The start of a booklet job on Letter, bound at the edge given (1 left,
+// 2 right), with the driver's copy qualifier and the further settings.
+GDocumentStart* BookletStart(GDriverInstance* instance, int16_t binding,
+                             std::initializer_list<std::pair<int32_t, int16_t>> values) {
+  GState* job = Settings(GFeatureIds::kJobSettings, {{GFeatureIds::kBookletPrintingChoice, binding},
+                                                     {GFeatureIds::kCopyQualifierIndex, 1},
+                                                     {GFeatureIds::kPrinterCopies, 1},
+                                                     {GFeatureIds::kOrientation, 0}});
+  for (const auto& [id, value] : values) job->AddChild(new GValueAttribute(value, &id));
+  job->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+  job->AddChild(LetterMedium(GFeatureIds::kBookletMedia));
+  return new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, job);
+}
+
+// A numbered Letter page up to its end (not sent when ended is false).
+template <typename Send>
+void SendNumberedPage(Send&& send, int n, bool ended = true) {
+  GState* page = Settings(GFeatureIds::kPageState, {{GFeatureIds::kOrientation, 0}});
+  page->AddChild(LetterMedium(GFeatureIds::kPageMedia));
+  send(new GPageStart(page));
+  send(new GPassThroughCommand(PageBytes(n), 2, 0, nullptr));
+  if (ended) send(new GPageEnd);
+}
+
+// A booklet of numbered Letter pages, bound at the left, through the
+// filters after it that spool its sheets again: the driver's copies, then
+// reverse order or manual duplex (whose document break follows the last
+// page). The sheets of the booklet come to those filters as pages the
+// inner n-up pass rewrote (a sheet's first page without its end, its
+// second without its start, blanks in memory): each side must keep its two
+// pages, each where the booklet put it.
+TEST_F(SpoolingFilterTest, ABookletsSidesSpooledAgainKeepTheirPagesAndPlaces) {
+  struct Case {
+    const char* name;
+    int pages;
+    std::initializer_list<std::pair<int32_t, int16_t>> job;
+    bool manualDuplex;
+    const char* sides;
+  } cases[] = {
+      {"reverse", 5, {{GFeatureIds::kPageOrder, 1}}, false, "4<+5> 3> 2< 1>"},
+      {"copies", 6, {{GFeatureIds::kCopies, 2}}, false, "1> 2< 1> 2< 6<+3> 4<+5> 6<+3> 4<+5>"},
+      {"manual duplex", 5, {}, true, "2< 4<+5> 1> 3>"},
+      {"manual duplex, no blank", 4, {}, true, "2<+3> 4<+1>"},
+      {"manual duplex, eight", 8, {}, true, "2<+7> 4<+5> 8<+1> 6<+3>"},
+      {"copies, reverse", 5, {{GFeatureIds::kCopies, 2}, {GFeatureIds::kPageOrder, 1}}, false,
+       "4<+5> 3> 4<+5> 3> 2< 1> 2< 1>"},
+      {"copies, manual duplex", 5, {{GFeatureIds::kCopies, 2}}, true, "2< 2< 4<+5> 4<+5> 1> 1> 3> 3>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GBookletFilter booklet;
+    GCopyPageFilter copies;
+    GReverseFilter reverse;
+    GManualDuplexFilter duplex;
+    SideReader reader(2550);
+    auto send = [&](GCommand* command) {
+      GCountedPtr held(command);
+      GCountedPtr result = booklet.Send(command);
+      result = copies.Send(dynamic_cast<GCommand*>(result.Pointee()));
+      if (c.manualDuplex) result = duplex.Send(dynamic_cast<GCommand*>(result.Pointee()));
+      else result = reverse.Send(dynamic_cast<GCommand*>(result.Pointee()));
+      reader.Read(result.Pointee());
+    };
+    send(BookletStart(&instance_, 1, c.job));
+    for (int n = 1; n <= c.pages; ++n) SendNumberedPage(send, n);
+    if (c.manualDuplex) send(new GDocumentBreak);
+    send(new GDocumentEnd);
+    EXPECT_EQ(reader.Summary(), c.sides);
+  }
+}
+
+// The companion font files the spooled parts of a holder's pages name, in
+// order (each part on disk, each copy too).
+void CompanionFiles(MPersistentObject* object, std::vector<std::string>& out) {
+  if (object == nullptr) return;
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(object)) {
+    GState* settings = disk->GetSettings();
+    auto* path = settings != nullptr
+                     ? dynamic_cast<GStringAttribute*>(settings->FindById(GFeatureIds::kSpoolCompanionFilePath))
+                     : nullptr;
+    out.push_back(path != nullptr ? std::string(path->GetString().Data()) : "");
+    return;
+  }
+  if (object->ClassId() != GCommandCompositeClassId) return;
+  MPersistentIterator* it = object->CreateIterator();
+  while (it->Advance()) CompanionFiles(it->Current(), out);
+  delete it;
+}
+
+// The booklet's holder comes to the copy filter inside the composite its
+// last page end came in (an n-up sheet closed at the document's end): the
+// copy filter takes the booklet's spooled sheets as they are, each with
+// the fonts saved beside it, rather than recording each side again as one
+// page with the fonts of its last sheet only.
+TEST_F(SpoolingFilterTest, CopiesOfABookletKeepEachSpooledSheetsFonts) {
+  GBookletFilter booklet;
+  GCopyPageFilter copies;
+  GCountedPtr last;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr result = booklet.Send(command);
+    last = copies.Send(dynamic_cast<GCommand*>(result.Pointee()));
+  };
+  send(BookletStart(&instance_, 2, {{GFeatureIds::kCopies, 2}}));
+  for (int n = 1; n <= 3; ++n) SendNumberedPage(send, n, n < 3);
+  auto* closing = new GCommandComposite;
+  closing->AddChild(new GPageEnd);
+  closing->AddChild(new GDocumentEnd);
+  send(closing);
+  SideReader reader(2550);
+  reader.Read(last.Pointee());
+  // Bound at the right: 1 | 4 (blank) backed by 3 | 2, the sheet twice.
+  EXPECT_EQ(reader.Summary(), "1< 3<+2> 1< 3<+2>");
+  std::vector<std::string> fonts;
+  CompanionFiles(last.Pointee(), fonts);
+  ASSERT_EQ(fonts.size(), 6u);
+  for (const std::string& path : fonts) EXPECT_NE(path.find(".fnt"), std::string::npos) << path << ": the booklet's fonts";
+  EXPECT_NE(fonts[2], fonts[3]) << "the side's two sheets each name their own fonts";
 }
 
 TEST_F(SpoolingFilterTest, SpoolFileNamesHoldTheProcessTheInstanceAndThePage) {
