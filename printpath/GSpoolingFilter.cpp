@@ -482,7 +482,16 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
           more = false;
           break;
         }
-        const PageBounds bounds = PageBoundsOf(member);
+        // The whole job of an earlier spooling filter, nested here, is not
+        // one page: only what the search in memory sees of it counts (its
+        // pages on disk are walked as a job's).
+        PageBounds bounds;
+        if (member->FindByClass(GDocumentStartClassId) != nullptr) {
+          bounds.start = member->FindByClass(GPageStartClassId) != nullptr;
+          bounds.end = member->FindByClass(GPageEndClassId) != nullptr;
+        } else {
+          bounds = PageBoundsOf(member);
+        }
         hasStart = bounds.start;
         hasEnd = bounds.end;
         if (auto* start = dynamic_cast<GCommand*>(member->FindByClass(GPageStartClassId))) PrepareUnpackedStart(start);

@@ -537,6 +537,16 @@ const Row kRows[] = {
     // 3-4, 5-6 and 7-8, and the reader looks at the middle of those rows,
     // not of quarters of the picture (which fall across a row of the cell
     // above and read dark where a language places the picture a pixel up).
+    // Collated copies of 2-up sheets in reverse order and manual duplex:
+    // the reverse filter's whole job comes nested to the manual-duplex
+    // filter, which took it for one page because its pages on disk hold
+    // page starts and ends (the job printed nothing, or an error, or every
+    // side twice).
+    {.name = "reverse_manual_duplex_collated_copies_nup2",
+     .pages = "page\n",
+     .options = {"--nup", "2,3,0", "--reverse", "--set", "dmCopies=2", "--set", "dmCollate=1", "--set", "dmDuplex=2",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "1@90 1@90"},
     {.name = "small_picture_cells_on_whole_pixels",
      .pages = "page\npage Tabloid landscape\npage legal\nimage 46 698 73 38 p-gray8-16x9.png\n",
      .options = {"--nup", "4,0,1"},
