@@ -576,15 +576,17 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // that a gray entry prints as that gray, not as ink.
   int32_t mode = colourMode_ == 1 ? kBitmapRowSwapped : kBitmapRowGray;
   bool dither = false;
-  if (!colour) {
+  if (stencil != nullptr) {
+    // One bit where the pixel has the stencil's value: ink in the
+    // monochrome mode; in the colour modes an index into a palette of white
+    // (left out under source transparency) and the paint.
+    mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
+  } else if (!colour) {
     GPaletteTable* own = bitmap.GetPalette();
     const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
     const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
     const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
-    if (stencil != nullptr) {
-      // Ink bits where the pixel has the stencil's value.
-      mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
-    } else if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
+    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
       mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
     } else if (depth == 1) {
       mode = kBitmapRowGray1;
@@ -593,10 +595,6 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
       dither = true;
     }
-  } else if (stencil != nullptr) {
-    // One bit where the pixel has the stencil's value, indexing a palette
-    // of white (left out under source transparency) and the paint.
-    mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
   } else if (pattern != 0 && depth > 8) {
     // Pattern cells index a palette: colour rows become gray.
     mode = kBitmapRowGray;
@@ -714,6 +712,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
     fillSelectedPcl_ = 0;
   } else {
     SetSourceTransparency(1);
+    // The stencil's paint is selected afresh, whatever fill came before.
     fillSelectedPcl_ = 0;
     if (stencilOfPattern) {
       SelectPaint(brushKind_, 2, 0);

@@ -123,6 +123,14 @@ void GSpoolingFilter::PageBounds::Note(MPersistentObject* object) {
 
 GSpoolingFilter::PageBounds GSpoolingFilter::PageBoundsOf(MPersistentObject* member) {
   PageBounds bounds;
+  // The whole job of an earlier spooling filter, nested in memory, is not
+  // one page: only what the search in memory sees of it counts (its pages
+  // on disk are walked as a job's).
+  if (IsPlainComposite(member) && member->FindByClass(GDocumentStartClassId) != nullptr) {
+    bounds.start = member->FindByClass(GPageStartClassId) != nullptr;
+    bounds.end = member->FindByClass(GPageEndClassId) != nullptr;
+    return bounds;
+  }
   bounds.Note(member);
   return bounds;
 }
@@ -482,26 +490,16 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
           more = false;
           break;
         }
-        // The whole job of an earlier spooling filter, nested here, is not
-        // one page: only what the search in memory sees of it counts (its
-        // pages on disk are walked as a job's).
-        PageBounds bounds;
-        if (member->FindByClass(GDocumentStartClassId) != nullptr) {
-          bounds.start = member->FindByClass(GPageStartClassId) != nullptr;
-          bounds.end = member->FindByClass(GPageEndClassId) != nullptr;
-        } else {
-          bounds = PageBoundsOf(member);
-        }
+        const PageBounds bounds = PageBoundsOf(member);
         hasStart = bounds.start;
         hasEnd = bounds.end;
         if (auto* start = dynamic_cast<GCommand*>(member->FindByClass(GPageStartClassId))) PrepareUnpackedStart(start);
       } else {
         auto* page = static_cast<GCommandCompositeOnDisk*>(member);
         GCountedRef start = RecordOfClass(page, GPageStartClassId);
-        const PageBounds bounds = PageBoundsOf(page);
-        hasStart = bounds.start;
-        hasEnd = bounds.end;
-        if (start.Pointee() != nullptr && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
+        hasStart = start.Pointee() != nullptr;
+        hasEnd = RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
+        if (hasStart && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
           page->ReplaceChildHandleByClass(GPageStartClassId, start);
         if (ClosesUnpackedStore()) page->Close();
       }

@@ -157,7 +157,8 @@ class GSpoolingFilter : public GPeripheral {
   // page end, wherever the filters before left them: among its members in
   // memory and among the records of its parts on disk (a page the copy
   // filter assembled from parts: a booklet's side of a blank in memory and
-  // a spooled page, or of two spooled pages).
+  // a spooled page, or of two spooled pages). A nested whole job (a member
+  // with a document start) is no page: only its members in memory count.
   struct PageBounds {
     bool start = false;
     bool end = false;
