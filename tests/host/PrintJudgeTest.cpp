@@ -571,6 +571,46 @@ const Row kRows[] = {
               "clip 287.6 220 141.2 76.2\npen none\ncolour 128 128 128\nbrush solid\nellipse 283.6 216 225.9 127\n"
               "colour 120 0 0\nbrush solid\ntext 283.6 258.8 \"DejaVu Sans\" 10 Quarterly report 2024\nclip none\n",
      .sides = "1"},
+
+    // ---- Copies of booklets and n-up sheets; letterhead with copies and reverse order ----
+    // The driver's uncollated copies of a booklet of 2-up sheets whose last
+    // n-up sheet is not full: each copy asks the printer for one of every
+    // side (the last sheet's pages passed their copies on in commands the
+    // booklet spooled, and the copy filter never set them back), whether
+    // that sheet comes first or second on its side.
+    {.name = "booklet_nup2_right_driver_copies_last_side",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180 3@180"},
+    {.name = "booklet_nup2_left_driver_copies_last_side",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "2@180+1@180 3@180 2@180+1@180 3@180"},
+    {.name = "booklet_nup2_driver_copies_collated_reverse",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=1", "--driver-copies",
+                 "--reverse"},
+     .sides = "3@180 2@180+1@180"},
+    // The printer's uncollated copies of a booklet of 6-up sheets on Legal,
+    // innermost sheet first: the printer is asked for the copies of each
+    // side, once (the interpreters print a side as often as it is asked).
+    {.name = "booklet_nup6_innermost_printer_copies", .pages = "page\npage A4 landscape\npage portrait\n",
+     .options = {"--devmode", "dmPaperSize=5", "--devmode", "dmOrientation=landscape", "--nup", "6,0,1", "--set", "279=2",
+                 "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0"},
+     .sides = "1@270+3@180+2@270 0"},
+    // The alternative letterhead mode with the driver's uncollated copies:
+    // every copy of a page on a letterhead sheet of its own, its back blank
+    // (the copies of the page went out in a row, then those of its back).
+    {.name = "alternative_letterhead_driver_copies",
+     .options = {"--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies", "--set", "1212=1", "--set",
+                 "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 1 0 1 0 2 0 2 0 2 0"},
+    // Letterhead through the duplex unit in reverse order: the pages turned
+    // for the letterhead as without it, the sides sent last first once.
+    {.name = "letterhead_duplex_reverse",
+     .options = {"--media-type", "Letterhead", "--set", "dmDuplex=2", "--reverse"}, .sides = "0 3@180 2@180 1@180"},
+    {.name = "letterhead_types_duplex_reverse",
+     .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "dmDuplex=3", "--reverse"},
+     .sides = "0 3@180 2@180 1@180"},
+    {.name = "alternative_letterhead_reverse",
+     .options = {"--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"}, .sides = "0 2 0 1"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -593,6 +633,11 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
     return Pages(3);
   if (name == "scale_nup2") return Pages(2);
+  if (name == "booklet_nup2_right_driver_copies_last_side" || name == "booklet_nup2_left_driver_copies_last_side" ||
+      name == "booklet_nup2_driver_copies_collated_reverse" || name == "letterhead_duplex_reverse" ||
+      name == "letterhead_types_duplex_reverse")
+    return Pages(3);
+  if (name == "alternative_letterhead_driver_copies" || name == "alternative_letterhead_reverse") return Pages(2);
   if (name == "fit_nup4") return Pages(4);
   if (name == "nup4_pictures") return Pages(4, kPicture);
   if (name == "ps_nup2_text_then_picture")
