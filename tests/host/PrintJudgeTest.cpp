@@ -584,10 +584,16 @@ const Row kRows[] = {
     {.name = "booklet_nup2_left_driver_copies_last_side",
      .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
      .sides = "2@180+1@180 3@180 2@180+1@180 3@180"},
-    {.name = "booklet_nup2_driver_copies_collated_reverse",
-     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=1", "--driver-copies",
+    // The same through reverse order, and a booklet of 4-up sheets
+    // innermost sheet first.
+    {.name = "booklet_nup2_right_driver_copies_reverse",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies",
                  "--reverse"},
-     .sides = "3@180 2@180+1@180"},
+     .sides = "3@180 1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180"},
+    {.name = "booklet_nup4_innermost_driver_copies",
+     .options = {"--nup", "4", "--set", "279=2", "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
+                 "--driver-copies"},
+     .sides = "2@90+4@90+1@90+3@90 5@90 2@90+4@90+1@90+3@90 5@90"},
     // The printer's uncollated copies of a booklet of 6-up sheets on Legal,
     // innermost sheet first: the printer is asked for the copies of each
     // side, once (the interpreters print a side as often as it is asked).
@@ -634,10 +640,11 @@ std::string RowPages(const Row& row) {
     return Pages(3);
   if (name == "scale_nup2") return Pages(2);
   if (name == "booklet_nup2_right_driver_copies_last_side" || name == "booklet_nup2_left_driver_copies_last_side" ||
-      name == "booklet_nup2_driver_copies_collated_reverse" || name == "letterhead_duplex_reverse" ||
+      name == "booklet_nup2_right_driver_copies_reverse" || name == "letterhead_duplex_reverse" ||
       name == "letterhead_types_duplex_reverse")
     return Pages(3);
   if (name == "alternative_letterhead_driver_copies" || name == "alternative_letterhead_reverse") return Pages(2);
+  if (name == "booklet_nup4_innermost_driver_copies") return Pages(5);
   if (name == "fit_nup4") return Pages(4);
   if (name == "nup4_pictures") return Pages(4, kPicture);
   if (name == "ps_nup2_text_then_picture")
