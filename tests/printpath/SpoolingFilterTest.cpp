@@ -184,6 +184,13 @@ class SpoolingFilterTest : public ::testing::Test {
     return holders;
   }
 
+  // Sends one command; a holder that comes back is kept in holder.
+  static void SendKeepingHolder(GPeripheral& filter, GCommand* command, GCountedPtr& holder) {
+    GCountedPtr held(command);
+    GCountedPtr result = filter.Send(command);
+    if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
+  }
+
   SpoolTestFactory factory_;
   qvtest::ScopedUpwardServices services_;
   qvtest::PrinterConfiguredInstance instance_{SpoolTestConfiguration()};
@@ -424,11 +431,7 @@ TEST_F(SpoolingFilterTest, CopyFilterRepeatsTheSheetsOfPagesThatAskForDuplex) {
     SCOPED_TRACE(c.pages.size());
     GCopyPageFilter filter;
     GCountedPtr holder;
-    auto send = [&](GCommand* command) {
-      GCountedPtr held(command);
-      GCountedPtr result = filter.Send(command);
-      if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
-    };
+    auto send = [&](GCommand* command) { SendKeepingHolder(filter, command, holder); };
     send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
                 {GFeatureIds::kCopies, 3},
                 {GFeatureIds::kPrinterCopies, 1},
@@ -453,11 +456,7 @@ TEST_F(SpoolingFilterTest, CopyFilterRepeatsTheSheetsOfPagesThatAskForDuplex) {
 TEST_F(SpoolingFilterTest, CopyFilterLeavesNoRecordedCommandAskingForCopies) {
   GCopyPageFilter filter;
   GCountedPtr holder;
-  auto send = [&](GCommand* command) {
-    GCountedPtr held(command);
-    GCountedPtr result = filter.Send(command);
-    if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
-  };
+  auto send = [&](GCommand* command) { SendKeepingHolder(filter, command, holder); };
   send(Start({{GFeatureIds::kCopyQualifierIndex, 1}, {GFeatureIds::kCopies, 3}, {GFeatureIds::kPrinterCopies, 1}}));
   send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}, {GFeatureIds::kPageCopies, 3}})));
   auto* inner = new GNullCommand;
