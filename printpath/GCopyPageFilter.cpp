@@ -43,6 +43,7 @@ RWCollectable* GCopyPageFilterCreate() { return new GCopyPageFilter; }
 
 void GCopyPageFilter::ClearJob() {
   duplex_ = 0;
+  pageDuplex_ = false;
   front_ = GCountedPtr();
   frontCopies_ = 1;
   breakSeen_ = 0;
@@ -112,9 +113,17 @@ int16_t GCopyPageFilter::DocumentStart(GDocumentStart* command) {
   return 0;
 }
 
+bool GCopyPageFilter::AsksDuplex(GCommand* pageStart) const {
+  int32_t duplex = 0;
+  GState* settings = pageStart != nullptr ? pageStart->GetSettings() : nullptr;
+  if (settings == nullptr || !GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &duplex)) return duplex_ != 0;
+  return duplex != 0;
+}
+
 int16_t GCopyPageFilter::PageStart(GPageStart* command) {
   SpoolLock::Scope lock;
   ++pageCounter_;
+  pageDuplex_ = AsksDuplex(command);
   if (GState* settings = command->GetSettings()) {
     int32_t value = 0;
     if (GSettingQuery::NumberAt(settings, GFeatureIds::kPageCopies, &value)) {
@@ -136,13 +145,13 @@ int16_t GCopyPageFilter::PageEnd(GPageEnd* command) {
   GCountedPtr page(CurrentPage());
   if (page.Pointee() == nullptr) return 0;
   const int16_t status = SaveCompanionFonts();
-  AddCopies(page, status == 0 ? copies : 1);
+  AddCopies(page, status == 0 ? copies : 1, pageDuplex_);
   ForgetCurrentPage();
   return status;
 }
 
-void GCopyPageFilter::AddCopies(const GCountedPtr& page, uint16_t copies) {
-  if (duplex_ == 0) {
+void GCopyPageFilter::AddCopies(const GCountedPtr& page, uint16_t copies, bool duplex) {
+  if (front_.Pointee() == nullptr && !duplex) {
     AppendEntry(page);
     for (uint16_t i = 1; i < copies; ++i) AppendEntry(DuplicatePage(page, i));
     return;
@@ -248,6 +257,7 @@ void GCopyPageFilter::SettleCopies(GCommand* command) {
 
 void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
   uint16_t copies = 1;
+  bool duplex = duplex_ != 0;
   auto* command = dynamic_cast<GCommand*>(page.Pointee());
   const bool onDisk = command != nullptr && command->ClassId() == GCommandCompositeOnDiskClassId;
   if (command != nullptr && (copying_ != 0 || onDisk)) {
@@ -264,8 +274,13 @@ void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
       delete it;
     }
     auto take = [&](GCommand* part, RWClassID classId, uint16_t* count) {
+      // The page's duplex is read from its start, as its copies are.
+      auto settle = [&](GCommand* found) {
+        if (classId == GPageStartClassId) duplex = AsksDuplex(found);
+        *count = TakePageCopies(found);
+      };
       if (part->ClassId() == classId) {
-        *count = TakePageCopies(part);
+        settle(part);
         return true;
       }
       if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(part)) {
@@ -273,14 +288,14 @@ void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
         disk->HandleByClass(record, classId);
         auto* found = dynamic_cast<GCommand*>(record.Pointee());
         if (found == nullptr) return false;
-        *count = TakePageCopies(found);
+        settle(found);
         disk->ReplaceChildHandleByClass(classId, record);
         return true;
       }
       auto* found = part->ClassId() == GCommandCompositeClassId ? dynamic_cast<GCommand*>(part->FindByClass(classId))
                                                                  : nullptr;
       if (found == nullptr) return false;
-      *count = TakePageCopies(found);
+      settle(found);
       return true;
     };
     uint16_t fromStart = copyCount_;
@@ -294,5 +309,5 @@ void GCopyPageFilter::TakeUnpackedPage(const GCountedPtr& page, int whole) {
     for (GCommand* part : parts) SettleCopies(part);
   }
   ++pageCounter_;
-  AddCopies(page, copies);
+  AddCopies(page, copies, duplex);
 }

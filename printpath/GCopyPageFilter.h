@@ -60,15 +60,20 @@ class GCopyPageFilter : public GSpoolingFilter {
   // Appends the entries not yet sent to the holder.
   void Flush();
   void ClearJob();
-  // Lists a recorded page with its copies. In a duplex job the copies
-  // repeat sheets: a front waits for its back, and the two go out together
-  // as often as the front asks.
-  void AddCopies(const GCountedPtr& page, uint16_t copies);
+  // Lists a recorded page with its copies. The copies of a page printed on
+  // both sides repeat sheets: a page that asks for duplex is a front and
+  // waits for the page after it, its back, and the two go out together as
+  // often as the front asks. A page asks for duplex by its own start's
+  // Duplex (a letterhead page of a simplex job goes through the duplex
+  // path with a blank back), else by the document's.
+  void AddCopies(const GCountedPtr& page, uint16_t copies, bool duplex);
+  bool AsksDuplex(GCommand* pageStart) const;
   // A front still waiting for its back goes out with its copies, each on a
   // sheet of its own (a blank back between them).
   void EndSheet();
 
   int duplex_ = 0;
+  bool pageDuplex_ = false;  // the page being recorded asks for duplex
   GCountedPtr front_;
   uint16_t frontCopies_ = 1;
 

@@ -57,9 +57,14 @@ void GLetterheadFilter::DecideJob(GDocumentStart* start) {
     if (GSettingQuery::NumberAt(settings, GFeatureIds::kStraightPaperPath, &straight) && straight != 0)
       letterhead = false;
   }
+  // The pages are turned for the letterhead whatever order the user asked:
+  // a job already sent back to front (PageOrder 1) is reversed once by the
+  // reverse-order filter as it is, and its pages still pass the duplex path
+  // head last, so they are turned all the same (left as they were, each
+  // printed upside down on its letterhead).
   int32_t order = 0;
-  if (letterhead && GSettingQuery::NumberAt(settings, GFeatureIds::kPageOrder, &order) && order != 1) {
-    SpoolSettings::SetNumber(settings, GFeatureIds::kPageOrder, 1);
+  if (letterhead && GSettingQuery::NumberAt(settings, GFeatureIds::kPageOrder, &order)) {
+    if (order != 1) SpoolSettings::SetNumber(settings, GFeatureIds::kPageOrder, 1);
     Activate();
   } else {
     Deactivate();

@@ -168,6 +168,7 @@ int GNupFilter::Reset() {
   documentMedium_ = GMedia();
   cells_.clear();
   drawn_ = DrawnState();
+  sheetCopies_ = 0;
   instance_ = nullptr;
   return 0;
 }
@@ -424,11 +425,12 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
   GCommand* target = command;
   GCountedPtr replacement;
   // A sheet starts from the printer's drawing state.
-  if (k == 0) drawn_ = DrawnState();
+  if (k == 0) drawn_ = DrawnState(), sheetCopies_ = 0;
   if (k != 0) {
     // Not the first page of the sheet: no new physical page.
     target = new GNullCommand;
     replacement = GCountedPtr(target);
+    TakeSheetCopies(settings);
   } else {
     const int32_t orientationId = GFeatureIds::kOrientation;
     settings->AddChild(new GValueAttribute(static_cast<int16_t>(sheetOrientation_), &orientationId));
@@ -468,16 +470,42 @@ GCountedPtr GNupFilter::EndPage(GCommand* command) {
     // The sheet is complete: its page end reaches the printer.
     pageCount_ = 0;
     command->PinResources();
+    SheetCopiesInto(command);
     composite->AddChild(command);
   } else {
     // The next page of the sheet draws in the state its own drawing left,
     // not in the frame's.
     composite->AddChild(RestoreDrawingState());
     auto* carrier = new GNullCommand;
-    carrier->SetSettings(command->DetachSettings());
+    GState* settings = command->DetachSettings();
+    TakeSheetCopies(settings);
+    carrier->SetSettings(settings);
     composite->AddChild(carrier);
   }
   return result;
+}
+
+void GNupFilter::TakeSheetCopies(GState* settings) {
+  int32_t copies = 0;
+  if (settings == nullptr || !GSettingQuery::NumberAt(settings, GFeatureIds::kPageCopies, &copies)) return;
+  delete settings->RemoveChildById(GFeatureIds::kPageCopies);
+  sheetCopies_ = copies;
+}
+
+void GNupFilter::SheetCopiesInto(GCommand* pageEnd) {
+  const int32_t copies = sheetCopies_;
+  sheetCopies_ = 0;
+  if (copies == 0 || pageEnd == nullptr) return;
+  GState* settings = pageEnd->GetSettings();
+  if (settings != nullptr && GSettingQuery::Find(settings, GFeatureIds::kPageCopies) != nullptr) return;
+  settings = pageEnd->DetachSettings();
+  if (settings == nullptr) {
+    const int32_t pageState = GFeatureIds::kPageState;
+    settings = new GState(&pageState);
+  }
+  const int32_t id = GFeatureIds::kPageCopies;
+  settings->AddChild(new GValueAttribute(static_cast<int16_t>(copies), &id));
+  pageEnd->SetSettings(settings);
 }
 
 void GNupFilter::NoteDrawingState(GCommand* command) {
@@ -513,7 +541,9 @@ GCountedPtr GNupFilter::CloseSheet(GCommand* command) {
   pageCount_ = 0;
   auto* composite = new GCommandComposite;
   GCountedPtr result(composite);
-  composite->AddChild(new GPageEnd);
+  auto* end = new GPageEnd;
+  composite->AddChild(end);
+  SheetCopiesInto(end);
   command->PinResources();
   composite->AddChild(command);
   return result;

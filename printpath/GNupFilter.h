@@ -113,6 +113,16 @@ class GNupFilter : public GGeometryFilter {
   void NoteDrawingState(GCommand* command);
   GCommand* RestoreDrawingState() const;
   const NupCell& CellFor(int32_t index) const;
+  // The copies a page asks for (PageCopies) leave the settings a null
+  // command carries on for it (a later page's start, a page's end inside
+  // the sheet): the sheet's own page end asks them (SheetCopiesInto), where
+  // every later stage looks for a page's copies. Left in a null command,
+  // they reached the printer past the copy filter, which makes them itself
+  // and sets the page end's back to 1.
+  void TakeSheetCopies(GState* settings);
+  // The page end's settings (made when it has none) ask the copies noted
+  // for the sheet when they ask none of their own; the note is cleared.
+  void SheetCopiesInto(GCommand* pageEnd);
   // The current page's turn in its cell, against the sheet's frame.
   int32_t TurnInCell() const;
 
@@ -144,6 +154,8 @@ class GNupFilter : public GGeometryFilter {
     GCountedPtr rasterOperation, fillMode, pen, brush, clip;
   };
   DrawnState drawn_;
+  // PageCopies taken out of the current sheet's null commands; 0 for none.
+  int32_t sheetCopies_ = 0;
   GDriverInstance* instance_ = nullptr;
 };
 

@@ -593,6 +593,52 @@ const Row kRows[] = {
               "colour 120 0 0\nbrush solid\ntext 422.6 424.5 \"DejaVu Sans\" 10 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99 \xC3\xA9\xC3\xBC \xD0\x99\n"
               "clip none\ncolour 120 0 0\nbrush solid\ntext 46 526.2 \"Times New Roman\" 48 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A \xE2\x88\x9E\n",
      .options = {"--nup", "2,1,1"}, .sides = "2@90+1@90 3@90"},
+
+    // ---- Copies of booklets and n-up sheets; letterhead with copies and reverse order ----
+    // The driver's uncollated copies of a booklet of 2-up sheets whose last
+    // n-up sheet is not full: each copy asks the printer for one of every
+    // side (the last sheet's pages passed their copies on in commands the
+    // booklet spooled, and the copy filter never set them back), whether
+    // that sheet comes first or second on its side.
+    {.name = "booklet_nup2_right_driver_copies_last_side",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180 3@180"},
+    {.name = "booklet_nup2_left_driver_copies_last_side",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "2@180+1@180 3@180 2@180+1@180 3@180"},
+    // The same through reverse order, and a booklet of 4-up sheets
+    // innermost sheet first.
+    {.name = "booklet_nup2_right_driver_copies_reverse",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies",
+                 "--reverse"},
+     .sides = "3@180 1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180"},
+    {.name = "booklet_nup4_innermost_driver_copies",
+     .options = {"--nup", "4", "--set", "279=2", "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
+                 "--driver-copies"},
+     .sides = "2@90+4@90+1@90+3@90 5@90 2@90+4@90+1@90+3@90 5@90"},
+    // The printer's uncollated copies of a booklet of 6-up sheets on Legal,
+    // innermost sheet first: the printer is asked for the copies of each
+    // side, once (the interpreters print a side as often as it is asked).
+    {.name = "booklet_nup6_innermost_printer_copies", .pages = "page\npage A4 landscape\npage portrait\n",
+     .options = {"--devmode", "dmPaperSize=5", "--devmode", "dmOrientation=landscape", "--nup", "6,0,1", "--set", "279=2",
+                 "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0"},
+     .sides = "1@270+3@180+2@270 0"},
+    // The alternative letterhead mode with the driver's uncollated copies:
+    // every copy of a page on a letterhead sheet of its own, its back blank
+    // (the copies of the page went out in a row, then those of its back).
+    {.name = "alternative_letterhead_driver_copies",
+     .options = {"--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies", "--set", "1212=1", "--set",
+                 "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 1 0 1 0 2 0 2 0 2 0"},
+    // Letterhead through the duplex unit in reverse order: the pages turned
+    // for the letterhead as without it, the sides sent last first once.
+    {.name = "letterhead_duplex_reverse",
+     .options = {"--media-type", "Letterhead", "--set", "dmDuplex=2", "--reverse"}, .sides = "0 3@180 2@180 1@180"},
+    {.name = "letterhead_types_duplex_reverse",
+     .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "dmDuplex=3", "--reverse"},
+     .sides = "0 3@180 2@180 1@180"},
+    {.name = "alternative_letterhead_reverse",
+     .options = {"--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"}, .sides = "0 2 0 1"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -615,6 +661,12 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
     return Pages(3);
   if (name == "scale_nup2") return Pages(2);
+  if (name == "booklet_nup2_right_driver_copies_last_side" || name == "booklet_nup2_left_driver_copies_last_side" ||
+      name == "booklet_nup2_right_driver_copies_reverse" || name == "letterhead_duplex_reverse" ||
+      name == "letterhead_types_duplex_reverse")
+    return Pages(3);
+  if (name == "alternative_letterhead_driver_copies" || name == "alternative_letterhead_reverse") return Pages(2);
+  if (name == "booklet_nup4_innermost_driver_copies") return Pages(5);
   if (name == "fit_nup4") return Pages(4);
   if (name == "nup4_pictures") return Pages(4, kPicture);
   if (name == "ps_nup2_text_then_picture")
