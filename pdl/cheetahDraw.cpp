@@ -312,7 +312,7 @@ int16_t GCheetah::DrawPolyBezier(GGraphic* graphic) {
     currentX_ = first.x;
     currentY_ = first.y;
     ++pathDepth_;
-    DrawPolyBezierTo(graphic);
+    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
     --pathDepth_;
   }
   ClosePath();
@@ -370,7 +370,7 @@ int16_t GCheetah::DrawPolyline(GGraphic* graphic) {
     currentX_ = first->x;
     currentY_ = first->y;
     ++pathDepth_;
-    DrawPolylineTo(graphic);
+    if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
     --pathDepth_;
   }
   ClosePath();

@@ -78,10 +78,7 @@ GCountedPtr GBackCoverFilter::Filter(GCommand* command) {
   GCountedPtr held(command);
   if (command == nullptr) return held;
   const RWClassID id = command->ClassId();
-  if (id == GDocumentStartClassId) {
-    command->Dispatch(this);
-    return held;
-  }
+  if (id == GDocumentStartClassId) return GPeripheral::Filter(command);
   if (!IsActive()) return held;
   // A document break closes the document's pages (manual duplex sends its
   // first pass there): the back cover goes before it, so that it is the

@@ -24,7 +24,7 @@ class GGeometryFilter : public GPeripheral {
   ~GGeometryFilter() override;
 
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
   int SupportsScaling() override { return 1; }
 
   const GTransformAttribute& GetFilterTransform() const { return transform_; }

@@ -28,7 +28,7 @@ class GLetterheadFilter : public GPeripheral {
   // start is turned, everything is returned.
   GCountedPtr Filter(GCommand* command) override;
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
   int GetEffectFlags() override { return 0; }
 
   // Activates the filter for a letterhead duplex job (PageOrder set to 1).

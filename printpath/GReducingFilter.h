@@ -64,7 +64,7 @@ class GReducingFilter : public GPeripheral {
 
   GCountedPtr Filter(GCommand* command) override;
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
   int SupportsScaling() override { return 1; }
   GRealPair GetScale(GState*, GState*, int32_t, int32_t*) override { return GRealPair(1.0f, 1.0f); }
   int GetEffectFlags() override { return 0; }

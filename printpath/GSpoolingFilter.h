@@ -62,7 +62,7 @@ class GSpoolingFilter : public GPeripheral {
   // Equal class ids and the peripheral parts match.
   int Matches(const MPersistentObject* other) const override;
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
 
   // ---- What the filter holds (for the job's owner and for tests) ----
   size_t GetPageListSize() const { return pages_.size(); }

@@ -134,11 +134,10 @@ GCountedPtr GTintwrightFilter::Filter(GCommand* command) {
   const RWClassID classId = command->ClassId();
   switch (classId) {
     case GDocumentStartClassId:
-      DocumentStart(static_cast<GDocumentStart*>(command));
-      return held;
     case GDocumentEndClassId:
-      DocumentEnd(static_cast<GDocumentEnd*>(command));
-      return held;
+      // Dispatched to this stage's own document operations; a failing one
+      // puts an error in the command's place.
+      return GPeripheral::Filter(command);
     case kDocumentBreakClassId:
     case kJobAbortClassId:
       ResetConfigured();

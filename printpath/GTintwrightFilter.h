@@ -40,7 +40,7 @@ class GTintwrightFilter : public GPeripheral {
 
   GCountedPtr Filter(GCommand* command) override;
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
   int GetEffectFlags() override { return 0; }
   int16_t DocumentStart(GDocumentStart* command) override;
   int16_t DocumentEnd(GDocumentEnd* command) override;

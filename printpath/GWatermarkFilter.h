@@ -49,7 +49,7 @@ class GWatermarkFilter : public GPeripheral {
   int16_t DocumentBreak(GCommand* command) override;
   int16_t JobAbort(GJobAbort* command) override;
   void MergeSettings(GState*) override {}
-  void ApplyChangedAttributes(int32_t) override {}
+  int16_t ApplyChangedAttributes(int32_t) override { return 0; }
   int GetEffectFlags() override { return 0; }
 
   // The colour of a shade (255 taken as 232): with text printed as black
