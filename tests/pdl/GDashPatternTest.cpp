@@ -74,6 +74,35 @@ TEST(GDashPatternTest, LengthsFromThePhaseStartWithADash) {
   }
 }
 
+// For a language whose phase is a 16-bit count: a phase past it starts
+// the lengths at a later dash, the rest of the phase within them.
+TEST(GDashPatternTest, APhasePastTheMostStartsTheLengthsAtALaterDash) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> dashes;
+    int16_t offset;
+    std::vector<int32_t> lengths;
+    int32_t phase;
+  };
+  const Case cases[] = {
+      {"a phase within the most: the lengths as they are", {30, 10}, 5, {30, 10}, 6},
+      {"an odd pattern's second half, past the most", {600, 32767, 32767}, -700,
+       {32767, 32767, 600, 32767, 32767, 600}, 131569 - 2 * (600 + 32767)},
+      {"an even pattern past the most", {32767, 32767, 100, 32767}, -10, {100, 32767, 32767, 32767}, 98392 - 65534},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* dashes = new int16_t[c.dashes.size()];
+    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
+    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
+    const GDashPattern pattern(&pen);
+    int32_t phase = -1;
+    EXPECT_EQ(pattern.LengthsWithPhaseAtMost(0xFFFF, &phase), c.lengths);
+    EXPECT_EQ(phase, c.phase);
+    EXPECT_LE(phase, 0xFFFF);
+  }
+}
+
 // A pen read from a damaged spool file may carry as many lengths as the
 // file has room for: their sum outgrows 32 bits, and the pattern still
 // gives every length, a total held at the largest and a phase within it.
