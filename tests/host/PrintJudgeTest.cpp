@@ -571,6 +571,28 @@ const Row kRows[] = {
               "clip 287.6 220 141.2 76.2\npen none\ncolour 128 128 128\nbrush solid\nellipse 283.6 216 225.9 127\n"
               "colour 120 0 0\nbrush solid\ntext 283.6 258.8 \"DejaVu Sans\" 10 Quarterly report 2024\nclip none\n",
      .sides = "1"},
+    // A large text beside a small one on a baseline a little higher: the
+    // large text's glyphs that end on the small text's band's lower edge lie
+    // wholly within it in one interpreter and a pixel below it in another,
+    // and are the large text's glyphs in both or in neither.
+    {.name = "glyphs_on_the_edge_of_a_small_texts_band",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 631.2 \"Courier New\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA "
+              "\xD0\x99\xD0\xBE\xD1\x80\xD0\xBA\ncolor 0 0 128\nbrush solid\n"
+              "text 251.9 636.6 \"Times New Roman\" 24 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC "
+              "\xC3\x86\xC3\xB8 \xC2\xBF\xC2\xA1 \xC2\xA3\xC2\xA9\n",
+     .sides = "1"},
+    // Ink of the page's shapes ends on the edge of a large text's band on
+    // a 2-up sheet: the sliver a pixel high that two interpreters leave in
+    // the band and the third does not is no glyph of the text.
+    {.name = "a_shapes_edge_on_a_texts_band_nup2",
+     .pages = "page\npage portrait\npage\nbrush none\ncolour 200 30 30\npen 4\nrectangle 87.7 125.3 473.2 79.3\n"
+              "color 0 0 128\nbrush solid\ntext 46 284.2 \"DejaVu Sans\" 48 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC \xC3\x86\xC3\xB8 \xC2\xBF\xC2\xA1\n"
+              "pen none\ncolour 128 128 128\nbrush solid\npolygon 140.9 430.1 63.8 443.4 75.7 397.5\npen none\n"
+              "colour 120 0 0\nbrush solid\nellipse 251.5 398.1 162.2 48\nclip 426.6 397 71.7 49.2\npen none\n"
+              "colour 128 128 128\nbrush solid\nellipse 422.6 393 114.7 82\nclip 422.6 413.5 143.4 61.5\n"
+              "colour 120 0 0\nbrush solid\ntext 422.6 424.5 \"DejaVu Sans\" 10 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99 \xC3\xA9\xC3\xBC \xD0\x99\n"
+              "clip none\ncolour 120 0 0\nbrush solid\ntext 46 526.2 \"Times New Roman\" 48 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A \xE2\x88\x9E\n",
+     .options = {"--nup", "2,1,1"}, .sides = "2@90+1@90 3@90"},
     // ---- Pictures at the side's resolution ----
     // Small pictures whose cells span 3 to 5 pixels of the side at 100
     // dpi: each language prints them where the model says (within a device
