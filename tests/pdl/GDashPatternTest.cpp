@@ -13,6 +13,15 @@
 
 namespace {
 
+// The pattern of a pen of the lengths (none: a pen without an array) and
+// the offset.
+GDashPattern PatternOf(const std::vector<int16_t>& lengths, int16_t offset) {
+  int16_t* dashes = lengths.empty() ? nullptr : new int16_t[lengths.size()];  // the pen's own
+  std::copy(lengths.begin(), lengths.end(), dashes);
+  const GDashedPen pen(dashes, static_cast<uint32_t>(lengths.size()), 10, nullptr, offset, nullptr);
+  return GDashPattern(&pen);
+}
+
 TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
   struct Case {
     const char* what;
@@ -34,10 +43,7 @@ TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int16_t* dashes = c.dashes.empty() ? nullptr : new int16_t[c.dashes.size()];
-    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
-    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
-    const GDashPattern pattern(&pen);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
     EXPECT_EQ(pattern.Lengths(), c.lengths);
     EXPECT_EQ(pattern.Solid(), c.lengths.empty());
     EXPECT_EQ(pattern.Phase(), c.phase);
@@ -66,10 +72,7 @@ TEST(GDashPatternTest, LengthsFromThePhaseStartWithADash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* dashes = new int16_t[c.dashes.size()];
-    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
-    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
-    const GDashPattern pattern(&pen);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
     EXPECT_EQ(pattern.LengthsFromPhase(), c.fromPhase);
   }
 }
@@ -92,10 +95,7 @@ TEST(GDashPatternTest, APhasePastTheMostStartsTheLengthsAtALaterDash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* dashes = new int16_t[c.dashes.size()];
-    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
-    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
-    const GDashPattern pattern(&pen);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
     int32_t phase = -1;
     EXPECT_EQ(pattern.LengthsWithPhaseAtMost(0xFFFF, &phase), c.lengths);
     EXPECT_EQ(phase, c.phase);
