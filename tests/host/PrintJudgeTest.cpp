@@ -639,6 +639,26 @@ const Row kRows[] = {
      .sides = "0 3@180 2@180 1@180"},
     {.name = "alternative_letterhead_reverse",
      .options = {"--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"}, .sides = "0 2 0 1"},
+
+    // ---- Pictures at the side's resolution ----
+    // Small pictures whose cells span 3 to 5 pixels of the side at 100
+    // dpi: each language prints them where the model says (within a device
+    // dot at 600 dpi), but the interpreters round an edge that falls on a
+    // pixel's centre each their own way, and the PCL interpreter keeps one
+    // device dot of a pixel of a dithered picture, so that a cell read
+    // light in one language only.
+    {.name = "small_picture_nup16",
+     .pages = "page\npage\npage\npage A4\npage Letter landscape\nimage 322.1 500 230 45 p-graya8-40x26.png\n",
+     .options = {"--nup", "16,1,0"}, .sides = "1+5@90+2+3+4"},
+    {.name = "small_picture_nup16_reverse",
+     .pages = "page\npage Legal\nimage 273 771 202 51 p-graya8-160x145.png\n",
+     .options = {"--nup", "16,1,1"}, .sides = "1+2"},
+    {.name = "scaled_picture_nup6",
+     .pages = "page\npage A4\nimage 46 730 251 46 p-graya8-160x100.png\n",
+     .options = {"--nup", "6,1,0", "--set", "269=50"}, .sides = "2@90+1@90"},
+    {.name = "scaled_picture_nup9",
+     .pages = "page\npage\npage a4\npage\nimage 46 110 174 53 p-palette1-160x126.png\n",
+     .options = {"--nup", "9,2,1", "--set", "269=50"}, .sides = "2+1+4"},
 };
 
 // The pages of the rows that are made rather than written out.
