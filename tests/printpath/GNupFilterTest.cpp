@@ -3,7 +3,7 @@
 // page a sheet, the sheet's page end alone reaching the printer, an
 // incomplete sheet closed at the document's end). The rendered sheets are
 // judged by the PCL interpreter in the host's tests.
-#include "printpath/GNupFilter.h"
+#include "printpath/filters/GNupFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printpath/GTintwrightFilter.h"
+#include "printpath/filters/GTintwrightFilter.h"
 
 #include "driver/GDriverInstance.h"
 #include "graphics/GGraphic.h"

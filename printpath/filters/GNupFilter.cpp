@@ -1,4 +1,4 @@
-#include "printpath/GNupFilter.h"
+#include "printpath/filters/GNupFilter.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "printpath/GManualDuplexFilter.h"
+#include "printpath/filters/GManualDuplexFilter.h"
 
 #include "driver/GDriverInstance.h"
 #include "model/GAttributeComposite.h"

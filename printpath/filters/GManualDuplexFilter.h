@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "model/GCountedPtr.h"
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 #include "rw/RWMembers.h"
 
 constexpr RWClassID GManualDuplexFilterClassId = 1110;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
 

@@ -1,4 +1,4 @@
-#include "printpath/GBackCoverFilter.h"
+#include "printpath/filters/GBackCoverFilter.h"
 
 #include "model/GCommandComposite.h"
 #include "model/GFeatureIds.h"

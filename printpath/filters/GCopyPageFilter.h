@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 #include "rw/RWMembers.h"
 
 constexpr RWClassID GCopyPageFilterClassId = 1113;

@@ -1,4 +1,4 @@
-#include "printpath/GSymetricalDuplexFilter.h"
+#include "printpath/filters/GSymetricalDuplexFilter.h"
 
 #include <algorithm>
 #include <cstdlib>

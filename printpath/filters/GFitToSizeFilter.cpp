@@ -1,4 +1,4 @@
-#include "printpath/GFitToSizeFilter.h"
+#include "printpath/filters/GFitToSizeFilter.h"
 
 #include <algorithm>
 #include <memory>

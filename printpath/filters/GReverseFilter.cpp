@@ -1,4 +1,4 @@
-#include "printpath/GReverseFilter.h"
+#include "printpath/filters/GReverseFilter.h"
 
 #include "driver/GDriverInstance.h"
 #include "model/GCommandComposite.h"

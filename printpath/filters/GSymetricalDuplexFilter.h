@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 #include "rw/RWMembers.h"
 
 class GMedia;

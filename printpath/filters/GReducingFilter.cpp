@@ -1,4 +1,4 @@
-#include "printpath/GReducingFilter.h"
+#include "printpath/filters/GReducingFilter.h"
 
 #include <algorithm>
 #include <utility>

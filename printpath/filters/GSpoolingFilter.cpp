@@ -1,4 +1,4 @@
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 
 #include <atomic>
 #include <cstdio>

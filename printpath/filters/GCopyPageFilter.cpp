@@ -1,4 +1,4 @@
-#include "printpath/GCopyPageFilter.h"
+#include "printpath/filters/GCopyPageFilter.h"
 
 #include <vector>
 

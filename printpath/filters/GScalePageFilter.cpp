@@ -1,4 +1,4 @@
-#include "printpath/GScalePageFilter.h"
+#include "printpath/filters/GScalePageFilter.h"
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"

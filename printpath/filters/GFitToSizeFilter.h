@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
 

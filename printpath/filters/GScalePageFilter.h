@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 #include "rw/RWMembers.h"
 
 constexpr RWClassID GScalePageFilterClassId = 1104;

@@ -1,4 +1,4 @@
-#include "printpath/GAAFilter1.h"
+#include "printpath/filters/GAAFilter1.h"
 
 #include "driver/GDriverExtension.h"
 #include "driver/GDriverInstance.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "printpath/GNupFilter.h"
+#include "printpath/filters/GNupFilter.h"
 #include "model/GCountedPtr.h"
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
 

@@ -1,4 +1,4 @@
-#include "printpath/GLetterheadFilter.h"
+#include "printpath/filters/GLetterheadFilter.h"
 
 #include "driver/GDriverInstance.h"
 #include "model/GConfiguration.h"
@@ -8,7 +8,7 @@
 #include "model/MStoredMembers.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 
 GLetterheadFilter::GLetterheadFilter(const int32_t* id) : GPeripheral(id) {}
 GLetterheadFilter::GLetterheadFilter(const GLetterheadFilter& other) = default;

@@ -1,4 +1,4 @@
-#include "printpath/GEmulateMarginsFilter.h"
+#include "printpath/filters/GEmulateMarginsFilter.h"
 
 #include <algorithm>
 

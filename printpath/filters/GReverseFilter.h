@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "model/GCountedPtr.h"
-#include "printpath/GSpoolingFilter.h"
+#include "printpath/filters/GSpoolingFilter.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
 

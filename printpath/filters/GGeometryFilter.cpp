@@ -1,4 +1,4 @@
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 
 #include "model/GCommandComposite.h"
 #include "model/GFeatureIds.h"

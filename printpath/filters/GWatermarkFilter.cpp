@@ -1,4 +1,4 @@
-#include "printpath/GWatermarkFilter.h"
+#include "printpath/filters/GWatermarkFilter.h"
 
 #include "model/GCommandComposite.h"
 #include "model/GFeatureIds.h"

@@ -1,4 +1,4 @@
-#include "printpath/GBookletFilter.h"
+#include "printpath/filters/GBookletFilter.h"
 
 #include <vector>
 

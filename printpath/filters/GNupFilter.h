@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "printpath/GGeometryFilter.h"
+#include "printpath/filters/GGeometryFilter.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
