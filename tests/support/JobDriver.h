@@ -59,6 +59,7 @@
 #include "printpath/GPrinter.h"
 #include "printpath/GSpoolerOutputChannel.h"
 #include "support/GraphicsObjectSamples.h"
+#include "support/JobBytesRecord.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -194,6 +195,7 @@ class JobDriver {
     printer_->AddChild(NewGenerator());
   }
   ~JobDriver() {
+    for (size_t i = 0; i < JobCount(); ++i) RecordJobBytes(LanguageName(language_), JobBytes(i));
     for (MPersistentObject* setting : jobSettings_) delete setting;
     printer_ = GCountedPtr();
     if (current_ == this) current_ = nullptr;

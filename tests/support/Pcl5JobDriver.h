@@ -38,6 +38,7 @@
 #include "printpath/GRenderInstance.h"
 #include "support/AttributeBuilders.h"
 #include "support/GraphicsObjectSamples.h"
+#include "support/JobBytesRecord.h"
 #include "support/PclInterpreter.h"
 #include "support/RecordingChannel.h"
 
@@ -230,6 +231,10 @@ class Pcl5JobDriver {
     const int32_t generatorId = kGeneratorPeripheral;
     generator = std::make_unique<GPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
   }
+
+  ~Pcl5JobDriver() { RecordJobBytes("Pcl5e", channel.bytes); }
+  Pcl5JobDriver(const Pcl5JobDriver&) = delete;
+  Pcl5JobDriver& operator=(const Pcl5JobDriver&) = delete;
 
   int16_t StartDocument(int16_t duplex = 0, int16_t resolution = 600) {
     using namespace GFeatureIds;

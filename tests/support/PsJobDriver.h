@@ -23,6 +23,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/RecordingChannel.h"
+#include "support/JobBytesRecord.h"
 
 namespace qvtest {
 
@@ -66,6 +67,9 @@ class PsJobDriver {
       pjl.GetCurrentState()->AddChild(new GStringAttribute("POSTSCRIPT", &GFeatureIds::kPdlLanguageName));
     }
   }
+  ~PsJobDriver() { RecordJobBytes("PostScript", channel.bytes); }
+  PsJobDriver(const PsJobDriver&) = delete;
+  PsJobDriver& operator=(const PsJobDriver&) = delete;
 
   // The job section the generator reads (and the PJL peripheral, when in
   // front, its own).
