@@ -820,7 +820,7 @@ TEST_F(RenderInstanceTest, FitToSizeLaysAPageTurnedHalfATurnOnThePaperOfItsShape
   jobState->AddChild(NewMedium(23, 90, 4960, 7014, kTargetMedia));
   GFitToSizeFilter filter;
   filter.RebuildCurrentState();
-  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, jobState));
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, &instance, jobState));
   filter.Send(static_cast<GCommand*>(start.Pointee()));
   ASSERT_EQ(filter.IsActive(), 1);
   struct Page {

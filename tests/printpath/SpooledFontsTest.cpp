@@ -193,7 +193,7 @@ TEST_F(SpooledFontsTest, EveryCopyOfASpooledPageLoadsTheFontsSavedWithIt) {
       GCountedPtr result = filter.Send(command);
       if (command->ClassId() == GDocumentEndClassId) holder = result;
     };
-    send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &side, settings));
+    send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &side, &side, settings));
     // Each page draws with a face of its own, saved beside it; once saved,
     // the database lets it go.
     std::vector<uint32_t> keys;

@@ -248,7 +248,7 @@ class Pcl5JobDriver {
     settings->AddChild(Value(kDuplex, duplex));
     for (MPersistentObject* extra : extraJobSettings) settings->AddChild(extra);
     extraJobSettings.clear();
-    auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, settings);
+    auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
     start->SetOutputChannel(&channel);
     return Pass(start);
   }
@@ -278,9 +278,11 @@ class Pcl5JobDriver {
 
   RecordingChannel channel;
   std::unique_ptr<GPcl5e> generator;
-  // The print side the next document start names (none when null; stays
-  // the test's).
+  // The print side the next document start names, and the job context it
+  // hands the generator (a print side's own; none when null; they stay the
+  // test's).
   GDriverInstance* instance = nullptr;
+  GJobContext* context = nullptr;
   // More job settings for the next document start (taken over there).
   std::vector<MPersistentObject*> extraJobSettings;
 
