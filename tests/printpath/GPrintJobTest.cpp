@@ -14,6 +14,7 @@
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GSettingQuery.h"
+#include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "printpath/GDocumentCommand.h"
@@ -21,6 +22,7 @@
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
+#include "support/FrontEndTestSupport.h"
 #include "support/RecordingChannel.h"
 #include "support/RecordingPeripheral.h"
 #include "support/ScopedUpwardServices.h"
@@ -62,25 +64,6 @@ class JobGenerator : public qvtest::RecordingPeripheral {
   GJobContext* context = nullptr;
 };
 
-// The front end: it starts the pending document before the first command.
-class JobFrontEnd : public GRenderInstance {
- public:
-  JobFrontEnd() { SetNames(RWWString(u"Test Printer"), RWWString(u"Test Driver"), RWWString(u"LPT1:")); }
-  ~JobFrontEnd() override { SetStoredDocumentSettings(nullptr); }
-  int16_t EnsureDocumentStarted() override { return IsDocumentStarted() ? 0 : StartDocument(); }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
-  void UseSettings(GAttributeComposite* settings) { SetStoredDocumentSettings(settings); }
-
- protected:
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
-};
-
 class PrintJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,6 +88,7 @@ class PrintJobTest : public ::testing::Test {
     settings->AddChild(job);
     job->AddChild(new GValueAttribute(0, &kOrientation));
     job->AddChild(new GValueAttribute(1, &kPaperSize));
+    job->AddChild(new GStringAttribute(RWCString(""), &kJobName));
     instance.UseSettings(settings);
   }
 
@@ -118,7 +102,7 @@ class PrintJobTest : public ::testing::Test {
   qvtest::ScopedUpwardServices services_;
   qvtest::RecordingSource source_;  // the job's output channel
   qvtest::ScriptedFactory factory_;
-  JobFrontEnd instance;
+  qvtest::JobFrontEnd instance;
   JobGenerator* generator = nullptr;
   GConfiguration* configuration = nullptr;
   GAttributeComposite* job = nullptr;
@@ -137,9 +121,10 @@ TEST_F(PrintJobTest, AJobGoesOutInOrderWithItsNameDestinationAndContext) {
   EXPECT_EQ(generator->documentName, u"C:\\Reports\\q1 report.txt");
   EXPECT_EQ(generator->portName, u"FILE.part");
   // The job is named after the document, and the name is in the settings.
-  EXPECT_EQ(generator->jobText, std::string(instance.GetJobText().Data()));
-  EXPECT_FALSE(generator->jobText.empty());
-  EXPECT_NE(GSettingQuery::Find(job, kJobName), nullptr);
+  EXPECT_EQ(generator->jobText, "Q1 REPORT.TXT");
+  RWCString stored;
+  ASSERT_TRUE(GSettingQuery::TextAt(job, kJobName, &stored));
+  EXPECT_EQ(std::string(stored.Data()), "Q1 REPORT.TXT");
   // The stages are handed the instance's job context with the start.
   EXPECT_EQ(generator->context, static_cast<GJobContext*>(&instance));
   EXPECT_EQ(instance.GetJobStatus(), 0);
