@@ -21,7 +21,7 @@
 #include "model/ModelClasses.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GReverseFilter.h"
+#include "printpath/filters/GReverseFilter.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
 

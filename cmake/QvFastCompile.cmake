@@ -16,12 +16,46 @@ option(QV_UNITY "Compile the libraries and the test programs in batches of sourc
 option(QV_UNITY_LIBRARIES "With QV_UNITY, compile the product's libraries in batches as well" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build holds")
 
+# A batch compiles a file that misses an include, or uses a file-local name
+# that only another file of its batch defines, without a word. With
+# QV_STANDALONE_CHECK (scripts/test.sh sets it in the test build), each
+# source of a library compiled in batches is also checked on its own: the
+# library gets a companion object library, <target>_standalone, of the same
+# sources, include paths, definitions and options, compiled file by file as
+# a syntax check only (cmake/syntax-only.sh, which writes no code). That
+# costs a fraction of a file-by-file compile, and the build redoes a file's
+# check only when the file or a header it includes changes.
+option(QV_STANDALONE_CHECK "Check that each source of a library compiled in batches also compiles on its own" OFF)
+
 # qv_fast_compile(<target> [LIBRARY])
 function(qv_fast_compile target)
   if(QV_UNITY AND NOT ("${ARGV1}" STREQUAL "LIBRARY" AND NOT QV_UNITY_LIBRARIES))
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    if(QV_STANDALONE_CHECK AND "${ARGV1}" STREQUAL "LIBRARY")
+      qv_standalone_check(${target})
+    endif()
   endif()
+endfunction()
+
+# qv_standalone_check(<target>): the companion syntax check of a library's
+# sources, one file at a time. Its settings are read from the library when
+# the build is generated, so what a folder adds to its library after making
+# it (include paths, definitions, options) is checked with too.
+function(qv_standalone_check target)
+  get_target_property(sources ${target} SOURCES)
+  set(check ${target}_standalone)
+  add_library(${check} OBJECT ${sources})
+  set_target_properties(${check} PROPERTIES
+    UNITY_BUILD OFF
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh
+    C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh)
+  target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  # Headers a library's build generates exist once its own dependencies
+  # are built.
+  add_dependencies(${check} ${target})
 endfunction()
 
 # Precompiled headers: a target precompiles the headers that at least

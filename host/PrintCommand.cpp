@@ -459,10 +459,11 @@ bool UseLanguage(GDriverInstance& instance, const std::string& language, std::st
   }
   // A copy goes in; the personality stays in the configuration.
   GCountedPtr held(generator);
-  if (wanted == GRenderInstance::kPcl5eGenerator) printer->UsePcl5eGenerator(generator);
-  else if (wanted == GRenderInstance::kPclXlGenerator) printer->UsePclXlGenerator(generator);
-  else printer->UsePostScriptGenerator(generator);
-  return true;
+  const int16_t used = wanted == GRenderInstance::kPcl5eGenerator  ? printer->UsePcl5eGenerator(generator)
+                       : wanted == GRenderInstance::kPclXlGenerator ? printer->UsePclXlGenerator(generator)
+                                                                    : printer->UsePostScriptGenerator(generator);
+  if (used != 0) why = "the printer cannot take the " + language + " generator";
+  return used == 0;
 }
 
 // Papers a page file may name that are not the printer's own: a page on

@@ -44,7 +44,7 @@ class GAttribute : public MPersistentObject {
   virtual void Merge(GAttribute* other);
   // Calls the receiver operation of this attribute's kind with itself and
   // returns the receiver's result; 0 means nothing to report.
-  virtual int16_t ApplyTo(GPeripheral* receiver) = 0;
+  [[nodiscard]] virtual int16_t ApplyTo(GPeripheral* receiver) = 0;
 
   // 1: not applied to the receiver since it was last set; 0: applied.
   // Containers, states and the print path read and write it directly.

@@ -71,7 +71,7 @@ class GCommand : public MPersistentObject {
   virtual void PinResources();
   // Calls the one peripheral operation that handles this command with
   // itself and returns its status.
-  virtual int16_t Dispatch(GPeripheral* peripheral) = 0;
+  [[nodiscard]] virtual int16_t Dispatch(GPeripheral* peripheral) = 0;
 
   // Set when a peripheral replaced a member of this command composite;
   // cleared by every Send that receives the command.

@@ -238,9 +238,16 @@ void GPeripheral::MergeSettings(GState* settings) {
   if (section != nullptr) section->Merge(settings);
 }
 
-void GPeripheral::ApplyChangedAttributes(int32_t sectionId) {
+int16_t GPeripheral::ApplyChangedAttributes(int32_t sectionId) {
   GState* section = GetStateSection(sectionId);
-  if (section == nullptr) return;
+  if (section == nullptr) return 0;
+  // A stage that cannot apply an attribute (its output channel refused the
+  // bytes) says so once; the first such status is the one answered.
+  int16_t result = 0;
+  auto apply = [&](GAttribute* attribute) {
+    const int16_t status = attribute->ApplyTo(this);
+    if (result == 0) result = status;
+  };
   // The section is held for the walk: applying an attribute may make this
   // stage replace its state.
   GCountedPtr held(section);
@@ -275,7 +282,7 @@ void GPeripheral::ApplyChangedAttributes(int32_t sectionId) {
       // it and takes its place.
       GCountedPtr keepTransform(transform);
       GCountedPtr keepHolder(holder);
-      transform->ApplyTo(this);
+      apply(transform);
       section->MarkAllChanged();
       if (holder != nullptr) holder->MarkAllChanged();
       for (size_t i = 0; i < section->Children().Count(); ++i) {
@@ -294,8 +301,9 @@ void GPeripheral::ApplyChangedAttributes(int32_t sectionId) {
   for (size_t i = 0; i < members.Count(); ++i) {
     auto* attribute = dynamic_cast<GAttribute*>(members.Data()[i].Pointee());
     // The flag stays: the stages that share this state apply it too.
-    if (attribute != nullptr && attribute->changed) attribute->ApplyTo(this);
+    if (attribute != nullptr && attribute->changed) apply(attribute);
   }
+  return result;
 }
 
 // ---- Sending ----
@@ -308,6 +316,11 @@ bool IsCommandList(GCommand* command) {
   return command->AsComposite() != nullptr || command->ClassId() == GCommandCompositeOnDiskClassId;
 }
 
+bool IsError(const GCountedPtr& result) {
+  const GCommand* command = CommandOf(result);
+  return command != nullptr && command->ClassId() == GErrorCommandClassId;
+}
+
 }  // namespace
 
 GCountedPtr GPeripheral::Send(GCommand* command) {
@@ -318,15 +331,21 @@ GCountedPtr GPeripheral::Send(GCommand* command) {
   if (IsCommandList(command)) return SendComposite(command);
   const RWClassID classId = command->ClassId();
   if (classId == GNoCommandClassId || classId == GErrorCommandClassId) return held;
+  int16_t applied = 0;
   if (GState* settings = command->GetSettings()) {
     // The settings are held while they merge: merging may let go of the
     // command's last other holder.
     GCountedPtr heldSettings(settings);
     const int32_t sectionId = settings->FeatureId();
     MergeSettings(settings);
-    ApplyChangedAttributes(sectionId);
+    applied = ApplyChangedAttributes(sectionId);
   }
-  return Filter(command);
+  GCountedPtr result = Filter(command);
+  // The command still does its work when its settings failed (the stage
+  // runs on; what it writes is dropped), but the failure travels on in its
+  // place unless the work failed as well.
+  if (applied == 0 || IsError(result)) return result;
+  return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(applied), command));
 }
 
 GCountedPtr GPeripheral::Filter(GCommand* command) {

@@ -153,7 +153,9 @@ class GPeripheral : public GAttribute {
   // its settings merged and applied and then goes through Filter. The
   // returned handle holds the command the next stage is to see; a command
   // that no handle held is taken over by it (or by the error that replaced
-  // it).
+  // it). When applying the settings failed, the command is still filtered,
+  // and an error carrying the settings' status and the command comes back
+  // in its place unless filtering gave an error of its own.
   virtual GCountedPtr Send(GCommand* command);
 
   // Each state is stamped with id 243 and held; null is ignored. A new
@@ -188,8 +190,9 @@ class GPeripheral : public GAttribute {
   virtual void MergeSettings(GState* settings);
   // Applies the changed attributes of a section to this stage, in order. A
   // changed transform in the graphics section goes first and makes every
-  // attribute of that section go out again.
-  virtual void ApplyChangedAttributes(int32_t sectionId);
+  // attribute of that section go out again. Every changed attribute is
+  // applied; the first non-zero status of them is answered, else 0.
+  [[nodiscard]] virtual int16_t ApplyChangedAttributes(int32_t sectionId);
   // Appends (no duplicate check) / removes the first entry equal to it.
   virtual void AddObserver(GPeripheral* observer);
   virtual void RemoveObserver(GPeripheral* observer);
@@ -244,87 +247,87 @@ class GPeripheral : public GAttribute {
   GPeripheral* ObserverAt(size_t i) const { return i < observers_.size() ? observers_[i] : nullptr; }
 
   // ---- Drawing operations: each graphics object calls the one that draws it ----
-  virtual int16_t DrawArc(GGraphic* graphic);
-  virtual int16_t DrawChord(GGraphic* graphic);
-  virtual int16_t DrawEllipse(GGraphic* graphic);
-  virtual int16_t EndScanLines(GGraphic* graphic);
-  virtual int16_t DrawPath(GGraphic* graphic);
-  virtual int16_t DrawPie(GGraphic* graphic);
-  virtual int16_t DrawPolyBezier(GGraphic* graphic);
-  virtual int16_t DrawPolyBezierTo(GGraphic* graphic);
-  virtual int16_t DrawPolyline(GGraphic* graphic);
-  virtual int16_t DrawPolylineTo(GGraphic* graphic);
-  virtual int16_t DrawPolygon(GGraphic* graphic);
-  virtual int16_t DrawRectangle(GGraphic* graphic);
-  virtual int16_t DrawRaster(GGraphic* graphic);
-  virtual int16_t DrawRoundRectangle(GGraphic* graphic);
-  virtual int16_t ScanLines(GGraphic* graphic);
-  virtual int16_t BeginScanLines(GGraphic* graphic);
-  virtual int16_t DrawText(GGraphic* graphic);
-  virtual int16_t DownloadFace(GDownloadFace* command);
+  [[nodiscard]] virtual int16_t DrawArc(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawChord(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawEllipse(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t EndScanLines(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPath(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPie(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPolyBezier(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPolyBezierTo(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPolyline(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPolylineTo(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawPolygon(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawRectangle(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawRaster(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawRoundRectangle(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t ScanLines(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t BeginScanLines(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DrawText(GGraphic* graphic);
+  [[nodiscard]] virtual int16_t DownloadFace(GDownloadFace* command);
 
   // ---- Command operations: each command calls the one that handles it ----
   // Mode := in a document, 0.
-  virtual int16_t DocumentStart(GDocumentStart* command);
+  [[nodiscard]] virtual int16_t DocumentStart(GDocumentStart* command);
   // Mode := idle, 0.
-  virtual int16_t DocumentEnd(GDocumentEnd* command);
+  [[nodiscard]] virtual int16_t DocumentEnd(GDocumentEnd* command);
   // An intermediate end of document; 0.
-  virtual int16_t DocumentBreak(GCommand* command);
+  [[nodiscard]] virtual int16_t DocumentBreak(GCommand* command);
   // Mode := in a page, 0.
-  virtual int16_t PageStart(GPageStart* command);
+  [[nodiscard]] virtual int16_t PageStart(GPageStart* command);
   // Mode := in a document, 0.
-  virtual int16_t PageEnd(GPageEnd* command);
+  [[nodiscard]] virtual int16_t PageEnd(GPageEnd* command);
   // Mode := idle; an owned channel is aborted and its status returned, else 0.
-  virtual int16_t JobAbort(GJobAbort* command);
-  virtual int16_t Error(GErrorCommand* command);
-  virtual int16_t PassThrough(GPassThroughCommand* command);
-  virtual int16_t DownloadHeader(GDownloadHeaderCommand* command);
+  [[nodiscard]] virtual int16_t JobAbort(GJobAbort* command);
+  [[nodiscard]] virtual int16_t Error(GErrorCommand* command);
+  [[nodiscard]] virtual int16_t PassThrough(GPassThroughCommand* command);
+  [[nodiscard]] virtual int16_t DownloadHeader(GDownloadHeaderCommand* command);
   // Kept free in the table; nothing calls or overrides them.
-  virtual int16_t ReservedCommand1(MPersistentObject* object);
-  virtual int16_t ReservedCommand2(MPersistentObject* object);
+  [[nodiscard]] virtual int16_t ReservedCommand1(MPersistentObject* object);
+  [[nodiscard]] virtual int16_t ReservedCommand2(MPersistentObject* object);
 
   // ---- Receiver operations, one per attribute class; status 0 = done ----
-  virtual int16_t SetBrush(GBrush* brush);
-  virtual int16_t SetLineCap(GCap* cap);
-  virtual int16_t ClipToPage(GClipToPage* clip);
-  virtual int16_t ClipToPath(GClipToPath* clip);
-  virtual int16_t ClipToRectangles(GClipToRectangle* clip);
-  virtual int16_t ClipToRectangle(GClipToSingleRectangle* clip);
-  virtual int16_t SetColorMap(GColorMap* colorMap);
-  virtual int16_t SetDashedPen(GDashedPen* pen);
-  virtual int16_t SetFillMode(GFillMode* fillMode);
-  virtual int16_t SetHalftone(GHalftone* halftone);
-  virtual int16_t SetHalftoneEnhanced(GHalftoneEnhanced* halftone);
-  virtual int16_t SetNeutralGrays(GNeutralGrays* grays);
-  virtual int16_t SetEdgeControl(GEdgeControl* edgeControl);
-  virtual int16_t SetSRGBColor(GSRGBColor* color);
-  virtual int16_t SetSRGBExtension(GSRGBExtension* extension);
+  [[nodiscard]] virtual int16_t SetBrush(GBrush* brush);
+  [[nodiscard]] virtual int16_t SetLineCap(GCap* cap);
+  [[nodiscard]] virtual int16_t ClipToPage(GClipToPage* clip);
+  [[nodiscard]] virtual int16_t ClipToPath(GClipToPath* clip);
+  [[nodiscard]] virtual int16_t ClipToRectangles(GClipToRectangle* clip);
+  [[nodiscard]] virtual int16_t ClipToRectangle(GClipToSingleRectangle* clip);
+  [[nodiscard]] virtual int16_t SetColorMap(GColorMap* colorMap);
+  [[nodiscard]] virtual int16_t SetDashedPen(GDashedPen* pen);
+  [[nodiscard]] virtual int16_t SetFillMode(GFillMode* fillMode);
+  [[nodiscard]] virtual int16_t SetHalftone(GHalftone* halftone);
+  [[nodiscard]] virtual int16_t SetHalftoneEnhanced(GHalftoneEnhanced* halftone);
+  [[nodiscard]] virtual int16_t SetNeutralGrays(GNeutralGrays* grays);
+  [[nodiscard]] virtual int16_t SetEdgeControl(GEdgeControl* edgeControl);
+  [[nodiscard]] virtual int16_t SetSRGBColor(GSRGBColor* color);
+  [[nodiscard]] virtual int16_t SetSRGBExtension(GSRGBExtension* extension);
   // Kept free in the table; nothing calls or overrides it.
-  virtual int16_t ReservedAttribute(GAttribute* attribute);
-  virtual int16_t SetLineJoin(GJoint* joint);
-  virtual int16_t SetMiterJoin(GMiterJoint* joint);
-  virtual int16_t SetNoBrush(GNoBrush* brush);
-  virtual int16_t SetNoPen(GNoPen* pen);
-  virtual int16_t SetPen(GPen* pen);
-  virtual int16_t SetRasterOperation(GRasterOperation* operation);
-  virtual int16_t SetValue(GValueAttribute* value);
-  virtual int16_t SetString(GStringAttribute* text);
+  [[nodiscard]] virtual int16_t ReservedAttribute(GAttribute* attribute);
+  [[nodiscard]] virtual int16_t SetLineJoin(GJoint* joint);
+  [[nodiscard]] virtual int16_t SetMiterJoin(GMiterJoint* joint);
+  [[nodiscard]] virtual int16_t SetNoBrush(GNoBrush* brush);
+  [[nodiscard]] virtual int16_t SetNoPen(GNoPen* pen);
+  [[nodiscard]] virtual int16_t SetPen(GPen* pen);
+  [[nodiscard]] virtual int16_t SetRasterOperation(GRasterOperation* operation);
+  [[nodiscard]] virtual int16_t SetValue(GValueAttribute* value);
+  [[nodiscard]] virtual int16_t SetString(GStringAttribute* text);
   // Enumerations, the media pool included.
-  virtual int16_t SetEnum(GEnumAttribute* enumeration);
-  virtual int16_t SetRange(GRangeAttribute* range);
+  [[nodiscard]] virtual int16_t SetEnum(GEnumAttribute* enumeration);
+  [[nodiscard]] virtual int16_t SetRange(GRangeAttribute* range);
   // A generator or the PJL peripheral applied to a peripheral: the printer
   // takes a copy of it in place of its child.
-  virtual int16_t UsePclXlGenerator(GPeripheral* generator);
-  virtual int16_t UsePcl5eGenerator(GPeripheral* generator);
-  virtual int16_t UsePostScriptGenerator(GPeripheral* generator);
-  virtual int16_t UsePjl(GPeripheral* pjl);
-  virtual int16_t SetMedia(GMedia* media);
-  virtual int16_t SetTray(GTray* tray);
-  virtual int16_t SetTransform(GTransformAttribute* transform);
+  [[nodiscard]] virtual int16_t UsePclXlGenerator(GPeripheral* generator);
+  [[nodiscard]] virtual int16_t UsePcl5eGenerator(GPeripheral* generator);
+  [[nodiscard]] virtual int16_t UsePostScriptGenerator(GPeripheral* generator);
+  [[nodiscard]] virtual int16_t UsePjl(GPeripheral* pjl);
+  [[nodiscard]] virtual int16_t SetMedia(GMedia* media);
+  [[nodiscard]] virtual int16_t SetTray(GTray* tray);
+  [[nodiscard]] virtual int16_t SetTransform(GTransformAttribute* transform);
   // The colour of the pen and of the brush: a colour paint applying itself
   // as a pen's or a brush's paint calls these; the generators implement them.
-  virtual int16_t SetPenColor(GColorPaint* paint);
-  virtual int16_t SetBrushColor(GColorPaint* paint);
+  [[nodiscard]] virtual int16_t SetPenColor(GColorPaint* paint);
+  [[nodiscard]] virtual int16_t SetBrushColor(GColorPaint* paint);
   // Non-zero when the peripheral's printer language accepts the text as a
   // font selection command; 0 here. The printer asks its generator.
   virtual int32_t CheckEscapeText(const RWCString& text);

@@ -52,3 +52,22 @@ std::vector<int32_t> GDashPattern::LengthsFromPhase() const {
   if (out.size() % 2 != 0) out.push_back(0);
   return out;
 }
+
+std::vector<int32_t> GDashPattern::LengthsWithPhaseAtMost(int32_t most, int32_t* phase) const {
+  *phase = phase_;
+  if (phase_ <= most || lengths_.empty()) return lengths_;
+  std::vector<int32_t> period = lengths_;
+  if (period.size() % 2 != 0) period.insert(period.end(), lengths_.begin(), lengths_.end());
+  // A dash and its gap span at most 65534 units, no more than `most`: the
+  // walk stops within the period (the phase is less than it) with at most
+  // `most` left.
+  size_t at = 0;
+  int64_t left = phase_;
+  while (left > most && at + 1 < period.size()) {
+    left -= static_cast<int64_t>(period[at]) + period[at + 1];
+    at += 2;
+  }
+  std::rotate(period.begin(), period.begin() + static_cast<std::ptrdiff_t>(at), period.end());
+  *phase = static_cast<int32_t>(left);
+  return period;
+}

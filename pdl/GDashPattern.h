@@ -36,6 +36,11 @@ class GDashPattern {
   // language whose line patterns have no phase and start with a dash. Their
   // sum is the period (twice the total for an odd count of lengths).
   std::vector<int32_t> LengthsFromPhase() const;
+  // For a language whose phase has a smaller range: the lengths, or where
+  // the phase lies past `most` (at least 65534, the most a dash and a gap
+  // span) one period of them turned by whole dashes and gaps so that the
+  // phase within it, set in *phase, is at most `most`.
+  std::vector<int32_t> LengthsWithPhaseAtMost(int32_t most, int32_t* phase) const;
 
  private:
   std::vector<int32_t> lengths_;

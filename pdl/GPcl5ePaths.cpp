@@ -366,7 +366,7 @@ int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
   penX_ = start.x;
   penY_ = start.y;
   ++pathDepth_;
-  DrawPolyBezierTo(graphic);
+  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) outputStatus_ = static_cast<uint16_t>(drawn);
   --pathDepth_;
   EndFigure(saved);
   return TakeOutputStatus();
@@ -415,7 +415,7 @@ int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
   penX_ = start.x;
   penY_ = start.y;
   ++pathDepth_;
-  DrawPolylineTo(graphic);
+  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) outputStatus_ = static_cast<uint16_t>(drawn);
   --pathDepth_;
   return TakeOutputStatus();
 }

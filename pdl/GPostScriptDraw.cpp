@@ -186,7 +186,7 @@ int16_t GPostScript::DrawPolyline(GGraphic* graphic) {
   WritePoint(*shape->GetPoint(0));
   writer_->WriteOperator("Q", false);
   ++pathDepth_;
-  DrawPolylineTo(graphic);
+  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) sinkStatus_ = static_cast<uint16_t>(drawn);
   --pathDepth_;
   EndShape();
   return static_cast<int16_t>(TakeStatus());
@@ -215,7 +215,7 @@ int16_t GPostScript::DrawPolyBezier(GGraphic* graphic) {
   currentX_ = first.x;
   currentY_ = first.y;
   ++pathDepth_;
-  DrawPolyBezierTo(graphic);
+  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) sinkStatus_ = static_cast<uint16_t>(drawn);
   --pathDepth_;
   if (currentX_ == first.x && currentY_ == first.y) writer_->WriteOperator("N", false);
   EndShape();

@@ -202,8 +202,10 @@ void GPostScript::PaintsOfTwoColours(const GImageRasterOperation& operation, con
                                      GImageRasterOperation::Paint paints[2]) const {
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
-    GImageRasterOperation::ColourOf(palette, value, rgb);
-    if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb[0], rgb[1], rgb[2]);
+    // A palette's colours print as the job's grays; without one, 0 is
+    // black and 1 white, as the other languages print them.
+    if (GImageRasterOperation::ColourOf(palette, value, rgb) && colourMode_ != 1)
+      rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb[0], rgb[1], rgb[2]);
     paints[value] = operation.PaintOf(rgb);
   }
 }

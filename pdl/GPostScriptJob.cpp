@@ -425,7 +425,7 @@ int16_t GPostScript::PageStart(GPageStart* command) {
     auto* transform =
         page != nullptr ? dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
     if (transform != nullptr) {
-      SetTransform(transform);
+      if (const int16_t set = SetTransform(transform); set != 0) sinkStatus_ = static_cast<uint16_t>(set);
     } else {
       // The drawing is in device pixels from the top left corner: without a
       // page transform of its own the page still gets the device transform

@@ -37,7 +37,6 @@ namespace Q = GSettingQuery;
 constexpr const char kHeaderNotice[] = " QV PCL XL generator";
 
 // Vendor-unique settings of the job and the page.
-constexpr uint32_t kVUPrintQuality = 0x71762002;
 constexpr uint32_t kVUDeviceHalftone18 = 0x71762008;
 constexpr uint32_t kVUDeviceHalftone22 = 0x71762009;
 
@@ -586,7 +585,7 @@ void GCheetah::WriteColourTreatment(GState* page) {
 }
 
 int16_t GCheetah::PageStart(GPageStart* command) {
-  GPdlGenerator::PageStart(command);
+  if (const int16_t status = GPdlGenerator::PageStart(command); status != 0) return status;
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.

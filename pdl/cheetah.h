@@ -212,6 +212,9 @@ class GCheetah : public GPdlGenerator {
   // true when a palette was written.
   bool SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
   bool SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+  // The colour space with a palette given as its bytes (three a colour in
+  // RGB, else one gray level), already as the printer takes them.
+  void SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes);
 
   // ---- Text and font selection (cheetahText.cpp) ----
   // The font a face's text needs (a printer-resident one, or the face

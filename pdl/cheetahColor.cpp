@@ -138,6 +138,12 @@ bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixe
   return true;
 }
 
+void GCheetah::SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes) {
+  XLSetColorSpacePalette(S(), rgb ? kColorSpaceRGB : kColorSpaceGray, kPaletteDepth8, bytes.data(),
+                         static_cast<uint32_t>(bytes.size()));
+  ForgetColorSpace();
+}
+
 bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || palette->GetCount() == 0) {
     SendColorSpace(kColorSpaceGray);

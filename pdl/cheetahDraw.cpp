@@ -312,7 +312,7 @@ int16_t GCheetah::DrawPolyBezier(GGraphic* graphic) {
     currentX_ = first.x;
     currentY_ = first.y;
     ++pathDepth_;
-    DrawPolyBezierTo(graphic);
+    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
     --pathDepth_;
   }
   ClosePath();
@@ -370,7 +370,7 @@ int16_t GCheetah::DrawPolyline(GGraphic* graphic) {
     currentX_ = first->x;
     currentY_ = first->y;
     ++pathDepth_;
-    DrawPolylineTo(graphic);
+    if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
     --pathDepth_;
   }
   ClosePath();
@@ -575,12 +575,15 @@ int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
   if (pen == nullptr) return TakeWriteStatus();
   pen->changed = 0;
   const GDashPattern pattern(pen);
+  // The offset is an unsigned 16-bit attribute: a phase past it (a long
+  // pattern run from a negative offset) is brought within it by starting
+  // the lengths at a later dash.
+  int32_t phase = 0;
   std::vector<uint16_t> dashes;
-  for (int32_t length : pattern.Lengths()) dashes.push_back(static_cast<uint16_t>(length));
+  for (int32_t length : pattern.LengthsWithPhaseAtMost(0xFFFF, &phase)) dashes.push_back(static_cast<uint16_t>(length));
   dashedPen_ = !pattern.Solid();
   if (dashedPen_) {
-    XLSetLineDashOffset(S(), dashes.data(), static_cast<uint32_t>(dashes.size()),
-                        static_cast<uint16_t>(pattern.Phase()));
+    XLSetLineDashOffset(S(), dashes.data(), static_cast<uint32_t>(dashes.size()), static_cast<uint16_t>(phase));
     drawn_.solidLine = false;
   } else {
     SendSolidLine();

@@ -178,12 +178,13 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   GRect span;
   // Uncompressed and run-length rows are padded to whole 32-bit words;
   // delta rows carry their own lengths.
-  std::unique_ptr<GRasterPipelineBuilder> pipeline = plan.Settle(coding, Coding::kDeltaRow, [&](Coding method) {
+  const GImagePlan::Builder build = [&](Coding method) {
     span = sourceRect;
     return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, plan.Bitmap(), rowMode, scalingMode,
                                                     matrix, GImagePlan::NewEncoder(method, kImageRowPadding, 1), 0,
                                                     plan.Gray());
-  });
+  };
+  std::unique_ptr<GRasterPipelineBuilder> pipeline = plan.Settle(coding, Coding::kDeltaRow, build);
   if (pipeline == nullptr) return false;
   const Coding settled = plan.GetCoding();
   const uint8_t compression = settled == Coding::kRunLength ? kCompressRunLength
@@ -207,10 +208,44 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // again after it; under an extended operation that leaves the page it
   // draws nothing.
   const uint8_t bits = pipeline->GetBitsPerPixel();
-  const bool combined = pattern == 0 && extendedOperation_ && plan.Bitmap().GetBitsPerPixel() == 1 &&
-                        GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1);
+  bool combined = pattern == 0 && extendedOperation_ && plan.Bitmap().GetBitsPerPixel() == 1 &&
+                  GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1);
   if (pattern == 0 && !combined && extendedOperation_ && GImageRasterOperation::LeavesPage(rasterOperation_))
     return false;
+
+  // A transparent copy of a two-colour image: the pixels of a colour that
+  // prints white leave the page as it is and the others cover it in their
+  // colour, as PostScript and PCL 5e print them. The printer's source
+  // transparency would merge such a colour with the page (a gray pixel
+  // over black printed black), so the image goes in two opaque passes
+  // that combine it with the page only: the painting pixels are made
+  // white (the image or the page), then the image's colours are laid on
+  // them (the image and the page), white where it leaves the page.
+  const GPaletteTable* palette = pipeline->GetPalette();
+  std::vector<uint8_t> passPalettes[2];
+  if (combined && transparency_ == 1 && GImageRasterOperation::IsCopy(rasterOperation_) && bits == 1) {
+    const GGrayFunction gray = GRenderInstance::GrayFunctionOf(driverInstance_);
+    uint8_t printed[2][3];
+    bool paints[2];
+    for (uint32_t value = 0; value < 2; ++value) {
+      uint8_t* c = printed[value];
+      if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+      paints[value] = !(c[0] == 255 && c[1] == 255 && c[2] == 255);
+    }
+    if (!paints[0] && !paints[1]) return false;
+    if (paints[0] && paints[1]) {
+      // Nothing is transparent: the image's own pixels, opaque.
+      combined = false;
+    } else {
+      for (uint32_t value = 0; value < 2; ++value)
+        for (int channel = 0; channel < (rgb ? 3 : 1); ++channel) {
+          passPalettes[0].push_back(paints[value] ? 255 : 0);
+          passPalettes[1].push_back(paints[value] ? printed[value][channel] : 255);
+        }
+    }
+  }
+  const bool twoPasses = !passPalettes[0].empty();
+
   // The printer paints an image through the brush (the raster operation
   // combines both): with no brush it would paint nothing at all. The image
   // is drawn with a black brush, which leaves its pixels as they are, and
@@ -220,63 +255,83 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     SendColorSpace(kImageColorSpaceGray);
     SendSource(false, SentSource::Gray(0));
   }
-  const bool otherOperation = pattern == 0 && !combined && rasterOperation_ != kSourceCopy;
-  const bool transparentSource = pattern == 0 && !combined && transparency_ == 1;
-  if (otherOperation) XLSetROP(S(), kSourceCopy);
+  const bool otherOperation = pattern == 0 && (!combined || twoPasses) && rasterOperation_ != kSourceCopy;
+  const bool transparentSource = pattern == 0 && (!combined || twoPasses) && transparency_ == 1;
+  if (otherOperation && !twoPasses) XLSetROP(S(), kSourceCopy);
   if (transparentSource) XLSetSourceTxMode(S(), 0);
+  if (twoPasses && transparency_ == 1) XLSetPatternTxMode(S(), 0);
 
-  // Depth, colour space and palette of what the pipeline delivers. An image
-  // of fewer than 24 bits without a palette is gray, also for colour output.
-  const GPaletteTable* palette = pipeline->GetPalette();
   const bool rgbSpace = rgb && (bits >= 24 || (palette != nullptr && palette->GetCount() != 0));
-  const bool mapped = rgbSpace ? SendRGBPalette(palette, bits) : SendGrayPalette(palette, bits);
-  const uint8_t colorMapping = mapped ? 1 : 0;
   const uint8_t depth = XlColorDepth(bits);
   const auto width = static_cast<uint16_t>(std::abs(bounds.Width()));
   const auto height = static_cast<uint16_t>(std::abs(bounds.Height()));
   const auto destWidth = static_cast<uint16_t>(std::abs(destination.Width()));
   const auto destHeight = static_cast<uint16_t>(std::abs(destination.Height()));
 
-  XLSetCursorS16(S(), destination.left, destination.top);
-  if (pattern != 0) {
-    XLBeginRastPattern(S(), colorMapping, depth, width, height, destWidth, destHeight, patternId, 0);
-  } else {
-    XLBeginImage(S(), colorMapping, depth, width, height, destWidth, destHeight);
-  }
-  auto readBlock = [&](uint16_t first, uint16_t lines, uint8_t method, const uint8_t* data, uint32_t length) {
+  // One image: its colour space and palette (the pass's, in two passes),
+  // then its rows.
+  const auto send = [&](GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette) {
+    bool mapped = true;
+    if (passPalette != nullptr)
+      SendPaletteBytes(rgb, *passPalette);
+    else
+      mapped = rgbSpace ? SendRGBPalette(palette, bits) : SendGrayPalette(palette, bits);
+    const uint8_t colorMapping = mapped ? 1 : 0;
+    XLSetCursorS16(S(), destination.left, destination.top);
     if (pattern != 0) {
-      XLReadRastPattern(S(), first, lines, method);
+      XLBeginRastPattern(S(), colorMapping, depth, width, height, destWidth, destHeight, patternId, 0);
     } else {
-      XLReadImage(S(), first, lines, method);
+      XLBeginImage(S(), colorMapping, depth, width, height, destWidth, destHeight);
     }
-    XLWriteEmbeddedBytes(S(), data, length);
+    auto readBlock = [&](uint16_t first, uint16_t lines, uint8_t method, const uint8_t* data, uint32_t length) {
+      if (pattern != 0) {
+        XLReadRastPattern(S(), first, lines, method);
+      } else {
+        XLReadImage(S(), first, lines, method);
+      }
+      XLWriteEmbeddedBytes(S(), data, length);
+    };
+
+    if (compression == kCompressJpeg) {
+      readBlock(0, height, kCompressJpeg, plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
+    } else {
+      if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(rows.GetStage(rows.GetStageCount() - 1)))
+        adaptive->ResetSeedRow();
+      // Blocks of at least 16 KB, grown to hold the largest row; a block goes
+      // out as soon as the largest row might not fit after it.
+      const uint32_t largest = rows.GetRowBytes();
+      GImageRowBlocks::Rules rules;
+      rules.height = height;
+      rules.room = kImageBlockBytes;
+      while (rules.room < largest) rules.room *= 2;
+      rules.reserve = largest + 1;
+      GImageRowBlocks::Send(rows, rules, [&](int32_t first, int32_t count, const uint8_t* data, uint32_t length) {
+        readBlock(static_cast<uint16_t>(first), static_cast<uint16_t>(count), compression, data, length);
+      });
+    }
+
+    if (pattern != 0) {
+      XLEndRastPattern(S());
+    } else {
+      XLEndImage(S());
+    }
   };
 
-  if (compression == kCompressJpeg) {
-    readBlock(0, height, kCompressJpeg, plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
+  if (twoPasses) {
+    // White where the image paints (S or D), then its colours there (S and D).
+    constexpr uint8_t kSourceOrPage = 0xEE, kSourceAndPage = 0x88;
+    XLSetROP(S(), kSourceOrPage);
+    send(*pipeline, &passPalettes[0]);
+    std::unique_ptr<GRasterPipelineBuilder> again = build(settled);
+    XLSetROP(S(), kSourceAndPage);
+    if (again != nullptr) send(*again, &passPalettes[1]);
+    XLSetROP(S(), rasterOperation_);
+    if (transparency_ == 1) XLSetPatternTxMode(S(), 1);
   } else {
-    if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(pipeline->GetStage(pipeline->GetStageCount() - 1)))
-      adaptive->ResetSeedRow();
-    // Blocks of at least 16 KB, grown to hold the largest row; a block goes
-    // out as soon as the largest row might not fit after it.
-    const uint32_t largest = pipeline->GetRowBytes();
-    GImageRowBlocks::Rules rules;
-    rules.height = height;
-    rules.room = kImageBlockBytes;
-    while (rules.room < largest) rules.room *= 2;
-    rules.reserve = largest + 1;
-    GImageRowBlocks::Send(*pipeline, rules, [&](int32_t first, int32_t rows, const uint8_t* data, uint32_t length) {
-      readBlock(static_cast<uint16_t>(first), static_cast<uint16_t>(rows), compression, data, length);
-    });
-  }
-
-  if (pattern != 0) {
-    XLEndRastPattern(S());
-  } else {
-    XLEndImage(S());
+    send(*pipeline, nullptr);
+    if (otherOperation) XLSetROP(S(), rasterOperation_);
   }
   if (transparentSource) XLSetSourceTxMode(S(), 1);
-  if (otherOperation) XLSetROP(S(), rasterOperation_);
   if (noBrush) SendSource(false, SentSource::Null());
   return true;
 }

@@ -32,6 +32,15 @@ GCountedPtr ErrorOr(int16_t status, const GCountedPtr& command) {
   return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(status), CommandOf(command)));
 }
 
+// The command a child's work gave, unless applying the settings before it
+// failed and the work itself did not: then the settings' failure, which
+// would otherwise go unreported (the child's output stops from there on).
+GCountedPtr FirstError(int16_t applied, const GCountedPtr& result) {
+  const GCommand* command = CommandOf(result);
+  if (applied == 0 || (command != nullptr && command->ClassId() == GErrorCommandClassId)) return result;
+  return ErrorOr(applied, result);
+}
+
 void InsertAddOnsOf(GPeripheral* child) {
   if (auto* composite = dynamic_cast<GPeripheralComposite*>(child)) composite->InsertAddOns();
 }
@@ -216,15 +225,15 @@ void GPrinter::OnPeripheralChanged(GPeripheral* source) {
 
 GCountedPtr GPrinter::Send(GCommand* command) { return GPeripheral::Send(command); }
 
-void GPrinter::ApplyChangedAttributes(int32_t) {}
+int16_t GPrinter::ApplyChangedAttributes(int32_t) { return 0; }
 
 GCountedPtr GPrinter::PassTo(GPeripheral* child, GCountedPtr command, int32_t settingsId) {
   if (child == nullptr) return command;
   // The child is held while it works: the command may make the printer
   // let go of it.
   GCountedPtr heldChild(child);
-  child->ApplyChangedAttributes(settingsId);
-  return child->Send(CommandOf(command));
+  const int16_t applied = child->ApplyChangedAttributes(settingsId);
+  return FirstError(applied, child->Send(CommandOf(command)));
 }
 
 GCountedPtr GPrinter::Filter(GCommand* command) {
@@ -276,8 +285,8 @@ GCountedPtr GPrinter::Filter(GCommand* command) {
       break;
   }
   if (generator == nullptr) return result;
-  if (settings != nullptr) generator->ApplyChangedAttributes(settingsId);
-  return ErrorOr(command->Dispatch(generator), result);
+  const int16_t applied = settings != nullptr ? generator->ApplyChangedAttributes(settingsId) : 0;
+  return FirstError(applied, ErrorOr(command->Dispatch(generator), result));
 }
 
 GRealPair GPrinter::GetScale(GState* jobState, GState* pageSettings, int32_t pageNumber, int32_t* code) {

@@ -78,8 +78,8 @@ class GPrinter : public GPeripheralComposite {
   // child; anything else is dispatched to the generator alone. A missing
   // child is skipped.
   GCountedPtr Filter(GCommand* command) override;
-  // Does nothing: the children apply the changes.
-  void ApplyChangedAttributes(int32_t sectionId) override;
+  // Does nothing (0): the children apply the changes.
+  int16_t ApplyChangedAttributes(int32_t sectionId) override;
   // Rebuilds the configuration, looks the children up again, merges the
   // own and the children's states into a new current and a new default
   // state that the printer and every child then share, and tells the

@@ -571,6 +571,94 @@ const Row kRows[] = {
               "clip 287.6 220 141.2 76.2\npen none\ncolour 128 128 128\nbrush solid\nellipse 283.6 216 225.9 127\n"
               "colour 120 0 0\nbrush solid\ntext 283.6 258.8 \"DejaVu Sans\" 10 Quarterly report 2024\nclip none\n",
      .sides = "1"},
+    // A large text beside a small one on a baseline a little higher: the
+    // large text's glyphs that end on the small text's band's lower edge lie
+    // wholly within it in one interpreter and a pixel below it in another,
+    // and are the large text's glyphs in both or in neither.
+    {.name = "glyphs_on_the_edge_of_a_small_texts_band",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 46 631.2 \"Courier New\" 18 Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA "
+              "\xD0\x99\xD0\xBE\xD1\x80\xD0\xBA\ncolor 0 0 128\nbrush solid\n"
+              "text 251.9 636.6 \"Times New Roman\" 24 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC "
+              "\xC3\x86\xC3\xB8 \xC2\xBF\xC2\xA1 \xC2\xA3\xC2\xA9\n",
+     .sides = "1"},
+    // Ink of the page's shapes ends on the edge of a large text's band on
+    // a 2-up sheet: the sliver a pixel high that two interpreters leave in
+    // the band and the third does not is no glyph of the text.
+    {.name = "a_shapes_edge_on_a_texts_band_nup2",
+     .pages = "page\npage portrait\npage\nbrush none\ncolour 200 30 30\npen 4\nrectangle 87.7 125.3 473.2 79.3\n"
+              "color 0 0 128\nbrush solid\ntext 46 284.2 \"DejaVu Sans\" 48 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC \xC3\x86\xC3\xB8 \xC2\xBF\xC2\xA1\n"
+              "pen none\ncolour 128 128 128\nbrush solid\npolygon 140.9 430.1 63.8 443.4 75.7 397.5\npen none\n"
+              "colour 120 0 0\nbrush solid\nellipse 251.5 398.1 162.2 48\nclip 426.6 397 71.7 49.2\npen none\n"
+              "colour 128 128 128\nbrush solid\nellipse 422.6 393 114.7 82\nclip 422.6 413.5 143.4 61.5\n"
+              "colour 120 0 0\nbrush solid\ntext 422.6 424.5 \"DejaVu Sans\" 10 a\xC4\x85" "a\xC4\x85" "e\xC4\x99" "e\xC4\x99 \xC3\xA9\xC3\xBC \xD0\x99\n"
+              "clip none\ncolour 120 0 0\nbrush solid\ntext 46 526.2 \"Times New Roman\" 48 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 \xE2\x88\x9A \xE2\x88\x9E\n",
+     .options = {"--nup", "2,1,1"}, .sides = "2@90+1@90 3@90"},
+
+    // ---- Copies of booklets and n-up sheets; letterhead with copies and reverse order ----
+    // The driver's uncollated copies of a booklet of 2-up sheets whose last
+    // n-up sheet is not full: each copy asks the printer for one of every
+    // side (the last sheet's pages passed their copies on in commands the
+    // booklet spooled, and the copy filter never set them back), whether
+    // that sheet comes first or second on its side.
+    {.name = "booklet_nup2_right_driver_copies_last_side",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180 3@180"},
+    {.name = "booklet_nup2_left_driver_copies_last_side",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies"},
+     .sides = "2@180+1@180 3@180 2@180+1@180 3@180"},
+    // The same through reverse order, and a booklet of 4-up sheets
+    // innermost sheet first.
+    {.name = "booklet_nup2_right_driver_copies_reverse",
+     .options = {"--nup", "2,3,1", "--set", "279=2", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies",
+                 "--reverse"},
+     .sides = "3@180 1@180+2@180 3@180 1@180+2@180 3@180 1@180+2@180"},
+    {.name = "booklet_nup4_innermost_driver_copies",
+     .options = {"--nup", "4", "--set", "279=2", "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0",
+                 "--driver-copies"},
+     .sides = "2@90+4@90+1@90+3@90 5@90 2@90+4@90+1@90+3@90 5@90"},
+    // The printer's uncollated copies of a booklet of 6-up sheets on Legal,
+    // innermost sheet first: the printer is asked for the copies of each
+    // side, once (the interpreters print a side as often as it is asked).
+    {.name = "booklet_nup6_innermost_printer_copies", .pages = "page\npage A4 landscape\npage portrait\n",
+     .options = {"--devmode", "dmPaperSize=5", "--devmode", "dmOrientation=landscape", "--nup", "6,0,1", "--set", "279=2",
+                 "--set", "288=1", "--set", "dmCopies=2", "--set", "dmCollate=0"},
+     .sides = "1@270+3@180+2@270 0"},
+    // The alternative letterhead mode with the driver's uncollated copies:
+    // every copy of a page on a letterhead sheet of its own, its back blank
+    // (the copies of the page went out in a row, then those of its back).
+    {.name = "alternative_letterhead_driver_copies",
+     .options = {"--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies", "--set", "1212=1", "--set",
+                 "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "1 0 1 0 1 0 2 0 2 0 2 0"},
+    // Letterhead through the duplex unit in reverse order: the pages turned
+    // for the letterhead as without it, the sides sent last first once.
+    {.name = "letterhead_duplex_reverse",
+     .options = {"--media-type", "Letterhead", "--set", "dmDuplex=2", "--reverse"}, .sides = "0 3@180 2@180 1@180"},
+    {.name = "letterhead_types_duplex_reverse",
+     .options = {"--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "dmDuplex=3", "--reverse"},
+     .sides = "0 3@180 2@180 1@180"},
+    {.name = "alternative_letterhead_reverse",
+     .options = {"--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"}, .sides = "0 2 0 1"},
+
+    // ---- Pictures at the side's resolution ----
+    // Small pictures whose cells span 3 to 5 pixels of the side at 100
+    // dpi: each language prints them where the model says (within a device
+    // dot at 600 dpi), but the interpreters round an edge that falls on a
+    // pixel's centre each their own way, and the PCL interpreter keeps one
+    // device dot of a pixel of a dithered picture, so that a cell read
+    // light in one language only.
+    {.name = "small_picture_nup16",
+     .pages = "page\npage\npage\npage A4\npage Letter landscape\nimage 322.1 500 230 45 p-graya8-40x26.png\n",
+     .options = {"--nup", "16,1,0"}, .sides = "1+5@90+2+3+4"},
+    {.name = "small_picture_nup16_reverse",
+     .pages = "page\npage Legal\nimage 273 771 202 51 p-graya8-160x145.png\n",
+     .options = {"--nup", "16,1,1"}, .sides = "1+2"},
+    {.name = "scaled_picture_nup6",
+     .pages = "page\npage A4\nimage 46 730 251 46 p-graya8-160x100.png\n",
+     .options = {"--nup", "6,1,0", "--set", "269=50"}, .sides = "2@90+1@90"},
+    {.name = "scaled_picture_nup9",
+     .pages = "page\npage\npage a4\npage\nimage 46 110 174 53 p-palette1-160x126.png\n",
+     .options = {"--nup", "9,2,1", "--set", "269=50"}, .sides = "2+1+4"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -593,6 +681,12 @@ std::string RowPages(const Row& row) {
   if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
     return Pages(3);
   if (name == "scale_nup2") return Pages(2);
+  if (name == "booklet_nup2_right_driver_copies_last_side" || name == "booklet_nup2_left_driver_copies_last_side" ||
+      name == "booklet_nup2_right_driver_copies_reverse" || name == "letterhead_duplex_reverse" ||
+      name == "letterhead_types_duplex_reverse")
+    return Pages(3);
+  if (name == "alternative_letterhead_driver_copies" || name == "alternative_letterhead_reverse") return Pages(2);
+  if (name == "booklet_nup4_innermost_driver_copies") return Pages(5);
   if (name == "fit_nup4") return Pages(4);
   if (name == "nup4_pictures") return Pages(4, kPicture);
   if (name == "ps_nup2_text_then_picture")

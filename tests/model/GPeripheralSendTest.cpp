@@ -178,6 +178,45 @@ TEST(GPeripheralSendTest, ATransformInsideAGraphicBundleStillGoesFirst) {
   EXPECT_EQ(peripheral.FeatureIds(), (std::vector<int32_t>{kDuplex, kCopies}));
 }
 
+TEST(GPeripheralSendTest, AFailingSettingIsAnsweredInTheCommandsPlaceAfterTheCommandDidItsWork) {
+  // A stage whose output channel refused the bytes of a setting says so
+  // once, from the setting's operation: that status must not be lost.
+  const struct {
+    const char* what;
+    const char* failing;  // the operation that fails with 23
+    int16_t breakStatus;  // what the dispatch answers
+    int16_t expected;     // the error that comes back, 0 none
+    Ops operations;
+  } cases[] = {
+      {"a value fails", "SetValue", 0, 23, {"SetValue", "SetValue", "DocumentBreak"}},
+      {"a leading transform fails", "SetTransform", 0, 23, {"SetTransform", "SetValue", "SetValue", "DocumentBreak"}},
+      {"the dispatch fails too: its own status", "SetValue", 42, 42, {"SetValue", "SetValue", "DocumentBreak"}},
+      {"nothing fails", "", 0, 0, {"SetValue", "SetValue", "DocumentBreak"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingPeripheral peripheral;
+    peripheral.SetResult(c.failing, 23);
+    peripheral.SetResult("DocumentBreak", c.breakStatus);
+    auto* settings = new GState(&GFeatureIds::kGraphicsState);
+    settings->AddChild(new GValueAttribute(1, &kDuplex));
+    settings->AddChild(new GValueAttribute(2, &kCopies));
+    if (std::string(c.failing) == "SetTransform") settings->AddChild(new TestTransform);
+    GCommand* command = new BreakCommand(settings);
+    GCountedPtr out = peripheral.Send(command);
+    EXPECT_EQ(peripheral.Operations(), c.operations) << "every setting applies and the command does its work";
+    auto* error = dynamic_cast<GErrorCommand*>(CommandOf(out));
+    if (c.expected == 0) {
+      EXPECT_EQ(error, nullptr);
+      EXPECT_EQ(CommandOf(out), command);
+      continue;
+    }
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetStatus(), c.expected);
+    EXPECT_EQ(error->GetFailedCommand(), command);
+  }
+}
+
 TEST(GPeripheralSendTest, AFailedDispatchBecomesAnErrorThatLaterStagesPassOn) {
   RecordingPeripheral first;
   RecordingPeripheral second;

@@ -748,8 +748,6 @@ TEST_F(DamagedRecordFileTest, ExistingFileWithoutAnIndexStartsEmpty) {
   EXPECT_EQ(store->GetEntryCount(), 1);
 }
 
-}  // namespace
-
 // The file a store writes is the one it wrote before its index kept the
 // search summary from the open on: 2,000 values added and every ninth read
 // back, then, opened again, every fifth taken out and 300 added; the file's
@@ -793,3 +791,5 @@ TEST_F(RecordStoreTest, AStoreFileIsWrittenByteForByteAsBefore) {
   EXPECT_EQ(file.size(), 202264u);
   EXPECT_EQ(digest, 0x4399e30e632ef979ull);
 }
+
+}  // namespace

@@ -22,12 +22,12 @@ using qvtest::JobPage;
 using qvtest::PdlLanguage;
 
 // A rectangle outlined by a black dashed pen with flat caps, no brush.
-GCommand* DashedRectangle(const GRect& box, std::vector<int16_t> dashes, int width) {
+GCommand* DashedRectangle(const GRect& box, std::vector<int16_t> dashes, int width, int16_t offset = 0) {
   auto* bundle = new GGraphicBundle;
   auto* lengths = new int16_t[dashes.size()];
   std::copy(dashes.begin(), dashes.end(), lengths);
-  bundle->SetPen(new GDashedPen(lengths, static_cast<uint32_t>(dashes.size()), width, qvtest::Pcl5Paint(0, 0, 0), 0,
-                                nullptr));
+  bundle->SetPen(new GDashedPen(lengths, static_cast<uint32_t>(dashes.size()), width, qvtest::Pcl5Paint(0, 0, 0),
+                                offset, nullptr));
   bundle->SetBrush(new GNoBrush(nullptr));
   bundle->SetLineCap(new GCap(2, nullptr));
   return qvtest::JobRectangle(box, bundle);
@@ -80,6 +80,26 @@ TEST_P(DashesTest, NegativeLengthsCountByTheirSizeAndLengthsOfNothingDrawASolidL
   EXPECT_TRUE(JobDriver::DarkAt(rendered.pages[0], pages[0], 100, 1350, 1200)) << "its second dash";
   for (const int x : {750, 1050, 1350})
     EXPECT_TRUE(JobDriver::DarkAt(rendered.pages[0], pages[0], 100, x, 1800)) << "the solid line at " << x;
+}
+
+TEST_P(DashesTest, APhaseFarIntoALongPatternStartsItsDashesWhereThePhaseSays) {
+  // Lengths 600, 32767 and 32767, run twice over (dashes and gaps
+  // swapped): a period of 132268 units, past a 16-bit offset. From the
+  // offset -700 the outline starts 699 units before the end of the
+  // period's last gap: a gap of 699, one dash of 600, then a gap that
+  // outruns the outline.
+  JobDriver job(GetParam());
+  const std::vector<JobPage> pages(1);
+  ASSERT_EQ(job.PrintDocument(pages, [](size_t) {
+    return std::vector<GCommand*>{DashedRectangle(GRect(600, 1200, 2400, 1500), {600, 32767, 32767}, 40, -700)};
+  }), 0);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "dash_long_phase", 100);
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  const qvtest::GrayPage& page = rendered.pages[0];
+  EXPECT_FALSE(JobDriver::DarkAt(page, pages[0], 100, 900, 1200)) << "the gap the outline starts in";
+  EXPECT_TRUE(JobDriver::DarkAt(page, pages[0], 100, 1600, 1200)) << "the one dash";
+  EXPECT_FALSE(JobDriver::DarkAt(page, pages[0], 100, 2100, 1200)) << "the gap after it";
+  EXPECT_FALSE(JobDriver::DarkAt(page, pages[0], 100, 2400, 1350)) << "the right side";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DashesTest, ::testing::ValuesIn(qvtest::kAllLanguages),

@@ -10,7 +10,7 @@
 #include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
-#include "printpath/GAAFilter1.h"
+#include "printpath/filters/GAAFilter1.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/FakeHookExtension.h"

@@ -13,6 +13,15 @@
 
 namespace {
 
+// The pattern of a pen of the lengths (none: a pen without an array) and
+// the offset.
+GDashPattern PatternOf(const std::vector<int16_t>& lengths, int16_t offset) {
+  int16_t* dashes = lengths.empty() ? nullptr : new int16_t[lengths.size()];  // the pen's own
+  std::copy(lengths.begin(), lengths.end(), dashes);
+  const GDashedPen pen(dashes, static_cast<uint32_t>(lengths.size()), 10, nullptr, offset, nullptr);
+  return GDashPattern(&pen);
+}
+
 TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
   struct Case {
     const char* what;
@@ -34,10 +43,7 @@ TEST(GDashPatternTest, LengthsAndPhaseAsTheLanguagesTakeThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int16_t* dashes = c.dashes.empty() ? nullptr : new int16_t[c.dashes.size()];
-    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
-    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
-    const GDashPattern pattern(&pen);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
     EXPECT_EQ(pattern.Lengths(), c.lengths);
     EXPECT_EQ(pattern.Solid(), c.lengths.empty());
     EXPECT_EQ(pattern.Phase(), c.phase);
@@ -66,11 +72,34 @@ TEST(GDashPatternTest, LengthsFromThePhaseStartWithADash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* dashes = new int16_t[c.dashes.size()];
-    std::copy(c.dashes.begin(), c.dashes.end(), dashes);
-    const GDashedPen pen(dashes, static_cast<uint32_t>(c.dashes.size()), 10, nullptr, c.offset, nullptr);
-    const GDashPattern pattern(&pen);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
     EXPECT_EQ(pattern.LengthsFromPhase(), c.fromPhase);
+  }
+}
+
+// For a language whose phase is a 16-bit count: a phase past it starts
+// the lengths at a later dash, the rest of the phase within them.
+TEST(GDashPatternTest, APhasePastTheMostStartsTheLengthsAtALaterDash) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> dashes;
+    int16_t offset;
+    std::vector<int32_t> lengths;
+    int32_t phase;
+  };
+  const Case cases[] = {
+      {"a phase within the most: the lengths as they are", {30, 10}, 5, {30, 10}, 6},
+      {"an odd pattern's second half, past the most", {600, 32767, 32767}, -700,
+       {32767, 32767, 600, 32767, 32767, 600}, 131569 - 2 * (600 + 32767)},
+      {"an even pattern past the most", {32767, 32767, 100, 32767}, -10, {100, 32767, 32767, 32767}, 98392 - 65534},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GDashPattern pattern = PatternOf(c.dashes, c.offset);
+    int32_t phase = -1;
+    EXPECT_EQ(pattern.LengthsWithPhaseAtMost(0xFFFF, &phase), c.lengths);
+    EXPECT_EQ(phase, c.phase);
+    EXPECT_LE(phase, 0xFFFF);
   }
 }
 

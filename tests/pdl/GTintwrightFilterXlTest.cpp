@@ -10,7 +10,7 @@
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
-#include "printpath/GTintwrightFilter.h"
+#include "printpath/filters/GTintwrightFilter.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"

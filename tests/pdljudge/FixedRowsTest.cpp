@@ -118,6 +118,30 @@ page letter portrait
 text 600 1200 font=Arial size=72 angle=0 "aąaąeęeę"
 )",
      {}},
+    // Accented letters before a letter that a clip cuts to a sliver of 3
+    // dots: PCL 5e's label inks it a dot narrower, lighter than the ink
+    // level, and the judge took the "m" for missing.
+    {"cut_letter_after_accented_letters", R"(document
+page letter portrait
+text 2166 1470 font=Arial size=18 angle=0 bold clip=1966,1097,2771,1730 "Café crème"
+)",
+     {}},
+    // A small turned text in a light colour ending in an accented letter:
+    // PCL 5e dithers the colour, the thin "ï" filled no sheet pixel to the
+    // ink level, and the judge took it for missing.
+    {"light_turned_accented_letter", R"(document
+page letter landscape
+text 3957 1929 font="Times New Roman" size=9 angle=270 colour=C08040 "naï"
+)",
+     {}},
+    // An "ą" after an "a" at 48 points: Ghostscript inks the Type 1 "a" a
+    // dot further right than its bitmap, and the judge read that dot as
+    // the start of PostScript's "ą", 1.5 points left.
+    {"composite_after_its_letter", R"(document
+page letter portrait
+text 600 1200 font=Arial size=48 angle=0 "aą"
+)",
+     {}},
     // An image under a null pen, then one cut by a clip: the PostScript job
     // stopped with /nocurrentpoint, then stretched the clipped image.
     {"image_after_a_clip_under_a_null_pen", R"(document

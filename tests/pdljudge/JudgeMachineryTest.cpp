@@ -279,6 +279,29 @@ TEST(PdlSideBySideTest, AGlyphsLeftEdgeIsReadAlongItsTurnedBaseline) {
   }
 }
 
+TEST(PdlSideBySideTest, AGlyphInLightInkIsThereThoughNotAtTheInkLevel) {
+  // Two cells of a text: the first holds a stroke of light gray (a
+  // dithered light colour, a sliver a clip leaves), the second nothing.
+  // The first has no ink at the ink level but some ink; the second none.
+  const qvtest::JobPage page;
+  qvtest::PdlItemLayout text;
+  text.text = true;
+  text.originX = 600;
+  text.originY = 600;
+  text.ascent = 150;
+  text.descent = 40;
+  text.cells = {{0, 120, u'i'}, {120, 240, u'i'}};
+  SheetImage sheet = Blank(400, 400);
+  for (double up = 0; up < 100; up += 3)
+    sheet.gray[static_cast<size_t>(qvtest::SheetY(page, 600 - up)) * sheet.width + qvtest::SheetX(page, 640)] = 190;
+  double ink = -1, light = -1;
+  EXPECT_LT(qvtest::GlyphLeftEdge(sheet, page, text, 0, &ink, &light), 0);
+  EXPECT_EQ(ink, 0);
+  EXPECT_GT(light, 10);
+  qvtest::GlyphLeftEdge(sheet, page, text, 1, &ink, &light);
+  EXPECT_EQ(light, 0) << "the second cell holds no ink";
+}
+
 TEST(PdlSideBySideTest, AGlyphWhoseOutlineRunsOutAtItsBandsBorderMayStartAnywhereBetween) {
   // The hook of a "?" ends where its band begins: a sheet pixel across
   // the border holds the hook's ink or not, so the edge read may lie

@@ -1,7 +1,7 @@
 // The driver-extension hook filters: which extension hooks each one calls
 // at the job's boundaries, what they pass unchanged, the pages they reach
 // inside a spooled page on disk, and their empty stored form.
-#include "printpath/GAAFilter1.h"
+#include "printpath/filters/GAAFilter1.h"
 
 #include <gtest/gtest.h>
 

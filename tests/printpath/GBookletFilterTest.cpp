@@ -2,7 +2,7 @@
 // sheet, for either binding edge and either sheet order. The booklet as it
 // prints (padding, the inner n-up pass, the rendered sides) is judged by
 // the PCL interpreter in the host's tests.
-#include "printpath/GBookletFilter.h"
+#include "printpath/filters/GBookletFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The margin emulation filter: how a page laid out for another printer
 // line's margins is mapped onto this printer's media, in a job and in the
 // stored form.
-#include "printpath/GEmulateMarginsFilter.h"
+#include "printpath/filters/GEmulateMarginsFilter.h"
 
 #include <gtest/gtest.h>
 

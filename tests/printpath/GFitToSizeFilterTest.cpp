@@ -2,7 +2,7 @@
 // centred without scaling, or scaled to the target's printable area; the
 // filter staying out of jobs that print on their own paper. The rendered
 // pages are judged in the host's tests.
-#include "printpath/GFitToSizeFilter.h"
+#include "printpath/filters/GFitToSizeFilter.h"
 
 #include <gtest/gtest.h>
 

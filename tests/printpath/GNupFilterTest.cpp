@@ -3,11 +3,12 @@
 // page a sheet, the sheet's page end alone reaching the printer, an
 // incomplete sheet closed at the document's end). The rendered sheets are
 // judged by the PCL interpreter in the host's tests.
-#include "printpath/GNupFilter.h"
+#include "printpath/filters/GNupFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,53 @@ TEST(GNupFilterTest, OnlyTheFirstPageOfASheetStartsAPageAndOnlyItsLastEndsIt) {
   GCountedPtr end(new GDocumentEnd);
   EXPECT_EQ(Classes(filter.Send(static_cast<GCommand*>(end.Pointee()))),
             (std::vector<RWClassID>{GPageEndClassId, GDocumentEndClassId}));
+}
+
+// The copies a page asks for (PageCopies, in its start and in its end) are
+// asked by its sheet's page end, and by no null command that stands in for
+// a page start or end inside the sheet: a copy filter after the n-up
+// filter sets a page end's copies back to 1 (it makes them itself), and
+// copies left in a null command reached the printer all the same. The
+// incomplete last sheet's page end, made by the filter, asks them too.
+TEST(GNupFilterTest, ASheetsCopiesAreAskedByItsPageEndAloneAndTheLastSheetsToo) {
+  const int32_t copiesId = GFeatureIds::kPageCopies;
+  auto withCopies = [&](GState* settings) {
+    settings->AddChild(new GValueAttribute(3, &copiesId));
+    return settings;
+  };
+  // "end:N" for a page end asking N copies ("end:-" none), "null:N" for a
+  // null command that asks copies.
+  std::vector<std::string> asked;
+  std::function<void(MPersistentObject*)> note = [&](MPersistentObject* object) {
+    if (object == nullptr) return;
+    if (object->ClassId() == GCommandCompositeClassId) {
+      MPersistentIterator* it = object->CreateIterator();
+      while (it->Advance()) note(it->Current());
+      delete it;
+      return;
+    }
+    auto* command = dynamic_cast<GCommand*>(object);
+    int32_t copies = 0;
+    const bool has = command != nullptr && command->GetSettings() != nullptr &&
+                     GSettingQuery::NumberAt(command->GetSettings(), copiesId, &copies);
+    if (object->ClassId() == GPageEndClassId) asked.push_back("end:" + (has ? std::to_string(copies) : "-"));
+    if (object->ClassId() == GNullCommandClassId && has) asked.push_back("null:" + std::to_string(copies));
+  };
+  GNupFilter filter;
+  filter.RebuildCurrentState();
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr,
+                                       JobSettings(2, 0, 0)));
+  filter.Send(static_cast<GCommand*>(start.Pointee()));
+  for (int n = 1; n <= 3; ++n) {
+    GCountedPtr pageStart(new GPageStart(withCopies(PageSettings())));
+    note(filter.Send(static_cast<GCommand*>(pageStart.Pointee())).Pointee());
+    const int32_t pageId = GFeatureIds::kPageState;
+    GCountedPtr pageEnd(new GPageEnd(withCopies(new GState(&pageId))));
+    note(filter.Send(static_cast<GCommand*>(pageEnd.Pointee())).Pointee());
+  }
+  GCountedPtr end(new GDocumentEnd);
+  note(filter.Send(static_cast<GCommand*>(end.Pointee())).Pointee());
+  EXPECT_EQ(asked, (std::vector<std::string>{"end:3", "end:3"}));
 }
 
 // Letterhead in duplex turns every page by half a turn; the sheet that

@@ -1,6 +1,6 @@
 // The rectangle reducing filter: runs of filled rectangles come out as
 // rectangles that do not overlap, with the visible result of the run.
-#include "printpath/GReducingFilter.h"
+#include "printpath/filters/GReducingFilter.h"
 
 #include <gtest/gtest.h>
 

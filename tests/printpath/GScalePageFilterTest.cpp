@@ -1,7 +1,7 @@
 // The scale filter: which jobs it takes part in, the transform each page
 // start brings along, the transforms of the drawings it scales, and the
 // scale it reports. The rendered pages are judged in the host's tests.
-#include "printpath/GScalePageFilter.h"
+#include "printpath/filters/GScalePageFilter.h"
 
 #include <gtest/gtest.h>
 

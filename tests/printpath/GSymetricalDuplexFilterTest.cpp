@@ -1,6 +1,6 @@
 // The symmetrical duplex filter: the transform that equalises a page's
 // margins, which jobs it takes part in, and the sides it counts.
-#include "printpath/GSymetricalDuplexFilter.h"
+#include "printpath/filters/GSymetricalDuplexFilter.h"
 
 #include <gtest/gtest.h>
 

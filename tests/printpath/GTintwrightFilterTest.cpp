@@ -1,7 +1,7 @@
 // The colour-control filter: which attributes each kind of drawing and each
 // page start receives in each mode, when the filter stays out of a
 // document, and its stored form.
-#include "printpath/GTintwrightFilter.h"
+#include "printpath/filters/GTintwrightFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -252,6 +252,34 @@ TEST_F(PrinterJobTest, APageEndOnAChannelThatIsNotOpenBecomesError1) {
   printer.Send(new GDocumentEnd);
 }
 
+TEST_F(PrinterJobTest, ASettingTheGeneratorCannotApplyIsAnsweredByTheCommandThatCarriedIt) {
+  // The printer applies the changed settings to its children itself, both
+  // on the way to a page boundary and before it hands a drawing to the
+  // generator: a child's failure there must come back as the command's.
+  printer.Send(NewStart());
+  generator->SetResult("SetValue", 31);
+  struct Case {
+    const char* what;
+    GCommand* command;
+  };
+  static const uint8_t kBytes[] = {0x1B, 'E'};
+  auto* passThrough = new GPassThroughCommand(kBytes, 2, 788, nullptr);
+  passThrough->SetSettings(JobSettings(GFeatureIds::kGraphicsState));
+  for (const Case& c : {Case{"a page start", new GPageStart(JobSettings(256))}, Case{"pass-through data", passThrough}}) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    GCountedPtr out = printer.Send(c.command);
+    auto* error = dynamic_cast<GErrorCommand*>(CommandOf(out));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetStatus(), 31);
+    EXPECT_EQ(error->GetFailedCommand(), c.command);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back().rfind("gen:", 0), 0u) << "the generator still did the command's work";
+  }
+  generator->SetResult("SetValue", 0);
+  printer.Send(new GDocumentEnd);
+}
+
 TEST_F(PrinterJobTest, ThePrinterAndItsChildrenShareOneStateAndTheGeneratorNamesItsLanguage) {
   EXPECT_EQ(pjl->GetCurrentState(), printer.GetCurrentState());
   EXPECT_EQ(generator->GetCurrentState(), printer.GetCurrentState());

@@ -27,20 +27,20 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentIterator.h"
 #include "model/MPersistentAssociation.h"
-#include "printpath/GBackCoverFilter.h"
-#include "printpath/GBookletFilter.h"
+#include "printpath/filters/GBackCoverFilter.h"
+#include "printpath/filters/GBookletFilter.h"
 #include "printpath/GCommandCompositeOnDisk.h"
-#include "printpath/GCopyPageFilter.h"
+#include "printpath/filters/GCopyPageFilter.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
-#include "printpath/GLetterheadFilter.h"
-#include "printpath/GManualDuplexFilter.h"
+#include "printpath/filters/GLetterheadFilter.h"
+#include "printpath/filters/GManualDuplexFilter.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GReverseFilter.h"
+#include "printpath/filters/GReverseFilter.h"
 #include "printpath/SpoolLock.h"
 #include "support/DriverServerTestSupport.h"
 #include "support/PrinterInstanceTestSupport.h"
@@ -182,6 +182,13 @@ class SpoolingFilterTest : public ::testing::Test {
     }
     send(new GDocumentEnd);
     return holders;
+  }
+
+  // Sends one command; a holder that comes back is kept in holder.
+  static void SendKeepingHolder(GPeripheral& filter, GCommand* command, GCountedPtr& holder) {
+    GCountedPtr held(command);
+    GCountedPtr result = filter.Send(command);
+    if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
   }
 
   SpoolTestFactory factory_;
@@ -400,17 +407,56 @@ TEST_F(SpoolingFilterTest, ManualDuplexMakesTheCopiesAndAsksThePrinterForNone) {
   EXPECT_EQ(copies->GetValue(), 1) << "the copies are asked for once";
 }
 
+// A page that asks for duplex in a one-sided document (a letterhead page
+// sent through the duplex path, its blank back after it) is the front of a
+// sheet: its uncollated copies go out as sheets, each copy with its back,
+// not the page's copies in a row and then its back's (which printed one
+// letterhead page on the back of another). A page that asks for none is a
+// sheet of its own; one without a Duplex of its own follows the document.
+TEST_F(SpoolingFilterTest, CopyFilterRepeatsTheSheetsOfPagesThatAskForDuplex) {
+  struct Page {
+    int16_t mark;
+    int16_t duplex;  // -1: the page start says nothing
+  };
+  struct Case {
+    int16_t documentDuplex;
+    std::vector<Page> pages;
+    Contents_t sent;
+  } cases[] = {
+      {0, {{1, 2}, {10, 2}, {2, 0}, {3, -1}}, {"S", "1", "10", "1", "10", "1", "10", "2", "2", "2", "3", "3", "3", "E"}},
+      {2, {{1, -1}, {2, -1}, {3, 0}}, {"S", "1", "2", "1", "2", "1", "2", "3", "3", "3", "E"}},
+      {0, {{1, 2}}, {"S", "1", "blank", "1", "blank", "1", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages.size());
+    GCopyPageFilter filter;
+    GCountedPtr holder;
+    auto send = [&](GCommand* command) { SendKeepingHolder(filter, command, holder); };
+    send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
+                {GFeatureIds::kCopies, 3},
+                {GFeatureIds::kPrinterCopies, 1},
+                {GFeatureIds::kDuplex, c.documentDuplex}}));
+    for (const Page& page : c.pages) {
+      GState* settings = Settings(GFeatureIds::kPageState, {{kPageMark, page.mark}});
+      if (page.duplex >= 0) {
+        const int32_t duplexId = GFeatureIds::kDuplex;
+        settings->AddChild(new GValueAttribute(page.duplex, &duplexId));
+      }
+      send(new GPageStart(settings));
+      send(new GPageEnd);
+    }
+    send(new GDocumentEnd);
+    EXPECT_EQ(Contents(holder), c.sent);
+  }
+}
+
 // A page of several (an n-up sheet) passes the ends of its first pages on
 // in null commands with their settings: the copy filter, which makes the
 // copies, leaves none of them asking the printer for copies again.
 TEST_F(SpoolingFilterTest, CopyFilterLeavesNoRecordedCommandAskingForCopies) {
   GCopyPageFilter filter;
   GCountedPtr holder;
-  auto send = [&](GCommand* command) {
-    GCountedPtr held(command);
-    GCountedPtr result = filter.Send(command);
-    if (result.Pointee() != nullptr && result.Pointee()->ClassId() == GCommandCompositeClassId) holder = result;
-  };
+  auto send = [&](GCommand* command) { SendKeepingHolder(filter, command, holder); };
   send(Start({{GFeatureIds::kCopyQualifierIndex, 1}, {GFeatureIds::kCopies, 3}, {GFeatureIds::kPrinterCopies, 1}}));
   send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, 1}, {GFeatureIds::kPageCopies, 3}})));
   auto* inner = new GNullCommand;
@@ -982,8 +1028,9 @@ TEST_F(SpoolingFilterTest, LetterheadFilterAsksForBackToFrontAndTurnsPages) {
 }
 
 // The filter changes a page order the job states and adds none: a job
-// without one (settings that do not carry the feature), a job that asks
-// for back to front itself, and a job that is not two-sided are left alone.
+// without one (settings that do not carry the feature) and a job that is
+// not two-sided are left alone; a job that asks for back to front itself
+// keeps its order and has its pages turned all the same.
 TEST_F(SpoolingFilterTest, LetterheadFilterChangesOnlyAStatedFrontToBackOrder) {
   struct Case {
     std::vector<std::pair<int32_t, int16_t>> settings;
@@ -992,7 +1039,7 @@ TEST_F(SpoolingFilterTest, LetterheadFilterChangesOnlyAStatedFrontToBackOrder) {
   } cases[] = {
       {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 0}}, 1, 1},
       {{{GFeatureIds::kDuplex, 2}}, 0, -1},
-      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 1}}, 0, 1},
+      {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 1}}, 1, 1},
       {{{GFeatureIds::kDuplex, 0}, {GFeatureIds::kPageOrder, 0}}, 0, 0},
       {{{GFeatureIds::kDuplex, 2}, {GFeatureIds::kPageOrder, 0}, {GFeatureIds::kStraightPaperPath, 1}}, 0, 0},
   };

@@ -24,7 +24,7 @@ const IMAGE_RESOURCE_DIALOG* Find(UINT dialog) {
 
 const IMAGE_RESOURCE_CONTROL* FindControl(const IMAGE_RESOURCE_DIALOG& dialog, UINT id) {
   for (DWORD i = 0; i < dialog.controlCount; ++i)
-    if (dialog.controls[i].id == id) return &dialog.controls[i];
+    if (static_cast<UINT>(dialog.controls[i].id) == id) return &dialog.controls[i];
   return nullptr;
 }
 

@@ -577,8 +577,6 @@ uint64_t Fnv1a(const std::string& bytes) {
   return h;
 }
 
-}  // namespace
-
 // The file a tree writes is the one it wrote before its inserts were made
 // cheaper: 3,000 keys inserted, every seventh removed, 500 more inserted,
 // the file's length and the digest of its bytes as the earlier tree wrote
@@ -602,3 +600,5 @@ TEST_F(RWDiskBTreeTest, AFileIsWrittenByteForByteAsBefore) {
   EXPECT_EQ(file.size(), 118896u);
   EXPECT_EQ(Fnv1a(file), 0xf13de09842e5cc01ull);
 }
+
+}  // namespace

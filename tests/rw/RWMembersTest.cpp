@@ -298,8 +298,6 @@ void TextRun::Members(Archive& archive) {
 
 RW_STORED_MEMBERS_DEFINE(TextRun, RWCollectable)
 
-}  // namespace
-
 TEST_F(RWMembersTest, TextBytesReadBackInEveryFormAndZerosStandForMissingBytes) {
   TextRun run;
   run.bytes = std::string("a \\\n\0\xFF{}:@z", 11);
@@ -360,3 +358,5 @@ TEST_F(RWMembersTest, TextBytesReadBackInEveryFormAndZerosStandForMissingBytes) 
   EXPECT_FALSE(cut.whole);
   EXPECT_TRUE(cut.bytes.empty());
 }
+
+}  // namespace

@@ -75,7 +75,7 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r) {
   }
   if (r.Percent(8)) (r.Percent(70) ? o.emulateMargins : o.symmetricMargins) = true;
   if (r.Percent(10)) o.backCover = 1;
-  if (o.nup == 1 && o.booklet == 0 && !o.reverse && !o.manualDuplex && r.Percent(8)) o.letterhead = r.Between(1, 3);
+  if (o.nup == 1 && o.booklet == 0 && !o.manualDuplex && r.Percent(8)) o.letterhead = r.Between(1, 3);
   if (r.Percent(8)) o.firstPage = true;
   if (r.Percent(25)) {
     static const std::vector<int> papers = {0, 1, 5, 9};

@@ -27,6 +27,11 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right
   for (const InkBlob& b :
        FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
     if (b.pixels < 6) continue;
+    // A sliver along the band's edge is the edge of a shape beyond it, cut
+    // there a pixel apart in one interpreter and another: no glyph.
+    const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
+                        ((b.left <= left || b.right >= right - 1) && b.Width() <= 2);
+    if (sliver) continue;
     double start = b.left;
     if (turn == 90) start = -(b.bottom + 1.0);
     if (turn == 180) start = -(b.right + 1.0);
@@ -212,16 +217,31 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       std::vector<PixelBox> others;
       for (const JudgeItem& other : items)
         if (&other != &item && small(other)) others.push_back(TextBand(other, page, k, 1.0));
+      // A glyph of this text that ends on such a band's edge lies within it
+      // in one interpreter and a pixel outside in another: what one
+      // language leaves out is left out of each language where it stands.
       std::vector<std::vector<Glyph>> glyphs;
+      std::vector<InkBlob> leftOut;
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
         std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn);
-        std::erase_if(own, [&others](const Glyph& g) {
-          return std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
+        std::erase_if(own, [&others, &leftOut](const Glyph& g) {
+          const bool within =
+              std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
+          if (within) leftOut.push_back(g.blob);
+          return within;
         });
         glyphs.push_back(std::move(own));
         bands.push_back(Crop(*sides[j], left, top, right, bottom));
       }
+      for (std::vector<Glyph>& own : glyphs)
+        std::erase_if(own, [&leftOut, reach](const Glyph& g) {
+          return std::any_of(leftOut.begin(), leftOut.end(), [&g, reach](const InkBlob& b) {
+            return g.blob.left <= b.right + reach && b.left <= g.blob.right + reach &&
+                   g.blob.top <= b.bottom + reach && b.top <= g.blob.bottom + reach;
+          });
+        });
+      if (std::getenv("QV_DEBUG_GLYPHS")) for (size_t j = 0; j < 3; ++j) { fprintf(stderr, "lang %zu:", j); for (auto& g : glyphs[j]) fprintf(stderr, " [%d,%d-%d,%d]", g.blob.left, g.blob.top, g.blob.right, g.blob.bottom); fprintf(stderr, "\n"); }
       const double sizePx = item.size * page.map.scale * k;
       // A point, and the pixel each reading rounds to.
       const double allowed = k * 1.0 + 1.0;

@@ -612,7 +612,11 @@ class PdlCaseDrawing {
           cell.bandTop = first - box[1];
           cell.bandBottom = last + 1 - box[1];
           // The rightmost ink of the two inked glyphs before it in its band
-          // grown by a sheet pixel (rows as offsets below the baseline).
+          // grown by a sheet pixel (rows as offsets below the baseline),
+          // and a dot further: the bitmap inks the dots whose centres the
+          // outline holds, and a rasteriser that inks every dot the
+          // outline touches (Ghostscript's for Type 1 outlines) reaches one
+          // dot past its last.
           for (const Laid& before : laid) {
             for (int offset = static_cast<int>(cell.bandTop) - kDotsPerPixel;
                  offset < static_cast<int>(cell.bandBottom) + kDotsPerPixel; ++offset) {
@@ -620,7 +624,7 @@ class PdlCaseDrawing {
               if (row < 0 || row >= before.box[3]) continue;
               for (int x = before.box[2] - 1; x >= 0; --x)
                 if ((before.bits[static_cast<size_t>(row * before.stride + x / 8)] >> (7 - x % 8) & 1) != 0) {
-                  cell.neighbourRight = std::max(cell.neighbourRight, before.along + before.box[0] + x + 1.0);
+                  cell.neighbourRight = std::max(cell.neighbourRight, before.along + before.box[0] + x + 2.0);
                   break;
                 }
             }

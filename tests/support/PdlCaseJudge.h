@@ -517,16 +517,21 @@ class PdlCaseJudge {
       }
       std::array<double, 3> edge{};
       std::array<double, 3> ink{};
-      for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l]);
+      std::array<double, 3> light{};
+      for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l], &light[l]);
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(layout.cells[c].code));
       const int inked = (edge[0] >= 0) + (edge[1] >= 0) + (edge[2] >= 0);
       if (inked == 0) continue;
       if (inked < 3) {
-        // Missing where the others print it (a speck is no glyph).
+        // Missing where the others print it (a speck is no glyph); a
+        // glyph whose ink is all lighter than the ink level is there (PCL
+        // 5e dithers a light colour, and a thin glyph's dots may fill no
+        // sheet pixel to the level; a clip may leave a sliver that one
+        // rasteriser inks a dot narrower).
         for (size_t l = 0; l < 3; ++l) {
           const double others = (ink[0] + ink[1] + ink[2] - ink[l]) / 2;
-          if (edge[l] < 0 && others >= 4 && inked == 2)
+          if (edge[l] < 0 && light[l] == 0 && others >= 4 && inked == 2)
             Add(verdict, kAllLanguages[l], d, p, item, "glyph",
                 "character " + std::to_string(c + 1) + " (" + code + ") is missing");
         }

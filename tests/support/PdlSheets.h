@@ -31,6 +31,8 @@ namespace qvtest {
 
 // A pixel darker than this holds ink.
 inline constexpr int kInkLevel = 160;
+// A pixel darker than this holds some ink, light or a part of a pixel.
+inline constexpr int kLightInkLevel = 224;
 
 struct SheetImage {
   int width = 0;
@@ -233,7 +235,8 @@ inline double MeanGray(const SheetImage& sheet, const GRect& area) {
 // font does not say). The edge is read to a part
 // of a pixel: a pixel that ink covers only in part is lighter, and its
 // white share is taken as the part of it before the ink. `ink` counts the
-// cell's pixels of ink.
+// cell's pixels of ink, `light` those of some ink (lighter ones too: a
+// glyph in a light colour dithered, or a sliver a clip leaves).
 // Where a text's character is read: along its baseline from `from` to
 // `to` (dots from the text's origin), across it from `above` over the
 // baseline to `below` under it, and the page box (dots) that holds it.
@@ -263,7 +266,7 @@ inline GlyphCell GlyphCellOf(const PdlItemLayout& text, size_t index) {
 }
 
 inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
-                            double* ink = nullptr) {
+                            double* ink = nullptr, double* light = nullptr) {
   const GlyphCell g = GlyphCellOf(text, index);
   const double from = g.from, above = g.above, below = g.below;
   const double left = g.left, top = g.top, right = g.right, bottom = g.bottom;
@@ -273,7 +276,7 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
   // A pixel's reach along the baseline.
   const double reach = kDotsPerPixel * (std::abs(text.cosine) + std::abs(text.sine));
   double edge = 1e9;
-  int count = 0;
+  int count = 0, any = 0;
   for (int y = SheetY(page, top); y <= SheetY(page, bottom); ++y)
     for (int x = SheetX(page, left); x <= SheetX(page, right); ++x) {
       const int gray = sheet.At(x, y);
@@ -288,9 +291,11 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
       // into this cell) is not this glyph's.
       if (along - reach / 2 < cell.neighbourRight) continue;
       count += gray < kInkLevel ? 1 : 0;
+      any += gray < kLightInkLevel ? 1 : 0;
       edge = std::min(edge, along - reach / 2 + reach * gray / 255.0);
     }
   if (ink != nullptr) *ink = count;
+  if (light != nullptr) *light = any;
   return count == 0 ? -1 : edge;
 }
 

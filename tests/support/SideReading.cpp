@@ -14,6 +14,10 @@ namespace qvtest {
 
 namespace {
 
+// The fewest pixels of the side a picture's cell spans each way to be read
+// (see CheckShows).
+constexpr int kLeastCellPixels = 6;
+
 struct PixelBox {
   int left, top, right, bottom;  // right and bottom excluded
   int Width() const { return right - left; }
@@ -125,7 +129,13 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
       // A cell spans the whole pixels that belong to it (a picture 9
       // pixels high has cells of 3, 2, 2 and 2 rows), so that its middle
       // half shows its own pixels even when a language places the picture
-      // a device pixel off.
+      // a device pixel off. A cell is read where it spans kLeastCellPixels
+      // of the side both ways: the interpreters decide an image's edge that
+      // falls on a pixel's centre each its own way, and one that renders
+      // a dithered image at the side's resolution keeps one device dot of
+      // each pixel, so that a dark cell loses a column of pixels where its
+      // dither has white dots; in a cell of 4 pixels either reaches its
+      // middle half.
       int pw = 4, ph = 4;
       if (!JudgePicture::SizeOf(item.file, pw, ph)) pw = ph = 4;
       double darkest = 255, lightest = 0;
@@ -137,7 +147,9 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
                                  item.box.h * (y1 - y0)};
           const JudgeBox inner = {cell.x + cell.w / 4, cell.y + cell.h / 4, cell.w / 2, cell.h / 2};
           const PixelBox b = Mapped(map, inner, dpi);
-          seen[r][c] = (!item.clip || cell.Inside(*item.clip)) && b.Width() >= 2 && b.Height() >= 2;
+          const PixelBox whole = Mapped(map, cell, dpi);
+          seen[r][c] = (!item.clip || cell.Inside(*item.clip)) && whole.Width() >= kLeastCellPixels &&
+                       whole.Height() >= kLeastCellPixels;
           means[r][c] = seen[r][c] ? MeanIn(side, b) : 255;
           if (seen[r][c]) darkest = std::min(darkest, means[r][c]), lightest = std::max(lightest, means[r][c]);
         }

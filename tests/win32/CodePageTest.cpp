@@ -250,7 +250,7 @@ TEST_F(CodePageTest, CodePageLayout) {
   EXPECT_EQ(layout.maxCharSize, 2);
   EXPECT_TRUE(layout.lead[0x82]);
   EXPECT_TRUE(layout.lead[0xE0]);
-  EXPECT_FALSE(layout.lead['A']);
+  EXPECT_FALSE(layout.lead[0x41]);  // 'A'
   EXPECT_TRUE(layout.single[0xB1]);  // half-width katakana stand alone
   EXPECT_EQ(layout.unicode[0xB1], u'\uFF71');
   ASSERT_TRUE(w32test::GetCodePageLayout(1252, &layout));

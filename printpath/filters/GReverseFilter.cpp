@@ -1,0 +1,237 @@
+#include "printpath/filters/GReverseFilter.h"
+
+#include "driver/GDriverInstance.h"
+#include "model/GCommandComposite.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GSettingQuery.h"
+#include "model/GState.h"
+#include "model/MStoredMembers.h"
+#include "printpath/GCommandCompositeOnDisk.h"
+#include "printpath/GDocumentBreak.h"
+#include "printpath/GDocumentCommand.h"
+#include "printpath/GPageCommand.h"
+
+GReverseFilter::GReverseFilter(const int32_t* id) : GSpoolingFilter(id) {}
+GReverseFilter::GReverseFilter(const GReverseFilter& other) : GSpoolingFilter(other) {}
+GReverseFilter& GReverseFilter::operator=(const GReverseFilter& other) {
+  if (this != &other) {
+    GSpoolingFilter::operator=(other);
+    pageCount_ = 0;
+    inDocument_ = 0;
+    letterhead_ = 0;
+    firstPageSettings_ = GCountedPtr();
+    insertBlank_ = 0;
+    breakSeen_ = 0;
+    unpackedBreak_ = 0;
+  }
+  return *this;
+}
+GReverseFilter::~GReverseFilter() = default;
+
+QV_PERSISTENT_KIND_DEFINE(GReverseFilter, GPeripheral, GReverseFilterClassId)
+
+template <typename Archive>
+void GReverseFilter::Members(Archive& archive) {
+  archive.Version(ClassVersion());
+}
+
+RW_STORED_MEMBERS_DEFINE(GReverseFilter, GPeripheral)
+
+RWCollectable* GReverseFilterCreate() { return new GReverseFilter; }
+
+void GReverseFilter::Reset() {
+  GSpoolingFilter::Reset();
+  firstPageSettings_ = GCountedPtr();
+}
+
+int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
+  GState* settings = command != nullptr ? command->GetSettings() : nullptr;
+  if (settings == nullptr) return 0;
+  int32_t order = 0;
+  const bool hasOrder = GSettingQuery::NumberAt(settings, GFeatureIds::kPageOrder, &order);
+  int32_t flag = 0;
+  GSettingQuery::NumberAt(settings, GFeatureIds::kReverseDuplexFlag, &flag);
+  int32_t duplex = 0;
+  if (flag != 0) GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &duplex);
+  bool acts = false;
+  if (flag != 0)
+    acts = (duplex != 0 && hasOrder && order == 0) || (hasOrder && order == 1 && duplex == 0);
+  else
+    acts = hasOrder && order == 1;
+  if (!acts) {
+    Deactivate();
+    return 0;
+  }
+  Activate();
+  inDocument_ = 1;
+  letterhead_ = 0;
+  GDriverInstance* instance = command->GetDriverInstance();
+  RWCString mediaName;
+  int32_t unit = 0;
+  int32_t straight = 0;
+  int32_t docDuplex = 0;
+  if (instance != nullptr && GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kDuplexUnit, &unit) &&
+      unit != 0 && SpoolSettings::Media(settings, &mediaName, nullptr) && mediaName == RWCString("Letterhead") &&
+      GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &docDuplex) && docDuplex != 0 &&
+      (!GSettingQuery::NumberAt(settings, GFeatureIds::kStraightPaperPath, &straight) || straight == 0))
+    letterhead_ = 1;
+  // The printer pairs the sides on its sheets when the document asks for
+  // duplex and the sides are not fed again by hand (the manual-duplex filter
+  // took the job over, or the printer's manual duplex is on: then the
+  // generators ask for no duplex).
+  int32_t sides = 0, pending = 0, manual = 0;
+  GSettingQuery::NumberAt(settings, GFeatureIds::kManualDuplexPending, &pending);
+  if (instance != nullptr)
+    GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kManualDuplex, &manual);
+  duplex_ = GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides) && sides != 0 && pending != 1 && manual == 0
+                ? 1
+                : 0;
+  pageCount_ = 0;
+  insertBlank_ = 0;
+  breakSeen_ = 0;
+  unpackedBreak_ = 0;
+  hasLastTray_ = 0;
+  lastMediaName_ = RWCString();
+  firstPageSettings_ = GCountedPtr();
+  BeginSpool(command, u".rpg", u".rft");
+  return 0;
+}
+
+int16_t GReverseFilter::PageStart(GPageStart* command) {
+  HoldSpoolLock();
+  GState* settings = command->GetSettings();
+  const bool secondSide = (pageCount_ % 2) == 1 && letterhead_ != 0;
+  if (letterhead_ != 0 && pageCount_ == 0 && settings != nullptr)
+    firstPageSettings_ = GCountedPtr(settings->DeepCopy());
+  RWCString mediaName;
+  if (SpoolSettings::Media(settings, &mediaName, nullptr) && !mediaName.IsEmpty()) {
+    if (secondSide && mediaName != RWCString("Letterhead") && mediaName != lastMediaName_) insertBlank_ = 1;
+    lastMediaName_ = mediaName;
+  }
+  int32_t tray = 0;
+  if (GSettingQuery::NumberAt(settings, GFeatureIds::kInputBin, &tray)) {
+    if (secondSide && hasLastTray_ != 0 && static_cast<int16_t>(tray) != lastTray_) insertBlank_ = 1;
+    lastTray_ = static_cast<int16_t>(tray);
+    hasLastTray_ = 1;
+  }
+  ++pageCount_;
+  return RecordPageStart(command, pageCount_);
+}
+
+int16_t GReverseFilter::PageEnd(GPageEnd* command) {
+  int16_t status = RecordPageEnd(command);
+  if (status == 0 && CurrentPage() != nullptr) {
+    if (insertBlank_ != 0) {
+      // The blank goes before the page, which so starts a new sheet.
+      AppendBlankEntry(dynamic_cast<GState*>(firstPageSettings_.Pointee()));
+      ++pageCount_;
+    }
+    AppendEntry(GCountedPtr(CurrentPage()));
+    status = SaveCompanionFonts();
+    ForgetCurrentPage();
+  }
+  insertBlank_ = 0;
+  ReleaseSpoolLock();
+  return status;
+}
+
+void GReverseFilter::AppendBlankBack() {
+  auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
+  GCountedPtr settings;
+  if (letterhead_ != 0 && first != nullptr) {
+    // The letterhead's blank: the first page's settings, with the tray and
+    // the media of the last page that named them.
+    settings = GCountedPtr(first->DeepCopy());
+    auto* blank = static_cast<GState*>(settings.Pointee());
+    int32_t tray = 0;
+    if (hasLastTray_ != 0 && GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &tray) && tray != lastTray_)
+      SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, lastTray_);
+    if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia))) {
+      if (media->GetMediaTypeName() == RWCString("Letterhead") && !lastMediaName_.IsEmpty() &&
+          media->GetMediaTypeName() != lastMediaName_)
+        media->SetMediaTypeName(lastMediaName_);
+    }
+  } else if (duplex_ != 0 && !Pages().empty()) {
+    // A duplex document of an odd number of sides: the last page gets a
+    // blank back of its own paper, so that reversed each sheet keeps its
+    // two sides together.
+    settings = PageStartSettings(Pages().back());
+  } else {
+    return;
+  }
+  AppendBlankEntry(static_cast<GState*>(settings.Pointee()));
+  ++pageCount_;
+}
+
+int16_t GReverseFilter::EndOfDocument(GCommand* command) {
+  // Only pages recorded whole go on; a document that ends inside a page
+  // must not keep other jobs waiting on the lock that page took.
+  DropUnfinishedPage();
+  const bool isBreak = command != nullptr && command->ClassId() == GDocumentBreakClassId;
+  // The pages after a document break are the document's too: its end
+  // sends them, reversed, in a holder of their own.
+  if (!isBreak && breakSeen_ != 0 && Holder() == nullptr) NewEmptyHolder();
+  if (Holder() != nullptr) {
+    if ((pageCount_ % 2) == 1) AppendBlankBack();
+    std::vector<GCountedPtr>& pages = Pages();
+    for (size_t i = pages.size(); i > 0; --i) AppendToHolder(pages[i - 1]);
+    AppendToHolder(command);
+    pages.clear();
+    if (isBreak) {
+      // The document goes on: the filter stays in it and takes up the
+      // pages that follow.
+      breakSeen_ = 1;
+    } else {
+      firstPageSettings_ = GCountedPtr();
+      ForgetInstance();
+      inDocument_ = 0;
+      breakSeen_ = 0;
+      unpackedBreak_ = 0;
+    }
+  }
+  insertBlank_ = 0;
+  return 0;
+}
+
+int16_t GReverseFilter::DocumentEnd(GDocumentEnd* command) { return EndOfDocument(command); }
+int16_t GReverseFilter::DocumentBreak(GCommand* command) { return EndOfDocument(command); }
+
+int16_t GReverseFilter::JobAbort(GJobAbort*) {
+  Reset();
+  inDocument_ = 0;
+  breakSeen_ = 0;
+  unpackedBreak_ = 0;
+  insertBlank_ = 0;
+  return 0;
+}
+
+int GReverseFilter::UnpackNested(GCommand*, GCommand* member, GCountedPtr& result) {
+  // A member with a page start or end of its own is a page, or a part of
+  // one, which the walk places itself; one that also holds a document
+  // start is the whole job of an earlier filter, pages and all.
+  if (member->FindByClass(GDocumentStartClassId) == nullptr) {
+    const PageBounds bounds = PageBoundsOf(member);
+    if (bounds.start || bounds.end) return 0;
+  }
+  // Else it is a job an earlier spooling filter sends whole (its pages are
+  // records on disk, out of the search's sight): its members are walked as
+  // this composite's, and the end of its document ends the walk.
+  GCountedPtr nested = Unpack(member);
+  if (nested.Pointee() == member) return 0;
+  result = nested;
+  return 1;
+}
+
+int GReverseFilter::PrepareUnpackedStart(GCommand* pageStart) {
+  if (letterhead_ != 0 && pageCount_ == 0 && pageStart != nullptr && pageStart->GetSettings() != nullptr &&
+      firstPageSettings_.Pointee() == nullptr)
+    firstPageSettings_ = GCountedPtr(pageStart->GetSettings()->DeepCopy());
+  return 0;
+}
+
+void GReverseFilter::TakeUnpackedPage(const GCountedPtr& page, int) {
+  AppendEntry(page);
+  ++pageCount_;
+}
