@@ -224,7 +224,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   const GPaletteTable* palette = pipeline->GetPalette();
   std::vector<uint8_t> passPalettes[2];
   if (combined && transparency_ == 1 && GImageRasterOperation::IsCopy(rasterOperation_) && bits == 1) {
-    const GGrayFunction gray = GRenderInstance::GrayFunctionOf(driverInstance_);
+    const GGrayFunction gray = GJobContext::GrayFunctionOf(jobContext_);
     uint8_t printed[2][3];
     bool paints[2];
     for (uint32_t value = 0; value < 2; ++value) {

@@ -1,5 +1,6 @@
 #include "printpath/GDocumentCommand.h"
 
+#include "driver/GDriverInstance.h"
 #include "driver/drvrsrvr.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
