@@ -29,7 +29,6 @@ class GDriverExtension;
 class GMedia;
 class GMediaPool;
 class GPeripheral;
-class GRenderInstance;
 class GPrinterKey;
 class GResourceMapping;
 class GResourceMappingList;
@@ -161,10 +160,6 @@ class GDriverInstance {
   virtual int MatchPaperByName(int16_t paperId, int16_t* spoolerPaper);
   virtual RWWString GetJobStorageKeyPath() = 0;
   virtual GAttributeComposite* GetDevModeSettings() = 0;
-  // The print-side instance this is, null for any other: the print path's
-  // filters and generators read the job's rendering decisions through it.
-  // The class lies above the driver core, which only names it.
-  virtual GRenderInstance* AsRenderInstance() { return nullptr; }
 
   // ---- Identity ----
   const RWWString& GetPrinterName() const { return printerName_; }

@@ -35,10 +35,8 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "pdl/GPrintSide.h"
-#include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
-#include "printpath/GNoCommand.h"
-#include "printpath/GPageCommand.h"
+#include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
 #include "win32/CodePage.h"
@@ -256,14 +254,6 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   int LoadJobDevMode(const DEVMODEW* devMode) {
     SetStoredDocumentSettings(nullptr);
     return LoadDevMode(devMode);
-  }
-  // The job's producer cuts a manual-duplex document in two: a duplex job
-  // on a printer whose manual duplex is on gets a document break between
-  // its last page and its end, where the spooled first pass goes out.
-  bool NeedsDocumentBreak() {
-    MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), GFeatureIds::kDocumentSettings);
-    return GSettingQuery::NumberOr(job, GFeatureIds::kDuplex, 0) != 0 &&
-           GSettingQuery::NumberOr(GetPrinterConfiguration(), GFeatureIds::kManualDuplex, 0) != 0;
   }
   HANDLE GetPrinterHandle() override { return handle_; }
   GPrinterKey* GetPrinterKey() override { return nullptr; }
@@ -559,35 +549,23 @@ bool Readable(const std::string& path) {
   return static_cast<bool>(in);
 }
 
-// A job through the instance, a page at a time: document start on the
-// first command, each page's graphics, the page end; then the document end.
+// The pages of a job through the print job, one at a time, each on its own
+// paper and orientation.
 class JobRun {
  public:
-  explicit JobRun(HostRenderInstance& instance)
+  JobRun(HostRenderInstance& instance, GPrintJob& job)
       : instance_(instance),
-        job_(GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings)) {}
+        job_(job),
+        settings_(GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings)) {}
 
-  // Sends a page; false once the print path has failed (status()).
+  // Sends a page; false once the print path has failed (the job's status).
   bool Page(const DescribedPage& page) {
-    if (status_ != 0) return false;
-    status_ = SendPage(page);
+    if (job_.Status() != 0) return false;
+    const int16_t status = SendPage(page);
     notices_.push_back(page.sheet.notice);
-    return status_ == 0;
+    return status == 0;
   }
 
-  // The document end after the last page; the first failure of the job.
-  int16_t End() {
-    if (status_ != 0) return status_;
-    if (instance_.IsDocumentStarted() == 0) {
-      if (int16_t status = instance_.EnsureDocumentStarted()) return status;
-    }
-    if (instance_.NeedsDocumentBreak()) {
-      if (int16_t status = instance_.SendToPrinter(new GDocumentBreak)) return status;
-    }
-    return instance_.SendToPrinter(instance_.CreateDocumentEnd());
-  }
-
-  int16_t status() const { return status_; }
   // What the printer put in place of each page's paper ("" for none).
   const std::vector<std::string>& notices() const { return notices_; }
 
@@ -596,12 +574,11 @@ class JobRun {
     // Each page on its own paper and orientation: the page start takes
     // them from the job's settings, as after an application's change of
     // the device context between pages.
-    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job_, GFeatureIds::kPaperSize)))
+    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(settings_, GFeatureIds::kPaperSize)))
       paper->SetValue(page.sheet.paperId);
-    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job_, GFeatureIds::kOrientation)))
+    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(settings_, GFeatureIds::kOrientation)))
       orientation->SetValue(static_cast<int16_t>(page.sheet.orientation));
-    instance_.SetPagePending(1);
-    int16_t status = 0;
+    int16_t status = job_.BeginPage();
     for (const GCountedPtr& graphic : page.graphics) {
       auto* command = dynamic_cast<GCommand*>(graphic.Pointee());
       if (command == nullptr) continue;
@@ -609,21 +586,17 @@ class JobRun {
       // once the document has started: a page spooled by the filters names
       // the face under it.
       if (auto* text = dynamic_cast<GTextStringGraphic*>(command); text != nullptr && text->GetFont() != nullptr) {
-        if ((status = instance_.EnsureDocumentStarted()) != 0) return status;
+        if ((status = job_.StartDocument()) != 0) return status;
         if (GFontDatabase* database = instance_.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
       }
-      if ((status = instance_.Send(command)) != 0) return status;
+      if ((status = job_.Draw(command)) != 0) return status;
     }
-    // A page that draws nothing still starts and ends.
-    if (instance_.IsInPage() == 0 && (status = instance_.Send(new GNoCommand)) != 0) return status;
-    if ((status = instance_.SendToPrinter(instance_.CreatePageEnd())) != 0) return status;
-    instance_.SetInPage(0);
-    return instance_.FinishLetterheadPage();
+    return job_.EndPage();
   }
 
   HostRenderInstance& instance_;
-  MPersistentObject* job_;
-  int16_t status_ = 0;
+  GPrintJob& job_;
+  MPersistentObject* settings_;
   std::vector<std::string> notices_;
 };
 
@@ -844,13 +817,9 @@ PrintStatus Print(const PrintRequest& request) {
 
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
-  instance.BeginJob();
-  instance.SetDocumentName(Wide(request.document));
-  instance.BuildJobName();
-  instance.StoreJobName();
-  instance.SetDestinationName(Wide(temporary));
-  instance.SetDocumentPending(1);
-  JobRun run(instance);
+  GPrintJob job(instance);
+  static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
+  JobRun run(instance, job);
   bool read = true;
   if (request.sample) {
     for (const DescribedPage& page : sample)
@@ -871,19 +840,20 @@ PrintStatus Print(const PrintRequest& request) {
       }
       return true;
     };
-    read = StreamPageDescriptionFile(request.pageFile, options, print, why) || run.status() != 0;
+    read = StreamPageDescriptionFile(request.pageFile, options, print, why) || job.Status() != 0;
     if (!damage.empty()) {
       read = false;
       why = damage;
     }
   }
-  const int16_t status = run.End();
   if (!read) {
     // The page file changed since it was checked, or an image's pixels are
     // damaged where its header is whole: the job is dropped.
+    static_cast<void>(job.Abort());
     std::remove(temporary.c_str());
     return fail(kUsage, why);
   }
+  const int16_t status = job.End();
   if (status != 0 || instance.GetJobStatus() != 0) {
     std::remove(temporary.c_str());
     // The job's file could not be written: a file error, as the help says.

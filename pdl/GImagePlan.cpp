@@ -7,7 +7,7 @@
 #include "graphics/GJpegRowEncoder.h"
 #include "graphics/GRowEncoder.h"
 #include "graphics/GTransformAttribute.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ GBitmap Expanded(const GBitmap& given) {
 
 }  // namespace
 
-GImagePlan::GImagePlan(const GBitmap& given, GDriverInstance* instance)
-    : GImagePlan(given, GRenderInstance::GrayFunctionOf(instance)) {}
+GImagePlan::GImagePlan(const GBitmap& given, const GJobContext* context)
+    : GImagePlan(given, GJobContext::GrayFunctionOf(context)) {}
 
 GImagePlan::GImagePlan(const GBitmap& given, GGrayFunction gray)
     : bitmap_(Expanded(given)), gray_(gray != nullptr ? gray : &LuminanceGray) {

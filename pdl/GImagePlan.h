@@ -29,7 +29,7 @@
 
 class GDitherMatrix;
 class GTransformAttribute;
-class GDriverInstance;
+class GJobContext;
 class GRasterSource;
 class GRowEncoder;
 
@@ -38,9 +38,9 @@ class GImagePlan {
   // How the image's rows go on the wire.
   enum class Coding { kRaw, kRunLength, kDeltaRow, kAdaptive, kJpeg };
 
-  // The image as drawn, in the job of instance (its gray conversion;
-  // luminance without a print-side instance).
-  GImagePlan(const GBitmap& given, GDriverInstance* instance);
+  // The image as drawn in the job (its gray conversion; luminance without
+  // a job context).
+  GImagePlan(const GBitmap& given, const GJobContext* context);
   GImagePlan(const GBitmap& given, GGrayFunction gray);
 
   // The bitmap the rows are read from: packed data expanded (what does not

@@ -23,7 +23,7 @@
 #include "model/MAssociationList.h"
 #include "model/MStoredMembers.h"
 #include "pdl/GPageSetUp.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
 
@@ -646,7 +646,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
       SetOrientation(m);
     }
     const int degrees = m * 90;
-    GRenderInstance* instance = RenderInstance();
+    GJobContext* instance = JobContext();
     if (PageMedia().GetOrientation() != degrees && instance != nullptr) {
       // The print side knows the turned sheet: its size and margins.
       instance->OrientMedium(static_cast<GMedia*>(pageMedia_.Pointee()), degrees);
@@ -689,7 +689,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   // the paper upright, from which an upright page lays it.
   {
     std::unique_ptr<GMedia> upright(new GMedia(PageMedia()));
-    if (upright->GetOrientation() != 0 && RenderInstance() != nullptr) RenderInstance()->OrientMedium(upright.get(), 0);
+    if (upright->GetOrientation() != 0 && JobContext() != nullptr) JobContext()->OrientMedium(upright.get(), 0);
     if (upright->GetOrientation() != 0) upright.reset(Pcl5eTurnedMedium(*upright, 0));
     ditherAnchor_ = *upright->GetImageableOrigin();
   }
@@ -915,10 +915,8 @@ void GPcl5e::WantOpaquePatterns() {
   pendingGl2_ ^= kGl2Transparency;
 }
 
-GRenderInstance* GPcl5e::RenderInstance() const { return GRenderInstance::Of(GetDriverInstance()); }
-
 uint8_t GPcl5e::GrayOf(const uint8_t rgb[3]) const {
-  return GrayByte(GRenderInstance::GrayFunctionOf(GetDriverInstance()), rgb[0], rgb[1], rgb[2]);
+  return GrayByte(GJobContext::GrayFunctionOf(JobContext()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5e::ColourSetup() {

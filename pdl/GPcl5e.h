@@ -40,7 +40,7 @@ class GPaint;
 class GRasterGraphic;
 class GDitherMatrix;
 class GMedia;
-class GRenderInstance;
+class GJobContext;
 class GPolygonGraphic;
 class GShapeGraphic;
 struct GShortPoint;
@@ -314,11 +314,10 @@ class GPcl5e : public GPdlGenerator {
   // The dither matrix width (8 without a matrix).
   int DitherWidth() const;
   void ChooseDitherMatrix(GState* job);
-  // The print-side instance of the job (null without one, or when the job
-  // was started by something else).
-  GRenderInstance* RenderInstance() const;
-  // The gray of a colour, 0 black to 255 white, by the render instance's
-  // conversion (luminance without an instance).
+  // The job's context (null when the document start brought none).
+  GJobContext* JobContext() const { return GetJobContext(); }
+  // The gray of a colour, 0 black to 255 white, by the job's conversion
+  // (luminance without a job context).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
   // The pens, palettes, font and cursor the printer was sent are unknown
   // again; at a page or job start the page's drawing state is the default

@@ -38,7 +38,7 @@
 #include "model/GMedia.h"
 #include "pdl/GImagePlan.h"
 #include "pdl/GPcl5e.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -404,7 +404,7 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
 // it the ordinary way. *white says whether a pixel of the tile is white.
 bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
   auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
-  GRenderInstance* instance = RenderInstance();
+  GJobContext* instance = JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const uint32_t depth = bitmap.GetBitsPerPixel();
@@ -550,7 +550,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return TakeOutputStatus();
   EnterPclMode(0, false);
-  GRenderInstance* instance = RenderInstance();
+  GJobContext* instance = JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const GGrayFunction gray = plan.Gray();

@@ -90,6 +90,7 @@ GPdlGenerator& GPdlGenerator::operator=(const GPdlGenerator& other) {
   fontCounter_ = 0;
   useStampCounter_ = 0;
   driverInstance_ = nullptr;
+  jobContext_ = nullptr;
   DropDownloadState();
   BindDeviceFontList();
   return *this;
@@ -202,6 +203,7 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
     if (factory->SuppressesProgress() != 0) progress_ = 0;
   }
   driverInstance_ = command != nullptr ? command->GetDriverInstance() : nullptr;
+  jobContext_ = command != nullptr ? command->GetJobContext() : nullptr;
   const int16_t status = TakeOrOpenJobChannel(this, command, driverInstance_);
   if (status != 0) return status;
   // The job section holds this document's settings and none that only the

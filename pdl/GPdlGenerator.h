@@ -36,6 +36,7 @@ class GDeviceFontListComposite;
 class GDownloadCache;
 class GDriverInstance;
 class GFontFace;
+class GJobContext;
 struct GFontMetrics;
 class GGlyphCodeAllocator;
 class GPaint;
@@ -93,6 +94,8 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t GetFontCounter() const { return fontCounter_; }
   int32_t GetUseStampCounter() const { return useStampCounter_; }
   GDriverInstance* GetDriverInstance() const { return driverInstance_; }
+  // The current document's job context (borrowed), null when it came with none.
+  GJobContext* GetJobContext() const { return jobContext_; }
   GMemoryBudget& GetMemoryBudget() { return budget_; }
   const GMemoryBudget& GetMemoryBudget() const { return budget_; }
   // The configuration's device-font lists (feature 414), or an empty
@@ -242,6 +245,7 @@ class GPdlGenerator : public GPeripheralComposite {
   int32_t clipPath_;
   int32_t progress_;
   GDriverInstance* driverInstance_;  // not owned; the current document's
+  GJobContext* jobContext_ = nullptr;  // not owned; the current document's
   GMemoryBudget budget_;
   GSentMemory sent_;
 

@@ -24,7 +24,7 @@
 #include "model/GValueAttribute.h"
 #include "pdl/GDashPattern.h"
 #include "pdl/GPostScript.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void PsRgbOf(GColorPaint* paint, uint8_t rgb[3]) {
 uint8_t GPostScript::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
-  return GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), red, green, blue);
+  return GrayByte(GJobContext::GrayFunctionOf(jobContext_), red, green, blue);
 }
 
 // ---- Shapes ----

@@ -150,7 +150,7 @@ int32_t GPostScript::DefinePatternBitmap(const GBitmap& bitmap, int32_t transpar
 
 void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
                             int32_t transparent, int32_t) {
-  GImagePlan plan(given, driverInstance_);
+  GImagePlan plan(given, jobContext_);
   const bool colour = colourMode_ == 1;
   const bool dither = GImagePlan::DithersGrayJob(colour, twoBitRaster_ != 0, xResolution_, yResolution_);
   // Images of a job that compresses them go out as run-length rows (the

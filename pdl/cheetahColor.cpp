@@ -9,7 +9,7 @@
 #include "graphics/GPatternPaint.h"
 #include "pdl/XLOperators.h"
 #include "pdl/cheetah.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ int16_t GCheetah::SetColorSource(GColorPaint* paint, bool pen) {
     SendSource(pen, SentSource::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
   } else {
     SendColorSpace(kColorSpaceGray);
-    SendSource(pen, SentSource::Gray(GrayByte(GRenderInstance::GrayFunctionOf(driverInstance_), rgb.GetRed(),
+    SendSource(pen, SentSource::Gray(GrayByte(GJobContext::GrayFunctionOf(jobContext_), rgb.GetRed(),
                                                rgb.GetGreen(), rgb.GetBlue())));
   }
   return TakeWriteStatus();
@@ -149,7 +149,7 @@ bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPix
     SendColorSpace(kColorSpaceGray);
     return false;
   }
-  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false, GRenderInstance::GrayFunctionOf(driverInstance_));
+  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false, GJobContext::GrayFunctionOf(jobContext_));
   XLSetColorSpacePalette(S(), kColorSpaceGray, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   ForgetColorSpace();
   return true;

@@ -129,7 +129,7 @@ bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
 // ---- The photograph test ----
 
 bool GCheetah::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
-  return GImagePlan(bitmap, driverInstance_).IsPhotographic(sourceRect, qualityPreset_ != 0);
+  return GImagePlan(bitmap, jobContext_).IsPhotographic(sourceRect, qualityPreset_ != 0);
 }
 
 // ---- The image writer ----
@@ -138,7 +138,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
                          int16_t patternId) {
   // An image without pixels, or a span without rows or columns, draws nothing.
   if (given.IsEmpty() != 0 || sourceRect.IsEmpty() || destination.IsEmpty()) return false;
-  GImagePlan plan(given, driverInstance_);
+  GImagePlan plan(given, jobContext_);
 
   const bool rgb = colourOutput_ != 0;
   GDitherMatrix* matrix = nullptr;
@@ -224,7 +224,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   const GPaletteTable* palette = pipeline->GetPalette();
   std::vector<uint8_t> passPalettes[2];
   if (combined && transparency_ == 1 && GImageRasterOperation::IsCopy(rasterOperation_) && bits == 1) {
-    const GGrayFunction gray = GRenderInstance::GrayFunctionOf(driverInstance_);
+    const GGrayFunction gray = GJobContext::GrayFunctionOf(jobContext_);
     uint8_t printed[2][3];
     bool paints[2];
     for (uint32_t value = 0; value < 2; ++value) {

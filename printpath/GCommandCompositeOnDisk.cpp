@@ -64,7 +64,7 @@ GCommandCompositeOnDisk::GCommandCompositeOnDisk(const RWWString& fileName, int3
 }
 
 GCommandCompositeOnDisk::GCommandCompositeOnDisk(const GCommandCompositeOnDisk& other)
-    : GCommand(other), store_(other.store_), spoolInstance_(other.spoolInstance_) {
+    : GCommand(other), store_(other.store_), spoolInstance_(other.spoolInstance_), spoolContext_(other.spoolContext_) {
   store_.MarkEmbedded();
 }
 
@@ -73,6 +73,7 @@ GCommandCompositeOnDisk& GCommandCompositeOnDisk::operator=(const GCommandCompos
     GCommand::operator=(other);
     store_ = other.store_;
     spoolInstance_ = other.spoolInstance_;
+    spoolContext_ = other.spoolContext_;
   }
   return *this;
 }
@@ -175,7 +176,7 @@ void GCommandCompositeOnDisk::RestoreFonts() {
   // The path is in the code page (as the spooling filter wrote it).
   RWWString widePath;
   ToWideString(path, widePath);
-  GSpoolFonts::Load(instance, widePath);
+  GSpoolFonts::Load(instance == spoolInstance_ ? spoolContext_ : nullptr, instance, widePath);
 }
 
 // ---- Persistence ----

@@ -17,6 +17,7 @@
 #include "rw/RWMembers.h"
 
 class GDriverInstance;
+class GJobContext;
 
 class GCommandCompositeOnDisk : public GCommand {
  public:
@@ -80,10 +81,14 @@ class GCommandCompositeOnDisk : public GCommand {
   int16_t Dispatch(GPeripheral* peripheral) override;
 
   MPersistentCompositeOnDisk& Store() { return store_; }
-  // The print-side instance the page was spooled for (not owned, never
-  // stored): its fonts come back for a replay when the driver server knows
-  // no instance under the handle the settings name.
-  void SetSpoolInstance(GDriverInstance* instance) { spoolInstance_ = instance; }
+  // The print-side instance the page was spooled for and its job's context
+  // (not owned, never stored): the fonts come back for a replay into that
+  // job's database when the driver server knows no other instance under
+  // the handle the settings name.
+  void SetSpoolInstance(GDriverInstance* instance, GJobContext* context) {
+    spoolInstance_ = instance;
+    spoolContext_ = context;
+  }
 
  private:
   friend class GCommandCompositeOnDiskIterator;
@@ -94,6 +99,7 @@ class GCommandCompositeOnDisk : public GCommand {
   // mutable: fetching the settings takes their record out of the store.
   mutable MPersistentCompositeOnDisk store_;
   GDriverInstance* spoolInstance_ = nullptr;
+  GJobContext* spoolContext_ = nullptr;
 };
 
 // The iterator of an on-disk composite: it opens the store for the walk

@@ -1,10 +1,12 @@
 #include "printpath/GDocumentCommand.h"
 
+#include "driver/GDriverInstance.h"
 #include "driver/drvrsrvr.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
 #include "model/GState.h"
 #include "model/MStoredMembers.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -82,19 +84,24 @@ RW_STORED_MEMBERS_DEFINE(GDocumentCommand, GCommand)
 // ---- GDocumentStart ----
 
 GDocumentStart::GDocumentStart(const int32_t* id)
-    : GDocumentCommand(RWWString(), RWWString(), nullptr, id), instance_(nullptr) {}
+    : GDocumentCommand(RWWString(), RWWString(), nullptr, id), instance_(nullptr), context_(nullptr) {}
 
 GDocumentStart::GDocumentStart(const RWWString& documentName, const RWCString& jobText, const RWWString& portName,
                                GDriverInstance* instance, GState* settings, const int32_t* id)
-    : GDocumentCommand(documentName, portName, settings, id), instance_(instance), jobText_(jobText) {}
+    : GDocumentStart(documentName, jobText, portName, instance, nullptr, settings, id) {}
+
+GDocumentStart::GDocumentStart(const RWWString& documentName, const RWCString& jobText, const RWWString& portName,
+                               GDriverInstance* instance, GJobContext* context, GState* settings, const int32_t* id)
+    : GDocumentCommand(documentName, portName, settings, id), instance_(instance), context_(context), jobText_(jobText) {}
 
 GDocumentStart::GDocumentStart(const GDocumentStart& other)
-    : GDocumentCommand(other), instance_(other.instance_), jobText_(other.jobText_) {}
+    : GDocumentCommand(other), instance_(other.instance_), context_(other.context_), jobText_(other.jobText_) {}
 
 GDocumentStart& GDocumentStart::operator=(const GDocumentStart& other) {
   if (this != &other) {
     GDocumentCommand::operator=(other);
     instance_ = other.instance_;
+    context_ = other.context_;
     jobText_ = other.jobText_;
   }
   return *this;
@@ -126,7 +133,8 @@ bool GDocumentStart::InstanceHandle(int32_t& handle) const {
 // The version, whether an instance follows, and its handle in the driver
 // server's print-side table. An instance the driver server does not know
 // cannot be found again by a reader: it is stored as none. A read finds the
-// live instance of this process under the handle, never a stored copy.
+// live instance of this process under the handle, never a stored copy, and
+// with it the job context, when that instance is the context of its jobs.
 template <typename Archive>
 void GDocumentStart::Members(Archive& archive) {
   if (!MStored::Going(archive)) return;
@@ -136,11 +144,13 @@ void GDocumentStart::Members(Archive& archive) {
     archive(flag);
     if (!archive.Ok()) return;
     instance_ = nullptr;
+    context_ = nullptr;
     if (flag != 1) return;
     int32_t handle = 0;
     archive(handle);
     if (!archive.Ok()) return;
     if (GDriverServer* server = GDriverServer::GetInstance()) instance_ = server->FindRenderDriverInstance(handle);
+    context_ = dynamic_cast<GJobContext*>(instance_);
   } else {
     int32_t handle = 0;
     const bool attached = InstanceHandle(handle);

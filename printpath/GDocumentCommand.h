@@ -2,8 +2,8 @@
 // document on its way down the print path. They carry the job settings
 // (a GState stamped 246), the document and port names, and the output
 // channel once a peripheral has opened one; the start also names the
-// print-side driver instance of the job and the narrow job text it handed
-// over.
+// print-side driver instance of the job, hands the stages the job's context
+// (GJobContext) and carries the narrow job text the instance handed over.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "rw/RWMembers.h"
 
 class GDriverInstance;
+class GJobContext;
 class GOutputChannel;
 class GState;
 
@@ -67,9 +68,13 @@ class GDocumentStart : public GDocumentCommand {
  public:
   // No instance, empty names and job text, fresh settings.
   explicit GDocumentStart(const int32_t* id = nullptr);
-  // The form the print-side instance builds.
+  // A start of the instance's job with no job context.
   GDocumentStart(const RWWString& documentName, const RWCString& jobText, const RWWString& portName,
                  GDriverInstance* instance, GState* settings, const int32_t* id = nullptr);
+  // The form the print-side instance builds: its job's context with it
+  // (borrowed; it outlives the job).
+  GDocumentStart(const RWWString& documentName, const RWCString& jobText, const RWWString& portName,
+                 GDriverInstance* instance, GJobContext* context, GState* settings, const int32_t* id = nullptr);
   GDocumentStart(const GDocumentStart& other);
   GDocumentStart& operator=(const GDocumentStart& other);
   ~GDocumentStart() override;
@@ -92,6 +97,8 @@ class GDocumentStart : public GDocumentCommand {
 
   // The print-side instance of the job; null when none.
   GDriverInstance* GetDriverInstance() const { return instance_; }
+  // What the stages read about the job (borrowed); null when none.
+  GJobContext* GetJobContext() const { return context_; }
   const RWCString& GetJobText() const { return jobText_; }
 
  private:
@@ -100,6 +107,7 @@ class GDocumentStart : public GDocumentCommand {
   bool InstanceHandle(int32_t& handle) const;
 
   GDriverInstance* instance_;  // not owned; outlives the job
+  GJobContext* context_;       // not owned; outlives the job
   RWCString jobText_;
 };
 

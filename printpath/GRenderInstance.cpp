@@ -413,7 +413,7 @@ GDocumentStart* GRenderInstance::CreateDocumentStart(const RWWString& documentNa
   pageNumber_ = 0;
   scaledPage_ = 0;
   GState* settings = BuildJobState();
-  return new GDocumentStart(documentName, jobText_, destinationName, this, settings);
+  return new GDocumentStart(documentName, jobText_, destinationName, this, this, settings);
 }
 
 GDocumentEnd* GRenderInstance::CreateDocumentEnd() { return new GDocumentEnd; }

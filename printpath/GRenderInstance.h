@@ -7,7 +7,8 @@
 // the device model's printer peripheral and turns error commands that come
 // back into a job abort. At job start it decides how the job is rendered
 // (raster mode, pass-through, colour mode, scaling, grey conversion) and
-// answers the generators' questions about it.
+// answers the generators' questions about it: it is the job context
+// (GJobContext) it hands the stages with each document start.
 //
 // The class is abstract: the front end (a subclass) supplies the check that
 // starts the document before a command is sent, and the driver-instance
@@ -28,6 +29,7 @@
 #include "model/GGeneratorClassIds.h"
 #include "model/GRealPair.h"
 #include "model/GShortPoint.h"
+#include "printpath/GJobContext.h"
 #include "printpath/GJobGate.h"
 #include "printpath/GRenderGraphicsState.h"
 #include "printpath/GWatermarkDescription.h"
@@ -45,7 +47,7 @@ class GPageEnd;
 class GPageStart;
 class GState;
 
-class GRenderInstance : public virtual GDriverInstance {
+class GRenderInstance : public virtual GDriverInstance, public GJobContext {
  public:
   // Status of a document start asked for with no document pending.
   static constexpr int16_t kNoDocumentPending = 403;
@@ -64,11 +66,6 @@ class GRenderInstance : public virtual GDriverInstance {
 
   // ---- GDriverInstance ----
   void* GetRenderObject() override { return this; }
-  GRenderInstance* AsRenderInstance() override { return this; }
-  // The print-side instance a command's driver instance is, or null.
-  static GRenderInstance* Of(GDriverInstance* instance) {
-    return instance != nullptr ? instance->AsRenderInstance() : nullptr;
-  }
   void* GetDriverObject() override { return nullptr; }
   // The driver-instance rebind, then the job is forgotten: host flag and
   // first-page override cleared, the printer's states rebuilt when a
@@ -149,10 +146,10 @@ class GRenderInstance : public virtual GDriverInstance {
   // none can be made), its release (the handle may be cleared), and a new
   // command (owned by the caller) that draws the text on the current page
   // with the face in the colour, or null. This instance draws none.
-  virtual uint32_t CreateWatermarkFace(const GWatermarkDescription& description, GShortPoint pageSize);
-  virtual void ReleaseWatermarkFace(uint32_t* face);
-  virtual GCommand* CreateWatermarkCommand(RWWString text, uint32_t face, GShortPoint pageSize,
-                                           const GWatermarkColour& colour, GMedia* medium, int32_t characterSet);
+  uint32_t CreateWatermarkFace(const GWatermarkDescription& description, GShortPoint pageSize) override;
+  void ReleaseWatermarkFace(uint32_t* face) override;
+  GCommand* CreateWatermarkCommand(RWWString text, uint32_t face, GShortPoint pageSize, const GWatermarkColour& colour,
+                                   GMedia* medium, int32_t characterSet) override;
   // The blank back of a letterhead page printed alone; 0 when none.
   virtual int16_t FinishLetterheadPage();
 
@@ -166,39 +163,33 @@ class GRenderInstance : public virtual GDriverInstance {
 
   // ---- Services for filters and generators ----
   // The job's grey function (see graphics/GGrayConversion.h).
-  GGrayFunction GetGrayConversion() const { return grayConversion_; }
+  GGrayFunction GetGrayConversion() const override { return grayConversion_; }
   // The 8-bit gray of a colour under the job's function: the one gray every
   // generator gives the colour, as a fill, a pen, a palette entry or an
   // image pixel.
   uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
     return GrayByte(grayConversion_, red, green, blue);
   }
-  // The grey function of a command's driver instance: its job's when it is
-  // a print-side instance, else none (luminance).
-  static GGrayFunction GrayFunctionOf(GDriverInstance* instance) {
-    GRenderInstance* render = Of(instance);
-    return render != nullptr ? render->GetGrayConversion() : nullptr;
-  }
   // The job's font database (borrowed); null after the release.
-  GFontDatabase* GetFontDatabase() const { return graphics_.GetFontDatabase(); }
+  GFontDatabase* GetFontDatabase() const override { return graphics_.GetFontDatabase(); }
   // Its records dropped and the font files it saved deleted.
   virtual void ClearFontDatabase();
   // Raster mode 3, or 2 when flag is 0.
   int IsRasterized(int flag) const;
   // The same test: a job rendered as raster does not use adaptive
   // compression.
-  int UsesAdaptiveCompression(int flag) const { return IsRasterized(flag); }
+  int UsesAdaptiveCompression(int flag) const override { return IsRasterized(flag); }
   // Several pages on a sheet or a booklet; set by BeginJob.
   int IsImpositionActive() const { return impositionActive_; }
-  int GetTextAsBlack() const { return textAsBlack_; }
+  int GetTextAsBlack() const override { return textAsBlack_; }
   int GetTrueTypeAsBitmap() const { return ttAsBitmap_; }
   // PostScript's TrueType download mode (-1 when unset) and second font
   // option, set by BeginJob for the front end.
   int16_t GetTrueTypeDownloadMode() const { return ttDownloadMode_; }
   int16_t GetSecondFontOption() const { return secondFontOption_; }
-  int GetPostScriptNupOrBooklet() const { return psNupOrBooklet_; }
+  int GetPostScriptNupOrBooklet() const override { return psNupOrBooklet_; }
   // Turns the medium to the orientation in place when it differs.
-  void OrientMedium(GMedia* medium, int32_t orientation);
+  void OrientMedium(GMedia* medium, int32_t orientation) override;
 
   // ---- Graphics state and paths ----
   // Opens a path: an open path of a nested level waits on the path stack

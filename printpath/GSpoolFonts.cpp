@@ -2,14 +2,14 @@
 
 #include "driver/drvrsrvr.h"
 #include "graphics/GFontDatabase.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace GSpoolFonts {
 
-GFontDatabase* JobDatabase(GDriverInstance* instance) {
+GFontDatabase* JobDatabase(GJobContext* context, GDriverInstance* instance) {
   if (instance == nullptr) return nullptr;
-  if (GRenderInstance* render = instance->AsRenderInstance()) {
-    if (GFontDatabase* database = render->GetFontDatabase()) return database;
+  if (context != nullptr) {
+    if (GFontDatabase* database = context->GetFontDatabase()) return database;
   }
   GDriverServer* server = GDriverServer::GetInstance();
   int handle = 0;
@@ -17,13 +17,13 @@ GFontDatabase* JobDatabase(GDriverInstance* instance) {
   return GFontDatabase::FindForInstance(static_cast<uint32_t>(handle));
 }
 
-int Save(GDriverInstance* instance, const RWWString& companionPath) {
-  GFontDatabase* database = JobDatabase(instance);
+int Save(GJobContext* context, GDriverInstance* instance, const RWWString& companionPath) {
+  GFontDatabase* database = JobDatabase(context, instance);
   return database == nullptr || database->SaveToFile(companionPath) != 0 ? 1 : 0;
 }
 
-int Load(GDriverInstance* instance, const RWWString& companionPath) {
-  GFontDatabase* database = JobDatabase(instance);
+int Load(GJobContext* context, GDriverInstance* instance, const RWWString& companionPath) {
+  GFontDatabase* database = JobDatabase(context, instance);
   return database != nullptr && database->LoadFromFile(companionPath) != 0 ? 1 : 0;
 }
 

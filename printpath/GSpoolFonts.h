@@ -8,18 +8,19 @@
 
 class GDriverInstance;
 class GFontDatabase;
+class GJobContext;
 
 namespace GSpoolFonts {
 
-// The job's font database of a driver instance: a print-side instance's
-// own, or else the one registered under the instance's driver-server
-// handle; null when there is none.
-GFontDatabase* JobDatabase(GDriverInstance* instance);
+// The job's font database: the job context's own, or else the one
+// registered under the instance's driver-server handle; null when there is
+// none.
+GFontDatabase* JobDatabase(GJobContext* context, GDriverInstance* instance);
 // Saves the job's fonts into the companion file; 1 done (a job without a
 // font database has nothing to save), 0 when the file could not be
 // written.
-int Save(GDriverInstance* instance, const RWWString& companionPath);
+int Save(GJobContext* context, GDriverInstance* instance, const RWWString& companionPath);
 // Loads them back; 1 done, 0 without a database or a readable file.
-int Load(GDriverInstance* instance, const RWWString& companionPath);
+int Load(GJobContext* context, GDriverInstance* instance, const RWWString& companionPath);
 
 }  // namespace GSpoolFonts

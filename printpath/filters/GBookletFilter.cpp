@@ -17,7 +17,7 @@
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void GBookletFilter::RebuildCurrentState() {
 GNupFilter* GBookletFilter::GetNupFilter() {
   if (!nup_) {
     const int32_t id = GNupFilterClassId;
-    nup_ = std::make_unique<GNupFilter>(RWCString("Booklet::NupFilter"), new GState, new GConfiguration, &id, Instance());
+    nup_ = std::make_unique<GNupFilter>(RWCString("Booklet::NupFilter"), new GState, new GConfiguration, &id, context_);
   }
   return nup_.get();
 }
@@ -138,7 +138,7 @@ int16_t GBookletFilter::DocumentStart(GDocumentStart* command) {
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   if (settings == nullptr) return 0;
   int32_t choice = 0;
-  GRenderInstance* renderer = GRenderInstance::Of(instance);
+  GJobContext* renderer = context_ = command->GetJobContext();
   // Spooling needs the job's instance (its temporary directory); a
   // PostScript printer that imposes booklets itself is left to do so.
   if (!GSettingQuery::NumberAt(settings, GFeatureIds::kBookletPrintingChoice, &choice) || choice == 0 ||

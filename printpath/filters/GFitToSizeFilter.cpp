@@ -9,7 +9,7 @@
 #include "model/MStoredMembers.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 GFitToSizeFilter::GFitToSizeFilter(const int32_t* id) : GGeometryFilter(id) {}
 GFitToSizeFilter::GFitToSizeFilter(const GFitToSizeFilter& other) = default;
@@ -32,10 +32,8 @@ RW_STORED_MEMBERS_DEFINE(GFitToSizeFilter, GGeometryFilter)
 
 RWCollectable* GFitToSizeFilterCreate() { return new GFitToSizeFilter; }
 
-GRenderInstance* GFitToSizeFilter::Renderer() const { return GRenderInstance::Of(instance_); }
-
 void GFitToSizeFilter::TurnToPage(GMedia* sheet, int32_t orientation) const {
-  GRenderInstance* renderer = Renderer();
+  GJobContext* renderer = Renderer();
   if (renderer == nullptr) return;
   renderer->OrientMedium(sheet, orientation);
   // The media pool holds each paper upright and across only: a page turned
@@ -83,7 +81,7 @@ GCountedPtr GFitToSizeFilter::StartDocument(GCommand* command) {
   ResetTransform();
   page_ = GMedia();
   target_ = GMedia();
-  instance_ = static_cast<GDocumentStart*>(command)->GetDriverInstance();
+  context_ = static_cast<GDocumentStart*>(command)->GetJobContext();
   GState* settings = command->DetachSettings();
   int32_t fit = 0;
   auto* target = dynamic_cast<GMedia*>(GSettingQuery::Find(settings, GFeatureIds::kTargetMedia));

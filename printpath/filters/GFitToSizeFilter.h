@@ -11,7 +11,7 @@
 #include "rw/RWMembers.h"
 
 class GDriverInstance;
-class GRenderInstance;
+class GJobContext;
 
 constexpr RWClassID GFitToSizeFilterClassId = 1103;
 
@@ -46,14 +46,14 @@ class GFitToSizeFilter : public GGeometryFilter {
  private:
   GCountedPtr StartDocument(GCommand* command);
   GCountedPtr StartPage(GCommand* command);
-  GRenderInstance* Renderer() const;
+  GJobContext* Renderer() const { return context_; }
   // The target medium rebuilt for a page's orientation.
   void TurnToPage(GMedia* sheet, int32_t orientation) const;
 
   GMedia page_;
   GMedia target_;
   int scaleToFit_ = 0;
-  GDriverInstance* instance_ = nullptr;
+  GJobContext* context_ = nullptr;
 };
 
 RWCollectable* GFitToSizeFilterCreate();

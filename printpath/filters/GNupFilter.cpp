@@ -26,7 +26,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -119,8 +119,8 @@ GTransformAttribute NupCell::PlacePage(const NupCell& cell, const NupCell& page)
 GNupFilter::GNupFilter() : GGeometryFilter(nullptr) {}
 
 GNupFilter::GNupFilter(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
-                       GDriverInstance* instance)
-    : GGeometryFilter(id), instance_(instance) {
+                       GJobContext* context)
+    : GGeometryFilter(id), context_(context) {
   SetName(name);
   if (defaultState != nullptr) SetDefaultState(defaultState);
   if (configuration != nullptr) SetConfiguration(configuration);
@@ -169,7 +169,7 @@ int GNupFilter::Reset() {
   cells_.clear();
   drawn_ = DrawnState();
   sheetCopies_ = 0;
-  instance_ = nullptr;
+  context_ = nullptr;
   return 0;
 }
 
@@ -178,13 +178,11 @@ void GNupFilter::RebuildCurrentState() {
   Reset();
 }
 
-GRenderInstance* GNupFilter::Renderer() const { return GRenderInstance::Of(instance_); }
-
 // ---- Layout ----
 
 int32_t GNupFilter::ReadNupSettings(GState* settings) {
   MPersistentObject* layout = GSettingQuery::Find(settings, GFeatureIds::kNUpLayout);
-  GRenderInstance* renderer = Renderer();
+  GJobContext* renderer = Renderer();
   if (layout == nullptr || (renderer != nullptr && renderer->GetPostScriptNupOrBooklet() != 0)) {
     n_ = 1;
     order_ = 0;
@@ -225,7 +223,7 @@ void GNupFilter::PrepareLayout(GState* settings) {
     ReadSheetMedium(settings);
     ComputeLayout();
     if (sheetMedium_.GetOrientation() != sheetOrientation_) {
-      if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&sheetMedium_, sheetOrientation_);
+      if (GJobContext* renderer = Renderer()) renderer->OrientMedium(&sheetMedium_, sheetOrientation_);
       TakeSheetMargins();
     }
     BuildCells();
@@ -342,7 +340,7 @@ GRealPair GNupFilter::GetScale(GState* jobState, GState* pageSettings, int32_t p
   if (medium == nullptr) return scale_;
   const int32_t d = ReduceDegrees(NumberOr(pageSettings, GFeatureIds::kOrientation, 0));
   GMedia m(*medium);
-  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&m, d);
+  if (GJobContext* renderer = Renderer()) renderer->OrientMedium(&m, d);
   NupCell page;
   page.origin = *m.GetImageableOrigin();
   page.size = *m.GetSize();
@@ -367,7 +365,7 @@ GCountedPtr GNupFilter::Filter(GCommand* command) {
 
 GCountedPtr GNupFilter::StartDocument(GCommand* command) {
   GCountedPtr held(command);
-  instance_ = static_cast<GDocumentStart*>(command)->GetDriverInstance();
+  context_ = static_cast<GDocumentStart*>(command)->GetJobContext();
   GState* settings = command->GetSettings();
   if (prepared_ == 0) PrepareLayout(settings);
   if (IsActive() && sheetOrientation_ != documentOrientation_ && (n_ == 2 || n_ == 6)) {
@@ -391,7 +389,7 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
   GCountedPtr medium(settings->RemoveChildById(GFeatureIds::kPageMedia));
   if (auto* given = dynamic_cast<GMedia*>(medium.Pointee())) pageMedium_ = *given;
   else pageMedium_ = documentMedium_;
-  if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&pageMedium_, pageOrientation_);
+  if (GJobContext* renderer = Renderer()) renderer->OrientMedium(&pageMedium_, pageOrientation_);
 
   const int32_t k = pageCount_ % n_;
   // The first page of a sheet turned by half a turn turns the sheet, for
@@ -435,7 +433,7 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
     const int32_t orientationId = GFeatureIds::kOrientation;
     settings->AddChild(new GValueAttribute(static_cast<int16_t>(sheetOrientation_), &orientationId));
     if (documentMedium_.GetOrientation() != sheetOrientation_)
-      if (GRenderInstance* renderer = Renderer()) renderer->OrientMedium(&documentMedium_, sheetOrientation_);
+      if (GJobContext* renderer = Renderer()) renderer->OrientMedium(&documentMedium_, sheetOrientation_);
     if (documentMedium_.GetMediaTypeName() != pageMedium_.GetMediaTypeName())
       documentMedium_.SetMediaTypeName(pageMedium_.GetMediaTypeName());
     auto* sheet = new GMedia(documentMedium_);

@@ -18,7 +18,7 @@
 #include "rw/RWMembers.h"
 
 class GDriverInstance;
-class GRenderInstance;
+class GJobContext;
 
 constexpr RWClassID GNupFilterClassId = 1101;
 
@@ -46,7 +46,7 @@ class GNupFilter : public GGeometryFilter {
 
   GNupFilter();
   GNupFilter(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
-             GDriverInstance* instance);
+             GJobContext* context);
   GNupFilter(const GNupFilter& other);
   GNupFilter& operator=(const GNupFilter& other);
   ~GNupFilter() override;
@@ -97,7 +97,7 @@ class GNupFilter : public GGeometryFilter {
   void ComputeLayout();
   void BuildCells();
   void AddCell(int row, int column, int32_t width, int32_t height);
-  GRenderInstance* Renderer() const;
+  GJobContext* Renderer() const { return context_; }
   GCountedPtr StartDocument(GCommand* command);
   GCountedPtr StartPage(GCommand* command);
   GCountedPtr EndPage(GCommand* command);
@@ -156,7 +156,7 @@ class GNupFilter : public GGeometryFilter {
   DrawnState drawn_;
   // PageCopies taken out of the current sheet's null commands; 0 for none.
   int32_t sheetCopies_ = 0;
-  GDriverInstance* instance_ = nullptr;
+  GJobContext* context_ = nullptr;
 };
 
 RWCollectable* GNupFilterCreate();

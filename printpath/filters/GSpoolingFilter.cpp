@@ -281,6 +281,7 @@ void GSpoolingFilter::BeginSpool(GDocumentStart* start, const char16_t* pageExte
   pages_.clear();
   current_ = GCountedPtr();
   instance_ = start != nullptr ? start->GetDriverInstance() : nullptr;
+  context_ = start != nullptr ? start->GetJobContext() : nullptr;
   handle_ = 0;
   if (GDriverServer* server = GDriverServer::GetInstance(); server != nullptr && instance_ != nullptr) {
     int handle = 0;
@@ -302,7 +303,7 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   pagePath_ = Join({&directory_, &separator_, &baseName_, &pageExtension_});
   DeleteIfThere(pagePath_);
   auto* page = new GCommandCompositeOnDisk(pagePath_, 1, nullptr);
-  page->SetSpoolInstance(instance_);
+  page->SetSpoolInstance(instance_, context_);
   current_ = GCountedPtr(page);
   fontPath_ = Join({&directory_, &separator_, &baseName_, &companionExtension_});
   DeleteIfThere(fontPath_);
@@ -346,7 +347,7 @@ int16_t GSpoolingFilter::RecordPageEnd(GPageEnd* end) {
 
 int16_t GSpoolingFilter::SaveCompanionFonts() {
   if (instance_ == nullptr) return 0;
-  return GSpoolFonts::Save(instance_, fontPath_) != 0 ? 0 : kSpoolFailed;
+  return GSpoolFonts::Save(context_, instance_, fontPath_) != 0 ? 0 : kSpoolFailed;
 }
 
 GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t copy) {
@@ -387,7 +388,7 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   const RWWString target(named.data(), named.size());
   if (CopyFileW(source.Data(), target.Data(), FALSE) == FALSE) return page;
   auto* duplicate = new GCommandCompositeOnDisk(target, 1, nullptr);
-  duplicate->SetSpoolInstance(instance_);
+  duplicate->SetSpoolInstance(instance_, context_);
   GCountedPtr held(duplicate);
   if (duplicate->GetStoreError() != 0) return page;
   // The copy names the same companion file as its page: played after other

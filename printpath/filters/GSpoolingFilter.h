@@ -22,6 +22,7 @@
 class GCommandComposite;
 class GCommandCompositeOnDisk;
 class GDriverInstance;
+class GJobContext;
 
 // Number settings of the commands the filters read and change: the first
 // object with the id below root (any depth).
@@ -184,6 +185,7 @@ class GSpoolingFilter : public GPeripheral {
   GCountedPtr holder_;
   GCountedPtr current_;
   GDriverInstance* instance_ = nullptr;
+  GJobContext* context_ = nullptr;  // the job's, from its document start
   uint32_t handle_ = 0;
   uint32_t document_ = 0;
   int holdsLock_ = 0;

@@ -10,7 +10,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GJobContext.h"
 
 GWatermarkFilter::GWatermarkFilter(const int32_t* id) : GPeripheral(id) {}
 GWatermarkFilter::GWatermarkFilter(const GWatermarkFilter& other) : GPeripheral(other) {}
@@ -107,8 +107,8 @@ GCountedPtr GWatermarkFilter::Filter(GCommand* command) {
 int16_t GWatermarkFilter::DocumentStart(GDocumentStart* command) {
   pageCounter_ = 0;
   instance_ = nullptr;
-  // Only a print-side instance makes watermarks.
-  if (command != nullptr) instance_ = GRenderInstance::Of(command->GetDriverInstance());
+  // Only a job with a context (its print-side instance) makes watermarks.
+  if (command != nullptr) instance_ = command->GetJobContext();
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   Configure(GSettingQuery::Find(settings, GFeatureIds::kWatermarks));
   if (mode_ == kNoPages) Deactivate();

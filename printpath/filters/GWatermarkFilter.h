@@ -16,7 +16,7 @@
 #include "rw/RWMembers.h"
 
 class GMedia;
-class GRenderInstance;
+class GJobContext;
 
 constexpr RWClassID GWatermarkFilterClassId = 1102;
 
@@ -70,14 +70,14 @@ class GWatermarkFilter : public GPeripheral {
   int32_t GetDrawing() const { return drawing_; }
   int32_t GetPageCounter() const { return pageCounter_; }
   const GWatermarkDescription& GetDescription() const { return description_; }
-  GRenderInstance* GetRenderInstance() const { return instance_; }
+  GJobContext* GetJobContext() const { return instance_; }
 
  private:
   void ResetJob();
   void DropPending();
   bool PageCarriesWatermark(bool atPageStart) const;
 
-  GRenderInstance* instance_ = nullptr;
+  GJobContext* instance_ = nullptr;
   int32_t pageCounter_ = 0;
   int32_t mode_ = kNoPages;
   int32_t drawing_ = 0;

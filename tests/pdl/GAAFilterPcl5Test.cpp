@@ -43,7 +43,7 @@ class HookedPcl5Job {
     settings->AddChild(qvtest::Group(kResolution, {qvtest::Value(kXResolution, 600), qvtest::Value(kYResolution, 600)}));
     driver.channel.Open(RWWString(u"Hooks"));
     EXPECT_EQ(driver.channel.BeginDocument(), 0);
-    auto* start = new GDocumentStart(RWWString(u"Hooks"), RWCString(), RWWString(u"LPT1:"), &side, settings);
+    auto* start = new GDocumentStart(RWWString(u"Hooks"), RWCString(), RWWString(u"LPT1:"), &side, &side, settings);
     start->SetOutputChannel(&driver.channel);
     int16_t status = Pass(start);
     const int32_t pageId = kPageState;

@@ -76,6 +76,7 @@ TEST_P(GPcl5eGrayConversion, ColoursPrintWithTheJobsConversion) {
     // gray = (2 green) / 2: red is black, green is white.
     side.UseWeightedGray(1, 0, 2, 0);
     job.instance = &side;
+    job.context = &side;
   }
   job.generator->SetColourMode(c.colourMode);
   ASSERT_EQ(job.StartDocument(), 0);
@@ -126,6 +127,7 @@ TEST_P(GPcl5eMediumTurning, APageOnAnUprightMediumPrintsOnTheTurnedOne) {
   Pcl5JobDriver job;
   qvtest::Pcl5PrintSide side;
   if (printSide) job.instance = &side;
+  if (printSide) job.context = &side;
   ASSERT_EQ(job.StartDocument(), 0);
   Pcl5PageSpec spec;
   spec.orientation = static_cast<int16_t>(orientation);
@@ -180,6 +182,7 @@ TEST(GPcl5ePrintSideColour, ColourAsGrayFollowsThePrintersColourTreatment) {
     if (c.device >= 0) {
       side.SetColourDevice(static_cast<int16_t>(c.device));
       job.instance = &side;
+      job.context = &side;
     }
     job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
     ASSERT_EQ(job.StartDocument(), 0);

@@ -314,6 +314,7 @@ TEST_P(GPcl5eRasterMethod, PrintsTheImageWithinTheTolerance) {
   if (c.raster >= 0) {
     side.Rasterize(c.raster == 1);
     job.instance = &side;
+    job.context = &side;
   }
   if (c.colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
   job.generator->SetColourMode(c.colourMode);
@@ -782,6 +783,7 @@ TEST(GPcl5eRaster, AGrayImageCarriesTheSameDotsOnEveryTurnOfThePage) {
   Pcl5JobDriver job;
   qvtest::Pcl5PrintSide side;
   job.instance = &side;
+  job.context = &side;
   ASSERT_EQ(job.StartDocument(), 0);
   for (int16_t turn : turns) {
     Pcl5PageSpec spec;

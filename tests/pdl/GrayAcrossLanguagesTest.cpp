@@ -152,6 +152,7 @@ TEST_P(GrayAcrossLanguagesTest, AColourPrintsAsTheJobsGrayAsFillPenPaletteEntryA
   Configure(side, conversion);
   JobDriver job(language);
   job.instance = &side;
+  job.context = &side;
   const JobPage sheet;
   ASSERT_EQ(job.PrintDocument({sheet}, [](size_t) { return DrawColour(); }), 0);
   const qvtest::RenderedJob rendered =

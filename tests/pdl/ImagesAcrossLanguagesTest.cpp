@@ -224,6 +224,7 @@ TEST_P(ImagesAcrossLanguagesTest, EveryKindOfImagePrintsItsHalvesInPlaceInTheJob
   if (conversion == Conversion::kWeighted) side.UseWeightedGray(8, 0, 255, 0);
   JobDriver job(language);
   job.instance = &side;
+  job.context = &side;
   const JobPage sheet;
   ASSERT_EQ(job.PrintDocument({sheet},
                               [](size_t) {

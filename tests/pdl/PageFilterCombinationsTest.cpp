@@ -351,7 +351,7 @@ class PageFilterCombinationsTest : public ::testing::TestWithParam<PdlLanguage> 
       target->SetFeatureId(kTargetMedia);
       settings->AddChild(target);
     }
-    send(new GDocumentStart(RWWString(u"Chain"), RWCString(), RWWString(u"LPT1:"), &side, settings));
+    send(new GDocumentStart(RWWString(u"Chain"), RWCString(), RWWString(u"LPT1:"), &side, &side, settings));
 
     const std::string directory = ::testing::TempDir();
     if (job.image) std::ofstream(directory + "gray.png", std::ios::binary) << GrayPng(40, 50);

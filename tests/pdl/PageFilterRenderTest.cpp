@@ -184,7 +184,7 @@ std::string Pcl5WatermarkJob(WatermarkingPrintSide& side, int16_t firstPageOnly,
   settings->AddChild(DraftWatermark(firstPageOnly, angle));
   job.channel.Open(RWWString(u"Watermark"));
   EXPECT_EQ(job.channel.BeginDocument(), 0);
-  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, settings);
+  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, &side, settings);
   start->SetOutputChannel(&job.channel);
   ThroughFilter(filter, start, toGenerator);
   for (int page = 0; page < 2; ++page) {
@@ -247,7 +247,7 @@ std::string OtherLanguageWatermarkJob(WatermarkingPrintSide& side, bool postScri
   };
   auto* settings = new GState(&kJobSettings);
   settings->AddChild(DraftWatermark(1, 45));
-  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, settings);
+  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, &side, settings);
   if (postScript) {
     // TrueType faces go down as Type 42 fonts.
     ps.SetValue(kTrueTypeDownloadChoice, 0);
@@ -314,7 +314,7 @@ TEST(WatermarkRender, WatermarkedPagesLaidFourToASheetKeepTheirWatermarks) {
   settings->AddChild(qvtest::Value(kOrientation, 0));
   job.channel.Open(RWWString(u"Watermark"));
   EXPECT_EQ(job.channel.BeginDocument(), 0);
-  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, settings);
+  auto* start = new GDocumentStart(RWWString(u"Watermark"), RWCString(), RWWString(u"LPT1:"), &side, &side, settings);
   start->SetOutputChannel(&job.channel);
   ThroughFilter(watermark, start, toNup);
   for (int page = 0; page < 2; ++page) {

@@ -171,6 +171,7 @@ TEST_P(PageSetUpAcrossLanguagesTest, PagesAskTheSameOfThePrinter) {
       side.GetPrinterConfiguration()->AddChild(new GValueAttribute(int16_t{1}, &GFeatureIds::kManualDuplex));
     JobDriver driver(language);
     driver.instance = &side;
+    driver.context = &side;
     ASSERT_EQ(driver.PrintDocument(row.pages,
                                    [](size_t) {
                                      return std::vector<GCommand*>{

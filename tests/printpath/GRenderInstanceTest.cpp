@@ -38,6 +38,7 @@
 #include "printpath/GPrinter.h"
 #include "printpath/filters/GScalePageFilter.h"
 #include "printpath/GRenderInstance.h"
+#include "support/FrontEndTestSupport.h"
 #include "support/RecordingChannel.h"
 #include "support/RecordingPeripheral.h"
 #include "support/ScopedUpwardServices.h"
@@ -128,26 +129,10 @@ class RenderTestFactory : public qvtest::ScriptedFactory {
 
 // The front end of the tests: it starts a pending document before the
 // first command, and takes its settings and port from the test.
-class RenderFrontEnd : public GRenderInstance {
+class RenderFrontEnd : public qvtest::JobFrontEnd {
  public:
-  RenderFrontEnd() { SetNames(RWWString(u"Test Printer"), RWWString(u"Test Driver"), RWWString(u"LPT1:")); }
-  ~RenderFrontEnd() override { SetStoredDocumentSettings(nullptr); }
-
-  int16_t EnsureDocumentStarted() override { return IsDocumentStarted() ? 0 : StartDocument(); }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
-
-  void UseSettings(GAttributeComposite* settings) { SetStoredDocumentSettings(settings); }
   void UsePort(const char16_t* port) { SetNames(GetPrinterName(), GetDriverName(), RWWString(port)); }
   void UseHostFlags(uint32_t flags) { SetAppFlags(flags); }
-
- protected:
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
 };
 
 GAttributeComposite* NewGroup(const int32_t& id) { return new GAttributeComposite(&id); }
@@ -820,7 +805,7 @@ TEST_F(RenderInstanceTest, FitToSizeLaysAPageTurnedHalfATurnOnThePaperOfItsShape
   jobState->AddChild(NewMedium(23, 90, 4960, 7014, kTargetMedia));
   GFitToSizeFilter filter;
   filter.RebuildCurrentState();
-  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, jobState));
+  GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &instance, &instance, jobState));
   filter.Send(static_cast<GCommand*>(start.Pointee()));
   ASSERT_EQ(filter.IsActive(), 1);
   struct Page {

@@ -151,17 +151,17 @@ TEST_F(RenderInstanceGraphicsTest, TheSpoolingFiltersSaveAndLoadTheFontsOfTheIns
   database->AddRecord(face);
   face->MarkForSave();
   const RWWString page = SpoolPath(u"page2.fnt");
-  ASSERT_EQ(GSpoolFonts::Save(&instance(), page), 1);
+  ASSERT_EQ(GSpoolFonts::Save(&instance(), &instance(), page), 1);
   EXPECT_EQ(database->GetSavedFiles().size(), 1u);
   database->ReleaseRecord(face->GetKey());
   if (face->DropUse() <= 0) delete face;
   ASSERT_EQ(database->GetRecordCount(), 0u);
 
   // Replayed: the face comes back into the same instance's database.
-  ASSERT_EQ(GSpoolFonts::Load(&instance(), page), 1);
+  ASSERT_EQ(GSpoolFonts::Load(&instance(), &instance(), page), 1);
   EXPECT_EQ(database->GetRecordCount(), 1u);
   EXPECT_EQ(database->GetCurrentFile(), page);
-  EXPECT_EQ(GSpoolFonts::Load(nullptr, page), 0);
+  EXPECT_EQ(GSpoolFonts::Load(nullptr, nullptr, page), 0);
 }
 
 // ---- The graphics state ----

@@ -49,16 +49,17 @@ class SpooledFontsTest : public qvtest::DriverServerTest {
     w32test::MakeDirectories(kSpoolDirectory);
     services_.Change([this](GUpwardServices& s) { s.factory = &spooling_; });
   }
-  // A document of one page spooled back to front for the instance: the
-  // holder its end brings (the page's fonts saved beside the page).
-  static GCountedPtr SpoolOnePage(GDriverInstance* instance) {
+  // A document of one page spooled back to front for the instance and its
+  // job context: the holder its end brings (the page's fonts saved beside
+  // the page).
+  static GCountedPtr SpoolOnePage(GDriverInstance* instance, GJobContext* context = nullptr) {
     GReverseFilter filter;
     const int32_t jobId = GFeatureIds::kJobSettings, orderId = GFeatureIds::kPageOrder;
     auto* settings = new GState(&jobId);
     settings->AddChild(new GValueAttribute(1, &orderId));
     GCountedPtr holder;
     for (GCommand* command : std::initializer_list<GCommand*>{
-             new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, settings),
+             new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), instance, context, settings),
              new GPageStart, new GPageEnd, new GDocumentEnd}) {
       GCountedPtr held(command);
       GCountedPtr result = filter.Send(command);
@@ -113,7 +114,7 @@ TEST_F(SpooledFontsTest, APrintSideNoServerKnowsGetsItsFontsBackToo) {
   face->MarkForSave();
   const uint32_t key = face->GetKey();
 
-  GCountedPtr holder = SpoolOnePage(&side);
+  GCountedPtr holder = SpoolOnePage(&side, &side);
   ASSERT_NE(holder.Pointee(), nullptr);
 
   // The faces a page's texts name are let go once the page is spooled
@@ -193,7 +194,7 @@ TEST_F(SpooledFontsTest, EveryCopyOfASpooledPageLoadsTheFontsSavedWithIt) {
       GCountedPtr result = filter.Send(command);
       if (command->ClassId() == GDocumentEndClassId) holder = result;
     };
-    send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &side, settings));
+    send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &side, &side, settings));
     // Each page draws with a face of its own, saved beside it; once saved,
     // the database lets it go.
     std::vector<uint32_t> keys;

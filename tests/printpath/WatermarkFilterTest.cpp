@@ -166,7 +166,7 @@ class WatermarkFilterTest : public ::testing::Test {
   void StartDocument(GAttributeComposite* group) {
     auto* settings = new GState(&GFeatureIds::kJobSettings);
     if (group != nullptr) settings->AddChild(group);
-    Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &frontEnd_, settings));
+    Send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &frontEnd_, &frontEnd_, settings));
   }
   // Sends one page; true when its end came back behind a watermark.
   bool Page(uint16_t dpi = 600, bool withMedium = true) {
@@ -370,7 +370,7 @@ TEST_F(WatermarkFilterTest, ACopyOrAStoredFilterStartsWithoutAJob) {
   ASSERT_EQ(filter_.GetMode(), GWatermarkFilter::kEveryPage);
   std::unique_ptr<GWatermarkFilter> copy(filter_.Clone());
   EXPECT_EQ(copy->GetMode(), GWatermarkFilter::kNoPages);
-  EXPECT_EQ(copy->GetRenderInstance(), nullptr);
+  EXPECT_EQ(copy->GetJobContext(), nullptr);
   EXPECT_TRUE(copy->Matches(&filter_));
   EXPECT_EQ(filter_.StoredByteCount(), GWatermarkFilter(nullptr).StoredByteCount());
   EXPECT_TRUE(filter_.DerivesFrom(760));
@@ -425,7 +425,7 @@ TEST_F(WatermarkFilterTest, EveryCopyTheDriverMakesCarriesTheWatermark) {
   settings->AddChild(qvtest::Value(GFeatureIds::kCopyQualifierIndex, 1));
   settings->AddChild(qvtest::Value(GFeatureIds::kCopies, 2));
   settings->AddChild(qvtest::Value(GFeatureIds::kPrinterCopies, 1));
-  send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &frontEnd_, settings));
+  send(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), &frontEnd_, &frontEnd_, settings));
   for (int page = 0; page < 2; ++page) {
     send(new GPageStart(PageSettings(600)));
     send(new GPageEnd);

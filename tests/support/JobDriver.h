@@ -59,6 +59,7 @@
 #include "printpath/GPrinter.h"
 #include "printpath/GSpoolerOutputChannel.h"
 #include "support/GraphicsObjectSamples.h"
+#include "support/JobBytesRecord.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -194,6 +195,7 @@ class JobDriver {
     printer_->AddChild(NewGenerator());
   }
   ~JobDriver() {
+    for (size_t i = 0; i < JobCount(); ++i) RecordJobBytes(LanguageName(language_), JobBytes(i));
     for (MPersistentObject* setting : jobSettings_) delete setting;
     printer_ = GCountedPtr();
     if (current_ == this) current_ = nullptr;
@@ -216,8 +218,10 @@ class JobDriver {
   void SetJobValue(int32_t id, int16_t value) { jobSettings_.push_back(new GValueAttribute(value, &id)); }
   // Any other job setting (taken over).
   void AddJobSetting(MPersistentObject* setting) { jobSettings_.push_back(setting); }
-  // The print side the document starts name (not owned; none when null).
+  // The print side the document starts name, and the job context they hand
+  // the stages (a print side's own; not owned; none when null).
   GDriverInstance* instance = nullptr;
+  GJobContext* context = nullptr;
   // Where the job's commands go in (not owned): the printer when null, or
   // a composite of the test's that holds page filters before the printer.
   GPeripheral* entry = nullptr;
@@ -229,7 +233,7 @@ class JobDriver {
     auto* settings = new GState(&jobId);
     for (MPersistentObject* setting : jobSettings_) settings->AddChild(setting);
     jobSettings_.clear();
-    return Pass(new GDocumentStart(RWWString(name), RWCString(), RWWString(u"LPT1:"), instance, settings));
+    return Pass(new GDocumentStart(RWWString(name), RWCString(), RWWString(u"LPT1:"), instance, context, settings));
   }
   int16_t StartPage(const JobPage& page = {}) {
     using namespace GFeatureIds;

@@ -38,6 +38,7 @@
 #include "printpath/GRenderInstance.h"
 #include "support/AttributeBuilders.h"
 #include "support/GraphicsObjectSamples.h"
+#include "support/JobBytesRecord.h"
 #include "support/PclInterpreter.h"
 #include "support/RecordingChannel.h"
 
@@ -231,6 +232,10 @@ class Pcl5JobDriver {
     generator = std::make_unique<GPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
   }
 
+  ~Pcl5JobDriver() { RecordJobBytes("Pcl5e", channel.bytes); }
+  Pcl5JobDriver(const Pcl5JobDriver&) = delete;
+  Pcl5JobDriver& operator=(const Pcl5JobDriver&) = delete;
+
   int16_t StartDocument(int16_t duplex = 0, int16_t resolution = 600) {
     using namespace GFeatureIds;
     // The PJL peripheral ahead of the generator opens the channel and
@@ -243,7 +248,7 @@ class Pcl5JobDriver {
     settings->AddChild(Value(kDuplex, duplex));
     for (MPersistentObject* extra : extraJobSettings) settings->AddChild(extra);
     extraJobSettings.clear();
-    auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, settings);
+    auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
     start->SetOutputChannel(&channel);
     return Pass(start);
   }
@@ -273,9 +278,11 @@ class Pcl5JobDriver {
 
   RecordingChannel channel;
   std::unique_ptr<GPcl5e> generator;
-  // The print side the next document start names (none when null; stays
-  // the test's).
+  // The print side the next document start names, and the job context it
+  // hands the generator (a print side's own; none when null; they stay the
+  // test's).
   GDriverInstance* instance = nullptr;
+  GJobContext* context = nullptr;
   // More job settings for the next document start (taken over there).
   std::vector<MPersistentObject*> extraJobSettings;
 

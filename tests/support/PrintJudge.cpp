@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/JobBytesRecord.h"
 #include "support/HostSandbox.h"
 #include "support/JobRequests.h"
 #include "support/LanguageComparison.h"
@@ -121,6 +122,7 @@ PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, co
     return job;
   }
   const std::string bytes = ReadText(out);
+  RecordJobBytes(c.name + " " + language, bytes);
   const RenderedJob rendered = Render(language, bytes, base + "-render", kDpi);
   job.interpreter = Messages(rendered.errors);
   if (rendered.status != 0 && job.interpreter.empty()) job.interpreter = "exit status " + std::to_string(rendered.status);

@@ -23,6 +23,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/RecordingChannel.h"
+#include "support/JobBytesRecord.h"
 
 namespace qvtest {
 
@@ -66,6 +67,9 @@ class PsJobDriver {
       pjl.GetCurrentState()->AddChild(new GStringAttribute("POSTSCRIPT", &GFeatureIds::kPdlLanguageName));
     }
   }
+  ~PsJobDriver() { RecordJobBytes("PostScript", channel.bytes); }
+  PsJobDriver(const PsJobDriver&) = delete;
+  PsJobDriver& operator=(const PsJobDriver&) = delete;
 
   // The job section the generator reads (and the PJL peripheral, when in
   // front, its own).
@@ -78,7 +82,7 @@ class PsJobDriver {
   // The document start carries the settings given (none when null), as the
   // print side's does; SetValue puts values on the job section instead.
   int16_t Start(const char16_t* document = u"Report", GState* settings = nullptr) {
-    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, settings);
+    auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
     GCountedPtr held(start);
     if (withPjl_) {
       const int16_t status = PsStatusOf(pjl.Send(start));
@@ -122,6 +126,8 @@ class PsJobDriver {
   GPostScript generator;
   // The print side the document start names (not owned; none when null).
   GDriverInstance* instance = nullptr;
+  // The job context the document start hands the generator (none when null).
+  GJobContext* context = nullptr;
 
  private:
   // Keeps the command alive for the rest of the job.

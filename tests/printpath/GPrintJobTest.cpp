@@ -1,0 +1,215 @@
+// The print job's verbs, through a print-side instance whose printer's
+// generator records what reaches it: the order of the job's commands, the
+// document of no pages, the break between documents and the one a
+// manual-duplex document needs, the end of the job at its first failure,
+// and the front end's abort.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/GAttributeComposite.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GMediaPool.h"
+#include "model/GSettingQuery.h"
+#include "model/GStringAttribute.h"
+#include "model/GValueAttribute.h"
+#include "model/MPersistentComposite.h"
+#include "printpath/GDocumentCommand.h"
+#include "printpath/GNoCommand.h"
+#include "printpath/GPrintJob.h"
+#include "printpath/GPrinter.h"
+#include "printpath/GRenderInstance.h"
+#include "support/FrontEndTestSupport.h"
+#include "support/RecordingChannel.h"
+#include "support/RecordingPeripheral.h"
+#include "support/ScopedUpwardServices.h"
+#include "support/ScriptedFactory.h"
+
+namespace {
+
+using namespace GFeatureIds;
+using Log = std::vector<std::string>;
+
+// The printer's generator: records the commands and the document starts'
+// names and job context.
+class JobGenerator : public qvtest::RecordingPeripheral {
+ public:
+  JobGenerator() : RecordingPeripheral(&kGeneratorPeripheral) { SetName("Test language"); }
+  JobGenerator* Clone() const override { return new JobGenerator(*this); }
+  RWClassID ClassId() const override { return 788; }
+  int DerivesFrom(RWClassID classId) const override {
+    return classId == 788 || classId == GGeneratorKindId || RecordingPeripheral::DerivesFrom(classId);
+  }
+  int16_t DocumentStart(GDocumentStart* c) override {
+    documentName = std::u16string(c->GetDocumentName().Data(), c->GetDocumentName().Length());
+    portName = std::u16string(c->GetPortName().Data(), c->GetPortName().Length());
+    jobText = c->GetJobText().Data();
+    context = c->GetJobContext();
+    return RecordingPeripheral::DocumentStart(c);
+  }
+  // The commands, without the settings each page start applies.
+  Log Commands() const {
+    Log commands;
+    for (const std::string& operation : Operations())
+      if (operation.find("Document") == 0 || operation.find("Page") == 0 || operation == "JobAbort")
+        commands.push_back(operation);
+    return commands;
+  }
+
+  std::u16string documentName, portName;
+  std::string jobText;
+  GJobContext* context = nullptr;
+};
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services_.Change([&](GUpwardServices& s) { s.factory = &factory_; });
+    auto* root = new MPersistentComposite(353);
+    auto* printer = new GPrinter(&kDeviceEntry);
+    generator = new JobGenerator;
+    printer->AddChild(generator);
+    configuration = new GConfiguration(kPeripheralConfiguration);
+    auto* pool = new GMediaPool(&kPrinterMediaPool);
+    const GShortPoint size(5100, 6600), extent(4900, 6400), origin(100, 100);
+    pool->AddChild(new GMedia("Letter", &size, &extent, &origin, 0, 1, 600, 600, &kCustomMedia));
+    configuration->AddChild(pool);
+    printer->SetConfiguration(configuration);
+    root->AddChild(printer);
+    instance.SetDeviceModel(root);
+
+    auto* settings = new GAttributeComposite(&kDeviceOptions);
+    job = new GAttributeComposite(&kDocumentSettings);
+    for (const int32_t* id : {&kPageSettings, &kDocumentSettings2, &kInstallableOptions, &kDriverPreferences})
+      settings->AddChild(new GAttributeComposite(id));
+    settings->AddChild(job);
+    job->AddChild(new GValueAttribute(0, &kOrientation));
+    job->AddChild(new GValueAttribute(1, &kPaperSize));
+    job->AddChild(new GStringAttribute(RWCString(""), &kJobName));
+    instance.UseSettings(settings);
+  }
+
+  // A page of the given commands (none: a page that draws nothing).
+  int16_t Page(GPrintJob& printJob, int commands) {
+    int16_t status = printJob.BeginPage();
+    for (int i = 0; i < commands && status == 0; ++i) status = printJob.Draw(new GNoCommand);
+    return status != 0 ? status : printJob.EndPage();
+  }
+
+  qvtest::ScopedUpwardServices services_;
+  qvtest::RecordingSource source_;  // the job's output channel
+  qvtest::ScriptedFactory factory_;
+  qvtest::JobFrontEnd instance;
+  JobGenerator* generator = nullptr;
+  GConfiguration* configuration = nullptr;
+  GAttributeComposite* job = nullptr;
+};
+
+TEST_F(PrintJobTest, AJobGoesOutInOrderWithItsNameDestinationAndContext) {
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"C:\\Reports\\q1 report.txt"), RWWString(u"FILE.part")), 0);
+  // Nothing goes out before the first command.
+  EXPECT_TRUE(generator->Commands().empty());
+  EXPECT_EQ(Page(printJob, 2), 0);
+  EXPECT_EQ(Page(printJob, 0), 0);  // a page that draws nothing still starts and ends
+  EXPECT_EQ(printJob.End(), 0);
+  EXPECT_EQ(generator->Commands(),
+            (Log{"DocumentStart", "PageStart", "PageEnd", "PageStart", "PageEnd", "DocumentEnd"}));
+  EXPECT_EQ(generator->documentName, u"C:\\Reports\\q1 report.txt");
+  EXPECT_EQ(generator->portName, u"FILE.part");
+  // The job is named after the document, and the name is in the settings.
+  EXPECT_EQ(generator->jobText, "Q1 REPORT.TXT");
+  RWCString stored;
+  ASSERT_TRUE(GSettingQuery::TextAt(job, kJobName, &stored));
+  EXPECT_EQ(std::string(stored.Data()), "Q1 REPORT.TXT");
+  // The stages are handed the instance's job context with the start.
+  EXPECT_EQ(generator->context, static_cast<GJobContext*>(&instance));
+  EXPECT_EQ(instance.GetJobStatus(), 0);
+  // Once ended, the job sends nothing more.
+  EXPECT_EQ(printJob.Abort(), 0);
+  EXPECT_EQ(generator->Commands().back(), "DocumentEnd");
+}
+
+TEST_F(PrintJobTest, ADocumentWithNoPagesStartsAndEnds) {
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Empty"), RWWString()), 0);
+  EXPECT_EQ(printJob.End(), 0);
+  EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "DocumentEnd"}));
+  // No destination named: the printer's port.
+  EXPECT_EQ(generator->portName, u"LPT1:");
+}
+
+TEST_F(PrintJobTest, ABreakSeparatesTheDocumentsOfAJob) {
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Two parts"), RWWString()), 0);
+  EXPECT_EQ(Page(printJob, 1), 0);
+  EXPECT_EQ(printJob.Break(), 0);
+  EXPECT_EQ(Page(printJob, 1), 0);
+  EXPECT_EQ(printJob.End(), 0);
+  EXPECT_EQ(generator->Commands(),
+            (Log{"DocumentStart", "PageStart", "PageEnd", "DocumentBreak", "PageStart", "PageEnd", "DocumentEnd"}));
+}
+
+TEST_F(PrintJobTest, OnlyADuplexDocumentUnderManualDuplexGetsABreakBeforeItsEnd) {
+  struct Case {
+    int16_t duplex, manualDuplex;
+    bool breaks;
+  } cases[] = {{0, 0, false}, {1, 0, false}, {0, 3, false}, {1, 3, true}, {2, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "duplex " << c.duplex << ", manual duplex " << c.manualDuplex);
+    delete job->RemoveChildById(kDuplex);
+    job->AddChild(new GValueAttribute(c.duplex, &kDuplex));
+    delete configuration->RemoveChildById(kManualDuplex);
+    configuration->AddChild(new GValueAttribute(c.manualDuplex, &kManualDuplex));
+    generator->Clear();
+    GPrintJob printJob(instance);
+    ASSERT_EQ(printJob.Begin(RWWString(u"Sides"), RWWString()), 0);
+    EXPECT_EQ(Page(printJob, 1), 0);
+    EXPECT_EQ(printJob.End(), 0);
+    Log expected{"DocumentStart", "PageStart", "PageEnd"};
+    if (c.breaks) expected.push_back("DocumentBreak");
+    expected.push_back("DocumentEnd");
+    EXPECT_EQ(generator->Commands(), expected);
+  }
+}
+
+TEST_F(PrintJobTest, AFailedPageAbortsTheJobOnceAndEndsIt) {
+  generator->SetResult("PageStart", 7);
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Failing"), RWWString()), 0);
+  EXPECT_EQ(printJob.BeginPage(), 0);
+  EXPECT_EQ(printJob.Draw(new GNoCommand), 7);
+  // Every verb after the failure answers it and sends nothing; a command
+  // drawn is let go of.
+  EXPECT_EQ(printJob.Draw(new GNoCommand), 7);
+  EXPECT_EQ(printJob.EndPage(), 7);
+  EXPECT_EQ(printJob.Break(), 7);
+  EXPECT_EQ(printJob.End(), 7);
+  EXPECT_EQ(printJob.Abort(), 7);
+  EXPECT_EQ(printJob.Status(), 7);
+  EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "PageStart", "JobAbort"}));
+  EXPECT_EQ(instance.GetJobStatus(), GRenderInstance::kJobFailed);
+}
+
+TEST_F(PrintJobTest, TheFrontEndsAbortDropsTheJobWhereItStands) {
+  {
+    GPrintJob printJob(instance);
+    ASSERT_EQ(printJob.Begin(RWWString(u"Dropped"), RWWString()), 0);
+    EXPECT_EQ(Page(printJob, 1), 0);
+    EXPECT_EQ(printJob.Abort(), GPrintJob::kAborted);
+    EXPECT_EQ(printJob.End(), GPrintJob::kAborted);
+    EXPECT_EQ(Page(printJob, 1), GPrintJob::kAborted);
+    EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "PageStart", "PageEnd", "JobAbort"}));
+  }
+  // A job dropped before anything went out sends nothing.
+  generator->Clear();
+  GPrintJob unsent(instance);
+  ASSERT_EQ(unsent.Begin(RWWString(u"Unsent"), RWWString()), 0);
+  EXPECT_EQ(unsent.Abort(), GPrintJob::kAborted);
+  EXPECT_TRUE(generator->Commands().empty());
+}
+
+}  // namespace

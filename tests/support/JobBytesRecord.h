@@ -1,0 +1,32 @@
+// A record of the job bytes the test job drivers and the print judge make,
+// for comparing two builds: when QV_JOB_BYTES names a file, each job's
+// bytes are appended to it as one line (a label, the byte count and a
+// 64-bit FNV-1a digest). Sorted, the lines of two runs compare job by job
+// whatever order the cases ran in. (The fuzz targets include the job
+// drivers without the test library: the record does not name the test.)
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace qvtest {
+
+inline void RecordJobBytes(const std::string& label, const std::string& bytes) {
+  const char* file = std::getenv("QV_JOB_BYTES");
+  if (file == nullptr || *file == '\0' || bytes.empty()) return;
+  uint64_t digest = 14695981039346656037ull;
+  for (unsigned char c : bytes) digest = (digest ^ c) * 1099511628211ull;
+  char line[64];
+  std::snprintf(line, sizeof line, " %zu %016llx\n", bytes.size(), static_cast<unsigned long long>(digest));
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> held(lock);
+  if (FILE* out = std::fopen(file, "a")) {
+    std::fputs(("- " + label + line).c_str(), out);
+    std::fclose(out);
+  }
+}
+
+}  // namespace qvtest
