@@ -340,12 +340,14 @@ GCountedPtr GPeripheral::Send(GCommand* command) {
     MergeSettings(settings);
     applied = ApplyChangedAttributes(sectionId);
   }
-  GCountedPtr result = Filter(command);
   // The command still does its work when its settings failed (the stage
-  // runs on; what it writes is dropped), but the failure travels on in its
-  // place unless the work failed as well.
+  // runs on; what it writes is dropped).
+  return SettingsFailureOr(applied, Filter(command), command);
+}
+
+GCountedPtr GPeripheral::SettingsFailureOr(int16_t applied, const GCountedPtr& result, GCommand* carried) {
   if (applied == 0 || IsError(result)) return result;
-  return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(applied), command));
+  return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(applied), carried));
 }
 
 GCountedPtr GPeripheral::Filter(GCommand* command) {

@@ -333,6 +333,13 @@ class GPeripheral : public GAttribute {
   virtual int32_t CheckEscapeText(const RWCString& text);
 
  protected:
+  // What a stage answers for a command whose settings it applied first:
+  // the result of the command's work, unless applying the settings failed
+  // (applied non-zero) and the work did not; then an error carrying the
+  // settings' status and `carried` (the command) in the result's place,
+  // which would otherwise go unreported (the stage's output stops there).
+  static GCountedPtr SettingsFailureOr(int16_t applied, const GCountedPtr& result, GCommand* carried);
+
   // A stored size asked on its own is that of the body inside one save of
   // this object, where the object itself is already known: the children's
   // links back to it are back references. The sizes open their identity

@@ -132,9 +132,7 @@ bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixe
     SendColorSpace(kColorSpaceRGB);
     return false;
   }
-  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, true, nullptr);
-  XLSetColorSpacePalette(S(), kColorSpaceRGB, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  ForgetColorSpace();
+  SendPaletteBytes(true, PaletteBytes(*palette, bitsPerPixel, true, nullptr));
   return true;
 }
 
@@ -149,8 +147,6 @@ bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPix
     SendColorSpace(kColorSpaceGray);
     return false;
   }
-  const std::vector<uint8_t> bytes = PaletteBytes(*palette, bitsPerPixel, false, GJobContext::GrayFunctionOf(jobContext_));
-  XLSetColorSpacePalette(S(), kColorSpaceGray, kPaletteDepth8, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  ForgetColorSpace();
+  SendPaletteBytes(false, PaletteBytes(*palette, bitsPerPixel, false, GJobContext::GrayFunctionOf(jobContext_)));
   return true;
 }

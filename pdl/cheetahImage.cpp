@@ -259,7 +259,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   const bool transparentSource = pattern == 0 && (!combined || twoPasses) && transparency_ == 1;
   if (otherOperation && !twoPasses) XLSetROP(S(), kSourceCopy);
   if (transparentSource) XLSetSourceTxMode(S(), 0);
-  if (twoPasses && transparency_ == 1) XLSetPatternTxMode(S(), 0);
+  if (twoPasses) XLSetPatternTxMode(S(), 0);
 
   const bool rgbSpace = rgb && (bits >= 24 || (palette != nullptr && palette->GetCount() != 0));
   const uint8_t depth = XlColorDepth(bits);
@@ -326,7 +326,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     XLSetROP(S(), kSourceAndPage);
     if (again != nullptr) send(*again, &passPalettes[1]);
     XLSetROP(S(), rasterOperation_);
-    if (transparency_ == 1) XLSetPatternTxMode(S(), 1);
+    XLSetPatternTxMode(S(), 1);
   } else {
     send(*pipeline, nullptr);
     if (otherOperation) XLSetROP(S(), rasterOperation_);

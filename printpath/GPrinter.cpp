@@ -32,15 +32,6 @@ GCountedPtr ErrorOr(int16_t status, const GCountedPtr& command) {
   return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(status), CommandOf(command)));
 }
 
-// The command a child's work gave, unless applying the settings before it
-// failed and the work itself did not: then the settings' failure, which
-// would otherwise go unreported (the child's output stops from there on).
-GCountedPtr FirstError(int16_t applied, const GCountedPtr& result) {
-  const GCommand* command = CommandOf(result);
-  if (applied == 0 || (command != nullptr && command->ClassId() == GErrorCommandClassId)) return result;
-  return ErrorOr(applied, result);
-}
-
 void InsertAddOnsOf(GPeripheral* child) {
   if (auto* composite = dynamic_cast<GPeripheralComposite*>(child)) composite->InsertAddOns();
 }
@@ -233,7 +224,8 @@ GCountedPtr GPrinter::PassTo(GPeripheral* child, GCountedPtr command, int32_t se
   // let go of it.
   GCountedPtr heldChild(child);
   const int16_t applied = child->ApplyChangedAttributes(settingsId);
-  return FirstError(applied, child->Send(CommandOf(command)));
+  const GCountedPtr result = child->Send(CommandOf(command));
+  return SettingsFailureOr(applied, result, CommandOf(result));
 }
 
 GCountedPtr GPrinter::Filter(GCommand* command) {
@@ -286,7 +278,8 @@ GCountedPtr GPrinter::Filter(GCommand* command) {
   }
   if (generator == nullptr) return result;
   const int16_t applied = settings != nullptr ? generator->ApplyChangedAttributes(settingsId) : 0;
-  return FirstError(applied, ErrorOr(command->Dispatch(generator), result));
+  const GCountedPtr dispatched = ErrorOr(command->Dispatch(generator), result);
+  return SettingsFailureOr(applied, dispatched, CommandOf(dispatched));
 }
 
 GRealPair GPrinter::GetScale(GState* jobState, GState* pageSettings, int32_t pageNumber, int32_t* code) {

@@ -96,7 +96,7 @@ void GBookletFilter::RebuildCurrentState() {
 GNupFilter* GBookletFilter::GetNupFilter() {
   if (!nup_) {
     const int32_t id = GNupFilterClassId;
-    nup_ = std::make_unique<GNupFilter>(RWCString("Booklet::NupFilter"), new GState, new GConfiguration, &id, context_);
+    nup_ = std::make_unique<GNupFilter>(RWCString("Booklet::NupFilter"), new GState, new GConfiguration, &id, JobContext());
   }
   return nup_.get();
 }
@@ -138,7 +138,7 @@ int16_t GBookletFilter::DocumentStart(GDocumentStart* command) {
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   if (settings == nullptr) return 0;
   int32_t choice = 0;
-  GJobContext* renderer = context_ = command->GetJobContext();
+  GJobContext* renderer = command->GetJobContext();
   // Spooling needs the job's instance (its temporary directory); a
   // PostScript printer that imposes booklets itself is left to do so.
   if (!GSettingQuery::NumberAt(settings, GFeatureIds::kBookletPrintingChoice, &choice) || choice == 0 ||

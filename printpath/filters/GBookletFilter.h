@@ -78,7 +78,6 @@ class GBookletFilter : public GSpoolingFilter {
   GCountedPtr firstPageSettings_;
   GCountedPtr settingsCopy_;
   std::unique_ptr<GNupFilter> nup_;
-  GJobContext* context_ = nullptr;  // the job's, from its document start
   int effectFlags_ = 0;
   int16_t coverTray_ = 0;
   int16_t innerTray_ = 0;

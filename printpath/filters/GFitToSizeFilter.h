@@ -10,7 +10,6 @@
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
 
-class GDriverInstance;
 class GJobContext;
 
 constexpr RWClassID GFitToSizeFilterClassId = 1103;

@@ -17,7 +17,6 @@
 #include "model/GMedia.h"
 #include "rw/RWMembers.h"
 
-class GDriverInstance;
 class GJobContext;
 
 constexpr RWClassID GNupFilterClassId = 1101;

@@ -148,7 +148,13 @@ class GSpoolingFilter : public GPeripheral {
   void ForgetHolder() { holder_ = GCountedPtr(); }
   void NewEmptyHolder();
   GDriverInstance* Instance() const { return instance_; }
-  void ForgetInstance() { instance_ = nullptr; }
+  // The job's context, from the document start that began the spool.
+  GJobContext* JobContext() const { return context_; }
+  // The job's instance and context let go of at the document's end.
+  void ForgetInstance() {
+    instance_ = nullptr;
+    context_ = nullptr;
+  }
   std::vector<GCountedPtr>& Pages() { return pages_; }
   // Walks a whole-job composite: its document start, its pages (whole or
   // in parts) and its document end; the holder the end brings, else the

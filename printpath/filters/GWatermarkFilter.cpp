@@ -19,7 +19,7 @@ GWatermarkFilter& GWatermarkFilter::operator=(const GWatermarkFilter& other) {
     GPeripheral::operator=(other);
     EndJob();
     ResetJob();
-    instance_ = nullptr;
+    context_ = nullptr;
     description_ = GWatermarkDescription();
   }
   return *this;
@@ -106,9 +106,9 @@ GCountedPtr GWatermarkFilter::Filter(GCommand* command) {
 
 int16_t GWatermarkFilter::DocumentStart(GDocumentStart* command) {
   pageCounter_ = 0;
-  instance_ = nullptr;
+  context_ = nullptr;
   // Only a job with a context (its print-side instance) makes watermarks.
-  if (command != nullptr) instance_ = command->GetJobContext();
+  if (command != nullptr) context_ = command->GetJobContext();
   GState* settings = command != nullptr ? command->GetSettings() : nullptr;
   Configure(GSettingQuery::Find(settings, GFeatureIds::kWatermarks));
   if (mode_ == kNoPages) Deactivate();
@@ -126,7 +126,7 @@ int16_t GWatermarkFilter::Configure(MPersistentObject* group) {
   mode_ = kNoPages;
   drawing_ = 0;
   DropPending();
-  if (instance_ == nullptr) return 0;
+  if (context_ == nullptr) return 0;
   int32_t firstPageOnly = 0;
   if (group != nullptr && GSettingQuery::NumberAt(group, GFeatureIds::kWMFirstPageOnly, &firstPageOnly))
     mode_ = firstPageOnly == 0 ? kEveryPage : firstPageOnly == 1 ? kFirstPageOnly : kNoPages;
@@ -191,8 +191,8 @@ int GWatermarkFilter::ReadWatermark(MPersistentObject* group) {
 
 int GWatermarkFilter::ShadeColor(int32_t shade, uint16_t* red, uint16_t* green, uint16_t* blue) {
   const auto s = static_cast<uint16_t>(shade == 255 ? 232 : shade);
-  if (instance_ != nullptr) {
-    if (const int black = instance_->GetTextAsBlack(); black != 0) {
+  if (context_ != nullptr) {
+    if (const int black = context_->GetTextAsBlack(); black != 0) {
       *red = *green = *blue = s;
       return black;
     }
@@ -214,21 +214,21 @@ void GWatermarkFilter::BuildWatermarkCommand() {
   DropPending();
   // A page that came without a medium has no resolution or size for the
   // watermark: it goes without one.
-  if (drawing_ != 1 || instance_ == nullptr || pageMedium_ == nullptr) return;
+  if (drawing_ != 1 || context_ == nullptr || pageMedium_ == nullptr) return;
   if (face_ == 0) {
     description_.height = static_cast<int32_t>(pageMedium_->GetXResolution()) * description_.size / -72;
     pageSize_ = *pageMedium_->GetSize();
-    face_ = instance_->CreateWatermarkFace(description_, pageSize_);
+    face_ = context_->CreateWatermarkFace(description_, pageSize_);
   }
   if (face_ == 0) return;
-  pending_ = instance_->CreateWatermarkCommand(description_.text, face_, pageSize_, description_.colour, pageMedium_,
+  pending_ = context_->CreateWatermarkCommand(description_.text, face_, pageSize_, description_.colour, pageMedium_,
                                                description_.characterSet);
-  instance_->ReleaseWatermarkFace(&face_);
+  context_->ReleaseWatermarkFace(&face_);
 }
 
 void GWatermarkFilter::ReleaseWatermark() {
   DropPending();
-  if (drawing_ == 1 && instance_ != nullptr) instance_->ReleaseWatermarkFace(&face_);
+  if (drawing_ == 1 && context_ != nullptr) context_->ReleaseWatermarkFace(&face_);
 }
 
 int16_t GWatermarkFilter::EndJob() {

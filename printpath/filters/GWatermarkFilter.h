@@ -70,14 +70,14 @@ class GWatermarkFilter : public GPeripheral {
   int32_t GetDrawing() const { return drawing_; }
   int32_t GetPageCounter() const { return pageCounter_; }
   const GWatermarkDescription& GetDescription() const { return description_; }
-  GJobContext* GetJobContext() const { return instance_; }
+  GJobContext* GetJobContext() const { return context_; }
 
  private:
   void ResetJob();
   void DropPending();
   bool PageCarriesWatermark(bool atPageStart) const;
 
-  GJobContext* instance_ = nullptr;
+  GJobContext* context_ = nullptr;
   int32_t pageCounter_ = 0;
   int32_t mode_ = kNoPages;
   int32_t drawing_ = 0;

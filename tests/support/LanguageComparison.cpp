@@ -41,6 +41,12 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right
   return glyphs;
 }
 
+// Whether two patches' boxes meet, or come within `reach` pixels.
+bool Meet(const InkBlob& a, const InkBlob& b, int reach) {
+  return a.left <= b.right + reach && b.left <= a.right + reach && a.top <= b.bottom + reach &&
+         b.top <= a.bottom + reach;
+}
+
 // The largest distance between the starts of matching glyphs, in pixels;
 // a glyph without a match counts as far off. Glyphs that touch in one
 // language and not in the other are measured where they can be: a patch
@@ -63,8 +69,7 @@ double GlyphDistance(const std::vector<Glyph>& a, const std::vector<Glyph>& b, d
     }
     bool measured = false, inside = false;
     for (const Glyph& h : b) {
-      const bool overlap = g.blob.left <= h.blob.right && h.blob.left <= g.blob.right && g.blob.top <= h.blob.bottom &&
-                           h.blob.top <= g.blob.bottom;
+      const bool overlap = Meet(g.blob, h.blob, 0);
       measured = measured || (overlap && std::abs(g.start - h.start) <= allowed);
       inside = inside || (g.blob.cx >= h.blob.left && g.blob.cx <= h.blob.right && g.blob.cy >= h.blob.top &&
                           g.blob.cy <= h.blob.bottom);
@@ -236,10 +241,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       }
       for (std::vector<Glyph>& own : glyphs)
         std::erase_if(own, [&leftOut, reach](const Glyph& g) {
-          return std::any_of(leftOut.begin(), leftOut.end(), [&g, reach](const InkBlob& b) {
-            return g.blob.left <= b.right + reach && b.left <= g.blob.right + reach &&
-                   g.blob.top <= b.bottom + reach && b.top <= g.blob.bottom + reach;
-          });
+          return std::any_of(leftOut.begin(), leftOut.end(),
+                             [&g, reach](const InkBlob& b) { return Meet(g.blob, b, reach); });
         });
       if (std::getenv("QV_DEBUG_GLYPHS")) for (size_t j = 0; j < 3; ++j) { fprintf(stderr, "lang %zu:", j); for (auto& g : glyphs[j]) fprintf(stderr, " [%d,%d-%d,%d]", g.blob.left, g.blob.top, g.blob.right, g.blob.bottom); fprintf(stderr, "\n"); }
       const double sizePx = item.size * page.map.scale * k;
