@@ -85,9 +85,8 @@ int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
   GSettingQuery::NumberAt(settings, GFeatureIds::kManualDuplexPending, &pending);
   if (instance != nullptr)
     GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kManualDuplex, &manual);
-  duplex_ = GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides) && sides != 0 && pending != 1 && manual == 0
-                ? 1
-                : 0;
+  pairsSides_ = pending != 1 && manual == 0 ? 1 : 0;
+  duplex_ = GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides) && sides != 0 && pairsSides_ != 0 ? 1 : 0;
   pageCount_ = 0;
   insertBlank_ = 0;
   breakSeen_ = 0;
@@ -153,11 +152,18 @@ void GReverseFilter::AppendBlankBack() {
           media->GetMediaTypeName() != lastMediaName_)
         media->SetMediaTypeName(lastMediaName_);
     }
-  } else if (duplex_ != 0 && !Pages().empty()) {
+  } else if (pairsSides_ != 0 && !Pages().empty()) {
     // A duplex document of an odd number of sides: the last page gets a
     // blank back of its own paper, so that reversed each sheet keeps its
-    // two sides together.
+    // two sides together. The last page's own duplex decides, as it does
+    // for the printer: a simplex document's letterhead pages (and the back
+    // cover after them) ask for duplex each.
     settings = PageStartSettings(Pages().back());
+    int32_t sides = 0;
+    auto* last = static_cast<GState*>(settings.Pointee());
+    const bool paired = last != nullptr && GSettingQuery::NumberAt(last, GFeatureIds::kDuplex, &sides) ? sides != 0
+                                                                                                      : duplex_ != 0;
+    if (!paired) return;
   } else {
     return;
   }

@@ -55,13 +55,14 @@ class GReverseFilter : public GSpoolingFilter {
  private:
   int16_t EndOfDocument(GCommand* command);
   // The blank back of an odd last side: in letterhead mode from the first
-  // page's settings, in any other duplex document from the last page's.
+  // page's settings, else from the last page's when that page asks duplex.
   void AppendBlankBack();
 
   uint32_t pageCount_ = 0;
   int inDocument_ = 0;
   int letterhead_ = 0;
-  int duplex_ = 0;  // the document prints on both sides
+  int duplex_ = 0;      // the document prints on both sides
+  int pairsSides_ = 0;  // the printer itself makes the sheets' two sides
   GCountedPtr firstPageSettings_;
   int16_t lastTray_ = 0;
   int hasLastTray_ = 0;

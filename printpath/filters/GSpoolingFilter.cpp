@@ -73,9 +73,14 @@ bool IsPlainComposite(const MPersistentObject* command) {
 }
 
 // A composite that holds, as its own members, a page start or end and the
-// end of the document (or a break or an abort).
+// end of the document (or a break or an abort); or, without a document
+// start, whole pages (spooled, or made in memory) and that end: the rest of
+// a document that an earlier spooling filter sends after a break, which
+// reaches the next one inside the composite a filter between them made.
 bool ClosesDocumentWithPages(GCommand* composite) {
   bool page = false;
+  bool wholePage = false;
+  bool starts = false;
   bool closes = false;
   MPersistentIterator* it = composite->CreateIterator();
   if (it == nullptr) return false;
@@ -84,10 +89,13 @@ bool ClosesDocumentWithPages(GCommand* composite) {
     if (member == nullptr) continue;
     const RWClassID id = member->ClassId();
     page = page || id == GPageStartClassId || id == GPageEndClassId;
+    wholePage = wholePage || id == GCommandCompositeOnDiskClassId ||
+                (id == GCommandCompositeClassId && member->FindByClass(GPageStartClassId) != nullptr);
+    starts = starts || id == GDocumentStartClassId;
     closes = closes || id == GDocumentEndClassId || id == GDocumentBreakClassId || id == GJobAbortClassId;
   }
   delete it;
-  return page && closes;
+  return (page || (wholePage && !starts)) && closes;
 }
 
 // A page start or page end among the records of an on-disk member (a read

@@ -640,6 +640,47 @@ const Row kRows[] = {
     {.name = "alternative_letterhead_reverse",
      .options = {"--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"}, .sides = "0 2 0 1"},
 
+    // ---- Back covers after booklets and letterhead; manual duplex of copies in reverse ----
+    // A booklet's cover sheet is one sheet, fed from the first page's tray
+    // (a different first page) on both its sides, and the sheet inside it
+    // from the second page's: the back cover follows on a sheet of its own,
+    // with no blank side before it.
+    {.name = "booklet_right_back_cover_first_page", .pages = "page\npage portrait\npage landscape\n",
+     .options = {"--set", "279=2", "--set", "dmDuplex=2", "--set", "920=1", "--set", "264=1", "--set", "258=6", "--set",
+                 "263=1"},
+     .sides = "1@90 2@90+3@180 0"},
+    {.name = "booklet_innermost_back_cover_first_page", .pages = "page\npage\npage\npage\npage\n",
+     .options = {"--set", "279=1", "--set", "288=1", "--set", "920=1", "--set", "264=1", "--set", "258=6", "--set",
+                 "263=1"},
+     .sides = "3@90 5@90+4@90 1@90 2@90 0"},
+    // The alternative letterhead mode in reverse order with a back cover:
+    // the back cover asks for duplex as the letterhead pages do, and gets
+    // a blank back, so that reversed each page stays on the letterhead side
+    // of its own sheet (the pages went out one side off).
+    {.name = "alternative_letterhead_reverse_back_cover", .pages = "page\n",
+     .options = {"--reverse", "--set", "920=1", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 0 0 1"},
+    {.name = "alternative_letterhead_reverse_back_cover_two", .pages = "page\npage\n",
+     .options = {"--reverse", "--set", "920=1", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 0 0 2 0 1"},
+    // Manual duplex of the driver's uncollated copies in reverse order:
+    // both passes reversed, so that each front meets its own back when the
+    // sheets are fed again (the second pass went out in its order, the
+    // fronts on the backs of other sheets), with n-up sheets and a back
+    // cover too.
+    {.name = "manual_duplex_driver_copies_reverse", .pages = "page\npage\npage\n",
+     .options = With({"--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies"}, kManualDuplex),
+     .sides = "2@180 2@180 2@180 0 0 0 3 3 3 1 1 1"},
+    {.name = "manual_duplex_driver_copies_reverse_back_cover", .pages = "page\npage\npage\n",
+     .options = With({"--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--driver-copies", "--set", "920=1"},
+                     kManualDuplex),
+     .sides = "2@180 2@180 2@180 0 0 0 0 0 0 0 0 0 3 3 3 1 1 1"},
+    {.name = "manual_duplex_driver_copies_reverse_nup4_back_cover",
+     .pages = "page\npage\npage\npage portrait\npage\npage\npage landscape\n",
+     .options = {"--nup", "4,2,1", "--reverse", "--set", "dmCopies=3", "--set", "dmCollate=0", "--set", "dmDuplex=3",
+                 "--driver-copies", "--manual-duplex", "--set", "905=1", "--set", "269=75", "--set", "920=1"},
+     .sides = "6+5+7@90 6+5+7@90 6+5+7@90 0 0 0 0 0 0 2+1+4+3 2+1+4+3 2+1+4+3"},
+
     // ---- Pictures at the side's resolution ----
     // Small pictures whose cells span 3 to 5 pixels of the side at 100
     // dpi: each language prints them where the model says (within a device

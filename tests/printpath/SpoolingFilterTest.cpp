@@ -389,6 +389,41 @@ TEST_F(SpoolingFilterTest, ReversedDuplexKeepsEachSheetsSidesTogether) {
   }
 }
 
+// The printer pairs sides as each page asks, whatever the document says: a
+// one-sided document's letterhead pages go through the duplex path with
+// their blank backs, and a back cover after them asks for duplex too. An
+// odd last side that asks for duplex gets its blank back, so that reversed
+// each page stays on its own sheet's side; one that asks for none gets none.
+TEST_F(SpoolingFilterTest, ReversedSidesPairAsTheLastPageAsksDuplex) {
+  qvtest::PrinterConfiguredInstance duplexPrinter(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+  struct Case {
+    int16_t documentDuplex, pageDuplex;
+    GDriverInstance* instance;
+    Contents_t sent;
+  } cases[] = {
+      {0, 2, &duplexPrinter, {"S", "blank", "3", "2", "1", "E"}},
+      {2, 0, &duplexPrinter, {"S", "3", "2", "1", "E"}},
+      {0, 0, &duplexPrinter, {"S", "3", "2", "1", "E"}},
+      // A printer whose manual duplex is on prints one side a sheet.
+      {0, 2, &instance_, {"S", "3", "2", "1", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.documentDuplex) + " " + std::to_string(c.pageDuplex));
+    GReverseFilter filter;
+    GCountedPtr holder;
+    SendKeepingHolder(filter, Start({{GFeatureIds::kPageOrder, 1}, {GFeatureIds::kDuplex, c.documentDuplex}}, c.instance),
+                      holder);
+    for (int16_t n = 1; n <= 3; ++n) {
+      SendKeepingHolder(
+          filter, new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, n}, {GFeatureIds::kDuplex, c.pageDuplex}})),
+          holder);
+      SendKeepingHolder(filter, new GPageEnd, holder);
+    }
+    SendKeepingHolder(filter, new GDocumentEnd, holder);
+    EXPECT_EQ(Contents(holder), c.sent);
+  }
+}
+
 // Collated copies of a manual-duplex job: the filter sends each pass once
 // for every copy, so the document asks the printer for one copy.
 TEST_F(SpoolingFilterTest, ManualDuplexMakesTheCopiesAndAsksThePrinterForNone) {
@@ -1255,3 +1290,37 @@ TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
 }
 
 }  // namespace
+
+// The driver's uncollated copies in manual duplex, back to front: each pass
+// is reversed by itself, the second too, which comes to the reverse filter
+// inside the composite manual duplex sends at the document end (its pages
+// spooled, the document end among them). A second pass let through in its
+// order put each front on the back of another sheet.
+TEST_F(SpoolingFilterTest, ManualDuplexOfDriverCopiesInReverseReversesBothPasses) {
+  GCopyPageFilter copies;
+  GManualDuplexFilter duplex;
+  GReverseFilter reverse;
+  std::vector<std::string> below;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr copied = copies.Send(command);
+    GCountedPtr paired = duplex.Send(dynamic_cast<GCommand*>(copied.Pointee()));
+    GCountedPtr result = reverse.Send(dynamic_cast<GCommand*>(paired.Pointee()));
+    Flatten(result.Pointee(), below);
+  };
+  send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
+              {GFeatureIds::kCopies, 3},
+              {GFeatureIds::kPrinterCopies, 1},
+              {GFeatureIds::kDuplex, 2},
+              {GFeatureIds::kPageOrder, 1},
+              {GFeatureIds::kStraightPaperPath, 1}}));
+  for (int16_t n = 1; n <= 3; ++n) {
+    send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, n}, {GFeatureIds::kOrientation, 0}})));
+    send(new GPageEnd);
+  }
+  send(new GDocumentBreak);
+  send(new GDocumentEnd);
+  // The copies of sheets (1, 2) and (3, blank): the backs, then the fronts,
+  // each pass last sheet first.
+  EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "blank", "2", "2", "2", "B", "3", "3", "3", "1", "1", "1", "E"}));
+}

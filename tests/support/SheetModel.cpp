@@ -395,6 +395,16 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   if (o.booklet != 0 && !sides.empty()) {
     while (sides.size() % 4 != 0) sides.push_back(Blank(sides.front()));
     const size_t n = sides.size();
+    // The cover sheet (pages 1, 2, n - 1 and n) is one sheet: fed from the
+    // first page's tray on its media. When the second page's differ, the
+    // sheet inside it (pages 3 and n - 2) takes the second page's.
+    const Sheet cover = sides[0], inner = sides[1];
+    const bool differ = inner.tray != cover.tray || inner.medium.type != cover.medium.type;
+    for (size_t e = 1; e <= n; ++e) {
+      Sheet& s = sides[e - 1];
+      const Sheet* from = e <= 2 || e + 1 >= n ? &cover : differ && (e == 3 || e + 2 == n) ? &inner : nullptr;
+      if (from != nullptr) s.tray = from->tray, s.medium.type = from->medium.type;
+    }
     std::vector<std::pair<size_t, size_t>> pairs;  // entries from 1
     if (o.bookletOrder == 1) {
       for (size_t j = 0; j < n / 4; ++j) {
