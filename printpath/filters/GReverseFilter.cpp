@@ -141,13 +141,19 @@ void GReverseFilter::AppendBlankBack() {
   GCountedPtr settings;
   if (letterhead_ != 0 && first != nullptr) {
     // The letterhead's blank: the first page's settings, with the tray and
-    // the media of the last page that named them.
+    // the media of the last page that named them, on the last page's paper
+    // (the blank is the back of that page's sheet: another paper would
+    // start a sheet of its own).
     settings = GCountedPtr(first->DeepCopy());
     auto* blank = static_cast<GState*>(settings.Pointee());
     int32_t tray = 0;
     if (hasLastTray_ != 0 && GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &tray) && tray != lastTray_)
       SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, lastTray_);
     if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia))) {
+      const GCountedPtr lastSettings = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
+      if (auto* lastMedia = dynamic_cast<GMedia*>(
+              GSettingQuery::Find(static_cast<GState*>(lastSettings.Pointee()), GFeatureIds::kPageMedia)))
+        *media = *lastMedia;
       if (media->GetMediaTypeName() == RWCString("Letterhead") && !lastMediaName_.IsEmpty() &&
           media->GetMediaTypeName() != lastMediaName_)
         media->SetMediaTypeName(lastMediaName_);

@@ -663,6 +663,17 @@ const Row kRows[] = {
     {.name = "alternative_letterhead_reverse_back_cover_two", .pages = "page\npage\n",
      .options = {"--reverse", "--set", "920=1", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
      .sides = "0 0 0 2 0 1"},
+    // The alternative letterhead mode in duplex, an odd number of pages on
+    // papers of their own: the last page's blank back is on that page's
+    // paper (it went out on the first page's, which on a printer starts a
+    // sheet of its own and turns the page onto the wrong face).
+    {.name = "alternative_letterhead_duplex_blank_back_on_last_paper", .pages = "page Letter\npage A5\npage A4\n",
+     .options = {"--set", "dmDuplex=2", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 3@180 2@180 1@180"},
+    {.name = "alternative_letterhead_duplex_blank_back_landscape_first",
+     .pages = "page landscape\npage A3 portrait\npage A4 portrait\n",
+     .options = {"--set", "dmDuplex=2", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 3@180 2@180 1@270"},
     // Manual duplex of the driver's uncollated copies in reverse order:
     // both passes reversed, so that each front meets its own back when the
     // sheets are fed again (the second pass went out in its order, the
