@@ -24,6 +24,7 @@
 #include "pdl/cheetah.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
+#include "support/JobBytesRecord.h"
 #include "support/RecordingChannel.h"
 
 namespace qvtest {
@@ -109,6 +110,9 @@ class XlJobDriver {
                   kNoAddOns) {
     pjl.GetCurrentState()->AddChild(new GStringAttribute("PCLXL", &GFeatureIds::kPdlLanguageName));
   }
+  ~XlJobDriver() { RecordJobBytes("PclXl", Bytes()); }
+  XlJobDriver(const XlJobDriver&) = delete;
+  XlJobDriver& operator=(const XlJobDriver&) = delete;
 
   // The generator's job settings (read at document start).
   GState* Job() { return generator.GetStateSection(GFeatureIds::kJobSettings); }
