@@ -237,7 +237,7 @@ class JobDriver {
     auto* settings = new GState(&jobId);
     for (MPersistentObject* setting : jobSettings_) settings->AddChild(setting);
     jobSettings_.clear();
-    return frontEnd_.StartDocument(
+    return frontEnd_.StartJob(
         new GDocumentStart(RWWString(name), RWCString(), RWWString(u"LPT1:"), instance, context, settings));
   }
   int16_t StartPage(const JobPage& page = {}) {

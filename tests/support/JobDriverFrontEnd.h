@@ -5,8 +5,9 @@
 // failure), and this print-side instance hands it the commands the driver
 // made for the document start, each page start and page end, and sends
 // every command the job makes where the driver sends it (the printer, the
-// test's page filters before it, or a generator alone). The instance only
-// carries the protocol: the document start names the driver's print side
+// test's page filters before it, or a generator alone). The instance (a
+// bare front end otherwise: no settings, no printer key) only carries the
+// protocol: the document start names the driver's print side
 // and job context (none unless the test gives them), and a failure is the
 // job's end, without the job abort the module's instance would send after
 // it, so that a test reads the job as the failure left it.
@@ -22,10 +23,11 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrintJob.h"
 #include "printpath/GRenderInstance.h"
+#include "support/FrontEndTestSupport.h"
 
 namespace qvtest {
 
-class JobDriverFrontEnd : public GRenderInstance {
+class JobDriverFrontEnd : public BareFrontEnd {
  public:
   // Where each command goes; 0, or the status of the error command that
   // came back.
@@ -43,7 +45,7 @@ class JobDriverFrontEnd : public GRenderInstance {
   // ---- The job's verbs ----
   // A new job whose document starts at once with the start given (taken
   // over); 0, or its failure.
-  int16_t StartDocument(GDocumentStart* start) {
+  int16_t StartJob(GDocumentStart* start) {
     const RWWString name = start->GetDocumentName();
     const RWWString port = start->GetPortName();
     Drop(nextDocument_);
@@ -92,16 +94,6 @@ class JobDriverFrontEnd : public GRenderInstance {
     GCountedPtr held(command);
     return command != nullptr ? route_(command) : 0;
   }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return nullptr; }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return nullptr; }
-
- protected:
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
 
  private:
   // Lets go of a command the job never asked for.

@@ -254,7 +254,7 @@ class Pcl5JobDriver {
     extraJobSettings.clear();
     auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
     start->SetOutputChannel(&channel);
-    return frontEnd_.StartDocument(start);
+    return frontEnd_.StartJob(start);
   }
 
   // A transform given is the page's (taken over).

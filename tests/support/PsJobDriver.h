@@ -97,7 +97,7 @@ class PsJobDriver {
       }
       start->SetOutputChannel(&channel);
     }
-    return frontEnd_.StartDocument(start);
+    return frontEnd_.StartJob(start);
   }
   int16_t PageStart(GState* settings) { return frontEnd_.StartPage(new GPageStart(settings)); }
   int16_t PageEnd() { return frontEnd_.EndPage(); }

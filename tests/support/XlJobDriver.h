@@ -123,7 +123,7 @@ class XlJobDriver {
   void SetJobValue(int32_t id, int16_t value) { Job()->AddChild(new GValueAttribute(value, &id)); }
 
   int16_t Start() {
-    return frontEnd_.StartDocument(
+    return frontEnd_.StartJob(
         new GDocumentStart(RWWString(u"XL job"), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr));
   }
   int16_t StartPage(const XlPageSettings& settings = {}) { return StartPage(settings.Build()); }
