@@ -15,6 +15,7 @@ GOutputChannel::~GOutputChannel() {
 int16_t GOutputChannel::Open(const RWWString&) {
   if (state_ != kClosed) return kNotAllowed;
   state_ = kOpen;
+  outputStopped_ = false;
   return kDone;
 }
 

@@ -52,6 +52,14 @@ class GOutputChannel {
   // Non-zero when a newly created channel can be used.
   virtual int IsReady() = 0;
 
+  // The job's output stopped at a refused write: a generator's sink, whose
+  // command answered the failure, switched writing off. What the job would
+  // still write through the channel (the job wrapper's closing footer) is
+  // dropped rather than refused and answered a second time. Cleared when
+  // the channel opens.
+  void StopOutput() { outputStopped_ = true; }
+  bool IsOutputStopped() const { return outputStopped_; }
+
  protected:
   void AddBytesWritten(uint32_t count) { bytesWritten_ += count; }
   void SetState(int32_t state) { state_ = state; }
@@ -60,4 +68,5 @@ class GOutputChannel {
   uint32_t bytesWritten_;
   RWWString name_;
   int32_t state_;
+  bool outputStopped_ = false;
 };

@@ -24,6 +24,7 @@ uint16_t GOutputSink::Deliver(GOutputChannel* channel, int32_t progress, State s
     if (status != 0) {
       state.writeEnabled = 0;
       state.writeStatus = static_cast<uint16_t>(status);
+      if (channel != nullptr) channel->StopOutput();
     }
   }
   if (progress != 0 && channel != nullptr) {

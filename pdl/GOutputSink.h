@@ -38,6 +38,13 @@ class GOutputSink {
   // latched status (0 while all is well).
   static uint16_t Deliver(GOutputChannel* channel, int32_t progress, State state, const uint8_t* data,
                           uint32_t length);
+  // The latch after a nested operation of the generator answered: a status
+  // it answered was taken off the latch, and is latched again for the
+  // operation around it (the one whose command met it) to answer; else the
+  // latch as it stands.
+  static uint16_t Relatched(uint16_t latched, int16_t answered) {
+    return answered != 0 ? static_cast<uint16_t>(answered) : latched;
+  }
 
  protected:
   GOutputSink() = default;

@@ -165,8 +165,6 @@ int16_t GPJL::DocumentStart(GDocumentStart* command) {
 }
 
 int16_t GPJL::DocumentEnd(GDocumentEnd* command) {
-  // Only a job whose header went out gets a footer: an end without it would
-  // close a job the printer never saw begin.
   const bool headerWritten = IsInDocument() != 0;
   EnterIdle();
   GCountedPtr held(command);
@@ -175,9 +173,12 @@ int16_t GPJL::DocumentEnd(GDocumentEnd* command) {
   }
   GOutputChannel* channel = GetOutputChannel();
   if (channel == nullptr) return 0;
-  if (!headerWritten) {
-    // A channel this peripheral opened for a job whose header failed is
-    // still closed, with nothing more written to it.
+  // Only a job whose header went out gets a footer: an end without it would
+  // close a job the printer never saw begin. Nor does a job whose output
+  // stopped at a refused write, which the command that met it answered:
+  // the footer would meet the refusing channel again. A channel this
+  // peripheral opened is still closed, with nothing more written to it.
+  if (!headerWritten || channel->IsOutputStopped()) {
     if (OwnsOutputChannel()) static_cast<void>(channel->Close());
     return 0;
   }

@@ -135,7 +135,7 @@ void GPcl5e::ResetBrushColor() {
 
 int16_t GPcl5e::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
-    if (GPaint* paint = brush->GetPaint()) paint->ApplyAsBrush(this);
+    if (GPaint* paint = brush->GetPaint()) outputStatus_ = GOutputSink::Relatched(outputStatus_, paint->ApplyAsBrush(this));
   }
   drawingFlags_ |= 2;
   return TakeOutputStatus();
@@ -153,7 +153,7 @@ int16_t GPcl5e::SetNoPen(GNoPen*) {
 
 void GPcl5e::ApplyPenPaintAndWidth(GPen* pen) {
   drawingFlags_ |= 1;
-  if (GPaint* paint = pen->GetPaint()) paint->ApplyAsPen(this);
+  if (GPaint* paint = pen->GetPaint()) outputStatus_ = GOutputSink::Relatched(outputStatus_, paint->ApplyAsPen(this));
   penWidth_ = static_cast<int>(pen->GetWidth() * scaleX_);
   SetPenWidth(penWidth_);
 }

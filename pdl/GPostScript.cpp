@@ -4,14 +4,14 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
 
-GPostScript::GPostScript() : writer_(std::make_unique<PSLIB>(this)) {}
+GPostScript::GPostScript() : writer_(std::make_unique<PSLIB>(*this)) {}
 
-GPostScript::GPostScript(const int32_t* id) : GPdlGenerator(id), writer_(std::make_unique<PSLIB>(this)) {}
+GPostScript::GPostScript(const int32_t* id) : GPdlGenerator(id), writer_(std::make_unique<PSLIB>(*this)) {}
 
 GPostScript::GPostScript(const RWCString& name, GState* defaultState, GConfiguration* configuration,
                          const int32_t* id, int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode),
-      writer_(std::make_unique<PSLIB>(this)) {}
+      writer_(std::make_unique<PSLIB>(*this)) {}
 
 GPostScript::GPostScript(const GPostScript& other)
     : GPdlGenerator(other),
@@ -28,7 +28,7 @@ GPostScript::GPostScript(const GPostScript& other)
       compressImages_(other.compressImages_),
       fontOption571_(other.fontOption571_),
       ditherMatrix_(other.ditherMatrix_),
-      writer_(std::make_unique<PSLIB>(this)) {}
+      writer_(std::make_unique<PSLIB>(*this)) {}
 
 GPostScript& GPostScript::operator=(const GPostScript& other) {
   if (&other == this || !other.DiffersFrom(this)) return *this;
@@ -45,7 +45,7 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   compressImages_ = other.compressImages_;
   ditherMatrix_ = other.ditherMatrix_;
   // A fresh writer: nothing of the other's job carries over.
-  writer_ = std::make_unique<PSLIB>(this);
+  writer_ = std::make_unique<PSLIB>(*this);
   return *this;
 }
 

@@ -389,7 +389,7 @@ int16_t GPostScript::ClipToRectangles(GClipToRectangle* clip) {
 int16_t GPostScript::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
-    if (GPaint* paint = brush->GetPaint()) static_cast<void>(paint->ApplyAsBrush(this));
+    if (GPaint* paint = brush->GetPaint()) sinkStatus_ = GOutputSink::Relatched(sinkStatus_, paint->ApplyAsBrush(this));
   }
   return static_cast<int16_t>(TakeStatus());
 }
@@ -468,7 +468,7 @@ int16_t GPostScript::SetPenPattern(GPaint* pattern) {
 void GPostScript::WritePenWidthAndPaint(GPen* pen) {
   writer_->WriteInteger(pen->GetWidth());
   writer_->WriteOperator("V", true);
-  if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));
+  if (GPaint* paint = pen->GetPaint()) sinkStatus_ = GOutputSink::Relatched(sinkStatus_, paint->ApplyAsPen(this));
 }
 
 int16_t GPostScript::SetPen(GPen* pen) {

@@ -36,67 +36,47 @@ std::string PsFormat(const char* format, int a) {
 
 }  // namespace
 
-PSLIB::PSLIB(GOutputSink* sink) : sink_(sink) {}
+PSLIB::PSLIB(GOutputSink& sink) : sink_(sink) {}
 
 // ---- Buffer and raw output ----
 
-int16_t PSLIB::Flush() {
-  if (sink_ == nullptr) return kNoSink;
-  if (fill_ != 0) sink_->Write(buffer_, fill_);
+void PSLIB::Flush() {
+  // A refused write is the sink's to keep: it answers it to the generator.
+  if (fill_ != 0) static_cast<void>(sink_.Write(buffer_, fill_));
   fill_ = 0;
-  return kOk;
 }
 
-int16_t PSLIB::PutByte(uint8_t byte) {
-  if (fill_ == kCapacity) {
-    const int16_t status = Flush();
-    if (status != kOk) return status;
-  }
+void PSLIB::PutByte(uint8_t byte) {
+  if (fill_ == kCapacity) Flush();
   buffer_[fill_++] = byte;
-  return kOk;
 }
 
-int16_t PSLIB::WriteBytes(const void* data, uint32_t count) {
+void PSLIB::WriteBytes(const void* data, uint32_t count) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  for (uint32_t i = 0; i < count; ++i) {
-    const int16_t status = PutByte(bytes[i]);
-    if (status != kOk) return status;
-  }
-  return kOk;
+  for (uint32_t i = 0; i < count; ++i) PutByte(bytes[i]);
 }
 
-int16_t PSLIB::WriteText(const char* text) {
-  if (text == nullptr) return kOk;
+void PSLIB::WriteText(const char* text) {
+  if (text == nullptr) return;
   const size_t length = std::strlen(text);
   if (length > kCapacity) return WriteBytes(text, static_cast<uint32_t>(length));
-  if (kCapacity - fill_ < length) {
-    const int16_t status = Flush();
-    if (status != kOk) return status;
-  }
+  if (kCapacity - fill_ < length) Flush();
   std::memcpy(buffer_ + fill_, text, length);
   fill_ += static_cast<uint32_t>(length);
-  return kOk;
 }
 
-int16_t PSLIB::WriteText(const std::string& text) {
+void PSLIB::WriteText(const std::string& text) {
   if (text.size() > kCapacity) return WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
-  if (kCapacity - fill_ < text.size()) {
-    const int16_t status = Flush();
-    if (status != kOk) return status;
-  }
+  if (kCapacity - fill_ < text.size()) Flush();
   std::memcpy(buffer_ + fill_, text.data(), text.size());
   fill_ += static_cast<uint32_t>(text.size());
-  return kOk;
 }
 
-int16_t PSLIB::WriteString(const RWCString& text) { return WriteText(std::string(text.Data(), text.Length())); }
+void PSLIB::WriteString(const RWCString& text) { WriteText(std::string(text.Data(), text.Length())); }
 
-int16_t PSLIB::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
+void PSLIB::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (kCapacity - fill_ < 2) {
-      const int16_t status = Flush();
-      if (status != kOk) return status;
-    }
+    if (kCapacity - fill_ < 2) Flush();
     const uint8_t byte = data[i];
     switch (byte) {
       case 0x01: case 0x03: case 0x04: case 0x05: case 0x11: case 0x13: case 0x14: case 0x1B: case 0x1C:
@@ -107,58 +87,52 @@ int16_t PSLIB::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
         buffer_[fill_++] = byte;
     }
   }
-  return kOk;
 }
 
-int16_t PSLIB::WritePassThrough(const uint8_t* data, uint32_t count) {
-  return binaryTransfer_ != 0 ? WriteTbcpBytes(data, count) : WriteBytes(data, count);
+void PSLIB::WritePassThrough(const uint8_t* data, uint32_t count) {
+  if (binaryTransfer_ != 0) return WriteTbcpBytes(data, count);
+  WriteBytes(data, count);
 }
 
-int16_t PSLIB::WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column) {
+void PSLIB::WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column) {
   for (uint32_t i = 0; i < count; ++i) {
-    int16_t status = PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] >> 4]));
-    if (status == kOk) status = PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] & 0x0F]));
-    if (status != kOk) return status;
+    PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] >> 4]));
+    PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] & 0x0F]));
     column += 2;
     if (column >= 78) {
       column = 0;
-      status = WriteText("\r\n");
-      if (status != kOk) return status;
+      WriteText("\r\n");
     }
   }
-  return kOk;
 }
 
-int16_t PSLIB::WriteHex(const uint8_t* data, uint32_t count) {
+void PSLIB::WriteHex(const uint8_t* data, uint32_t count) {
   int32_t column = 0;
-  return WriteHexDigits(data, count, column);
+  WriteHexDigits(data, count, column);
 }
 
-int16_t PSLIB::WriteHexContinued(const uint8_t* data, uint32_t count) {
-  return WriteHexDigits(data, count, hexColumn_);
-}
+void PSLIB::WriteHexContinued(const uint8_t* data, uint32_t count) { WriteHexDigits(data, count, hexColumn_); }
 
-int16_t PSLIB::WriteHexString(const uint8_t* data, uint32_t count) {
-  int16_t status = WriteText("<");
+void PSLIB::WriteHexString(const uint8_t* data, uint32_t count) {
+  WriteText("<");
   int32_t column = 0;
-  if (status == kOk) status = WriteHexDigits(data, count, column);
-  return status == kOk ? WriteText("> ") : status;
+  WriteHexDigits(data, count, column);
+  WriteText("> ");
 }
 
-int16_t PSLIB::WriteHexString16(const uint16_t* values, uint32_t count) {
-  int16_t status = WriteText("<");
+void PSLIB::WriteHexString16(const uint16_t* values, uint32_t count) {
+  WriteText("<");
   int32_t column = 0;
-  for (uint32_t i = 0; i < count && status == kOk; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const uint16_t value = values[i];
-    for (int shift = 12; shift >= 0 && status == kOk; shift -= 4)
-      status = PutByte(static_cast<uint8_t>(kPsHexDigits[(value >> shift) & 0x0F]));
+    for (int shift = 12; shift >= 0; shift -= 4) PutByte(static_cast<uint8_t>(kPsHexDigits[(value >> shift) & 0x0F]));
     column += 4;
-    if (status == kOk && column >= 76) {
+    if (column >= 76) {
       column = 0;
-      status = WriteText("\r\n");
+      WriteText("\r\n");
     }
   }
-  return status == kOk ? WriteText("> ") : status;
+  WriteText("> ");
 }
 
 // ---- Settings ----
@@ -203,7 +177,7 @@ void PSLIB::SetWaitTimeout(int16_t seconds) {
 
 // ---- Job structure ----
 
-int16_t PSLIB::WriteJobHeader(int controlD) {
+void PSLIB::WriteJobHeader(int controlD) {
   pageNumber_ = 0;
   if (controlD != 0) PutByte(0x04);
   if (binaryTransfer_ != 0) WriteBytes("\x01\x4D", 2);
@@ -273,22 +247,16 @@ int16_t PSLIB::WriteJobHeader(int controlD) {
   BeginProcSet(kStandardProcSet);
   BeginProcSet(kWin35ProcSet);
   WriteText("/pagegstatesave gstate def\r\n");
-  return WriteText("%%EndSetup\r\n");
+  WriteText("%%EndSetup\r\n");
 }
 
-int16_t PSLIB::GetProcSetName(int index, RWCString& out) {
-  if (index < 0 || index > 2) {
-    out = RWCString();
-    return kBadProcSet;
-  }
-  out = index < 2 ? RWCString(kPsProcSets[index].name) : RWCString();
-  return kOk;
+void PSLIB::GetProcSetName(ProcSet procSet, RWCString& out) {
+  out = procSet != kForcedStandardProcSet ? RWCString(kPsProcSets[procSet].name) : RWCString();
 }
 
-int16_t PSLIB::WriteProcSet(int index) {
-  if (index < 0 || index > 2) return kBadProcSet;
-  const int which = index == kForcedStandardProcSet ? kStandardProcSet : index;
-  if (index != kForcedStandardProcSet && (procsetsWritten_ & (1u << which)) != 0) return kOk;
+void PSLIB::WriteProcSet(ProcSet procSet) {
+  const int which = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
+  if (procSet != kForcedStandardProcSet && (procsetsWritten_ & (1u << which)) != 0) return;
   const PsProcSetEntry& entry = kPsProcSets[which];
   std::string begin = "%%BeginResource: procset ";
   begin += entry.name;
@@ -302,30 +270,30 @@ int16_t PSLIB::WriteProcSet(int index) {
   WriteText(begin);
   WriteText(std::string(entry.body()));
   procsetsWritten_ |= 1u << which;
-  return WriteText("%%EndResource\r\n");
+  WriteText("%%EndResource\r\n");
 }
 
-int16_t PSLIB::BeginProcSet(int index) {
-  if (index < 0 || index > 1) return kBadProcSet;
-  int16_t status = WriteProcSet(index);
+void PSLIB::BeginProcSet(ProcSet procSet) {
+  // The dictionary is the standard procset's, forced or not.
+  const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
+  WriteProcSet(static_cast<ProcSet>(index));
   if ((procsetsActive_ & (1u << index)) == 0 && procsetCount_ < 3) {
-    status = WriteText(std::string(kPsProcSets[index].name) + " begin\r\n");
+    WriteText(std::string(kPsProcSets[index].name) + " begin\r\n");
     procsetsActive_ |= 1u << index;
     procsetStack_[procsetCount_++] = index;
   }
-  return status;
 }
 
-int16_t PSLIB::EndProcSet(int index) {
-  if (index < 0 || index > 1) return kBadProcSet;
+void PSLIB::EndProcSet(ProcSet procSet) {
+  const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
   if ((procsetsActive_ & (1u << index)) == 0 || procsetCount_ == 0 || procsetStack_[procsetCount_ - 1] != index)
-    return kOk;
+    return;
   procsetsActive_ &= ~(1u << index);
   --procsetCount_;
-  return WriteText("end\r\n");
+  WriteText("end\r\n");
 }
 
-int16_t PSLIB::WritePageSetup() {
+void PSLIB::WritePageSetup() {
   ++pageNumber_;
   WriteText("%%Page: " + std::to_string(pageNumber_) + " " + std::to_string(pageNumber_) + "\r\n");
   WriteText("%%BeginPageSetup\r\n");
@@ -339,17 +307,17 @@ int16_t PSLIB::WritePageSetup() {
   }
   if (negative_ != 0) WriteText("{1 exch sub} settransfer erasepage\r\n");
   WriteText("/MOVE 1 def\r\n");
-  return WriteText("%%EndPageSetup\r\n");
+  WriteText("%%EndPageSetup\r\n");
 }
 
-int16_t PSLIB::WritePageEnd() {
+void PSLIB::WritePageEnd() {
   WriteText("AS\r\n");
   WriteText("grestore\r\n");
   WriteText("(%%[Page: " + std::to_string(pageNumber_) + "]%%) =\r\n");
-  return WriteText("%%PageTrailer\r\n");
+  WriteText("%%PageTrailer\r\n");
 }
 
-int16_t PSLIB::WriteTrailer(int controlD) {
+void PSLIB::WriteTrailer(int controlD) {
   WriteText(
       "%%Trailer\r\n"
       "%%BoundingBox: TBD - Max of all pages\r\n"
@@ -367,9 +335,8 @@ int16_t PSLIB::WriteTrailer(int controlD) {
     WriteText("end\r\n");
   }
   WriteText("%%Pages: " + std::to_string(pageNumber_) + "\r\n");
-  int16_t status = WriteText("(%%[LastPage]%%) =\r\n%%EOF\r\n");
-  if (controlD != 0) status = PutByte(0x04);
-  return status;
+  WriteText("(%%[LastPage]%%) =\r\n%%EOF\r\n");
+  if (controlD != 0) PutByte(0x04);
 }
 
 // Clears what belongs to one job. The other feature values, the error

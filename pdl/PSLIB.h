@@ -4,7 +4,10 @@
 // comments, prolog with the procsets, setup, page frames, trailer) and keeps
 // the settings that go into them, among them the page-device features that
 // become one setpagedevice block in the setup and in every page setup that
-// changes one.
+// changes one. Its writers answer nothing: every byte goes to the sink,
+// which latches the first refused write for the generator to answer from
+// the command that met it (GOutputSink), so there is no status here to
+// drop.
 #pragma once
 
 #include <cstdint>
@@ -17,67 +20,59 @@ class GOutputSink;
 class PSLIB {
  public:
   static constexpr uint32_t kCapacity = 8192;
-  // Status results of the writer's operations.
-  static constexpr int16_t kOk = 0;
-  static constexpr int16_t kBadProcSet = 4;
-  static constexpr int16_t kNoSink = 5;
 
-  // The procsets the prolog carries (index 2 of the table is empty; asking
-  // to write it writes procset 0 again).
-  static constexpr int kStandardProcSet = 0;
-  static constexpr int kWin35ProcSet = 1;
-  static constexpr int kForcedStandardProcSet = 2;
+  // The procsets the prolog carries; the forced standard procset is the
+  // standard one, written again even when it was.
+  enum ProcSet : int { kStandardProcSet = 0, kWin35ProcSet = 1, kForcedStandardProcSet = 2 };
 
-  explicit PSLIB(GOutputSink* sink);
+  // The sink outlives the writer.
+  explicit PSLIB(GOutputSink& sink);
   PSLIB(const PSLIB&) = delete;
   PSLIB& operator=(const PSLIB&) = delete;
 
   // ---- Buffer and raw output ----
   // The text, kept in one piece when it fits the buffer (the buffer is
   // flushed first when the free space is too small); a text longer than the
-  // buffer goes through in buffer-sized pieces. 0, or the failing flush's
-  // status with nothing of the text written.
-  int16_t WriteText(const char* text);
-  int16_t WriteString(const RWCString& text);
-  int16_t WriteText(const std::string& text);
-  // Byte by byte, flushing when the buffer is full; stops at a failing
-  // flush and returns its status.
-  int16_t WriteBytes(const void* data, uint32_t count);
+  // buffer goes through in buffer-sized pieces.
+  void WriteText(const char* text);
+  void WriteString(const RWCString& text);
+  void WriteText(const std::string& text);
+  // Byte by byte, flushing when the buffer is full.
+  void WriteBytes(const void* data, uint32_t count);
   // The bytes under the tagged binary protocol: 0x01, 0x03, 0x04, 0x05,
   // 0x11, 0x13, 0x14, 0x1B and 0x1C become 0x01 and the byte XOR 0x40.
-  int16_t WriteTbcpBytes(const uint8_t* data, uint32_t count);
+  void WriteTbcpBytes(const uint8_t* data, uint32_t count);
   // Tagged when binary transfer is on, else as they are.
-  int16_t WritePassThrough(const uint8_t* data, uint32_t count);
-  // Hands the buffered bytes to the sink: 5 without a sink (the buffer is
-  // kept), else 0 (the sink keeps its own errors).
-  int16_t Flush();
+  void WritePassThrough(const uint8_t* data, uint32_t count);
+  // Hands the buffered bytes to the sink (which keeps its own errors).
+  void Flush();
   // Each byte as two upper-case hexadecimal digits, a line end after every
   // 78 digits. The continued form carries its column over between calls.
-  int16_t WriteHex(const uint8_t* data, uint32_t count);
-  int16_t WriteHexContinued(const uint8_t* data, uint32_t count);
+  void WriteHex(const uint8_t* data, uint32_t count);
+  void WriteHexContinued(const uint8_t* data, uint32_t count);
   // "<" digits ">" and a blank: bytes (78 digits a line) or 16-bit values,
   // most significant digit first (76 digits a line).
-  int16_t WriteHexString(const uint8_t* data, uint32_t count);
-  int16_t WriteHexString16(const uint16_t* values, uint32_t count);
+  void WriteHexString(const uint8_t* data, uint32_t count);
+  void WriteHexString16(const uint16_t* values, uint32_t count);
 
   // ---- Job structure ----
   // The header comments, the prolog (error handler and the two procsets)
   // and the setup, preceded by a control-D when asked and by the switch to
   // the tagged binary protocol when binary transfer is on. Page numbers
   // restart here.
-  int16_t WriteJobHeader(int controlD);
-  // A procset's DSC resource, once a job (index 2: procset 0 again, even
-  // when written); 4 for an index beyond the table.
-  int16_t WriteProcSet(int index);
+  void WriteJobHeader(int controlD);
+  // A procset's DSC resource, once a job (the forced standard procset:
+  // again, even when written).
+  void WriteProcSet(ProcSet procSet);
   // Writes the procset when needed and begins its dictionary once.
-  int16_t BeginProcSet(int index);
+  void BeginProcSet(ProcSet procSet);
   // Ends the procset's dictionary when it is the one begun last.
-  int16_t EndProcSet(int index);
-  // The procset's name: 0 for indices 0 to 2 (2 has none), else 4.
-  static int16_t GetProcSetName(int index, RWCString& out);
-  int16_t WritePageSetup();
-  int16_t WritePageEnd();
-  int16_t WriteTrailer(int controlD);
+  void EndProcSet(ProcSet procSet);
+  // The procset's name (none for the forced standard procset).
+  static void GetProcSetName(ProcSet procSet, RWCString& out);
+  void WritePageSetup();
+  void WritePageEnd();
+  void WriteTrailer(int controlD);
   // Drops the buffered text and clears the job's settings (see the .cpp).
   void Reset();
   // Clears the settings Reset keeps that a document sets for itself: the
@@ -103,83 +98,83 @@ class PSLIB {
   void SetWaitTimeout(int16_t seconds);
 
   // ---- Page-device features (PSLIBPageDevice.cpp) ----
-  int16_t SetDeferredMediaSelection(int32_t on);
-  int16_t SetResolution(int16_t x, int16_t y);
-  int16_t SetPreRenderingEnhance(int16_t level);
+  void SetDeferredMediaSelection(int32_t on);
+  void SetResolution(int16_t x, int16_t y);
+  void SetPreRenderingEnhance(int16_t level);
   // Stores the pair in the orientation's order and marks it when it changed.
-  int16_t SetPageSize(int16_t width, int16_t height);
-  int16_t SetMediaType(const RWCString& name);
-  int16_t SetManualFeed(int32_t on);
+  void SetPageSize(int16_t width, int16_t height);
+  void SetMediaType(const RWCString& name);
+  void SetManualFeed(int32_t on);
   // Positions 254 and 255 are stored but not marked.
-  int16_t SetMediaPosition(int16_t position);
-  int16_t SetOutputBin(int16_t bin, int16_t kind);
+  void SetMediaPosition(int16_t position);
+  void SetOutputBin(int16_t bin, int16_t kind);
   // Counts below 1 are ignored.
-  int16_t SetCopyCount(int16_t count);
-  int16_t SetCollate(int32_t on);
-  int16_t SetDuplex(int16_t duplex);
-  int16_t SetPostRenderingEnhance(int16_t level);
-  int16_t SetSparetone(int16_t on);
-  int16_t SetExtendedPrintArea(int32_t on);
+  void SetCopyCount(int16_t count);
+  void SetCollate(int32_t on);
+  void SetDuplex(int16_t duplex);
+  void SetPostRenderingEnhance(int16_t level);
+  void SetSparetone(int16_t on);
+  void SetExtendedPrintArea(int32_t on);
   // 0 portrait, 1 landscape, 2 portrait turned, 3 landscape turned; a new
   // code turns the stored page size and marks it.
-  int16_t SetOrientation(uint8_t code);
-  int16_t SetKeepPortrait(int32_t on);
-  int16_t SetTumbleFlag();
-  int16_t SetHalftone(int32_t custom);
-  int16_t SetScreenFrequency(uint16_t tenths);
-  int16_t SetScreenAngle(uint16_t tenths);
+  void SetOrientation(uint8_t code);
+  void SetKeepPortrait(int32_t on);
+  void SetTumbleFlag();
+  void SetHalftone(int32_t custom);
+  void SetScreenFrequency(uint16_t tenths);
+  void SetScreenAngle(uint16_t tenths);
   // The changed features as one setpagedevice block; clears their marks.
-  int16_t WritePageDeviceBlock();
+  void WritePageDeviceBlock();
   // The custom screen block, when armed with a custom screen.
-  int16_t WriteHalftoneBlock();
+  void WriteHalftoneBlock();
 
   // ---- Drawing primitives (PSLIBDraw.cpp) ----
   // n in decimal and one blank.
-  int16_t WriteInteger(int32_t n);
+  void WriteInteger(int32_t n);
   // A 32-bit real with four truncated decimals ("2.5000", ".2500",
   // "-.5000", "3", "0") and one blank. The integer part is taken as a
   // 16-bit value, as the printer's operators expect.
-  int16_t WriteReal(float x);
+  void WriteReal(float x);
   // The real form of the font operations: a sign character (a blank for
   // positive values), the number with four truncated decimals and a blank.
-  int16_t WriteGReal(float x);
+  void WriteGReal(float x);
   // The name followed by a line end or by one blank; nothing for an empty
   // name.
-  int16_t WriteOperator(const char* name, bool lineEnd);
+  void WriteOperator(const char* name, bool lineEnd);
   // "[" the values as integers "]".
-  int16_t WriteIntegerArray(const int16_t* values, uint32_t count);
+  void WriteIntegerArray(const int16_t* values, uint32_t count);
   // The default matrix, the mirror, then the translation, rotation and
   // scale that put the page's origin at its top left corner in device
   // units for the orientation.
-  int16_t WriteDeviceTransform();
+  void WriteDeviceTransform();
   // Selects a font: "[ a shear slant*a -d 0 0 ] -angle name DF " with
   // a = size * xScale and d = size * yScale (a size or scale of 0 or less
   // counts as 0.01). The name is a PostScript name ("/F000000") or a
   // string ("(Arial000)") that the procset turns into a re-encoded copy.
-  int16_t SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale, float angle);
+  void SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale, float angle);
   // Shows codes at the current point: a hexadecimal string (four digits a
   // code when two bytes per code), then the advances and "XYS", "XS" or
   // "YS" when there are advances and at least two codes, else "SH"; bold
   // is the pseudo-bold amount in device units.
-  int16_t ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
-                   int32_t bytesPerCode, int32_t bold);
+  void ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
+                int32_t bytesPerCode, int32_t bold);
   int16_t GetXResolution() const { return xResolution_; }
   int16_t GetYResolution() const { return yResolution_; }
 
   // ---- Image data (PSLIBDraw.cpp) ----
   // The framing operators of images and patterns.
-  int16_t BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
-                     int32_t dstHeight);
-  int16_t BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth, int32_t srcHeight,
-                            int32_t dstWidth, int32_t dstHeight);
-  int16_t ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression);
-  int16_t PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression);
-  int16_t EndImage();
-  int16_t EndPatternImage();
+  void BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
+                  int32_t dstHeight);
+  void BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth, int32_t srcHeight,
+                         int32_t dstWidth, int32_t dstHeight);
+  void ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression);
+  void PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression);
+  void EndImage();
+  void EndPatternImage();
   // kind 0 gray, 1 RGB, and "AK"; with a palette, the kind, the depth, the
   // palette bytes as a hexadecimal string and "AL".
-  int16_t SetImageColourSpace(int32_t kind);
-  int16_t SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count);
+  void SetImageColourSpace(int32_t kind);
+  void SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count);
   // The byte count the next block header announces.
   void SetPendingDataLength(uint32_t length) { pendingDataLength_ = length; }
   // The decoder number of the block headers: 0 binary, 1 hexadecimal, 2
@@ -187,12 +182,12 @@ class PSLIB {
   int32_t DataDecoder() const { return binaryTransfer_ != 0 ? 0 : ascii85_ != 0 ? 2 : 1; }
   // Opens the data that follows a block header (a line end unless binary;
   // the data's opening bracket when marker is set).
-  int16_t BeginData(int32_t mode, int32_t marker);
+  void BeginData(int32_t mode, int32_t marker);
   // The bytes under binary transfer, in ASCII85 or as hexadecimal digits.
-  int16_t WriteData(const uint8_t* data, uint32_t count);
+  void WriteData(const uint8_t* data, uint32_t count);
   // Ends the data: the partial ASCII85 group and "~>", or ">", or under
   // binary transfer the run-length end marker for mode 1; then a line end.
-  int16_t EndData(int32_t mode, int32_t final);
+  void EndData(int32_t mode, int32_t final);
   int32_t IsInImageData() const { return inImageData_; }
 
   // ---- State read by the generator and the tests ----
@@ -231,18 +226,18 @@ class PSLIB {
   void Mark(Feature feature);
   // Stores the value and marks its feature; 0.
   template <typename T, typename V>
-  int16_t Record(T& field, V value, Feature feature);
+  void Record(T& field, V value, Feature feature);
   // The duplex entry for the current orientation and tumble flag.
   std::string DuplexText() const;
   // One byte into the buffer, flushing a full buffer first.
-  int16_t PutByte(uint8_t byte);
-  int16_t WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column);
+  void PutByte(uint8_t byte);
+  void WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column);
   // The image values before "AP" or "AM" (the transparent flag only for a
   // pattern).
   void WriteImageValues(int32_t mapping, int32_t depth, const int32_t* transparent, int32_t srcWidth,
                         int32_t srcHeight, int32_t dstWidth, int32_t dstHeight);
 
-  GOutputSink* sink_;  // not owned
+  GOutputSink& sink_;  // not owned
   uint8_t buffer_[kCapacity];
   uint32_t fill_ = 0;
 

@@ -37,9 +37,9 @@ constexpr uint32_t kPsAscii85LineLength = 65;
 
 // ---- Numbers and operators ----
 
-int16_t PSLIB::WriteInteger(int32_t n) { return WriteText(std::to_string(n) + " "); }
+void PSLIB::WriteInteger(int32_t n) { WriteText(std::to_string(n) + " "); }
 
-int16_t PSLIB::WriteReal(float x) {
+void PSLIB::WriteReal(float x) {
   std::string text;
   if (x < 0.0f) {
     text += '-';
@@ -57,10 +57,10 @@ int16_t PSLIB::WriteReal(float x) {
     text += '0';
   }
   text += ' ';
-  return WriteText(text);
+  WriteText(text);
 }
 
-int16_t PSLIB::WriteGReal(float x) {
+void PSLIB::WriteGReal(float x) {
   char sign = ' ';
   if (x < 0.0f) {
     sign = '-';
@@ -80,24 +80,24 @@ int16_t PSLIB::WriteGReal(float x) {
   }
   if (length <= 0 || length >= static_cast<int>(sizeof text)) {
     WriteText("\r\n%% PSLIB error in converting GReal to asc\r\n");
-    return 6;
+    return;
   }
-  return WriteText(text);
+  WriteText(text);
 }
 
-int16_t PSLIB::WriteOperator(const char* name, bool lineEnd) {
-  if (name == nullptr || *name == '\0') return kOk;
-  return WriteText(std::string(name) + (lineEnd ? "\r\n" : " "));
+void PSLIB::WriteOperator(const char* name, bool lineEnd) {
+  if (name == nullptr || *name == '\0') return;
+  WriteText(std::string(name) + (lineEnd ? "\r\n" : " "));
 }
 
-int16_t PSLIB::WriteIntegerArray(const int16_t* values, uint32_t count) {
+void PSLIB::WriteIntegerArray(const int16_t* values, uint32_t count) {
   std::string text = "[";
   for (uint32_t i = 0; values != nullptr && i < count; ++i) text += std::to_string(values[i]) + " ";
   text += "]";
-  return WriteText(text);
+  WriteText(text);
 }
 
-int16_t PSLIB::WriteDeviceTransform() {
+void PSLIB::WriteDeviceTransform() {
   WriteOperator("AF", true);
   if (mirror_ != 0) WriteText("[-1 0 0 1 " + std::to_string(pageWidth_) + " 0] concat\r\n");
   int32_t tx = 0;
@@ -145,23 +145,22 @@ int16_t PSLIB::WriteDeviceTransform() {
   if (sx != 0.0f || sy != 0.0f) {
     WriteReal(sx);
     WriteReal(sy);
-    return WriteOperator("AC", true);
+    WriteOperator("AC", true);
   }
-  return kOk;
 }
 
 // ---- Image framing ----
 
-int16_t PSLIB::BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
+void PSLIB::BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
                           int32_t dstHeight) {
   WriteImageValues(mapping, depth, nullptr, srcWidth, srcHeight, dstWidth, dstHeight);
-  return WriteOperator("AP", true);
+  WriteOperator("AP", true);
 }
 
-int16_t PSLIB::BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth,
+void PSLIB::BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth,
                                  int32_t srcHeight, int32_t dstWidth, int32_t dstHeight) {
   WriteImageValues(mapping, depth, &transparent, srcWidth, srcHeight, dstWidth, dstHeight);
-  return WriteOperator("AM", true);
+  WriteOperator("AM", true);
 }
 
 void PSLIB::WriteImageValues(int32_t mapping, int32_t depth, const int32_t* transparent, int32_t srcWidth,
@@ -183,64 +182,61 @@ void PSLIB::WriteImageValues(int32_t mapping, int32_t depth, const int32_t* tran
   WriteOperator("g", false);
 }
 
-int16_t PSLIB::ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
+void PSLIB::ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
   WriteInteger(startLine);
   WriteInteger(blockHeight);
   WriteInteger(compression);
   WriteInteger(DataDecoder());
   WriteOperator("AQ", true);
   WriteInteger(static_cast<int32_t>(pendingDataLength_));
-  return WriteOperator("l", binaryTransfer_ != 0);
+  WriteOperator("l", binaryTransfer_ != 0);
 }
 
-int16_t PSLIB::PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
+void PSLIB::PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
   WriteInteger(startLine);
   WriteInteger(blockHeight);
   WriteInteger(compression);
   WriteInteger(DataDecoder());
   WriteOperator("AN", true);
   WriteInteger(static_cast<int32_t>(pendingDataLength_));
-  return WriteOperator("l", false);
+  WriteOperator("l", false);
 }
 
-int16_t PSLIB::EndImage() { return WriteOperator("AR", true); }
+void PSLIB::EndImage() { WriteOperator("AR", true); }
 
-int16_t PSLIB::EndPatternImage() { return WriteOperator("AO", true); }
+void PSLIB::EndPatternImage() { WriteOperator("AO", true); }
 
-int16_t PSLIB::SetImageColourSpace(int32_t kind) {
+void PSLIB::SetImageColourSpace(int32_t kind) {
   WriteInteger(kind);
-  return WriteOperator("AK", true);
+  WriteOperator("AK", true);
 }
 
-int16_t PSLIB::SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count) {
+void PSLIB::SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count) {
   WriteInteger(kind);
   WriteInteger(depth);
   WriteHexString(bytes, count);
-  return WriteOperator("AL", true);
+  WriteOperator("AL", true);
 }
 
 // ---- Image data ----
 
-int16_t PSLIB::BeginData(int32_t, int32_t marker) {
-  int16_t status = kOk;
+void PSLIB::BeginData(int32_t, int32_t marker) {
   if (binaryTransfer_ == 0) {
-    status = WriteText("\r\n");
-    if (marker != 0) status = WriteText(ascii85_ != 0 ? "<~" : "<");
+    WriteText("\r\n");
+    if (marker != 0) WriteText(ascii85_ != 0 ? "<~" : "<");
   }
   a85Count_ = 0;
   a85Value_ = 0;
   a85Column_ = 0;
   hexColumn_ = 0;
   inImageData_ = 1;
-  return status;
 }
 
-int16_t PSLIB::WriteData(const uint8_t* data, uint32_t count) {
-  if (data == nullptr || count == 0) return kOk;
+void PSLIB::WriteData(const uint8_t* data, uint32_t count) {
+  if (data == nullptr || count == 0) return;
   if (binaryTransfer_ != 0) return WriteTbcpBytes(data, count);
   if (ascii85_ == 0) return WriteHexContinued(data, count);
-  int16_t status = kOk;
-  for (uint32_t i = 0; i < count && status == kOk; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     a85Value_ = (a85Value_ << 8) | data[i];
     if (++a85Count_ < 4) continue;
     char group[6];
@@ -255,19 +251,18 @@ int16_t PSLIB::WriteData(const uint8_t* data, uint32_t count) {
       }
       length = 5;
     }
-    status = WriteBytes(group, static_cast<uint32_t>(length));
+    WriteBytes(group, static_cast<uint32_t>(length));
     a85Column_ += static_cast<uint32_t>(length);
-    if (status == kOk && a85Column_ >= kPsAscii85LineLength) {
+    if (a85Column_ >= kPsAscii85LineLength) {
       a85Column_ = 0;
-      status = WriteText("\r\n");
+      WriteText("\r\n");
     }
     a85Count_ = 0;
     a85Value_ = 0;
   }
-  return status;
 }
 
-int16_t PSLIB::EndData(int32_t mode, int32_t final) {
+void PSLIB::EndData(int32_t mode, int32_t final) {
   if (final != 0 && binaryTransfer_ == 0) {
     if (ascii85_ != 0) {
       if (a85Count_ != 0) {
@@ -292,10 +287,10 @@ int16_t PSLIB::EndData(int32_t mode, int32_t final) {
   a85Count_ = 0;
   a85Value_ = 0;
   inImageData_ = 0;
-  return WriteText("\r\n");
+  WriteText("\r\n");
 }
 
-int16_t PSLIB::SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale,
+void PSLIB::SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale,
                           float angle) {
   if (!(size > 0.0f)) size = 0.01f;
   if (xScale == 0.0f) xScale = 0.01f;
@@ -311,10 +306,10 @@ int16_t PSLIB::SelectFont(const char* name, float size, float slant, float shear
   WriteGReal(-angle);
   WriteText(" ");
   WriteText(name != nullptr ? name : "");
-  return WriteText(" DF ");
+  WriteText(" DF ");
 }
 
-int16_t PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
+void PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
                         int32_t bytesPerCode, int32_t bold) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -353,5 +348,5 @@ int16_t PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAd
   } else {
     text += " " + std::to_string(bold) + " SH\r\n";
   }
-  return WriteText(text);
+  WriteText(text);
 }

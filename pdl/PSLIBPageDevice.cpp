@@ -24,28 +24,26 @@ void PSLIB::Mark(Feature feature) {
 }
 
 template <typename T, typename V>
-int16_t PSLIB::Record(T& field, V value, Feature feature) {
+void PSLIB::Record(T& field, V value, Feature feature) {
   field = value;
   Mark(feature);
-  return kOk;
 }
 
-int16_t PSLIB::SetDeferredMediaSelection(int32_t on) {
-  return Record(deferredMediaSelection_, on, kDeferredMediaSelection);
+void PSLIB::SetDeferredMediaSelection(int32_t on) {
+  Record(deferredMediaSelection_, on, kDeferredMediaSelection);
 }
 
-int16_t PSLIB::SetResolution(int16_t x, int16_t y) {
+void PSLIB::SetResolution(int16_t x, int16_t y) {
   xResolution_ = x;
   yResolution_ = y;
   Mark(kResolution);
-  return kOk;
 }
 
-int16_t PSLIB::SetPreRenderingEnhance(int16_t level) {
-  return Record(preRenderingEnhance_, level, kPreRenderingEnhance);
+void PSLIB::SetPreRenderingEnhance(int16_t level) {
+  Record(preRenderingEnhance_, level, kPreRenderingEnhance);
 }
 
-int16_t PSLIB::SetPageSize(int16_t width, int16_t height) {
+void PSLIB::SetPageSize(int16_t width, int16_t height) {
   const int16_t small = width < height ? width : height;
   const int16_t large = width < height ? height : width;
   // Landscape codes take the long side across, unless the drawing is turned
@@ -53,15 +51,14 @@ int16_t PSLIB::SetPageSize(int16_t width, int16_t height) {
   const bool across = keepPortrait_ == 0 && (orientation_ == 1 || orientation_ == 3);
   const int16_t w = across ? large : small;
   const int16_t h = across ? small : large;
-  if (w == pageWidth_ && h == pageHeight_) return kOk;
+  if (w == pageWidth_ && h == pageHeight_) return;
   pageWidth_ = w;
   pageHeight_ = h;
   Mark(kPageSize);
-  return kOk;
 }
 
-int16_t PSLIB::SetOrientation(uint8_t code) {
-  if (code == orientation_) return kOk;
+void PSLIB::SetOrientation(uint8_t code) {
+  if (code == orientation_) return;
   orientation_ = code;
   // The stored pair turns with the orientation; without one there is
   // nothing to write yet.
@@ -73,69 +70,60 @@ int16_t PSLIB::SetOrientation(uint8_t code) {
     SetPageSize(width, height);
     Mark(kPageSize);
   }
-  return kOk;
 }
 
-int16_t PSLIB::SetMediaType(const RWCString& name) { return Record(mediaType_, name, kMediaType); }
+void PSLIB::SetMediaType(const RWCString& name) { Record(mediaType_, name, kMediaType); }
 
-int16_t PSLIB::SetManualFeed(int32_t on) { return Record(manualFeed_, on, kManualFeed); }
+void PSLIB::SetManualFeed(int32_t on) { Record(manualFeed_, on, kManualFeed); }
 
-int16_t PSLIB::SetMediaPosition(int16_t position) {
+void PSLIB::SetMediaPosition(int16_t position) {
   mediaPosition_ = position;
   if (position != 254 && position != 255) Mark(kMediaPosition);
-  return kOk;
 }
 
-int16_t PSLIB::SetOutputBin(int16_t bin, int16_t kind) {
+void PSLIB::SetOutputBin(int16_t bin, int16_t kind) {
   outputBin_ = bin;
   outputBinKind_ = kind;
   Mark(kOutputBin);
-  return kOk;
 }
 
-int16_t PSLIB::SetCopyCount(int16_t count) {
-  if (count <= 0) return kOk;
+void PSLIB::SetCopyCount(int16_t count) {
+  if (count <= 0) return;
   copyCount_ = count;
   Mark(kNumCopies);
-  return kOk;
 }
 
-int16_t PSLIB::SetCollate(int32_t on) { return Record(collate_, on, kCollate); }
+void PSLIB::SetCollate(int32_t on) { Record(collate_, on, kCollate); }
 
-int16_t PSLIB::SetDuplex(int16_t duplex) { return Record(duplex_, duplex, kDuplex); }
+void PSLIB::SetDuplex(int16_t duplex) { Record(duplex_, duplex, kDuplex); }
 
-int16_t PSLIB::SetPostRenderingEnhance(int16_t level) {
-  return Record(postRenderingEnhance_, level, kPostRenderingEnhance);
+void PSLIB::SetPostRenderingEnhance(int16_t level) {
+  Record(postRenderingEnhance_, level, kPostRenderingEnhance);
 }
 
-int16_t PSLIB::SetSparetone(int16_t on) { return Record(sparetone_, on, kSparetone); }
+void PSLIB::SetSparetone(int16_t on) { Record(sparetone_, on, kSparetone); }
 
-int16_t PSLIB::SetExtendedPrintArea(int32_t on) { return Record(extendedPrintArea_, on, kExtendedPrintArea); }
+void PSLIB::SetExtendedPrintArea(int32_t on) { Record(extendedPrintArea_, on, kExtendedPrintArea); }
 
-int16_t PSLIB::SetKeepPortrait(int32_t on) {
+void PSLIB::SetKeepPortrait(int32_t on) {
   keepPortrait_ = on;
-  return kOk;
 }
 
-int16_t PSLIB::SetTumbleFlag() {
+void PSLIB::SetTumbleFlag() {
   tumbleFlag_ = 1;
-  return kOk;
 }
 
-int16_t PSLIB::SetHalftone(int32_t custom) {
+void PSLIB::SetHalftone(int32_t custom) {
   halftoneArmed_ = 1;
   customScreen_ = custom;
-  return kOk;
 }
 
-int16_t PSLIB::SetScreenFrequency(uint16_t tenths) {
+void PSLIB::SetScreenFrequency(uint16_t tenths) {
   screenFrequency_ = tenths;
-  return kOk;
 }
 
-int16_t PSLIB::SetScreenAngle(uint16_t tenths) {
+void PSLIB::SetScreenAngle(uint16_t tenths) {
   screenAngle_ = tenths;
-  return kOk;
 }
 
 // Which edge the sheet turns on. A landscape page under another maker's
@@ -155,7 +143,7 @@ std::string PSLIB::DuplexText() const {
   return "/Duplex false";
 }
 
-int16_t PSLIB::WritePageDeviceBlock() {
+void PSLIB::WritePageDeviceBlock() {
   featuresPending_ = 0;
   std::string text = "[{\r\n<<";
   for (int feature = 0; feature < kFeatureCount; ++feature) {
@@ -222,11 +210,11 @@ int16_t PSLIB::WritePageDeviceBlock() {
     text += "\r\n";
   }
   text += ">> setpagedevice\r\n} stopped cleartomark\r\n";
-  return WriteText(text);
+  WriteText(text);
 }
 
-int16_t PSLIB::WriteHalftoneBlock() {
-  if (halftoneArmed_ == 0 || customScreen_ == 0) return kOk;
+void PSLIB::WriteHalftoneBlock() {
+  if (halftoneArmed_ == 0 || customScreen_ == 0) return;
   halftoneArmed_ = 0;
   char screen[64];
   std::snprintf(screen, sizeof screen, "%u.%u %u.%u ", screenFrequency_ / 10u, screenFrequency_ % 10u,
@@ -243,5 +231,5 @@ int16_t PSLIB::WriteHalftoneBlock() {
                                ">> setpagedevice\r\n"
                                "} stopped cleartomark\r\n") +
                            screen + "currentscreen exch pop exch pop setscreen\r\n";
-  return WriteText(text);
+  WriteText(text);
 }

@@ -41,6 +41,12 @@ int16_t GPrintJob::BeginPage() {
   return 0;
 }
 
+int16_t GPrintJob::StartPage() {
+  if (status_ != 0) return status_;
+  if (Note(instance_.EnsureDocumentStarted()) != 0) return status_;
+  return Note(instance_.EnsurePageStarted());
+}
+
 int16_t GPrintJob::Draw(GCommand* command) {
   if (status_ != 0) {
     GCountedPtr dropped(command);

@@ -37,6 +37,10 @@ class GPrintJob {
   int16_t StartDocument();
   // A new page, started by its first command.
   int16_t BeginPage();
+  // Starts the pending page now (and the document before it), for a front
+  // end that needs the page start's answer, or what it writes, before the
+  // page's first command; 0 when it has started.
+  int16_t StartPage();
   // A command of the page (taken over; dropped after a failure).
   int16_t Draw(GCommand* command);
   // The page's end (a page that drew nothing still starts and ends), then

@@ -190,7 +190,8 @@ TEST(GCodeSet, CopiesAreIndependentAndMovesTakeTheBlocks) {
   GCodeSet assigned;
   assigned.Add(5000);
   assigned = copy;
-  assigned = assigned;  // to itself: unchanged
+  const GCodeSet& itself = assigned;
+  assigned = itself;  // to itself: unchanged
   EXPECT_EQ(Codes(assigned), Codes(copy));
 
   GCodeSet moved(std::move(assigned));

@@ -60,7 +60,8 @@ TEST(GDeviceFontDescription, CopiesCarryIdSerialAndEveryField) {
   assigned = font;
   EXPECT_TRUE(assigned.Matches(&font));
   EXPECT_EQ(assigned.GetSerial(), font.GetSerial());
-  assigned = assigned;  // to itself: unchanged
+  const GDeviceFontDescription& itself = assigned;
+  assigned = itself;  // to itself: unchanged
   EXPECT_TRUE(assigned.Matches(&font));
 }
 

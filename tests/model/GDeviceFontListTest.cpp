@@ -124,7 +124,8 @@ TEST(GDeviceFontList, CopiesMatchAndTheStampIsNotCompared) {
   assigned = *list;
   EXPECT_EQ(assigned.FeatureId(), kDevice1);
   EXPECT_TRUE(assigned.Matches(list.get()));
-  assigned = assigned;
+  const GDeviceFontList& itself = assigned;
+  assigned = itself;
   EXPECT_TRUE(assigned.Matches(list.get()));
 }
 

@@ -198,7 +198,8 @@ TEST(GPaperHandlingDevice, CopiesShareOptionsAndMatchIgnoresTheirContents) {
   EXPECT_FALSE(reselected.Matches(&device));
 
   // Assignment to itself keeps the options.
-  device = device;
+  const GPaperHandlingDevice& itself = device;
+  device = itself;
   EXPECT_EQ(device.GetOptionCount(), 2u);
 }
 

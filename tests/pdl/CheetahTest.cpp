@@ -639,9 +639,10 @@ TEST_F(CheetahTest, AFailingChannelStopsTheOutputAndItsStatusIsAnsweredOnce) {
   EXPECT_EQ(job.EndPage(), 77);
   EXPECT_EQ(job.generator.GetWriteEnabled(), 0);
   qvtest::RecordingSource::last->writeStatus = 0;
-  ASSERT_EQ(job.StartPage(), 0);
-  EXPECT_EQ(job.EndPage(), 0) << "later operations answer 0";
-  EXPECT_EQ(job.End(), 0);
+  // The job ended there; the generator alone is sent the rest.
+  ASSERT_EQ(job.Send(new GPageStart(qvtest::XlPageSettings{}.Build())), 0);
+  EXPECT_EQ(job.Send(new GPageEnd), 0) << "later operations answer 0";
+  EXPECT_EQ(job.Send(new GDocumentEnd), 0);
   EXPECT_EQ(job.StreamBytes(), "") << "nothing of the generator's reached the channel";
 }
 
@@ -720,13 +721,15 @@ TEST_F(CheetahTest, PageAndJobEndsReachTheChildrenFirstAndOtherCommandsLast) {
   EXPECT_NE(Since(job).find('\x43'), std::string::npos) << "BeginPage was written before the child refused";
   // A child that refuses the page end stops it before the generator ends
   // the page.
+  // The job ended at the refused page start: the generator alone is sent
+  // the rest.
   child->SetResult("PageEnd", 8);
-  EXPECT_EQ(job.EndPage(), 8);
+  EXPECT_EQ(job.Send(new GPageEnd), 8);
   EXPECT_EQ(Since(job), "") << "no EndPage after the child refused";
   child->SetResult("PageEnd", 0);
-  EXPECT_EQ(job.EndPage(), 0);
+  EXPECT_EQ(job.Send(new GPageEnd), 0);
   EXPECT_EQ(XlHexOf(Since(job)), "C1 01 00 F8 31 44");
-  ASSERT_EQ(job.End(), 0);
+  ASSERT_EQ(job.Send(new GDocumentEnd), 0);
 }
 
 TEST_F(CheetahTest, AJobAbortInADocumentClosesTheSession) {

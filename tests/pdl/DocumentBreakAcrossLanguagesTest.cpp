@@ -131,7 +131,7 @@ TEST_P(DocumentBreakTest, AJobWithABreakThroughTheSpoolerIsOneWholeJob) {
       for (GCommand* square : BreakSquares(n)) ASSERT_EQ(job.Draw(square), 0);
       ASSERT_EQ(job.EndPage(), 0);
     }
-    ASSERT_EQ(job.Draw(new GDocumentBreak), 0);
+    ASSERT_EQ(job.Break(), 0);
     ASSERT_EQ(job.EndDocument(), 0);
 
     const std::vector<w32test::PrintJob> jobs = job.SpoolerJobs();

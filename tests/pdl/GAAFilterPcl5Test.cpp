@@ -26,7 +26,7 @@ using qvtest::Pcl5JobDriver;
 // bytes are addressed to it.
 class HookedPcl5Job {
  public:
-  HookedPcl5Job() { side.FindPrinter()->UsePcl5eGenerator(driver.generator.get()); }
+  HookedPcl5Job() { EXPECT_EQ(side.FindPrinter()->UsePcl5eGenerator(driver.generator.get()), 0); }
 
   int16_t Pass(GCommand* command) {
     GCountedPtr held(command);

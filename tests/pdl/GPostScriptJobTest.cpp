@@ -570,8 +570,10 @@ TEST(GPostScriptJobTest, AWriteErrorIsReportedOnceAndLaterOutputDropped) {
   job.channel.writeStatus = 9;
   EXPECT_EQ(job.PageEnd(), 9) << "the page end flushed and met the error";
   job.channel.writeStatus = 0;
-  EXPECT_EQ(job.Page(PsPageSettings(qvtest::PsLetter())), 0) << "reported once";
-  EXPECT_EQ(job.End(), 0);
+  // The job ended there; the generator alone is sent the rest.
+  EXPECT_EQ(job.Send(new GPageStart(PsPageSettings(qvtest::PsLetter()))), 0) << "reported once";
+  EXPECT_EQ(job.Send(new GPageEnd), 0);
+  EXPECT_EQ(job.Send(new GDocumentEnd), 0);
   EXPECT_EQ(job.Output(), before) << "the sink stays off for the rest of the generator's life";
 }
 

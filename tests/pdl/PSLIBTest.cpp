@@ -42,13 +42,13 @@ class PSLIBTest : public ::testing::Test {
   }
 
   PsCaptureSink sink;
-  PSLIB writer{&sink};
+  PSLIB writer{sink};
 };
 
 TEST_F(PSLIBTest, TextLongerThanTheBufferGoesThroughWhole) {
   const std::string longText(PSLIB::kCapacity * 2 + 17, 'x');
   writer.WriteText("head ");
-  EXPECT_EQ(writer.WriteText(longText), 0);
+  writer.WriteText(longText);
   EXPECT_EQ(Out(), "head " + longText);
 }
 
@@ -61,13 +61,28 @@ TEST_F(PSLIBTest, ATextThatDoesNotFitFlushesFirstAndStaysInOnePiece) {
   EXPECT_EQ(writer.GetFill(), 5u);
 }
 
-TEST(PSLIBNoSinkTest, EveryWriteBeyondTheBufferFailsWithFive) {
-  PSLIB writer(nullptr);
-  EXPECT_EQ(writer.Flush(), PSLIB::kNoSink);
-  EXPECT_EQ(writer.WriteText(std::string(PSLIB::kCapacity, 'a')), 0);
-  EXPECT_EQ(writer.WriteText("b"), PSLIB::kNoSink);
-  EXPECT_EQ(writer.WriteBytes("c", 1), PSLIB::kNoSink);
-  EXPECT_EQ(writer.GetFill(), PSLIB::kCapacity);
+// The sink keeps a refused write (and answers it to the generator): the
+// writer hands each buffer on once and goes on, neither keeping a refused
+// buffer to send again nor losing what follows it.
+TEST(PSLIBRefusingSinkTest, ARefusedBufferGoesOnceAndTheWriterGoesOn) {
+  struct RefusingSink : GOutputSink {
+    int16_t Write(const uint8_t*, uint32_t length) override {
+      ++writes;
+      bytes += length;
+      return 7;
+    }
+    int writes = 0;
+    uint32_t bytes = 0;
+  } sink;
+  PSLIB writer(sink);
+  writer.WriteText(std::string(PSLIB::kCapacity, 'a'));
+  writer.WriteText("b");
+  EXPECT_EQ(sink.writes, 1);
+  EXPECT_EQ(writer.GetFill(), 1u) << "the refused buffer is not kept";
+  writer.WriteBytes("c", 1);
+  writer.Flush();
+  EXPECT_EQ(sink.writes, 2);
+  EXPECT_EQ(sink.bytes, PSLIB::kCapacity + 2);
 }
 
 TEST_F(PSLIBTest, TaggedBinaryProtocolEscapesItsControlBytes) {
@@ -177,7 +192,7 @@ TEST_F(PSLIBTest, PageSizeFollowsTheOrientationUnlessKeptPortrait) {
                         {3, 0, 792, 612}, {1, 1, 612, 792}, {3, 1, 612, 792}};
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    PSLIB w(&caseSink);
+    PSLIB w(caseSink);
     w.SetKeepPortrait(c.keepPortrait);
     w.SetOrientation(c.orientation);
     w.SetPageSize(792, 612);  // either order in
@@ -222,7 +237,7 @@ TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
   };
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    PSLIB w(&caseSink);
+    PSLIB w(caseSink);
     w.SetOrientation(c.orientation);
     if (c.tumble) w.SetTumbleFlag();
     w.SetDuplex(c.duplex);
@@ -255,7 +270,6 @@ TEST_F(PSLIBTest, ProcSetsAreWrittenOnceAndEndedInReverse) {
   EXPECT_EQ(first.substr(first.size() - 15), "%%EndResource\r\n");
   EXPECT_EQ(Written([&] { writer.WriteProcSet(PSLIB::kStandardProcSet); }), "");
   EXPECT_EQ(Written([&] { writer.WriteProcSet(PSLIB::kForcedStandardProcSet); }), first) << "forced: written again";
-  EXPECT_EQ(writer.WriteProcSet(3), PSLIB::kBadProcSet);
 
   const std::string begun = Written([&] {
     writer.BeginProcSet(PSLIB::kStandardProcSet);
@@ -281,11 +295,11 @@ TEST_F(PSLIBTest, ProcSetsAreWrittenOnceAndEndedInReverse) {
 
 TEST_F(PSLIBTest, ProcSetNames) {
   RWCString name("x");
-  EXPECT_EQ(PSLIB::GetProcSetName(0, name), 0);
+  PSLIB::GetProcSetName(PSLIB::kStandardProcSet, name);
   EXPECT_EQ(std::string(name.Data(), name.Length()), "QV_Standard_Proc");
-  EXPECT_EQ(PSLIB::GetProcSetName(1, name), 0);
+  PSLIB::GetProcSetName(PSLIB::kWin35ProcSet, name);
   EXPECT_EQ(std::string(name.Data(), name.Length()), "MS_Win35_Proc");
-  EXPECT_EQ(PSLIB::GetProcSetName(3, name), PSLIB::kBadProcSet);
+  PSLIB::GetProcSetName(PSLIB::kForcedStandardProcSet, name);
   EXPECT_EQ(name.Length(), 0u);
 }
 

@@ -50,7 +50,7 @@ class PsDrawCapture : public GOutputSink {
 
 std::string PsWritten(const std::function<void(PSLIB&)>& write) {
   PsDrawCapture sink;
-  PSLIB writer(&sink);
+  PSLIB writer(sink);
   write(writer);
   writer.Flush();
   return sink.bytes;
@@ -579,18 +579,19 @@ TEST(PostScriptDrawTest, CommandsPassThroughTheChildrenInTheirOrder) {
   EXPECT_EQ(job.PageEnd(), 9);
   job.generator.Writer().Flush();
   EXPECT_EQ(job.Output().find("(%%[Page: 1]%%)"), std::string::npos);
+  // The job ended at that failure: the generator alone is sent the rest.
   child->SetResult("PageEnd", 0);
-  EXPECT_EQ(job.PageEnd(), 0);
+  EXPECT_EQ(job.Send(new GPageEnd), 0);
   // Other commands reach the generator first: the child's failure comes
   // after the page was set up.
   child->SetResult("PageStart", 7);
-  EXPECT_EQ(job.PageStart(qvtest::PsPageSettings(qvtest::PsLetter())), 7);
+  EXPECT_EQ(job.Send(new GPageStart(qvtest::PsPageSettings(qvtest::PsLetter()))), 7);
   job.generator.Writer().Flush();
   EXPECT_NE(job.Output().find("%%Page: 2 2"), std::string::npos);
   const std::vector<std::string> seen = child->Operations();
   EXPECT_NE(std::find(seen.begin(), seen.end(), "DocumentStart"), seen.end());
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "PageEnd"), 2);
-  job.End();
+  EXPECT_EQ(job.Send(new GDocumentEnd), 0);
 }
 
 TEST(PostScriptDrawTest, AColourJobChoosesTheColourSpaceByWhatTheImageHolds) {

@@ -6,12 +6,20 @@
 // go out through a second drawing operation). The buffer of the language
 // fills at a different byte for each lead-in, so the refused write falls
 // on every part of the drawings in turn.
+//
+// The failure is answered once by the whole print path: the commands a
+// front end sends on after it (the rest of the page, the document's end,
+// whose job footer meets the refusing spooler again) answer nothing more.
+// Printed as a job, the first failure ends it: nothing more goes down the
+// print path.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "graphics/GShapeGraphic.h"
+#include "printpath/GDocumentCommand.h"
+#include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"
 #include "support/JobDriver.h"
 #include "w32test/Testing.h"
@@ -50,39 +58,83 @@ GCommand* BoxWithNewPen(int i) {
   return qvtest::JobRectangle(GRect(x, 600, static_cast<int16_t>(x + 50), 650), qvtest::JobBundle(1 + i % 9, -1));
 }
 
-TEST_P(RefusedWriteTest, TheJobHearsOfARefusedWriteWhicheverCommandMetIt) {
-  const struct {
-    const char* what;
-    GCommand* (*drawing)(int);
-  } kinds[] = {
-      {"curves sent in segments", [](int i) { return Curve(20 + i % 5, qvtest::JobBundle(3, -1)); }},
-      {"boxes each under a new pen", &BoxWithNewPen},
-  };
-  for (const auto& kind : kinds) {
-    for (int leadIn = 0; leadIn < 24; ++leadIn) {
+struct DrawingKind {
+  const char* what;
+  GCommand* (*drawing)(int);
+};
+const DrawingKind kKinds[] = {
+    {"curves sent in segments", [](int i) { return Curve(20 + i % 5, qvtest::JobBundle(3, -1)); }},
+    {"boxes each under a new pen", &BoxWithNewPen},
+};
+constexpr int kLeadIns = 24;
+constexpr int kDrawings = 300;
+
+// Starts the job and its page, draws the lead-in boxes (sizes that put
+// the buffer's end at another byte of the drawings that follow), then lets
+// the spooler take nothing more.
+void StartRefusingJob(JobDriver& job, int leadIn) {
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  for (int i = 0; i < leadIn; ++i)
+    ASSERT_EQ(job.Draw(qvtest::JobRectangle(GRect(100, 100, static_cast<int16_t>(110 + i), 120),
+                                            qvtest::JobBundle(-1, 0))),
+              0);
+  w32test::FailCall("WritePrinter", ERROR_NOT_ENOUGH_MEMORY, 1000000);
+}
+
+TEST_P(RefusedWriteTest, ThePrintPathAnswersARefusedWriteOnceWhicheverCommandMetIt) {
+  for (const DrawingKind& kind : kKinds) {
+    for (int leadIn = 0; leadIn < kLeadIns; ++leadIn) {
       SCOPED_TRACE(std::string(kind.what) + ", lead-in " + std::to_string(leadIn));
       w32test::Reset();
       JobDriver job(GetParam(), qvtest::JobChannel::kSpooler);
-      ASSERT_EQ(job.StartDocument(), 0);
-      ASSERT_EQ(job.StartPage(), 0);
-      // Boxes of different sizes put the buffer's end at another byte of
-      // the drawings that follow.
-      for (int i = 0; i < leadIn; ++i)
-        ASSERT_EQ(job.Draw(qvtest::JobRectangle(GRect(100, 100, static_cast<int16_t>(110 + i), 120),
-                                                qvtest::JobBundle(-1, 0))),
-                  0);
-      // The spooler takes nothing more.
-      w32test::FailCall("WritePrinter", ERROR_NOT_ENOUGH_MEMORY, 1000000);
-      std::vector<int16_t> statuses;
-      for (int i = 0; i < 300; ++i) statuses.push_back(job.Draw(kind.drawing(i)));
-      statuses.push_back(job.EndPage());
-      statuses.push_back(job.EndDocument());
+      StartRefusingJob(job, leadIn);
+      // Every command goes down the print path, also after the failure.
       std::vector<int16_t> failures;
-      for (int16_t status : statuses)
-        if (status != 0) failures.push_back(status);
-      // The closing document may answer the failed spooler job again.
-      ASSERT_FALSE(failures.empty()) << "the refused write went unreported";
-      EXPECT_EQ(failures.front(), GSpoolerOutputChannel::kSpoolerFailed);
+      int firstFailing = -1;
+      for (int i = 0; i <= kDrawings + 1; ++i) {
+        GCommand* command = i < kDrawings ? kind.drawing(i) : i == kDrawings ? static_cast<GCommand*>(new GPageEnd)
+                                                                                  : new GDocumentEnd;
+        if (const int16_t status = job.Send(command); status != 0) {
+          if (failures.empty()) firstFailing = i;
+          failures.push_back(status);
+        }
+      }
+      // The command that met it answers it (a drawing, or the page or
+      // document end whose flush did), and nothing else does.
+      EXPECT_EQ(failures, std::vector<int16_t>{GSpoolerOutputChannel::kSpoolerFailed})
+          << "first answered by command " << firstFailing;
+      w32test::ClearFailures();
+    }
+  }
+}
+
+TEST_P(RefusedWriteTest, AJobEndsAtTheRefusedWriteAndSendsNothingMore) {
+  for (const DrawingKind& kind : kKinds) {
+    for (int leadIn = 0; leadIn < kLeadIns; leadIn += 5) {
+      SCOPED_TRACE(std::string(kind.what) + ", lead-in " + std::to_string(leadIn));
+      w32test::Reset();
+      JobDriver job(GetParam(), qvtest::JobChannel::kSpooler);
+      StartRefusingJob(job, leadIn);
+      std::vector<int16_t> answers;
+      size_t sentByTheFailure = 0;
+      const auto answer = [&](int16_t status) {
+        if (status != 0 && sentByTheFailure == 0) sentByTheFailure = job.CommandsSent();
+        answers.push_back(status);
+      };
+      for (int i = 0; i < kDrawings; ++i) answer(job.Draw(kind.drawing(i)));
+      answer(job.EndPage());
+      answer(job.EndDocument());
+      // The command that met the refused write answers it, and so does
+      // every verb after it.
+      size_t first = 0;
+      while (first < answers.size() && answers[first] == 0) ++first;
+      ASSERT_LT(first, answers.size()) << "the refused write went unreported";
+      for (size_t i = first; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], GSpoolerOutputChannel::kSpoolerFailed) << "verb " << i;
+      // Nothing went down the print path after it.
+      EXPECT_EQ(job.CommandsSent(), sentByTheFailure);
+      EXPECT_EQ(job.Failures(), std::vector<int16_t>{GSpoolerOutputChannel::kSpoolerFailed});
       w32test::ClearFailures();
     }
   }

@@ -194,6 +194,32 @@ TEST_F(PrintJobTest, AFailedPageAbortsTheJobOnceAndEndsIt) {
   EXPECT_EQ(instance.GetJobStatus(), GRenderInstance::kJobFailed);
 }
 
+TEST_F(PrintJobTest, APageStartedAtOnceGoesOutBeforeItsFirstCommandAndAnswersItsStart) {
+  {
+    GPrintJob printJob(instance);
+    ASSERT_EQ(printJob.Begin(RWWString(u"At once"), RWWString()), 0);
+    EXPECT_EQ(printJob.BeginPage(), 0);
+    EXPECT_EQ(printJob.StartPage(), 0);
+    // The document and the page went out before any command.
+    EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "PageStart"}));
+    EXPECT_EQ(printJob.StartPage(), 0) << "a page already started is not started again";
+    EXPECT_EQ(printJob.Draw(new GNoCommand), 0);
+    EXPECT_EQ(printJob.EndPage(), 0);
+    EXPECT_EQ(printJob.End(), 0);
+    EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "PageStart", "PageEnd", "DocumentEnd"}));
+  }
+  // A page start that fails is answered by the verb that started it, and
+  // the job ends there.
+  generator->Clear();
+  generator->SetResult("PageStart", 7);
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Refused"), RWWString()), 0);
+  EXPECT_EQ(printJob.BeginPage(), 0);
+  EXPECT_EQ(printJob.StartPage(), 7);
+  EXPECT_EQ(printJob.EndPage(), 7);
+  EXPECT_EQ(generator->Commands(), (Log{"DocumentStart", "PageStart", "JobAbort"}));
+}
+
 TEST_F(PrintJobTest, TheFrontEndsAbortDropsTheJobWhereItStands) {
   {
     GPrintJob printJob(instance);

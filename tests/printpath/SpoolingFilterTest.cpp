@@ -1139,8 +1139,6 @@ std::vector<std::string> EndContents(const GCountedPtr& result) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(SpoolingFilterTest, BackCoverEndsTheDocumentOnItsOwnSheet) {
   struct Case {
     const char* name;
@@ -1235,6 +1233,8 @@ TEST_F(SpoolingFilterTest, BackCoverOfItsOwnPaperAndOfADocumentWithoutPages) {
   send(Start({{GFeatureIds::kBackCoverChoice, 1}}));
   EXPECT_EQ(EndContents(send(new GDocumentEnd)), (std::vector<std::string>{"E"}));
 }
+
+}  // namespace
 
 namespace {
 

@@ -162,7 +162,8 @@ TEST(RWBitVector, CopyAndAssign) {
   a.ClearBit(11);
   EXPECT_TRUE(c.TestBit(11));
   const uint8_t* bytes = c.Bytes();
-  c = c;
+  const RWBitVector& itself = c;
+  c = itself;
   EXPECT_EQ(c.Bytes(), bytes);
   c = RWBitVector();
   EXPECT_EQ(c.BitCount(), 0u);

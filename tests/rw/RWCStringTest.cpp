@@ -199,7 +199,8 @@ TEST(RWCStringCopyOnWrite, AssignSharesAndReleases) {
   RWCString a("first"), b("second");
   b = a;
   EXPECT_EQ(b.Data(), a.Data());
-  b = b;
+  const RWCString& itself = b;
+  b = itself;
   EXPECT_EQ(Text(b), "first");
   RWCString c = RWCString::ToUpperCopy(a);
   EXPECT_EQ(Text(c), "FIRST");

@@ -74,7 +74,8 @@ TEST(RWError, MessageTextCopiesAndAssigns) {
   RWMessageText c("second");
   b = c;
   EXPECT_STREQ(b.Text(), "second");
-  b = b;
+  const RWMessageText& itself = b;
+  b = itself;
   EXPECT_STREQ(b.Text(), "second");
 }
 

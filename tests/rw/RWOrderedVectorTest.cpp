@@ -170,7 +170,8 @@ TEST(RWOrderedVector, CopiesAreDeep) {
   assigned = v;
   v.RemoveAll("b");
   EXPECT_EQ(Elements(assigned), (Strings{"changed", "b"}));
-  assigned = assigned;
+  const StringVector& itself = assigned;
+  assigned = itself;
   EXPECT_EQ(assigned.Count(), 2u);
 }
 

@@ -4,8 +4,9 @@
 // PCL interpreter for both PCL languages, Ghostscript for PostScript) and
 // judged page by page.
 //
-// The job goes through the print path as the module puts it together: a
-// printer peripheral whose children are the PJL peripheral and the
+// The job goes through the print path as the module puts it together, in
+// the order the one job entry point keeps (GPrintJob, as the host prints):
+// a printer peripheral whose children are the PJL peripheral and the
 // language's generator, one shared state, the printer opening the job's
 // output channel through the upward services and closing (or aborting) it
 // at the end. The channel is either a log in memory (each document the
@@ -60,6 +61,7 @@
 #include "printpath/GSpoolerOutputChannel.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/JobBytesRecord.h"
+#include "support/JobDriverFrontEnd.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -227,13 +229,16 @@ class JobDriver {
   GPeripheral* entry = nullptr;
 
   // ---- The job ----
-  // Each answers 0, or the status of the error command that came back.
+  // Each answers 0, or the status of the error command that came back; the
+  // job's first failure ends it, and every verb after it answers that
+  // failure and sends nothing. A document start begins a new job.
   int16_t StartDocument(const char16_t* name = u"Job") {
     const int32_t jobId = GFeatureIds::kJobSettings;
     auto* settings = new GState(&jobId);
     for (MPersistentObject* setting : jobSettings_) settings->AddChild(setting);
     jobSettings_.clear();
-    return Pass(new GDocumentStart(RWWString(name), RWCString(), RWWString(u"LPT1:"), instance, context, settings));
+    return frontEnd_.StartJob(
+        new GDocumentStart(RWWString(name), RWCString(), RWWString(u"LPT1:"), instance, context, settings));
   }
   int16_t StartPage(const JobPage& page = {}) {
     using namespace GFeatureIds;
@@ -247,20 +252,31 @@ class JobDriver {
     if (page.transformScale != 0.0f)
       settings->AddChild(new GTransformAttribute(page.transformRotation, page.transformOrigin,
                                                  GRealPair(page.transformScale, page.transformScale)));
-    return Pass(new GPageStart(settings));
+    return frontEnd_.StartPage(new GPageStart(settings));
   }
-  // A graphic or any other command (taken over), as the printer gets it.
-  int16_t Draw(GCommand* command) { return Pass(command); }
+  // A graphic or any other command of the page (taken over), as the
+  // printer gets it.
+  int16_t Draw(GCommand* command) { return frontEnd_.Draw(command); }
   // Raw bytes for this language's generator.
   int16_t PassThrough(const std::string& bytes) {
     const int32_t noId = 0;
-    return Pass(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(bytes.data()),
+    return Draw(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         static_cast<uint16_t>(bytes.size()), GeneratorClass(), &noId));
   }
-  int16_t EndPage() { return Pass(new GPageEnd); }
-  int16_t EndDocument() { return Pass(new GDocumentEnd); }
+  int16_t EndPage() { return frontEnd_.EndPage(); }
+  // The break between two documents of the job.
+  int16_t Break() { return frontEnd_.Break(); }
+  int16_t EndDocument() { return frontEnd_.EndDocument(); }
   // The job aborted where it stands.
-  int16_t Abort() { return Pass(new GJobAbort); }
+  int16_t Abort() { return frontEnd_.Abort(); }
+  // A command sent into the print path alone, outside the job: for a test
+  // of how the print path answers commands after one that failed, which
+  // the job (it ends at its first failure) never sends.
+  int16_t Send(GCommand* command) { return Pass(command); }
+  // The status of every error command the print path answered, in order,
+  // and the number of commands that went down it.
+  const std::vector<int16_t>& Failures() const { return failures_; }
+  size_t CommandsSent() const { return commandsSent_; }
 
   // A whole document of pages, each drawing the graphics its function
   // makes (called with the page's index); 0 or the first failing status.
@@ -410,20 +426,26 @@ class JobDriver {
     return new JobLogChannel(current_->log_);
   }
 
-  // Sends a new command (held while it passes) to the printer.
+  // Where the job's commands go: the entry, else the printer.
   int16_t Pass(GCommand* command) {
     GCountedPtr held(command);
+    ++commandsSent_;
     const GCountedPtr result = entry != nullptr ? entry->Send(command) : Printer().Send(command);
     auto* error = dynamic_cast<GErrorCommand*>(CommandOf(result));
-    return error != nullptr ? static_cast<int16_t>(error->GetStatus()) : 0;
+    if (error == nullptr) return 0;
+    failures_.push_back(static_cast<int16_t>(error->GetStatus()));
+    return failures_.back();
   }
 
   static inline JobDriver* current_ = nullptr;
   PdlLanguage language_;
   JobChannel channel_;
   ScopedUpwardServices services_;
+  JobDriverFrontEnd frontEnd_{[this](GCommand* command) { return Pass(command); }};
   std::vector<LoggedJob> log_;
   std::vector<MPersistentObject*> jobSettings_;
+  std::vector<int16_t> failures_;
+  size_t commandsSent_ = 0;
   GCountedPtr printer_;  // GPrinter
 };
 

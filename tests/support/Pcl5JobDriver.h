@@ -1,8 +1,10 @@
 // A test-side job driver for the PCL 5e generator: it plays the printer
 // peripheral, handing the generator a document start, pages with their
 // media, graphics objects, page ends and the document end through the
-// peripheral interface, with the generator's output going into a memory
-// channel. The generator's configuration carries a page-size list for
+// peripheral interface, in the order the one job entry point keeps
+// (GPrintJob), with the generator's output going into a memory channel. A
+// job ends at its first failure; a test of how the generator answers a
+// command after a failure sends it alone (Send), outside the job. The generator's configuration carries a page-size list for
 // Letter and A4, a tray map and a capability set.
 #pragma once
 
@@ -39,6 +41,7 @@
 #include "support/AttributeBuilders.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/JobBytesRecord.h"
+#include "support/JobDriverFrontEnd.h"
 #include "support/PclInterpreter.h"
 #include "support/RecordingChannel.h"
 
@@ -239,7 +242,8 @@ class Pcl5JobDriver {
   int16_t StartDocument(int16_t duplex = 0, int16_t resolution = 600) {
     using namespace GFeatureIds;
     // The PJL peripheral ahead of the generator opens the channel and
-    // begins the document with its header.
+    // begins the document with its header; with none here, the driver does
+    // that stage's part itself before the job begins.
     channel.Open(RWWString(u"Shapes"));
     if (const int16_t begun = channel.BeginDocument(); begun != 0) return begun;
     const int32_t jobId = kJobSettings;
@@ -250,11 +254,16 @@ class Pcl5JobDriver {
     extraJobSettings.clear();
     auto* start = new GDocumentStart(RWWString(u"Shapes"), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
     start->SetOutputChannel(&channel);
-    return Pass(start);
+    return frontEnd_.StartJob(start);
   }
 
   // A transform given is the page's (taken over).
   int16_t StartPage(const Pcl5PageSpec& spec, GAttribute* transform = nullptr) {
+    return frontEnd_.StartPage(new GPageStart(PageSettings(spec, transform)));
+  }
+  // The settings of a page start (a transform given is the page's, taken
+  // over).
+  static GState* PageSettings(const Pcl5PageSpec& spec, GAttribute* transform = nullptr) {
     using namespace GFeatureIds;
     const int32_t pageId = kPageState;
     auto* settings = new GState(&pageId);
@@ -265,14 +274,19 @@ class Pcl5JobDriver {
     settings->AddChild(Value(kPageCopies, spec.copies));
     settings->AddChild(Value(kInputBin, spec.inputBin));
     if (transform != nullptr) settings->AddChild(transform);
-    return Pass(new GPageStart(settings));
+    return settings;
   }
 
   // Sends a graphic the way the printer does: its bundle is merged and
-  // applied, then it draws itself.
-  int16_t Draw(GGraphic* graphic) { return Pass(graphic); }
-  int16_t EndPage() { return Pass(new GPageEnd); }
-  int16_t EndDocument() { return Pass(new GDocumentEnd); }
+  // applied, then it draws itself. Like every verb here, 0 or the job's
+  // first failure, which ends the job.
+  int16_t Draw(GGraphic* graphic) { return frontEnd_.Draw(graphic); }
+  int16_t EndPage() { return frontEnd_.EndPage(); }
+  int16_t EndDocument() { return frontEnd_.EndDocument(); }
+  // A command sent to the generator alone, outside the job: for a test of
+  // how the generator answers a command after one that failed, which the
+  // job (it ends at its first failure) never sends.
+  int16_t Send(GCommand* command) { return Pass(command); }
 
   const std::string& Bytes() const { return channel.bytes; }
 
@@ -287,14 +301,16 @@ class Pcl5JobDriver {
   std::vector<MPersistentObject*> extraJobSettings;
 
  private:
-  // Sends a new command (held here while it passes); 0, or the status of
-  // the error command that came back.
+  // Sends a command of the job to the generator (held here while it
+  // passes); 0, or the status of the error command that came back.
   int16_t Pass(GCommand* command) {
     GCountedPtr held(command);
     const GCountedPtr result = generator->Send(command);
     auto* error = dynamic_cast<GErrorCommand*>(result.Pointee());
     return error != nullptr ? static_cast<int16_t>(error->GetStatus()) : 0;
   }
+
+  JobDriverFrontEnd frontEnd_{[this](GCommand* command) { return Pass(command); }};
 };
 
 }  // namespace qvtest

@@ -1,7 +1,10 @@
 // Drives the PostScript generator through a job the way the printer
 // peripheral does: document start, page starts and ends with their page
-// settings, document end, each sent through the generator's Send, with the
-// output going into a recording channel. With the PJL wrapper in front the
+// settings, document end, in the order the one job entry point keeps
+// (GPrintJob), each sent through the generator's Send, with the output
+// going into a recording channel. A job ends at its first failure; a test
+// of how the generator answers a command after a failure sends it alone
+// (Send), outside the job. With the PJL wrapper in front the
 // PJL peripheral opens the channel and frames the job; without it the
 // driver opens its own channel, as the wrapper would have. Job settings
 // are set on the generator's job section; page settings go with each page
@@ -24,6 +27,7 @@
 #include "printpath/GPageCommand.h"
 #include "support/RecordingChannel.h"
 #include "support/JobBytesRecord.h"
+#include "support/JobDriverFrontEnd.h"
 
 namespace qvtest {
 
@@ -83,19 +87,20 @@ class PsJobDriver {
   // print side's does; SetValue puts values on the job section instead.
   int16_t Start(const char16_t* document = u"Report", GState* settings = nullptr) {
     auto* start = new GDocumentStart(RWWString(document), RWCString(), RWWString(u"LPT1:"), instance, context, settings);
-    GCountedPtr held(start);
-    if (withPjl_) {
-      const int16_t status = PsStatusOf(pjl.Send(start));
-      if (status != 0) return status;
-    } else {
+    if (!withPjl_) {
+      // The wrapper's part in the channel, played here when it is not in
+      // front: it opens the channel and begins the document.
       channel.Open(RWWString(document));
-      if (const int16_t begun = channel.BeginDocument(); begun != 0) return begun;
+      if (const int16_t begun = channel.BeginDocument(); begun != 0) {
+        GCountedPtr dropped(start);
+        return begun;
+      }
       start->SetOutputChannel(&channel);
     }
-    return PsStatusOf(generator.Send(start));
+    return frontEnd_.StartJob(start);
   }
-  int16_t PageStart(GState* settings) { return PsStatusOf(generator.Send(Keep(new GPageStart(settings)))); }
-  int16_t PageEnd() { return PsStatusOf(generator.Send(Keep(new GPageEnd))); }
+  int16_t PageStart(GState* settings) { return frontEnd_.StartPage(new GPageStart(settings)); }
+  int16_t PageEnd() { return frontEnd_.EndPage(); }
   // A page without drawing.
   int16_t Page(GState* settings) {
     const int16_t status = PageStart(settings);
@@ -105,15 +110,14 @@ class PsJobDriver {
   // Raw bytes for the generator of that class (this one by default).
   int16_t PassThrough(const std::string& data, uint16_t target = GPostScriptClassId) {
     const int32_t noId = 0;
-    return PsStatusOf(generator.Send(Keep(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(data.data()),
-                                                                  static_cast<uint16_t>(data.size()), target, &noId))));
+    return frontEnd_.Draw(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(data.data()),
+                                                  static_cast<uint16_t>(data.size()), target, &noId));
   }
-  int16_t End() {
-    GCountedPtr end(new GDocumentEnd);
-    const int16_t status = PsStatusOf(generator.Send(CommandOf(end)));
-    if (withPjl_) pjl.Send(CommandOf(end));
-    return status;
-  }
+  int16_t End() { return frontEnd_.EndDocument(); }
+  // A command sent to the generator alone, outside the job: for a test of
+  // how the generator answers a command after one that failed, which the
+  // job (it ends at its first failure) never sends.
+  int16_t Send(GCommand* command) { return Route(command); }
   // Everything the job wrote.
   std::string Output() const {
     if (withPjl_) return RecordingSource::last != nullptr ? RecordingSource::last->bytes : std::string();
@@ -130,13 +134,27 @@ class PsJobDriver {
   GJobContext* context = nullptr;
 
  private:
-  // Keeps the command alive for the rest of the job.
-  GCommand* Keep(GCommand* command) {
-    kept_ = GCountedPtr(command);
-    return command;
+  // Where the job's commands go: the document start through the wrapper
+  // first, the document end through it last (its answer heard when the
+  // generator's is 0), everything else to the generator. A page start or
+  // end and raw data are kept alive for the rest of the job.
+  int16_t Route(GCommand* command) {
+    GCountedPtr held(command);
+    const RWClassID kind = command->ClassId();
+    if (kind == GPageStartClassId || kind == GPageEndClassId || kind == GPassThroughCommandClassId) kept_ = held;
+    if (withPjl_ && kind == GDocumentStartClassId) {
+      const int16_t status = PsStatusOf(pjl.Send(command));
+      if (status != 0) return status;
+    }
+    const int16_t status = PsStatusOf(generator.Send(command));
+    if (!withPjl_ || kind != GDocumentEndClassId) return status;
+    const int16_t closed = PsStatusOf(pjl.Send(command));
+    return status != 0 ? status : closed;
   }
+
   bool withPjl_;
   GCountedPtr kept_;
+  JobDriverFrontEnd frontEnd_{[this](GCommand* command) { return Route(command); }};
 };
 
 }  // namespace qvtest

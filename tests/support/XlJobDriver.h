@@ -2,7 +2,10 @@
 // the document start through the PJL peripheral (which writes the job
 // header ending in "@PJL ENTER LANGUAGE=PCLXL" and hands its channel on)
 // and then the generator, pages with their page settings, graphics, page
-// ends and the document end, into a recording channel. Also the settings
+// ends and the document end, into a recording channel, in the order the
+// one job entry point keeps (GPrintJob). A job ends at its first failure;
+// a test of how the generator answers a command after a failure sends it
+// alone (Send), outside the job. Also the settings
 // the generator reads: media, the device model's paper-name and tray maps,
 // job settings.
 #pragma once
@@ -24,6 +27,8 @@
 #include "pdl/cheetah.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
+#include "support/JobBytesRecord.h"
+#include "support/JobDriverFrontEnd.h"
 #include "support/RecordingChannel.h"
 
 namespace qvtest {
@@ -109,37 +114,29 @@ class XlJobDriver {
                   kNoAddOns) {
     pjl.GetCurrentState()->AddChild(new GStringAttribute("PCLXL", &GFeatureIds::kPdlLanguageName));
   }
+  ~XlJobDriver() { RecordJobBytes("PclXl", Bytes()); }
+  XlJobDriver(const XlJobDriver&) = delete;
+  XlJobDriver& operator=(const XlJobDriver&) = delete;
 
   // The generator's job settings (read at document start).
   GState* Job() { return generator.GetStateSection(GFeatureIds::kJobSettings); }
   void SetJobValue(int32_t id, int16_t value) { Job()->AddChild(new GValueAttribute(value, &id)); }
 
   int16_t Start() {
-    GCountedPtr start(new GDocumentStart(RWWString(u"XL job"), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr));
-    GCountedPtr afterPjl = pjl.Send(CommandOf(start));
-    return StatusOf(generator.Send(CommandOf(afterPjl)));
+    return frontEnd_.StartJob(
+        new GDocumentStart(RWWString(u"XL job"), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr));
   }
   int16_t StartPage(const XlPageSettings& settings = {}) { return StartPage(settings.Build()); }
   // A page start carrying the page settings given (taken over).
-  int16_t StartPage(GState* pageSettings) {
-    GCountedPtr start(new GPageStart(pageSettings));
-    return StatusOf(generator.Send(CommandOf(start)));
-  }
+  int16_t StartPage(GState* pageSettings) { return frontEnd_.StartPage(new GPageStart(pageSettings)); }
   // Sends a graphic (taken over) through the generator.
-  int16_t Draw(GCommand* graphic) {
-    GCountedPtr held(graphic);
-    return StatusOf(generator.Send(graphic));
-  }
-  int16_t EndPage() {
-    GCountedPtr end(new GPageEnd);
-    return StatusOf(generator.Send(CommandOf(end)));
-  }
-  int16_t End() {
-    GCountedPtr end(new GDocumentEnd);
-    const int16_t status = StatusOf(generator.Send(CommandOf(end)));
-    pjl.Send(CommandOf(end));
-    return status;
-  }
+  int16_t Draw(GCommand* graphic) { return frontEnd_.Draw(graphic); }
+  int16_t EndPage() { return frontEnd_.EndPage(); }
+  int16_t End() { return frontEnd_.EndDocument(); }
+  // A command sent to the generator alone, outside the job: for a test of
+  // how the generator answers a command after one that failed, which the
+  // job (it ends at its first failure) never sends.
+  int16_t Send(GCommand* command) { return Route(command); }
   // Everything the channel received.
   std::string Bytes() const { return RecordingSource::last != nullptr ? RecordingSource::last->bytes : std::string(); }
   // The generator's own bytes: what follows the PJL header, up to the
@@ -162,6 +159,24 @@ class XlJobDriver {
     auto* error = dynamic_cast<GErrorCommand*>(CommandOf(result));
     return error != nullptr ? static_cast<int16_t>(error->GetStatus()) : 0;
   }
+  // Where the job's commands go: the document start through the PJL
+  // peripheral and what it answers on to the generator, the document end
+  // through the generator and then the PJL peripheral (its answer heard
+  // when the generator's is 0), everything else to the generator.
+  int16_t Route(GCommand* command) {
+    GCountedPtr held(command);
+    const RWClassID kind = command->ClassId();
+    if (kind == GDocumentStartClassId) {
+      const GCountedPtr afterPjl = pjl.Send(command);
+      return StatusOf(generator.Send(CommandOf(afterPjl)));
+    }
+    const int16_t status = StatusOf(generator.Send(command));
+    if (kind != GDocumentEndClassId) return status;
+    const int16_t closed = StatusOf(pjl.Send(command));
+    return status != 0 ? status : closed;
+  }
+
+  JobDriverFrontEnd frontEnd_{[this](GCommand* command) { return Route(command); }};
 };
 
 }  // namespace qvtest
