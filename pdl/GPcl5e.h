@@ -414,6 +414,18 @@ class GPcl5e : public GPdlGenerator {
     int32_t value;
     GImageRasterOperation::Paint paint;
   };
+  // Where a stencil pass's rows stand in its palette: the index of its
+  // paper (left out under source transparency) and of its ink, and the
+  // bits an index takes (1, 4 or 8).
+  struct StencilIndices {
+    uint32_t bits = 1;
+    uint8_t ink = 1;
+    uint8_t paper = 0;
+  };
+  // The palette of a stencil pass that paints the current pattern in the
+  // colour modes: the pattern's colours at their indices, with white and
+  // black where the pattern has them or past them.
+  std::unique_ptr<GPaletteTable> PatternStencilColours(StencilIndices* indices) const;
   // DrawImage's writer: the whole image, or (image mode, monochrome) one
   // stencil pass of it.
   int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,

@@ -34,6 +34,7 @@
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRasterSource.h"
 #include "graphics/GRectangleStage.h"
+#include "graphics/GStencilIndexStage.h"
 #include "graphics/GRowEncoder.h"
 #include "model/GMedia.h"
 #include "pdl/GImagePlan.h"
@@ -63,16 +64,21 @@ bool SameRect(const GRect& a, const GRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// 0 for a colour that is black, 255 for one that is white, else -1.
+int LevelOfColour(const GRGBColor& rgb) {
+  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
+  if (r == 0 && g == 0 && b == 0) return 0;
+  if (r == 255 && g == 255 && b == 255) return 255;
+  return -1;
+}
+
 // 0 for a palette entry that is black, 255 for one that is white, else -1
 // (another colour, or no entry).
 int LevelOfEntry(const GPaletteTable& palette, uint32_t index) {
   GRGBColor rgb;
   GColor* entry = index < palette.GetCount() ? palette.GetEntry(index) : nullptr;
   if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return -1;
-  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
-  if (r == 0 && g == 0 && b == 0) return 0;
-  if (r == 255 && g == 255 && b == 255) return 255;
-  return -1;
+  return LevelOfColour(rgb);
 }
 
 // The colours an indexed image of bits per pixel stands for: its own
@@ -152,8 +158,6 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
   d.palette = indexed && bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
   return GBitmap(d);
 }
-
-constexpr uint8_t kBlackRgb[3] = {0, 0, 0};
 
 }  // namespace
 
@@ -352,6 +356,42 @@ void GPcl5e::ForgetImagePalettes() {
   // After the colour set-up a 1-bit palette holds white and black.
   imagePalettes_[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
   imagePalettes_[7 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
+}
+
+std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
+  // The pattern's colours as its palette holds them.
+  const int patternPalette = palette_ != nullptr ? palette_->GetPalette(patternId_) : 0;
+  const GPaletteTable* held = patternPalette >= kFirstImagePalette && patternPalette <= kLastImagePalette
+                                  ? imagePalettes_[patternPalette - kFirstImagePalette].get()
+                                  : nullptr;
+  std::vector<GRGBColor> colours;
+  if (held != nullptr)
+    for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
+      GRGBColor rgb(0, 0, 0, 255);
+      if (GColor* entry = held->GetEntry(i)) entry->GetRGBColor(&rgb);
+      colours.push_back(rgb);
+    }
+  // White and black where the pattern has them, else past its colours (on
+  // its last entries when it fills all 256).
+  const auto place = [&](int level, int avoid) {
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (LevelOfColour(colours[i]) == level) return static_cast<int>(i);
+    const auto level8 = static_cast<uint8_t>(level);
+    if (colours.size() < 256) {
+      colours.emplace_back(level8, level8, level8, 255);
+      return static_cast<int>(colours.size() - 1);
+    }
+    const int at = avoid == 255 ? 254 : 255;
+    colours[static_cast<size_t>(at)] = GRGBColor(level8, level8, level8, 255);
+    return at;
+  };
+  indices->paper = static_cast<uint8_t>(place(255, -1));
+  indices->ink = static_cast<uint8_t>(place(0, indices->paper));
+  // Two entries, white then black: the stencil's own bits.
+  indices->bits = colours.size() <= 2 && indices->paper == 0 && indices->ink == 1 ? 1 : colours.size() <= 16 ? 4 : 8;
+  std::vector<GColor*> pointers;
+  for (GRGBColor& rgb : colours) pointers.push_back(&rgb);
+  return std::make_unique<GPaletteTable>(pointers);
 }
 
 // ---- Patterns ----
@@ -601,12 +641,18 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   }
   // In the colour modes a stencil prints its colour itself (the source
   // copy); a stencil of the brush's pattern prints black, through the
-  // pattern, as in the monochrome mode.
+  // pattern, as in the monochrome mode. The printer reads a pattern's
+  // indices through the palette in force when it paints, which for that
+  // stencil is the stencil's own: it holds the pattern's colours where the
+  // pattern has them, and white and black beside them for the rows.
   const bool stencilOfPattern =
       stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
   std::unique_ptr<GPaletteTable> stencilColours;
-  if (colour && stencil != nullptr) {
-    const uint8_t* ink = stencilOfPattern ? kBlackRgb : stencil->paint.rgb;
+  StencilIndices stencilIndices;
+  if (colour && stencilOfPattern) {
+    stencilColours = PatternStencilColours(&stencilIndices);
+  } else if (colour && stencil != nullptr) {
+    const uint8_t* ink = stencil->paint.rgb;
     GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
     stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
@@ -614,7 +660,11 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // The wire's rows: their size and bits per pixel.
   const int32_t width = printerScales ? source.Width() : sent.Width();
   const int32_t height = printerScales ? source.Height() : sent.Height();
-  const uint32_t bits = !colour ? 1 : mode == kBitmapRowGray && depth > 8 ? 8 : depth > 8 ? 24 : depth;
+  const uint32_t bits = stencilColours != nullptr ? stencilIndices.bits
+                        : !colour                 ? 1
+                        : mode == kBitmapRowGray && depth > 8 ? 8
+                        : depth > 8                           ? 24
+                                                              : depth;
   const uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
 
   // Pattern tiles go uncompressed; colour rows in adaptive blocks unless
@@ -646,8 +696,13 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                                ditherAnchor_);
       halftone = std::move(stage);
     }
+    // Stencil rows that index a palette of more than two entries.
+    std::unique_ptr<GRasterSource> indices;
+    if (stencilIndices.bits > 1)
+      indices = std::make_unique<GStencilIndexStage>(static_cast<uint8_t>(stencilIndices.bits), stencilIndices.ink,
+                                                     stencilIndices.paper);
     return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
-                                                    crop.release(), halftone.release(), nullptr,
+                                                    crop.release(), halftone.release(), indices.release(),
                                                     GImagePlan::NewEncoder(method, 1, 0));
   });
   if (built == nullptr) return TakeOutputStatus();
