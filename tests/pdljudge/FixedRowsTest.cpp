@@ -542,6 +542,13 @@ image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
      {}},
 
+    // ---- Pattern pens and brushes alike ----
+    {"pattern_pen_without_background", R"(document
+page letter portrait
+rect 392 451 873 1398 pen=91/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=FFFFFF
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
