@@ -59,6 +59,11 @@ constexpr int kDirectImagePalette = 3;
 int IndexedPalette(uint32_t bits, bool pattern) {
   return (pattern ? 7 : 4) + (bits <= 1 ? 0 : bits <= 4 ? 1 : 2);
 }
+// The bits of an index of the indexed palette id (4 to 9).
+uint32_t BitsOfIndexedPalette(int id) {
+  const int step = (id - 4) % 3;
+  return step == 0 ? 1 : step == 1 ? 4 : 8;
+}
 
 bool SameRect(const GRect& a, const GRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -351,6 +356,19 @@ void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   SelectPalette(id);
 }
 
+void GPcl5e::SelectPatternPalette(int patternId) {
+  if (palette_ == nullptr) return;
+  const int id = palette_->GetPalette(patternId);
+  const GPaletteTable* colours = palette_->GetColours(patternId);
+  if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
+    const int wasGl2 = inGl2_;
+    SetImagePalette(colours, BitsOfIndexedPalette(id), id);
+    SetMode(wasGl2);
+  } else {
+    SelectPalette(id);
+  }
+}
+
 void GPcl5e::ForgetImagePalettes() {
   for (auto& sent : imagePalettes_) sent.reset();
   // After the colour set-up a 1-bit palette holds white and black.
@@ -359,11 +377,8 @@ void GPcl5e::ForgetImagePalettes() {
 }
 
 std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
-  // The pattern's colours as its palette holds them.
-  const int patternPalette = palette_ != nullptr ? palette_->GetPalette(patternId_) : 0;
-  const GPaletteTable* held = patternPalette >= kFirstImagePalette && patternPalette <= kLastImagePalette
-                                  ? imagePalettes_[patternPalette - kFirstImagePalette].get()
-                                  : nullptr;
+  // The brush pattern's colours as they went into its palette.
+  const GPaletteTable* held = palette_ != nullptr ? palette_->GetColours(brushPatternId_) : nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -421,14 +436,13 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
+  patternPaletteSent_ = 1;
   if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
     halftonedTile_ = !white;
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
-  if (paletteId != nullptr) {
-    const uint32_t bits = colourMode_ == 0 || bitmap.GetBitsPerPixel() > 8 ? 8 : bitmap.GetBitsPerPixel();
-    *paletteId = colourMode_ == 0 || colourMode_ == 1 ? IndexedPalette(bits, true) : 1;
-  }
+  // The palette the tile's indices were sent for.
+  if (paletteId != nullptr) *paletteId = colourMode_ == 0 || colourMode_ == 1 ? patternPaletteSent_ : 1;
   return 1;
 }
 
@@ -719,6 +733,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   if (colour) {
     const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
     imagePalette = id;
+    if (pattern != 0) patternPaletteSent_ = id;
     if (bits == 24)
       SelectPalette(id);
     else

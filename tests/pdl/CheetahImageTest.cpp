@@ -796,6 +796,7 @@ TEST_F(CheetahImageTest, PalettesArePaddedToTheDepthAndFollowTheOutput) {
 // nothing (NullBrush).
 TEST_F(CheetahImageTest, PatternDefinitionsAreScaledAndAnEmptyTileSelectsNoBrush) {
   XlJobDriver job(XlImageConfiguration(false));
+  job.SetJobValue(GFeatureIds::kPatternScalingChoice, 1);
   XlStartImageJob(job, {});
   EXPECT_EQ(job.Draw(XlPatternRect(GRect(600, 600, 1200, 1200),
                                    new XlTilePaint(rastertest::MakeBitmap(1, 2, 2, {0x40, 0x80}, 1,
