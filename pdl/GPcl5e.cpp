@@ -85,6 +85,8 @@ void GPcl5e::CreateStream() {
 
 void GPcl5e::CopyValues(const GPcl5e& other) {
   patternId_ = other.patternId_;
+  penPatternId_ = other.penPatternId_;
+  brushPatternId_ = other.brushPatternId_;
   outputStatus_ = other.outputStatus_;
   outputOk_ = other.outputOk_;
   xResolution_ = other.xResolution_;
@@ -366,6 +368,8 @@ void GPcl5e::SelectPalette(int id) {
   if (wasGl2 != 0) EnterPclMode(0, false);
   paletteSelected_ = id;
   Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
+  // The GL/2 pen widths are the palette's own: the next line sends its width.
+  penWidthSent_ = -1;
   if (wasGl2 != 0) EnterGl2Mode(0);
   if (id != 2) penSelected_ = 10;
 }

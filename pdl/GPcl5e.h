@@ -248,6 +248,12 @@ class GPcl5e : public GPdlGenerator {
  protected:
   // Set by the job, page and drawing operations.
   int16_t patternId_ = 1;
+  // The patterns the pen and the brush paint with (the last one defined is
+  // patternId_).
+  int16_t penPatternId_ = 1;
+  int16_t brushPatternId_ = 1;
+  // The palette the last pattern tile was sent for, in the colour modes.
+  int patternPaletteSent_ = 0;
   uint16_t outputStatus_ = 0;
   int32_t outputOk_ = 1;
   uint16_t xResolution_ = 0;
@@ -414,6 +420,22 @@ class GPcl5e : public GPdlGenerator {
     int32_t value;
     GImageRasterOperation::Paint paint;
   };
+  // Where a stencil pass's rows stand in its palette: the index of its
+  // paper (left out under source transparency) and of its ink, and the
+  // bits an index takes (1, 4 or 8).
+  struct StencilIndices {
+    uint32_t bits = 1;
+    uint8_t ink = 1;
+    uint8_t paper = 0;
+  };
+  // The palette of a stencil pass that paints the current pattern in the
+  // colour modes: the pattern's colours at their indices, with white and
+  // black where the pattern has them or past them.
+  std::unique_ptr<GPaletteTable> PatternStencilColours(StencilIndices* indices) const;
+  // In the colour modes, the palette of a raster pattern holds the
+  // pattern's colours (another pattern's tile may have been sent into it
+  // since) and is selected; the mode stays as it was.
+  void SelectPatternPalette(int patternId);
   // DrawImage's writer: the whole image, or (image mode, monochrome) one
   // stencil pass of it.
   int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,

@@ -121,7 +121,7 @@ void GPcl5e::ResetPageDrawingState() {
   penSelected_ = 10;
   for (int i = 0; i < 3; ++i) lastPen_[i] = lastFill_[i] = 0;
   lastPenPalette_ = lastFillPalette_ = 10;
-  patternId_ = 1;
+  patternId_ = penPatternId_ = brushPatternId_ = 1;
   solidPrint_ = 1;
   fillSelectedPcl_ = fillSelectedGl2_ = 0;
 }
@@ -396,7 +396,7 @@ int16_t GPcl5e::SetPenPattern(GPaint* paint) {
   }
   SetMode(1);
   Emit("SV22,%fA%A0", id);
-  patternId_ = static_cast<int16_t>(id);
+  patternId_ = penPatternId_ = static_cast<int16_t>(id);
   fillSelectedPcl_ = fillSelectedGl2_ = 0;
   return TakeOutputStatus();
 }
@@ -412,7 +412,7 @@ int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
     brushColor_[0] = brushColor_[1] = brushColor_[2] = 0;
     hasBrushColor_ = 1;
   } else {
-    patternId_ = static_cast<int16_t>(id);
+    patternId_ = brushPatternId_ = static_cast<int16_t>(id);
   }
   fillSelectedPcl_ = fillSelectedGl2_ = 0;
   return TakeOutputStatus();
@@ -431,6 +431,12 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
   GPenPalette::Entry entry;
   entry.kind = GPenPalette::kRasterPattern;
   entry.palette = static_cast<uint8_t>(paletteId);
+  // The tile's colours as they went into its palette: the printer reads
+  // them there when it paints, after other tiles may have used it.
+  if ((colourMode_ == 0 || colourMode_ == 1) && paletteId >= kFirstImagePalette && paletteId <= kLastImagePalette) {
+    if (const GPaletteTable* sent = imagePalettes_[paletteId - kFirstImagePalette].get())
+      entry.colours = std::make_shared<const GPaletteTable>(*sent);
+  }
   palette_->SetEntry(index, entry);
   if (wasGl2 != 0) EnterGl2Mode(0);
   return id;
@@ -558,9 +564,15 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
 
 void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (pen == 1 && kind == 0 && forceBlack_ == 0) {
-    // The edge keeps the pen's own colour, set when the pen was: only the
-    // pen that carries it is selected again.
-    if (colourMode_ != 2 && inGl2 != 0) SelectPen(1);
+    // The edge keeps the pen's own colour, set when the pen was into the
+    // palette then chosen: that palette (a pattern fill may have chosen
+    // another since) and the pen that carries the colour are selected
+    // again, with the pen's width, which each palette holds for itself.
+    if (colourMode_ != 2 && inGl2 != 0) {
+      if (lastPenPalette_ != 10) SelectPalette(lastPenPalette_);
+      SelectPen(1);
+      SetPenWidth(penWidth_);
+    }
     return;
   }
   if (kind == 0 || forceBlack_ != 0) {
@@ -600,19 +612,27 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     return;
   }
   if (kind == 1 || kind == 2) {
-    if (palette_ != nullptr) SelectPalette(palette_->GetPalette(patternId_));
+    // A pen's pattern was selected for its lines when the pen was set
+    // (SV22): only its colours are brought into its palette.
+    const int id = pen == 1 ? penPatternId_ : brushPatternId_;
+    SelectPatternPalette(id);
+    if (pen == 1) {
+      SetPenWidth(penWidth_);
+      return;
+    }
     if (inGl2 != 0) {
       if (fillSelectedGl2_ == 0) {
-        SetFillTypeOf(22, patternId_);
+        SetFillTypeOf(22, id);
         fillSelectedGl2_ = 1;
       }
     } else if (fillSelectedPcl_ == 0) {
       SetMode(0);
-      Emit("#1B*c%fA%A0G#1B*v4T", patternId_);
+      Emit("#1B*c%fA%A0G#1B*v4T", id);
       fillSelectedPcl_ = 1;
     }
   }
 }
+
 
 void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
   // Pattern id, byte count, then format 20 (one bit a pixel at a stated

@@ -34,6 +34,7 @@
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRasterSource.h"
 #include "graphics/GRectangleStage.h"
+#include "graphics/GStencilIndexStage.h"
 #include "graphics/GRowEncoder.h"
 #include "model/GMedia.h"
 #include "pdl/GImagePlan.h"
@@ -58,9 +59,22 @@ constexpr int kDirectImagePalette = 3;
 int IndexedPalette(uint32_t bits, bool pattern) {
   return (pattern ? 7 : 4) + (bits <= 1 ? 0 : bits <= 4 ? 1 : 2);
 }
+// The bits of an index of the indexed palette id (4 to 9).
+uint32_t BitsOfIndexedPalette(int id) {
+  const int step = (id - 4) % 3;
+  return step == 0 ? 1 : step == 1 ? 4 : 8;
+}
 
 bool SameRect(const GRect& a, const GRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// 0 for a colour that is black, 255 for one that is white, else -1.
+int LevelOfColour(const GRGBColor& rgb) {
+  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
+  if (r == 0 && g == 0 && b == 0) return 0;
+  if (r == 255 && g == 255 && b == 255) return 255;
+  return -1;
 }
 
 // 0 for a palette entry that is black, 255 for one that is white, else -1
@@ -69,10 +83,7 @@ int LevelOfEntry(const GPaletteTable& palette, uint32_t index) {
   GRGBColor rgb;
   GColor* entry = index < palette.GetCount() ? palette.GetEntry(index) : nullptr;
   if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return -1;
-  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
-  if (r == 0 && g == 0 && b == 0) return 0;
-  if (r == 255 && g == 255 && b == 255) return 255;
-  return -1;
+  return LevelOfColour(rgb);
 }
 
 // The colours an indexed image of bits per pixel stands for: its own
@@ -152,8 +163,6 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
   d.palette = indexed && bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
   return GBitmap(d);
 }
-
-constexpr uint8_t kBlackRgb[3] = {0, 0, 0};
 
 }  // namespace
 
@@ -347,11 +356,57 @@ void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   SelectPalette(id);
 }
 
+void GPcl5e::SelectPatternPalette(int patternId) {
+  if (palette_ == nullptr) return;
+  const int id = palette_->GetPalette(patternId);
+  const GPaletteTable* colours = palette_->GetColours(patternId);
+  if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
+    const int wasGl2 = inGl2_;
+    SetImagePalette(colours, BitsOfIndexedPalette(id), id);
+    SetMode(wasGl2);
+  } else {
+    SelectPalette(id);
+  }
+}
+
 void GPcl5e::ForgetImagePalettes() {
   for (auto& sent : imagePalettes_) sent.reset();
   // After the colour set-up a 1-bit palette holds white and black.
   imagePalettes_[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
   imagePalettes_[7 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
+}
+
+std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
+  // The brush pattern's colours as they went into its palette.
+  const GPaletteTable* held = palette_ != nullptr ? palette_->GetColours(brushPatternId_) : nullptr;
+  std::vector<GRGBColor> colours;
+  if (held != nullptr)
+    for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
+      GRGBColor rgb(0, 0, 0, 255);
+      if (GColor* entry = held->GetEntry(i)) entry->GetRGBColor(&rgb);
+      colours.push_back(rgb);
+    }
+  // White and black where the pattern has them, else past its colours (on
+  // its last entries when it fills all 256).
+  const auto place = [&](int level, int avoid) {
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (LevelOfColour(colours[i]) == level) return static_cast<int>(i);
+    const auto level8 = static_cast<uint8_t>(level);
+    if (colours.size() < 256) {
+      colours.emplace_back(level8, level8, level8, 255);
+      return static_cast<int>(colours.size() - 1);
+    }
+    const int at = avoid == 255 ? 254 : 255;
+    colours[static_cast<size_t>(at)] = GRGBColor(level8, level8, level8, 255);
+    return at;
+  };
+  indices->paper = static_cast<uint8_t>(place(255, -1));
+  indices->ink = static_cast<uint8_t>(place(0, indices->paper));
+  // Two entries, white then black: the stencil's own bits.
+  indices->bits = colours.size() <= 2 && indices->paper == 0 && indices->ink == 1 ? 1 : colours.size() <= 16 ? 4 : 8;
+  std::vector<GColor*> pointers;
+  for (GRGBColor& rgb : colours) pointers.push_back(&rgb);
+  return std::make_unique<GPaletteTable>(pointers);
 }
 
 // ---- Patterns ----
@@ -381,14 +436,13 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
+  patternPaletteSent_ = 1;
   if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
     halftonedTile_ = !white;
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
-  if (paletteId != nullptr) {
-    const uint32_t bits = colourMode_ == 0 || bitmap.GetBitsPerPixel() > 8 ? 8 : bitmap.GetBitsPerPixel();
-    *paletteId = colourMode_ == 0 || colourMode_ == 1 ? IndexedPalette(bits, true) : 1;
-  }
+  // The palette the tile's indices were sent for.
+  if (paletteId != nullptr) *paletteId = colourMode_ == 0 || colourMode_ == 1 ? patternPaletteSent_ : 1;
   return 1;
 }
 
@@ -601,12 +655,18 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   }
   // In the colour modes a stencil prints its colour itself (the source
   // copy); a stencil of the brush's pattern prints black, through the
-  // pattern, as in the monochrome mode.
+  // pattern, as in the monochrome mode. The printer reads a pattern's
+  // indices through the palette in force when it paints, which for that
+  // stencil is the stencil's own: it holds the pattern's colours where the
+  // pattern has them, and white and black beside them for the rows.
   const bool stencilOfPattern =
       stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
   std::unique_ptr<GPaletteTable> stencilColours;
-  if (colour && stencil != nullptr) {
-    const uint8_t* ink = stencilOfPattern ? kBlackRgb : stencil->paint.rgb;
+  StencilIndices stencilIndices;
+  if (colour && stencilOfPattern) {
+    stencilColours = PatternStencilColours(&stencilIndices);
+  } else if (colour && stencil != nullptr) {
+    const uint8_t* ink = stencil->paint.rgb;
     GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
     stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
@@ -614,7 +674,11 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // The wire's rows: their size and bits per pixel.
   const int32_t width = printerScales ? source.Width() : sent.Width();
   const int32_t height = printerScales ? source.Height() : sent.Height();
-  const uint32_t bits = !colour ? 1 : mode == kBitmapRowGray && depth > 8 ? 8 : depth > 8 ? 24 : depth;
+  const uint32_t bits = stencilColours != nullptr ? stencilIndices.bits
+                        : !colour                 ? 1
+                        : mode == kBitmapRowGray && depth > 8 ? 8
+                        : depth > 8                           ? 24
+                                                              : depth;
   const uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
 
   // Pattern tiles go uncompressed; colour rows in adaptive blocks unless
@@ -646,8 +710,13 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                                ditherAnchor_);
       halftone = std::move(stage);
     }
+    // Stencil rows that index a palette of more than two entries.
+    std::unique_ptr<GRasterSource> indices;
+    if (stencilIndices.bits > 1)
+      indices = std::make_unique<GStencilIndexStage>(static_cast<uint8_t>(stencilIndices.bits), stencilIndices.ink,
+                                                     stencilIndices.paper);
     return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
-                                                    crop.release(), halftone.release(), nullptr,
+                                                    crop.release(), halftone.release(), indices.release(),
                                                     GImagePlan::NewEncoder(method, 1, 0));
   });
   if (built == nullptr) return TakeOutputStatus();
@@ -664,6 +733,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   if (colour) {
     const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
     imagePalette = id;
+    if (pattern != 0) patternPaletteSent_ = id;
     if (bits == 24)
       SelectPalette(id);
     else

@@ -22,6 +22,10 @@ void GPenPalette::SetEntry(int index, const Entry& entry) {
   if (index >= 0 && index < kEntryCount) entries_[index] = entry;
 }
 
+const GPaletteTable* GPenPalette::GetColours(int patternId) const {
+  return patternId >= 1 && patternId <= kEntryCount ? entries_[patternId - 1].colours.get() : nullptr;
+}
+
 uint8_t GPenPalette::GetPalette(int patternId) const {
   return patternId >= 1 && patternId <= kEntryCount ? entries_[patternId - 1].palette : 0;
 }

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class GPaletteTable;
 
 class GPenPalette {
  public:
@@ -19,6 +22,10 @@ class GPenPalette {
     uint8_t low = 0;   // gray interval [low, high) of a gray pattern
     uint8_t high = 0;
     uint8_t palette = 0;
+    // The colours a raster pattern's indices stand for in the colour
+    // modes, where the printer reads them through the palette in force
+    // when it paints (null: none).
+    std::shared_ptr<const GPaletteTable> colours;
   };
 
   GPenPalette();
@@ -31,6 +38,8 @@ class GPenPalette {
   // The palette id stored with pattern id (index + 1); 0 for ids outside
   // the table.
   uint8_t GetPalette(int patternId) const;
+  // The colours stored with pattern id, or null.
+  const GPaletteTable* GetColours(int patternId) const;
   const Entry& At(int index) const { return entries_[index & 0xFF]; }
   uint16_t HighWaterMark() const { return highWater_; }
 

@@ -339,7 +339,10 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
       yResolution_ = static_cast<uint16_t>(y);
     }
   }
-  if (ReadShort(job, kPatternScalingChoice, &value)) patternScaling_ = value == 1 ? 1 : 0;
+  // Patterns are scaled where the document asks for it, as in the other
+  // languages: not by a flag the generator was made with or a document
+  // before set.
+  patternScaling_ = ReadShort(job, kPatternScalingChoice, &value) && value == 1 ? 1 : 0;
   int16_t bitsPerPixel = 0;
   const bool hasBits = ReadShort(job, kBitsPerPixel, &bitsPerPixel);
   twoBitsPerPixel_ = hasBits && bitsPerPixel == 2 ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRectangleStage.h"
 #include "graphics/GRowEncoder.h"
+#include "graphics/GStencilIndexStage.h"
 #include "support/RasterTestSupport.h"
 
 namespace {
@@ -480,6 +481,40 @@ TEST(ClipStage, IsDroppedWhenItWouldNotCrop) {
                                    nullptr);
     EXPECT_EQ(builder.GetStageCount(), 1u);
   }
+}
+
+// A stencil's 1-bit rows become indices: a set bit the ink's index, a
+// clear bit the paper's, packed two to a byte at 4 bits (an odd width
+// padded with zero) and one to a byte at 8; a source that is not 1-bit,
+// or another depth, drops the stage.
+TEST(StencilIndexStage, EachBitBecomesItsIndex) {
+  struct Case {
+    const char* name;
+    uint8_t bits;
+    Bytes first, second;
+  };
+  const Case cases[] = {
+      {"four bits", 4, Bytes{0x32, 0x23, 0x20}, Bytes{0x22, 0x22, 0x30}},
+      {"eight bits", 8, Bytes{3, 2, 2, 3, 2}, Bytes{2, 2, 2, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 5 pixels a row: 1 0 0 1 0 and 0 0 0 0 1.
+    GRasterPipelineBuilder builder(new RowsSource(1, 5, {Bytes{0x90}, Bytes{0x08}}),
+                                   new GStencilIndexStage(c.bits, 3, 2), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(builder.GetStageCount(), 2u);
+    EXPECT_EQ(builder.GetBitsPerPixel(), c.bits);
+    const auto rows = ReadAll(builder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].bytes, c.first);
+    EXPECT_EQ(rows[1].bytes, c.second);
+  }
+  GRasterPipelineBuilder deep(new RowsSource(8, 2, {Bytes{1, 2}}), new GStencilIndexStage(4, 3, 2), nullptr,
+                              nullptr, nullptr, nullptr);
+  EXPECT_EQ(deep.GetStageCount(), 1u) << "an 8-bit source";
+  GRasterPipelineBuilder odd(new RowsSource(1, 2, {Bytes{0x80}}), new GStencilIndexStage(2, 3, 2), nullptr, nullptr,
+                             nullptr, nullptr);
+  EXPECT_EQ(odd.GetStageCount(), 1u) << "2 bits an index";
 }
 
 TEST(RasterPipelineBuilder, AClipCropsTheRowsAndTheCallersSpan) {

@@ -535,22 +535,27 @@ TEST_F(CheetahImageTest, AnImageDrawnWithoutABrushStillShows) {
 
 // A rectangle filled with a striped tile shows the stripes inside it, at
 // the tile's scaled period, and nothing outside it; the same tile with a
-// background and without scaling tiles at its own size.
+// background and without scaling tiles at its own size, and so does a tile
+// without one in a job that does not ask for pattern scaling.
 TEST_F(CheetahImageTest, PatternFillsTileTheAreaTheyFill) {
   QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
   struct Case {
     const char* name;
     int scaled;
     int background;
-    int period;  // device pixels of one black and one white stripe
+    int jobScaling;  // the job's pattern scaling (-1: not said)
+    int period;      // device pixels of one black and one white stripe
   } cases[] = {
-      {"scaled_without_background", 0, 0, 64},
-      {"asks_to_be_scaled", 1, 1, 64},
-      {"own_size", 0, 1, 16},
+      {"scaled_without_background", 0, 0, 1, 64},
+      {"without_background_unscaled_job", 0, 0, 0, 16},
+      {"without_background_job_silent", 0, 0, -1, 16},
+      {"asks_to_be_scaled", 1, 1, -1, 64},
+      {"own_size", 0, 1, 1, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     XlJobDriver job(XlImageConfiguration(false));
+    if (c.jobScaling >= 0) job.SetJobValue(GFeatureIds::kPatternScalingChoice, c.jobScaling);
     XlStartImageJob(job, {});
     EXPECT_EQ(job.Draw(XlPatternRect(GRect(600, 600, 3000, 1200), new XlTilePaint(XlStripeTile(16), c.scaled, c.background))), 0);
     ASSERT_EQ(job.EndPage(), 0);
@@ -791,6 +796,7 @@ TEST_F(CheetahImageTest, PalettesArePaddedToTheDepthAndFollowTheOutput) {
 // nothing (NullBrush).
 TEST_F(CheetahImageTest, PatternDefinitionsAreScaledAndAnEmptyTileSelectsNoBrush) {
   XlJobDriver job(XlImageConfiguration(false));
+  job.SetJobValue(GFeatureIds::kPatternScalingChoice, 1);
   XlStartImageJob(job, {});
   EXPECT_EQ(job.Draw(XlPatternRect(GRect(600, 600, 1200, 1200),
                                    new XlTilePaint(rastertest::MakeBitmap(1, 2, 2, {0x40, 0x80}, 1,

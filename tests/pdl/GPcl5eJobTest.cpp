@@ -278,11 +278,15 @@ TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {
   const std::string& bytes = job.Bytes();
   EXPECT_NE(bytes.find("PC1,255,0,0"), std::string::npos) << bytes;
   // The fill takes pen 2 with the brush colour; the edge goes back to pen
-  // 1, whose colour stays the pen's.
+  // 1, whose colour stays the pen's (its width sent again where the
+  // palette it was sent in is not the pen's).
   const size_t fill = bytes.find("PC2,0,0,255");
   ASSERT_NE(fill, std::string::npos) << bytes;
-  const size_t edge = bytes.find("SP1EP", fill);
+  const size_t pen = bytes.find("SP1", fill);
+  ASSERT_NE(pen, std::string::npos) << bytes;
+  const size_t edge = bytes.find("EP", pen);
   EXPECT_NE(edge, std::string::npos) << bytes;
+  EXPECT_EQ(bytes.substr(pen, edge - pen).find("PC"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("PC1,0,0,255"), std::string::npos);
 }
 

@@ -766,6 +766,40 @@ TEST(GPcl5ePatternPaint, PatternBrushesAndPensPrintTheirTile) {
   }
 }
 
+// In the colour modes the printer reads a tile's indices through the
+// palette in force when it paints: a pen's tile and a brush's tile of other
+// colours, defined one after the other into the same palette, each paint in
+// their own colours, the fill black and the edge gray.
+TEST(GPcl5ePatternPaint, PenAndBrushTilesKeepTheirColoursInTheColourModes) {
+  // A tile of 1-bits only, its palette white and the gray given.
+  const auto tile = [](uint8_t one) {
+    GRGBColor white(255, 255, 255, 255), gray(one, one, one, 255);
+    return rastertest::MakeBitmap(1, 8, 8, rastertest::Bytes(8, 0xFF), 1,
+                                  new GPaletteTable(std::vector<GColor*>{&white, &gray}));
+  };
+  for (int colourMode : {1, 0}) {
+    SCOPED_TRACE(colourMode);
+    Pcl5JobDriver job;
+    if (colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
+    job.generator->SetColourMode(colourMode);
+    const qvtest::GrayPage page = Pcl5RasterJobPage(job, "pen-and-brush-tiles", [&](Pcl5JobDriver& j) {
+      auto* bundle = new GGraphicBundle;
+      bundle->SetPen(new GPen(200, new qvtest::TilePaint(tile(160), 0, 1), nullptr));
+      bundle->SetBrush(new GBrush(new qvtest::TilePaint(tile(0), 0, 1), nullptr));
+      EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 600, 1400, 1400), bundle, nullptr)), 0);
+    });
+    ASSERT_GT(page.width, 0);
+    const auto mean = [&](int x0, int y0, int x1, int y1) {
+      long sum = 0, all = 0;
+      for (int y = y0 + kPcl5RasterOrigin.y; y < y1 + kPcl5RasterOrigin.y; ++y)
+        for (int x = x0 + kPcl5RasterOrigin.x; x < x1 + kPcl5RasterOrigin.x; ++x, ++all) sum += page.At(x, y);
+      return static_cast<int>(sum / all);
+    };
+    EXPECT_NEAR(mean(800, 800, 1200, 1200), 0, 12) << "the fill";
+    EXPECT_NEAR(mean(520, 800, 580, 1200), 160, 12) << "the edge outside the fill";
+  }
+}
+
 // ---- The dither on turned pages ----
 
 // A gray image dithered by the generator prints the same dots of the

@@ -82,9 +82,6 @@ struct ImageCase {
   bool patternBrush;   // the brush in force is CornerTile(white, ochre), else black
   Job job;
   Quarters quarters;
-  // PCL 5e prints the brush's pattern of a stencil in black and white in
-  // its colour modes (README, not yet right): that language is not read.
-  bool notYetInPcl5e = false;
 };
 
 // The pattern brush's mean: a sixteenth white, the rest ochre.
@@ -103,7 +100,7 @@ const ImageCase kCases[] = {
     {"black and white under the brush where black", &kBlack, &kWhite, 0xB0B8, true, Job::kGray,
      {kTileMean, kTileMean, 0, 255}},
     {"black and white under the brush where black", &kBlack, &kWhite, 0xB0B8, true, Job::kColour,
-     {kTileMean, kTileMean, 0, 255}, true},
+     {kTileMean, kTileMean, 0, 255}},
 };
 
 // Case i's image on the page (dots at 600 dpi from the imageable origin):
@@ -174,7 +171,6 @@ TEST_P(TwoColourImagesAcrossLanguagesTest, EachQuarterPrintsTheGrayTheOperationG
       job.Render(job.LastJobBytes(), std::string("two_colour_images_") + JobName(kind), kGrayDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
   for (size_t i = 0; i < cases.size(); ++i) {
-    if (cases[i]->notYetInPcl5e && language == PdlLanguage::kPcl5e) continue;
     SCOPED_TRACE(cases[i]->what);
     const GRect box = ImageBox(i);
     const Quarters& q = cases[i]->quarters;

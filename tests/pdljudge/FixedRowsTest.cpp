@@ -542,6 +542,44 @@ image 2400 600 3300 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF rop=A0E2/1 over
 )",
      {}},
 
+    // ---- Pattern pens and brushes alike ----
+    {"pattern_pen_without_background", R"(document
+page letter portrait
+rect 392 451 873 1398 pen=91/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=FFFFFF
+)",
+     {}},
+
+    {"pattern_paints_over_black", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 over
+rect 2400 600 3600 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 over
+rect 600 2100 1800 3000 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=none over
+rect 2400 2100 3600 3000 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 brush=none over
+ellipse 600 3600 1800 4500 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=none over
+polyline 2400,3600 3600,4500 2400,4500 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=none over
+)",
+     {}},
+    {"pattern_paints_under_operations", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 rop=A0F0/1 over
+rect 2400 600 3600 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 rop=A0F0/1 over
+rect 600 2100 1800 3000 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 rop=B0F0/1 over
+rect 2400 2100 3600 3000 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 rop=B0F0/1 over
+rect 600 3600 1800 4500 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=none rop=A0F0/1 over
+rect 2400 3600 3600 4500 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 brush=none rop=A0F0/1 over
+)",
+     {}},
+    {"pattern_paints_in_colour", R"(document 296=0
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 over
+rect 2400 600 3600 1500 pen=none brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1 over
+rect 600 2100 1800 3000 pen=150/tile:8x8:3F3FFFFFFFFFFFFF:C02020:000000:0:1 brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1
+ellipse 2400 2100 3600 3000 pen=150/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=tile:8x8:3F3FFFFFFFFFFFFF:C02020:000000:0:1
+polyline 600,3600 1800,4500 600,4500 pen=150/tile:8x8:3F3FFFFFFFFFFFFF:C02020:000000:0:0 brush=none over
+rect 2400 3600 3600 4500 pen=150/808080 brush=tile:8x8:28004000C0040600:FFFFFF:2040C0:0:1
+)",
+     {}},
+
     // ---- Pages every language prints alike ----
     {"shapes_image_and_texts", R"(document
 page letter portrait
