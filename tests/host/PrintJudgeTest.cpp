@@ -711,6 +711,20 @@ const Row kRows[] = {
     {.name = "scaled_picture_nup9",
      .pages = "page\npage\npage a4\npage\nimage 46 110 174 53 p-palette1-160x126.png\n",
      .options = {"--nup", "9,2,1", "--set", "269=50"}, .sides = "2+1+4"},
+
+    // ---- Texts on pages scaled past their n-up cells ----
+    // A page scaled past its cell is cut at the cell's edge, and so is a
+    // text's band: a glyph whose tip the edge leaves within a pixel of it
+    // (a sliver PCL 5e's labels ink at 100 and 300 dpi and the others do
+    // not), and the frame and the next page's ink beyond the edge (read
+    // as glyphs 3 points off), are no glyphs of the text.
+    {.name = "text_cut_at_a_scaled_nup6_cell",
+     .pages = "page\ncolour 0 80 0\nbrush solid\ntext 213.2 573.8 Arial 72 Quar\n",
+     .options = {"--nup", "6,1,0", "--set", "269=150"}, .sides = "1@90"},
+    {.name = "text_near_a_scaled_nup2_cells_edge",
+     .pages = "page\npage\ncolour 120 0 0\npen 3.5\npolyline 47.2 179.4 51.9 190.1 48.4 141.2 95.9 187.4\nclip none\n"
+              "colour 0 80 0\nbrush solid\ntext 329.4 142.4 \"Courier New\" 36 Quarterly\n",
+     .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
 };
 
 // The pages of the rows that are made rather than written out.

@@ -21,17 +21,20 @@ struct Glyph {
 // A gray at the dark threshold is no part of the (dark) text's glyphs: a
 // shape of gray 128 beside or under the text is ink in one interpreter and
 // paper in another, and would join the glyphs it touches in one only. The
-// glyphs are the patches of what is clearly darker.
-std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn) {
+// glyphs are the patches of what is clearly darker; the slivers along
+// the band's edge, which are none, are put in `slivers`.
+std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn,
+                            std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
   for (const InkBlob& b :
        FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
-    if (b.pixels < 6) continue;
-    // A sliver along the band's edge is the edge of a shape beyond it, cut
-    // there a pixel apart in one interpreter and another: no glyph.
+    // A sliver along the band's edge is the edge of a shape beyond it, or
+    // of a glyph that the edge of a page's cell cuts, cut there a pixel
+    // apart in one interpreter and another: no glyph.
     const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
                         ((b.left <= left || b.right >= right - 1) && b.Width() <= 2);
-    if (sliver) continue;
+    if (sliver) slivers.push_back(b);
+    if (b.pixels < 6 || sliver) continue;
     double start = b.left;
     if (turn == 90) start = -(b.bottom + 1.0);
     if (turn == 180) start = -(b.right + 1.0);
@@ -112,6 +115,14 @@ struct PixelBox {
   bool Holds(const InkBlob& b) const { return b.left >= left && b.right < right && b.top >= top && b.bottom < bottom; }
 };
 
+// A box of the page, in page points, on the side at k pixels a point.
+PixelBox OnSide(const ModelPage& page, const JudgeBox& box, double k) {
+  const QuarterPoint a = page.map.Apply(box.x, box.y);
+  const QuarterPoint b = page.map.Apply(box.x + box.w, box.y + box.h);
+  return {static_cast<int>(std::min(a.x, b.x) * k), static_cast<int>(std::min(a.y, b.y) * k),
+          static_cast<int>(std::max(a.x, b.x) * k) + 1, static_cast<int>(std::max(a.y, b.y) * k) + 1};
+}
+
 // Where a text's glyphs lie on the side at k pixels a point: from a tenth
 // of its size before its origin to `perCharacter` of its size a character
 // after it (within its page), from its size above the baseline to 0.3 of
@@ -120,10 +131,8 @@ PixelBox TextBand(const JudgeItem& item, const ModelPage& page, double k, double
   size_t characters = 0;
   for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
   const double width = std::min(perCharacter * item.size * characters + 0.2 * item.size, page.width - item.x);
-  const QuarterPoint a = page.map.Apply(item.x - 0.1 * item.size, item.y - 1.0 * item.size);
-  const QuarterPoint b = page.map.Apply(item.x + width, item.y + 0.3 * item.size);
-  return {static_cast<int>(std::min(a.x, b.x) * k), static_cast<int>(std::min(a.y, b.y) * k),
-          static_cast<int>(std::max(a.x, b.x) * k) + 1, static_cast<int>(std::max(a.y, b.y) * k) + 1};
+  const JudgeBox box{item.x - 0.1 * item.size, item.y - 1.0 * item.size, width + 0.1 * item.size, 1.3 * item.size};
+  return OnSide(page, box, k);
 }
 
 GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom) {
@@ -208,10 +217,19 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
     };
     for (const JudgeItem& item : items) {
       if (item.kind != JudgeItem::Kind::kText || !item.checked || item.clip || small(item)) continue;
+      // A page scaled past its cell is cut at the cell's edge: the band
+      // ends there too, so that a glyph cut to a sliver there (which one
+      // interpreter inks and another does not) lies on its edge, and the
+      // cells' frame and the next page beyond it are none of the text.
+      PixelBox band = TextBand(item, page, k, 0.7);
+      if (page.prints) {
+        const PixelBox cut = OnSide(page, *page.prints, k);
+        band = {std::max(band.left, cut.left), std::max(band.top, cut.top), std::min(band.right, cut.right),
+                std::min(band.bottom, cut.bottom)};
+      }
       // Within the printable area, as the sides are compared: a language
       // may cut its text at the edge of its own page there (PCL 5e at its
       // logical page's).
-      const PixelBox band = TextBand(item, page, k, 0.7);
       const int left = std::max(margin, band.left), right = std::min(sideWidth - margin, band.right);
       const int top = std::max(margin, band.top), bottom = std::min(sideHeight - margin, band.bottom);
       if (right <= left || bottom <= top) continue;
@@ -229,7 +247,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       std::vector<InkBlob> leftOut;
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
-        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn);
+        std::vector<InkBlob> slivers;
+        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, slivers);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
@@ -237,14 +256,18 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
           return within;
         });
         glyphs.push_back(std::move(own));
-        bands.push_back(Crop(*sides[j], left, top, right, bottom));
+        // Nor is a sliver any of the text's ink.
+        GrayRaster band = Crop(*sides[j], left, top, right, bottom);
+        for (const InkBlob& b : slivers)
+          for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x) band.Set(x - left, y - top, 255);
+        bands.push_back(std::move(band));
       }
       for (std::vector<Glyph>& own : glyphs)
         std::erase_if(own, [&leftOut, reach](const Glyph& g) {
           return std::any_of(leftOut.begin(), leftOut.end(),
                              [&g, reach](const InkBlob& b) { return Meet(g.blob, b, reach); });
         });
-      if (std::getenv("QV_DEBUG_GLYPHS")) for (size_t j = 0; j < 3; ++j) { fprintf(stderr, "lang %zu:", j); for (auto& g : glyphs[j]) fprintf(stderr, " [%d,%d-%d,%d]", g.blob.left, g.blob.top, g.blob.right, g.blob.bottom); fprintf(stderr, "\n"); }
       const double sizePx = item.size * page.map.scale * k;
       // A point, and the pixel each reading rounds to.
       const double allowed = k * 1.0 + 1.0;
