@@ -674,6 +674,11 @@ const Row kRows[] = {
      .pages = "page landscape\npage A3 portrait\npage A4 portrait\n",
      .options = {"--set", "dmDuplex=2", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
      .sides = "0 3@180 2@180 1@270"},
+    {.name = "alternative_letterhead_duplex_blank_back_texts_on_legal",
+     .pages = "page A4 landscape\ncolour 0 0 128\nbrush solid\ntext 46 142.4 \"DejaVu Sans\" 36 Gr\xC3\xBC\xC3\x9F"
+              "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC \xC3\x86\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 3@180 2@180 1@270"},
     // Manual duplex of the driver's uncollated copies in reverse order:
     // both passes reversed, so that each front meets its own back when the
     // sheets are fed again (the second pass went out in its order, the
