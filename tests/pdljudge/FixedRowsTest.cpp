@@ -548,6 +548,13 @@ page letter portrait
 rect 392 451 873 1398 pen=91/tile:8x8:28004000C0040600:FFFFFF:2040C0:0:0 brush=FFFFFF
 )",
      {}},
+    // A pen's tile with few clear bits (PCL XL printed it four times its
+    // size, so that its ink met neither of the other languages').
+    {"pattern_pen_with_few_clear_bits", R"(document
+page letter portrait
+rect 609 2230 1091 2932 pen=48/tile:8x8:BEFFFFBFFBBFCFEF:208020:FFFFFF:0:0 brush=FFFFFF
+)",
+     {}},
 
     {"pattern_paints_over_black", R"(document
 page letter portrait
