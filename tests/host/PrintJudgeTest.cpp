@@ -679,6 +679,45 @@ const Row kRows[] = {
               "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC \xC3\x86\npage\npage Legal\n",
      .options = {"--set", "dmDuplex=2", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
      .sides = "0 3@180 2@180 1@270"},
+    // A booklet of right binding whose cover sheet is fed from the first
+    // page's tray with a back cover and a different first page (the model
+    // asked a blank side inside the cover sheet).
+    {.name = "booklet_right_back_cover_first_page_three",
+     .pages = R"pages(page
+page
+page portrait
+)pages",
+     .options = {"--set", "279=2", "--set", "288=1", "--set", "920=1", "--set", "264=1", "--set", "258=6", "--set", "263=1"},
+     .sides = "1@90 2@90+3@90 0"},
+    // Texts the judge read apart: a glyph's tip at a cut of a page scaled
+    // to 40 %, and the flat piece of an ellipse's edge the band of a
+    // large accented text cuts (its ends 9.4 points apart in two
+    // interpreters' curves).
+    {.name = "text_at_forty_percent",
+     .pages = R"pages(page Statement
+color 20 140 40
+brush solid
+colour 120 0 0
+pen 3.5
+rectangle 344.9 425.8 187.4 77.4
+colour 120 0 0
+brush solid
+text 348.7 576.8 "DejaVu Sans" 72 Quar
+)pages",
+     .options = {"--set", "269=40"},
+     .sides = "1"},
+    {.name = "ellipse_edge_in_an_accented_texts_band",
+     .pages = R"pages(page
+brush none
+colour 200 30 30
+pen 4
+ellipse 95.8 111.8 434.2 51.1
+color 0 80 0
+brush solid
+text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
+)pages",
+     .options = {},
+     .sides = "1"},
     // Manual duplex of the driver's uncollated copies in reverse order:
     // both passes reversed, so that each front meets its own back when the
     // sheets are fed again (the second pass went out in its order, the

@@ -23,15 +23,19 @@ struct Glyph {
 // paper in another, and would join the glyphs it touches in one only. The
 // glyphs are the patches of what is clearly darker; the slivers along
 // the band's edge, which are none, are put in `slivers`.
-std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn,
+std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn, int flat,
                             std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
   for (const InkBlob& b :
        FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
     // A sliver along the band's edge is the edge of a shape beyond it, or
     // of a glyph that the edge of a page's cell cuts, cut there a pixel
-    // apart in one interpreter and another: no glyph.
-    const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
+    // apart in one interpreter and another: no glyph. So is a flat piece
+    // the band's top or bottom cuts from a shape's curved edge (up to
+    // `flat` pixels high and three times as wide), whose ends one
+    // interpreter's curve puts far from another's.
+    const bool acrossTopOrBottom = b.top <= top || b.bottom >= bottom - 1;
+    const bool sliver = (acrossTopOrBottom && (b.Height() <= 2 || (b.Height() <= flat && b.Width() >= 3 * b.Height()))) ||
                         ((b.left <= left || b.right >= right - 1) && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
@@ -245,10 +249,12 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // language leaves out is left out of each language where it stands.
       std::vector<std::vector<Glyph>> glyphs;
       std::vector<InkBlob> leftOut;
+      // A point and a half of the page, at least two pixels.
+      const int flat = std::max(2, static_cast<int>(std::lround(1.5 * k * page.map.scale)));
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
         std::vector<InkBlob> slivers;
-        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, slivers);
+        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flat, slivers);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
