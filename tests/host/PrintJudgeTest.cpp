@@ -693,6 +693,16 @@ page portrait
     // to 40 %, and the flat piece of an ellipse's edge the band of a
     // large accented text cuts (its ends 9.4 points apart in two
     // interpreters' curves).
+    // A text whose glyphs the printable area's bottom cuts: their tops,
+    // flat pieces on the band's cut edge, are glyphs in every language.
+    {.name = "text_cut_by_the_printable_bottom",
+     .pages = R"pages(page Legal
+color 120 0 0
+brush solid
+text 46 675.2 "Times New Roman" 18 € 12 ™ • † ‰ √ ∞
+)pages",
+     .options = {"--set", "269=150"},
+     .sides = "1"},
     {.name = "text_at_forty_percent",
      .pages = R"pages(page Statement
 color 20 140 40

@@ -23,19 +23,21 @@ struct Glyph {
 // paper in another, and would join the glyphs it touches in one only. The
 // glyphs are the patches of what is clearly darker; the slivers along
 // the band's edge, which are none, are put in `slivers`.
-std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn, int flat,
-                            std::vector<InkBlob>& slivers) {
+std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn, int flatTop,
+                            int flatBottom, std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
   for (const InkBlob& b :
        FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
     // A sliver along the band's edge is the edge of a shape beyond it, or
     // of a glyph that the edge of a page's cell cuts, cut there a pixel
     // apart in one interpreter and another: no glyph. So is a flat piece
-    // the band's top or bottom cuts from a shape's curved edge (up to
-    // `flat` pixels high and three times as wide), whose ends one
-    // interpreter's curve puts far from another's.
-    const bool acrossTopOrBottom = b.top <= top || b.bottom >= bottom - 1;
-    const bool sliver = (acrossTopOrBottom && (b.Height() <= 2 || (b.Height() <= flat && b.Width() >= 3 * b.Height()))) ||
+    // that the text band's own top or bottom (not the printable area's or
+    // a cell's cut, which cut glyphs) cuts from a shape's curved edge: up
+    // to `flatTop` or `flatBottom` pixels high and three times as wide,
+    // whose ends one interpreter's curve puts far from another's.
+    const auto flat = [&b](int most) { return b.Height() <= most && b.Width() >= 3 * b.Height(); };
+    const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
+                        (b.top <= top && flat(flatTop)) || (b.bottom >= bottom - 1 && flat(flatBottom)) ||
                         ((b.left <= left || b.right >= right - 1) && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
@@ -225,7 +227,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // ends there too, so that a glyph cut to a sliver there (which one
       // interpreter inks and another does not) lies on its edge, and the
       // cells' frame and the next page beyond it are none of the text.
-      PixelBox band = TextBand(item, page, k, 0.7);
+      const PixelBox own = TextBand(item, page, k, 0.7);
+      PixelBox band = own;
       if (page.prints) {
         const PixelBox cut = OnSide(page, *page.prints, k);
         band = {std::max(band.left, cut.left), std::max(band.top, cut.top), std::min(band.right, cut.right),
@@ -249,12 +252,14 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // language leaves out is left out of each language where it stands.
       std::vector<std::vector<Glyph>> glyphs;
       std::vector<InkBlob> leftOut;
-      // A point and a half of the page, at least two pixels.
+      // A point and a half of the page, where the band ends as the text's
+      // own.
       const int flat = std::max(2, static_cast<int>(std::lround(1.5 * k * page.map.scale)));
+      const int flatTop = top == own.top ? flat : 0, flatBottom = bottom == own.bottom ? flat : 0;
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
         std::vector<InkBlob> slivers;
-        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flat, slivers);
+        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flatTop, flatBottom, slivers);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
