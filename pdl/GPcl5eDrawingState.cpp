@@ -633,7 +633,6 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   }
 }
 
-
 void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
   // Pattern id, byte count, then format 20 (one bit a pixel at a stated
   // resolution): height, width and the resolution twice, each 16 bits
