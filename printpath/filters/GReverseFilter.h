@@ -55,7 +55,9 @@ class GReverseFilter : public GSpoolingFilter {
  private:
   int16_t EndOfDocument(GCommand* command);
   // The blank back of an odd last side: in letterhead mode from the first
-  // page's settings, else from the last page's when that page asks duplex.
+  // page's settings, else from the last page's when the printer pairs the
+  // sides (as that page asks duplex, or the document where the printer's
+  // manual duplex is on).
   void AppendBlankBack();
 
   uint32_t pageCount_ = 0;
@@ -63,6 +65,8 @@ class GReverseFilter : public GSpoolingFilter {
   int letterhead_ = 0;
   int duplex_ = 0;      // the document prints on both sides
   int pairsSides_ = 0;  // the printer itself makes the sheets' two sides
+  int byDocument_ = 0;  // as the document asks (the printer's manual duplex
+                        // is on), not as each page asks
   GCountedPtr firstPageSettings_;
   int16_t lastTray_ = 0;
   int hasLastTray_ = 0;

@@ -279,6 +279,12 @@ const Row kRows[] = {
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
 
+    // Reverse order in duplex on a printer whose manual duplex is on, the
+    // duplex unit taking the job (no straight paper path): the printer
+    // pairs the sides, and the odd last side gets its blank back.
+    {.name = "reverse_duplex_manual_duplex_through_the_unit", .pages = "page Legal\npage landscape\npage B5 portrait\n",
+     .options = {"--reverse", "--set", "dmDuplex=2", "--manual-duplex"}, .sides = "0 3 2@90 1"},
+
     // ---- Manual duplex, reverse order, copies and n-up together ----
     // Manual duplex of the driver's uncollated copies of a 2-up sheet: the
     // copy filter's first part of the job reached manual duplex inside the

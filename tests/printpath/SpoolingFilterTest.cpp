@@ -356,7 +356,8 @@ TEST_F(SpoolingFilterTest, APartOfAJobWithoutItsEndIsTakenInWhole) {
 // Back to front on both sides of the sheet: the sheets go out last first,
 // each keeping its two sides; an odd last side gets a blank back of its
 // own paper rather than the next page. (A printer whose manual duplex is
-// on prints one side a sheet: nothing is added there.)
+// on and that has no duplex unit prints one side a sheet: nothing is added
+// there.)
 TEST_F(SpoolingFilterTest, ReversedDuplexKeepsEachSheetsSidesTogether) {
   qvtest::PrinterConfiguredInstance duplexPrinter(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
   struct Case {
@@ -378,7 +379,7 @@ TEST_F(SpoolingFilterTest, ReversedDuplexKeepsEachSheetsSidesTogether) {
     }
   }
   // One side a sheet (a one-sided document, or a printer whose manual
-  // duplex is on): nothing is added.
+  // duplex is on without a duplex unit): nothing is added.
   GDriverInstance* const printers[] = {&duplexPrinter, &instance_};
   for (GDriverInstance* instance : printers) {
     const int16_t duplex = instance == &instance_ ? 2 : 0;
@@ -404,7 +405,8 @@ TEST_F(SpoolingFilterTest, ReversedSidesPairAsTheLastPageAsksDuplex) {
       {0, 2, &duplexPrinter, {"S", "blank", "3", "2", "1", "E"}},
       {2, 0, &duplexPrinter, {"S", "3", "2", "1", "E"}},
       {0, 0, &duplexPrinter, {"S", "3", "2", "1", "E"}},
-      // A printer whose manual duplex is on prints one side a sheet.
+      // A printer whose manual duplex is on is asked for duplex by the
+      // document alone, never page by page.
       {0, 2, &instance_, {"S", "3", "2", "1", "E"}},
   };
   for (const Case& c : cases) {
@@ -717,6 +719,62 @@ TEST_F(SpoolingFilterTest, ManualDuplexOfCopiesEndedAtTheBreakStartsTheDocumentF
   // Both copies of the lone front, each on a sheet of its own: the blank
   // backs in the first pass, the fronts in the second.
   EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "B", "1", "1", "E"}));
+}
+
+// A printer whose manual duplex is on asks for duplex once for the whole
+// job, never page by page: a duplex job its unit takes (no straight paper
+// path) has its sheets paired by the printer, so reversed an odd last side
+// needs its blank back, or it lands on the back of the sheet before it.
+// Where manual duplex takes the job over (the straight paper path, or no
+// duplex unit), each side is a sheet of its own and nothing is added.
+// The job goes through manual duplex, then reverse order, and ends with
+// a document break as the job's producer sends it.
+TEST_F(SpoolingFilterTest, ReversedSidesPairWhereTheDuplexUnitTakesAManualDuplexJob) {
+  auto printer = [](int16_t unit) {
+    GConfiguration* configuration = SpoolTestConfiguration();
+    delete configuration->RemoveChildById(GFeatureIds::kDiscoveredDuplexUnit);
+    const int32_t discoveredId = GFeatureIds::kDiscoveredDuplexUnit;
+    configuration->AddChild(new GValueAttribute(unit, &discoveredId));
+    return configuration;
+  };
+  qvtest::PrinterConfiguredInstance withUnit(printer(1));
+  qvtest::PrinterConfiguredInstance withoutUnit(printer(0));
+  struct Case {
+    const char* what;
+    GDriverInstance* instance;
+    int16_t documentDuplex, straightPath;
+    Contents_t sent;
+  } cases[] = {
+      {"the duplex unit takes the job", &withUnit, 2, 0, {"S", "blank", "3", "2", "1", "B", "E"}},
+      {"one-sided", &withUnit, 0, 0, {"S", "3", "2", "1", "E"}},
+      // Manual duplex: the backs, then the fronts, each pass reversed.
+      {"the straight paper path", &withUnit, 2, 1, {"S", "blank", "2", "B", "3", "1", "E"}},
+      {"no duplex unit", &withoutUnit, 2, 0, {"S", "blank", "2", "B", "3", "1", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GManualDuplexFilter duplex;
+    GReverseFilter reverse;
+    std::vector<std::string> below;
+    auto send = [&](GCommand* command) {
+      GCountedPtr held(command);
+      GCountedPtr result = duplex.Send(command);
+      result = reverse.Send(dynamic_cast<GCommand*>(result.Pointee()));
+      Flatten(result.Pointee(), below);
+    };
+    send(Start({{GFeatureIds::kPageOrder, 1},
+                {GFeatureIds::kDuplex, c.documentDuplex},
+                {GFeatureIds::kStraightPaperPath, c.straightPath}},
+               c.instance));
+    for (int16_t n = 1; n <= 3; ++n) {
+      send(new GPageStart(Settings(GFeatureIds::kPageState,
+                                   {{kPageMark, n}, {GFeatureIds::kDuplex, c.documentDuplex}, {GFeatureIds::kOrientation, 0}})));
+      send(new GPageEnd);
+    }
+    if (c.documentDuplex != 0) send(new GDocumentBreak);
+    send(new GDocumentEnd);
+    EXPECT_EQ(below, c.sent);
+  }
 }
 
 // ---- A booklet spooled again ----
