@@ -279,6 +279,13 @@ const Row kRows[] = {
     // A page that names no paper or orientation takes the job's.
     {.name = "page_takes_the_jobs", .pages = "page A4\npage Letter landscape\npage\npage Legal\n", .sides = "1 2@90 3 4"},
 
+    // A clipped gray picture whose top enters the lower part of a large
+    // Cyrillic text's band.
+    {.name = "clipped_picture_in_a_texts_band",
+     .pages = "page\ncolour 40 40 40\nbrush solid\ntext 253.7 310.6 \"Courier New\" 24 "
+              "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\n"
+              "clip 456.7 316.8 59.4 48\nimage 443.8 289 108 96 p-gray8-40x55.png\nclip none\n",
+     .sides = "1"},
     // Reverse order in duplex on a printer whose manual duplex is on, the
     // duplex unit taking the job (no straight paper path): the printer
     // pairs the sides, and the odd last side gets its blank back.
@@ -1055,6 +1062,76 @@ TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyph
     } else {
       // PCL 5e alone, and for what it does.
       EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [](const JudgeFinding& f) { return f.language == "pcl5e"; }))
+          << said;
+      EXPECT_NE(said.find(t.expected), std::string::npos) << said;
+    }
+  }
+}
+
+// A picture whose corner enters the band of a large text at its lower
+// right: the band's bottom and right edges cut a piece of it a few pixels
+// high, whose width is the band's and not the picture's. One interpreter
+// starts the picture's top a row higher than another (a clip edge that
+// falls on a pixel's boundary): the piece is no glyph of the text in
+// either. A glyph the piece's language lacks, or one it moves, is still
+// found.
+TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
+  JudgeCase c;
+  c.document =
+      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  ASSERT_EQ(model.sides[0].pages.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  constexpr int dpi = LanguageComparison::kTextDpi;
+  constexpr double k = dpi / 72.0;
+  // The text's band ends at 252 points across and 218 down (a tenth of the
+  // size before the text, 0.7 of it a character and a fifth after it; 0.3
+  // of it below the baseline): its last pixels are column 1050 and row 908.
+  constexpr int bandRight = 1050, bandBottom = 908;
+  struct Case {
+    const char* what;
+    int rows;              // PCL XL's picture rows in the band
+    int otherRows = 5;     // the other languages'
+    bool missing = false;  // PCL XL lacks the second glyph
+    double shift = 0;      // PCL XL's second glyph, points right
+    const char* expected = "";
+  };
+  const Case cases[] = {
+      {"a row more in one language", 6},
+      {"a row fewer in one language", 4},
+      // A point and a half (6 rows at 300 dpi) is as high as a sliver is.
+      {"a row more past a sliver's height", 7, 6},
+      {"a glyph missing beside it", 6, 5, true, 0, "that the other lacks"},
+      {"a glyph moved beside it", 6, 5, false, 3, "points off"},
+      {"a glyph missing beside a piece past a sliver's height", 7, 6, true, 0, "that the other lacks"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      const bool xl = jobs[l].language == "pclxl";
+      GrayRaster side = GlyphBoxes(model, dpi, 0, xl ? t.shift : 0);
+      if (xl && t.missing)
+        for (int y = static_cast<int>(150 * k); y < static_cast<int>(200 * k); ++y)
+          for (int x = static_cast<int>(122 * k); x < static_cast<int>(162 * k); ++x) side.Set(x, y, 255);
+      // The picture: 15 pixels of it across the band's right edge, from a
+      // few rows above its bottom edge down.
+      const int rows = xl ? t.rows : t.otherRows;
+      for (int y = bandBottom + 1 - rows; y < bandBottom + 200; ++y)
+        for (int x = bandRight - 14; x < bandRight + 200; ++x) side.Set(x, y, 30);
+      jobs[l].sides.push_back(std::move(side));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, dpi, findings);
+    std::string said;
+    for (const JudgeFinding& f : findings) said += f.language + ": " + f.what + "\n";
+    if (*t.expected == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [](const JudgeFinding& f) { return f.language == "pclxl"; }))
           << said;
       EXPECT_NE(said.find(t.expected), std::string::npos) << said;
     }

@@ -34,11 +34,18 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right
     // that the text band's own top or bottom (not the printable area's or
     // a cell's cut, which cut glyphs) cuts from a shape's curved edge: up
     // to `flatTop` or `flatBottom` pixels high and three times as wide,
-    // whose ends one interpreter's curve puts far from another's.
-    const auto flat = [&b](int most) { return b.Height() <= most && b.Width() >= 3 * b.Height(); };
+    // whose ends one interpreter's curve puts far from another's. A piece
+    // the band's left or right edge cuts as well (the corner of a picture
+    // or shape that enters the band's corner) has the band's width, not a
+    // width of its own: as high as a flat piece, it is one whatever its
+    // width.
+    const bool cutAtSide = b.left <= left || b.right >= right - 1;
+    const auto flat = [&b, cutAtSide](int most) {
+      return b.Height() <= most && (b.Width() >= 3 * b.Height() || cutAtSide);
+    };
     const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
                         (b.top <= top && flat(flatTop)) || (b.bottom >= bottom - 1 && flat(flatBottom)) ||
-                        ((b.left <= left || b.right >= right - 1) && b.Width() <= 2);
+                        (cutAtSide && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
     double start = b.left;
@@ -256,10 +263,9 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // own.
       const int flat = std::max(2, static_cast<int>(std::lround(1.5 * k * page.map.scale)));
       const int flatTop = top == own.top ? flat : 0, flatBottom = bottom == own.bottom ? flat : 0;
-      std::vector<GrayRaster> bands;
+      std::vector<std::vector<InkBlob>> slivers(3);
       for (size_t j = 0; j < 3; ++j) {
-        std::vector<InkBlob> slivers;
-        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flatTop, flatBottom, slivers);
+        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flatTop, flatBottom, slivers[j]);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
@@ -267,9 +273,37 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
           return within;
         });
         glyphs.push_back(std::move(own));
+      }
+      // A piece on the band's edge that one interpreter makes a pixel
+      // higher or wider than another crosses the bounds of a sliver in one
+      // language only: a patch on the same edge of the band, where another
+      // language has a sliver and within a pixel of its height (its width,
+      // on the left or right edge), is a sliver too.
+      const auto sliverElsewhere = [&](size_t j, const InkBlob& g) {
+        for (size_t o = 0; o < 3; ++o) {
+          if (o == j) continue;
+          for (const InkBlob& b : slivers[o]) {
+            if (!Meet(g, b, reach)) continue;
+            const bool acrossTop = b.top <= top && g.top <= top, acrossBottom = b.bottom >= bottom - 1 && g.bottom >= bottom - 1;
+            const bool alongSide = (b.left <= left && g.left <= left) || (b.right >= right - 1 && g.right >= right - 1);
+            if ((acrossTop || acrossBottom) && g.Height() <= b.Height() + reach) return true;
+            if (alongSide && g.Width() <= b.Width() + reach) return true;
+          }
+        }
+        return false;
+      };
+      std::vector<std::vector<InkBlob>> notText = slivers;
+      for (size_t j = 0; j < 3; ++j)
+        std::erase_if(glyphs[j], [&](const Glyph& g) {
+          const bool edge = sliverElsewhere(j, g.blob);
+          if (edge) notText[j].push_back(g.blob);
+          return edge;
+        });
+      std::vector<GrayRaster> bands;
+      for (size_t j = 0; j < 3; ++j) {
         // Nor is a sliver any of the text's ink.
         GrayRaster band = Crop(*sides[j], left, top, right, bottom);
-        for (const InkBlob& b : slivers)
+        for (const InkBlob& b : notText[j])
           for (int y = b.top; y <= b.bottom; ++y)
             for (int x = b.left; x <= b.right; ++x) band.Set(x - left, y - top, 255);
         bands.push_back(std::move(band));
