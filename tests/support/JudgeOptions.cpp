@@ -62,7 +62,12 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r) {
     o.driverCopies = r.Percent(60);
   }
   if (r.Percent(25)) o.duplex = r.Percent(65) ? 2 : 3;
-  if (o.duplex != 0 && o.booklet == 0 && r.Percent(25)) o.manualDuplex = o.straightPath = true;
+  // The printer's manual duplex takes the job over on the straight paper
+  // path; without it the duplex unit turns the sheets.
+  if (o.duplex != 0 && o.booklet == 0 && r.Percent(25)) {
+    o.manualDuplex = true;
+    o.straightPath = r.Percent(65);
+  }
   if (r.Percent(15)) o.watermark = r.Between(1, 2);
   if (o.booklet == 0 && r.Percent(12)) {
     static const std::vector<int> scales = {40, 50, 75, 90, 110, 150};

@@ -320,6 +320,11 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   const int jobOrientation = o.JobLandscape() ? 90 : 0;
   const bool letterheadTurn = o.letterhead != 0 && duplex != 0;
   const bool letterheadBacks = o.letterhead == 2 && duplex == 0 && o.nup <= 1;
+  // Manual duplex takes a duplex job (or a booklet) over on the straight
+  // paper path only: the sample printer's duplex unit takes every paper it
+  // has, so with the printer's manual duplex on and no straight path the
+  // unit turns the sheets as it does with manual duplex off.
+  const bool manualPasses = o.manualDuplex && o.straightPath && (duplex != 0 || o.booklet != 0);
 
   // The pages, each on its own medium.
   std::vector<Sheet> sides;
@@ -473,7 +478,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
           if (sheet.size() == 1 && sheet[0].duplex != 0 && c + 1 < o.copies) copied.push_back(Blank(sheet[0]));
         }
       sides = copied;
-    } else if (!o.manualDuplex || duplex == 0 || !o.collate) {
+    } else if (!manualPasses || duplex == 0 || !o.collate) {
       // Uncollated, the printer makes each side's copies in a row, with
       // manual duplex too: each sheet's copies get their backs in the order
       // the fronts come back.
@@ -484,7 +489,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // Manual duplex: the backs first, last sheet first and turned, a blank
   // back for an odd count; then the fronts. The printer is asked for no
   // duplex; the passes are sent once for each collated copy.
-  const bool manual = o.manualDuplex && o.straightPath && (duplex != 0 || o.booklet != 0) && !sides.empty();
+  const bool manual = manualPasses && !sides.empty();
   if (manual) {
     // The edge the sheets bind on decides whether their backs are turned:
     // sheets of several pages turned against the job (n-up, a booklet)
