@@ -1014,14 +1014,43 @@ GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift, b
   return side;
 }
 
-TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyphOutOfPlaceStillFound) {
+// The page the glyph boxes stand for: "WAVE" at 60 points and a small
+// text below it, with the model of its one side and its mark's place.
+struct GlyphBoxesPage {
   JudgeCase c;
-  c.document =
+  ModelJob model;
+  QuarterPoint anchor;
+};
+
+void MakeGlyphBoxesPage(GlyphBoxesPage& page) {
+  page.c.document =
       JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
-  const ModelJob model = SheetModel::Expect(c.document, c.options);
-  ASSERT_EQ(model.sides.size(), 1u);
-  ASSERT_EQ(model.sides[0].pages.size(), 1u);
-  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  page.model = SheetModel::Expect(page.c.document, page.c.options);
+  ASSERT_EQ(page.model.sides.size(), 1u);
+  ASSERT_EQ(page.model.sides[0].pages.size(), 1u);
+  page.anchor = page.model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+}
+
+// What the comparison said: nothing where `expected` is empty, else
+// `expected` of `language` alone.
+void ExpectSaid(const std::vector<JudgeFinding>& findings, const std::string& language, const std::string& expected) {
+  std::string said;
+  for (const JudgeFinding& f : findings) said += f.language + ": " + f.what + "\n";
+  if (expected.empty()) {
+    EXPECT_EQ(said, "");
+    return;
+  }
+  EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [&](const JudgeFinding& f) { return f.language == language; }))
+      << said;
+  EXPECT_NE(said.find(expected), std::string::npos) << said;
+}
+
+TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyphOutOfPlaceStillFound) {
+  GlyphBoxesPage page;
+  ASSERT_NO_FATAL_FAILURE(MakeGlyphBoxesPage(page));
+  const JudgeCase& c = page.c;
+  const ModelJob& model = page.model;
+  const QuarterPoint anchor = page.anchor;
   struct Case {
     const char* what;
     int widen;             // PCL 5e's strokes at 100 dpi, pixels each side
@@ -1055,16 +1084,8 @@ TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyph
     std::vector<JudgeFinding> findings;
     LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings,
                                 [&](size_t j) { return t.finer ? &fine[j] : nullptr; });
-    std::string said;
-    for (const JudgeFinding& f : findings) said += f.language + ": " + f.what + "\n";
-    if (*t.expected == '\0') {
-      EXPECT_EQ(said, "");
-    } else {
-      // PCL 5e alone, and for what it does.
-      EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [](const JudgeFinding& f) { return f.language == "pcl5e"; }))
-          << said;
-      EXPECT_NE(said.find(t.expected), std::string::npos) << said;
-    }
+    // PCL 5e alone, and for what it does.
+    ExpectSaid(findings, "pcl5e", t.expected);
   }
 }
 
@@ -1076,13 +1097,9 @@ TEST(LanguageComparisonTexts, AGlyphFittedToTheGridIsLookedAtAgainFinerAndAGlyph
 // either. A glyph the piece's language lacks, or one it moves, is still
 // found.
 TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
-  JudgeCase c;
-  c.document =
-      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
-  const ModelJob model = SheetModel::Expect(c.document, c.options);
-  ASSERT_EQ(model.sides.size(), 1u);
-  ASSERT_EQ(model.sides[0].pages.size(), 1u);
-  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  GlyphBoxesPage page;
+  ASSERT_NO_FATAL_FAILURE(MakeGlyphBoxesPage(page));
+  const QuarterPoint anchor = page.anchor;
   constexpr int dpi = LanguageComparison::kTextDpi;
   constexpr double k = dpi / 72.0;
   // The text's band ends at 252 points across and 218 down (a tenth of the
@@ -1112,7 +1129,7 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
     for (size_t l = 0; l < 3; ++l) {
       jobs[l].language = PrintJudge::Languages()[l];
       const bool xl = jobs[l].language == "pclxl";
-      GrayRaster side = GlyphBoxes(model, dpi, 0, xl ? t.shift : 0);
+      GrayRaster side = GlyphBoxes(page.model, dpi, 0, xl ? t.shift : 0);
       if (xl && t.missing)
         for (int y = static_cast<int>(150 * k); y < static_cast<int>(200 * k); ++y)
           for (int x = static_cast<int>(122 * k); x < static_cast<int>(162 * k); ++x) side.Set(x, y, 255);
@@ -1125,16 +1142,8 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
       jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
     }
     std::vector<JudgeFinding> findings;
-    LanguageComparison::Compare(model, c, jobs, dpi, findings);
-    std::string said;
-    for (const JudgeFinding& f : findings) said += f.language + ": " + f.what + "\n";
-    if (*t.expected == '\0') {
-      EXPECT_EQ(said, "");
-    } else {
-      EXPECT_TRUE(std::all_of(findings.begin(), findings.end(), [](const JudgeFinding& f) { return f.language == "pclxl"; }))
-          << said;
-      EXPECT_NE(said.find(t.expected), std::string::npos) << said;
-    }
+    LanguageComparison::Compare(page.model, page.c, jobs, dpi, findings);
+    ExpectSaid(findings, "pclxl", t.expected);
   }
 }
 

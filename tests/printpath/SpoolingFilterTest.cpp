@@ -687,6 +687,17 @@ void Flatten(MPersistentObject* object, std::vector<std::string>& out) {
   delete it;
 }
 
+// Sends each command through two filters in turn; what comes out of the
+// second is flattened into `below`.
+std::function<void(GCommand*)> ThroughBoth(GPeripheral& first, GPeripheral& second, std::vector<std::string>& below) {
+  return [&first, &second, &below](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr passed = first.Send(command);
+    GCountedPtr result = second.Send(dynamic_cast<GCommand*>(passed.Pointee()));
+    Flatten(result.Pointee(), below);
+  };
+}
+
 // The driver's uncollated copies of a sheet that ends at the document
 // break (the n-up filter closes its last sheet with the page end and the
 // break in one composite): the copy filter's whole first part comes to
@@ -696,12 +707,7 @@ TEST_F(SpoolingFilterTest, ManualDuplexOfCopiesEndedAtTheBreakStartsTheDocumentF
   GCopyPageFilter copies;
   GManualDuplexFilter duplex;
   std::vector<std::string> below;
-  auto send = [&](GCommand* command) {
-    GCountedPtr held(command);
-    GCountedPtr copied = copies.Send(command);
-    GCountedPtr result = duplex.Send(dynamic_cast<GCommand*>(copied.Pointee()));
-    Flatten(result.Pointee(), below);
-  };
+  const auto send = ThroughBoth(copies, duplex, below);
   auto composite = [](std::initializer_list<GCommand*> members) {
     auto* c = new GCommandComposite;
     for (GCommand* m : members) c->AddChild(m);
@@ -756,12 +762,7 @@ TEST_F(SpoolingFilterTest, ReversedSidesPairWhereTheDuplexUnitTakesAManualDuplex
     GManualDuplexFilter duplex;
     GReverseFilter reverse;
     std::vector<std::string> below;
-    auto send = [&](GCommand* command) {
-      GCountedPtr held(command);
-      GCountedPtr result = duplex.Send(command);
-      result = reverse.Send(dynamic_cast<GCommand*>(result.Pointee()));
-      Flatten(result.Pointee(), below);
-    };
+    const auto send = ThroughBoth(duplex, reverse, below);
     send(Start({{GFeatureIds::kPageOrder, 1},
                 {GFeatureIds::kDuplex, c.documentDuplex},
                 {GFeatureIds::kStraightPaperPath, c.straightPath}},
