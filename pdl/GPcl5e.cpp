@@ -60,11 +60,13 @@ const uint8_t kPcl5eBayer8[64] = {
 // ---- Construction ----
 
 GPcl5e::GPcl5e() {
+  AttachSentState();
   CreateStream();
   ReadCapabilities();
 }
 
 GPcl5e::GPcl5e(const int32_t* id) : GPdlGenerator(id) {
+  AttachSentState();
   CreateStream();
   ReadCapabilities();
 }
@@ -72,10 +74,13 @@ GPcl5e::GPcl5e(const int32_t* id) : GPdlGenerator(id) {
 GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
+  AttachSentState();
   CreateStream();
   palette_ = std::make_unique<GPenPalette>();
   ReadCapabilities();
 }
+
+void GPcl5e::AttachSentState() { sent_.Attach(&sentState_); }
 
 void GPcl5e::CreateStream() {
   if (stream_ != nullptr) PclStreamDestroy(stream_);
@@ -94,12 +99,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   colourMode_ = other.colourMode_;
   startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
-  cursorX_ = other.cursorX_;
-  cursorY_ = other.cursorY_;
-  forceX_ = other.forceX_;
-  forceY_ = other.forceY_;
-  inGl2_ = other.inGl2_;
-  gl2SetUp_ = other.gl2SetUp_;
   pendingPcl_ = other.pendingPcl_;
   pendingGl2_ = other.pendingGl2_;
   rasterOperation_ = other.rasterOperation_;
@@ -107,35 +106,29 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   patternTransparency_ = other.patternTransparency_;
   sourceTransparency_ = other.sourceTransparency_;
   clipKind_ = other.clipKind_;
-  clipKindSent_ = other.clipKindSent_;
   clipLeft_ = other.clipLeft_;
   clipTop_ = other.clipTop_;
   clipRight_ = other.clipRight_;
   clipBottom_ = other.clipBottom_;
   clipRects_ = other.clipRects_;
   clipOutside_ = other.clipOutside_;
-  paletteSelected_ = other.paletteSelected_;
-  for (size_t i = 0; i < std::size(imagePalettes_); ++i)
-    imagePalettes_[i] = other.imagePalettes_[i] != nullptr ? std::make_unique<GPaletteTable>(*other.imagePalettes_[i])
-                                                           : nullptr;
   patternScaling_ = other.patternScaling_;
   twoBits_ = other.twoBits_;
   imageMode_ = other.imageMode_;
   edgeToEdge_ = other.edgeToEdge_;
   sent_ = other.sent_;
-  paperSent_ = other.paperSent_;
+  sentState_ = other.sentState_;
   ditherMatrix_ = other.ditherMatrix_;
   scaleX_ = other.scaleX_;
   scaleY_ = other.scaleY_;
   transformOffsetX_ = other.transformOffsetX_;
   transformOffsetY_ = other.transformOffsetY_;
   transformRotation_ = other.transformRotation_;
-  printDirection_ = other.printDirection_;
-  orientationSent_ = other.orientationSent_;
   copies_ = other.copies_;
 }
 
 GPcl5e::GPcl5e(const GPcl5e& other) : GPdlGenerator(other) {
+  AttachSentState();
   CopyValues(other);
   CreateStream();
   palette_ = std::make_unique<GPenPalette>();
@@ -164,8 +157,8 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   auto* generator = dynamic_cast<const GPcl5e*>(other);
   return generator != nullptr && GPdlGenerator::Matches(other) && patternId_ == generator->patternId_ &&
          colourMode_ == generator->colourMode_ && colourTreatmentMode_ == generator->colourTreatmentMode_ &&
-         cursorX_ == generator->cursorX_ && cursorY_ == generator->cursorY_ && forceX_ == generator->forceX_ &&
-         forceY_ == generator->forceY_;
+         sentState_.cursorX == generator->sentState_.cursorX && sentState_.cursorY == generator->sentState_.cursorY &&
+         sentState_.forceX == generator->sentState_.forceX && sentState_.forceY == generator->sentState_.forceY;
 }
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
@@ -180,7 +173,8 @@ void GPcl5e::ResetJobMemories() {
   sent_ = GSentMemory();
   sent_.tray = 0;
   sent_.sides = sides;
-  cursorX_ = cursorY_ = 0;
+  sentState_.cursorX = sentState_.cursorY = 0;
+  sentState_.Forget(GSentMemory::Point::kDocumentStart);
   ForgetSentState(GSentMemory::Point::kDocumentStart);
 }
 
@@ -272,11 +266,11 @@ int16_t GPcl5e::TakeOutputStatus() {
 // ---- Modes ----
 
 void GPcl5e::EnterPclMode(uint32_t pending, bool reset) {
-  if (reset) gl2SetUp_ = 0;
-  if (inGl2_ != 0) {
+  if (reset) sentState_.gl2SetUp = 0;
+  if (sentState_.inGl2 != 0) {
     Emit("#1B%%0A");
-    inGl2_ = 0;
-    forceX_ = forceY_ = 1;
+    sentState_.inGl2 = 0;
+    sentState_.forceX = sentState_.forceY = 1;
   }
   const uint32_t send = pending & pendingPcl_;
   if ((send & kPclRasterOperation) != 0 && (capabilities_ & kCapRasterOperations) != 0)
@@ -288,17 +282,17 @@ void GPcl5e::EnterPclMode(uint32_t pending, bool reset) {
 
 void GPcl5e::EnterGl2Mode(uint32_t pending) {
   if ((pending & kGl2SourceTransparency) != 0) SetSourceTransparency(sourceTransparency_);
-  if (inGl2_ == 0) {
-    if (gl2SetUp_ == 0) {
+  if (sentState_.inGl2 == 0) {
+    if (sentState_.gl2SetUp == 0) {
       ResetPathState();
       SelectPalette(2);
     }
     Emit("#1B%%B");
-    inGl2_ = 1;
-    if (gl2SetUp_ == 0) {
-      if (scalingSent_ == 0) {
+    sentState_.inGl2 = 1;
+    if (sentState_.gl2SetUp == 0) {
+      if (sentState_.scaling == 0) {
         Emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", xResolution_, yResolution_);
-        rotationSent_ = 0;
+        sentState_.rotation = 0;
         Emit("RO%fA%A0", 0);
         Emit("IR0,100,0,100");
       }
@@ -314,13 +308,13 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
       // the page before do not carry over, and a sharp corner is mitred
       // as far as theirs (the printer's own limit is 5).
       Emit("LA1,1,2,1,3,10");
-      penSelected_ = 1;
+      sentState_.pen = 1;
       // "PW0" is no width the pens write: the next pen sends its own.
-      penWidthSent_ = -1;
-      fillTypeSent_ = 0;
-      fillSelectedGl2_ = 0;
-      lastPenPalette_ = 10;
-      gl2SetUp_ = 1;
+      sentState_.penWidth = -1;
+      sentState_.fillType = 0;
+      sentState_.fillGl2 = 0;
+      sentState_.penPalette = 10;
+      sentState_.gl2SetUp = 1;
     }
   }
   const uint32_t send = pending & pendingGl2_;
@@ -336,7 +330,7 @@ void GPcl5e::SendClipWindow() {
     SendInputWindow(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
   else
     Emit("IW");
-  clipKindSent_ = clipKind_;
+  sentState_.clipKind = clipKind_;
 }
 
 void GPcl5e::SendInputWindow(const GRect& window) {
@@ -358,48 +352,48 @@ void GPcl5e::SendInputWindow(const GRect& window) {
 }
 
 void GPcl5e::SetMode(int gl2) {
-  if (gl2 != 0 && inGl2_ == 0) EnterGl2Mode(0);
-  if (gl2 == 0 && inGl2_ != 0) EnterPclMode(0, false);
+  if (gl2 != 0 && sentState_.inGl2 == 0) EnterGl2Mode(0);
+  if (gl2 == 0 && sentState_.inGl2 != 0) EnterPclMode(0, false);
 }
 
 void GPcl5e::SelectPalette(int id) {
-  if ((colourMode_ != 0 && colourMode_ != 1) || id == paletteSelected_) return;
-  const int wasGl2 = inGl2_;
+  if ((colourMode_ != 0 && colourMode_ != 1) || id == sentState_.palette) return;
+  const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
-  paletteSelected_ = id;
+  sentState_.palette = id;
   Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
   // The GL/2 pen widths are the palette's own: the next line sends its width.
-  penWidthSent_ = -1;
+  sentState_.penWidth = -1;
   if (wasGl2 != 0) EnterGl2Mode(0);
-  if (id != 2) penSelected_ = 10;
+  if (id != 2) sentState_.pen = 10;
 }
 
 void GPcl5e::MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY) {
   EnterPclMode(0, false);
-  if (forceX || forceX_ != 0) {
-    forceX_ = 0;
-    cursorX_ = static_cast<int16_t>(~x);
+  if (forceX || sentState_.forceX != 0) {
+    sentState_.forceX = 0;
+    sentState_.cursorX = static_cast<int16_t>(~x);
   }
-  if (forceY || forceY_ != 0) {
-    forceY_ = 0;
-    cursorY_ = static_cast<int16_t>(~y);
+  if (forceY || sentState_.forceY != 0) {
+    sentState_.forceY = 0;
+    sentState_.cursorY = static_cast<int16_t>(~y);
   }
-  const bool changeX = x != cursorX_;
-  const bool changeY = y != cursorY_;
+  const bool changeX = x != sentState_.cursorX;
+  const bool changeY = y != sentState_.cursorY;
   if (changeX && changeY)
     Emit("#1B*p%fA%A0x%fB%A0Y", x, y);
   else if (changeX)
     Emit("#1B*p%fA%A0X", x);
   else if (changeY)
     Emit("#1B*p%fA%A0Y", 0, y);
-  cursorX_ = x;
-  cursorY_ = y;
+  sentState_.cursorX = x;
+  sentState_.cursorY = y;
 }
 
 void GPcl5e::SetOrientation(int code) {
-  if (code == orientationSent_) return;
+  if (code == sentState_.orientation) return;
   Emit("#1B&l%fA%A0O", code);
-  orientationSent_ = code;
+  sentState_.orientation = code;
 }
 
 const GMedia& GPcl5e::PageMedia() const {
@@ -521,7 +515,7 @@ int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) {
   inDocument_ = 0;
   // The printer forgets the job's soft fonts; so do the records.
   DropDownloadState();
-  ResetTextState();
+  sentState_.ForgetFont();
   const int16_t status = TakeOutputStatus();
   if (OwnsOutputChannel() != 0 && GetOutputChannel() != nullptr) {
     const int16_t closed = GetOutputChannel()->Close();
@@ -626,7 +620,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
 
   // Orientation, always written on every page.
   int m = setUp.QuarterTurns();
-  orientationSent_ = ~m;
+  sentState_.orientation = ~m;
   SetOrientation(m);
 
   const int16_t duplex = setUp.DuplexChange((capabilities_ & kCapNoDuplex) == 0);
@@ -698,7 +692,7 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     ditherAnchor_ = *upright->GetImageableOrigin();
   }
   Emit("#1B&a0P");
-  printDirection_ = 0;
+  sentState_.printDirection = 0;
 
   const uint16_t xr = PageMedia().GetXResolution() != 0 ? PageMedia().GetXResolution() : xResolution_;
   const uint16_t yr = PageMedia().GetYResolution() != 0 ? PageMedia().GetYResolution() : yResolution_;
@@ -709,10 +703,10 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   const bool decipoints = (capabilities_ & kCapCustomDecipoints) != 0;
   int registered = 0;  // the left offset registration in force (decipoints)
   if (papers != nullptr) {
-    if (paper == paperSent_ && paper != GPageSetUp::kCustomPaperFirst) {
+    if (paper == sentState_.paper && paper != GPageSetUp::kCustomPaperFirst) {
       if (code101 && custom) Emit("#1B&l101A");
     } else {
-      paperSent_ = paper;
+      sentState_.paper = paper;
       if (custom && !code101 && decipoints) {
         const bool turned = m == 1 || m == 3;
         Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? size.y : size.x, turned ? size.x : size.y, xr,
@@ -850,17 +844,13 @@ int16_t GPcl5e::PageEnd(GPageEnd*) {
 }
 
 void GPcl5e::ForgetSentState(GSentMemory::Point point) {
-  // The pen, width, fill type, palette and font selected and the cursor
-  // position are sent again before they are used.
+  // What the printer was sent is forgotten by the sent memory (its record
+  // sentState_); here the page's patterns and drawing state start afresh.
   ResetPageDrawingState();
-  ResetTextState();
-  forceX_ = forceY_ = 1;
-  paletteSelected_ = 10;
   if (point != GSentMemory::Point::kPageStart) {
     // The gray and raster patterns downloaded go with a job's reset, and
     // raw data may have deleted or replaced them.
     palette_ = std::make_unique<GPenPalette>();
-    ForgetImagePalettes();
   }
   if (point == GSentMemory::Point::kPassThrough) return;
   // A page or a job starts without a figure under way, with the default
@@ -874,7 +864,6 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
   fillRule_ = 0;
   // A page is drawn through its own transform, and through none until one
   // comes: the GL/2 scaling goes out again from the identity.
-  scalingSent_ = 0;
   scaleX_ = scaleY_ = 1.0f;
   offsetX_ = offsetY_ = 0;
   transformOffsetX_ = transformOffsetY_ = 0;
@@ -888,23 +877,17 @@ void GPcl5e::ForgetSentState(GSentMemory::Point point) {
     WantOpaquePatterns();
     return;
   }
-  // The reset at a job's start takes the printer back to PCL mode with its
-  // default page size, transparency, raster operation, clip window and
-  // raster presentation.
-  paperSent_ = -1;
-  inGl2_ = 0;
-  gl2SetUp_ = 0;
+  // The reset at a job's start takes the printer back to its default
+  // transparency, raster operation and clip.
   pendingPcl_ = pendingGl2_ = 0;
   rasterOperation_ = kPrinterRasterOperation;
   extendedOperation_ = -1;
   patternTransparency_ = sourceTransparency_ = 1;
-  clipKind_ = clipKindSent_ = 0;
+  clipKind_ = 0;
   clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
   clipRects_.clear();
   clipOutside_ = 0;
   forceBlack_ = 0;
-  lineTypeSet_ = 0;
-  rasterPresentation_ = -1;
   WantOpaquePatterns();
 }
 
@@ -1029,9 +1012,9 @@ void GPcl5e::ColourSetup() {
     Emit(kAdjustment, 0, 0, 3, 3, all);
     if (variant == 1) Emit(kAdjustment, 0, 0, 1, 3, colour[3]);
   }
-  paletteSelected_ = 10;
+  sentState_.palette = 10;
   SelectPalette(1);
-  ForgetImagePalettes();
+  sentState_.ForgetImagePalettes();
 }
 
 RWCollectable* GPcl5eCreate() { return new GPcl5e; }

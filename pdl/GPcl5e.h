@@ -3,7 +3,8 @@
 // id 101) that writes the escape sequences and GL/2 instructions of a job:
 // every sequence comes from an escape template run by its formatter into
 // its 8192-byte output stream, which its output sink empties into the job's
-// output channel. The job and page escapes, the switching between PCL and
+// output channel. What to write is decided against the one record of the
+// printer state it last wrote (GPcl5eSentState). The job and page escapes, the switching between PCL and
 // GL/2 mode, the GL/2 pens, colours and fill patterns and the GL/2 path
 // output are its own (GPcl5e.cpp, GPcl5eDrawingState.cpp, GPcl5ePaths.cpp).
 // Its stored body keeps the current pattern id, the output sink's latched
@@ -22,6 +23,7 @@
 #include "pdl/GEscapeFormatter.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GOutputSink.h"
+#include "pdl/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/GPenPalette.h"
 #include "pdl/PclStream.h"
@@ -168,7 +170,7 @@ class GPcl5e : public GPdlGenerator {
   static uint8_t ComputeChecksum(const uint8_t* bytes, size_t count);
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
-  int16_t GetSelectedFontId() const { return primaryFontId_; }
+  int16_t GetSelectedFontId() const { return sentState_.primaryFontId; }
 
   // A raster graphic, written as PCL raster graphics (GPcl5eRaster.cpp):
   // once inside each rectangle of a several-rectangle clip, else once.
@@ -190,7 +192,7 @@ class GPcl5e : public GPdlGenerator {
   // The colour mode, and the one each document starts from unless its
   // settings choose another.
   void SetColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
-  int IsInGl2() const { return inGl2_; }
+  int IsInGl2() const { return sentState_.inGl2; }
 
   // Capability bits of the generator's configuration (112, then 136).
   enum Capability : uint32_t {
@@ -252,8 +254,6 @@ class GPcl5e : public GPdlGenerator {
   // patternId_).
   int16_t penPatternId_ = 1;
   int16_t brushPatternId_ = 1;
-  // The palette the last pattern tile was sent for, in the colour modes.
-  int patternPaletteSent_ = 0;
   uint16_t outputStatus_ = 0;
   int32_t outputOk_ = 1;
   uint16_t xResolution_ = 0;
@@ -261,12 +261,9 @@ class GPcl5e : public GPdlGenerator {
   int32_t colourMode_ = 2;
   int32_t startColourMode_ = 2;
   int32_t colourTreatmentMode_ = 2;
-  // Cursor cache in dots; a set force flag makes the next move send that
-  // coordinate.
-  int16_t cursorX_ = 0;
-  int16_t cursorY_ = 0;
-  int32_t forceX_ = 1;
-  int32_t forceY_ = 1;
+  // The printer state last written (the cursor among it), forgotten by the
+  // sent memory it is attached to.
+  GPcl5eSentState sentState_;
 
  private:
   // The output sink: the stream hands it full buffers, it sends them to
@@ -285,6 +282,8 @@ class GPcl5e : public GPdlGenerator {
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
   void CopyValues(const GPcl5e& other);
+  // The sent memory forgets sentState_ with its own.
+  void AttachSentState();
   void CreateStream();
   void ResetJobMemories();
   void ResetPageDrawingState();
@@ -325,9 +324,9 @@ class GPcl5e : public GPdlGenerator {
   // The gray of a colour, 0 black to 255 white, by the job's conversion
   // (luminance without a job context).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
-  // The pens, palettes, font and cursor the printer was sent are unknown
-  // again; at a page or job start the page's drawing state is the default
-  // one, and at a job start the page size too.
+  // The patterns downloaded are unknown again past a page start (the sent
+  // memory forgets the rest of what was sent); at a page or job start the
+  // page's drawing state is the default one.
   void ForgetSentState(GSentMemory::Point point) override;
   // The colour and rendering set-up: colour mode and palettes.
   void ColourSetup();
@@ -393,8 +392,8 @@ class GPcl5e : public GPdlGenerator {
   static constexpr uint32_t kBandSize = 32528;
   static constexpr uint32_t kBandLimit = 32512;
   // The palettes whose colours images set (3 to 9).
-  static constexpr int kFirstImagePalette = 3;
-  static constexpr int kLastImagePalette = 9;
+  static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
+  static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
   // The graphic drawn under one clip (null: none): an inside clip cuts
   // the destination.
   int16_t DrawRasterClipped(GRasterGraphic* raster, GClip* clip);
@@ -411,8 +410,6 @@ class GPcl5e : public GPdlGenerator {
   // the gray ramp of its depth when null) into the palette id, unless that
   // palette holds them already; the palette is then selected.
   void SetImagePalette(const GPaletteTable* own, uint32_t bits, int id);
-  // The palettes hold what the colour set-up put there.
-  void ForgetImagePalettes();
   // One pass of a two-colour image under an operation that changes it: the
   // pixels of the value, as a stencil that prints the paint, the others
   // leaving the page as it is.
@@ -443,7 +440,6 @@ class GPcl5e : public GPdlGenerator {
 
   // ---- Text (GPcl5eText.cpp, GPcl5eFonts.cpp, GPcl5eSoftFont.cpp) ----
   struct TextRun;
-  void ResetTextState();
   GPcl5eDownloadHandle* FindFontRecord(GFontFaceHandle* face);
   // The first printer font of the device-font lists that serves the
   // metrics (and its list), or null.
@@ -561,9 +557,6 @@ class GPcl5e : public GPdlGenerator {
   std::unique_ptr<GPenPalette> palette_;
 
   // Mode.
-  int32_t inGl2_ = 0;
-  int32_t gl2SetUp_ = 0;
-  int32_t scalingSent_ = 0;
   uint32_t pendingPcl_ = 0;
   uint32_t pendingGl2_ = 0;
   uint16_t rasterOperation_ = kPrinterRasterOperation;  // the printer's, as far as known
@@ -573,16 +566,13 @@ class GPcl5e : public GPdlGenerator {
   int32_t patternTransparency_ = 1;
   int32_t sourceTransparency_ = 1;
   int32_t clipKind_ = 0;  // 0 none, 1 rectangle, 2 reset
-  int32_t clipKindSent_ = 0;
   int16_t clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
-  int paletteSelected_ = 10;
 
   // Job.
   int32_t patternScaling_ = 1;
   int32_t twoBits_ = 0;
   int16_t imageMode_ = 1;
   int32_t edgeToEdge_ = 0;
-  int16_t paperSent_ = -1;
   GCountedPtr ditherMatrix_;  // GDitherMatrix
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
@@ -590,8 +580,6 @@ class GPcl5e : public GPdlGenerator {
   int16_t transformOffsetX_ = 0;
   int16_t transformOffsetY_ = 0;
   int transformRotation_ = 0;
-  // The print direction last sent (the page starts at 0).
-  int printDirection_ = 0;
   uint32_t capabilities_ = 0;
 
   // Page.
@@ -599,18 +587,12 @@ class GPcl5e : public GPdlGenerator {
   // The sheet dot (from the corner of the sheet upright) where the dither
   // matrix of images starts: the paper's imageable origin upright.
   GShortPoint ditherAnchor_{};
-  int orientationSent_ = 0;
   int16_t copies_ = 1;
   int32_t inScanLines_ = 0;
   // The visible rectangles of the clip while scan lines are drawn (known
   // when scanPiecewise_).
   std::vector<GRect> scanPieces_;
   bool scanPiecewise_ = false;
-  // "#1B*r0F" (raster presentation) is still to be sent.
-  int32_t rasterPresentation_ = -1;
-  // The colours last sent into each image palette (3 to 9); null when
-  // they are not known.
-  std::unique_ptr<GPaletteTable> imagePalettes_[kLastImagePalette - kFirstImagePalette + 1];
   // The rectangles of a several-rectangle clip, and whether the clip is an
   // outside clip.
   std::vector<GRect> clipRects_;
@@ -630,33 +612,12 @@ class GPcl5e : public GPdlGenerator {
   bool penPatternOpaque_ = false;
   bool brushPatternOpaque_ = false;
   int32_t forceBlack_ = 0;
-  int penWidthSent_ = -1;
-  int rotationSent_ = -1;
-  int penSelected_ = 10;
-  int fillTypeSent_ = 0;
-  int32_t lineTypeSet_ = 0;
-  uint8_t lastPen_[3] = {0, 0, 0};
-  int lastPenPalette_ = 10;
-  uint8_t lastFill_[3] = {0, 0, 0};
-  int lastFillPalette_ = 10;
-  int32_t fillSelectedPcl_ = 0;
-  int32_t fillSelectedGl2_ = 0;
   int32_t solidPrint_ = 1;
   int32_t hasBrushColor_ = 0;
   uint8_t brushColor_[3] = {255, 255, 255};
   int penWidth_ = 0;  // the width of the pen set, in dots
 
-  // Text: the current-font memory of the page and the text buffer.
-  RWCString fontSelection_;
-  int32_t fontId_ = 0;
-  float fontHeight_ = 0.0f;
-  int16_t symbolSet_ = 0;
-  int16_t verticalFont_ = 0;
-  float textAngle_ = 0.0f;
-  int8_t textPath_ = 0;
-  int16_t primaryFontId_ = -1;
-  int32_t italicSimulated_ = 0;
-  int32_t boldSimulated_ = 0;
+  // Text: the offset of the page transform in text points.
   int16_t offsetX_ = 0;
   int16_t offsetY_ = 0;
 

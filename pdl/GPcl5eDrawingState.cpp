@@ -115,15 +115,8 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
 }  // namespace
 
 void GPcl5e::ResetPageDrawingState() {
-  fillTypeSent_ = 0;
-  penWidthSent_ = -1;
-  rotationSent_ = -1;
-  penSelected_ = 10;
-  for (int i = 0; i < 3; ++i) lastPen_[i] = lastFill_[i] = 0;
-  lastPenPalette_ = lastFillPalette_ = 10;
   patternId_ = penPatternId_ = brushPatternId_ = 1;
   solidPrint_ = 1;
-  fillSelectedPcl_ = fillSelectedGl2_ = 0;
 }
 
 void GPcl5e::ResetBrushColor() {
@@ -160,10 +153,10 @@ void GPcl5e::ApplyPenPaintAndWidth(GPen* pen) {
 
 int16_t GPcl5e::SetPen(GPen* pen) {
   if (pen == nullptr) return TakeOutputStatus();
-  if (lineTypeSet_ != 0) {
+  if (sentState_.lineType != 0) {
     SetMode(1);
     Emit("LT");
-    lineTypeSet_ = 0;
+    sentState_.lineType = 0;
   }
   ApplyPenPaintAndWidth(pen);
   return TakeOutputStatus();
@@ -189,7 +182,7 @@ int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
   // decimals: two cut short would let the dashes drift along a long line.
   const int32_t resolution = (xResolution_ + yResolution_) / 2;
   Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
-  lineTypeSet_ = 1;
+  sentState_.lineType = 1;
   return TakeOutputStatus();
 }
 
@@ -341,7 +334,7 @@ bool GPcl5e::LeavesThePage(bool printerCombines) const {
 int GPcl5e::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
   const uint8_t rgb[3] = {red, green, blue};
   if (solidPrint_ != 0) return 1;
-  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && paletteSelected_ == 1) return 1;
+  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && sentState_.palette == 1) return 1;
   return 2;
 }
 
@@ -364,11 +357,12 @@ int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
   SelectPalette(palette);
   SelectPen(1);
   if (colourMode_ == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-  if (palette != lastPenPalette_ || rgb[0] != lastPen_[0] || rgb[1] != lastPen_[1] || rgb[2] != lastPen_[2]) {
+  if (palette != sentState_.penPalette || rgb[0] != sentState_.penColour[0] || rgb[1] != sentState_.penColour[1] ||
+      rgb[2] != sentState_.penColour[2]) {
     SetMode(1);
     Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
-    for (int i = 0; i < 3; ++i) lastPen_[i] = rgb[i];
-    lastPenPalette_ = palette;
+    for (int i = 0; i < 3; ++i) sentState_.penColour[i] = rgb[i];
+    sentState_.penPalette = palette;
   }
   return TakeOutputStatus();
 }
@@ -378,7 +372,7 @@ int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
   Pcl5eRgbOf(paint, brushColor_);
   hasBrushColor_ = paint != nullptr && paint->GetColor() != nullptr;
   if (hasBrushColor_ == 0) brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
-  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  sentState_.fillPcl = sentState_.fillGl2 = 0;
   return TakeOutputStatus();
 }
 
@@ -397,7 +391,7 @@ int16_t GPcl5e::SetPenPattern(GPaint* paint) {
   SetMode(1);
   Emit("SV22,%fA%A0", id);
   patternId_ = penPatternId_ = static_cast<int16_t>(id);
-  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  sentState_.fillPcl = sentState_.fillGl2 = 0;
   return TakeOutputStatus();
 }
 
@@ -414,7 +408,7 @@ int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
   } else {
     patternId_ = brushPatternId_ = static_cast<int16_t>(id);
   }
-  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  sentState_.fillPcl = sentState_.fillGl2 = 0;
   return TakeOutputStatus();
 }
 
@@ -422,7 +416,7 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
   if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
   const int index = palette_->Allocate();
   const int id = index + 1;
-  const int wasGl2 = inGl2_;
+  const int wasGl2 = sentState_.inGl2;
   int32_t paletteId = 2;
   if (DefinePattern(paint, id, &paletteId) == 0) {
     if (wasGl2 != 0) EnterGl2Mode(0);
@@ -434,7 +428,7 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
   // The tile's colours as they went into its palette: the printer reads
   // them there when it paints, after other tiles may have used it.
   if ((colourMode_ == 0 || colourMode_ == 1) && paletteId >= kFirstImagePalette && paletteId <= kLastImagePalette) {
-    if (const GPaletteTable* sent = imagePalettes_[paletteId - kFirstImagePalette].get())
+    if (const GPaletteTable* sent = sentState_.imagePalettes[paletteId - kFirstImagePalette].get())
       entry.colours = std::make_shared<const GPaletteTable>(*sent);
   }
   palette_->SetEntry(index, entry);
@@ -445,17 +439,17 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
 // ---- Own operations ----
 
 void GPcl5e::SelectPen(int pen) {
-  if (pen == penSelected_) return;
+  if (pen == sentState_.pen) return;
   SetMode(1);
   Emit("SP%fE%A0", 0, 0, 0, 0, pen);
-  penSelected_ = pen;
+  sentState_.pen = pen;
 }
 
 void GPcl5e::SetFillType(int type) {
-  if (type == fillTypeSent_) return;
+  if (type == sentState_.fillType) return;
   SetMode(1);
   Emit("FT%fE%A0", 0, 0, 0, 0, type);
-  fillTypeSent_ = type;
+  sentState_.fillType = type;
 }
 
 void GPcl5e::SetFillTypeOf(int type, int option) {
@@ -464,32 +458,32 @@ void GPcl5e::SetFillTypeOf(int type, int option) {
   // option never follows another instruction.
   SetMode(1);
   Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
-  fillTypeSent_ = type;
+  sentState_.fillType = type;
 }
 
 void GPcl5e::SetPenWidth(int width) {
-  if (width == penWidthSent_) return;
+  if (width == sentState_.penWidth) return;
   SetMode(1);
   Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
-  penWidthSent_ = width;
+  sentState_.penWidth = width;
 }
 
 void GPcl5e::SetRotation(int rotation) {
-  if (rotation == rotationSent_) return;
+  if (rotation == sentState_.rotation) return;
   SetMode(1);
   Emit("RO%fA%A0", rotation);
-  rotationSent_ = rotation;
+  sentState_.rotation = rotation;
 }
 
 void GPcl5e::SetForceBlack(int flag) {
   if (flag == forceBlack_) return;
   forceBlack_ = flag;
-  fillSelectedPcl_ = fillSelectedGl2_ = 0;
+  sentState_.fillPcl = sentState_.fillGl2 = 0;
 }
 
 void GPcl5e::SetPatternTransparency(int32_t value) {
   const bool changed = value != patternTransparency_;
-  const bool gl2 = inGl2_ != 0;
+  const bool gl2 = sentState_.inGl2 != 0;
   uint32_t& pending = gl2 ? pendingGl2_ : pendingPcl_;
   const uint32_t bit = gl2 ? static_cast<uint32_t>(kGl2Transparency) : static_cast<uint32_t>(kPclPatternTransparency);
   bool write = false;
@@ -518,7 +512,7 @@ void GPcl5e::SetSourceTransparency(int32_t value) {
     write = true;
   }
   if (!write) return;
-  const int wasGl2 = inGl2_;
+  const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
   Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
   if (wasGl2 != 0) EnterGl2Mode(0);
@@ -541,13 +535,13 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
   if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
     const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
     if (inGl2 != 0) {
-      if (fillSelectedGl2_ == 0) {
+      if (sentState_.fillGl2 == 0) {
         SetFillTypeOf(10, level);
-        fillSelectedGl2_ = 1;
+        sentState_.fillGl2 = 1;
       }
-    } else if (fillSelectedPcl_ == 0) {
+    } else if (sentState_.fillPcl == 0) {
       Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
-      fillSelectedPcl_ = 1;
+      sentState_.fillPcl = 1;
     }
     return;
   }
@@ -559,7 +553,7 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
     Emit("#1B*c%fA%A0G#1B*v4T", id);
   }
   // A gray pattern is selected for this colour only.
-  fillSelectedGl2_ = fillSelectedPcl_ = 0;
+  sentState_.fillGl2 = sentState_.fillPcl = 0;
 }
 
 void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
@@ -569,7 +563,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // another since) and the pen that carries the colour are selected
     // again, with the pen's width, which each palette holds for itself.
     if (colourMode_ != 2 && inGl2 != 0) {
-      if (lastPenPalette_ != 10) SelectPalette(lastPenPalette_);
+      if (sentState_.penPalette != 10) SelectPalette(sentState_.penPalette);
       SelectPen(1);
       SetPenWidth(penWidth_);
     }
@@ -586,9 +580,9 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     }
     const int palette = colourMode_ == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
     if (colourMode_ == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-    uint8_t* last = pen == 1 ? lastPen_ : lastFill_;
-    int& lastPalette = pen == 1 ? lastPenPalette_ : lastFillPalette_;
-    const int32_t selected = inGl2 != 0 ? fillSelectedGl2_ : fillSelectedPcl_;
+    uint8_t* last = pen == 1 ? sentState_.penColour : sentState_.fillColour;
+    int& lastPalette = pen == 1 ? sentState_.penPalette : sentState_.fillPalette;
+    const int32_t selected = inGl2 != 0 ? sentState_.fillGl2 : sentState_.fillPcl;
     if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
       SelectPalette(palette);
       if (inGl2 != 0) {
@@ -597,14 +591,14 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         SelectPen(pen);
         Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
         if (pen == 1) {
-          penWidthSent_ = -1;
+          sentState_.penWidth = -1;
           SetPenWidth(penWidth_);
         }
-        fillSelectedGl2_ = 1;
+        sentState_.fillGl2 = 1;
       } else {
         SetMode(0);
         Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
-        fillSelectedPcl_ = 1;
+        sentState_.fillPcl = 1;
       }
       for (int i = 0; i < 3; ++i) last[i] = rgb[i];
       lastPalette = palette;
@@ -621,14 +615,14 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       return;
     }
     if (inGl2 != 0) {
-      if (fillSelectedGl2_ == 0) {
+      if (sentState_.fillGl2 == 0) {
         SetFillTypeOf(22, id);
-        fillSelectedGl2_ = 1;
+        sentState_.fillGl2 = 1;
       }
-    } else if (fillSelectedPcl_ == 0) {
+    } else if (sentState_.fillPcl == 0) {
       SetMode(0);
       Emit("#1B*c%fA%A0G#1B*v4T", id);
-      fillSelectedPcl_ = 1;
+      sentState_.fillPcl = 1;
     }
   }
 }
@@ -649,7 +643,7 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
   if (found >= 0) return found + 1;
   const int index = palette_->Allocate();
   const int id = index + 1;
-  const int wasGl2 = inGl2_;
+  const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
   auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
   const int width = matrix != nullptr ? matrix->GetWidth() : 0;

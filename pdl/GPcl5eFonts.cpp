@@ -140,7 +140,7 @@ void GPcl5e::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDescripti
 
 void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
                                bool forLabel) {
-  primaryFontId_ = -1;
+  sentState_.primaryFontId = -1;
   const RWCString selection = SelectionTemplate(font);
   const auto height = static_cast<float>(face->GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(encoding == textenc::kUnicode ? 4 : encoding));
@@ -152,14 +152,15 @@ void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescripti
   }
   // A label selection is written every time; a text selection only when
   // another is in force.
-  const bool same = selection == fontSelection_ && height == fontHeight_ && sym == symbolSet_ &&
-                    vertical == verticalFont_ && static_cast<int32_t>(angle) == static_cast<int32_t>(textAngle_);
+  const bool same = selection == sentState_.fontSelection && height == sentState_.fontHeight &&
+                    sym == sentState_.symbolSet && vertical == sentState_.verticalFont &&
+                    static_cast<int32_t>(angle) == static_cast<int32_t>(sentState_.textAngle);
   if (forLabel || !same) {
-    fontSelection_ = selection;
-    fontId_ = 0;
-    fontHeight_ = height;
-    symbolSet_ = sym;
-    verticalFont_ = vertical;
+    sentState_.fontSelection = selection;
+    sentState_.fontId = 0;
+    sentState_.fontHeight = height;
+    sentState_.symbolSet = sym;
+    sentState_.verticalFont = vertical;
     const bool rotated = angle != 0.0f;
     const bool gl2 = rotated || forLabel;
     const bool disk = font.GetLocation() == 2;
@@ -273,12 +274,13 @@ void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle*
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
   const GFontMetrics& metrics = face->GetMetrics();
   const int16_t vertical = metrics.metricInt7 == 1 ? -1 : 0;
-  if (id != fontId_ || height != fontHeight_ || sym != symbolSet_ || vertical != verticalFont_) {
-    fontSelection_ = "No Font";
-    fontId_ = id;
-    fontHeight_ = height;
-    symbolSet_ = sym;
-    verticalFont_ = vertical;
+  if (id != sentState_.fontId || height != sentState_.fontHeight || sym != sentState_.symbolSet ||
+      vertical != sentState_.verticalFont) {
+    sentState_.fontSelection = "No Font";
+    sentState_.fontId = id;
+    sentState_.fontHeight = height;
+    sentState_.symbolSet = sym;
+    sentState_.verticalFont = vertical;
   }
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   const bool bold = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
@@ -305,17 +307,17 @@ void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle*
   SelectFontById(id);
   if (italic) {
     EmitRaw("\x1B(s1S", 5);
-    italicSimulated_ = 1;
-  } else if (italicSimulated_ != 0) {
+    sentState_.italicSimulated = 1;
+  } else if (sentState_.italicSimulated != 0) {
     EmitRaw("\x1B(s0S", 5);
-    italicSimulated_ = 0;
+    sentState_.italicSimulated = 0;
   }
   if (bold) {
     EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
-    boldSimulated_ = 1;
-  } else if (boldSimulated_ != 0) {
+    sentState_.boldSimulated = 1;
+  } else if (sentState_.boldSimulated != 0) {
     EmitRaw("\x1B(s0B", 5);
-    boldSimulated_ = 0;
+    sentState_.boldSimulated = 0;
   }
   SetTextDirection(angle);
 }
@@ -324,11 +326,11 @@ void GPcl5e::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* rec
   const int32_t id = record->GetFontId();
   const auto height = static_cast<float>(scaled.GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
-  if (id != fontId_ || height != fontHeight_ || sym != symbolSet_) {
-    fontSelection_ = "No Font";
-    fontId_ = id;
-    fontHeight_ = height;
-    symbolSet_ = sym;
+  if (id != sentState_.fontId || height != sentState_.fontHeight || sym != sentState_.symbolSet) {
+    sentState_.fontSelection = "No Font";
+    sentState_.fontId = id;
+    sentState_.fontHeight = height;
+    sentState_.symbolSet = sym;
   }
   EnterPclMode(0, false);
   SelectFontById(id);
@@ -336,19 +338,19 @@ void GPcl5e::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* rec
 
 void GPcl5e::SetTextPath(int32_t path) {
   const auto p = static_cast<int8_t>(path);
-  if (p == textPath_) return;
+  if (p == sentState_.textPath) return;
   Emit("#1B&c%fA%A0T", p);
-  textPath_ = p;
+  sentState_.textPath = p;
 }
 
 void GPcl5e::SelectFontById(int32_t id) {
-  if (id == primaryFontId_ && primaryFontId_ >= 0) return;
+  if (id == sentState_.primaryFontId && sentState_.primaryFontId >= 0) return;
   Emit("#1B(%fA%A0X", id);
-  primaryFontId_ = static_cast<int16_t>(id);
+  sentState_.primaryFontId = static_cast<int16_t>(id);
 }
 
 void GPcl5e::SetTextDirection(float angle) {
-  if (angle == textAngle_) return;
+  if (angle == sentState_.textAngle) return;
   if (angle != 0.0f) {
     EnterGl2Mode(0);
     EmitRaw("SB0", 3);
@@ -359,5 +361,5 @@ void GPcl5e::SetTextDirection(float angle) {
     Emit("DI");
     EnterPclMode(0, false);
   }
-  textAngle_ = angle;
+  sentState_.textAngle = angle;
 }

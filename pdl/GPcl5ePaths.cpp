@@ -520,7 +520,7 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
       if (rect.IsEmpty()) return 0;
     }
     SelectPaintWithTransparency(brushKind_, 2, 1);
-    const bool window = clipKindSent_ == 1;
+    const bool window = sentState_.clipKind == 1;
     if ((capabilities_ & kCapRectangles) != 0) {
       Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left, rect.top,
            rect.Width(), rect.Height());
@@ -530,7 +530,7 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
            rect.Width(), rect.Height());
     }
     if (window) {
-      clipKindSent_ = 0;
+      sentState_.clipKind = 0;
       // The window is open again: the clip is sent afresh before the next
       // drawing.
       if (clipKind_ == 1) pendingGl2_ |= kGl2InputWindow;
@@ -623,14 +623,14 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   if (clipped && (y < clipTop_ || y >= clipBottom_)) return TakeOutputStatus();
   SetMode(1);
   SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
-  if (clipKindSent_ == 1) {
+  if (sentState_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     Emit("IW");
     if (clipKind_ == 1)
       pendingGl2_ |= kGl2InputWindow;
     else
       pendingGl2_ &= ~kGl2InputWindow;
-    clipKindSent_ = 0;
+    sentState_.clipKind = 0;
   }
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
   const int32_t height = static_cast<int32_t>(scaleY_ * 100.0f);
@@ -686,7 +686,7 @@ int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
   transformOffsetY_ = offset.y;
   transformRotation_ = rotation;
   EnterPclMode(0, false);
-  scalingSent_ = 1;
+  sentState_.scaling = 1;
   SetPrintDirection(rotation);
   EnterGl2Mode(0);
   const double xr = xResolution_ != 0 ? xResolution_ : 600;

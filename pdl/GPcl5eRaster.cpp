@@ -213,9 +213,9 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
   if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
-  if (scalingSent_ != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
+  if (sentState_.scaling != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (scalingSent_ != 0 && transformRotation_ == 0) {
+  if (sentState_.scaling != 0 && transformRotation_ == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
@@ -339,7 +339,7 @@ void GPcl5e::SendPalette(const GPaletteTable& palette, int id) {
 
 void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   if (id < kFirstImagePalette || id > kLastImagePalette) return;
-  std::unique_ptr<GPaletteTable>& sent = imagePalettes_[id - kFirstImagePalette];
+  std::unique_ptr<GPaletteTable>& sent = sentState_.imagePalettes[id - kFirstImagePalette];
   std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
   // Entries beyond the palette's size are not the image's: a 1-bit palette
   // keeps two, a 4-bit one sixteen.
@@ -361,19 +361,12 @@ void GPcl5e::SelectPatternPalette(int patternId) {
   const int id = palette_->GetPalette(patternId);
   const GPaletteTable* colours = palette_->GetColours(patternId);
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
-    const int wasGl2 = inGl2_;
+    const int wasGl2 = sentState_.inGl2;
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
     SetMode(wasGl2);
   } else {
     SelectPalette(id);
   }
-}
-
-void GPcl5e::ForgetImagePalettes() {
-  for (auto& sent : imagePalettes_) sent.reset();
-  // After the colour set-up a 1-bit palette holds white and black.
-  imagePalettes_[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
-  imagePalettes_[7 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
 }
 
 std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
@@ -436,13 +429,13 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
-  patternPaletteSent_ = 1;
+  sentState_.patternPalette = 1;
   if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
     halftonedTile_ = !white;
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
-  if (paletteId != nullptr) *paletteId = colourMode_ == 0 || colourMode_ == 1 ? patternPaletteSent_ : 1;
+  if (paletteId != nullptr) *paletteId = colourMode_ == 0 || colourMode_ == 1 ? sentState_.patternPalette : 1;
   return 1;
 }
 
@@ -705,8 +698,8 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
-      if (pattern == 0 && orientationSent_ >= 1 && orientationSent_ <= 3)
-        stage->LayOnTurnedPage(orientationSent_, *PageMedia().GetSize(), *PageMedia().GetImageableOrigin(),
+      if (pattern == 0 && sentState_.orientation >= 1 && sentState_.orientation <= 3)
+        stage->LayOnTurnedPage(sentState_.orientation, *PageMedia().GetSize(), *PageMedia().GetImageableOrigin(),
                                ditherAnchor_);
       halftone = std::move(stage);
     }
@@ -733,7 +726,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   if (colour) {
     const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
     imagePalette = id;
-    if (pattern != 0) patternPaletteSent_ = id;
+    if (pattern != 0) sentState_.patternPalette = id;
     if (bits == 24)
       SelectPalette(id);
     else
@@ -779,11 +772,11 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   if (stencil == nullptr) {
     SetSourceTransparency(0);
     Emit("#1B*v0T");
-    fillSelectedPcl_ = 0;
+    sentState_.fillPcl = 0;
   } else {
     SetSourceTransparency(1);
     // The stencil's paint is selected afresh, whatever fill came before.
-    fillSelectedPcl_ = 0;
+    sentState_.fillPcl = 0;
     if (stencilOfPattern) {
       SelectPaint(brushKind_, 2, 0);
       SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
@@ -797,7 +790,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       SetPatternTransparency(0);
     }
     EnterPclMode(0, false);
-    fillSelectedPcl_ = 0;
+    sentState_.fillPcl = 0;
   }
   // A printer that takes raster operations combines the image with the
   // pattern under the one last sent (the pattern copy of an n-up cell's
@@ -812,9 +805,9 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
     else
       pendingPcl_ &= ~kPclRasterOperation;
   }
-  if (rasterPresentation_ != 0) {
+  if (sentState_.rasterPresentation != 0) {
     Emit("#1B*r0F");
-    rasterPresentation_ = 0;
+    sentState_.rasterPresentation = 0;
   }
   if (!colour) {
     Emit("#1B*r%fB%A0s1A", 0, width);
@@ -850,7 +843,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
     GImageRowBlocks::Send(pipeline, rules, emit);
   }
   Emit("#1B*rC");
-  forceX_ = forceY_ = 1;
+  sentState_.forceX = sentState_.forceY = 1;
   if (stencil != nullptr) {
     // The transparencies in force again.
     SetSourceTransparency(sourceTransparency_);

@@ -520,11 +520,11 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
 void GPcl5e::DeleteSoftFont(int32_t id) {
   EnterPclMode(0, false);
   Emit("#1B*c%fA%A0d2F", id);
-  if (id == fontId_) {
-    fontSelection_ = "No Font";
-    fontId_ = 0;
+  if (id == sentState_.fontId) {
+    sentState_.fontSelection = "No Font";
+    sentState_.fontId = 0;
   }
-  primaryFontId_ = -1;
+  sentState_.primaryFontId = -1;
 }
 
 int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {

@@ -63,19 +63,6 @@ struct GPcl5e::TextRun {
   std::vector<GRect> pieces;
 };
 
-void GPcl5e::ResetTextState() {
-  fontSelection_ = RWCString();
-  fontId_ = 0;
-  fontHeight_ = 0.0f;
-  symbolSet_ = 0;
-  verticalFont_ = 0;
-  textAngle_ = 0.0f;
-  textPath_ = 0;
-  primaryFontId_ = -1;
-  italicSimulated_ = 0;
-  boldSimulated_ = 0;
-}
-
 int32_t GPcl5e::CheckEscapeText(const RWCString& text) {
   return std::memchr(text.Data(), 0x1B, text.Length()) != nullptr ? 1 : 0;
 }
@@ -190,13 +177,13 @@ GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint
   const auto ascent = static_cast<int32_t>(run.metrics.baseline * scaleY_);
   const auto descent = static_cast<int32_t>(run.metrics.descent * scaleY_);
   TextBox cell;
-  if (textAngle_ != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (sentState_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
     // by the text's angle and the page's turn together, counterclockwise on
     // the page, and the box that holds it. (A bitmap font's characters
     // stand upright.)
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double angle = (TextTurn() + static_cast<double>(textAngle_)) * kRadiansPerDegree;
+    const double angle = (TextTurn() + static_cast<double>(sentState_.textAngle)) * kRadiansPerDegree;
     const double c = std::cos(angle), s = std::sin(angle);
     double left = 0, right = 0, top = 0, bottom = 0;
     bool first = true;
@@ -281,7 +268,7 @@ bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
   const int32_t length = edgeToEdge_ != 0 ? media.GetImageableExtent()->y : media.GetSize()->y;
   const int32_t down = ty + origin.y;
   int32_t x = tx, y = down;
-  switch (printDirection_) {
+  switch (sentState_.printDirection) {
     case 90: x = length - down, y = tx; break;
     case 180: x = width - tx, y = length - down; break;
     case 270: x = down, y = width - tx; break;
@@ -295,7 +282,7 @@ bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
 
 void GPcl5e::SetPrintDirection(int rotation) {
   Emit("#1B&a%fA%A0P#1B&l0E", rotation);
-  printDirection_ = rotation;
+  sentState_.printDirection = rotation;
 }
 
 int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
@@ -395,7 +382,7 @@ void GPcl5e::PrintText(const TextRun& run) {
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
-  const bool transparent = textAngle_ == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
+  const bool transparent = sentState_.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
@@ -419,7 +406,7 @@ void GPcl5e::PrintText(const TextRun& run) {
     if (xs != nullptr && i < advances) ax += xs[i];
     if (ys != nullptr && i < advances) ay += ys[i];
   };
-  if (textAngle_ != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (sentState_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     const int32_t ownFont = run.kind == GDownloadRecord::kPrinterFont ? 0 : run.record->GetFontId();
     int32_t labelFont = ownFont;
     for (uint32_t i = 0; i < n; ++i) {
@@ -442,7 +429,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       advance(i);
     }
     if (labelFont != ownFont) Emit("FI%fA%A0", ownFont);
-    forceX_ = forceY_ = 1;
+    sentState_.forceX = sentState_.forceY = 1;
     return;
   }
 
@@ -455,9 +442,9 @@ void GPcl5e::PrintText(const TextRun& run) {
     if (cls == 1) {
       EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
       setUp = true;
-      if (textAngle_ != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+      if (sentState_.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
         Emit("DI1,0");
-        textAngle_ = 0.0f;
+        sentState_.textAngle = 0.0f;
         directionReset = true;
       }
       SelectPaintWithTransparency(brushKind_, 2, 1);
@@ -472,7 +459,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader) SelectFontById(BlockFontIdOf(run.record, c, &c));
-      if (perCharacter || directionReset || textAngle_ != 0.0f) {
+      if (perCharacter || directionReset || sentState_.textAngle != 0.0f) {
         if (!twoBytes || c < 256) {
           if ((c & 0xFF) < 32) Emit("#1B&p1X");
           const auto byte = static_cast<uint8_t>(c);
@@ -486,13 +473,13 @@ void GPcl5e::PrintText(const TextRun& run) {
         break;
       }
       // The printer has moved the cursor along the text path.
-      forceX = textPath_ == 0;
-      forceY = textPath_ != 0;
+      forceX = sentState_.textPath == 0;
+      forceY = sentState_.textPath != 0;
     }
     advance(i);
   }
   // The cursor cache no longer knows where the printer's cursor is.
-  forceX_ = forceY_ = 1;
+  sentState_.forceX = sentState_.forceY = 1;
 }
 
 void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {
@@ -559,10 +546,10 @@ void GPcl5e::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
   Emit("LO21;");
-  const int rotation = rotationSent_;
+  const int rotation = sentState_.rotation;
   if (rotation > 0) {
     Emit("RO;");
-    rotationSent_ = 0;
+    sentState_.rotation = 0;
   }
   Emit("SB1FI%fA%A0;", fontId);
   const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};

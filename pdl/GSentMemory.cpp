@@ -28,6 +28,7 @@ void GSentMemory::Forget(GPeripheral& generator, Point point) {
     // What stays in force goes out again with the next graphic.
     MarkAllChanged(*graphics);
   }
+  if (language_.state != nullptr) language_.state->Forget(point);
   if (point == Point::kPageStart) return;
   tray = -1;
   mediaType = RWCString();

@@ -87,8 +87,8 @@ class TestPcl5e : public GPcl5e {
     colourTreatmentMode_ = 1;
   }
   void SetCurrentPoint(int16_t x, int16_t y) {
-    cursorX_ = x;
-    cursorY_ = y;
+    sentState_.cursorX = x;
+    sentState_.cursorY = y;
   }
 };
 

@@ -1,0 +1,94 @@
+// What the PCL 5e generator remembers having sent, and where it forgets:
+// the same graphic drawn twice writes its pen's paint and width and its
+// fill pattern once, and again after each point where the printer may no
+// longer hold them (raw data passed through, a new page, a new document;
+// the patterns downloaded stay from page to page); after a job abort the
+// printer is taken to read PCL, as the next job's reset leaves it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/GShapeGraphic.h"
+#include "model/GPassThroughCommand.h"
+#include "printpath/GJobAbort.h"
+#include "support/Pcl5JobDriver.h"
+
+namespace {
+
+using qvtest::Pcl5Bundle;
+using qvtest::Pcl5JobDriver;
+using qvtest::Pcl5PageSpec;
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+GGraphic* EdgedGrayRectangle(int16_t left) {
+  return new GRectangleGraphic(GRect(left, 100, left + 300, 300), Pcl5Bundle(12, 128), nullptr);
+}
+
+TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterForgot) {
+  enum class Between { kNothing, kPassThrough, kNextPage, kNextDocument };
+  struct Case {
+    const char* name;
+    Between between;
+    bool penAgain;
+    bool patternAgain;
+  };
+  // The gray fill's pattern stays downloaded from page to page of a job.
+  const Case cases[] = {{"nothing", Between::kNothing, false, false},
+                        {"pass-through", Between::kPassThrough, true, true},
+                        {"next page", Between::kNextPage, true, false},
+                        {"next document", Between::kNextDocument, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ASSERT_EQ(job.Draw(EdgedGrayRectangle(100)), 0);
+    switch (c.between) {
+      case Between::kNothing:
+        break;
+      case Between::kPassThrough: {
+        const uint8_t data[] = {0x1B, '&', 'l', '0', 'E'};
+        GPassThroughCommand raw(data, sizeof data, GPcl5eClassId, nullptr);
+        ASSERT_EQ(job.generator->PassThrough(&raw), 0);
+        break;
+      }
+      case Between::kNextDocument:
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_EQ(job.EndDocument(), 0);
+        ASSERT_EQ(job.StartDocument(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+      case Between::kNextPage:
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+    }
+    ASSERT_EQ(job.Draw(EdgedGrayRectangle(1100)), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    const std::string& bytes = job.Bytes();
+    // The pen's paint ("SV") and width ("PW", 12 dots in millimetres), and
+    // the gray fill's pattern tile, each once per drawing that sends it.
+    EXPECT_EQ(Occurrences(bytes, "SV1,100"), c.penAgain ? 2u : 1u) << bytes;
+    EXPECT_EQ(Occurrences(bytes, "PW0.542"), c.penAgain ? 2u : 1u) << bytes;
+    EXPECT_EQ(Occurrences(bytes, "\x1B*c20W"), c.patternAgain ? 2u : 1u) << bytes;
+  }
+}
+
+TEST(GPcl5eSentState, AnAbortedJobLeavesTheGl2ModeUnknown) {
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  ASSERT_EQ(job.Draw(EdgedGrayRectangle(100)), 0);
+  ASSERT_NE(job.generator->IsInGl2(), 0);
+  const GCountedPtr abort(new GJobAbort);
+  EXPECT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
+  // The next job's reset finds the printer in PCL mode.
+  EXPECT_EQ(job.generator->IsInGl2(), 0);
+}
+
+}  // namespace
