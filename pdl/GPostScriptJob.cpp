@@ -425,7 +425,7 @@ int16_t GPostScript::PageStart(GPageStart* command) {
     auto* transform =
         page != nullptr ? dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
     if (transform != nullptr) {
-      if (const int16_t set = SetTransform(transform); set != 0) sinkStatus_ = static_cast<uint16_t>(set);
+      sinkStatus_ = GOutputSink::Relatched(sinkStatus_, SetTransform(transform));
     } else {
       // The drawing is in device pixels from the top left corner: without a
       // page transform of its own the page still gets the device transform
@@ -543,18 +543,18 @@ int16_t GPostScript::PassThrough(GPassThroughCommand* command) {
   if (applicationMode_ == 0) WriteFontProcSetsInStandardDictionary(false);
   EnsureStreamStarted(2);
   writer_->Flush();
-  int16_t status = 0;
   if (applicationMode_ == 0) {
     writer_->WritePassThrough(command->GetData(), command->GetLength());
-  } else if (GOutputChannel* channel = GetOutputChannel()) {
-    uint32_t written = 0;
-    status = channel->Write(command->GetData(), command->GetLength(), &written);
+  } else {
+    // The application's own PostScript goes out at once, after what the
+    // writer held, and through the sink like every other byte of the job:
+    // a refusal is latched, and the rest of the job dropped.
+    Write(command->GetData(), command->GetLength());
     // The application's PostScript has changed the device state.
-    GetStateSection(GFeatureIds::kGraphicsState)->RemoveAllChildren();
+    if (GState* graphics = GetStateSection(GFeatureIds::kGraphicsState)) graphics->RemoveAllChildren();
   }
   ForgetSent(GSentMemory::Point::kPassThrough);
-  const int16_t taken = static_cast<int16_t>(TakeStatus());
-  return status != 0 ? status : taken;
+  return static_cast<int16_t>(TakeStatus());
 }
 
 int16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) {

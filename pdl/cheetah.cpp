@@ -208,13 +208,10 @@ void GCheetah::RebuildCurrentState() {
 
 int16_t GCheetah::StreamSink::Flush(void* stream, uint32_t, const uint8_t* data, int32_t length) {
   if (length <= 0) return 0;
-  GOutputChannel* channel = owner_->GetOutputChannel();
-  // A channel that is open but not in a document (one this generator opened
-  // itself, or one whose document a page or a break ended) begins one, as
-  // the channel's own text writer does; otherwise the bytes would be refused.
-  if (owner_->writeEnabled_ != 0 && channel != nullptr && channel->GetState() == GOutputChannel::kOpen)
-    static_cast<void>(channel->BeginDocument());
-  GOutputSink::Deliver(channel, owner_->GetProgressFlag(),
+  // The rule begins a document on a channel that is open outside one (one
+  // this generator opened itself, or one whose document a break ended), and
+  // latches its failure as a refused write.
+  GOutputSink::Deliver(owner_->GetOutputChannel(), owner_->GetProgressFlag(),
                        {owner_->writeEnabled_, owner_->writeStatus_, owner_->lastTick_}, data,
                        static_cast<uint32_t>(length));
   auto* s = static_cast<XLStream*>(stream);
@@ -452,7 +449,9 @@ int16_t GCheetah::PassThrough(GPassThroughCommand* command) {
   XLPassThrough(S(), command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
   ForgetSent(GSentMemory::Point::kPassThrough);
-  return 0;
+  // The flush above hands on what the drawing before left buffered: a
+  // refusal there is this command's to answer.
+  return TakeWriteStatus();
 }
 
 int16_t GCheetah::ClearChangedMark(GAttribute* attribute) {
