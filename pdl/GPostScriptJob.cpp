@@ -170,6 +170,9 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   compressImages_ = 0;
   trueTypeDownloadKind_ = 1;
   fontOption571_ = 2;
+  // The document's first page is a first page, whatever the generator
+  // printed before (the colour control may name another for it).
+  pageCount_ = 0;
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   const uint32_t appFlags = driverInstance_ != nullptr ? driverInstance_->GetAppFlags() : 0;
   wrapApplicationData_ = (appFlags & kPsWrapApplicationDataFlag) != 0 ? 1 : 0;
@@ -463,12 +466,12 @@ int16_t GPostScript::DocumentEnd(GDocumentEnd*) {
   currentMapping_ = -1;
   writer_->Flush();
   inDocument_ = 0;
+  EndApplicationData();
   int16_t status = static_cast<int16_t>(TakeStatus());
   if (OwnsOutputChannel() != 0 && GetOutputChannel() != nullptr) {
     const int16_t closed = GetOutputChannel()->Close();
     if (closed != 0) status = closed;
   }
-  streamMode_ = 0;
   return status;
 }
 
@@ -481,7 +484,7 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
     clipPath_ = 0;
     useStampCounter_ = 0;
   }
-  streamMode_ = 0;
+  EndApplicationData();
   ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
@@ -490,6 +493,13 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
 }
 
 // ---- Application data ----
+
+void GPostScript::EndApplicationData() {
+  // Whether application data came first is the document's own: the next
+  // one starts with nothing of its stream.
+  streamMode_ = 0;
+  applicationDataFirst_ = 0;
+}
 
 void GPostScript::EnsureStreamStarted(int32_t mode) {
   if (mode != streamMode_) SwitchStreamMode(mode);

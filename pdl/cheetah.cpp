@@ -112,6 +112,7 @@ void GCheetah::CopyValues(const GCheetah& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourOutput_ = other.colourOutput_;
+  ownColourOutput_ = other.ownColourOutput_;
   currentX_ = other.currentX_;
   currentY_ = other.currentY_;
   patternScaling_ = other.patternScaling_;
@@ -187,6 +188,7 @@ void GCheetah::TakeOutput(const OutputBlock& block) {
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
   colourOutput_ = block.colour;
+  ownColourOutput_ = block.colour;
 }
 
 GMedia* GCheetah::GetPageMedia() const { return static_cast<GMedia*>(pageMedia_.Pointee()); }
@@ -323,6 +325,13 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
   EnsureStreamStarted(0);
 
   GState* job = GetStateSection(kJobSettings);
+  // A document starts from its own settings: what they leave out is the
+  // generator's own, not what the document before chose.
+  colourOutput_ = ownColourOutput_;
+  edgeToEdge_ = 0;
+  renderMode_ = kDefaultRenderMode;
+  qualityPreset_ = 0;
+  budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
   int16_t value = 0;
   if (ReadShort(job, kPrintColorAsGray, &value)) colourOutput_ = value == 0 ? 1 : 0;
   if (ReadShort(job, kEdgeToEdge, &value)) edgeToEdge_ = value == 1 ? 1 : 0;
