@@ -263,7 +263,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int16_t fontOption571_ = 2;
   // Page and stream state.
   int32_t firstPagePending_ = 0;
-  uint32_t pageCount_ = 0;
+  uint32_t pageCount_ = 0;  // pages started in the document
   int32_t streamMode_ = 0;
   int32_t applicationDataFirst_ = 0;
   // The page's medium (GMedia), held for the page: a later page state
@@ -301,6 +301,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
 
   // The stream mode change of EnsureStreamStarted.
   void SwitchStreamMode(int32_t mode);
+  // At a document's end or abort: nothing started, and no application data
+  // came first.
+  void EndApplicationData();
   // Picks the job's dither matrix from the configuration's list.
   void ChooseDitherMatrix();
   // The glyph mapping of the page (and at a job's start or abort the

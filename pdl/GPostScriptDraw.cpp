@@ -186,7 +186,7 @@ int16_t GPostScript::DrawPolyline(GGraphic* graphic) {
   WritePoint(*shape->GetPoint(0));
   writer_->WriteOperator("Q", false);
   ++pathDepth_;
-  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) sinkStatus_ = static_cast<uint16_t>(drawn);
+  sinkStatus_ = GOutputSink::Relatched(sinkStatus_, DrawPolylineTo(graphic));
   --pathDepth_;
   EndShape();
   return static_cast<int16_t>(TakeStatus());
@@ -215,7 +215,7 @@ int16_t GPostScript::DrawPolyBezier(GGraphic* graphic) {
   currentX_ = first.x;
   currentY_ = first.y;
   ++pathDepth_;
-  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) sinkStatus_ = static_cast<uint16_t>(drawn);
+  sinkStatus_ = GOutputSink::Relatched(sinkStatus_, DrawPolyBezierTo(graphic));
   --pathDepth_;
   if (currentX_ == first.x && currentY_ == first.y) writer_->WriteOperator("N", false);
   EndShape();
@@ -256,7 +256,7 @@ int16_t GPostScript::DrawPath(GGraphic* graphic) {
   if (pathDepth_ <= 0) writer_->WriteOperator("O", false);
   ++pathDepth_;
   for (size_t i = 0; i < path->MemberCount(); ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) static_cast<void>(piece->Dispatch(this));
+    if (GGraphic* piece = path->MemberAt(i)) sinkStatus_ = GOutputSink::Relatched(sinkStatus_, piece->Dispatch(this));
   }
   --pathDepth_;
   if (pathDepth_ > 0) {
@@ -336,7 +336,7 @@ int16_t GPostScript::ClipToPath(GClipToPath* clip) {
   EnsureStreamStarted(1);
   clipPath_ = 1;
   const int32_t region = WriteClipRule(clip);
-  if (GPathGraphic* path = clip->GetPath()) static_cast<void>(path->Dispatch(this));
+  if (GPathGraphic* path = clip->GetPath()) sinkStatus_ = GOutputSink::Relatched(sinkStatus_, path->Dispatch(this));
   writer_->WriteInteger(region);
   writer_->WriteOperator("e", false);
   writer_->WriteOperator("AG", true);

@@ -170,6 +170,9 @@ int16_t GPostScript::DocumentStart(GDocumentStart* command) {
   compressImages_ = 0;
   trueTypeDownloadKind_ = 1;
   fontOption571_ = 2;
+  // The document's first page is a first page, whatever the generator
+  // printed before (the colour control may name another for it).
+  pageCount_ = 0;
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   const uint32_t appFlags = driverInstance_ != nullptr ? driverInstance_->GetAppFlags() : 0;
   wrapApplicationData_ = (appFlags & kPsWrapApplicationDataFlag) != 0 ? 1 : 0;
@@ -425,7 +428,7 @@ int16_t GPostScript::PageStart(GPageStart* command) {
     auto* transform =
         page != nullptr ? dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
     if (transform != nullptr) {
-      if (const int16_t set = SetTransform(transform); set != 0) sinkStatus_ = static_cast<uint16_t>(set);
+      sinkStatus_ = GOutputSink::Relatched(sinkStatus_, SetTransform(transform));
     } else {
       // The drawing is in device pixels from the top left corner: without a
       // page transform of its own the page still gets the device transform
@@ -463,12 +466,12 @@ int16_t GPostScript::DocumentEnd(GDocumentEnd*) {
   currentMapping_ = -1;
   writer_->Flush();
   inDocument_ = 0;
+  EndApplicationData();
   int16_t status = static_cast<int16_t>(TakeStatus());
   if (OwnsOutputChannel() != 0 && GetOutputChannel() != nullptr) {
     const int16_t closed = GetOutputChannel()->Close();
     if (closed != 0) status = closed;
   }
-  streamMode_ = 0;
   return status;
 }
 
@@ -481,7 +484,7 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
     clipPath_ = 0;
     useStampCounter_ = 0;
   }
-  streamMode_ = 0;
+  EndApplicationData();
   ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
@@ -490,6 +493,13 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
 }
 
 // ---- Application data ----
+
+void GPostScript::EndApplicationData() {
+  // Whether application data came first is the document's own: the next
+  // one starts with nothing of its stream.
+  streamMode_ = 0;
+  applicationDataFirst_ = 0;
+}
 
 void GPostScript::EnsureStreamStarted(int32_t mode) {
   if (mode != streamMode_) SwitchStreamMode(mode);
@@ -543,18 +553,18 @@ int16_t GPostScript::PassThrough(GPassThroughCommand* command) {
   if (applicationMode_ == 0) WriteFontProcSetsInStandardDictionary(false);
   EnsureStreamStarted(2);
   writer_->Flush();
-  int16_t status = 0;
   if (applicationMode_ == 0) {
     writer_->WritePassThrough(command->GetData(), command->GetLength());
-  } else if (GOutputChannel* channel = GetOutputChannel()) {
-    uint32_t written = 0;
-    status = channel->Write(command->GetData(), command->GetLength(), &written);
+  } else {
+    // The application's own PostScript goes out at once, after what the
+    // writer held, and through the sink like every other byte of the job:
+    // a refusal is latched, and the rest of the job dropped.
+    Write(command->GetData(), command->GetLength());
     // The application's PostScript has changed the device state.
-    GetStateSection(GFeatureIds::kGraphicsState)->RemoveAllChildren();
+    if (GState* graphics = GetStateSection(GFeatureIds::kGraphicsState)) graphics->RemoveAllChildren();
   }
   ForgetSent(GSentMemory::Point::kPassThrough);
-  const int16_t taken = static_cast<int16_t>(TakeStatus());
-  return status != 0 ? status : taken;
+  return static_cast<int16_t>(TakeStatus());
 }
 
 int16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) {

@@ -112,6 +112,7 @@ void GCheetah::CopyValues(const GCheetah& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourOutput_ = other.colourOutput_;
+  ownColourOutput_ = other.ownColourOutput_;
   currentX_ = other.currentX_;
   currentY_ = other.currentY_;
   patternScaling_ = other.patternScaling_;
@@ -187,6 +188,7 @@ void GCheetah::TakeOutput(const OutputBlock& block) {
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
   colourOutput_ = block.colour;
+  ownColourOutput_ = block.colour;
 }
 
 GMedia* GCheetah::GetPageMedia() const { return static_cast<GMedia*>(pageMedia_.Pointee()); }
@@ -208,13 +210,10 @@ void GCheetah::RebuildCurrentState() {
 
 int16_t GCheetah::StreamSink::Flush(void* stream, uint32_t, const uint8_t* data, int32_t length) {
   if (length <= 0) return 0;
-  GOutputChannel* channel = owner_->GetOutputChannel();
-  // A channel that is open but not in a document (one this generator opened
-  // itself, or one whose document a page or a break ended) begins one, as
-  // the channel's own text writer does; otherwise the bytes would be refused.
-  if (owner_->writeEnabled_ != 0 && channel != nullptr && channel->GetState() == GOutputChannel::kOpen)
-    static_cast<void>(channel->BeginDocument());
-  GOutputSink::Deliver(channel, owner_->GetProgressFlag(),
+  // The rule begins a document on a channel that is open outside one (one
+  // this generator opened itself, or one whose document a break ended), and
+  // latches its failure as a refused write.
+  GOutputSink::Deliver(owner_->GetOutputChannel(), owner_->GetProgressFlag(),
                        {owner_->writeEnabled_, owner_->writeStatus_, owner_->lastTick_}, data,
                        static_cast<uint32_t>(length));
   auto* s = static_cast<XLStream*>(stream);
@@ -326,6 +325,13 @@ int16_t GCheetah::DocumentStart(GDocumentStart* command) {
   EnsureStreamStarted(0);
 
   GState* job = GetStateSection(kJobSettings);
+  // A document starts from its own settings: what they leave out is the
+  // generator's own, not what the document before chose.
+  colourOutput_ = ownColourOutput_;
+  edgeToEdge_ = 0;
+  renderMode_ = kDefaultRenderMode;
+  qualityPreset_ = 0;
+  budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
   int16_t value = 0;
   if (ReadShort(job, kPrintColorAsGray, &value)) colourOutput_ = value == 0 ? 1 : 0;
   if (ReadShort(job, kEdgeToEdge, &value)) edgeToEdge_ = value == 1 ? 1 : 0;
@@ -452,7 +458,9 @@ int16_t GCheetah::PassThrough(GPassThroughCommand* command) {
   XLPassThrough(S(), command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
   ForgetSent(GSentMemory::Point::kPassThrough);
-  return 0;
+  // The flush above hands on what the drawing before left buffered: a
+  // refusal there is this command's to answer.
+  return TakeWriteStatus();
 }
 
 int16_t GCheetah::ClearChangedMark(GAttribute* attribute) {

@@ -104,8 +104,9 @@ class GCheetah : public GPdlGenerator {
   // step fails earlier with its own status.
   //
   // The base's start (channel, budget), the stream header, the job
-  // settings (colour, resolution, render mode, dither matrix, duplex),
-  // BeginSession and OpenDataSource.
+  // settings (colour, resolution, render mode, dither matrix, duplex; each
+  // the generator's own where the document's settings leave it out, never
+  // the document before's), BeginSession and OpenDataSource.
   int16_t DocumentStart(GDocumentStart* command) override;
   // CloseDataSource and EndSession, the stream flushed; an owned channel is
   // closed (its failure answered).
@@ -414,6 +415,9 @@ class GCheetah : public GPdlGenerator {
   uint16_t xResolution_ = 600;
   uint16_t yResolution_ = 600;
   int32_t colourOutput_ = 0;
+  // The colour output of a document whose settings leave it out: the
+  // generator's own, as it was made, copied or restored.
+  int32_t ownColourOutput_ = 0;
   int16_t currentX_ = 0;
   int16_t currentY_ = 0;
   // Whether the pen in force is dashed (its pattern runs along the outline).
@@ -433,7 +437,8 @@ class GCheetah : public GPdlGenerator {
   SentDrawing drawn_;
   int32_t patternScaling_ = 1;
   int32_t twoBitsPerPixel_ = 0;
-  int16_t renderMode_ = 1;
+  static constexpr int16_t kDefaultRenderMode = 1;
+  int16_t renderMode_ = kDefaultRenderMode;
   int16_t qualityPreset_ = 0;
   GCountedPtr ditherMatrix_;  // GDitherMatrix, shared with the device model
   int32_t edgeToEdge_ = 0;

@@ -289,7 +289,7 @@ int16_t GCheetah::DrawPath(GGraphic* graphic) {
   ++pathDepth_;
   // The pieces draw themselves as segments of this path, in order.
   for (size_t i = 0; i < path->MemberCount(); ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) static_cast<void>(piece->Dispatch(this));
+    if (GGraphic* piece = path->MemberAt(i)) writeStatus_ = GOutputSink::Relatched(writeStatus_, piece->Dispatch(this));
   }
   --pathDepth_;
   if (pathDepth_ > 0) {
@@ -312,7 +312,7 @@ int16_t GCheetah::DrawPolyBezier(GGraphic* graphic) {
     currentX_ = first.x;
     currentY_ = first.y;
     ++pathDepth_;
-    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
+    writeStatus_ = GOutputSink::Relatched(writeStatus_, DrawPolyBezierTo(graphic));
     --pathDepth_;
   }
   ClosePath();
@@ -370,7 +370,7 @@ int16_t GCheetah::DrawPolyline(GGraphic* graphic) {
     currentX_ = first->x;
     currentY_ = first->y;
     ++pathDepth_;
-    if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) writeStatus_ = static_cast<uint16_t>(drawn);
+    writeStatus_ = GOutputSink::Relatched(writeStatus_, DrawPolylineTo(graphic));
     --pathDepth_;
   }
   ClosePath();
@@ -462,7 +462,7 @@ void GCheetah::SendClipMode(uint8_t mode) { SendChanged(S(), drawn_.clipMode, mo
 int16_t GCheetah::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
-    if (GPaint* paint = brush->GetPaint()) static_cast<void>(paint->ApplyAsBrush(this));
+    if (GPaint* paint = brush->GetPaint()) writeStatus_ = GOutputSink::Relatched(writeStatus_, paint->ApplyAsBrush(this));
   }
   return TakeWriteStatus();
 }
@@ -516,7 +516,7 @@ int16_t GCheetah::ClipToPath(GClipToPath* clip) {
   buildingClip_ = 1;
   clipPath_ = 1;
   const uint8_t region = ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
-  if (GPathGraphic* path = clip->GetPath()) static_cast<void>(path->Dispatch(this));
+  if (GPathGraphic* path = clip->GetPath()) writeStatus_ = GOutputSink::Relatched(writeStatus_, path->Dispatch(this));
   XLSetClipReplace(S(), region);
   drawn_.clip = SentDrawing::Clip::kUnknown;
   buildingClip_ = 0;
@@ -589,7 +589,7 @@ int16_t GCheetah::SetDashedPen(GDashedPen* pen) {
     SendSolidLine();
   }
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
-  if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));
+  if (GPaint* paint = pen->GetPaint()) writeStatus_ = GOutputSink::Relatched(writeStatus_, paint->ApplyAsPen(this));
   return TakeWriteStatus();
 }
 
@@ -643,7 +643,7 @@ int16_t GCheetah::SetPen(GPen* pen) {
   dashedPen_ = false;
   SendSolidLine();
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
-  if (GPaint* paint = pen->GetPaint()) static_cast<void>(paint->ApplyAsPen(this));
+  if (GPaint* paint = pen->GetPaint()) writeStatus_ = GOutputSink::Relatched(writeStatus_, paint->ApplyAsPen(this));
   return TakeWriteStatus();
 }
 

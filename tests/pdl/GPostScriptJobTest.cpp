@@ -550,6 +550,32 @@ TEST(GPostScriptJobTest, ApplicationDataJobsGetNoJobStructure) {
   }
 }
 
+TEST(GPostScriptJobTest, AnApplicationsDataFollowsTheDrawingBufferedBeforeIt) {
+  // The application's own PostScript, then a drawing of the driver's (its
+  // procset begun and ended around it), then the application's again: each
+  // piece reaches the channel in that order, whole.
+  PsJobDriver job;
+  job.SetValue(GFeatureIds::kDocumentCount, 1);
+  job.Start();
+  job.PageStart(PsPageSettings(qvtest::PsLetter()));
+  EXPECT_EQ(job.PassThrough("%first\r\n"), 0);
+  auto* bundle = new GGraphicBundle;
+  bundle->SetPen(new GNoPen(nullptr));
+  bundle->SetBrush(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));
+  EXPECT_EQ(job.Send(new GRectangleGraphic(GRect(300, 300, 900, 900), bundle, nullptr)), 0);
+  EXPECT_EQ(job.PassThrough("%second\r\n"), 0);
+  job.PageEnd();
+  job.End();
+  const std::string out = job.Output();
+  ASSERT_EQ(out.rfind("%first\r\n", 0), 0u) << out;
+  const size_t second = out.find("%second\r\n");
+  ASSERT_NE(second, std::string::npos);
+  const std::string drawing = out.substr(9, second - 9);
+  EXPECT_NE(drawing.find("QV_Standard_Proc begin\r\n"), std::string::npos) << drawing;
+  EXPECT_EQ(drawing.substr(drawing.size() - 5), "end\r\n") << drawing;
+  EXPECT_EQ(out.substr(second), "%second\r\n");
+}
+
 TEST(GPostScriptJobTest, PassThroughForAnotherGeneratorIsDropped) {
   PsJobDriver job;
   job.Start();

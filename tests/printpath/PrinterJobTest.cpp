@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -258,14 +259,27 @@ TEST_F(PrinterJobTest, ASettingTheGeneratorCannotApplyIsAnsweredByTheCommandThat
   // generator: a child's failure there must come back as the command's.
   printer.Send(NewStart());
   generator->SetResult("SetValue", 31);
+  // However the test ends, an assertion's early return included, the
+  // generator takes settings again and the job ends, its channel with it.
+  struct AtExit {
+    std::function<void()> run;
+    ~AtExit() { run(); }
+  } endOfJob{[this] {
+    generator->SetResult("SetValue", 0);
+    printer.Send(new GDocumentEnd);
+  }};
+  static const uint8_t kBytes[] = {0x1B, 'E'};
+  // Both commands are held from the start: neither is lost when the first
+  // case stops the test before the second is sent.
+  const GCountedPtr pageStart(new GPageStart(JobSettings(256)));
+  auto* passThrough = new GPassThroughCommand(kBytes, 2, 788, nullptr);
+  const GCountedPtr passThroughHeld(passThrough);
+  passThrough->SetSettings(JobSettings(GFeatureIds::kGraphicsState));
   struct Case {
     const char* what;
     GCommand* command;
   };
-  static const uint8_t kBytes[] = {0x1B, 'E'};
-  auto* passThrough = new GPassThroughCommand(kBytes, 2, 788, nullptr);
-  passThrough->SetSettings(JobSettings(GFeatureIds::kGraphicsState));
-  for (const Case& c : {Case{"a page start", new GPageStart(JobSettings(256))}, Case{"pass-through data", passThrough}}) {
+  for (const Case& c : {Case{"a page start", CommandOf(pageStart)}, Case{"pass-through data", passThrough}}) {
     SCOPED_TRACE(c.what);
     g_log.clear();
     GCountedPtr out = printer.Send(c.command);
@@ -276,8 +290,6 @@ TEST_F(PrinterJobTest, ASettingTheGeneratorCannotApplyIsAnsweredByTheCommandThat
     ASSERT_FALSE(g_log.empty());
     EXPECT_EQ(g_log.back().rfind("gen:", 0), 0u) << "the generator still did the command's work";
   }
-  generator->SetResult("SetValue", 0);
-  printer.Send(new GDocumentEnd);
 }
 
 TEST_F(PrinterJobTest, ThePrinterAndItsChildrenShareOneStateAndTheGeneratorNamesItsLanguage) {
