@@ -494,6 +494,7 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
     Emit("#1BE#1B&u%fA%A0D#1B*t%fA%A0R", yResolution_);
   if ((value = Pcl5eValue(job, kPrintQuality)) != nullptr) Emit("#1B*o%fA%A0M", value->GetValue());
   if ((value = Pcl5eValue(job, kPclPrintQuality)) != nullptr) Emit("#1B&b%fA%A0F", value->GetValue());
+  budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
   if ((value = Pcl5eValue(job, kDownloadOverheadKB)) != nullptr)
     budget_.SetOverheadKB(static_cast<uint16_t>(value->GetValue() > 0 ? value->GetValue() : 0));
 

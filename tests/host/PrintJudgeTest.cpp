@@ -286,6 +286,13 @@ const Row kRows[] = {
               "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\x96\xD0\xB8\xD0\xB7\n"
               "clip 456.7 316.8 59.4 48\nimage 443.8 289 108 96 p-gray8-40x55.png\nclip none\n",
      .sides = "1"},
+    // Rectangles whose corners enter the right end of a 72-point text's
+    // band, each language's edges a pixel apart (seed 961894 case 2476).
+    {.name = "rectangles_in_a_large_texts_band",
+     .pages = "page\ncolour 40 40 40\nbrush solid\ntext 46 251.8 \"DejaVu Sans\" 72 Gr\xC3\xBC\xC3\x9F" "e\npen none\n"
+              "colour 0 0 0\nbrush solid\nrectangle 425.3 226.6 137.1 28.8\ncolour 128 128 128\nbrush solid\n"
+              "rectangle 333 192 181 50.9\ncolour 200 30 30\nbrush solid\nrectangle 312 187 142.3 52.8\n",
+     .sides = "1"},
     // Reverse order in duplex on a printer whose manual duplex is on, the
     // duplex unit taking the job (no straight paper path): the printer
     // pairs the sides, and the odd last side gets its blank back.

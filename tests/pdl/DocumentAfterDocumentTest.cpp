@@ -81,11 +81,11 @@ std::vector<SecondCase> SecondCases() {
   using namespace GFeatureIds;
   return {
       {"settings the second leaves out",
-       {PdlLanguage::kPclXl, PdlLanguage::kPostScript},
+       {PdlLanguage::kPcl5e, PdlLanguage::kPclXl, PdlLanguage::kPostScript},
        [](JobDriver& job) { PrintDocumentWith(job, kSecondFirstSettings); },
        [](JobDriver& job) { PrintDocumentWith(job, {}); }},
       {"the colour treatment the second leaves out",
-       {PdlLanguage::kPclXl, PdlLanguage::kPostScript},
+       {PdlLanguage::kPcl5e, PdlLanguage::kPclXl, PdlLanguage::kPostScript},
        [](JobDriver& job) { PrintDocumentWith(job, {{kPrintColorAsGray, 0}}); },
        [](JobDriver& job) { PrintDocumentWith(job, {}); }},
       // The first document says its application's data came before the
@@ -160,9 +160,8 @@ TEST_P(DocumentAfterDocumentTest, TheSecondDocumentPrintsItsOwnPage) {
 }
 
 // The font memory estimate's overhead is the document's own as well.
-TEST(DocumentAfterDocumentXlTest, TheSecondDocumentEstimatesItsFontsWithTheDefaultOverhead) {
-  w32test::Reset();
-  JobDriver job(PdlLanguage::kPclXl);
+TEST_P(DocumentAfterDocumentTest, TheSecondDocumentEstimatesItsFontsWithTheDefaultOverhead) {
+  JobDriver job(GetParam());
   PrintDocumentWith(job, {{GFeatureIds::kDownloadOverheadKB, 40}});
   ASSERT_EQ(job.StartDocument(), 0);
   EXPECT_EQ(job.Generator().GetMemoryBudget().GetOverheadKB(), GMemoryBudget::kDefaultOverheadKB);
@@ -170,6 +169,7 @@ TEST(DocumentAfterDocumentXlTest, TheSecondDocumentEstimatesItsFontsWithTheDefau
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DocumentAfterDocumentTest,
-                         ::testing::Values(PdlLanguage::kPclXl, PdlLanguage::kPostScript), SecondCaseName);
+                         ::testing::Values(PdlLanguage::kPcl5e, PdlLanguage::kPclXl, PdlLanguage::kPostScript),
+                         SecondCaseName);
 
 }  // namespace

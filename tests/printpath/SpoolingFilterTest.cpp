@@ -1293,6 +1293,40 @@ TEST_F(SpoolingFilterTest, BackCoverOfItsOwnPaperAndOfADocumentWithoutPages) {
   EXPECT_EQ(EndContents(send(new GDocumentEnd)), (std::vector<std::string>{"E"}));
 }
 
+// The driver's uncollated copies in manual duplex, back to front: each pass
+// is reversed by itself, the second too, which comes to the reverse filter
+// inside the composite manual duplex sends at the document end (its pages
+// spooled, the document end among them). A second pass let through in its
+// order put each front on the back of another sheet.
+TEST_F(SpoolingFilterTest, ManualDuplexOfDriverCopiesInReverseReversesBothPasses) {
+  GCopyPageFilter copies;
+  GManualDuplexFilter duplex;
+  GReverseFilter reverse;
+  std::vector<std::string> below;
+  auto send = [&](GCommand* command) {
+    GCountedPtr held(command);
+    GCountedPtr copied = copies.Send(command);
+    GCountedPtr paired = duplex.Send(dynamic_cast<GCommand*>(copied.Pointee()));
+    GCountedPtr result = reverse.Send(dynamic_cast<GCommand*>(paired.Pointee()));
+    Flatten(result.Pointee(), below);
+  };
+  send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
+              {GFeatureIds::kCopies, 3},
+              {GFeatureIds::kPrinterCopies, 1},
+              {GFeatureIds::kDuplex, 2},
+              {GFeatureIds::kPageOrder, 1},
+              {GFeatureIds::kStraightPaperPath, 1}}));
+  for (int16_t n = 1; n <= 3; ++n) {
+    send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, n}, {GFeatureIds::kOrientation, 0}})));
+    send(new GPageEnd);
+  }
+  send(new GDocumentBreak);
+  send(new GDocumentEnd);
+  // The copies of sheets (1, 2) and (3, blank): the backs, then the fronts,
+  // each pass last sheet first.
+  EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "blank", "2", "2", "2", "B", "3", "3", "3", "1", "1", "1", "E"}));
+}
+
 }  // namespace
 
 namespace {
@@ -1349,37 +1383,3 @@ TEST_F(SpoolCompanionPathTest, FontsAreReloadedFromTheFileTheyWereSavedTo) {
 }
 
 }  // namespace
-
-// The driver's uncollated copies in manual duplex, back to front: each pass
-// is reversed by itself, the second too, which comes to the reverse filter
-// inside the composite manual duplex sends at the document end (its pages
-// spooled, the document end among them). A second pass let through in its
-// order put each front on the back of another sheet.
-TEST_F(SpoolingFilterTest, ManualDuplexOfDriverCopiesInReverseReversesBothPasses) {
-  GCopyPageFilter copies;
-  GManualDuplexFilter duplex;
-  GReverseFilter reverse;
-  std::vector<std::string> below;
-  auto send = [&](GCommand* command) {
-    GCountedPtr held(command);
-    GCountedPtr copied = copies.Send(command);
-    GCountedPtr paired = duplex.Send(dynamic_cast<GCommand*>(copied.Pointee()));
-    GCountedPtr result = reverse.Send(dynamic_cast<GCommand*>(paired.Pointee()));
-    Flatten(result.Pointee(), below);
-  };
-  send(Start({{GFeatureIds::kCopyQualifierIndex, 1},
-              {GFeatureIds::kCopies, 3},
-              {GFeatureIds::kPrinterCopies, 1},
-              {GFeatureIds::kDuplex, 2},
-              {GFeatureIds::kPageOrder, 1},
-              {GFeatureIds::kStraightPaperPath, 1}}));
-  for (int16_t n = 1; n <= 3; ++n) {
-    send(new GPageStart(Settings(GFeatureIds::kPageState, {{kPageMark, n}, {GFeatureIds::kOrientation, 0}})));
-    send(new GPageEnd);
-  }
-  send(new GDocumentBreak);
-  send(new GDocumentEnd);
-  // The copies of sheets (1, 2) and (3, blank): the backs, then the fronts,
-  // each pass last sheet first.
-  EXPECT_EQ(below, (Contents_t{"S", "blank", "blank", "blank", "2", "2", "2", "B", "3", "3", "3", "1", "1", "1", "E"}));
-}
