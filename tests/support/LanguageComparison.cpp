@@ -18,16 +18,27 @@ struct Glyph {
   double start;  // pixels, along the page's x axis
 };
 
+// The band a text's glyphs are read in, [left, right) by [top, bottom)
+// pixels, and where a patch found in it meets the band's edges.
+struct BandEdges {
+  int left, top, right, bottom;
+  bool AtTop(const InkBlob& b) const { return b.top <= top; }
+  bool AtBottom(const InkBlob& b) const { return b.bottom >= bottom - 1; }
+  bool AtLeft(const InkBlob& b) const { return b.left <= left; }
+  bool AtRight(const InkBlob& b) const { return b.right >= right - 1; }
+  bool AtSide(const InkBlob& b) const { return AtLeft(b) || AtRight(b); }
+};
+
 // A gray at the dark threshold is no part of the (dark) text's glyphs: a
 // shape of gray 128 beside or under the text is ink in one interpreter and
 // paper in another, and would join the glyphs it touches in one only. The
 // glyphs are the patches of what is clearly darker; the slivers along
 // the band's edge, which are none, are put in `slivers`.
-std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right, int bottom, int turn, int flatTop,
-                            int flatBottom, std::vector<InkBlob>& slivers) {
+std::vector<Glyph> GlyphsIn(const GrayRaster& side, const BandEdges& band, int turn, int flatTop, int flatBottom,
+                            std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
-  for (const InkBlob& b :
-       FindInkBlobs(side, left, top, right, bottom, 1 << 30, 128 - LanguageComparison::kGrayLevels)) {
+  for (const InkBlob& b : FindInkBlobs(side, band.left, band.top, band.right, band.bottom, 1 << 30,
+                                       128 - LanguageComparison::kGrayLevels)) {
     // A sliver along the band's edge is the edge of a shape beyond it, or
     // of a glyph that the edge of a page's cell cuts, cut there a pixel
     // apart in one interpreter and another: no glyph. So is a flat piece
@@ -39,13 +50,12 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, int left, int top, int right
     // or shape that enters the band's corner) has the band's width, not a
     // width of its own: as high as a flat piece, it is one whatever its
     // width.
-    const bool cutAtSide = b.left <= left || b.right >= right - 1;
+    const bool cutAtSide = band.AtSide(b);
     const auto flat = [&b, cutAtSide](int most) {
       return b.Height() <= most && (b.Width() >= 3 * b.Height() || cutAtSide);
     };
-    const bool sliver = ((b.top <= top || b.bottom >= bottom - 1) && b.Height() <= 2) ||
-                        (b.top <= top && flat(flatTop)) || (b.bottom >= bottom - 1 && flat(flatBottom)) ||
-                        (cutAtSide && b.Width() <= 2);
+    const bool sliver = ((band.AtTop(b) || band.AtBottom(b)) && b.Height() <= 2) || (band.AtTop(b) && flat(flatTop)) ||
+                        (band.AtBottom(b) && flat(flatBottom)) || (cutAtSide && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
     double start = b.left;
@@ -234,8 +244,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // ends there too, so that a glyph cut to a sliver there (which one
       // interpreter inks and another does not) lies on its edge, and the
       // cells' frame and the next page beyond it are none of the text.
-      const PixelBox own = TextBand(item, page, k, 0.7);
-      PixelBox band = own;
+      const PixelBox textBand = TextBand(item, page, k, 0.7);
+      PixelBox band = textBand;
       if (page.prints) {
         const PixelBox cut = OnSide(page, *page.prints, k);
         band = {std::max(band.left, cut.left), std::max(band.top, cut.top), std::min(band.right, cut.right),
@@ -262,10 +272,11 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // A point and a half of the page, where the band ends as the text's
       // own.
       const int flat = std::max(2, static_cast<int>(std::lround(1.5 * k * page.map.scale)));
-      const int flatTop = top == own.top ? flat : 0, flatBottom = bottom == own.bottom ? flat : 0;
+      const int flatTop = top == textBand.top ? flat : 0, flatBottom = bottom == textBand.bottom ? flat : 0;
+      const BandEdges edges{left, top, right, bottom};
       std::vector<std::vector<InkBlob>> slivers(3);
       for (size_t j = 0; j < 3; ++j) {
-        std::vector<Glyph> own = GlyphsIn(*sides[j], left, top, right, bottom, page.map.turn, flatTop, flatBottom, slivers[j]);
+        std::vector<Glyph> own = GlyphsIn(*sides[j], edges, page.map.turn, flatTop, flatBottom, slivers[j]);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
@@ -284,8 +295,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
           if (o == j) continue;
           for (const InkBlob& b : slivers[o]) {
             if (!Meet(g, b, reach)) continue;
-            const bool acrossTop = b.top <= top && g.top <= top, acrossBottom = b.bottom >= bottom - 1 && g.bottom >= bottom - 1;
-            const bool alongSide = (b.left <= left && g.left <= left) || (b.right >= right - 1 && g.right >= right - 1);
+            const bool acrossTop = edges.AtTop(b) && edges.AtTop(g), acrossBottom = edges.AtBottom(b) && edges.AtBottom(g);
+            const bool alongSide = (edges.AtLeft(b) && edges.AtLeft(g)) || (edges.AtRight(b) && edges.AtRight(g));
             if ((acrossTop || acrossBottom) && g.Height() <= b.Height() + reach) return true;
             if (alongSide && g.Width() <= b.Width() + reach) return true;
           }
