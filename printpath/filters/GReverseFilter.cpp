@@ -176,9 +176,9 @@ void GReverseFilter::AppendBlankBack() {
     settings = PageStartSettings(Pages().back());
     int32_t sides = 0;
     auto* last = static_cast<GState*>(settings.Pointee());
-    const bool paired = byDocument_ != 0 ? duplex_ != 0
-                        : last != nullptr && GSettingQuery::NumberAt(last, GFeatureIds::kDuplex, &sides) ? sides != 0
-                                                                                                          : duplex_ != 0;
+    bool paired = duplex_ != 0;
+    if (byDocument_ == 0 && last != nullptr && GSettingQuery::NumberAt(last, GFeatureIds::kDuplex, &sides))
+      paired = sides != 0;
     if (!paired) return;
   } else {
     return;
