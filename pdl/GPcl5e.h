@@ -4,9 +4,10 @@
 // every sequence comes from an escape template run by its formatter into
 // its 8192-byte output stream, which its output sink empties into the job's
 // output channel. What to write is decided against the one record of the
-// printer state it last wrote (GPcl5eSentState). The job and page escapes, the switching between PCL and
-// GL/2 mode, the GL/2 pens, colours and fill patterns and the GL/2 path
-// output are its own (GPcl5e.cpp, GPcl5eDrawingState.cpp, GPcl5ePaths.cpp).
+// printer state it last wrote (GPcl5eSentState). The job and page escapes,
+// the switching between PCL and GL/2 mode, the GL/2 pens, colours and fill
+// patterns and the GL/2 path output are its own (GPcl5e.cpp,
+// GPcl5eDrawingState.cpp, GPcl5ePaths.cpp).
 // Its stored body keeps the current pattern id, the output sink's latched
 // status and output-ok flag, the resolution, the colour mode and the
 // colour-treatment mode.

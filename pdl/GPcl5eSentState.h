@@ -43,11 +43,11 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
 
   // Every point: the pen, its width, the fill type, the rotation, the
   // colours and the palette selected, the font and the cursor position.
-  // Past a page start also the colours of the image palettes; past a
-  // pass-through also the scaling; at a document start and an abort also
-  // the mode (PCL), the GL/2 set-up, the input window, the line type, the
-  // paper and the raster presentation. The orientation and the print
-  // direction are sent anew on each page.
+  // Every point but a page start also the colours of the image palettes;
+  // every point but a pass-through also the scaling; a document start and
+  // an abort also the mode (PCL), the GL/2 set-up, the input window, the
+  // line type, the paper and the raster presentation. The orientation and
+  // the print direction are sent anew on each page.
   void Forget(GSentMemory::Point point) override;
   // No font selected: the next text selects its own.
   void ForgetFont();
