@@ -3,41 +3,46 @@
 // commands and graphics of a job into a PCL XL stream: the session and its
 // data source around the job, one page description per page with its
 // medium, orientation, duplex and copies, and the paths, shapes, clips,
-// pens, brushes and colours of the drawing. It writes through its own
-// stream encoder (XLStream) into an 8192-byte buffer whose full buffers its
-// output sink hands to the job's output channel. Its stored body keeps the
-// settings that survive in the device model: a reserved setting, the
-// output sink's write status and write-enabled flag, the resolution and the
-// colour output flag.
+// pens, brushes, colours, images and text of the drawing. Its stored body
+// keeps the settings that survive in the device model: a reserved setting,
+// the output sink's write status and write-enabled flag, the resolution and
+// the colour output flag.
 //
-// The job and page operations are in cheetah.cpp, the drawing operations
-// and graphics-state receivers in cheetahDraw.cpp, colour and palettes in
-// cheetahColor.cpp, images in cheetahImage.cpp, text and font selection in
-// cheetahText.cpp and font download in cheetahFont.cpp.
+// The generator is the persistent shell that the printer and the print
+// path know; the work is done by its parts, which share one context
+// (GCheetahContext): the output (GCheetahOutput: stream, channel, write
+// status, stream header), the job (GCheetahJob), the page (GCheetahPage),
+// the drawing state (GCheetahDrawingState, with the colours in
+// cheetahColor.cpp), the paths (GCheetahPaths, in cheetahDraw.cpp), the
+// images (GCheetahRaster, in cheetahImage.cpp), the text (GCheetahText, in
+// cheetahText.cpp) and the font download (GCheetahFonts, in
+// cheetahFont.cpp). What the printer was last sent is one record,
+// GCheetahSentState, attached to the generator's sent memory. Each command
+// of the generator hands on to the part that owns its concern.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
-#include "pdl/GOutputSink.h"
+#include "pdl/GCheetahContext.h"
+#include "pdl/GCheetahDrawingState.h"
+#include "pdl/GCheetahFonts.h"
+#include "pdl/GCheetahJob.h"
+#include "pdl/GCheetahOutput.h"
+#include "pdl/GCheetahPage.h"
+#include "pdl/GCheetahPaths.h"
+#include "pdl/GCheetahRaster.h"
+#include "pdl/GCheetahSentState.h"
+#include "pdl/GCheetahText.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/XLStream.h"
 #include "rw/RWMembers.h"
 
 class GBitmap;
-class GCheetahDownloadHandle;
 class GDitherMatrix;
-class GDownloadHandle;
-class GFontFaceHandle;
-class GScaledFont;
-class GTextEscapements;
-class GTextString;
-class GTTFontReader;
 class GMedia;
 class GPaletteTable;
-class GPageSetUp;
 struct GRect;
 
 constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
@@ -45,20 +50,16 @@ constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
 class GCheetah : public GPdlGenerator {
  public:
   // Size of the stream buffer.
-  static constexpr int32_t kStreamBufferSize = 8192;
+  static constexpr int32_t kStreamBufferSize = GCheetahOutput::kStreamBufferSize;
 
   // The raster operation the printer takes at a page's start (source or
   // pattern) and the source copy that images are drawn with.
-  static constexpr uint8_t kPageRasterOperation = 252;
-  static constexpr uint8_t kSourceCopy = 204;
+  static constexpr uint8_t kPageRasterOperation = GCheetahSentState::kPageRasterOperation;
+  static constexpr uint8_t kSourceCopy = GCheetahRaster::kSourceCopy;
 
   // Source kinds of the pen and the brush.
-  enum SourceKind : int32_t {
-    kSourceSolid = 0,
-    kSourcePatternWithBackground = 1,
-    kSourcePatternNoBackground = 2,
-    kSourceNone = 3,
-  };
+  using SourceKind = GCheetahSentState::SourceKind;
+  using enum GCheetahSentState::SourceKind;
 
   // Reserved setting 1, write status 0, writing enabled, 600 by 600 dpi,
   // no colour output, current point (0, 0), render mode 1, page counter
@@ -99,7 +100,7 @@ class GCheetah : public GPdlGenerator {
   // unknown again (-1).
   void RebuildCurrentState() override;
 
-  // ---- Job and page (cheetah.cpp) ----
+  // ---- Job and page (GCheetahJob, GCheetahPage) ----
   // Every operation answers the write status, taken and cleared, unless a
   // step fails earlier with its own status.
   //
@@ -130,6 +131,7 @@ class GCheetah : public GPdlGenerator {
   int16_t SetEnum(GEnumAttribute* enumeration) override;
   int16_t SetRange(GRangeAttribute* range) override;
 
+  // ---- Stream header and protocol (GCheetahOutput) ----
   // The stream header; with flag 0 its comment names the product or the
   // driver version.
   virtual void EnsureStreamStarted(int32_t flag);
@@ -139,9 +141,8 @@ class GCheetah : public GPdlGenerator {
   virtual void GetProtocolVersion(uint16_t* protocolClass, uint16_t* revision);
   // True when the device's protocol is at least the one asked.
   virtual bool SupportsProtocol(uint16_t protocolClass, uint16_t revision);
-  int32_t CheckEscapeText(const RWCString& text) override;
 
-  // ---- Drawing (cheetahDraw.cpp) ----
+  // ---- Paths (GCheetahPaths) ----
   int16_t DrawArc(GGraphic* graphic) override;
   int16_t DrawChord(GGraphic* graphic) override;
   int16_t DrawEllipse(GGraphic* graphic) override;
@@ -157,11 +158,15 @@ class GCheetah : public GPdlGenerator {
   int16_t DrawRoundRectangle(GGraphic* graphic) override;
   int16_t ScanLines(GGraphic* graphic) override;
   int16_t BeginScanLines(GGraphic* graphic) override;
+  int16_t ClipToPath(GClipToPath* clip) override;
+  // Only inside a page: the page's default CTM, then origin, rotation and
+  // scale; outside a page nothing is written and the mark stays.
+  int16_t SetTransform(GTransformAttribute* transform) override;
 
+  // ---- Drawing state (GCheetahDrawingState) ----
   int16_t SetBrush(GBrush* brush) override;
   int16_t SetLineCap(GCap* cap) override;
   int16_t ClipToPage(GClipToPage* clip) override;
-  int16_t ClipToPath(GClipToPath* clip) override;
   int16_t ClipToRectangles(GClipToRectangle* clip) override;
   int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
   int16_t SetColorMap(GColorMap* colorMap) override;
@@ -174,11 +179,6 @@ class GCheetah : public GPdlGenerator {
   int16_t SetNoPen(GNoPen* pen) override;
   int16_t SetPen(GPen* pen) override;
   int16_t SetRasterOperation(GRasterOperation* operation) override;
-  // Only inside a page: the page's default CTM, then origin, rotation and
-  // scale; outside a page nothing is written and the mark stays.
-  int16_t SetTransform(GTransformAttribute* transform) override;
-
-  // ---- Colour (cheetahColor.cpp) ----
   // A colour as the pen's or the brush's source: RGB with colour output,
   // else the gray level of the colour.
   int16_t SetPenColor(GColorPaint* paint) override;
@@ -187,16 +187,24 @@ class GCheetah : public GPdlGenerator {
   // it can be defined, else the null source.
   int16_t SetPenPattern(GPaint* pattern) override;
   int16_t SetBrushPattern(GPaint* pattern) override;
+  // The colour space of an image, with its palette padded to 2^bits
+  // entries when it has one (and, for RGB, fewer than 24 bits a pixel);
+  // true when a palette was written.
+  bool SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+  bool SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+  // The colour space with a palette given as its bytes (three a colour in
+  // RGB, else one gray level), already as the printer takes them.
+  void SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes);
+
+  // ---- Images (GCheetahRaster) ----
+  // A raster graphic cut to the page and the clip, then drawn; nothing when
+  // nothing of it is visible.
+  int16_t DrawRaster(GGraphic* graphic) override;
   // Defines the bitmap of a pattern paint (GPatternSource) as raster
   // pattern id, enlarged with the resolution when it asks to be or when
   // patterns are scaled and it has no background; false when the paint has
   // no bitmap or an empty one.
   virtual bool DefinePattern(GPaint* paint, int16_t patternId);
-
-  // ---- Images (cheetahImage.cpp) ----
-  // A raster graphic cut to the page and the clip, then drawn; nothing when
-  // nothing of it is visible.
-  int16_t DrawRaster(GGraphic* graphic) override;
   // Draws the source rectangle of the bitmap into the destination, or with
   // the pattern flag defines it as raster pattern patternId: the rows go
   // through a raster pipeline into the render mode's compression and out
@@ -208,16 +216,8 @@ class GCheetah : public GPdlGenerator {
   // the quality preset 0 no more than a few sharp neighbour differences
   // in a sample of its rows (the image plan's test).
   bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
-  // The colour space of an image, with its palette padded to 2^bits
-  // entries when it has one (and, for RGB, fewer than 24 bits a pixel);
-  // true when a palette was written.
-  bool SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
-  bool SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
-  // The colour space with a palette given as its bytes (three a colour in
-  // RGB, else one gray level), already as the printer takes them.
-  void SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes);
 
-  // ---- Text and font selection (cheetahText.cpp) ----
+  // ---- Text and fonts (GCheetahText, GCheetahFonts) ----
   // The font a face's text needs (a printer-resident one, or the face
   // downloaded), its characters sent, the font selected and the text
   // written at the graphic's position with its advances.
@@ -231,56 +231,16 @@ class GCheetah : public GPdlGenerator {
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
   int16_t LookupStyleCode(int16_t n) override;
-
-  // The values that select a font and its character attributes.
-  struct FontSelection {
-    RWCString name;
-    float size = 0.0f;
-    uint16_t symbolSet = 0;
-    float bold = 0.0f;
-    float shearX = 0.0f;
-    float shearY = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float angle = 0.0f;
-    uint8_t subMode = 0;
-    uint8_t writingMode = 0;
-  };
-  // A new printer-font handle for the first device font that matches the
-  // face, or null.
-  GDownloadHandle* FindDeviceFont(GFontFaceHandle* face);
-  // 1 when the description stands for the requested metrics.
-  static int MatchDeviceFont(const GDeviceFontDescription* description, const GFontMetrics* request);
-  void SelectDeviceFont(GFontFaceHandle* face, const GDeviceFontDescription* description, int32_t encoding);
-  void SelectTrueTypeFont(GFontFaceHandle* face, int32_t glyphEncoding);
-  void SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding);
-  // Writes what differs from the text state, and takes it.
-  void ApplyFontSelection(const FontSelection& selection);
-  void WriteText(GShortPoint position, const GTextString& text, const GTextEscapements* escapements);
-  // The page's scale (1.0 for a missing or zero factor).
-  void GetPageScale(float* x, float* y);
-  const FontSelection& GetTextState() const { return textState_; }
-
-  // ---- Font download (cheetahFont.cpp) ----
-  // A new record for the face (TrueType when it has outlines, else bitmaps)
-  // with its header sent, in the cache and attached to the face; null when
-  // the face has neither.
-  GDownloadHandle* DownloadFont(GFontFaceHandle* face, int32_t glyphEncoding, int32_t textEncoding);
-  void DownloadBitmapHeader(GScaledFont& face);
-  // 1 when the header was written; 0 when the face lacks what it needs.
-  int DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding);
-  // Header data in ReadFontHeader pieces of at most 65535 bytes, padded to
-  // a multiple of 4 when asked.
+  int32_t CheckEscapeText(const RWCString& text) override;
+  // The values that select a font and its character attributes, and the
+  // ones the printer holds.
+  using FontSelection = GCheetahSentState::FontSelection;
+  const FontSelection& GetTextState() const { return sentState_.font; }
+  // Header data of a downloaded font in ReadFontHeader pieces of at most
+  // 65535 bytes, padded to a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
-  void DownloadInitialGlyphs(GFontFaceHandle* face);
-  void DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& source, const GTextString& sent);
-  void DownloadBitmapChars(GScaledFont& face, const GTextString& source, const GTextString& sent);
-  // One glyph (and the components of a composite not yet sent) as
-  // characters; the bytes written.
-  uint32_t DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* record, uint16_t glyph, uint16_t code,
-                         int depth = 0);
-  static uint16_t GetSymbolSet(int32_t encoding);
-  static int32_t GetDownloadEncoding(int32_t encoding);
+  static uint16_t GetSymbolSet(int32_t encoding) { return GCheetahFonts::GetSymbolSet(encoding); }
+  static int32_t GetDownloadEncoding(int32_t encoding) { return GCheetahFonts::GetDownloadEncoding(encoding); }
 
   // ---- Reading ----
   int16_t GetReservedSetting() const { return reservedSetting_; }
@@ -291,181 +251,75 @@ class GCheetah : public GPdlGenerator {
   int32_t GetColourOutput() const { return colourOutput_; }
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
-  int16_t GetRenderMode() const { return renderMode_; }
+  int16_t GetRenderMode() const { return jobSettings_.renderMode; }
   int16_t GetPageCounter() const { return sent_.sides; }
   int16_t GetCurrentDuplex() const { return sent_.duplex; }
-  int16_t GetPageCopies() const { return pageCopies_; }
-  GMedia* GetPageMedia() const;
-  GDitherMatrix* GetDitherMatrix() const;
-  int32_t GetTransparencyRequest() const { return transparency_; }
+  int16_t GetPageCopies() const { return page_.copies; }
+  GMedia* GetPageMedia() const { return page_.Media(); }
+  GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
+  int32_t GetTransparencyRequest() const { return sentState_.transparency; }
   // The raster operation in force on the page: the last one sent, or the
   // printer's own at a page's start.
-  uint8_t GetRasterOperation() const { return rasterOperation_; }
-  int32_t GetPenSourceKind() const { return penSource_; }
-  int32_t GetBrushSourceKind() const { return brushSource_; }
-  XLStream* GetStream() const { return stream_.get(); }
+  uint8_t GetRasterOperation() const { return sentState_.rasterOperation; }
+  int32_t GetPenSourceKind() const { return sentState_.penSource; }
+  int32_t GetBrushSourceKind() const { return sentState_.brushSource; }
+  XLStream* GetStream() const { return output_.S(); }
 
  protected:
-  // The output sink of the stream: full buffers go to the output channel.
-  class StreamSink : public GOutputSink {
-   public:
-    explicit StreamSink(GCheetah* owner) : owner_(owner) {}
-    int16_t Flush(void* stream, uint32_t userValue, const uint8_t* data, int32_t length) override;
-
-   private:
-    GCheetah* owner_;
-  };
-
-  // Takes the write status and clears it.
-  int16_t TakeWriteStatus();
-  // Clears the attribute's changed mark; the write status, taken.
-  int16_t ClearChangedMark(GAttribute* attribute);
-  // Writes the buffered bytes out.
-  void FlushStream();
-  // Writes bytes straight to the channel, past the stream (raw inserts).
-  void WriteToChannel(const uint8_t* data, uint32_t length);
-  // The stream is written to (null when its creation failed: the writers
-  // then do nothing).
-  XLStream* S() const { return stream_.get(); }
-  void NewStream();
-
-  // What the printer holds of the page's drawing state, as this generator
-  // last sent it: a setting equal to it is not sent again, since every
-  // graphic brings its pen, brush and clip whether they changed or not.
-  // All of it is unknown wherever the sent memory forgets
-  // (ForgetSentState); the pen and brush also when another colour space
-  // goes out, the pen width and the clip after a page transform (the
-  // printer may take them in the units then in force), and whatever an
-  // operation leaves that this record does not follow (a palette, a
-  // pattern source, dashes, a clip path).
-  struct SentSource {
-    enum Kind : uint8_t { kUnknown, kGray, kRGB, kNull };
-    Kind kind = kUnknown;
-    uint8_t level[3] = {0, 0, 0};  // the gray level first, or red, green, blue
-    static SentSource Gray(uint8_t level) { return {kGray, {level, 0, 0}}; }
-    static SentSource Rgb(uint8_t red, uint8_t green, uint8_t blue) { return {kRGB, {red, green, blue}}; }
-    static SentSource Null() { return {kNull, {0, 0, 0}}; }
-    bool operator==(const SentSource& other) const = default;
-  };
-  struct SentDrawing {
-    int16_t colorSpace = -1;  // gray or RGB without a palette; -1 unknown
-    SentSource pen;
-    SentSource brush;
-    int32_t penWidth = -1;
-    bool solidLine = false;  // SetLineDash SolidLine in force
-    int16_t lineCap = -1;
-    int16_t lineJoin = -1;
-    int32_t miterLength = -1;
-    int16_t fillMode = -1;
-    int16_t clipMode = -1;
-    // The clip: unknown, the page, or one rectangle with its region byte.
-    enum class Clip : uint8_t { kUnknown, kPage, kRectangle };
-    Clip clip = Clip::kUnknown;
-    int16_t clipBox[4] = {0, 0, 0, 0};
-    uint8_t clipRegion = 0;
-  };
-  // The drawing state's operators, each written only when the printer
-  // does not hold its value already (cheetahColor.cpp: the colour space
-  // and the sources; cheetahDraw.cpp: the rest).
-  void SendColorSpace(uint8_t space);
-  // A colour space with a palette went out: the space and the sources are
-  // unknown.
-  void ForgetColorSpace();
-  void SendSource(bool pen, const SentSource& source);
-  void SendPenWidth(uint16_t width);
-  void SendSolidLine();
-  void SendLineCap(uint8_t cap);
-  void SendLineJoin(uint8_t join);
-  void SendMiterLimit(uint16_t length);
-  void SendFillMode(uint8_t mode);
-  void SendClipMode(uint8_t mode);
-  void SendClipRectangle(const GRect& box, uint8_t region);
-
-  // Drawing helpers (cheetahDraw.cpp).
-  using BoxEndsWriter = void (*)(XLStream*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
-  int16_t DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
-  void OpenPath();
-  void ClosePath();
-  void Paint();
-  void WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier);
-  void DrawRelativePoints(const GShortPoint* points, uint32_t count);
-  uint8_t ClipModeAndRegion(int32_t rule, int32_t region);
-  bool SourceIsSolidOrTransparentPattern(int32_t kind) const {
-    return kind == kSourceSolid || kind == kSourcePatternNoBackground;
-  }
-  int16_t SetPatternSource(GPaint* pattern, bool pen);
-  int16_t SetColorSource(GColorPaint* paint, bool pen);
-
-  // Job and page helpers (cheetah.cpp).
-  void WriteRawInserts();
-  void WriteDuplex(int16_t value);
-  void WriteMedia(GPageSetUp& setUp, int16_t orientation);
-  // The page's (or job's) font, pen and brush kinds, transparency and
-  // raster operation are the printer's defaults again.
-  void ForgetSentState(GSentMemory::Point point) override;
-  void WriteColourTreatment(GState* page);
-  // The device's value of a colour-control code for this generator.
-  template <class Setting>
-  uint8_t DeviceValueOf(uint8_t code);
-
-  // Set by the job, page and drawing operations.
+  // Set by the job, page and drawing operations; stored (but the current
+  // point).
   int16_t reservedSetting_ = 1;
   uint16_t writeStatus_ = 0;
   int32_t writeEnabled_ = 1;
   uint16_t xResolution_ = 600;
   uint16_t yResolution_ = 600;
   int32_t colourOutput_ = 0;
-  // The colour output of a document whose settings leave it out: the
-  // generator's own, as it was made, copied or restored.
-  int32_t ownColourOutput_ = 0;
   int16_t currentX_ = 0;
   int16_t currentY_ = 0;
-  // Whether the pen in force is dashed (its pattern runs along the outline).
-  bool dashedPen_ = false;
 
-  StreamSink sink_{this};
-  XLStreamPtr stream_;
-  uint32_t lastTick_ = 0;
-  int32_t transparency_ = 0;
-  uint8_t rasterOperation_ = kPageRasterOperation;
-  // Whether the operation in force came as an extended code (kind 1), as
-  // a drawing asks for it; a plain ternary code (kind 0) is what a page
-  // filter's frame sets, which an image does not take.
-  bool extendedOperation_ = false;
-  int32_t penSource_ = kSourceSolid;
-  int32_t brushSource_ = kSourceSolid;
-  SentDrawing drawn_;
-  int32_t patternScaling_ = 1;
-  int32_t twoBitsPerPixel_ = 0;
-  static constexpr int16_t kDefaultRenderMode = 1;
-  int16_t renderMode_ = kDefaultRenderMode;
-  int16_t qualityPreset_ = 0;
-  GCountedPtr ditherMatrix_;  // GDitherMatrix, shared with the device model
-  int32_t edgeToEdge_ = 0;
-  GCountedPtr pageMedia_;  // GMedia of the current page, none outside a page
-  int16_t pageCopies_ = 1;
-  int32_t duplexSwitching_ = 1;
-  int32_t buildingClip_ = 0;
-  int32_t inScanLines_ = 0;
-  FontSelection textState_;
-
-  // Font helpers (cheetahFont.cpp, cheetahText.cpp).
-  // Releases the least recently used fonts until bytes are available or
-  // nothing more can be released.
-  void MakeRoom(uint32_t bytes);
-  // New, empty downloaded-font cache and glyph-code allocator; the memory
-  // the fonts held is given back.
-  void NewDownloadState();
-  void ResetTextState() { textState_ = FontSelection(); }
-  // The font counter in decimal, the kind ("TT" or "BM") and the face's
-  // name; the counter moves on.
-  RWCString NextFontName(const char* kind, const RWCString& faceName);
+  // The printer state this generator last wrote, attached to the sent
+  // memory, which forgets it where the printer forgets.
+  GCheetahSentState sentState_;
 
  private:
+  // The generator base's protected services, granted to the parts.
+  class Base final : public GCheetahBase {
+   public:
+    explicit Base(GCheetah& owner) : owner_(owner) {}
+    int16_t& PathDepth() override;
+    GSentMemory& SentMemory() override;
+    void ForgetSent(GSentMemory::Point point) override;
+    void ResetPageGraphics() override;
+    void NotePageTransform(const GTransformAttribute& transform) override;
+    GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override;
+    int32_t NextFontNumber() override;
+    void LeaveDocument(bool aborted) override;
+
+   private:
+    GCheetah& owner_;
+  };
+
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
   void CopyValues(const GCheetah& other);
+  void AttachSentState();
+
+  // The context the parts share, and the parts.
+  Base base_{*this};
+  GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
+  GCheetahJobSettings jobSettings_;
+  GCheetahPageMedium page_;
+  GCheetahDrawingState drawing_{context_};
+  GCheetahRaster raster_{context_};
+  GCheetahText text_{context_};
+  GCheetahFonts fonts_{context_};
+  GCheetahContext context_{*this,        base_,        output_,       sentState_, jobSettings_,
+                           page_,        xResolution_, yResolution_,  colourOutput_, currentX_,
+                           currentY_,    drawing_,     raster_,       text_,        fonts_};
+  GCheetahJob job_{context_};
+  GCheetahPage pageWriter_{context_};
+  GCheetahPaths paths_{context_};
 };
 
 RWCollectable* GCheetahCreate();

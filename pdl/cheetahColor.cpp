@@ -1,5 +1,5 @@
-// GCheetah's colours: solid pen and brush sources in RGB or gray, pattern
-// sources, and the colour space and palette of images.
+// GCheetahDrawingState's colours: solid pen and brush sources in RGB or
+// gray, pattern sources, and the colour space and palette of images.
 #include <vector>
 
 #include "graphics/GColor.h"
@@ -7,8 +7,12 @@
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
+#include "pdl/GCheetahContext.h"
+#include "pdl/GCheetahDrawingState.h"
+#include "pdl/GCheetahOutput.h"
+#include "pdl/GCheetahRaster.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
-#include "pdl/cheetah.h"
 #include "printpath/GJobContext.h"
 
 namespace {
@@ -48,86 +52,56 @@ std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, b
 
 }  // namespace
 
-void GCheetah::SendColorSpace(uint8_t space) {
-  if (drawn_.colorSpace == space) return;
-  XLSetColorSpace(S(), space);
-  drawn_.colorSpace = space;
+void GCheetahDrawingState::SendColorSpace(uint8_t space) {
+  GCheetahSentState::Drawing& drawn = context_.sent.drawing;
+  if (drawn.colorSpace == space) return;
+  XLSetColorSpace(context_.output.S(), space);
+  drawn.colorSpace = space;
   // Sources are sent again in the space now in force.
-  drawn_.pen = SentSource();
-  drawn_.brush = SentSource();
+  drawn.pen = Source();
+  drawn.brush = Source();
 }
 
-void GCheetah::SendSource(bool pen, const SentSource& source) {
-  SentSource& held = pen ? drawn_.pen : drawn_.brush;
-  if (source.kind != SentSource::kUnknown && held == source) return;
+void GCheetahDrawingState::SendSource(bool pen, const Source& source) {
+  Source& held = pen ? context_.sent.drawing.pen : context_.sent.drawing.brush;
+  if (source.kind != Source::kUnknown && held == source) return;
+  XLStream* s = context_.output.S();
   const uint8_t* v = source.level;
   switch (source.kind) {
-    case SentSource::kGray:
-      if (pen) XLSetPenSourceGray(S(), v[0]);
-      else XLSetBrushSourceGray(S(), v[0]);
+    case Source::kGray:
+      if (pen) XLSetPenSourceGray(s, v[0]);
+      else XLSetBrushSourceGray(s, v[0]);
       break;
-    case SentSource::kRGB:
-      if (pen) XLSetPenSourceRGB(S(), v[0], v[1], v[2]);
-      else XLSetBrushSourceRGB(S(), v[0], v[1], v[2]);
+    case Source::kRGB:
+      if (pen) XLSetPenSourceRGB(s, v[0], v[1], v[2]);
+      else XLSetBrushSourceRGB(s, v[0], v[1], v[2]);
       break;
-    case SentSource::kNull:
-      if (pen) XLSetPenSourceNull(S());
-      else XLSetBrushSourceNull(S());
+    case Source::kNull:
+      if (pen) XLSetPenSourceNull(s);
+      else XLSetBrushSourceNull(s);
       break;
-    case SentSource::kUnknown:
+    case Source::kUnknown:
       break;
   }
   held = source;
 }
 
-int16_t GCheetah::SetColorSource(GColorPaint* paint, bool pen) {
-  (pen ? penSource_ : brushSource_) = kSourceSolid;
+int16_t GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
+  (pen ? context_.sent.penSource : context_.sent.brushSource) = GCheetahSentState::kSourceSolid;
   GRGBColor rgb;
-  if (!PaintRGB(paint, rgb)) return TakeWriteStatus();
-  if (colourOutput_ != 0) {
+  if (!PaintRGB(paint, rgb)) return context_.output.TakeWriteStatus();
+  if (context_.colourOutput != 0) {
     SendColorSpace(kColorSpaceRGB);
-    SendSource(pen, SentSource::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
+    SendSource(pen, Source::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
   } else {
     SendColorSpace(kColorSpaceGray);
-    SendSource(pen, SentSource::Gray(GrayByte(GJobContext::GrayFunctionOf(jobContext_), rgb.GetRed(),
-                                               rgb.GetGreen(), rgb.GetBlue())));
+    SendSource(pen, Source::Gray(GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()),
+                                          rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue())));
   }
-  return TakeWriteStatus();
+  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetah::SetPenColor(GColorPaint* paint) { return SetColorSource(paint, true); }
-
-int16_t GCheetah::SetBrushColor(GColorPaint* paint) { return SetColorSource(paint, false); }
-
-int16_t GCheetah::SetPatternSource(GPaint* pattern, bool pen) {
-  const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
-  (pen ? penSource_ : brushSource_) =
-      tile != nullptr && tile->HasPatternBackground() == 0 ? kSourcePatternNoBackground : kSourcePatternWithBackground;
-  if (DefinePattern(pattern, 1)) {
-    if (pen) {
-      XLSetPenSourcePattern(S(), 1);
-    } else {
-      XLSetBrushSourcePattern(S(), 1);
-    }
-    // A pattern is defined anew each time: its source is not followed.
-    (pen ? drawn_.pen : drawn_.brush) = SentSource();
-  } else {
-    SendSource(pen, SentSource::Null());
-  }
-  return TakeWriteStatus();
-}
-
-int16_t GCheetah::SetPenPattern(GPaint* pattern) { return SetPatternSource(pattern, true); }
-
-int16_t GCheetah::SetBrushPattern(GPaint* pattern) { return SetPatternSource(pattern, false); }
-
-void GCheetah::ForgetColorSpace() {
-  drawn_.colorSpace = -1;
-  drawn_.pen = SentSource();
-  drawn_.brush = SentSource();
-}
-
-bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
+bool GCheetahDrawingState::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || bitsPerPixel >= 24 || palette->GetCount() == 0) {
     SendColorSpace(kColorSpaceRGB);
     return false;
@@ -136,17 +110,37 @@ bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixe
   return true;
 }
 
-void GCheetah::SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes) {
-  XLSetColorSpacePalette(S(), rgb ? kColorSpaceRGB : kColorSpaceGray, kPaletteDepth8, bytes.data(),
+void GCheetahDrawingState::SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes) {
+  XLSetColorSpacePalette(context_.output.S(), rgb ? kColorSpaceRGB : kColorSpaceGray, kPaletteDepth8, bytes.data(),
                          static_cast<uint32_t>(bytes.size()));
-  ForgetColorSpace();
+  context_.sent.ForgetColorSpace();
 }
 
-bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
+bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || palette->GetCount() == 0) {
     SendColorSpace(kColorSpaceGray);
     return false;
   }
-  SendPaletteBytes(false, PaletteBytes(*palette, bitsPerPixel, false, GJobContext::GrayFunctionOf(jobContext_)));
+  SendPaletteBytes(false, PaletteBytes(*palette, bitsPerPixel, false,
+                                       GJobContext::GrayFunctionOf(context_.generator.GetJobContext())));
   return true;
+}
+
+int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
+  const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
+  (pen ? context_.sent.penSource : context_.sent.brushSource) =
+      tile != nullptr && tile->HasPatternBackground() == 0 ? GCheetahSentState::kSourcePatternNoBackground
+                                                          : GCheetahSentState::kSourcePatternWithBackground;
+  if (context_.raster.DefinePattern(pattern, 1)) {
+    if (pen) {
+      XLSetPenSourcePattern(context_.output.S(), 1);
+    } else {
+      XLSetBrushSourcePattern(context_.output.S(), 1);
+    }
+    // A pattern is defined anew each time: its source is not followed.
+    (pen ? context_.sent.drawing.pen : context_.sent.drawing.brush) = Source();
+  } else {
+    SendSource(pen, Source::Null());
+  }
+  return context_.output.TakeWriteStatus();
 }

@@ -1,10 +1,9 @@
-// The PCL XL generator's font download: a face's outlines as a TrueType
-// soft font (its offset table, "head", "hhea", "hmtx", "maxp" and the
-// hinting tables in the header, each glyph as a character with its
-// metrics), or its glyph images
-// as a bitmap soft font at the page resolution. Every character and every
-// glyph goes once per download; fonts used longest ago leave the printer
-// when its memory runs short.
+// GCheetahFonts, the PCL XL generator's font download: a face's outlines as
+// a TrueType soft font (its offset table, "head", "hhea", "hmtx", "maxp" and
+// the hinting tables in the header, each glyph as a character with its
+// metrics), or its glyph images as a bitmap soft font at the page
+// resolution. Every character and every glyph goes once per download; fonts
+// used longest ago leave the printer when its memory runs short.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -18,8 +17,12 @@
 #include "graphics/GTextString.h"
 #include "pdl/GCheetahDownloadRecord.h"
 #include "pdl/PclSymbolSets.h"
+#include "pdl/GCheetahContext.h"
+#include "pdl/GCheetahFonts.h"
+#include "pdl/GCheetahOutput.h"
+#include "pdl/GCheetahText.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
-#include "pdl/cheetah.h"
 
 namespace {
 
@@ -163,44 +166,47 @@ void BeginChars(XLStream* s, const RWCString& name) {
 
 }  // namespace
 
+XLStream* GCheetahFonts::S() const { return context_.output.S(); }
+
 // ---- Encodings ----
 
-uint16_t GCheetah::GetSymbolSet(int32_t encoding) { return PclSymbolSetForEncoding(encoding); }
+uint16_t GCheetahFonts::GetSymbolSet(int32_t encoding) { return PclSymbolSetForEncoding(encoding); }
 
-int32_t GCheetah::GetDownloadEncoding(int32_t encoding) {
+int32_t GCheetahFonts::GetDownloadEncoding(int32_t encoding) {
   return encoding == textenc::kGlyphIndex || (encoding >= 16 && encoding <= 23) ? textenc::kGlyphCode : encoding;
 }
 
 // ---- Memory ----
 
-void GCheetah::MakeRoom(uint32_t bytes) {
-  GDownloadCache* cache = GetDownloadCache();
+void GCheetahFonts::MakeRoom(uint32_t bytes) {
+  GDownloadCache* cache = context_.generator.GetDownloadCache();
   if (cache == nullptr) return;
-  while (budget_.GetAvailable() < bytes) {
+  while (context_.generator.GetMemoryBudget().GetAvailable() < bytes) {
     if (cache->ReleaseOne() == 0) break;
   }
 }
 
-void GCheetah::NewDownloadState() {
-  if (GDownloadCache* cache = GetDownloadCache()) budget_.Release(cache->TotalMemory());
-  SetDownloadCache(new GCheetahDownloadCache);
-  SetGlyphCodeAllocator(new GCheetahGlyphCodeAllocator);
+void GCheetahFonts::NewDownloadState() {
+  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
+    context_.generator.GetMemoryBudget().Release(cache->TotalMemory());
+  context_.generator.SetDownloadCache(new GCheetahDownloadCache);
+  context_.generator.SetGlyphCodeAllocator(new GCheetahGlyphCodeAllocator);
 }
 
 // ---- Faces ----
 
-RWCString GCheetah::NextFontName(const char* kind, const RWCString& faceName) {
-  const std::string name = std::to_string(static_cast<uint32_t>(fontCounter_++)) + kind +
+RWCString GCheetahFonts::NextFontName(const char* kind, const RWCString& faceName) {
+  const std::string name = std::to_string(static_cast<uint32_t>(context_.base.NextFontNumber())) + kind +
                            std::string(faceName.Data(), faceName.Length());
   return RWCString(name.data(), name.size());
 }
 
-GDownloadHandle* GCheetah::DownloadFont(GFontFaceHandle* face, int32_t glyphEncoding, int32_t textEncoding) {
+GDownloadHandle* GCheetahFonts::DownloadFont(GFontFaceHandle* face, int32_t glyphEncoding, int32_t textEncoding) {
   if (face == nullptr) return nullptr;
   const int32_t kind = face->GetFaceKind();
   GCheetahDownloadHandle* handle = nullptr;
   if ((kind & kFaceOutlines) != 0) {
-    handle = new GCheetahDownloadHandle(this);
+    handle = new GCheetahDownloadHandle(&context_.generator);
     handle->SetKind(GDownloadRecord::kOutlineFont);
     handle->SetName(NextFontName("TT", face->GetName()));
     handle->SetGlyphEncoding(glyphEncoding);
@@ -209,30 +215,30 @@ GDownloadHandle* GCheetah::DownloadFont(GFontFaceHandle* face, int32_t glyphEnco
       DownloadInitialGlyphs(face);
     } else {
       handle->SetCapacity(0);
-      handle->SetUseStamp(NextUseStamp());
+      handle->SetUseStamp(context_.generator.NextUseStamp());
     }
   } else if ((kind & kFaceBitmaps) != 0) {
-    handle = new GCheetahDownloadHandle(this);
+    handle = new GCheetahDownloadHandle(&context_.generator);
     handle->SetKind(GDownloadRecord::kBitmapFont);
     handle->SetName(NextFontName("BM", face->GetName()));
     handle->SetGlyphEncoding(glyphEncoding);
     face->SetDownloadInfo(handle);
     float sx = 1.0f;
     float sy = 1.0f;
-    if ((face->GetDownloadExtras().extrasWord & kScaleBitmapsByPage) != 0) GetPageScale(&sx, &sy);
+    if ((face->GetDownloadExtras().extrasWord & kScaleBitmapsByPage) != 0) context_.text.GetPageScale(&sx, &sy);
     GScaledFont scaled(face, sx, sy);
     DownloadBitmapHeader(scaled);
   } else {
     return nullptr;
   }
-  if (GDownloadCache* cache = GetDownloadCache())
+  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
     cache->Add(face->GetMetrics(), face->GetDownloadExtras(), handle->Clone());
   return handle;
 }
 
 // ---- Headers ----
 
-void GCheetah::WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad) {
+void GCheetahFonts::WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad) {
   static const uint8_t kZeros[3] = {0, 0, 0};
   const uint32_t padding = pad && length != 0 ? 3 - ((length - 1) % 4) : 0;
   uint32_t at = 0;
@@ -260,14 +266,14 @@ void GCheetah::WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool p
   }
 }
 
-void GCheetah::DownloadBitmapHeader(GScaledFont& face) {
+void GCheetahFonts::DownloadBitmapHeader(GScaledFont& face) {
   GCheetahDownloadHandle* record = RecordOf(face);
   if (record == nullptr) return;
   const uint16_t n = DeclaredCharacters(face.GetFirstChar(), face.GetLastChar());
   record->SetCapacity(n);
   uint32_t pages = 0, extra = 0;
   MemoryUnits(n, &pages, &extra);
-  const uint32_t estimate = (budget_.GetOverheadKB() + pages + extra) * 1024;
+  const uint32_t estimate = (context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
   MakeRoom(estimate + 658);
 
   const RWCString& name = record->GetName();
@@ -277,8 +283,8 @@ void GCheetah::DownloadBitmapHeader(GScaledFont& face) {
   WriteFontHeaderData(descriptor.data(), static_cast<uint32_t>(descriptor.size()), false);
   std::vector<uint8_t> resolution;
   PutSegmentHead(resolution, 'B', 'R', 4);
-  GTTAppend16(resolution, xResolution_);
-  GTTAppend16(resolution, yResolution_);
+  GTTAppend16(resolution, context_.xResolution);
+  GTTAppend16(resolution, context_.yResolution);
   WriteFontHeaderData(resolution.data(), static_cast<uint32_t>(resolution.size()), false);
   std::vector<uint8_t> end;
   PutSegmentHead(end, '\xFF', '\xFF', 0);
@@ -287,10 +293,10 @@ void GCheetah::DownloadBitmapHeader(GScaledFont& face) {
 
   record->ChargeMemory(24);
   record->ChargeMemory(estimate + 650);
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
 }
 
-int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding) {
+int GCheetahFonts::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding) {
   GCheetahDownloadHandle* record = RecordOf(face);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
@@ -318,7 +324,7 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
   record->SetCapacity(n);
   uint32_t pages = 0, extra = 0;
   MemoryUnits(n, &pages, &extra);
-  const uint32_t estimate = ((budget_.GetOverheadKB() + pages + extra) * 256 + glyphs) * 4;
+  const uint32_t estimate = ((context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 256 + glyphs) * 4;
   MakeRoom(dataLength + estimate + 682);
 
   const RWCString& name = record->GetName();
@@ -383,13 +389,13 @@ int GCheetah::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding
 
   record->ChargeMemory(8 + dataLength + segments + 6);
   record->ChargeMemory(estimate + 650);
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
   return 1;
 }
 
 // ---- Characters ----
 
-void GCheetah::DownloadInitialGlyphs(GFontFaceHandle* face) {
+void GCheetahFonts::DownloadInitialGlyphs(GFontFaceHandle* face) {
   GCheetahDownloadHandle* record = RecordOf(face);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
@@ -421,7 +427,7 @@ void GCheetah::DownloadInitialGlyphs(GFontFaceHandle* face) {
   record->ChargeMemory(written);
 }
 
-void GCheetah::DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& source, const GTextString& sent) {
+void GCheetahFonts::DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& source, const GTextString& sent) {
   GCheetahDownloadHandle* record = RecordOf(face);
   uint32_t fontSource = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&fontSource);
@@ -452,7 +458,7 @@ void GCheetah::DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& s
   record->ChargeMemory(written);
 }
 
-uint32_t GCheetah::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* record, uint16_t glyph,
+uint32_t GCheetahFonts::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* record, uint16_t glyph,
                                  uint16_t code, int depth) {
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
@@ -493,7 +499,7 @@ uint32_t GCheetah::DownloadGlyph(GFontFaceHandle* face, GCheetahDownloadHandle* 
   return written;
 }
 
-void GCheetah::DownloadBitmapChars(GScaledFont& face, const GTextString& source, const GTextString& sent) {
+void GCheetahFonts::DownloadBitmapChars(GScaledFont& face, const GTextString& source, const GTextString& sent) {
   GCheetahDownloadHandle* record = RecordOf(face);
   if (record == nullptr) return;
   const uint32_t m = CharactersToSend(record, sent);

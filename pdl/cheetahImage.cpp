@@ -1,4 +1,4 @@
-// GCheetah's images: raster graphics cut to the page and the clip, raster
+// GCheetahRaster: raster graphics cut to the page and the clip, raster
 // patterns for pattern paints, and the one image writer behind both. The
 // writer runs the bitmap through a raster pipeline into the row encoder of
 // the job's render mode and writes the rows in blocks of at least 16 KB
@@ -25,8 +25,14 @@
 #include "model/GState.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GImagePlan.h"
+#include "pdl/GCheetahContext.h"
+#include "pdl/GCheetahDrawingState.h"
+#include "pdl/GCheetahOutput.h"
+#include "pdl/GCheetahRaster.h"
+#include "pdl/GCheetahSentState.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
-#include "pdl/cheetah.h"
+#include "printpath/GJobContext.h"
 #include "printpath/GRenderInstance.h"
 
 namespace {
@@ -66,20 +72,25 @@ uint8_t XlColorDepth(uint8_t bitsPerPixel) {
 
 }  // namespace
 
+XLStream* GCheetahRaster::S() const { return context_.output.S(); }
+
+int16_t GCheetahRaster::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
+
 // ---- Raster graphics ----
 
-int16_t GCheetah::DrawRaster(GGraphic* graphic) {
+int16_t GCheetahRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   if (raster == nullptr) return TakeWriteStatus();
-  GState* graphics = GetStateSection(GFeatureIds::kGraphicsState);
+  GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
 
   // The page in drawing units: the imageable area from its origin, or,
   // under a page transform (n-up cells, scaling, fitting to another
   // paper), the sheet taken back through it.
-  GMedia* media = GetPageMedia();
+  GMedia* media = context_.page.Media();
   // Without a medium of its own the page reaches as far as coordinates go.
-  const GRect page = media != nullptr ? ImageableInDrawing(*media->GetImageableOrigin(), *media->GetImageableExtent())
-                                       : GRect(0, 0, 32767, 32767);
+  const GRect page = media != nullptr
+                         ? context_.base.ImageableInDrawing(*media->GetImageableOrigin(), *media->GetImageableExtent())
+                         : GRect(0, 0, 32767, 32767);
 
   // The visible rectangle: the clip's, inside the page.
   GRect visible = page;
@@ -97,7 +108,8 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
   // An indexed image of two colours is read as one bit a pixel where the
   // operation combines such an image with the page (see DrawImage).
   GBitmap bitmap = raster->GetBitmap();
-  if (extendedOperation_ && GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1)) {
+  const GCheetahSentState& sent = context_.sent;
+  if (sent.extendedOperation && GImageRasterOperation::ChangesImage(sent.rasterOperation, sent.transparency == 1)) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -108,7 +120,7 @@ int16_t GCheetah::DrawRaster(GGraphic* graphic) {
 
 // ---- Patterns ----
 
-bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
+bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
   const auto* pattern = dynamic_cast<const GPatternSource*>(paint);
   if (pattern == nullptr) return false;
   const GBitmap bitmap = pattern->GetPatternBitmap();
@@ -117,8 +129,8 @@ bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
   bitmap.GetBounds(bounds);
   if (bounds.Width() == 0 || bounds.Height() == 0) return false;
   uint8_t factor = 1;
-  if (pattern->IsScaledPattern() != 0 || (patternScaling_ != 0 && pattern->HasPatternBackground() == 0)) {
-    factor = static_cast<uint8_t>(yResolution_ / kPatternBaseResolution);
+  if (pattern->IsScaledPattern() != 0 || (context_.job.patternScaling != 0 && pattern->HasPatternBackground() == 0)) {
+    factor = static_cast<uint8_t>(context_.yResolution / kPatternBaseResolution);
     if (factor == 0) factor = 1;
   }
   const int32_t side = std::min(std::abs(bounds.Width()) * factor, std::abs(bounds.Height()) * factor);
@@ -128,29 +140,33 @@ bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {
 
 // ---- The photograph test ----
 
-bool GCheetah::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
-  return GImagePlan(bitmap, jobContext_).IsPhotographic(sourceRect, qualityPreset_ != 0);
+bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
+  return GImagePlan(bitmap, context_.generator.GetJobContext())
+      .IsPhotographic(sourceRect, context_.job.qualityPreset != 0);
 }
 
 // ---- The image writer ----
 
-bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GRect& destination, int32_t pattern,
+bool GCheetahRaster::DrawImage(const GBitmap& given, const GRect& sourceRect, const GRect& destination, int32_t pattern,
                          int16_t patternId) {
   // An image without pixels, or a span without rows or columns, draws nothing.
   if (given.IsEmpty() != 0 || sourceRect.IsEmpty() || destination.IsEmpty()) return false;
-  GImagePlan plan(given, jobContext_);
+  GImagePlan plan(given, context_.generator.GetJobContext());
+  const GCheetahSentState& sent = context_.sent;
+  const GCheetahJobSettings& job = context_.job;
 
-  const bool rgb = colourOutput_ != 0;
+  const bool rgb = context_.colourOutput != 0;
   GDitherMatrix* matrix = nullptr;
-  if (GImagePlan::DithersGrayJob(rgb, twoBitsPerPixel_ != 0, xResolution_, yResolution_)) matrix = GetDitherMatrix();
+  if (GImagePlan::DithersGrayJob(rgb, job.twoBitsPerPixel != 0, context_.xResolution, context_.yResolution))
+    matrix = job.DitherMatrix();
 
   // The compression of the render mode; a photograph in the photo mode is
   // one JPEG stream, or delta rows when it cannot be compressed.
   using Coding = GImagePlan::Coding;
   Coding coding = Coding::kRaw;
   if (pattern == 0) {
-    int16_t mode = renderMode_;
-    if (mode != 0 && mode != 1 && !SupportsProtocol(2, 1)) mode = 1;
+    int16_t mode = job.renderMode;
+    if (mode != 0 && mode != 1 && !context_.output.SupportsProtocol(2, 1)) mode = 1;
     switch (mode) {
       case 1:
       case 2:
@@ -164,7 +180,7 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
         coding = Coding::kAdaptive;
         break;
       case 512:
-        coding = rgb && plan.IsPhotographic(sourceRect, qualityPreset_ != 0) ? Coding::kJpeg : Coding::kDeltaRow;
+        coding = rgb && plan.IsPhotographic(sourceRect, job.qualityPreset != 0) ? Coding::kJpeg : Coding::kDeltaRow;
         break;
       default:
         coding = Coding::kRaw;
@@ -208,9 +224,9 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // again after it; under an extended operation that leaves the page it
   // draws nothing.
   const uint8_t bits = pipeline->GetBitsPerPixel();
-  bool combined = pattern == 0 && extendedOperation_ && plan.Bitmap().GetBitsPerPixel() == 1 &&
-                  GImageRasterOperation::ChangesImage(rasterOperation_, transparency_ == 1);
-  if (pattern == 0 && !combined && extendedOperation_ && GImageRasterOperation::LeavesPage(rasterOperation_))
+  bool combined = pattern == 0 && sent.extendedOperation && plan.Bitmap().GetBitsPerPixel() == 1 &&
+                  GImageRasterOperation::ChangesImage(sent.rasterOperation, sent.transparency == 1);
+  if (pattern == 0 && !combined && sent.extendedOperation && GImageRasterOperation::LeavesPage(sent.rasterOperation))
     return false;
 
   // A transparent copy of a two-colour image: the pixels of a colour that
@@ -223,13 +239,14 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // them (the image and the page), white where it leaves the page.
   const GPaletteTable* palette = pipeline->GetPalette();
   std::vector<uint8_t> passPalettes[2];
-  if (combined && transparency_ == 1 && GImageRasterOperation::IsCopy(rasterOperation_) && bits == 1) {
-    const GGrayFunction gray = GJobContext::GrayFunctionOf(jobContext_);
+  if (combined && sent.transparency == 1 && GImageRasterOperation::IsCopy(sent.rasterOperation) && bits == 1) {
+    const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.generator.GetJobContext());
     uint8_t printed[2][3];
     bool paints[2];
     for (uint32_t value = 0; value < 2; ++value) {
       uint8_t* c = printed[value];
-      if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+      if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb)
+        c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
       paints[value] = !(c[0] == 255 && c[1] == 255 && c[2] == 255);
     }
     if (!paints[0] && !paints[1]) return false;
@@ -250,13 +267,13 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   // combines both): with no brush it would paint nothing at all. The image
   // is drawn with a black brush, which leaves its pixels as they are, and
   // the brush is none again after it.
-  const bool noBrush = pattern == 0 && brushSource_ == kSourceNone;
+  const bool noBrush = pattern == 0 && sent.brushSource == GCheetahSentState::kSourceNone;
   if (noBrush) {
-    SendColorSpace(kImageColorSpaceGray);
-    SendSource(false, SentSource::Gray(0));
+    context_.drawing.SendColorSpace(kImageColorSpaceGray);
+    context_.drawing.SendSource(false, GCheetahSentState::Source::Gray(0));
   }
-  const bool otherOperation = pattern == 0 && (!combined || twoPasses) && rasterOperation_ != kSourceCopy;
-  const bool transparentSource = pattern == 0 && (!combined || twoPasses) && transparency_ == 1;
+  const bool otherOperation = pattern == 0 && (!combined || twoPasses) && sent.rasterOperation != kSourceCopy;
+  const bool transparentSource = pattern == 0 && (!combined || twoPasses) && sent.transparency == 1;
   if (otherOperation && !twoPasses) XLSetROP(S(), kSourceCopy);
   if (transparentSource) XLSetSourceTxMode(S(), 0);
   if (twoPasses) XLSetPatternTxMode(S(), 0);
@@ -273,9 +290,10 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
   const auto send = [&](GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette) {
     bool mapped = true;
     if (passPalette != nullptr)
-      SendPaletteBytes(rgb, *passPalette);
+      context_.drawing.SendPaletteBytes(rgb, *passPalette);
     else
-      mapped = rgbSpace ? SendRGBPalette(palette, bits) : SendGrayPalette(palette, bits);
+      mapped =
+          rgbSpace ? context_.drawing.SendRGBPalette(palette, bits) : context_.drawing.SendGrayPalette(palette, bits);
     const uint8_t colorMapping = mapped ? 1 : 0;
     XLSetCursorS16(S(), destination.left, destination.top);
     if (pattern != 0) {
@@ -325,13 +343,13 @@ bool GCheetah::DrawImage(const GBitmap& given, const GRect& sourceRect, const GR
     std::unique_ptr<GRasterPipelineBuilder> again = build(settled);
     XLSetROP(S(), kSourceAndPage);
     if (again != nullptr) send(*again, &passPalettes[1]);
-    XLSetROP(S(), rasterOperation_);
+    XLSetROP(S(), sent.rasterOperation);
     XLSetPatternTxMode(S(), 1);
   } else {
     send(*pipeline, nullptr);
-    if (otherOperation) XLSetROP(S(), rasterOperation_);
+    if (otherOperation) XLSetROP(S(), sent.rasterOperation);
   }
   if (transparentSource) XLSetSourceTxMode(S(), 1);
-  if (noBrush) SendSource(false, SentSource::Null());
+  if (noBrush) context_.drawing.SendSource(false, GCheetahSentState::Source::Null());
   return true;
 }

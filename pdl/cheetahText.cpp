@@ -1,9 +1,9 @@
-// The PCL XL generator's text: for each text graphic, the font that prints
-// it (a printer-resident font that stands in for the face, or the face
-// downloaded), the text in that font's encoding, the font and character
-// attributes written only where they differ from the printer's text state,
-// and the text with its advances. Also the font and text queries the print
-// path asks before it builds text.
+// GCheetahText, the PCL XL generator's text: for each text graphic, the
+// font that prints it (a printer-resident font that stands in for the face,
+// or the face downloaded), the text in that font's encoding, the font and
+// character attributes written only where they differ from the font
+// selected, and the text with its advances. Also the font and text queries
+// the print path asks before it builds text.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,14 +14,20 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "graphics/GTransformAttribute.h"
+#include "model/GConfiguration.h"
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
+#include "model/GSettingQuery.h"
+#include "pdl/GCheetahContext.h"
 #include "pdl/GCheetahDownloadRecord.h"
+#include "pdl/GCheetahFonts.h"
+#include "pdl/GCheetahOutput.h"
+#include "pdl/GCheetahText.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
-#include "pdl/cheetah.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ const char kNoFont[] = "No Font";
 thread_local const GFontMetrics* tMatchRequest = nullptr;
 
 int MatchesRequest(GDeviceFontDescription* font, int) {
-  return GCheetah::MatchDeviceFont(font, tMatchRequest);
+  return GCheetahText::MatchDeviceFont(font, tMatchRequest);
 }
 
 // The first device font of the lists that matches the request, and its
@@ -92,9 +98,11 @@ RWCString FillSelectionCommand(const RWCString& command, float size, uint16_t re
 
 }  // namespace
 
+XLStream* GCheetahText::S() const { return context_.output.S(); }
+
 // ---- Device fonts ----
 
-int GCheetah::MatchDeviceFont(const GDeviceFontDescription* d, const GFontMetrics* r) {
+int GCheetahText::MatchDeviceFont(const GDeviceFontDescription* d, const GFontMetrics* r) {
   if (d == nullptr || r == nullptr) return 0;
   if (d->GetWeight() != r->weight || d->GetStyle() != r->metricInt1 || !ContainsSymbolSet(d, r->metricInt4)) return 0;
   if (d->GetScalability() == 0 &&
@@ -103,34 +111,34 @@ int GCheetah::MatchDeviceFont(const GDeviceFontDescription* d, const GFontMetric
   return d->GetName() == r->name ? 1 : 0;
 }
 
-GDownloadHandle* GCheetah::FindDeviceFont(GFontFaceHandle* face) {
+GDownloadHandle* GCheetahText::FindDeviceFont(GFontFaceHandle* face) {
   if (face == nullptr || (face->GetFlags() & 1) != 0) return nullptr;
-  GDeviceFontDescription* d = WalkDeviceFonts(GetDeviceFontList(), face->GetMetrics());
+  GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), face->GetMetrics());
   if (d == nullptr) return nullptr;
-  auto* handle = new GCheetahDownloadHandle(this);
+  auto* handle = new GCheetahDownloadHandle(&context_.generator);
   handle->SetKind(GDownloadRecord::kPrinterFont);
   handle->SetDeviceFont(d);
   const uint16_t n = static_cast<uint16_t>(face->GetLastChar() - face->GetFirstChar() + 1);
-  handle->ChargeMemory((budget_.GetOverheadKB() + DeviceFontUnits(n)) * 1024);
-  if (GDownloadCache* cache = GetDownloadCache())
+  handle->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + DeviceFontUnits(n)) * 1024);
+  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
     cache->Add(face->GetMetrics(), face->GetDownloadExtras(), handle->Clone());
   face->SetDownloadInfo(handle);
   return handle;
 }
 
-int32_t GCheetah::QueryFontHandling(GFontFace* face) {
+int32_t GCheetahText::QueryFontHandling(GFontFace* face) {
   if (face == nullptr) return 4;
   const int32_t kind = face->GetFaceKind();
   int32_t r = (kind & 2) != 0 ? 16 : 0;
   if ((kind & 1) == 0) return r + 4;
   r += 32;
-  if (GDeviceFontDescription* d = WalkDeviceFonts(GetDeviceFontList(), face->GetMetrics()))
+  if (GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), face->GetMetrics()))
     r = d->GetLocation() >= 4 && d->GetLocation() <= 7 ? 72 : 8;
   return r;
 }
 
-int32_t GCheetah::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
-                                    int32_t, int32_t, GDeviceFontDescription** outDescription) {
+int32_t GCheetahText::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector,
+                                        const char** outText, GDeviceFontDescription** outDescription) {
   if (outText != nullptr) *outText = nullptr;
   int32_t r = 0;
   if (kind == 0)
@@ -142,7 +150,7 @@ int32_t GCheetah::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, i
   if (outDescription != nullptr) *outDescription = nullptr;
   if (metrics == nullptr) return r;
   GDeviceFontList* list = nullptr;
-  GDeviceFontDescription* d = WalkDeviceFonts(GetDeviceFontList(), *metrics, &list);
+  GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), *metrics, &list);
   if (d == nullptr) return r;
   if (outText != nullptr) {
     if (selector == 0 && d->GetFontId() != 0)
@@ -154,18 +162,27 @@ int32_t GCheetah::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, i
   return d->GetLocation() >= 4 && d->GetLocation() <= 7 ? 72 : 8;
 }
 
-int16_t GCheetah::LookupStyleCode(int16_t n) {
+int32_t GCheetahText::CheckEscapeText(const RWCString& text) {
+  const std::string value(text.Data(), text.Length());
+  if (GSettingQuery::NumberOr(context_.generator.GetConfiguration(), GFeatureIds::kTextEscapeCheck, 0) == 1) {
+    if (!context_.output.SupportsProtocol(3, 0)) return 0;
+    return value.find('!') != std::string::npos || value.find('\x1b') != std::string::npos ? 1 : 0;
+  }
+  return value.find('!') != std::string::npos ? 1 : 0;
+}
+
+int16_t GCheetahText::LookupStyleCode(int16_t n) {
   static const int16_t kCodes[16] = {204, 1, 2, 3, 84, 221, 86, 87, 168, 169, 170, 171, 252, 253, 252, 51};
   return kCodes[static_cast<uint16_t>(n - 1) & 15];
 }
 
 // ---- Selections ----
 
-void GCheetah::SelectDeviceFont(GFontFaceHandle* face, const GDeviceFontDescription* d, int32_t encoding) {
+void GCheetahText::SelectDeviceFont(GFontFaceHandle* face, const GDeviceFontDescription* d, int32_t encoding) {
   FontSelection s;
   s.name = d->GetSelectString();
   s.size = face->GetHeight();
-  s.symbolSet = GetSymbolSet(encoding);
+  s.symbolSet = GCheetahFonts::GetSymbolSet(encoding);
   if (d->GetScalability() == 1) {
     const GFontMetrics& m = face->GetMetrics();
     const GFontDownloadExtras& e = face->GetDownloadExtras();
@@ -179,14 +196,14 @@ void GCheetah::SelectDeviceFont(GFontFaceHandle* face, const GDeviceFontDescript
   ApplyFontSelection(s);
 }
 
-void GCheetah::SelectTrueTypeFont(GFontFaceHandle* face, int32_t glyphEncoding) {
+void GCheetahText::SelectTrueTypeFont(GFontFaceHandle* face, int32_t glyphEncoding) {
   auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
   const GFontMetrics& m = face->GetMetrics();
   const GFontDownloadExtras& e = face->GetDownloadExtras();
   FontSelection s;
   s.name = record != nullptr ? record->GetName() : RWCString();
   s.size = m.height;
-  s.symbolSet = GetSymbolSet(glyphEncoding);
+  s.symbolSet = GCheetahFonts::GetSymbolSet(glyphEncoding);
   s.bold = static_cast<uint16_t>(e.extrasShort) > m.weight ? kBoldValue : 0.0f;
   if (m.metricInt1 == 0 && e.extrasInt1 != 0) s.shearX = kItalicShear;
   s.scaleX = m.metricReal1;
@@ -196,17 +213,17 @@ void GCheetah::SelectTrueTypeFont(GFontFaceHandle* face, int32_t glyphEncoding) 
   ApplyFontSelection(s);
 }
 
-void GCheetah::SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding) {
+void GCheetahText::SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding) {
   auto* record = dynamic_cast<GDownloadHandle*>(face.GetDownloadInfo());
   FontSelection s;
   s.name = record != nullptr ? record->GetName() : RWCString();
   s.size = face.GetHeight();
-  s.symbolSet = GetSymbolSet(glyphEncoding);
+  s.symbolSet = GCheetahFonts::GetSymbolSet(glyphEncoding);
   ApplyFontSelection(s);
 }
 
-void GCheetah::ApplyFontSelection(const FontSelection& s) {
-  FontSelection& t = textState_;
+void GCheetahText::ApplyFontSelection(const FontSelection& s) {
+  FontSelection& t = context_.sent.font;
   if (s.bold != t.bold) {
     t.bold = s.bold;
     XLSetCharBoldValue(S(), s.bold);
@@ -239,14 +256,14 @@ void GCheetah::ApplyFontSelection(const FontSelection& s) {
     XLSetFont(S(), reinterpret_cast<const uint8_t*>(s.name.Data()), static_cast<uint32_t>(s.name.Length()),
               s.size > 0.0f ? s.size : 0.000001f, s.symbolSet);
   } else {
-    const RWCString filled = FillSelectionCommand(s.name, s.size, yResolution_);
+    const RWCString filled = FillSelectionCommand(s.name, s.size, context_.yResolution);
     XLSetFontPCL(S(), reinterpret_cast<const uint8_t*>(filled.Data()), static_cast<uint32_t>(filled.Length()));
   }
 }
 
 // ---- Writing ----
 
-void GCheetah::WriteText(GShortPoint position, const GTextString& text, const GTextEscapements* escapements) {
+void GCheetahText::WriteText(GShortPoint position, const GTextString& text, const GTextEscapements* escapements) {
   // The text's position is in page coordinates, as the vectors' are: the
   // page's origin (the imageable origin, or its transform) places both,
   // edge to edge or not.
@@ -263,10 +280,10 @@ void GCheetah::WriteText(GShortPoint position, const GTextString& text, const GT
     XLText16(S(), text.GetWideChars(), count, x, y);
 }
 
-void GCheetah::GetPageScale(float* x, float* y) {
+void GCheetahText::GetPageScale(float* x, float* y) {
   *x = 1.0f;
   *y = 1.0f;
-  GState* current = GetCurrentState();
+  GState* current = context_.generator.GetCurrentState();
   auto* graphics = current != nullptr ? dynamic_cast<GState*>(current->FindById(GFeatureIds::kGraphicsState)) : nullptr;
   auto* transform =
       graphics != nullptr ? dynamic_cast<GTransformAttribute*>(graphics->FindByClass(kTextTransformClassId)) : nullptr;
@@ -277,19 +294,20 @@ void GCheetah::GetPageScale(float* x, float* y) {
   if (scale.y != 0.0f) *y = scale.y;
 }
 
-int16_t GCheetah::RemoveDownloadedFont(const RWCString& fontName) {
+int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
-  if (fontName == textState_.name) textState_.name = kNoFont;
+  if (fontName == context_.sent.font.name) context_.sent.font.name = kNoFont;
   // Called in the middle of other operations (a font released to make
   // room): the write status stays for the operation that runs.
-  return static_cast<int16_t>(writeStatus_);
+  return static_cast<int16_t>(context_.output.WriteStatus());
 }
 
-int16_t GCheetah::DrawText(GGraphic* graphic) {
+int16_t GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
-  if (pathDepth_ <= 0) XLNewPath(S());
-  const bool transparent = (brushSource_ == kSourceSolid || brushSource_ == kSourcePatternNoBackground) &&
-                           transparency_ == 1;
+  if (context_.base.PathDepth() <= 0) XLNewPath(S());
+  const bool transparent = (context_.sent.brushSource == GCheetahSentState::kSourceSolid ||
+                            context_.sent.brushSource == GCheetahSentState::kSourcePatternNoBackground) &&
+                           context_.sent.transparency == 1;
   if (transparent) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
@@ -297,21 +315,23 @@ int16_t GCheetah::DrawText(GGraphic* graphic) {
   GFontFaceHandle* face = text != nullptr ? text->GetFont() : nullptr;
   GTextString* string = text != nullptr ? text->GetText() : nullptr;
   if (face != nullptr && string != nullptr) {
-    if (GetDownloadCache() == nullptr || GetGlyphCodeAllocator() == nullptr) NewDownloadState();
+    if (context_.generator.GetDownloadCache() == nullptr || context_.generator.GetGlyphCodeAllocator() == nullptr)
+      context_.fonts.NewDownloadState();
     const int32_t t = string->GetEncoding();
     auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
     if (face->GetDownloadInfo() != nullptr && (record == nullptr || record->IsValid() == 0)) {
       delete face->DetachDownloadInfo();
       record = nullptr;
     }
-    if (record == nullptr && GetDownloadCache() != nullptr) record = GetDownloadCache()->Find(face);
+    if (record == nullptr && context_.generator.GetDownloadCache() != nullptr)
+      record = context_.generator.GetDownloadCache()->Find(face);
     if (record == nullptr && t != textenc::kGlyphIndex) record = FindDeviceFont(face);
-    if (record == nullptr) record = DownloadFont(face, GetDownloadEncoding(t), t);
+    if (record == nullptr) record = context_.fonts.DownloadFont(face, GCheetahFonts::GetDownloadEncoding(t), t);
 
     float sx = 1.0f;
     float sy = 1.0f;
     if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) GetPageScale(&sx, &sy);
-    GGlyphCodeAllocator* codes = GetGlyphCodeAllocator();
+    GGlyphCodeAllocator* codes = context_.generator.GetGlyphCodeAllocator();
     const GShortPoint at = text->GetOrigin();
     switch (record != nullptr ? record->GetKind() : 0) {
       case GDownloadRecord::kPrinterFont: {
@@ -346,15 +366,15 @@ int16_t GCheetah::DrawText(GGraphic* graphic) {
         if (c != t) converted = std::make_unique<GTextString>(*string, c, codes);
         const GTextString& sent = converted != nullptr ? *converted : *string;
         if (record->GetKind() == GDownloadRecord::kOutlineFont) {
-          DownloadTrueTypeChars(face, *string, sent);
+          context_.fonts.DownloadTrueTypeChars(face, *string, sent);
           SelectTrueTypeFont(face, c);
         } else {
           GScaledFont scaled(face, sx, sy);
-          DownloadBitmapChars(scaled, *string, sent);
+          context_.fonts.DownloadBitmapChars(scaled, *string, sent);
           SelectBitmapFont(scaled, c);
         }
         WriteText(at, sent, text->GetEscapements());
-        record->SetUseStamp(NextUseStamp());
+        record->SetUseStamp(context_.generator.NextUseStamp());
         break;
       }
       default:
@@ -365,5 +385,5 @@ int16_t GCheetah::DrawText(GGraphic* graphic) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }
-  return TakeWriteStatus();
+  return context_.output.TakeWriteStatus();
 }

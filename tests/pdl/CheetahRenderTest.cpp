@@ -316,9 +316,9 @@ TEST_F(CheetahRenderTest, GraphicsThatShareTheirStatePaintInIt) {
 // setting of the next graphic goes out, as before the memory was kept.
 void ForgetDrawingState(GCheetah& generator) {
   struct Opener : GCheetah {
-    using GCheetah::ForgetSentState;
+    using GCheetah::sentState_;
   };
-  (generator.*(&Opener::ForgetSentState))(GSentMemory::Point::kPassThrough);
+  (generator.*(&Opener::sentState_)).Forget(GSentMemory::Point::kPassThrough);
 }
 
 // A page of 96 figures as page files make them, 8 across and 12 down:

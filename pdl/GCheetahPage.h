@@ -1,0 +1,36 @@
+// GCheetahPage: the page descriptions of a PCL XL job: at a page's start
+// its orientation, duplex, media source, media type and size (BeginPage's
+// attributes, each as the page's settings and the sent memory decide it),
+// its colour controls, halftone and the page's initial clip mode, fill
+// rule and origin; at its end EndPage with its copies. It writes through
+// the context's output, keeps the context's page medium, sets drawing
+// state through the drawing state part, and asks the generator base to
+// forget the last page's drawing state.
+#pragma once
+
+#include <cstdint>
+
+class GPageEnd;
+class GPageSetUp;
+class GPageStart;
+class GState;
+struct GCheetahContext;
+
+class GCheetahPage {
+ public:
+  explicit GCheetahPage(GCheetahContext& context) : context_(context) {}
+
+  // Each answers the write status, taken, unless a step fails earlier.
+  int16_t PageStart(GPageStart* command);
+  int16_t PageEnd(GPageEnd* command);
+
+ private:
+  void WriteDuplex(int16_t value);
+  void WriteMedia(GPageSetUp& setUp, int16_t orientation);
+  void WriteColourTreatment(GState* page);
+  // The device's value of a colour-control code for this generator.
+  template <class Setting>
+  uint8_t DeviceValueOf(uint8_t code);
+
+  GCheetahContext& context_;
+};

@@ -1,0 +1,65 @@
+// GCheetahPaths: the shapes of a PCL XL page as path operators: arcs,
+// chords, pies, ellipses, rectangles, round rectangles, polylines, polygons
+// and Bezier curves (the compact relative encoding of their points), paths
+// of such pieces, scan lines, the clip to a path and the page transform. A
+// shape outside a path is painted at once with the pen and brush in force;
+// inside a path it is a piece of it. It writes through the context's
+// output, keeps the generator's current point, reads the sent state's
+// sources and transparency, and dispatches the pieces of a path to the
+// context's generator.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/GShortPoint.h"
+
+class GClipToPath;
+class GGraphic;
+class GTransformAttribute;
+struct GCheetahContext;
+struct XLStream;
+
+class GCheetahPaths {
+ public:
+  explicit GCheetahPaths(GCheetahContext& context) : context_(context) {}
+
+  // Each answers the write status, taken.
+  int16_t DrawArc(GGraphic* graphic);
+  int16_t DrawChord(GGraphic* graphic);
+  int16_t DrawPie(GGraphic* graphic);
+  int16_t DrawEllipse(GGraphic* graphic);
+  int16_t DrawRectangle(GGraphic* graphic);
+  int16_t DrawRoundRectangle(GGraphic* graphic);
+  int16_t DrawPath(GGraphic* graphic);
+  int16_t DrawPolyBezier(GGraphic* graphic);
+  int16_t DrawPolyBezierTo(GGraphic* graphic);
+  int16_t DrawPolyline(GGraphic* graphic);
+  int16_t DrawPolylineTo(GGraphic* graphic);
+  int16_t DrawPolygon(GGraphic* graphic);
+  int16_t BeginScanLines(GGraphic* graphic);
+  int16_t ScanLines(GGraphic* graphic);
+  int16_t EndScanLines(GGraphic* graphic);
+  int16_t ClipToPath(GClipToPath* clip);
+  // Only inside a page: the page's default CTM, then origin, rotation and
+  // scale; outside a page nothing is written and the mark stays.
+  int16_t SetTransform(GTransformAttribute* transform);
+
+ private:
+  using BoxEndsWriter = void (*)(XLStream*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
+  int16_t DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
+  // A new path, unless the shape is a piece of one.
+  void OpenPath();
+  // The shape painted, unless it is a piece of a path.
+  void ClosePath();
+  void Paint();
+  void WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier);
+  void DrawRelativePoints(const GShortPoint* points, uint32_t count);
+  XLStream* S() const;
+  int16_t TakeWriteStatus();
+
+  GCheetahContext& context_;
+  // A clip path is being built: its path is not painted.
+  int32_t buildingClip_ = 0;
+  int32_t inScanLines_ = 0;
+};
