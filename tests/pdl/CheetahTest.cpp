@@ -64,6 +64,25 @@ std::string XlWritten(Write write) {
   return fixture.Bytes();
 }
 
+// The rectangle (0, 0)-(10, 10) as a path painted; with `opaqueAround`, the
+// paint wrapped in opaque transparency modes, as a solid paint under a
+// transparent raster operation goes.
+std::string XlSquarePainted(bool opaqueAround) {
+  return XlWritten([opaqueAround](XLStream* s) {
+    XLNewPath(s);
+    XLRectanglePathS16(s, 0, 0, 10, 10);
+    if (opaqueAround) {
+      XLSetPatternTxMode(s, 0);
+      XLSetSourceTxMode(s, 0);
+    }
+    XLPaintPath(s);
+    if (opaqueAround) {
+      XLSetPatternTxMode(s, 1);
+      XLSetSourceTxMode(s, 1);
+    }
+  });
+}
+
 // An open run of points, as a line shape carries them (a polygon would
 // close itself).
 class XlLineShape : public GRectangleGraphic {
@@ -484,24 +503,12 @@ TEST_F(CheetahTest, ATransparentRasterOperationWrapsSolidPaintsInOpaqueModes) {
             }));
   GRectangleGraphic box(GRect(0, 0, 10, 10), nullptr, nullptr);
   EXPECT_EQ(job.generator.DrawRectangle(&box), 0);
-  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
-              XLNewPath(s);
-              XLRectanglePathS16(s, 0, 0, 10, 10);
-              XLSetPatternTxMode(s, 0);
-              XLSetSourceTxMode(s, 0);
-              XLPaintPath(s);
-              XLSetPatternTxMode(s, 1);
-              XLSetSourceTxMode(s, 1);
-            }));
+  EXPECT_EQ(Since(job), XlSquarePainted(true));
   GRasterOperation plain(0x00CC, kRopExtended, nullptr);
   EXPECT_EQ(job.generator.SetRasterOperation(&plain), 0);
   Since(job);
   EXPECT_EQ(job.generator.DrawRectangle(&box), 0);
-  EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
-              XLNewPath(s);
-              XLRectanglePathS16(s, 0, 0, 10, 10);
-              XLPaintPath(s);
-            }));
+  EXPECT_EQ(Since(job), XlSquarePainted(false));
 }
 
 TEST_F(CheetahTest, ClipsPensAndModesWriteTheirOperators) {
@@ -742,6 +749,65 @@ TEST_F(CheetahTest, AJobAbortInADocumentClosesTheSession) {
   EXPECT_EQ(job.generator.IsInDocument(), 0);
   EXPECT_EQ(job.generator.JobAbort(static_cast<GJobAbort*>(CommandOf(abort))), 0);
   EXPECT_EQ(Since(job), "") << "outside a document there is no session to close";
+}
+
+// The transparency and the raster operation a drawing set stay in force
+// until the printer takes its own again: a page starts with both
+// transparency modes opaque and the printer's operation, and so does every
+// job, after a document end or an abort. Raw data passed through leaves
+// what the drawing set, which the next solid paint still wraps in opaque
+// modes. What each point forgets of the drawing state itself goes out
+// again (TheDrawingStateGoesOutOnlyWhereThePrinterDoesNotHoldIt).
+TEST_F(CheetahTest, TheTransparencyInForceIsThePrintersAgainAtEachPageAndJob) {
+  struct Case {
+    const char* name;
+    std::function<void(XlJobDriver&)> point;
+    bool kept;
+  } cases[] = {
+      {"a page start",
+       [](XlJobDriver& job) {
+         ASSERT_EQ(job.EndPage(), 0);
+         ASSERT_EQ(job.StartPage(), 0);
+       },
+       false},
+      {"a document start",
+       [](XlJobDriver& job) {
+         ASSERT_EQ(job.EndPage(), 0);
+         ASSERT_EQ(job.End(), 0);
+         ASSERT_EQ(job.Start(), 0);
+         ASSERT_EQ(job.StartPage(), 0);
+       },
+       false},
+      {"an abort, then the next job",
+       [](XlJobDriver& job) {
+         GCountedPtr abort(new GJobAbort);
+         ASSERT_EQ(job.generator.JobAbort(static_cast<GJobAbort*>(CommandOf(abort))), 0);
+         ASSERT_EQ(job.Start(), 0);
+         ASSERT_EQ(job.StartPage(), 0);
+       },
+       false},
+      {"data passed through",
+       [](XlJobDriver& job) {
+         const uint8_t data[] = {0x1B, 'E'};
+         GPassThroughCommand raw(data, 2, GCheetahClassId, nullptr);
+         ASSERT_EQ(job.generator.PassThrough(&raw), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlJobDriver job;
+    InPage(job);
+    GRasterOperation rop(0xA0CA, kRopExtended, nullptr);
+    ASSERT_EQ(job.generator.SetRasterOperation(&rop), 0);
+    c.point(job);
+    Since(job);
+    EXPECT_EQ(job.generator.GetTransparencyRequest(), c.kept ? 1 : 0);
+    EXPECT_EQ(job.generator.GetRasterOperation(), c.kept ? 0xCA : GCheetah::kPageRasterOperation);
+    GRectangleGraphic box(GRect(0, 0, 10, 10), nullptr, nullptr);
+    EXPECT_EQ(job.generator.DrawRectangle(&box), 0);
+    EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(XlSquarePainted(c.kept)));
+  }
 }
 
 TEST_F(CheetahTest, RawInsertsGoStraightToTheChannelAroundTheSession) {
