@@ -4,14 +4,19 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
 
-GPostScript::GPostScript() : writer_(std::make_unique<PSLIB>(*this)) {}
+GPostScript::GPostScript() : writer_(std::make_unique<PSLIB>(*this, sentState_)) { sent_.Attach(&sentState_); }
 
-GPostScript::GPostScript(const int32_t* id) : GPdlGenerator(id), writer_(std::make_unique<PSLIB>(*this)) {}
+GPostScript::GPostScript(const int32_t* id)
+    : GPdlGenerator(id), writer_(std::make_unique<PSLIB>(*this, sentState_)) {
+  sent_.Attach(&sentState_);
+}
 
 GPostScript::GPostScript(const RWCString& name, GState* defaultState, GConfiguration* configuration,
                          const int32_t* id, int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode),
-      writer_(std::make_unique<PSLIB>(*this)) {}
+      writer_(std::make_unique<PSLIB>(*this, sentState_)) {
+  sent_.Attach(&sentState_);
+}
 
 GPostScript::GPostScript(const GPostScript& other)
     : GPdlGenerator(other),
@@ -21,14 +26,17 @@ GPostScript::GPostScript(const GPostScript& other)
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourMode_(other.colourMode_),
-      currentX_(other.currentX_),
-      currentY_(other.currentY_),
       scalePatterns_(other.scalePatterns_),
       twoBitRaster_(other.twoBitRaster_),
       compressImages_(other.compressImages_),
       fontOption571_(other.fontOption571_),
       ditherMatrix_(other.ditherMatrix_),
-      writer_(std::make_unique<PSLIB>(*this)) {}
+      writer_(std::make_unique<PSLIB>(*this, sentState_)) {
+  // The copy's own record; of the other's only the current point.
+  sentState_.currentX = other.sentState_.currentX;
+  sentState_.currentY = other.sentState_.currentY;
+  sent_.Attach(&sentState_);
+}
 
 GPostScript& GPostScript::operator=(const GPostScript& other) {
   if (&other == this || !other.DiffersFrom(this)) return *this;
@@ -38,14 +46,17 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
-  currentX_ = other.currentX_;
-  currentY_ = other.currentY_;
+  sentState_.currentX = other.sentState_.currentX;
+  sentState_.currentY = other.sentState_.currentY;
   scalePatterns_ = other.scalePatterns_;
   twoBitRaster_ = other.twoBitRaster_;
   compressImages_ = other.compressImages_;
   ditherMatrix_ = other.ditherMatrix_;
-  // A fresh writer: nothing of the other's job carries over.
-  writer_ = std::make_unique<PSLIB>(*this);
+  // A fresh writer: nothing of the other's job carries over, nor of what
+  // this one's writer wrote.
+  sentState_.pageDevice = GPostScriptSentState::PageDevice();
+  sentState_.ForgetJob();
+  writer_ = std::make_unique<PSLIB>(*this, sentState_);
   return *this;
 }
 
@@ -58,8 +69,8 @@ int GPostScript::Matches(const MPersistentObject* other) const {
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPostScript*>(other);
   return generator != nullptr && GPdlGenerator::Matches(other) && reservedSetting_ == generator->reservedSetting_ &&
-         colourMode_ == generator->colourMode_ && currentX_ == generator->currentX_ &&
-         currentY_ == generator->currentY_;
+         colourMode_ == generator->colourMode_ && sentState_.currentX == generator->sentState_.currentX &&
+         sentState_.currentY == generator->sentState_.currentY;
 }
 
 int16_t GPostScript::ApplyTo(GPeripheral* target) {

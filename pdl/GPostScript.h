@@ -21,6 +21,7 @@
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
+#include "pdl/GPostScriptSentState.h"
 #include "pdl/PSLIB.h"
 #include "rw/RWMembers.h"
 
@@ -158,7 +159,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   static int32_t MapGlyphEncoding(int32_t encoding);
   // The mapping that re-encodes printer fonts for the encoding, once a job.
   void WriteGlyphMapping(int32_t encoding);
-  int32_t GetCurrentMapping() const { return currentMapping_; }
+  int32_t GetCurrentMapping() const { return sentState_.glyphMapping; }
 
   // ---- Downloaded fonts (GPostScriptFonts.cpp) ----
   // Explicit download: a bitmap face as Type 3 sub-font 0 with all 256
@@ -181,7 +182,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // its codes are not shown.
   void MarkSubFontRefused(int32_t font, int32_t subFont);
   bool IsSubFontRefused(int32_t font, int32_t subFont) const;
-  int32_t GetHighestMarkedFont() const { return highestMarkedFont_; }
+  int32_t GetHighestMarkedFont() const { return sentState_.subFonts.HighestMarkedFont(); }
   // Type 1 pieces: a charstring number (1, 2 or 5 bytes); the format's
   // encryption with a key (eexec 55665, charstrings 4330); the plain
   // charstring of a glyph outline (the face's outline layout), false for
@@ -223,7 +224,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
 
   PSLIB& Writer() { return *writer_; }
   int32_t GetApplicationMode() const { return applicationMode_; }
-  int32_t GetStreamMode() const { return streamMode_; }
+  int32_t GetStreamMode() const { return sentState_.streamMode; }
   uint32_t GetPageCount() const { return pageCount_; }
   GMedia* GetCurrentMedia() const;
 
@@ -238,8 +239,8 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
-  int16_t GetCurrentX() const { return currentX_; }
-  int16_t GetCurrentY() const { return currentY_; }
+  int16_t GetCurrentX() const { return sentState_.currentX; }
+  int16_t GetCurrentY() const { return sentState_.currentY; }
 
  protected:
   // Set by the job, page and drawing operations.
@@ -249,8 +250,9 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   uint16_t xResolution_ = 600;
   uint16_t yResolution_ = 600;
   int32_t colourMode_ = 0;  // 1 colour, 0 gray
-  int16_t currentX_ = 0;
-  int16_t currentY_ = 0;
+  // What the job wrote (attached to the sent memory); the writer reads and
+  // updates it too.
+  GPostScriptSentState sentState_;
 
   // Job values read at document start.
   int32_t scalePatterns_ = 0;
@@ -264,29 +266,13 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // Page and stream state.
   int32_t firstPagePending_ = 0;
   uint32_t pageCount_ = 0;  // pages started in the document
-  int32_t streamMode_ = 0;
-  int32_t applicationDataFirst_ = 0;
   // The page's medium (GMedia), held for the page: a later page state
   // merged into the state section may replace the one it came from.
   GCountedPtr currentMedia_;
-  int32_t fontProcSetsWritten_ = 0;
   uint32_t progressMark_ = 0;
   // Drawing state.
   GCountedPtr ditherMatrix_;  // GDitherMatrix of the configuration
-  // The extended code of the operation in force in the procset; at a job's
-  // start its own, the source copy without transparency.
-  static constexpr uint16_t kPsProcSetOperation = 204;
-  static constexpr uint16_t kPsUnknownOperation = 0xFFFF;
-  uint16_t rasterOperation_ = kPsProcSetOperation;
   int32_t inScanLines_ = 0;
-  int32_t deviceTransformPending_ = 0;
-  uint8_t brushRgb_[3] = {0, 0, 0};
-  // The brush in force in the procset, which an image under a raster
-  // operation may paint (brushRgb_ holds its colour, gray in a gray job).
-  GImageRasterOperation::Brush brushKind_ = GImageRasterOperation::Brush::kNone;
-  // The printer fills by non-zero winding: the procset's fill rule outlives
-  // the page that set it, and the next page goes back to even-odd.
-  int32_t windingFill_ = 0;
 
  private:
   // Reads the job settings into the writer and the job values.
@@ -306,8 +292,8 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   void EndApplicationData();
   // Picks the job's dither matrix from the configuration's list.
   void ChooseDitherMatrix();
-  // The glyph mapping of the page (and at a job's start or abort the
-  // downloaded fonts and font procsets) is the printer's no longer.
+  // At a job's start or abort the download records go (what the printer
+  // was sent is forgotten by sentState_, attached to the sent memory).
   void ForgetSentState(GSentMemory::Point point) override;
 
   // Drawing helpers (GPostScriptDraw.cpp).
@@ -331,7 +317,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
                   int32_t transparent, int32_t maskValue, const GImageRasterOperation::Paint* maskPaint);
   // The raster operation in force with the brush it may paint.
   GImageRasterOperation OperationInForce() const {
-    return GImageRasterOperation(rasterOperation_, brushKind_, brushRgb_);
+    return GImageRasterOperation(sentState_.rasterOperation, sentState_.brushKind, sentState_.brushRgb);
   }
   // What the image's two colours (of its 1-bit pixel values 0 and 1, from
   // the palette, gray in a gray job) print under the operation.
@@ -376,11 +362,6 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   bool DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont, bool explicitDownload);
   void AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes, uint32_t count,
                        int32_t encoding);
-
-  std::unique_ptr<uint8_t[]> subFontTable_;
-  std::set<std::pair<int32_t, int32_t>> refusedSubFonts_;
-  int32_t highestMarkedFont_ = -1;
-  int32_t currentMapping_ = -1;
 
   std::unique_ptr<PSLIB> writer_;
 };

@@ -98,8 +98,8 @@ int16_t GPostScript::DrawArcShape(GGraphic* graphic, const char* op, bool ordere
   writer_->WriteOperator(op, true);
   EndShape();
   if (ordered) {
-    currentX_ = box.left;
-    currentY_ = box.top;
+    sentState_.currentX = box.left;
+    sentState_.currentY = box.top;
   }
   return static_cast<int16_t>(TakeStatus());
 }
@@ -116,8 +116,8 @@ int16_t GPostScript::DrawEllipse(GGraphic* graphic) {
   WriteBox(box);
   writer_->WriteOperator("D", true);
   EndShape();
-  currentX_ = box.left;
-  currentY_ = box.top;
+  sentState_.currentX = box.left;
+  sentState_.currentY = box.top;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -131,8 +131,8 @@ int16_t GPostScript::DrawRectangle(GGraphic* graphic) {
   writer_->WriteInteger(box.left);
   writer_->WriteInteger(box.top);
   writer_->WriteOperator(pathDepth_ <= 0 ? "B" : "BP", true);
-  currentX_ = box.left;
-  currentY_ = box.top;
+  sentState_.currentX = box.left;
+  sentState_.currentY = box.top;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -146,8 +146,8 @@ int16_t GPostScript::DrawRoundRectangle(GGraphic* graphic) {
   writer_->WriteOperator("d", false);
   writer_->WriteOperator("AB", true);
   EndShape();
-  currentX_ = box.left;
-  currentY_ = box.top;
+  sentState_.currentX = box.left;
+  sentState_.currentY = box.top;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -158,8 +158,8 @@ void GPostScript::WritePoints(const GShortPoint* points, uint32_t count) {
     if (i % 8 == 7 || i + 1 == count) writer_->WriteText("\r\n");
   }
   if (count > 0) {
-    currentX_ = points[count - 1].x;
-    currentY_ = points[count - 1].y;
+    sentState_.currentX = points[count - 1].x;
+    sentState_.currentY = points[count - 1].y;
   }
 }
 
@@ -212,12 +212,12 @@ int16_t GPostScript::DrawPolyBezier(GGraphic* graphic) {
   const GShortPoint first = shape->GetStartPoint();
   WritePoint(first);
   writer_->WriteOperator("Q", false);
-  currentX_ = first.x;
-  currentY_ = first.y;
+  sentState_.currentX = first.x;
+  sentState_.currentY = first.y;
   ++pathDepth_;
   sinkStatus_ = GOutputSink::Relatched(sinkStatus_, DrawPolyBezierTo(graphic));
   --pathDepth_;
-  if (currentX_ == first.x && currentY_ == first.y) writer_->WriteOperator("N", false);
+  if (sentState_.currentX == first.x && sentState_.currentY == first.y) writer_->WriteOperator("N", false);
   EndShape();
   return static_cast<int16_t>(TakeStatus());
 }
@@ -232,7 +232,8 @@ int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) {
   // languages. Each run of lines goes as one "M", each run of curves as
   // one "BZ".
   const GShortPoint* points = shape->GetPoint(0);
-  ForEachCurveRun({currentX_, currentY_}, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
+  const GShortPoint from{sentState_.currentX, sentState_.currentY};
+  ForEachCurveRun(from, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
       writer_->WriteInteger(static_cast<int32_t>(end - i));
       writer_->WriteOperator("c", false);
@@ -398,7 +399,7 @@ int16_t GPostScript::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   EnsureStreamStarted(1);
   writer_->WriteOperator("E", true);
-  brushKind_ = GImageRasterOperation::Brush::kNone;
+  sentState_.brushKind = GImageRasterOperation::Brush::kNone;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -417,15 +418,15 @@ int16_t GPostScript::SetBrushColor(GColorPaint* paint) {
     writer_->SetImageColourSpace(1);
     for (uint8_t c : rgb) writer_->WriteInteger(c);
     writer_->WriteOperator("H", true);
-    for (int i = 0; i < 3; ++i) brushRgb_[i] = rgb[i];
+    for (int i = 0; i < 3; ++i) sentState_.brushRgb[i] = rgb[i];
   } else {
     writer_->SetImageColourSpace(0);
     const uint8_t gray = GrayOf(rgb[0], rgb[1], rgb[2]);
     writer_->WriteInteger(gray);
     writer_->WriteOperator("F", true);
-    for (uint8_t& c : brushRgb_) c = gray;
+    for (uint8_t& c : sentState_.brushRgb) c = gray;
   }
-  brushKind_ = GImageRasterOperation::Brush::kColour;
+  sentState_.brushKind = GImageRasterOperation::Brush::kColour;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -448,7 +449,7 @@ int16_t GPostScript::SetBrushPattern(GPaint* pattern) {
   EnsureStreamStarted(1);
   const bool defined = DefinePattern(pattern, 1) != 0;
   writer_->WriteOperator(defined ? "G" : "E", true);
-  brushKind_ = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
+  sentState_.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -544,7 +545,7 @@ int16_t GPostScript::SetFillMode(GFillMode* fillMode) {
   if (fillMode->GetMode() == 0 || fillMode->GetMode() == 1) {
     writer_->WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
     writer_->WriteOperator("T", true);
-    windingFill_ = fillMode->GetMode() == 1 ? 1 : 0;
+    sentState_.windingFill = fillMode->GetMode() == 1 ? 1 : 0;
   }
   return static_cast<int16_t>(TakeStatus());
 }
@@ -560,7 +561,7 @@ int16_t GPostScript::SetRasterOperation(GRasterOperation* operation) {
 }
 
 void GPostScript::WriteRasterOperation(uint16_t code) {
-  rasterOperation_ = code;
+  sentState_.rasterOperation = code;
   writer_->WriteInteger(code & 0xFF);
   writer_->WriteOperator("R3", false);
   writer_->WriteInteger((code >> 12) == 0xA ? 1 : 0);
@@ -570,7 +571,8 @@ void GPostScript::WriteRasterOperation(uint16_t code) {
 int16_t GPostScript::SetValue(GValueAttribute* value) {
   if (value == nullptr) return static_cast<int16_t>(TakeStatus());
   value->changed = 0;
-  if (value->FeatureId() == GFeatureIds::kPassThroughSetting) applicationDataFirst_ = value->GetValue() != 0 ? 1 : 0;
+  if (value->FeatureId() == GFeatureIds::kPassThroughSetting)
+    sentState_.applicationDataFirst = value->GetValue() != 0 ? 1 : 0;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -579,7 +581,7 @@ int16_t GPostScript::SetValue(GValueAttribute* value) {
 int16_t GPostScript::SetTransform(GTransformAttribute* transform) {
   if (transform == nullptr || !IsInPage()) return static_cast<int16_t>(TakeStatus());
   transform->changed = 0;
-  deviceTransformPending_ = 0;
+  sentState_.deviceTransformPending = 0;
   EnsureStreamStarted(1);
   writer_->WriteDeviceTransform();
   GShortPoint offset;

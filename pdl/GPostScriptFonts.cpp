@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kMaxRecordedFonts = 512;
-constexpr uint32_t kSubFontTableBytes = kMaxRecordedFonts * 32;
 constexpr int32_t kType3ProcSetFlag = 1;
 constexpr int32_t kType42ProcSetFlag = 2;
 
@@ -203,40 +201,23 @@ int32_t GPostScript::FontNumberOf(const RWCString& name) {
   return value;
 }
 
-void GPostScript::EnsureSubFontTable() {
-  if (subFontTable_ != nullptr) return;
-  subFontTable_.reset(new (std::nothrow) uint8_t[kSubFontTableBytes]());
-  highestMarkedFont_ = -1;
-}
+void GPostScript::EnsureSubFontTable() { sentState_.subFonts.Ensure(); }
 
-void GPostScript::ReleaseSubFontTable() {
-  subFontTable_.reset();
-  refusedSubFonts_.clear();
-  highestMarkedFont_ = -1;
-}
+void GPostScript::ReleaseSubFontTable() { sentState_.subFonts.Release(); }
 
-void GPostScript::MarkSubFontRefused(int32_t font, int32_t subFont) { refusedSubFonts_.emplace(font, subFont); }
+void GPostScript::MarkSubFontRefused(int32_t font, int32_t subFont) { sentState_.subFonts.MarkRefused(font, subFont); }
 
 bool GPostScript::IsSubFontRefused(int32_t font, int32_t subFont) const {
-  return refusedSubFonts_.count({font, subFont}) != 0;
+  return sentState_.subFonts.IsRefused(font, subFont);
 }
 
 bool GPostScript::IsSubFontDefined(int32_t font, int32_t subFont) const {
-  if (subFontTable_ == nullptr || font < 0 || font >= kMaxRecordedFonts || subFont < 0 || subFont > 255) return false;
-  return (subFontTable_[32 * font + subFont / 8] & (1u << (subFont % 8))) != 0;
+  return sentState_.subFonts.IsDefined(font, subFont);
 }
 
-void GPostScript::MarkSubFontDefined(int32_t font, int32_t subFont) {
-  if (subFontTable_ == nullptr || font < 0 || font >= kMaxRecordedFonts || subFont < 0 || subFont > 255) return;
-  subFontTable_[32 * font + subFont / 8] |= static_cast<uint8_t>(1u << (subFont % 8));
-  if (font >= highestMarkedFont_) highestMarkedFont_ = font;
-}
+void GPostScript::MarkSubFontDefined(int32_t font, int32_t subFont) { sentState_.subFonts.MarkDefined(font, subFont); }
 
-void GPostScript::ClearFontSubFonts(int32_t font) {
-  std::erase_if(refusedSubFonts_, [font](const auto& entry) { return entry.first == font; });
-  if (subFontTable_ == nullptr || font < 0 || font >= kMaxRecordedFonts) return;
-  std::memset(&subFontTable_[32 * font], 0, 32);
-}
+void GPostScript::ClearFontSubFonts(int32_t font) { sentState_.subFonts.ClearFont(font); }
 
 void GPostScript::DeleteDownloadedFont(int32_t font, int32_t kind) {
   for (int32_t s = 0; s < 256; ++s) {
@@ -263,12 +244,12 @@ void GPostScript::EnsureDownloadState() {
 int32_t GPostScript::WriteFontProcSet(int32_t which) {
   const std::string& text = which == kType3ProcSetFlag ? psfonts::Type3ProcSet() : psfonts::Type42ProcSet();
   writer_->WriteText(text);
-  fontProcSetsWritten_ |= which;
+  sentState_.fontProcSets |= which;
   return static_cast<int32_t>(text.size());
 }
 
 void GPostScript::WriteFontProcSetsInStandardDictionary(bool withMappings) {
-  if ((fontProcSetsWritten_ & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
+  if ((sentState_.fontProcSets & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
     return;
   RWCString name;
   PSLIB::GetProcSetName(PSLIB::kStandardProcSet, name);
@@ -279,7 +260,7 @@ void GPostScript::WriteFontProcSetsInStandardDictionary(bool withMappings) {
   if (withMappings)
     for (int32_t mapping = 0; mapping <= 5; ++mapping) writer_->WriteText(psfonts::GlyphMapping(mapping) + "\r\n");
   writer_->WriteText("\r\n end\r\n");
-  fontProcSetsWritten_ |= kType3ProcSetFlag | kType42ProcSetFlag;
+  sentState_.fontProcSets |= kType3ProcSetFlag | kType42ProcSetFlag;
 }
 
 void GPostScript::FreeSpace(uint32_t need) {
@@ -368,7 +349,7 @@ uint32_t GPostScript::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint
 void GPostScript::DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((fontProcSetsWritten_ & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
+  if ((sentState_.fontProcSets & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
   if (IsSubFontDefined(f, subFont)) return;
   MarkSubFontDefined(f, subFont);
@@ -428,7 +409,7 @@ int16_t GPostScript::DownloadFace(GDownloadFace* command) {
   }
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((fontProcSetsWritten_ & kType3ProcSetFlag) == 0 && applicationMode_ == 0)
+  if ((sentState_.fontProcSets & kType3ProcSetFlag) == 0 && applicationMode_ == 0)
     procset = WriteFontProcSet(kType3ProcSetFlag);
   if (!IsSubFontDefined(id, 0)) {
     MarkSubFontDefined(id, 0);
@@ -455,7 +436,7 @@ int16_t GPostScript::DownloadFace(GDownloadFace* command) {
 
 bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
                                       bool explicitDownload) {
-  if ((fontProcSetsWritten_ & kType42ProcSetFlag) == 0 && (!explicitDownload || applicationMode_ == 0))
+  if ((sentState_.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || applicationMode_ == 0))
     WriteFontProcSet(kType42ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
   if (IsSubFontDefined(f, subFont)) return true;
@@ -794,9 +775,9 @@ void GPostScript::WriteEexecSection(const std::string& plain, bool withHeader) {
 }
 
 void GPostScript::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
-  if ((fontProcSetsWritten_ & kType1ProcSetFlag) == 0) {
+  if ((sentState_.fontProcSets & kType1ProcSetFlag) == 0) {
     writer_->WriteText(psfonts::Type1ProcSet());
-    fontProcSetsWritten_ |= kType1ProcSetFlag;
+    sentState_.fontProcSets |= kType1ProcSetFlag;
   }
   const int32_t f = FontNumberOf(record->GetName());
   if (IsSubFontDefined(f, subFont)) return;

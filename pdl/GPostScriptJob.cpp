@@ -119,23 +119,9 @@ void GPostScript::ChooseDitherMatrix() {
 }
 
 void GPostScript::ForgetSentState(GSentMemory::Point point) {
-  // The mapping that re-encodes printer fonts is defined anew on each page.
-  currentMapping_ = -1;
-  if (point == GSentMemory::Point::kPageStart) return;
-  // Raw data may have told the procset another raster operation.
-  if (point == GSentMemory::Point::kPassThrough) {
-    rasterOperation_ = kPsUnknownOperation;
-    return;
-  }
-  // A new job, or one that ended without its trailer: the printer holds
-  // none of the fonts or font procsets the job before downloaded, so the
-  // next text defines them again; its procset fills by even-odd and copies
-  // the source.
-  windingFill_ = 0;
-  rasterOperation_ = kPsProcSetOperation;
-  brushKind_ = GImageRasterOperation::Brush::kNone;
-  fontProcSetsWritten_ = 0;
-  ReleaseSubFontTable();
+  // What the printer was sent is forgotten by the sent memory (its record
+  // sentState_); here the download records go with the job they were for.
+  if (point == GSentMemory::Point::kPageStart || point == GSentMemory::Point::kPassThrough) return;
   DropDownloadState();
   fontCounter_ = 0;
 }
@@ -144,11 +130,10 @@ void GPostScript::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
   // Nothing the generator sent is known to be in the printer any more.
   sent_ = GSentMemory();
+  sentState_.Forget(GSentMemory::Point::kJobAbort);
   ForgetSentState(GSentMemory::Point::kJobAbort);
   writer_->Reset();
   applicationMode_ = 0;
-  streamMode_ = 0;
-  applicationDataFirst_ = 0;
   wrapApplicationData_ = 0;
   forceBitmapFonts_ = 0;
 }
@@ -315,7 +300,7 @@ void GPostScript::TakeMedia(GPageSetUp& setUp, GState* job) {
   if (GSettingQuery::NumberAt(job, GFeatureIds::kPsKeepPortrait, &keep) && keep != 0) {
     int32_t entry = 0;
     const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
-    if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && streamMode_ != 2)) keep = 0;
+    if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && sentState_.streamMode != 2)) keep = 0;
   }
   writer_->SetKeepPortrait(keep);
   writer_->SetPageSize(width, height);
@@ -403,25 +388,26 @@ int16_t GPostScript::PageStart(GPageStart* command) {
       if (GSettingQuery::NumberAt(job, GFeatureIds::kEdgeToEdge, &edge) && edge >= 0)
         writer_->SetExtendedPrintArea(edge != 0 ? 1 : 0);
       writer_->WriteJobHeader(GSettingQuery::NumberOr(job, GFeatureIds::kPsLeadingControlD, 0) == 1 ? 1 : 0);
-      streamMode_ = 1;
+      sentState_.streamMode = 1;
     } else {
-      streamMode_ = 2;
+      sentState_.streamMode = 2;
     }
     firstPagePending_ = 0;
-    fontProcSetsWritten_ = 0;
+    sentState_.fontProcSets = 0;
   }
   if (applicationMode_ == 0) {
     writer_->WritePageSetup();
-    if (windingFill_ != 0) {
+    if (sentState_.windingFill != 0) {
       writer_->WriteInteger(1);
       writer_->WriteOperator("T", true);
     }
     // The procset keeps its raster operation from page to page: a page
     // starts with its own source copy, whatever the page before ended with
     // (under 170 every path of the page would be dropped).
-    if (rasterOperation_ != kPsProcSetOperation) WriteRasterOperation(kPsProcSetOperation);
+    if (sentState_.rasterOperation != GPostScriptSentState::kProcSetOperation)
+      WriteRasterOperation(GPostScriptSentState::kProcSetOperation);
   }
-  windingFill_ = 0;
+  sentState_.windingFill = 0;
   PsClearChangedMarks(page);
   EnterPage();
   if (applicationMode_ == 0) {
@@ -434,7 +420,7 @@ int16_t GPostScript::PageStart(GPageStart* command) {
       // page transform of its own the page still gets the device transform
       // before its first drawing, or every drawing would land in points,
       // far off the sheet.
-      deviceTransformPending_ = 1;
+      sentState_.deviceTransformPending = 1;
     }
   }
   return static_cast<int16_t>(TakeStatus());
@@ -449,7 +435,7 @@ int16_t GPostScript::PageEnd(GPageEnd*) {
   pathDepth_ = 0;
   clipPath_ = 0;
   currentMedia_ = GCountedPtr();
-  deviceTransformPending_ = 0;
+  sentState_.deviceTransformPending = 0;
   return static_cast<int16_t>(TakeStatus());
 }
 
@@ -458,12 +444,12 @@ int16_t GPostScript::DocumentEnd(GDocumentEnd*) {
   GState* job = GetStateSection(GFeatureIds::kJobSettings);
   if (applicationMode_ == 0)
     writer_->WriteTrailer(GSettingQuery::NumberOr(job, GFeatureIds::kPsTrailingControlD, 0) == 1 ? 1 : 0);
-  fontProcSetsWritten_ = 0;
+  sentState_.fontProcSets = 0;
   // The printer forgets the job's fonts: the next job downloads anew.
   ReleaseSubFontTable();
   DropDownloadState();
   fontCounter_ = 0;
-  currentMapping_ = -1;
+  sentState_.glyphMapping = -1;
   writer_->Flush();
   inDocument_ = 0;
   EndApplicationData();
@@ -497,14 +483,13 @@ int16_t GPostScript::JobAbort(GJobAbort* command) {
 void GPostScript::EndApplicationData() {
   // Whether application data came first is the document's own: the next
   // one starts with nothing of its stream.
-  streamMode_ = 0;
-  applicationDataFirst_ = 0;
+  sentState_.EndStream();
 }
 
 void GPostScript::EnsureStreamStarted(int32_t mode) {
-  if (mode != streamMode_) SwitchStreamMode(mode);
-  if (mode == 1 && deviceTransformPending_ != 0 && IsInPage()) {
-    deviceTransformPending_ = 0;
+  if (mode != sentState_.streamMode) SwitchStreamMode(mode);
+  if (mode == 1 && sentState_.deviceTransformPending != 0 && IsInPage()) {
+    sentState_.deviceTransformPending = 0;
     writer_->WriteDeviceTransform();
     // Page coordinates count from the imageable origin, as the page
     // filters and the other generators take them.
@@ -526,25 +511,25 @@ void GPostScript::SwitchStreamMode(int32_t mode) {
   const double pageHeight = media != nullptr ? media->GetSize()->y : 0;
   const double xDpi = xResolution_ != 0 ? xResolution_ : 600;
   const double yDpi = yResolution_ != 0 ? yResolution_ : 600;
-  if (mode == 1 && streamMode_ == 2) {
+  if (mode == 1 && sentState_.streamMode == 2) {
     if (applicationMode_ != 0) w.BeginProcSet(PSLIB::kStandardProcSet);
     if (wrapApplicationData_ != 0) {
       w.WriteText("grestore\r");
-    } else if (applicationMode_ != 2 && applicationDataFirst_ != 0) {
+    } else if (applicationMode_ != 2 && sentState_.applicationDataFirst != 0) {
       w.WriteText(PsNumber(72.0 / xDpi) + " " + PsNumber(-72.0 / yDpi) + " AC\r\n");
       w.WriteText(PsNumber(originX) + " " + PsNumber(originY - pageHeight) + " AE\r\n");
     }
-  } else if (mode == 2 && streamMode_ == 0) {
-    applicationDataFirst_ = 1;
-  } else if (mode == 2 && streamMode_ == 1) {
+  } else if (mode == 2 && sentState_.streamMode == 0) {
+    sentState_.applicationDataFirst = 1;
+  } else if (mode == 2 && sentState_.streamMode == 1) {
     if (wrapApplicationData_ != 0) w.WriteText("gsave\rY\r\n");
-    if (applicationMode_ != 2 && applicationDataFirst_ != 0) {
+    if (applicationMode_ != 2 && sentState_.applicationDataFirst != 0) {
       w.WriteText(PsNumber(-originX) + " " + PsNumber(pageHeight - originY) + " AE\r\n");
       w.WriteText(PsNumber(xDpi / 72.0) + " " + PsNumber(-yDpi / 72.0) + " AC\r\n");
     }
     if (applicationMode_ != 0) w.EndProcSet(PSLIB::kStandardProcSet);
   }
-  streamMode_ = mode;
+  sentState_.streamMode = mode;
 }
 
 int16_t GPostScript::PassThrough(GPassThroughCommand* command) {

@@ -211,22 +211,22 @@ int16_t GPostScript::DrawText(GGraphic* graphic) {
       if (description == nullptr) break;
       if (e == textenc::kSymbol && IsSymbolFontEncoding(description->GetSymbolSet())) e = description->GetSymbolSet();
       if (bytesPerCode == 1) {
-        if (e != currentMapping_) {
-          currentMapping_ = e;
+        if (e != sentState_.glyphMapping) {
+          sentState_.glyphMapping = e;
           WriteGlyphMapping(e);
         }
-        ShowTextRuns(face, record, currentMapping_, position, codes.data(), n, 1, xAdvances, yAdvances);
+        ShowTextRuns(face, record, sentState_.glyphMapping, position, codes.data(), n, 1, xAdvances, yAdvances);
         break;
       }
       int32_t converted = 0;
-      std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, currentMapping_, converted);
+      std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, sentState_.glyphMapping, converted);
       if (bytes.empty() || converted == 0) break;
-      if (converted != currentMapping_) {
-        currentMapping_ = converted;
+      if (converted != sentState_.glyphMapping) {
+        sentState_.glyphMapping = converted;
         WriteGlyphMapping(converted);
       }
       std::vector<uint16_t> narrow(bytes.begin(), bytes.end());
-      ShowTextRuns(face, record, currentMapping_, position, narrow.data(), n, 1, xAdvances, yAdvances);
+      ShowTextRuns(face, record, sentState_.glyphMapping, position, narrow.data(), n, 1, xAdvances, yAdvances);
       break;
     }
     case GDownloadRecord::kBitmapFont:

@@ -36,7 +36,7 @@ std::string PsFormat(const char* format, int a) {
 
 }  // namespace
 
-PSLIB::PSLIB(GOutputSink& sink) : sink_(sink) {}
+PSLIB::PSLIB(GOutputSink& sink, GPostScriptSentState& sent) : sink_(sink), sent_(sent) {}
 
 // ---- Buffer and raw output ----
 
@@ -242,7 +242,7 @@ void PSLIB::WriteJobHeader(int controlD) {
         "{(Error: This job will only work on a level 2 PostScript compatible printer) show}if\r\n} stopped "
         "cleartomark");
   }
-  if (featuresPending_ != 0) WritePageDeviceBlock();
+  if (sent_.pageDevice.featuresPending != 0) WritePageDeviceBlock();
   if (halftoneArmed_ != 0) WriteHalftoneBlock();
   BeginProcSet(kStandardProcSet);
   BeginProcSet(kWin35ProcSet);
@@ -256,7 +256,7 @@ void PSLIB::GetProcSetName(ProcSet procSet, RWCString& out) {
 
 void PSLIB::WriteProcSet(ProcSet procSet) {
   const int which = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
-  if (procSet != kForcedStandardProcSet && (procsetsWritten_ & (1u << which)) != 0) return;
+  if (procSet != kForcedStandardProcSet && (sent_.procsetsWritten & (1u << which)) != 0) return;
   const PsProcSetEntry& entry = kPsProcSets[which];
   std::string begin = "%%BeginResource: procset ";
   begin += entry.name;
@@ -269,7 +269,7 @@ void PSLIB::WriteProcSet(ProcSet procSet) {
   begin += ' ';
   WriteText(begin);
   WriteText(std::string(entry.body()));
-  procsetsWritten_ |= 1u << which;
+  sent_.procsetsWritten |= 1u << which;
   WriteText("%%EndResource\r\n");
 }
 
@@ -277,19 +277,20 @@ void PSLIB::BeginProcSet(ProcSet procSet) {
   // The dictionary is the standard procset's, forced or not.
   const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
   WriteProcSet(static_cast<ProcSet>(index));
-  if ((procsetsActive_ & (1u << index)) == 0 && procsetCount_ < 3) {
+  if ((sent_.procsetsActive & (1u << index)) == 0 && sent_.procsetCount < 3) {
     WriteText(std::string(kPsProcSets[index].name) + " begin\r\n");
-    procsetsActive_ |= 1u << index;
-    procsetStack_[procsetCount_++] = index;
+    sent_.procsetsActive |= 1u << index;
+    sent_.procsetStack[sent_.procsetCount++] = index;
   }
 }
 
 void PSLIB::EndProcSet(ProcSet procSet) {
   const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
-  if ((procsetsActive_ & (1u << index)) == 0 || procsetCount_ == 0 || procsetStack_[procsetCount_ - 1] != index)
+  if ((sent_.procsetsActive & (1u << index)) == 0 || sent_.procsetCount == 0 ||
+      sent_.procsetStack[sent_.procsetCount - 1] != index)
     return;
-  procsetsActive_ &= ~(1u << index);
-  --procsetCount_;
+  sent_.procsetsActive &= ~(1u << index);
+  --sent_.procsetCount;
   WriteText("end\r\n");
 }
 
@@ -297,7 +298,7 @@ void PSLIB::WritePageSetup() {
   ++pageNumber_;
   WriteText("%%Page: " + std::to_string(pageNumber_) + " " + std::to_string(pageNumber_) + "\r\n");
   WriteText("%%BeginPageSetup\r\n");
-  if (featuresPending_ != 0) WritePageDeviceBlock();
+  if (sent_.pageDevice.featuresPending != 0) WritePageDeviceBlock();
   WriteText("gsave\r\n");
   if (colourStringsSet_ != 0) {
     for (const RWCString& text : colourStrings_) {
@@ -325,13 +326,13 @@ void PSLIB::WriteTrailer(int controlD) {
       "%%DocumentSuppliedResources:\r\n");
   if (errorHandler_ != 0) WriteText("%%+ file QV_PS_ErrorHandler 1.0 0\r\n");
   for (int i = 0; i < 2; ++i) {
-    if ((procsetsWritten_ & (1u << i)) == 0) continue;
+    if ((sent_.procsetsWritten & (1u << i)) == 0) continue;
     const PsProcSetEntry& entry = kPsProcSets[i];
     WriteText(std::string("%%+ procset ") + entry.name + " " + entry.version + " " + entry.revision + "\r\n");
   }
-  while (procsetCount_ > 0) {
-    const int index = procsetStack_[--procsetCount_];
-    procsetsActive_ &= ~(1u << index);
+  while (sent_.procsetCount > 0) {
+    const int index = sent_.procsetStack[--sent_.procsetCount];
+    sent_.procsetsActive &= ~(1u << index);
     WriteText("end\r\n");
   }
   WriteText("%%Pages: " + std::to_string(pageNumber_) + "\r\n");
@@ -339,19 +340,12 @@ void PSLIB::WriteTrailer(int controlD) {
   if (controlD != 0) PutByte(0x04);
 }
 
-// Clears what belongs to one job. The other feature values, the error
-// handler, keep-portrait, the setup strings and the page number stay.
+// Clears what belongs to one job, the job's part of the sent state with it.
+// The other feature values, the error handler, keep-portrait, the setup
+// strings and the page number stay.
 void PSLIB::Reset() {
   fill_ = 0;
-  changed_ = 0;
-  featuresPending_ = 0;
-  pageWidth_ = 0;
-  pageHeight_ = 0;
-  orientation_ = 0;
-  tumbleFlag_ = 0;
-  procsetsWritten_ = 0;
-  procsetsActive_ = 0;
-  procsetCount_ = 0;
+  sent_.ForgetJob();
   hexColumn_ = 0;
   title_ = RWCString();
   jobTimeoutPending_ = 0;

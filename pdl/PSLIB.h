@@ -4,15 +4,19 @@
 // comments, prolog with the procsets, setup, page frames, trailer) and keeps
 // the settings that go into them, among them the page-device features that
 // become one setpagedevice block in the setup and in every page setup that
-// changes one. Its writers answer nothing: every byte goes to the sink,
-// which latches the first refused write for the generator to answer from
-// the command that met it (GOutputSink), so there is no status here to
-// drop.
+// changes one. What it wrote (the procsets and dictionaries begun, the
+// page-device features and the marks of those still to be written) it
+// keeps in the generator's sent state (GPostScriptSentState), which the
+// printer's forgetting resets. Its writers answer nothing: every byte goes
+// to the sink, which latches the first refused write for the generator to
+// answer from the command that met it (GOutputSink), so there is no status
+// here to drop.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "pdl/GPostScriptSentState.h"
 #include "rw/RWCString.h"
 
 class GOutputSink;
@@ -25,8 +29,8 @@ class PSLIB {
   // standard one, written again even when it was.
   enum ProcSet : int { kStandardProcSet = 0, kWin35ProcSet = 1, kForcedStandardProcSet = 2 };
 
-  // The sink outlives the writer.
-  explicit PSLIB(GOutputSink& sink);
+  // The sink and the sent state outlive the writer.
+  PSLIB(GOutputSink& sink, GPostScriptSentState& sent);
   PSLIB(const PSLIB&) = delete;
   PSLIB& operator=(const PSLIB&) = delete;
 
@@ -158,8 +162,8 @@ class PSLIB {
   // is the pseudo-bold amount in device units.
   void ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
                 int32_t bytesPerCode, int32_t bold);
-  int16_t GetXResolution() const { return xResolution_; }
-  int16_t GetYResolution() const { return yResolution_; }
+  int16_t GetXResolution() const { return sent_.pageDevice.xResolution; }
+  int16_t GetYResolution() const { return sent_.pageDevice.yResolution; }
 
   // ---- Image data (PSLIBDraw.cpp) ----
   // The framing operators of images and patterns.
@@ -193,15 +197,15 @@ class PSLIB {
   // ---- State read by the generator and the tests ----
   int32_t GetPageNumber() const { return pageNumber_; }
   uint32_t GetFill() const { return fill_; }
-  int32_t GetFeaturesPending() const { return featuresPending_; }
+  int32_t GetFeaturesPending() const { return sent_.pageDevice.featuresPending; }
   int32_t GetBinaryTransfer() const { return binaryTransfer_; }
   int32_t GetAscii85() const { return ascii85_; }
   int32_t GetMirror() const { return mirror_; }
   int32_t GetNegative() const { return negative_; }
   int32_t GetKeepPortrait() const { return keepPortrait_; }
-  uint8_t GetOrientation() const { return orientation_; }
-  int16_t GetPageWidth() const { return pageWidth_; }
-  int16_t GetPageHeight() const { return pageHeight_; }
+  uint8_t GetOrientation() const { return sent_.pageDevice.orientation; }
+  int16_t GetPageWidth() const { return sent_.pageDevice.pageWidth; }
+  int16_t GetPageHeight() const { return sent_.pageDevice.pageHeight; }
   const RWCString& GetTitle() const { return title_; }
 
  private:
@@ -238,15 +242,13 @@ class PSLIB {
                         int32_t srcHeight, int32_t dstWidth, int32_t dstHeight);
 
   GOutputSink& sink_;  // not owned
+  // What the job wrote: procsets, dictionaries, page-device features.
+  GPostScriptSentState& sent_;  // not owned
   uint8_t buffer_[kCapacity];
   uint32_t fill_ = 0;
 
   int32_t pageNumber_ = 0;
   RWCString title_;
-  uint32_t procsetsWritten_ = 0;
-  uint32_t procsetsActive_ = 0;
-  int procsetStack_[3] = {};
-  int procsetCount_ = 0;
 
   int32_t errorHandler_ = 0;
   int32_t levelCheckPending_ = 0;
@@ -273,29 +275,8 @@ class PSLIB {
   uint32_t a85Value_ = 0;
   uint32_t a85Column_ = 0;
 
-  // Page-device feature values and their marks.
-  uint32_t changed_ = 0;
-  int32_t featuresPending_ = 0;
-  int32_t deferredMediaSelection_ = 0;
-  int16_t xResolution_ = 0;
-  int16_t yResolution_ = 0;
-  int16_t preRenderingEnhance_ = 0;
-  int16_t pageWidth_ = 0;
-  int16_t pageHeight_ = 0;
-  RWCString mediaType_;
-  int32_t manualFeed_ = 0;
-  int16_t mediaPosition_ = 0;
-  int16_t outputBin_ = 0;
-  int16_t outputBinKind_ = 0;
-  int16_t copyCount_ = 1;
-  int32_t collate_ = 0;
-  int16_t duplex_ = 0;
-  int16_t postRenderingEnhance_ = 0;
-  int16_t sparetone_ = 0;
-  int32_t extendedPrintArea_ = 0;
-  uint8_t orientation_ = 0;
+  // Page-device settings the block does not write.
   int32_t keepPortrait_ = 0;
-  int32_t tumbleFlag_ = 0;
   int32_t halftoneArmed_ = 0;
   int32_t customScreen_ = 0;
   uint16_t screenFrequency_ = 1060;

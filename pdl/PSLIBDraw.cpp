@@ -99,36 +99,36 @@ void PSLIB::WriteIntegerArray(const int16_t* values, uint32_t count) {
 
 void PSLIB::WriteDeviceTransform() {
   WriteOperator("AF", true);
-  if (mirror_ != 0) WriteText("[-1 0 0 1 " + std::to_string(pageWidth_) + " 0] concat\r\n");
+  if (mirror_ != 0) WriteText("[-1 0 0 1 " + std::to_string(sent_.pageDevice.pageWidth) + " 0] concat\r\n");
   int32_t tx = 0;
   int32_t ty = 0;
   float rotation = 0.0f;
-  switch (orientation_) {
+  switch (sent_.pageDevice.orientation) {
     case 1:
       if (keepPortrait_ != 0) {
         rotation = 90.0f;
       } else {
-        ty = pageHeight_;
+        ty = sent_.pageDevice.pageHeight;
       }
       break;
     case 2:
-      tx = pageWidth_;
+      tx = sent_.pageDevice.pageWidth;
       rotation = 180.0f;
       break;
     case 3:
       if (keepPortrait_ != 0) {
         // The turn by 270 degrees puts the drawing below and left of the
         // origin: moved by the page size it lands on the sheet again.
-        tx = pageWidth_;
-        ty = pageHeight_;
+        tx = sent_.pageDevice.pageWidth;
+        ty = sent_.pageDevice.pageHeight;
         rotation = 270.0f;
       } else {
-        tx = pageWidth_;
+        tx = sent_.pageDevice.pageWidth;
         rotation = 180.0f;
       }
       break;
     default:
-      ty = pageHeight_;
+      ty = sent_.pageDevice.pageHeight;
       break;
   }
   if (tx != 0 || ty != 0) {
@@ -140,8 +140,8 @@ void PSLIB::WriteDeviceTransform() {
     WriteReal(rotation);
     WriteOperator("AD", true);
   }
-  const float sx = xResolution_ != 0 ? 72.0f / static_cast<float>(xResolution_) : 0.0f;
-  const float sy = yResolution_ != 0 ? -72.0f / static_cast<float>(yResolution_) : 0.0f;
+  const float sx = sent_.pageDevice.xResolution != 0 ? 72.0f / static_cast<float>(sent_.pageDevice.xResolution) : 0.0f;
+  const float sy = sent_.pageDevice.yResolution != 0 ? -72.0f / static_cast<float>(sent_.pageDevice.yResolution) : 0.0f;
   if (sx != 0.0f || sy != 0.0f) {
     WriteReal(sx);
     WriteReal(sy);

@@ -19,8 +19,8 @@ std::string PsPair(int a, int b) {
 }  // namespace
 
 void PSLIB::Mark(Feature feature) {
-  changed_ |= 1u << feature;
-  featuresPending_ = 1;
+  sent_.pageDevice.changed |= 1u << feature;
+  sent_.pageDevice.featuresPending = 1;
 }
 
 template <typename T, typename V>
@@ -30,17 +30,17 @@ void PSLIB::Record(T& field, V value, Feature feature) {
 }
 
 void PSLIB::SetDeferredMediaSelection(int32_t on) {
-  Record(deferredMediaSelection_, on, kDeferredMediaSelection);
+  Record(sent_.pageDevice.deferredMediaSelection, on, kDeferredMediaSelection);
 }
 
 void PSLIB::SetResolution(int16_t x, int16_t y) {
-  xResolution_ = x;
-  yResolution_ = y;
+  sent_.pageDevice.xResolution = x;
+  sent_.pageDevice.yResolution = y;
   Mark(kResolution);
 }
 
 void PSLIB::SetPreRenderingEnhance(int16_t level) {
-  Record(preRenderingEnhance_, level, kPreRenderingEnhance);
+  Record(sent_.pageDevice.preRenderingEnhance, level, kPreRenderingEnhance);
 }
 
 void PSLIB::SetPageSize(int16_t width, int16_t height) {
@@ -48,69 +48,69 @@ void PSLIB::SetPageSize(int16_t width, int16_t height) {
   const int16_t large = width < height ? height : width;
   // Landscape codes take the long side across, unless the drawing is turned
   // on a portrait page instead.
-  const bool across = keepPortrait_ == 0 && (orientation_ == 1 || orientation_ == 3);
+  const bool across = keepPortrait_ == 0 && (sent_.pageDevice.orientation == 1 || sent_.pageDevice.orientation == 3);
   const int16_t w = across ? large : small;
   const int16_t h = across ? small : large;
-  if (w == pageWidth_ && h == pageHeight_) return;
-  pageWidth_ = w;
-  pageHeight_ = h;
+  if (w == sent_.pageDevice.pageWidth && h == sent_.pageDevice.pageHeight) return;
+  sent_.pageDevice.pageWidth = w;
+  sent_.pageDevice.pageHeight = h;
   Mark(kPageSize);
 }
 
 void PSLIB::SetOrientation(uint8_t code) {
-  if (code == orientation_) return;
-  orientation_ = code;
+  if (code == sent_.pageDevice.orientation) return;
+  sent_.pageDevice.orientation = code;
   // The stored pair turns with the orientation; without one there is
   // nothing to write yet.
-  if (pageWidth_ != 0 || pageHeight_ != 0) {
-    const int16_t width = pageWidth_;
-    const int16_t height = pageHeight_;
-    pageWidth_ = 0;
-    pageHeight_ = 0;
+  if (sent_.pageDevice.pageWidth != 0 || sent_.pageDevice.pageHeight != 0) {
+    const int16_t width = sent_.pageDevice.pageWidth;
+    const int16_t height = sent_.pageDevice.pageHeight;
+    sent_.pageDevice.pageWidth = 0;
+    sent_.pageDevice.pageHeight = 0;
     SetPageSize(width, height);
     Mark(kPageSize);
   }
 }
 
-void PSLIB::SetMediaType(const RWCString& name) { Record(mediaType_, name, kMediaType); }
+void PSLIB::SetMediaType(const RWCString& name) { Record(sent_.pageDevice.mediaType, name, kMediaType); }
 
-void PSLIB::SetManualFeed(int32_t on) { Record(manualFeed_, on, kManualFeed); }
+void PSLIB::SetManualFeed(int32_t on) { Record(sent_.pageDevice.manualFeed, on, kManualFeed); }
 
 void PSLIB::SetMediaPosition(int16_t position) {
-  mediaPosition_ = position;
+  sent_.pageDevice.mediaPosition = position;
   if (position != 254 && position != 255) Mark(kMediaPosition);
 }
 
 void PSLIB::SetOutputBin(int16_t bin, int16_t kind) {
-  outputBin_ = bin;
-  outputBinKind_ = kind;
+  sent_.pageDevice.outputBin = bin;
+  sent_.pageDevice.outputBinKind = kind;
   Mark(kOutputBin);
 }
 
 void PSLIB::SetCopyCount(int16_t count) {
   if (count <= 0) return;
-  copyCount_ = count;
+  sent_.pageDevice.copyCount = count;
   Mark(kNumCopies);
 }
 
-void PSLIB::SetCollate(int32_t on) { Record(collate_, on, kCollate); }
+void PSLIB::SetCollate(int32_t on) { Record(sent_.pageDevice.collate, on, kCollate); }
 
-void PSLIB::SetDuplex(int16_t duplex) { Record(duplex_, duplex, kDuplex); }
+void PSLIB::SetDuplex(int16_t duplex) { Record(sent_.pageDevice.duplex, duplex, kDuplex); }
 
 void PSLIB::SetPostRenderingEnhance(int16_t level) {
-  Record(postRenderingEnhance_, level, kPostRenderingEnhance);
+  Record(sent_.pageDevice.postRenderingEnhance, level, kPostRenderingEnhance);
 }
 
-void PSLIB::SetSparetone(int16_t on) { Record(sparetone_, on, kSparetone); }
+void PSLIB::SetSparetone(int16_t on) { Record(sent_.pageDevice.sparetone, on, kSparetone); }
 
-void PSLIB::SetExtendedPrintArea(int32_t on) { Record(extendedPrintArea_, on, kExtendedPrintArea); }
+void PSLIB::SetExtendedPrintArea(int32_t on) { Record(sent_.pageDevice.extendedPrintArea, on, kExtendedPrintArea); }
 
 void PSLIB::SetKeepPortrait(int32_t on) {
   keepPortrait_ = on;
 }
 
 void PSLIB::SetTumbleFlag() {
-  tumbleFlag_ = 1;
+  sent_.pageDevice.tumbleFlag = 1;
 }
 
 void PSLIB::SetHalftone(int32_t custom) {
@@ -129,14 +129,14 @@ void PSLIB::SetScreenAngle(uint16_t tenths) {
 // Which edge the sheet turns on. A landscape page under another maker's
 // raster processor (its dictionary in userdict) takes the other tumble.
 std::string PSLIB::DuplexText() const {
-  const bool landscape = orientation_ == 1 || orientation_ == 3;
-  if (duplex_ == 1) {
+  const bool landscape = sent_.pageDevice.orientation == 1 || sent_.pageDevice.orientation == 3;
+  if (sent_.pageDevice.duplex == 1) {
     if (landscape)
       return "userdict /FieryXJdict known {/Duplex true /Tumble false}{/Duplex true /Tumble true} ifelse";
-    return std::string("/Duplex true /Tumble ") + PsTrueFalse(tumbleFlag_ == 0);
+    return std::string("/Duplex true /Tumble ") + PsTrueFalse(sent_.pageDevice.tumbleFlag == 0);
   }
-  if (duplex_ == 2) {
-    if (landscape && tumbleFlag_ == 0)
+  if (sent_.pageDevice.duplex == 2) {
+    if (landscape && sent_.pageDevice.tumbleFlag == 0)
       return "userdict /FieryXJdict known {/Duplex true /Tumble true}{/Duplex true /Tumble false} ifelse";
     return "/Duplex true /Tumble false";
   }
@@ -144,34 +144,34 @@ std::string PSLIB::DuplexText() const {
 }
 
 void PSLIB::WritePageDeviceBlock() {
-  featuresPending_ = 0;
+  sent_.pageDevice.featuresPending = 0;
   std::string text = "[{\r\n<<";
   for (int feature = 0; feature < kFeatureCount; ++feature) {
-    if ((changed_ & (1u << feature)) == 0) continue;
-    changed_ &= ~(1u << feature);
+    if ((sent_.pageDevice.changed & (1u << feature)) == 0) continue;
+    sent_.pageDevice.changed &= ~(1u << feature);
     switch (feature) {
       case kDeferredMediaSelection:
-        text += std::string("/DeferredMediaSelection ") + PsTrueFalse(deferredMediaSelection_ != 0);
+        text += std::string("/DeferredMediaSelection ") + PsTrueFalse(sent_.pageDevice.deferredMediaSelection != 0);
         break;
       case kResolution:
-        text += "/HWResolution [" + PsPair(xResolution_, yResolution_) + "]";
+        text += "/HWResolution [" + PsPair(sent_.pageDevice.xResolution, sent_.pageDevice.yResolution) + "]";
         break;
       case kPreRenderingEnhance:
-        text += std::string("/PreRenderingEnhance ") + PsTrueFalse(preRenderingEnhance_ > 1);
+        text += std::string("/PreRenderingEnhance ") + PsTrueFalse(sent_.pageDevice.preRenderingEnhance > 1);
         break;
       case kPageSize:
-        text += "/PageSize [" + PsPair(pageWidth_, pageHeight_) + "] /ImagingBBox null";
+        text += "/PageSize [" + PsPair(sent_.pageDevice.pageWidth, sent_.pageDevice.pageHeight) + "] /ImagingBBox null";
         break;
       case kMediaType:
         text += "/MediaType ";
-        if (mediaType_.Length() == 0) {
+        if (sent_.pageDevice.mediaType.Length() == 0) {
           text += "null";
         } else {
           // The name is a PostScript string: its delimiters and
           // backslashes are escaped, control bytes blanked.
           text += '(';
-          for (size_t i = 0; i < mediaType_.Length(); ++i) {
-            const char c = mediaType_.Data()[i];
+          for (size_t i = 0; i < sent_.pageDevice.mediaType.Length(); ++i) {
+            const char c = sent_.pageDevice.mediaType.Data()[i];
             if (c == '(' || c == ')' || c == '\\') text += '\\';
             text += static_cast<unsigned char>(c) < 32 ? ' ' : c;
           }
@@ -179,30 +179,30 @@ void PSLIB::WritePageDeviceBlock() {
         }
         break;
       case kManualFeed:
-        text += std::string("/ManualFeed ") + PsTrueFalse(manualFeed_ == 1);
+        text += std::string("/ManualFeed ") + PsTrueFalse(sent_.pageDevice.manualFeed == 1);
         break;
       case kMediaPosition:
-        text += "/MediaPosition " + std::to_string(mediaPosition_);
+        text += "/MediaPosition " + std::to_string(sent_.pageDevice.mediaPosition);
         break;
       case kOutputBin:
         continue;  // recorded only
       case kNumCopies:
-        text += "/NumCopies " + std::to_string(copyCount_);
+        text += "/NumCopies " + std::to_string(sent_.pageDevice.copyCount);
         break;
       case kCollate:
-        text += std::string("/Collate ") + PsTrueFalse(collate_ == 1);
+        text += std::string("/Collate ") + PsTrueFalse(sent_.pageDevice.collate == 1);
         break;
       case kDuplex:
         text += DuplexText();
         break;
       case kPostRenderingEnhance:
-        text += std::string("/PostRenderingEnhance ") + PsTrueFalse(postRenderingEnhance_ != 0);
+        text += std::string("/PostRenderingEnhance ") + PsTrueFalse(sent_.pageDevice.postRenderingEnhance != 0);
         break;
       case kSparetone:
-        text += std::string("/Sparetone ") + PsTrueFalse(sparetone_ == 1);
+        text += std::string("/Sparetone ") + PsTrueFalse(sent_.pageDevice.sparetone == 1);
         break;
       case kExtendedPrintArea:
-        text += std::string("/ExtendedPrintArea ") + PsTrueFalse(extendedPrintArea_ == 1);
+        text += std::string("/ExtendedPrintArea ") + PsTrueFalse(sent_.pageDevice.extendedPrintArea == 1);
         break;
       default:
         continue;

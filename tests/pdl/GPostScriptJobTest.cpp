@@ -6,12 +6,14 @@
 // without a medium; application data; write errors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "graphics/GBitmap.h"
 #include "graphics/GBrush.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
@@ -704,6 +706,92 @@ TEST(GPostScriptJobTest, ADocumentTakesNothingFromTheSettingsOfTheOneBefore) {
   EXPECT_EQ(afterPages.pages[0].width, 792);
   EXPECT_TRUE(alonePages.pages[0].Dark(60, 60)) << "the box, near the page's left edge";
   EXPECT_TRUE(afterPages.pages[0].image == alonePages.pages[0].image) << "prints as it does alone";
+}
+
+// What the printer forgets at a point goes out again after it, and what
+// it keeps is put back to the page's own: each case drives a job up to the
+// point (a new document, when the point is one, is started and what came
+// before it cleared), and the page after it draws a black box and must
+// print as it would alone.
+TEST(GPostScriptJobTest, WhatThePrinterForgetsGoesOutAgain) {
+  const int32_t id = 0;
+  const auto box = [](PsJobDriver& job) {
+    auto* bundle = new GGraphicBundle;
+    bundle->SetPen(new GNoPen(nullptr));
+    bundle->SetBrush(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));
+    GCountedPtr shape(new GRectangleGraphic(GRect(300, 300, 900, 900), bundle, nullptr));
+    job.generator.Send(CommandOf(shape));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PsJobDriver&)> upToThePoint;
+    // What the page after the point carries again.
+    std::vector<std::string> again;
+  };
+  const std::vector<Case> cases = {
+      // The raw data leaves the procset under the destination operation,
+      // which drops every path: the next page puts its source copy back.
+      {"PassThrough",
+       [](PsJobDriver& job) {
+         job.Start();
+         job.PageStart(PsPageSettings(qvtest::PsLetter()));
+         job.PassThrough("170 R3 0 Z\r\n");
+         job.PageEnd();
+       },
+       {"204 R3 0 Z\r\n"}},
+      // The printer keeps the procset's operation and fill rule from page
+      // to page: the next page sets its own.
+      {"PageStart",
+       [&id](PsJobDriver& job) {
+         job.Start();
+         job.PageStart(PsPageSettings(qvtest::PsLetter()));
+         GRasterOperation rop(0xA0B8, kRopExtended, &id);
+         job.generator.SetRasterOperation(&rop);
+         GFillMode winding(1, &id);
+         job.generator.SetFillMode(&winding);
+         job.PageEnd();
+       },
+       {"1 T\r\n", "204 R3 0 Z\r\n"}},
+      // A new job: the printer holds none of the procsets or page-device
+      // features of the one before, even on the same paper.
+      {"DocumentStart",
+       [](PsJobDriver& job) {
+         job.Start(u"First");
+         job.Page(PsPageSettings(qvtest::PsLetter()));
+         job.End();
+         job.channel.bytes.clear();
+         job.Start(u"Second");
+       },
+       {"%%BeginResource: procset QV_Standard_Proc", "/PageSize [612 792]"}},
+      {"JobAbort",
+       [](PsJobDriver& job) {
+         job.Start(u"First");
+         job.PageStart(PsPageSettings(qvtest::PsLetter()));
+         GCountedPtr abort(new GJobAbort);
+         job.generator.Send(CommandOf(abort));
+         job.channel.bytes.clear();
+         job.Start(u"Second");
+       },
+       {"%%BeginResource: procset QV_Standard_Proc", "/PageSize [612 792]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PsJobDriver job;
+    c.upToThePoint(job);
+    const size_t pointAt = job.Output().size();
+    ASSERT_EQ(job.PageStart(PsPageSettings(qvtest::PsLetter())), 0);
+    box(job);
+    job.PageEnd();
+    job.End();
+    const std::string after = job.Output().substr(pointAt);
+    for (const std::string& text : c.again) EXPECT_NE(after.find(text), std::string::npos) << text;
+    const qvtest::RenderedJob rendered = PsRender(job.Output(), std::string("forgotten_") + c.name);
+    if (rendered.pages.empty()) continue;  // no interpreter
+    const auto& last = rendered.pages.back();
+    EXPECT_EQ(last.width, 612);
+    EXPECT_EQ(last.height, 792);
+    EXPECT_TRUE(last.Dark(72 + 18, 72 + 18)) << "the box prints";
+  }
 }
 
 TEST(GPostScriptJobTest, ACopyStartsWithAFreshWriter) {

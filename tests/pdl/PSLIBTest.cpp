@@ -42,7 +42,8 @@ class PSLIBTest : public ::testing::Test {
   }
 
   PsCaptureSink sink;
-  PSLIB writer{sink};
+  GPostScriptSentState sent;
+  PSLIB writer{sink, sent};
 };
 
 TEST_F(PSLIBTest, TextLongerThanTheBufferGoesThroughWhole) {
@@ -74,7 +75,8 @@ TEST(PSLIBRefusingSinkTest, ARefusedBufferGoesOnceAndTheWriterGoesOn) {
     int writes = 0;
     uint32_t bytes = 0;
   } sink;
-  PSLIB writer(sink);
+  GPostScriptSentState sent;
+  PSLIB writer(sink, sent);
   writer.WriteText(std::string(PSLIB::kCapacity, 'a'));
   writer.WriteText("b");
   EXPECT_EQ(sink.writes, 1);
@@ -192,7 +194,8 @@ TEST_F(PSLIBTest, PageSizeFollowsTheOrientationUnlessKeptPortrait) {
                         {3, 0, 792, 612}, {1, 1, 612, 792}, {3, 1, 612, 792}};
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    PSLIB w(caseSink);
+    GPostScriptSentState sent;
+    PSLIB w(caseSink, sent);
     w.SetKeepPortrait(c.keepPortrait);
     w.SetOrientation(c.orientation);
     w.SetPageSize(792, 612);  // either order in
@@ -237,7 +240,8 @@ TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
   };
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    PSLIB w(caseSink);
+    GPostScriptSentState sent;
+    PSLIB w(caseSink, sent);
     w.SetOrientation(c.orientation);
     if (c.tumble) w.SetTumbleFlag();
     w.SetDuplex(c.duplex);

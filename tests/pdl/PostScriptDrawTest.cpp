@@ -50,7 +50,8 @@ class PsDrawCapture : public GOutputSink {
 
 std::string PsWritten(const std::function<void(PSLIB&)>& write) {
   PsDrawCapture sink;
-  PSLIB writer(sink);
+  GPostScriptSentState sent;
+  PSLIB writer(sink, sent);
   write(writer);
   writer.Flush();
   return sink.bytes;

@@ -67,8 +67,8 @@ class TestPostScript : public GPostScript {
     colourMode_ = 1;
   }
   void SetCurrentPoint(int16_t x, int16_t y) {
-    currentX_ = x;
-    currentY_ = y;
+    sentState_.currentX = x;
+    sentState_.currentY = y;
   }
 };
 
