@@ -8,6 +8,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -23,6 +24,42 @@ MPersistentObject* Mapped(GConfiguration* configuration, int32_t listId, int16_t
   const int32_t keyId = 0;
   const GValueAttribute keyValue(key, &keyId);
   return list->GetValueFor(&keyValue);
+}
+
+// The medium turned to the orientation (degrees) by its geometry: a
+// quarter turn counter-clockwise brings the right margin to the top.
+GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
+  const int turn = ((degrees - upright.GetOrientation()) % 360 + 360) % 360;
+  const GShortPoint size = *upright.GetSize();
+  const GShortPoint extent = *upright.GetImageableExtent();
+  const GShortPoint origin = *upright.GetImageableOrigin();
+  // The margins beyond the imageable area (right and bottom).
+  const auto farX = static_cast<int16_t>(size.x - origin.x - extent.x);
+  const auto farY = static_cast<int16_t>(size.y - origin.y - extent.y);
+  GShortPoint turnedSize = size;
+  GShortPoint turnedExtent = extent;
+  GShortPoint turnedOrigin = origin;
+  switch (turn) {
+    case 90:
+      turnedSize = GShortPoint(size.y, size.x);
+      turnedExtent = GShortPoint(extent.y, extent.x);
+      turnedOrigin = GShortPoint(origin.y, farX);
+      break;
+    case 180:
+      turnedOrigin = GShortPoint(farX, farY);
+      break;
+    case 270:
+      turnedSize = GShortPoint(size.y, size.x);
+      turnedExtent = GShortPoint(extent.y, extent.x);
+      turnedOrigin = GShortPoint(farY, origin.x);
+      break;
+    default:
+      break;
+  }
+  const int32_t featureId = upright.FeatureId();
+  return new GMedia(upright.GetPaperName().Data(), &turnedSize, &turnedExtent, &turnedOrigin, degrees,
+                    upright.GetPaperId(), upright.GetXResolution(), upright.GetYResolution(), &featureId,
+                    upright.GetExtraCode(), upright.GetSecondName().Data(), upright.GetMediaTypeName().Data());
 }
 
 }  // namespace
@@ -54,6 +91,15 @@ int GPageSetUp::QuarterTurns() const {
 }
 
 GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_, GFeatureIds::kPageMedia)); }
+
+std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees, GJobContext* context) {
+  auto turned = std::make_unique<GMedia>(medium);
+  if (turned->GetOrientation() != degrees && context != nullptr) context->OrientMedium(turned.get(), degrees);
+  // No job context, or one whose print side has no such medium (a custom
+  // size it does not list): the geometry turns it.
+  if (turned->GetOrientation() != degrees) turned.reset(TurnedMedium(*turned, degrees));
+  return turned;
+}
 
 int16_t GPageSetUp::DuplexChange(bool switchable) {
   int16_t duplex = 0;

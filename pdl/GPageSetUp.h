@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/GPaperIds.h"
 #include "pdl/GSentMemory.h"
@@ -10,6 +11,7 @@
 
 class GConfiguration;
 class GDriverInstance;
+class GJobContext;
 class GMedia;
 class GState;
 class MAssociationList;
@@ -39,6 +41,12 @@ class GPageSetUp {
   int QuarterTurns() const;
   // The page's medium; null when it has none.
   GMedia* Medium() const;
+  // A copy of the medium turned to the orientation (degrees): the job
+  // context's turn (the print side's medium of that paper so turned) where
+  // there is a context that knows it, else the medium turned here, its
+  // sides and margins with it, so that the page's frame is the turned
+  // imageable area.
+  static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees, GJobContext* context);
 
   // Manual duplex, set in the printer's or the generator's configuration:
   // the driver feeds the sheets twice and the printer prints one side.

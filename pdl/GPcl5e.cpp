@@ -61,13 +61,11 @@ const uint8_t kPcl5eBayer8[64] = {
 
 GPcl5e::GPcl5e() {
   AttachSentState();
-  CreateStream();
   ReadCapabilities();
 }
 
 GPcl5e::GPcl5e(const int32_t* id) : GPdlGenerator(id) {
   AttachSentState();
-  CreateStream();
   ReadCapabilities();
 }
 
@@ -75,25 +73,17 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  CreateStream();
   palette_ = std::make_unique<GPenPalette>();
   ReadCapabilities();
 }
 
 void GPcl5e::AttachSentState() { sent_.Attach(&sentState_); }
 
-void GPcl5e::CreateStream() {
-  if (stream_ != nullptr) PclStreamDestroy(stream_);
-  stream_ = PclStreamCreate(kStreamSize, &sink_, 0);
-  formatter_.SetStream(stream_);
-}
-
 void GPcl5e::CopyValues(const GPcl5e& other) {
   patternId_ = other.patternId_;
   penPatternId_ = other.penPatternId_;
   brushPatternId_ = other.brushPatternId_;
-  outputStatus_ = other.outputStatus_;
-  outputOk_ = other.outputOk_;
+  output_.SetLatch(other.output_.Status(), other.output_.Ok());
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
@@ -130,7 +120,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
 GPcl5e::GPcl5e(const GPcl5e& other) : GPdlGenerator(other) {
   AttachSentState();
   CopyValues(other);
-  CreateStream();
   palette_ = std::make_unique<GPenPalette>();
   ReadCapabilities();
 }
@@ -144,10 +133,7 @@ GPcl5e& GPcl5e::operator=(const GPcl5e& other) {
   return *this;
 }
 
-GPcl5e::~GPcl5e() {
-  formatter_.SetStream(nullptr);
-  PclStreamDestroy(stream_);
-}
+GPcl5e::~GPcl5e() = default;
 
 QV_PERSISTENT_KIND_DEFINE(GPcl5e, GPdlGenerator, GPcl5eClassId)
 
@@ -166,8 +152,7 @@ int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target
 GCountedPtr GPcl5e::Send(GCommand* command) { return SendThroughChildren(command); }
 
 void GPcl5e::ResetJobMemories() {
-  outputOk_ = 1;
-  outputStatus_ = 0;
+  output_.SetLatch(0, 1);
   // The sides counted stay until a job's start counts afresh.
   const int16_t sides = sent_.sides;
   sent_ = GSentMemory();
@@ -197,7 +182,7 @@ void GPcl5e::Members(Archive& archive) {
     TakeOutput(block);
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
-    CreateStream();
+    output_.Restart();
     palette_ = std::make_unique<GPenPalette>();
     ReadCapabilities();
   }
@@ -206,13 +191,12 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {patternId_, outputStatus_, outputOk_, xResolution_, yResolution_, colourMode_};
+  return {patternId_, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
   patternId_ = block.setting;
-  outputStatus_ = block.sinkStatus;
-  outputOk_ = block.sinkEnabled;
+  output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
   colourMode_ = block.colour;
@@ -231,52 +215,20 @@ void GPcl5e::ReadCapabilities() {
   capabilities_ = flags;
 }
 
-// ---- Output ----
-
-int16_t GPcl5e::Sink::Flush(PclStream* stream, uint32_t, const uint8_t* data, int32_t length) {
-  if (length > 0) {
-    GOutputSink::Deliver(owner_->GetOutputChannel(), owner_->progress_,
-                         {owner_->outputOk_, owner_->outputStatus_, owner_->lastTick_}, data,
-                         static_cast<uint32_t>(length));
-  }
-  PclStreamRewind(stream);
-  return static_cast<int16_t>(owner_->outputStatus_);
-}
-
-uint32_t GPcl5e::Emit(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
-                      int32_t g, int32_t h) {
-  const int32_t cells[8] = {a, b, c, d, e, f, g, h};
-  for (int i = 0; i < 8; ++i) formatter_.SetCell(i, cells[i]);
-  formatter_.SetTemplate(text);
-  return formatter_.RunToStream();
-}
-
-void GPcl5e::EmitRaw(const void* data, int32_t length) {
-  if (stream_ != nullptr) PclStreamWrite(stream_, data, length);
-}
-
-int16_t GPcl5e::FlushStream() { return stream_ != nullptr ? PclStreamFlush(stream_) : 0; }
-
-int16_t GPcl5e::TakeOutputStatus() {
-  const int16_t status = static_cast<int16_t>(outputStatus_);
-  outputStatus_ = 0;
-  return status;
-}
-
 // ---- Modes ----
 
 void GPcl5e::EnterPclMode(uint32_t pending, bool reset) {
   if (reset) sentState_.gl2SetUp = 0;
   if (sentState_.inGl2 != 0) {
-    Emit("#1B%%0A");
+    output_.Emit("#1B%%0A");
     sentState_.inGl2 = 0;
     sentState_.forceX = sentState_.forceY = 1;
   }
   const uint32_t send = pending & pendingPcl_;
   if ((send & kPclRasterOperation) != 0 && (capabilities_ & kCapRasterOperations) != 0)
-    Emit("#1B*l%fA%A0O", rasterOperation_);
-  if ((send & kPclSourceTransparency) != 0) Emit("#1B*v%f1B-%A0N", 0, sourceTransparency_);
-  if ((send & kPclPatternTransparency) != 0) Emit("#1B*v%f1C-%A0O", 0, 0, patternTransparency_);
+    output_.Emit("#1B*l%fA%A0O", rasterOperation_);
+  if ((send & kPclSourceTransparency) != 0) output_.Emit("#1B*v%f1B-%A0N", 0, sourceTransparency_);
+  if ((send & kPclPatternTransparency) != 0) output_.Emit("#1B*v%f1C-%A0O", 0, 0, patternTransparency_);
   pendingPcl_ &= ~send;
 }
 
@@ -287,27 +239,27 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
       ResetPathState();
       SelectPalette(2);
     }
-    Emit("#1B%%B");
+    output_.Emit("#1B%%B");
     sentState_.inGl2 = 1;
     if (sentState_.gl2SetUp == 0) {
       if (sentState_.scaling == 0) {
-        Emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", xResolution_, yResolution_);
+        output_.Emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", xResolution_, yResolution_);
         sentState_.rotation = 0;
-        Emit("RO%fA%A0", 0);
-        Emit("IR0,100,0,100");
+        output_.Emit("RO%fA%A0", 0);
+        output_.Emit("IR0,100,0,100");
       }
       const int width = DitherWidth();
       const int x0 = PageMedia().GetImageableOrigin()->x;
       const int c = width - (((x0 - 4) % width) + width) % width;
       if ((capabilities_ & kCapPixelPlacement) != 0)
-        Emit("WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW", 0, 0, c, 4);
+        output_.Emit("WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW", 0, 0, c, 4);
       else
-        Emit("WUAC%fC%A0,%fD%A0SP1PW0TD1IW", 0, 0, c, 4);
+        output_.Emit("WUAC%fC%A0,%fD%A0SP1PW0TD1IW", 0, 0, c, 4);
       // Each page starts with flat caps, mitred joins and the miter limit
       // 10, as a page of the other languages does: the line attributes of
       // the page before do not carry over, and a sharp corner is mitred
       // as far as theirs (the printer's own limit is 5).
-      Emit("LA1,1,2,1,3,10");
+      output_.Emit("LA1,1,2,1,3,10");
       sentState_.pen = 1;
       // "PW0" is no width the pens write: the next pen sends its own.
       sentState_.penWidth = -1;
@@ -319,8 +271,8 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
   }
   const uint32_t send = pending & pendingGl2_;
   if ((send & kGl2MergeControl) != 0 && (capabilities_ & kCapRasterOperations) != 0)
-    Emit("MC1,%fA%A0", rasterOperation_);
-  if ((send & kGl2Transparency) != 0) Emit("TR%fB%A0", 0, patternTransparency_);
+    output_.Emit("MC1,%fA%A0", rasterOperation_);
+  if ((send & kGl2Transparency) != 0) output_.Emit("TR%fB%A0", 0, patternTransparency_);
   if ((send & kGl2InputWindow) != 0) SendClipWindow();
   pendingGl2_ &= ~send;
 }
@@ -329,7 +281,7 @@ void GPcl5e::SendClipWindow() {
   if (clipKind_ == 1)
     SendInputWindow(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
   else
-    Emit("IW");
+    output_.Emit("IW");
   sentState_.clipKind = clipKind_;
 }
 
@@ -348,7 +300,7 @@ void GPcl5e::SendInputWindow(const GRect& window) {
   // line of dots along each of its edges.
   const int32_t left = window.left + 1, top = window.top + 1;
   const int32_t last = std::max<int32_t>(left, right - 2), bottom = std::max<int32_t>(top, window.bottom - 2);
-  Emit("IW%fC%A0,%fD%A0,%fE%A0,%fF%A0", 0, 0, left, top, last, bottom);
+  output_.Emit("IW%fC%A0,%fD%A0,%fE%A0,%fF%A0", 0, 0, left, top, last, bottom);
 }
 
 void GPcl5e::SetMode(int gl2) {
@@ -361,7 +313,7 @@ void GPcl5e::SelectPalette(int id) {
   const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
   sentState_.palette = id;
-  Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
+  output_.Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
   // The GL/2 pen widths are the palette's own: the next line sends its width.
   sentState_.penWidth = -1;
   if (wasGl2 != 0) EnterGl2Mode(0);
@@ -381,18 +333,18 @@ void GPcl5e::MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY) {
   const bool changeX = x != sentState_.cursorX;
   const bool changeY = y != sentState_.cursorY;
   if (changeX && changeY)
-    Emit("#1B*p%fA%A0x%fB%A0Y", x, y);
+    output_.Emit("#1B*p%fA%A0x%fB%A0Y", x, y);
   else if (changeX)
-    Emit("#1B*p%fA%A0X", x);
+    output_.Emit("#1B*p%fA%A0X", x);
   else if (changeY)
-    Emit("#1B*p%fA%A0Y", 0, y);
+    output_.Emit("#1B*p%fA%A0Y", 0, y);
   sentState_.cursorX = x;
   sentState_.cursorY = y;
 }
 
 void GPcl5e::SetOrientation(int code) {
   if (code == sentState_.orientation) return;
-  Emit("#1B&l%fA%A0O", code);
+  output_.Emit("#1B&l%fA%A0O", code);
   sentState_.orientation = code;
 }
 
@@ -448,15 +400,14 @@ void GPcl5e::ChooseDitherMatrix(GState* job) {
 void GPcl5e::WriteJobStrings(GState* job) {
   const GCountedPtrVector* strings = Pcl5eMembers(job->FindById(kExtensionPdlData));
   if (strings == nullptr) return;
-  FlushStream();
+  output_.Flush();
   GOutputChannel* channel = GetOutputChannel();
   for (size_t i = 0; channel != nullptr && i < strings->Count(); ++i) {
     if (auto* text = dynamic_cast<GStringAttribute*>(strings->Data()[i].Pointee())) {
       const RWCString& bytes = text->GetString();
       // Each string is written with a 16-bit length.
       const uint32_t length = bytes.Length() > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(bytes.Length());
-      GOutputSink::Deliver(channel, 0, {outputOk_, outputStatus_, lastTick_},
-                           reinterpret_cast<const uint8_t*>(bytes.Data()), length);
+      output_.Deliver(reinterpret_cast<const uint8_t*>(bytes.Data()), length);
     }
   }
 }
@@ -489,11 +440,11 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
   edgeToEdge_ = value != nullptr && value->GetValue() == 1;
 
   if ((capabilities_ & kCapPixelPlacement) != 0)
-    Emit("#1BE#1B*l1R#1B&u%fA%A0D#1B*t%fA%A0R", yResolution_);
+    output_.Emit("#1BE#1B*l1R#1B&u%fA%A0D#1B*t%fA%A0R", yResolution_);
   else
-    Emit("#1BE#1B&u%fA%A0D#1B*t%fA%A0R", yResolution_);
-  if ((value = Pcl5eValue(job, kPrintQuality)) != nullptr) Emit("#1B*o%fA%A0M", value->GetValue());
-  if ((value = Pcl5eValue(job, kPclPrintQuality)) != nullptr) Emit("#1B&b%fA%A0F", value->GetValue());
+    output_.Emit("#1BE#1B&u%fA%A0D#1B*t%fA%A0R", yResolution_);
+  if ((value = Pcl5eValue(job, kPrintQuality)) != nullptr) output_.Emit("#1B*o%fA%A0M", value->GetValue());
+  if ((value = Pcl5eValue(job, kPclPrintQuality)) != nullptr) output_.Emit("#1B&b%fA%A0F", value->GetValue());
   budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
   if ((value = Pcl5eValue(job, kDownloadOverheadKB)) != nullptr)
     budget_.SetOverheadKB(static_cast<uint16_t>(value->GetValue() > 0 ? value->GetValue() : 0));
@@ -504,7 +455,7 @@ int16_t GPcl5e::DocumentStart(GDocumentStart* command) {
   ColourSetup();
   EnterDocument();
   WriteJobStrings(job);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) {
@@ -512,12 +463,12 @@ int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) {
   WriteJobStrings(job);
   static_cast<void>(command);
   EnterIdle();
-  FlushStream();
+  output_.Flush();
   inDocument_ = 0;
   // The printer forgets the job's soft fonts; so do the records.
   DropDownloadState();
   sentState_.ForgetFont();
-  const int16_t status = TakeOutputStatus();
+  const int16_t status = output_.TakeStatus();
   if (OwnsOutputChannel() != 0 && GetOutputChannel() != nullptr) {
     const int16_t closed = GetOutputChannel()->Close();
     if (closed != 0) return closed;
@@ -527,9 +478,9 @@ int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) {
 
 int16_t GPcl5e::DocumentBreak(GCommand*) {
   static const uint8_t kZeros[200] = {};
-  EmitRaw(kZeros, sizeof kZeros);
-  FlushStream();
-  const int16_t status = TakeOutputStatus();
+  output_.EmitRaw(kZeros, sizeof kZeros);
+  output_.Flush();
+  const int16_t status = output_.TakeStatus();
   if (status != 0) return status;
   return GetOutputChannel() != nullptr ? GetOutputChannel()->EndDocument() : 0;
 }
@@ -537,7 +488,7 @@ int16_t GPcl5e::DocumentBreak(GCommand*) {
 int16_t GPcl5e::JobAbort(GJobAbort* command) {
   EnterIdle();
   if (inDocument_ != 0) {
-    FlushStream();
+    output_.Flush();
     inDocument_ = 0;
     fontCounter_ = 0;
     useStampCounter_ = 0;
@@ -547,61 +498,20 @@ int16_t GPcl5e::JobAbort(GJobAbort* command) {
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
   static_cast<void>(GPdlGenerator::JobAbort(command));
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->GetTargetClassId() != GPcl5eClassId) return 0;
-  FlushStream();
+  output_.Flush();
   if (command->GetLength() > 0 && command->GetData() != nullptr)
-    GOutputSink::Deliver(GetOutputChannel(), 0, {outputOk_, outputStatus_, lastTick_}, command->GetData(),
-                         command->GetLength());
+    output_.Deliver(command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
   ForgetSent(GSentMemory::Point::kPassThrough);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 // ---- Page ----
-
-namespace {
-
-// The medium turned to the orientation (degrees) here, its sides and
-// margins with it, so that the page's frame is the turned imageable area.
-GMedia* Pcl5eTurnedMedium(const GMedia& upright, int degrees) {
-  const int turn = ((degrees - upright.GetOrientation()) % 360 + 360) % 360;
-  const GShortPoint size = *upright.GetSize();
-  const GShortPoint extent = *upright.GetImageableExtent();
-  const GShortPoint origin = *upright.GetImageableOrigin();
-  // The margins beyond the imageable area (right and bottom).
-  const auto farX = static_cast<int16_t>(size.x - origin.x - extent.x);
-  const auto farY = static_cast<int16_t>(size.y - origin.y - extent.y);
-  GShortPoint turnedSize = size;
-  GShortPoint turnedExtent = extent;
-  GShortPoint turnedOrigin = origin;
-  switch (turn) {
-    case 90:  // counter-clockwise: the right margin comes to the top
-      turnedSize = GShortPoint(size.y, size.x);
-      turnedExtent = GShortPoint(extent.y, extent.x);
-      turnedOrigin = GShortPoint(origin.y, farX);
-      break;
-    case 180:
-      turnedOrigin = GShortPoint(farX, farY);
-      break;
-    case 270:
-      turnedSize = GShortPoint(size.y, size.x);
-      turnedExtent = GShortPoint(extent.y, extent.x);
-      turnedOrigin = GShortPoint(farY, origin.x);
-      break;
-    default:
-      break;
-  }
-  const int32_t featureId = upright.FeatureId();
-  return new GMedia(upright.GetPaperName().Data(), &turnedSize, &turnedExtent, &turnedOrigin, degrees,
-                    upright.GetPaperId(), upright.GetXResolution(), upright.GetYResolution(), &featureId,
-                    upright.GetExtraCode(), upright.GetSecondName().Data(), upright.GetMediaTypeName().Data());
-}
-
-}  // namespace
 
 int16_t GPcl5e::PageStart(GPageStart* command) {
   int16_t status = GPdlGenerator::PageStart(command);
@@ -625,9 +535,9 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   SetOrientation(m);
 
   const int16_t duplex = setUp.DuplexChange((capabilities_ & kCapNoDuplex) == 0);
-  if (duplex >= 0) Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
+  if (duplex >= 0) output_.Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
   // A tray the printer's map lacks is the printer's automatic choice.
-  if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) Emit("#1B&l%fA%A0H", tray.code);
+  if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) output_.Emit("#1B&l%fA%A0H", tray.code);
 
   // Every page has a medium: the page state's, else the default one.
   GMedia* media = setUp.Medium();
@@ -644,17 +554,10 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
       m = 1;
       SetOrientation(m);
     }
+    // The page's frame is the sheet turned to the page.
     const int degrees = m * 90;
-    GJobContext* instance = JobContext();
-    if (PageMedia().GetOrientation() != degrees && instance != nullptr) {
-      // The print side knows the turned sheet: its size and margins.
-      instance->OrientMedium(static_cast<GMedia*>(pageMedia_.Pointee()), degrees);
-    }
-    if (PageMedia().GetOrientation() != degrees) {
-      // No print side, or one that does not know the turned sheet: the
-      // sheet is turned here.
-      pageMedia_ = GCountedPtr(Pcl5eTurnedMedium(PageMedia(), degrees));
-    }
+    if (PageMedia().GetOrientation() != degrees)
+      pageMedia_ = GCountedPtr(GPageSetUp::Oriented(PageMedia(), degrees, JobContext()).release());
 
     // Media type.
     const RWCString typeName = PageMedia().GetMediaTypeName();
@@ -671,28 +574,23 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
           const bool same = (name != nullptr && name->GetString() == typeName) ||
                             (selection != nullptr && selection->GetText() == typeName);
           if (same && code != nullptr) {
-            Emit("#1B&l%fA%A0M", code->GetValue());
+            output_.Emit("#1B&l%fA%A0M", code->GetValue());
             break;
           }
         }
       } else {
         // The name goes out as it is: "#" and "%" in it are its own bytes.
         const size_t length = typeName.Length() > 0xFFFE ? 0xFFFE : typeName.Length();
-        Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
-        EmitRaw(typeName.Data(), static_cast<int32_t>(length));
+        output_.Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
+        output_.EmitRaw(typeName.Data(), static_cast<int32_t>(length));
       }
     }
   }
   setUp.CountSide();
   // Where the dither matrix starts on the sheet: the imageable origin of
   // the paper upright, from which an upright page lays it.
-  {
-    std::unique_ptr<GMedia> upright(new GMedia(PageMedia()));
-    if (upright->GetOrientation() != 0 && JobContext() != nullptr) JobContext()->OrientMedium(upright.get(), 0);
-    if (upright->GetOrientation() != 0) upright.reset(Pcl5eTurnedMedium(*upright, 0));
-    ditherAnchor_ = *upright->GetImageableOrigin();
-  }
-  Emit("#1B&a0P");
+  ditherAnchor_ = *GPageSetUp::Oriented(PageMedia(), 0, JobContext())->GetImageableOrigin();
+  output_.Emit("#1B&a0P");
   sentState_.printDirection = 0;
 
   const uint16_t xr = PageMedia().GetXResolution() != 0 ? PageMedia().GetXResolution() : xResolution_;
@@ -705,18 +603,18 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
   int registered = 0;  // the left offset registration in force (decipoints)
   if (papers != nullptr) {
     if (paper == sentState_.paper && paper != GPageSetUp::kCustomPaperFirst) {
-      if (code101 && custom) Emit("#1B&l101A");
+      if (code101 && custom) output_.Emit("#1B&l101A");
     } else {
       sentState_.paper = paper;
       if (custom && !code101 && decipoints) {
         const bool turned = m == 1 || m == 3;
-        Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? size.y : size.x, turned ? size.x : size.y, xr,
+        output_.Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? size.y : size.x, turned ? size.x : size.y, xr,
              yr);
       }
       if (entry != nullptr)
-        Emit(entry->GetText().Data());
+        output_.Emit(entry->GetText().Data());
       else
-        Emit("#1B&l101A");
+        output_.Emit("#1B&l101A");
       // A new paper size starts a new sheet.
       setUp.StartSheet();
     }
@@ -736,18 +634,18 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
         frame[13] = static_cast<uint8_t>(width);
         frame[14] = static_cast<uint8_t>(height >> 8);
         frame[15] = static_cast<uint8_t>(height);
-        EmitRaw(frame, sizeof frame);
+        output_.EmitRaw(frame, sizeof frame);
       }
     }
     if (custom && !code101 && !decipoints)
       registered = WriteCustomSizeRegistration(PageMedia(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
-    if (!custom && !code101 && !decipoints) Emit("#1B&l0u0Z");
+    if (!custom && !code101 && !decipoints) output_.Emit("#1B&l0u0Z");
   }
 
-  Emit("#1B&l0E");
+  output_.Emit("#1B&l0E");
   const int w = DitherWidth();
   MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
-  Emit("#1B*pR");
+  output_.Emit("#1B*pR");
   if (edgeToEdge_ != 0) {
     // Edge to edge, a printer that the job's PJL told so lays a portrait
     // logical page from the sheet's edge and takes no left offset from the
@@ -757,27 +655,27 @@ int16_t GPcl5e::PageStart(GPageStart* command) {
     // the page's left is the sheet's right): drawing coordinates start at
     // the imageable origin either way. A landscape page keeps its offset.
     const bool portrait = m == 0 || m == 2;
-    Emit("#1B&a10W%fF720*D/%I2%fG%I2%fA%I1#00%fB720*D/%I2%fC720*E/%I2#1B&l0E#1B&a0L", m, extent.x, extent.y, xr,
+    output_.Emit("#1B&a10W%fF720*D/%I2%fG%I2%fA%I1#00%fB720*D/%I2%fC720*E/%I2#1B&l0E#1B&a0L", m, extent.x, extent.y, xr,
          yr, portrait ? 0 : origin.x, 0);
-    if (portrait) Emit("#1B&l%fA%A0U", registered + (m == 0 ? 1 : -1) * origin.x * 720 / xr);
+    if (portrait) output_.Emit("#1B&l%fA%A0U", registered + (m == 0 ? 1 : -1) * origin.x * 720 / xr);
   }
   if (code101 && custom) {
-    Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", size.x - xr / 2, size.y - yr / 2, xr, yr);
-    if (m == 1) Emit("#1B*c0T#1B&l1C#1B&l17E");
+    output_.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", size.x - xr / 2, size.y - yr / 2, xr, yr);
+    if (m == 1) output_.Emit("#1B*c0T#1B&l1C#1B&l17E");
   } else {
-    Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", extent.x, extent.y, xr, yr);
+    output_.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", extent.x, extent.y, xr, yr);
   }
   MoveCursor(0, origin.y, true, true);
-  Emit("#1B*c0T");
+  output_.Emit("#1B*c0T");
   const bool landscape = m == 1 || m == 3;
   if ((landscape && (capabilities_ & ((1u << 5) | (1u << 6))) != 0) ||
       (!landscape && (capabilities_ & ((1u << 5) | (1u << 7))) != 0)) {
     GShortPoint opposite;
     PageMedia().GetOppositeMargins(&opposite);
-    Emit("#1B&l-%fA%A0Z", landscape ? opposite.x * 720 / xr : origin.y * 720 / yr);
+    output_.Emit("#1B&l-%fA%A0Z", landscape ? opposite.x * 720 / xr : origin.y * 720 / yr);
   }
   EnterPage();
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
@@ -829,7 +727,7 @@ int GPcl5e::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool f
       else { C = q ? Pw6 - Rw : t ? half(Rw - Pw6) : half(Pw6 - Rw); D = t ? 0 : Rh - Ph; }
       break;
   }
-  Emit("#1B&f%fB%A0f%fA%A0G#1B&l%fC%A0u%fD%A0Z", A, B, C, D);
+  output_.Emit("#1B&f%fB%A0f%fA%A0G#1B&l%fC%A0u%fD%A0Z", A, B, C, D);
   return C;
 }
 
@@ -838,10 +736,10 @@ int16_t GPcl5e::PageEnd(GPageEnd*) {
   EnterDocument();
   GValueAttribute* value = Pcl5eValue(GetStateSection(kPageState), kPageCopies);
   copies_ = value != nullptr ? value->GetValue() : 1;
-  Emit("#1B&l%fA%A0X#0C", copies_);
-  FlushStream();
+  output_.Emit("#1B&l%fA%A0X#0C", copies_);
+  output_.Flush();
   pageMedia_ = GCountedPtr();
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 void GPcl5e::ForgetSentState(GSentMemory::Point point) {
@@ -919,7 +817,7 @@ void GPcl5e::ColourSetup() {
       case 1:
         if (colourTreatmentMode_ == 1) {
           colourMode_ = 0;
-          Emit("#1B&b1M");
+          output_.Emit("#1B&b1M");
         } else {
           colourMode_ = colourTreatmentMode_ == 0 ? 0 : 2;
         }
@@ -995,23 +893,23 @@ void GPcl5e::ColourSetup() {
   static const char* const kRendering = "#1B*o3W#06#04%fC%I1#1B*t%fD%A0J";
   EnterPclMode(0, false);
   for (int id = 1; id <= 9; ++id) {
-    Emit(id <= 3 ? kDirect : kIndexed[(id - 4) % 3], id, 2);
+    output_.Emit(id <= 3 ? kDirect : kIndexed[(id - 4) % 3], id, 2);
     if (attribute == nullptr || variant != 0) continue;
     // Palettes 1 to 3 render text, vector graphics and raster images;
     // 4 to 6 raster images; 7 to 9 vector graphics.
     const int type = id <= 3 ? id - 1 : id <= 6 ? 2 : 1;
-    Emit(kRendering, 0, 0, first[type], second[type]);
+    output_.Emit(kRendering, 0, 0, first[type], second[type]);
   }
   if (attribute != nullptr && variant != 0) {
     static const char* const kAdjustment = "#1B*o4W#09%fC%I1%fD%I1%fE%I1";
     for (int type = 0; type < 3; ++type) {
-      Emit(kAdjustment, 0, 0, 4, type, first[type]);
-      if (variant == 2) Emit(kAdjustment, 0, 0, 1, type, colour[type]);
-      Emit(kAdjustment, 0, 0, 0, type, second[type]);
+      output_.Emit(kAdjustment, 0, 0, 4, type, first[type]);
+      if (variant == 2) output_.Emit(kAdjustment, 0, 0, 1, type, colour[type]);
+      output_.Emit(kAdjustment, 0, 0, 0, type, second[type]);
     }
-    Emit(kAdjustment, 0, 0, 2, 3, all != 0 ? 1 : 0);
-    Emit(kAdjustment, 0, 0, 3, 3, all);
-    if (variant == 1) Emit(kAdjustment, 0, 0, 1, 3, colour[3]);
+    output_.Emit(kAdjustment, 0, 0, 2, 3, all != 0 ? 1 : 0);
+    output_.Emit(kAdjustment, 0, 0, 3, 3, all);
+    if (variant == 1) output_.Emit(kAdjustment, 0, 0, 1, 3, colour[3]);
   }
   sentState_.palette = 10;
   SelectPalette(1);

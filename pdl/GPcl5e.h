@@ -1,9 +1,9 @@
 // GPcl5e: the page-description generator for PCL 5e with GL/2 vector
 // graphics. It is a generator peripheral (the printer's child with feature
 // id 101) that writes the escape sequences and GL/2 instructions of a job:
-// every sequence comes from an escape template run by its formatter into
-// its 8192-byte output stream, which its output sink empties into the job's
-// output channel. What to write is decided against the one record of the
+// every sequence comes from an escape template run through its output
+// (GPcl5eOutput), whose stream and sink carry it to the job's output
+// channel. What to write is decided against the one record of the
 // printer state it last wrote (GPcl5eSentState). The job and page escapes,
 // the switching between PCL and GL/2 mode, the GL/2 pens, colours and fill
 // patterns and the GL/2 path output are its own (GPcl5e.cpp,
@@ -24,6 +24,7 @@
 #include "pdl/GEscapeFormatter.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GOutputSink.h"
+#include "pdl/GPcl5eOutput.h"
 #include "pdl/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/GPenPalette.h"
@@ -52,7 +53,7 @@ constexpr RWClassID GPcl5eClassId = GGeneratorClassIds::kPcl5e;
 
 class GPcl5e : public GPdlGenerator {
  public:
-  static constexpr int32_t kStreamSize = 8192;
+  static constexpr int32_t kStreamSize = GPcl5eOutput::kStreamSize;
 
   // Pattern id 1, output status 0, output ok, resolution 0 by 0 until a
   // document starts, colour mode 2, colour-treatment mode 2, cursor at
@@ -184,8 +185,8 @@ class GPcl5e : public GPdlGenerator {
   RW_STORED_MEMBERS();
 
   int16_t GetPatternId() const { return patternId_; }
-  uint16_t GetOutputStatus() const { return outputStatus_; }
-  int32_t GetOutputOk() const { return outputOk_; }
+  uint16_t GetOutputStatus() const { return output_.Status(); }
+  int32_t GetOutputOk() const { return output_.Ok(); }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
@@ -255,8 +256,6 @@ class GPcl5e : public GPdlGenerator {
   // patternId_).
   int16_t penPatternId_ = 1;
   int16_t brushPatternId_ = 1;
-  uint16_t outputStatus_ = 0;
-  int32_t outputOk_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourMode_ = 2;
@@ -265,41 +264,22 @@ class GPcl5e : public GPdlGenerator {
   // The printer state last written (the cursor among it), forgotten by the
   // sent memory it is attached to.
   GPcl5eSentState sentState_;
+  // Where every byte goes, with the output status and output-ok flag.
+  GPcl5eOutput output_{*this};
 
  private:
-  // The output sink: the stream hands it full buffers, it sends them to
-  // the channel under the shared rule and rewinds the stream.
-  class Sink : public GOutputSink, public PclStreamCallback {
-   public:
-    explicit Sink(GPcl5e* owner) : owner_(owner) {}
-    using GOutputSink::Flush;
-    int16_t Flush(PclStream* stream, uint32_t userValue, const uint8_t* data, int32_t length) override;
-
-   private:
-    GPcl5e* owner_;
-  };
-
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
   void CopyValues(const GPcl5e& other);
   // The sent memory forgets sentState_ with its own.
   void AttachSentState();
-  void CreateStream();
   void ResetJobMemories();
   void ResetPageDrawingState();
   // No brush colour: fills are white until a brush sets one.
   void ResetBrushColor();
 
-  // ---- Output (GPcl5e.cpp) ----
-  // Runs the template with the cells A to H; answers the bytes written.
-  uint32_t Emit(const char* text, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0,
-                int32_t f = 0, int32_t g = 0, int32_t h = 0);
-  // Writes bytes as they are, through the stream.
-  void EmitRaw(const void* data, int32_t length);
-  int16_t FlushStream();
-  // The latched status, reset to 0 (the output stays off).
-  int16_t TakeOutputStatus();
+  // ---- Modes (GPcl5e.cpp) ----
   void EnterPclMode(uint32_t pending, bool reset);
   void EnterGl2Mode(uint32_t pending);
   // The clip's own GL/2 input window (a clip rectangle's, else none), and
@@ -551,10 +531,6 @@ class GPcl5e : public GPdlGenerator {
   int16_t DrawArcFigure(GGraphic* graphic, int kind);
 
   // Output.
-  Sink sink_{this};
-  PclStream* stream_ = nullptr;
-  GEscapeFormatter formatter_;
-  uint32_t lastTick_ = 0;
   std::unique_ptr<GPenPalette> palette_;
 
   // Mode.

@@ -128,42 +128,42 @@ void GPcl5e::ResetBrushColor() {
 
 int16_t GPcl5e::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
-    if (GPaint* paint = brush->GetPaint()) outputStatus_ = GOutputSink::Relatched(outputStatus_, paint->ApplyAsBrush(this));
+    if (GPaint* paint = brush->GetPaint()) output_.Relatch(paint->ApplyAsBrush(this));
   }
   drawingFlags_ |= 2;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetNoBrush(GNoBrush*) {
   drawingFlags_ &= ~2;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetNoPen(GNoPen*) {
   drawingFlags_ &= ~1;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 void GPcl5e::ApplyPenPaintAndWidth(GPen* pen) {
   drawingFlags_ |= 1;
-  if (GPaint* paint = pen->GetPaint()) outputStatus_ = GOutputSink::Relatched(outputStatus_, paint->ApplyAsPen(this));
+  if (GPaint* paint = pen->GetPaint()) output_.Relatch(paint->ApplyAsPen(this));
   penWidth_ = static_cast<int>(pen->GetWidth() * scaleX_);
   SetPenWidth(penWidth_);
 }
 
 int16_t GPcl5e::SetPen(GPen* pen) {
-  if (pen == nullptr) return TakeOutputStatus();
+  if (pen == nullptr) return output_.TakeStatus();
   if (sentState_.lineType != 0) {
     SetMode(1);
-    Emit("LT");
+    output_.Emit("LT");
     sentState_.lineType = 0;
   }
   ApplyPenPaintAndWidth(pen);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return TakeOutputStatus();
+  if (pen == nullptr) return output_.TakeStatus();
   const GDashPattern pattern(pen);
   if (pattern.Solid()) return SetPen(pen);
   ApplyPenPaintAndWidth(pen);
@@ -171,23 +171,23 @@ int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
   // A line type has no phase: the pattern is sent as it runs from the
   // pen's phase on, so that the dashes fall where the other languages put
   // them.
-  Emit("UL1");
+  output_.Emit("UL1");
   int64_t sum = 0;
   for (int32_t length : pattern.LengthsFromPhase()) {
-    Emit(",%fA%A0", length);
+    output_.Emit(",%fA%A0", length);
     sum += length;
   }
   const auto total = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
   // The pattern length in millimetres (25.4 to the inch), rounded to four
   // decimals: two cut short would let the dashes drift along a long line.
   const int32_t resolution = (xResolution_ + yResolution_) / 2;
-  Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
+  output_.Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
   sentState_.lineType = 1;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return TakeOutputStatus();
+  if (cap == nullptr) return output_.TakeStatus();
   SetMode(1);
   int value = 0;
   switch (cap->GetCap()) {
@@ -196,12 +196,12 @@ int16_t GPcl5e::SetLineCap(GCap* cap) {
     case 2: value = 1; break;
     default: break;
   }
-  if (value != 0) Emit("LA1,%fA%A0", value);
-  return TakeOutputStatus();
+  if (value != 0) output_.Emit("LA1,%fA%A0", value);
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return TakeOutputStatus();
+  if (joint == nullptr) return output_.TakeStatus();
   SetMode(1);
   int value = 0;
   switch (joint->GetJoin()) {
@@ -211,22 +211,22 @@ int16_t GPcl5e::SetLineJoin(GJoint* joint) {
     case 3: value = 6; break;
     default: break;
   }
-  if (value != 0) Emit("LA2,%fA%A0", value);
-  return TakeOutputStatus();
+  if (value != 0) output_.Emit("LA2,%fA%A0", value);
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return TakeOutputStatus();
+  if (joint == nullptr) return output_.TakeStatus();
   SetMode(1);
   const float limit = joint->GetMiterLimit();
   const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
-  Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
-  return TakeOutputStatus();
+  output_.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1)) fillRule_ = fillMode->GetMode();
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToPage(GClipToPage*) {
@@ -234,7 +234,7 @@ int16_t GPcl5e::ClipToPage(GClipToPage*) {
   clipRects_.clear();
   clipOutside_ = 0;
   pendingGl2_ |= kGl2InputWindow;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
@@ -253,7 +253,7 @@ int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
     if (clip != nullptr) clipRects_.assign(clip->Rectangles().Data(), clip->Rectangles().Data() + clip->Rectangles().Count());
   }
   pendingGl2_ |= kGl2InputWindow;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
@@ -266,7 +266,7 @@ int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
   clipRight_ = rect.right;
   clipBottom_ = rect.bottom;
   pendingGl2_ |= kGl2InputWindow;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
@@ -292,7 +292,7 @@ bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
 }
 
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return TakeOutputStatus();
+  if (operation == nullptr) return output_.TakeStatus();
   uint16_t code = operation->GetCode();
   int32_t transparency = patternTransparency_;
   extendedOperation_ = operation->GetKind() == 1 ? code : -1;
@@ -311,7 +311,7 @@ int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
     patternTransparency_ = transparency;
   }
   PutRasterOperation(code);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 void GPcl5e::PutRasterOperation(uint16_t code) {
@@ -345,13 +345,13 @@ int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
   if (colourMode_ == 2) {
     if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
       SetMode(1);
-      Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
+      output_.Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
     } else {
       const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
       SetMode(1);
-      Emit("SV22,%fA%A0", id);
+      output_.Emit("SV22,%fA%A0", id);
     }
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
   SelectPalette(palette);
@@ -360,11 +360,11 @@ int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
   if (palette != sentState_.penPalette || rgb[0] != sentState_.penColour[0] || rgb[1] != sentState_.penColour[1] ||
       rgb[2] != sentState_.penColour[2]) {
     SetMode(1);
-    Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
+    output_.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
     for (int i = 0; i < 3; ++i) sentState_.penColour[i] = rgb[i];
     sentState_.penPalette = palette;
   }
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
@@ -373,7 +373,7 @@ int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
   hasBrushColor_ = paint != nullptr && paint->GetColor() != nullptr;
   if (hasBrushColor_ == 0) brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
   sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetPenPattern(GPaint* paint) {
@@ -385,14 +385,14 @@ int16_t GPcl5e::SetPenPattern(GPaint* paint) {
     // A paint without a tile edges in black.
     penKind_ = 0;
     SetMode(1);
-    Emit("SV1,%fA%A0", 100);
-    return TakeOutputStatus();
+    output_.Emit("SV1,%fA%A0", 100);
+    return output_.TakeStatus();
   }
   SetMode(1);
-  Emit("SV22,%fA%A0", id);
+  output_.Emit("SV22,%fA%A0", id);
   patternId_ = penPatternId_ = static_cast<int16_t>(id);
   sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
@@ -409,7 +409,7 @@ int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
     patternId_ = brushPatternId_ = static_cast<int16_t>(id);
   }
   sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int GPcl5e::DefineRasterPattern(GPaint* paint) {
@@ -441,14 +441,14 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
 void GPcl5e::SelectPen(int pen) {
   if (pen == sentState_.pen) return;
   SetMode(1);
-  Emit("SP%fE%A0", 0, 0, 0, 0, pen);
+  output_.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
   sentState_.pen = pen;
 }
 
 void GPcl5e::SetFillType(int type) {
   if (type == sentState_.fillType) return;
   SetMode(1);
-  Emit("FT%fE%A0", 0, 0, 0, 0, type);
+  output_.Emit("FT%fE%A0", 0, 0, 0, 0, type);
   sentState_.fillType = type;
 }
 
@@ -457,21 +457,21 @@ void GPcl5e::SetFillTypeOf(int type, int option) {
   // instruction: both go whatever type the printer holds, so that the
   // option never follows another instruction.
   SetMode(1);
-  Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
+  output_.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
   sentState_.fillType = type;
 }
 
 void GPcl5e::SetPenWidth(int width) {
   if (width == sentState_.penWidth) return;
   SetMode(1);
-  Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
+  output_.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
   sentState_.penWidth = width;
 }
 
 void GPcl5e::SetRotation(int rotation) {
   if (rotation == sentState_.rotation) return;
   SetMode(1);
-  Emit("RO%fA%A0", rotation);
+  output_.Emit("RO%fA%A0", rotation);
   sentState_.rotation = rotation;
 }
 
@@ -496,9 +496,9 @@ void GPcl5e::SetPatternTransparency(int32_t value) {
   }
   if (!write) return;
   if (gl2)
-    Emit(value == 1 ? "TR1" : "TR0");
+    output_.Emit(value == 1 ? "TR1" : "TR0");
   else
-    Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
+    output_.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
 }
 
 void GPcl5e::SetSourceTransparency(int32_t value) {
@@ -514,7 +514,7 @@ void GPcl5e::SetSourceTransparency(int32_t value) {
   if (!write) return;
   const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
-  Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
+  output_.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
   if (wasGl2 != 0) EnterGl2Mode(0);
 }
 
@@ -540,7 +540,7 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
         sentState_.fillGl2 = 1;
       }
     } else if (sentState_.fillPcl == 0) {
-      Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
+      output_.Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
       sentState_.fillPcl = 1;
     }
     return;
@@ -550,7 +550,7 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
     SetFillTypeOf(22, id);
   } else {
     SetMode(0);
-    Emit("#1B*c%fA%A0G#1B*v4T", id);
+    output_.Emit("#1B*c%fA%A0G#1B*v4T", id);
   }
   // A gray pattern is selected for this colour only.
   sentState_.fillGl2 = sentState_.fillPcl = 0;
@@ -589,7 +589,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         SetMode(1);
         SetFillType(1);
         SelectPen(pen);
-        Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
+        output_.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
         if (pen == 1) {
           sentState_.penWidth = -1;
           SetPenWidth(penWidth_);
@@ -597,7 +597,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         sentState_.fillGl2 = 1;
       } else {
         SetMode(0);
-        Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
+        output_.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
         sentState_.fillPcl = 1;
       }
       for (int i = 0; i < 3; ++i) last[i] = rgb[i];
@@ -621,7 +621,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       }
     } else if (sentState_.fillPcl == 0) {
       SetMode(0);
-      Emit("#1B*c%fA%A0G#1B*v4T", id);
+      output_.Emit("#1B*c%fA%A0G#1B*v4T", id);
       sentState_.fillPcl = 1;
     }
   }
@@ -631,7 +631,7 @@ void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
   // Pattern id, byte count, then format 20 (one bit a pixel at a stated
   // resolution): height, width and the resolution twice, each 16 bits
   // most significant byte first.
-  Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
+  output_.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
        xResolution_ != 0 ? xResolution_ : 600);
 }
 
@@ -660,14 +660,14 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
       if (t <= gray && t > low) low = t;
       if (t > gray && t < high) high = t;
       if (++bits == 8) {
-        EmitRaw(&byte, 1);
+        output_.EmitRaw(&byte, 1);
         byte = 0;
         bits = 0;
       }
     }
     if (bits != 0) {
       byte = static_cast<uint8_t>(byte << (8 - bits));
-      EmitRaw(&byte, 1);
+      output_.EmitRaw(&byte, 1);
     }
   }
   GPenPalette::Entry entry;

@@ -134,8 +134,8 @@ void GPcl5e::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDescripti
   const double x = xResolution_ != 0 ? xResolution_ : 600;
   const int32_t cells[5] = {HeightCentipoints(face->GetHeight()), static_cast<int32_t>(x * scaleX_), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
-  for (int i = 0; i < 5; ++i) formatter_.SetCell(i, cells[i]);
-  for (int i = 5; i < 8; ++i) formatter_.SetCell(i, 0);
+  for (int i = 0; i < 5; ++i) output_.Formatter().SetCell(i, cells[i]);
+  for (int i = 5; i < 8; ++i) output_.Formatter().SetCell(i, 0);
 }
 
 void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
@@ -166,29 +166,29 @@ void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescripti
     const bool disk = font.GetLocation() == 2;
     if (gl2 && disk) {
       EnterPclMode(0, false);
-      Emit("#1B*c999D");
+      output_.Emit("#1B*c999D");
     } else if (gl2) {
       EnterGl2Mode(0);
-      Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
+      output_.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
     } else {
       EnterPclMode(0, false);
-      Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
+      output_.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
     }
     if (rotated)
       EnterGl2Mode(0);
     else if (!forLabel)
       EnterPclMode(0, false);
     SetSelectionCells(face, font, gl2 ? 1 : 0);
-    formatter_.SetTemplate(selection.Data());
+    output_.Formatter().SetTemplate(selection.Data());
     if (forLabel && !disk)
       WriteLabelFontDefinition();
     else
-      formatter_.RunToStream();
+      output_.Formatter().RunToStream();
     if (rotated && disk) {
       EnterPclMode(0, false);
-      Emit("#1B*c6F");
+      output_.Emit("#1B*c6F");
       EnterGl2Mode(0);
-      Emit("FI999;");
+      output_.Emit("FI999;");
     }
   }
   SetTextDirection(angle);
@@ -198,15 +198,15 @@ void GPcl5e::WriteLabelFontDefinition() {
   // The expansion must stay below the label buffer, whatever the device
   // data says; a longer one is not used.
   uint8_t expanded[kLabelBuffer] = {};
-  const uint32_t count = formatter_.RunToBuffer(expanded, kLabelBuffer);
-  if (formatter_.LastRunOverflowed() || count >= kLabelBuffer) return;
+  const uint32_t count = output_.Formatter().RunToBuffer(expanded, kLabelBuffer);
+  if (output_.Formatter().LastRunOverflowed() || count >= kLabelBuffer) return;
   const std::string text(reinterpret_cast<const char*>(expanded), count);
   if (text.find("SD") != std::string::npos) {
     // The description carries its GL/2 definition already.
-    formatter_.RunToStream();
+    output_.Formatter().RunToStream();
   } else {
     const RWCString definition = ToLabelFontDefinition(text.data(), text.size());
-    EmitRaw(definition.Data(), static_cast<int32_t>(definition.Length()));
+    output_.EmitRaw(definition.Data(), static_cast<int32_t>(definition.Length()));
   }
 }
 
@@ -289,34 +289,34 @@ void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle*
   const int32_t centipoints = HeightCentipoints(face->GetHeight());
   if (angle != 0.0f) {
     EnterGl2Mode(0);
-    Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
-    Emit("FI%fA%A0", id);
+    output_.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
+    output_.Emit("FI%fA%A0", id);
     SetTextDirection(angle);
     return;
   }
   EnterPclMode(0, false);
-  EmitRaw("\x1B(16A", 5);
+  output_.EmitRaw("\x1B(16A", 5);
   if (metrics.metricInt5 == 1) {
     const double x = xResolution_ != 0 ? xResolution_ : 600;
-    Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V", static_cast<int32_t>(x * scaleX_), metrics.horizontalMetric1,
+    output_.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V", static_cast<int32_t>(x * scaleX_), metrics.horizontalMetric1,
          centipoints);
   } else {
-    Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
+    output_.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
   }
   SetTextPath(vertical);
   SelectFontById(id);
   if (italic) {
-    EmitRaw("\x1B(s1S", 5);
+    output_.EmitRaw("\x1B(s1S", 5);
     sentState_.italicSimulated = 1;
   } else if (sentState_.italicSimulated != 0) {
-    EmitRaw("\x1B(s0S", 5);
+    output_.EmitRaw("\x1B(s0S", 5);
     sentState_.italicSimulated = 0;
   }
   if (bold) {
-    EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
+    output_.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
     sentState_.boldSimulated = 1;
   } else if (sentState_.boldSimulated != 0) {
-    EmitRaw("\x1B(s0B", 5);
+    output_.EmitRaw("\x1B(s0B", 5);
     sentState_.boldSimulated = 0;
   }
   SetTextDirection(angle);
@@ -339,13 +339,13 @@ void GPcl5e::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* rec
 void GPcl5e::SetTextPath(int32_t path) {
   const auto p = static_cast<int8_t>(path);
   if (p == sentState_.textPath) return;
-  Emit("#1B&c%fA%A0T", p);
+  output_.Emit("#1B&c%fA%A0T", p);
   sentState_.textPath = p;
 }
 
 void GPcl5e::SelectFontById(int32_t id) {
   if (id == sentState_.primaryFontId && sentState_.primaryFontId >= 0) return;
-  Emit("#1B(%fA%A0X", id);
+  output_.Emit("#1B(%fA%A0X", id);
   sentState_.primaryFontId = static_cast<int16_t>(id);
 }
 
@@ -353,12 +353,12 @@ void GPcl5e::SetTextDirection(float angle) {
   if (angle == sentState_.textAngle) return;
   if (angle != 0.0f) {
     EnterGl2Mode(0);
-    EmitRaw("SB0", 3);
+    output_.EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
-    Emit("DI%fA%A0,%fB%A0", Cosine(tenths) / 4, Sine(tenths) / 4);
+    output_.Emit("DI%fA%A0,%fB%A0", Cosine(tenths) / 4, Sine(tenths) / 4);
   } else {
     EnterGl2Mode(0);
-    Emit("DI");
+    output_.Emit("DI");
     EnterPclMode(0, false);
   }
   sentState_.textAngle = angle;

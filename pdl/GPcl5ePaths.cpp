@@ -157,7 +157,7 @@ void GPcl5e::ResetPathState() {
 void GPcl5e::DropPolygonCache() { polygonCache_ = GCountedPtr(); }
 
 void GPcl5e::ClosePolygonSubpath() {
-  if ((polygonFlags_ & 2) != 0) Emit("PM1");
+  if ((polygonFlags_ & 2) != 0) output_.Emit("PM1");
 }
 
 void GPcl5e::BeginFigure(bool closed) {
@@ -165,7 +165,7 @@ void GPcl5e::BeginFigure(bool closed) {
   if ((polygonFlags_ & 1) != 0) {
     DropPolygonCache();
     if ((polygonFlags_ & 2) == 0) {
-      Emit("PM0");
+      output_.Emit("PM0");
       polygonFlags_ |= 2;
     }
   }
@@ -178,7 +178,7 @@ void GPcl5e::BeginFigure(bool closed) {
 
 void GPcl5e::EndFigure(uint8_t savedFlags) {
   if ((savedFlags & 1) != (polygonFlags_ & 1)) {
-    Emit("PM2");
+    output_.Emit("PM2");
     FillAndEdge();
     polygonFlags_ = savedFlags;
     return;
@@ -193,18 +193,18 @@ void GPcl5e::EndFigure(uint8_t savedFlags) {
 void GPcl5e::FillAndEdge() {
   if ((drawingFlags_ & 2) != 0) {
     SelectPaintWithTransparency(brushKind_, 2, 1);
-    Emit("FP%fA%A0", fillRule_);
+    output_.Emit("FP%fA%A0", fillRule_);
   }
   if ((drawingFlags_ & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
     SelectPaintWithTransparency(penKind_, 1, 1);
-    Emit("EP");
+    output_.Emit("EP");
   }
 }
 
 void GPcl5e::EmitCurvePoints(const GShortPoint* points, int count) {
-  for (int i = 0; i < count; ++i) Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
+  for (int i = 0; i < count; ++i) output_.Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
 }
 
 void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
@@ -214,11 +214,11 @@ void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curve
   if (curves <= 0) return;
   ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
-      Emit("PD");
+      output_.Emit("PD");
       for (uint32_t k = i; k < end; ++k)
-        Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[k * 3 + 2].x, points[k * 3 + 2].y);
+        output_.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[k * 3 + 2].x, points[k * 3 + 2].y);
     } else {
-      Emit(i == 0 ? "PDBZ" : "BZ");
+      output_.Emit(i == 0 ? "PDBZ" : "BZ");
       EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
     }
   });
@@ -283,7 +283,7 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
   status = 0;
   for (size_t i = 0; i < met.size() && status == 0; ++i) {
     if (continues && (penX_ != startX || penY_ != startY)) {
-      Emit("PU%fA%A0,%fB%A0", startX, startY);
+      output_.Emit("PU%fA%A0,%fB%A0", startX, startY);
       penX_ = startX;
       penY_ = startY;
     }
@@ -293,18 +293,18 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
   drawingPiecewise_ = false;
   SendClipWindow();
   pendingGl2_ &= ~kGl2InputWindow;
-  const int16_t output = TakeOutputStatus();
+  const int16_t output = output_.TakeStatus();
   if (status == 0) status = output;
   return true;
 }
 
 int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   static constexpr int16_t (GPcl5e::*kDraws[4])(GGraphic*) = {&GPcl5e::DrawArc, &GPcl5e::DrawChord,
                                                               &GPcl5e::DrawEllipse, &GPcl5e::DrawPie};
   if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return TakeOutputStatus();
+  if (shape == nullptr) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   Pcl5eArc arc;
@@ -318,24 +318,24 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
                              static_cast<int16_t>((box.top + box.bottom) / 2));
     ClosePolygonSubpath();
-    Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
+    output_.Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
     BeginFigure(true);
-    Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
-    Emit("BZ");
+    output_.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
+    output_.Emit("BZ");
     EmitCurvePoints(arc.points + 1, arc.count - 1);
-    Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
+    output_.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
     EndFigure(saved);
     penX_ = centre.x;
     penY_ = centre.y;
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   }
   ClosePolygonSubpath();
-  Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+  output_.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
   BeginFigure(kind != 0);
-  Emit("PDBZ");
+  output_.Emit("PDBZ");
   EmitCurvePoints(arc.points + 1, arc.count - 1);
   if (kind == 1) {
-    Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+    output_.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
     penX_ = arc.points[0].x;
     penY_ = arc.points[0].y;
   } else {
@@ -343,7 +343,7 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
     penY_ = arc.points[arc.count - 1].y;
   }
   EndFigure(saved);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
@@ -352,35 +352,35 @@ int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2
 int16_t GPcl5e::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
 
 int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezier, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return TakeOutputStatus();
+  if (shape == nullptr || shape->GetBezierCount() == 0) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
-  Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+  output_.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
   const uint8_t saved = polygonFlags_;
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
   penX_ = start.x;
   penY_ = start.y;
   ++pathDepth_;
-  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) outputStatus_ = static_cast<uint16_t>(drawn);
+  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) output_.Relatch(drawn);
   --pathDepth_;
   EndFigure(saved);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezierTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return TakeOutputStatus();
+  if (shape == nullptr) return output_.TakeStatus();
   // The start point is kept apart: every point is a curve point, three a
   // curve, after the pen position.
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
-  if (curves == 0) return TakeOutputStatus();
+  if (curves == 0) return output_.TakeStatus();
   if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
@@ -390,64 +390,64 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   penX_ = last.x;
   penY_ = last.y;
   EndFigure(saved);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
   EnterGl2Mode(0);
-  Emit("PU%fA%A0,%fB%A0", to.x, to.y);
+  output_.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
   penX_ = to.x;
   penY_ = to.y;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyline, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return TakeOutputStatus();
+  if (shape == nullptr || shape->GetPointCount() == 0) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
-  Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   penX_ = start.x;
   penY_ = start.y;
   ++pathDepth_;
-  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) outputStatus_ = static_cast<uint16_t>(drawn);
+  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) output_.Relatch(drawn);
   --pathDepth_;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolylineTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return TakeOutputStatus();
+  if (shape == nullptr) return output_.TakeStatus();
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = pathDepth_ > 0 ? 1 : 0;
-  if (shape->GetPointCount() <= first) return TakeOutputStatus();
+  if (shape->GetPointCount() <= first) return output_.TakeStatus();
   if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
   BeginFigure(false);
-  Emit("PE");
+  output_.Emit("PE");
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);
     const bool last = i + 1 == shape->GetPointCount();
-    Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
+    output_.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
     penX_ = p.x;
     penY_ = p.y;
   }
   EndFigure(saved);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolygon, status)) return status;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
-  if (polygon == nullptr || polygon->GetPointCount() == 0) return TakeOutputStatus();
+  if (polygon == nullptr || polygon->GetPointCount() == 0) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
   if (auto* cached = dynamic_cast<GPolygonGraphic*>(polygonCache_.Pointee());
@@ -457,38 +457,38 @@ int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
     if (same) {
       // The printer's polygon buffer still holds it.
       FillAndEdge();
-      return TakeOutputStatus();
+      return output_.TakeStatus();
     }
   }
   DropPolygonCache();
   ClosePolygonSubpath();
   const GShortPoint start = *polygon->GetPoint(0);
-  Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   penX_ = start.x;
   penY_ = start.y;
   const uint8_t saved = polygonFlags_;
   BeginFigure(true);
-  Emit("PE");
+  output_.Emit("PE");
   for (uint32_t i = 0; i < count; ++i) {
     const GShortPoint p = *polygon->GetPoint(i);
-    Emit("%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
+    output_.Emit("%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
     penX_ = p.x;
     penY_ = p.y;
   }
-  Emit("%fA%G0%fB%G0;", start.x - penX_, start.y - penY_);
+  output_.Emit("%fA%G0%fB%G0;", start.x - penX_, start.y - penY_);
   // The figure closes on its first point, where the pen now stands.
   penX_ = start.x;
   penY_ = start.y;
   EndFigure(saved);
   if ((polygonFlags_ & 1) == 0) polygonCache_ = GCountedPtr(new GPolygonGraphic(*polygon));
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawPath(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPath, status)) return status;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return TakeOutputStatus();
+  if (path == nullptr) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = polygonFlags_;
   const bool closed = drawingFlags_ == 2 || drawingFlags_ == 3 || path->IsClosed() != 0;
@@ -500,7 +500,7 @@ int16_t GPcl5e::DrawPath(GGraphic* graphic) {
   }
   --pathDepth_;
   EndFigure(saved);
-  const int16_t output = TakeOutputStatus();
+  const int16_t output = output_.TakeStatus();
   return status != 0 ? status : output;
 }
 
@@ -509,10 +509,10 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
   if (rect.IsEmpty()) return 0;
   if (pathDepth_ > 0 || (drawingFlags_ & 1) != 0) {
     ClosePolygonSubpath();
-    Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
+    output_.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
     const uint8_t saved = polygonFlags_;
     BeginFigure(true);
-    Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
+    output_.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
     if (clipKind_ == 1 && clipOutside_ == 0) {
@@ -522,11 +522,11 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
     SelectPaintWithTransparency(brushKind_, 2, 1);
     const bool window = sentState_.clipKind == 1;
     if ((capabilities_ & kCapRectangles) != 0) {
-      Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left, rect.top,
+      output_.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left, rect.top,
            rect.Width(), rect.Height());
     } else {
       DropPolygonCache();
-      Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left, rect.top,
+      output_.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left, rect.top,
            rect.Width(), rect.Height());
     }
     if (window) {
@@ -542,14 +542,14 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
 }
 
 int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return TakeOutputStatus();
+  if (shape == nullptr) return output_.TakeStatus();
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
   const bool fillOnly = pathDepth_ == 0 && (drawingFlags_ & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (drawingFlags_ & 2) == 0) return TakeOutputStatus();
+  if (fillOnly && (drawingFlags_ & 2) == 0) return output_.TakeStatus();
   int16_t status = 0;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5e::DrawRectangle, status)) return status;
   EnterGl2Mode(kPcl5eDrawPending);
@@ -560,30 +560,30 @@ int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
   } else {
     status = DrawOneRectangle(shape->GetBounds());
   }
-  const int16_t output = TakeOutputStatus();
+  const int16_t output = output_.TakeStatus();
   return status != 0 ? status : output;
 }
 
 int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return TakeOutputStatus();
+  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
   if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawRoundRectangle, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return TakeOutputStatus();
+  if (shape == nullptr) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
   const int32_t e = corner.x / 2;
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
-  Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+  output_.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
   const uint8_t saved = polygonFlags_;
   BeginFigure(true);
   if (corner.x == corner.y) {
-    Emit("PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
+    output_.Emit("PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
          "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
          box.left, box.top, box.right, box.bottom, e, f);
   } else {
-    Emit("PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
+    output_.Emit("PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
          "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
          "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
          "%fB%A0",
@@ -592,7 +592,7 @@ int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
   EndFigure(saved);
   penX_ = box.left;
   penY_ = box.top;
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 // ---- Scan lines ----
@@ -603,12 +603,12 @@ int16_t GPcl5e::BeginScanLines(GGraphic*) {
   EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   SelectPaint(brushKind_, 2, 1);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2 || LeavesThePage(true)) return TakeOutputStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2 || LeavesThePage(true)) return output_.TakeStatus();
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
@@ -617,15 +617,15 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
-    if (rowPieces.empty()) return TakeOutputStatus();
+    if (rowPieces.empty()) return output_.TakeStatus();
   }
   const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
-  if (clipped && (y < clipTop_ || y >= clipBottom_)) return TakeOutputStatus();
+  if (clipped && (y < clipTop_ || y >= clipBottom_)) return output_.TakeStatus();
   SetMode(1);
   SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
   if (sentState_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
-    Emit("IW");
+    output_.Emit("IW");
     if (clipKind_ == 1)
       pendingGl2_ |= kGl2InputWindow;
     else
@@ -653,25 +653,25 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       // 190 / D cut to tenths in whole numbers: the formatter's floats
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
-      Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+      output_.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
       penX_ = static_cast<int16_t>(from);
       penY_ = y;
     }
   }
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   scanPiecewise_ = false;
   scanPieces_.clear();
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 // ---- Transform ----
 
 int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || IsInPage() == 0) return TakeOutputStatus();
+  if (transform == nullptr || IsInPage() == 0) return output_.TakeStatus();
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);
@@ -704,8 +704,8 @@ int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
     case 270: e = (my - oy) / scaleY_; f = (ox - mx - ex) / scaleX_; break;
     default: e = (mx - ox) / scaleX_; f = (my - oy) / scaleY_; break;
   }
-  Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e), static_cast<int32_t>(f));
+  output_.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e), static_cast<int32_t>(f));
   SetRotation(rotation);
-  Emit("IR0,100,0,100");
-  return TakeOutputStatus();
+  output_.Emit("IR0,100,0,100");
+  return output_.TakeStatus();
 }

@@ -172,7 +172,7 @@ int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || LeavesThePage(false)) return TakeOutputStatus();
+  if (raster == nullptr || LeavesThePage(false)) return output_.TakeStatus();
   std::vector<GRect> pieces;
   if (ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
@@ -197,7 +197,7 @@ int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
       const int16_t status = DrawRasterClipped(raster, &one);
       if (status != 0) return status;
     }
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   }
   if (clipKind_ == 1) {
     GClipToSingleRectangle one(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_), kClipInside, 0, nullptr);
@@ -212,7 +212,7 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   GRect destination;
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return output_.TakeStatus();
   if (sentState_.scaling != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
     return DrawRasterTurned(raster, source, destination, clip);
   if (sentState_.scaling != 0 && transformRotation_ == 0) {
@@ -229,7 +229,7 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
     destination = GRect(place(destination.left, scaleX_, dx), place(destination.top, scaleY_, dy),
                         place(destination.right, scaleX_, dx), place(destination.bottom, scaleY_, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
-      return TakeOutputStatus();
+      return output_.TakeStatus();
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
@@ -266,9 +266,9 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
                  clamp16(std::max(y0, y1)));
   };
   const GRect placed = place(destination);
-  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top) return TakeOutputStatus();
+  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top) return output_.TakeStatus();
   const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
-  if (turned.IsEmpty() != 0) return TakeOutputStatus();
+  if (turned.IsEmpty() != 0) return output_.TakeStatus();
   GRect bounds;
   raster->GetBitmap().GetBounds(bounds);
   const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
@@ -289,7 +289,7 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
   EnterPclMode(0, false);
   SetPrintDirection(rotation);
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
@@ -305,7 +305,7 @@ int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, co
     const bool inside = clip == nullptr || clip->GetClipRegion() == kClipInside;
     if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
     if (inside) {
-      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top) return TakeOutputStatus();
+      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top) return output_.TakeStatus();
       edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
       clip = edge.get();
     }
@@ -316,7 +316,7 @@ int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, co
     // at device resolution, which stays exact where trimming the source in
     // whole pixels would not.
     const GRect cut = destination.Intersect(bounds);
-    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return TakeOutputStatus();
+    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return output_.TakeStatus();
     if (SameRect(cut, destination)) clip = nullptr;
   }
   return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
@@ -333,7 +333,7 @@ void GPcl5e::SendPalette(const GPaletteTable& palette, int id) {
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
     uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
     if (colourMode_ == 0) colour[0] = colour[1] = colour[2] = GrayOf(colour);
-    Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
+    output_.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
   }
 }
 
@@ -541,7 +541,7 @@ bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id,
   }
   EnterPclMode(0, false);
   WriteMonochromePatternHeader(id, width, height);
-  EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  output_.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
 }
 
@@ -586,7 +586,7 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
       const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
       if (status != 0) return status;
     }
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   }
   return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
 }
@@ -595,7 +595,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                            GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   EnterPclMode(0, false);
   GJobContext* instance = JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
@@ -610,7 +610,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   const bool outside = clip != nullptr && clip->GetClipRegion() == kClipOutside;
   if (clip != nullptr && !outside && clip->GetBounds(clipBounds) != 0) {
     sent = destination.Intersect(clipBounds);
-    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return TakeOutputStatus();
+    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return output_.TakeStatus();
   }
   // In the colour modes the printer scales an image that nothing cuts.
   const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
@@ -712,7 +712,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                                                     crop.release(), halftone.release(), indices.release(),
                                                     GImagePlan::NewEncoder(method, 1, 0));
   });
-  if (built == nullptr) return TakeOutputStatus();
+  if (built == nullptr) return output_.TakeStatus();
   GRasterPipelineBuilder& pipeline = *built;
   const int32_t compression = plan.GetCoding() == Coding::kAdaptive   ? kPclAdaptive
                               : plan.GetCoding() == Coding::kDeltaRow ? kPclDeltaRow
@@ -741,20 +741,20 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   rules.height = height;
   rules.room = kBandLimit;
   const auto emit = [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
-    EmitRaw(data, static_cast<int32_t>(length));
+    output_.EmitRaw(data, static_cast<int32_t>(length));
   };
 
   if (pattern != 0) {
     if (!colour)
       WriteMonochromePatternHeader(patternId, width, height);
     else
-      Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height, 0,
+      output_.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height, 0,
            static_cast<int32_t>(bits));
     // Exactly the rows the header counts: a row the pipeline does not
     // deliver is sent blank.
     rules.fixedRowBytes = rowBytes;
     GImageRowBlocks::Send(pipeline, rules, emit);
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   }
 
   // Drawing coordinates start at the imageable origin; the PCL cursor's x
@@ -771,7 +771,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       stencil != nullptr && (!colour || stencilOfPattern) ? kPrinterRasterOperation : kSourceCopy;
   if (stencil == nullptr) {
     SetSourceTransparency(0);
-    Emit("#1B*v0T");
+    output_.Emit("#1B*v0T");
     sentState_.fillPcl = 0;
   } else {
     SetSourceTransparency(1);
@@ -783,7 +783,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
       // The rows index the stencil's palette, not the pattern's.
       if (colour) SelectPalette(imagePalette);
     } else if (colour) {
-      Emit("#1B*v0T");
+      output_.Emit("#1B*v0T");
       SetPatternTransparency(0);
     } else {
       SelectMonochromeColour(stencil->paint.rgb, 0);
@@ -799,55 +799,55 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // that sends the operation sends the stored one again.
   if ((capabilities_ & kCapRasterOperations) != 0 &&
       (rasterOperation_ != operation || (pendingPcl_ & kPclRasterOperation) != 0)) {
-    Emit("#1B*l%fA%A0O", operation);
+    output_.Emit("#1B*l%fA%A0O", operation);
     if (rasterOperation_ != operation)
       pendingPcl_ |= kPclRasterOperation;
     else
       pendingPcl_ &= ~kPclRasterOperation;
   }
   if (sentState_.rasterPresentation != 0) {
-    Emit("#1B*r0F");
+    output_.Emit("#1B*r0F");
     sentState_.rasterPresentation = 0;
   }
   if (!colour) {
-    Emit("#1B*r%fB%A0s1A", 0, width);
+    output_.Emit("#1B*r%fB%A0s1A", 0, width);
   } else if (!printerScales) {
-    Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
+    output_.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
   } else {
-    Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A", xResolution_ != 0 ? xResolution_ : 600, width,
+    output_.Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A", xResolution_ != 0 ? xResolution_ : 600, width,
          height, destination.Width(), destination.Height());
   }
-  Emit("#1B*b%fA%A0M", compression);
+  output_.Emit("#1B*b%fA%A0M", compression);
 
   // Adaptive blocks share one transfer a band, which keeps room for the
   // largest row; the other methods have a transfer a row (a delta row that
   // changes nothing is empty: the printer repeats the row before).
   const auto transfer = [this](uint32_t length, uint8_t* prefix) {
-    formatter_.SetCell(0, static_cast<int32_t>(length));
-    formatter_.SetTemplate("#1B*b%fA%A0W");
-    return formatter_.RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
+    output_.Formatter().SetCell(0, static_cast<int32_t>(length));
+    output_.Formatter().SetTemplate("#1B*b%fA%A0W");
+    return output_.Formatter().RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
   };
   if (compression == kPclAdaptive) {
     rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
     GImageRowBlocks::Send(pipeline, rules, [&](int32_t, int32_t, const uint8_t* data, uint32_t length) {
       uint8_t prefix[GImageRowBlocks::kMostPrefixBytes];
-      EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
+      output_.EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
       // The next band starts its own seed, so that no block leans on a row
       // of another transfer.
       adaptive->ResetSeedRow();
-      EmitRaw(data, static_cast<int32_t>(length));
+      output_.EmitRaw(data, static_cast<int32_t>(length));
     });
   } else {
     rules.emptyRowIsRow = compression == kPclDeltaRow;
     rules.rowPrefix = transfer;
     GImageRowBlocks::Send(pipeline, rules, emit);
   }
-  Emit("#1B*rC");
+  output_.Emit("#1B*rC");
   sentState_.forceX = sentState_.forceY = 1;
   if (stencil != nullptr) {
     // The transparencies in force again.
     SetSourceTransparency(sourceTransparency_);
     SetPatternTransparency(patternTransparency_);
   }
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }

@@ -198,9 +198,9 @@ int GPcl5e::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     Put16(h, 66, static_cast<uint16_t>(metrics.verticalResolution));
   }
   EnterPclMode(0, false);
-  Emit("#1B*c%fA%A0D", id);
-  Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
-  EmitRaw(h.data(), static_cast<int32_t>(h.size()));
+  output_.Emit("#1B*c%fA%A0D", id);
+  output_.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
+  output_.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
   record->ChargeMemory(static_cast<uint32_t>(h.size()) + estimate + 650);
   record->SetUseStamp(NextUseStamp());
   return 1;
@@ -234,7 +234,7 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     }
     if (id != assigned) {
       EnterPclMode(0, false);
-      Emit("#1B*c%fA%A0D", id);
+      output_.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
     record->AddGlyphCount(1);
@@ -256,23 +256,23 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     put(10, static_cast<int32_t>(rowBytes * 8));
     put(12, box[3]);
     put(14, 4 * box[2]);
-    Emit("#1B*c%fA%A0E", inFont);
+    output_.Emit("#1B*c%fA%A0E", inFont);
     const uint32_t t = 16 + size;
     const uint8_t* bytes = image->GetData();
     if (t < 32768) {
-      Emit("#1B(s%fA%A0W", static_cast<int32_t>(t));
-      EmitRaw(descriptor, 16);
-      EmitRaw(bytes, static_cast<int32_t>(size));
+      output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(t));
+      output_.EmitRaw(descriptor, 16);
+      output_.EmitRaw(bytes, static_cast<int32_t>(size));
     } else {
-      Emit("#1B(s%fA%A0W", 16400);
-      EmitRaw(descriptor, 16);
-      EmitRaw(bytes, 16384);
+      output_.Emit("#1B(s%fA%A0W", 16400);
+      output_.EmitRaw(descriptor, 16);
+      output_.EmitRaw(bytes, 16384);
       const uint8_t continuation[2] = {4, 1};
       for (uint32_t at = 16384; at < size;) {
         const uint32_t r = std::min<uint32_t>(size - at, 16400);
-        Emit("#1B(s%fA%A0W", static_cast<int32_t>(r + 2));
-        EmitRaw(continuation, 2);
-        EmitRaw(bytes + at, static_cast<int32_t>(r));
+        output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(r + 2));
+        output_.EmitRaw(continuation, 2);
+        output_.EmitRaw(bytes + at, static_cast<int32_t>(r));
         at += r;
       }
     }
@@ -394,9 +394,9 @@ int GPcl5e::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   if (!BuildTrueTypeHeader(face, id, header, tooLarge)) return 0;
   ReleaseUntilAvailable(2ull * header.size() + 6);
   EnterPclMode(0, false);
-  Emit("#1B*c%fA%A0D", id);
-  Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
-  EmitRaw(header.data(), static_cast<int32_t>(header.size()));
+  output_.Emit("#1B*c%fA%A0D", id);
+  output_.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
+  output_.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
   record->ChargeMemory(static_cast<uint32_t>(2 * header.size()));
   record->SetUseStamp(NextUseStamp());
   return 1;
@@ -406,7 +406,7 @@ void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownload
   uint32_t total = 0;
   if ((capabilities_ & kCapText) != 0) {
     EnterPclMode(0, false);
-    Emit("#1B*c%fA%A0D", record->GetFontId());
+    output_.Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
     total += SendTrueTypeGlyph(face, record, 0, 65535, 0, 65536u);
   }
@@ -474,7 +474,7 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
     }
     if (id != assigned) {
       EnterPclMode(0, false);
-      Emit("#1B*c%fA%A0D", id);
+      output_.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
     total += SendTrueTypeGlyph(face, record, glyph, inFont, 0, GlyphKey(h));
@@ -504,9 +504,9 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   character.insert(character.end(), outline.begin(), outline.end());
   character.push_back(0);
   character.push_back(ComputeChecksum(character.data() + 4, character.size() - 4));
-  Emit("#1B*c%fA%A0E", code);
-  Emit("#1B(s%fA%A0W", static_cast<int32_t>(character.size()));
-  EmitRaw(character.data(), static_cast<int32_t>(character.size()));
+  output_.Emit("#1B*c%fA%A0E", code);
+  output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(character.size()));
+  output_.EmitRaw(character.data(), static_cast<int32_t>(character.size()));
   uint32_t written = n;
   // A composite: its components go down as characters of the reserved
   // code, each once per font.
@@ -519,7 +519,7 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
 
 void GPcl5e::DeleteSoftFont(int32_t id) {
   EnterPclMode(0, false);
-  Emit("#1B*c%fA%A0d2F", id);
+  output_.Emit("#1B*c%fA%A0d2F", id);
   if (id == sentState_.fontId) {
     sentState_.fontSelection = "No Font";
     sentState_.fontId = 0;

@@ -84,7 +84,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
       LeavesThePage(true))
-    return TakeOutputStatus();
+    return output_.TakeStatus();
   if (GetDownloadCache() == nullptr) SetDownloadCache(new GPcl5eDownloadCache);
   if (GetGlyphCodeAllocator() == nullptr) SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
   auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(GetGlyphCodeAllocator());
@@ -106,7 +106,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   }
   if (record == nullptr && e != textenc::kGlyphIndex && !bitmapsOnly) record = CreatePrinterFontRecord(face);
   if (record == nullptr) record = CreateSoftFontRecord(face, MapGlyphEncoding(e), bitmapsOnly);
-  if (record == nullptr) return TakeOutputStatus();
+  if (record == nullptr) return output_.TakeStatus();
 
   TextRun run;
   run.kind = record->GetKind();
@@ -162,7 +162,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
     }
     default: break;
   }
-  return TakeOutputStatus();
+  return output_.TakeStatus();
 }
 
 GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
@@ -281,7 +281,7 @@ bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
 }
 
 void GPcl5e::SetPrintDirection(int rotation) {
-  Emit("#1B&a%fA%A0P#1B&l0E", rotation);
+  output_.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
   sentState_.printDirection = rotation;
 }
 
@@ -339,8 +339,8 @@ void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
   uint8_t buffer[136];
   uint32_t fill = 0;
   const auto flush = [&] {
-    if (transparent) Emit("#1B&p%fA%A0X", static_cast<int32_t>(fill));
-    EmitRaw(buffer, static_cast<int32_t>(fill));
+    if (transparent) output_.Emit("#1B&p%fA%A0X", static_cast<int32_t>(fill));
+    output_.EmitRaw(buffer, static_cast<int32_t>(fill));
     fill = 0;
   };
   for (uint32_t i = 0; i < text.GetLength(); ++i) {
@@ -398,7 +398,7 @@ void GPcl5e::PrintText(const TextRun& run) {
   if (beyondHeader) perCharacter = true;
   if (extended) {
     EnterPclMode(0, false);
-    Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P" : "#1B&t38P");
+    output_.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P" : "#1B&t38P");
   }
 
   int32_t ax = 0, ay = 0;
@@ -421,14 +421,14 @@ void GPcl5e::PrintText(const TextRun& run) {
         if (beyondHeader) {
           uint16_t inFont = c;
           const int32_t id = BlockFontIdOf(run.record, c, &inFont);
-          if (id != labelFont) Emit("FI%fA%A0", id);
+          if (id != labelFont) output_.Emit("FI%fA%A0", id);
           labelFont = id;
         }
         PrintCutLabel(run, i, x, y, TextBox(), true);
       }
       advance(i);
     }
-    if (labelFont != ownFont) Emit("FI%fA%A0", ownFont);
+    if (labelFont != ownFont) output_.Emit("FI%fA%A0", ownFont);
     sentState_.forceX = sentState_.forceY = 1;
     return;
   }
@@ -443,7 +443,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
       setUp = true;
       if (sentState_.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
-        Emit("DI1,0");
+        output_.Emit("DI1,0");
         sentState_.textAngle = 0.0f;
         directionReset = true;
       }
@@ -461,12 +461,12 @@ void GPcl5e::PrintText(const TextRun& run) {
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader) SelectFontById(BlockFontIdOf(run.record, c, &c));
       if (perCharacter || directionReset || sentState_.textAngle != 0.0f) {
         if (!twoBytes || c < 256) {
-          if ((c & 0xFF) < 32) Emit("#1B&p1X");
+          if ((c & 0xFF) < 32) output_.Emit("#1B&p1X");
           const auto byte = static_cast<uint8_t>(c);
-          EmitRaw(&byte, 1);
+          output_.EmitRaw(&byte, 1);
         } else {
           const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
-          EmitRaw(bytes, 2);
+          output_.EmitRaw(bytes, 2);
         }
       } else {
         WriteTextCodes(T, transparent);
@@ -490,10 +490,10 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
     const int32_t id = BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
-    Emit("DI;");
-    Emit("PU%fA%A0,%fB%A0;", x, y);
+    output_.Emit("DI;");
+    output_.Emit("PU%fA%A0,%fB%A0;", x, y);
     WriteBitmapLabel(c, id);
-    Emit("SB0");
+    output_.Emit("SB0");
     return;
   }
   // A rotated text's labels use the font and direction its selection set
@@ -501,7 +501,7 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
   if (!rotatedPath) {
     // The label runs along the page whatever direction a turned text (a
     // watermark on an earlier page, say) left behind.
-    Emit("LO21DI");
+    output_.Emit("LO21DI");
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
       SelectPrinterFont(run.face, font, PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
@@ -512,13 +512,13 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
-        Emit("SD4,%f25 2/A+25/i25*100/%F2", HeightCentipoints(run.face->GetHeight()));
-      Emit("FI%fA%A0",
+        output_.Emit("SD4,%f25 2/A+25/i25*100/%F2", HeightCentipoints(run.face->GetHeight()));
+      output_.Emit("FI%fA%A0",
            blocks ? BlockFontIdOf(run.record, run.text->GetChar(index), &inFont) : run.record->GetFontId());
-      Emit("SS");
+      output_.Emit("SS");
     }
   }
-  Emit("PU%fA%A0,%fB%A0", x, y);
+  output_.Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
       (run.kind == GDownloadRecord::kOutlineFont && (capabilities_ & kCapText) == 0))
@@ -526,36 +526,36 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
   const bool twoBytes = run.text->GetCharSize() == 2;
   if (!twoBytes) {
     const uint8_t label[4] = {'L', 'B', static_cast<uint8_t>(c), 3};
-    EmitRaw(label, 4);
+    output_.EmitRaw(label, 4);
   } else if (c < 256) {
-    if (!rotatedPath) Emit("LM0");
-    Emit("LB");
+    if (!rotatedPath) output_.Emit("LM0");
+    output_.Emit("LB");
     if (c > 3) {
       const auto byte = static_cast<uint8_t>(c);
-      EmitRaw(&byte, 1);
+      output_.EmitRaw(&byte, 1);
     }
-    Emit("#03");
+    output_.Emit("#03");
   } else {
     const uint8_t label[] = {'L', 'M', '1', 'L', 'B', static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0, 3};
-    EmitRaw(label, sizeof label);
-    Emit(rotatedPath ? "LM" : "LM0");
+    output_.EmitRaw(label, sizeof label);
+    output_.Emit(rotatedPath ? "LM" : "LM0");
   }
 }
 
 void GPcl5e::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
-  Emit("LO21;");
+  output_.Emit("LO21;");
   const int rotation = sentState_.rotation;
   if (rotation > 0) {
-    Emit("RO;");
+    output_.Emit("RO;");
     sentState_.rotation = 0;
   }
-  Emit("SB1FI%fA%A0;", fontId);
+  output_.Emit("SB1FI%fA%A0;", fontId);
   const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
-  EmitRaw(label, 5);
+  output_.EmitRaw(label, 5);
   if (rotation > 0) SetRotation(rotation);
-  Emit("SB;");
+  output_.Emit("SB;");
 }
 
 int32_t GPcl5e::QueryFontHandling(GFontFace* face) {

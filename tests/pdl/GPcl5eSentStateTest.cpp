@@ -2,8 +2,9 @@
 // the same graphic drawn twice writes its pen's paint and width and its
 // fill pattern once, and again after each point where the printer may no
 // longer hold them (raw data passed through, a new page, a new document;
-// the patterns downloaded stay from page to page); after a job abort the
-// printer is taken to read PCL, as the next job's reset leaves it.
+// the patterns downloaded stay from page to page, and a job after an abort
+// sends them all again); after a job abort the printer is taken to read
+// PCL, as the next job's reset leaves it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +31,7 @@ GGraphic* EdgedGrayRectangle(int16_t left) {
 }
 
 TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterForgot) {
-  enum class Between { kNothing, kPassThrough, kNextPage, kNextDocument };
+  enum class Between { kNothing, kPassThrough, kNextPage, kNextDocument, kAbortAndNextDocument };
   struct Case {
     const char* name;
     Between between;
@@ -41,7 +42,8 @@ TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterFo
   const Case cases[] = {{"nothing", Between::kNothing, false, false},
                         {"pass-through", Between::kPassThrough, true, true},
                         {"next page", Between::kNextPage, true, false},
-                        {"next document", Between::kNextDocument, true, true}};
+                        {"next document", Between::kNextDocument, true, true},
+                        {"abort, next document", Between::kAbortAndNextDocument, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Pcl5JobDriver job;
@@ -63,6 +65,13 @@ TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterFo
         ASSERT_EQ(job.StartDocument(), 0);
         ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
         break;
+      case Between::kAbortAndNextDocument: {
+        const GCountedPtr abort(new GJobAbort);
+        ASSERT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
+        ASSERT_EQ(job.StartDocument(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+      }
       case Between::kNextPage:
         ASSERT_EQ(job.EndPage(), 0);
         ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);

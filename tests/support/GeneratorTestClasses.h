@@ -79,8 +79,7 @@ class TestPcl5e : public GPcl5e {
     secondJob_ = 1;
     clipPath_ = 1;
     patternId_ = 17;
-    outputStatus_ = 1;
-    outputOk_ = 0;
+    output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;
     colourMode_ = 0;
