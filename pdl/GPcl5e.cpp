@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "driver/GDriverInstance.h"
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GAttributeComposite.h"
