@@ -18,7 +18,7 @@ set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build h
 
 # A batch compiles a file that misses an include, or uses a file-local name
 # that only another file of its batch defines, without a word. With
-# QV_STANDALONE_CHECK (scripts/test.sh sets it in the test build), each
+# QV_STANDALONE_CHECK (off by default: a developer sets it), each
 # source of a library compiled in batches is also checked on its own: the
 # library gets a companion object library, <target>_standalone, of the same
 # sources, include paths, definitions and options, compiled file by file as
