@@ -53,6 +53,7 @@ class GCheetahPaths {
   // The shape painted, unless it is a piece of a path.
   void ClosePath();
   void Paint();
+  void PaintUnderModes(bool opaque, bool patternOutline);
   void WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier);
   void DrawRelativePoints(const GShortPoint* points, uint32_t count);
   XLStream* S() const;

@@ -34,6 +34,20 @@ bool SolidOrTransparentPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground;
 }
 
+bool IsPattern(int32_t kind) {
+  return kind == GCheetahSentState::kSourcePatternWithBackground ||
+         kind == GCheetahSentState::kSourcePatternNoBackground;
+}
+
+// The ternary code with its source taken as black: what the other
+// languages apply to a shape, whose source is the shape's black mask.
+uint8_t WithBlackSource(uint8_t code) {
+  uint8_t out = 0;
+  for (unsigned i = 0; i < 8; ++i)
+    if ((code & (1u << (i & ~2u))) != 0) out = static_cast<uint8_t>(out | (1u << i));
+  return out;
+}
+
 }  // namespace
 
 XLStream* GCheetahPaths::S() const { return context_.output.S(); }
@@ -47,18 +61,53 @@ void GCheetahPaths::OpenPath() {
 }
 
 void GCheetahPaths::Paint() {
-  const bool solidish = SolidOrTransparentPattern(context_.sent.brushSource) ||
-                        (context_.sent.brushSource == GCheetahSentState::kSourceNone &&
-                         SolidOrTransparentPattern(context_.sent.penSource));
-  if (solidish && context_.sent.transparency == 1) {
+  const int32_t pen = context_.sent.penSource;
+  const int32_t brush = context_.sent.brushSource;
+  if (context_.sent.transparency != 1) {
+    XLPaintPath(S());
+    return;
+  }
+  // Under transparent modes a colour, and a pattern without a background,
+  // still paint their white; a pattern with a background leaves it out.
+  // The printer paints the fill and the outline under one pair of modes:
+  // where the two ask for different ones, each is painted on its own, the
+  // fill first, between a saved and a restored graphics state, so that the
+  // path, the sources and the modes are the printer's again after it.
+  const bool penPaints = pen != GCheetahSentState::kSourceNone;
+  const bool brushPaints = brush != GCheetahSentState::kSourceNone;
+  if (penPaints && brushPaints && SolidOrTransparentPattern(pen) != SolidOrTransparentPattern(brush)) {
+    XLPushGS(S());
+    XLSetPenSourceNull(S());
+    PaintUnderModes(SolidOrTransparentPattern(brush), false);
+    XLPopGS(S());
+    XLPushGS(S());
+    XLSetBrushSourceNull(S());
+    PaintUnderModes(SolidOrTransparentPattern(pen), IsPattern(pen));
+    XLPopGS(S());
+    return;
+  }
+  PaintUnderModes(SolidOrTransparentPattern(brushPaints ? brush : pen), penPaints && IsPattern(pen));
+}
+
+// Paints the path under opaque modes (then transparent again), or under
+// the transparent modes in force. The printer takes the source of an
+// outline drawn with a pattern as that pattern rather than as black, as it
+// takes a fill's: for such an outline (patternOutline) the operation goes
+// out with the source as black for the painting.
+void GCheetahPaths::PaintUnderModes(bool opaque, bool patternOutline) {
+  const uint8_t code = context_.sent.rasterOperation;
+  const uint8_t painted = patternOutline ? WithBlackSource(code) : code;
+  if (painted != code) XLSetROP(S(), painted);
+  if (opaque) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
-    XLPaintPath(S());
+  }
+  XLPaintPath(S());
+  if (opaque) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
-  } else {
-    XLPaintPath(S());
   }
+  if (painted != code) XLSetROP(S(), code);
 }
 
 void GCheetahPaths::ClosePath() {

@@ -206,6 +206,25 @@ image 2400 600 3600 1200 bits=8x4:F0F0F0F0 c0=000000 c1=FFFFFF
      {}},
     // A fill that leaves the page as it is (0xAA) over a half black ground:
     // PCL 5e filled it black.
+    // An ellipse edged with a pattern pen (with a background) and filled
+    // white under a transparent operation (P or S): PCL XL painted the
+    // pattern's white pixels over the ground that the other languages leave
+    // showing (it painted outline and fill under the fill's opaque modes,
+    // and took the outline's source as its pen).
+    {"pattern_pen_under_a_transparent_operation", R"(document
+page letter landscape
+ellipse 469 1951 1224 2937 pen=98/tile:4x4:F0B0F0E0:C08040:FFFFFF:0:1 brush=FFFFFF rop=A0FC/1 over
+)",
+     {}},
+    // The other way round: a fill with a pattern that has a background and
+    // a white outline, under the same operation: the outline stays white
+    // over the black, and the fill leaves its white out, as in the other
+    // languages, when PCL XL paints the two apart.
+    {"white_outline_of_a_pattern_fill_under_a_transparent_operation", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=60/FFFFFF brush=tile:4x4:F0B0F0E0:C08040:FFFFFF:0:1 rop=A0FC/1 over
+)",
+     {}},
     {"fill_that_leaves_the_page", R"(document
 page letter portrait
 rect 600 600 1800 1500 pen=none brush=000000 rop=B0AA/1 over
