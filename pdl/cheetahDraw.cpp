@@ -14,6 +14,7 @@
 #include "pdl/GCheetahOutput.h"
 #include "pdl/GCheetahPaths.h"
 #include "pdl/GCheetahSentState.h"
+#include "pdl/GImageRasterOperation.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
 
@@ -40,13 +41,10 @@ bool IsPattern(int32_t kind) {
 }
 
 // The ternary code with its source taken as black: what the other
-// languages apply to a shape, whose source is the shape's black mask.
-uint8_t WithBlackSource(uint8_t code) {
-  uint8_t out = 0;
-  for (unsigned i = 0; i < 8; ++i)
-    if ((code & (1u << (i & ~2u))) != 0) out = static_cast<uint8_t>(out | (1u << i));
-  return out;
-}
+// languages apply to a shape, whose source is the shape's black mask. The
+// operation run on the truth table of the page (0xAA) and the brush (0xF0)
+// with a black source gives that code.
+uint8_t WithBlackSource(uint8_t code) { return GImageRasterOperation::Ternary(code, 0xAA, 0x00, 0xF0); }
 
 }  // namespace
 
@@ -91,9 +89,9 @@ void GCheetahPaths::Paint() {
 
 // Paints the path under opaque modes (then transparent again), or under
 // the transparent modes in force. The printer takes the source of an
-// outline drawn with a pattern as that pattern rather than as black, as it
-// takes a fill's: for such an outline (patternOutline) the operation goes
-// out with the source as black for the painting.
+// outline drawn with a pattern as that pattern, where it takes a fill's as
+// black: for such an outline (patternOutline) the operation goes out with
+// the source as black for the painting.
 void GCheetahPaths::PaintUnderModes(bool opaque, bool patternOutline) {
   const uint8_t code = context_.sent.rasterOperation;
   const uint8_t painted = patternOutline ? WithBlackSource(code) : code;
