@@ -10,9 +10,10 @@
 #     themselves compiled lightly optimised (QV_TEST_FLAGS).
 # The test programs shuffle their cases with one seed per run, printed
 # here and by every program; GTEST_RANDOM_SEED=N replays a run's order.
-# The print judges generate their cases from the CI seed, the same every
-# run, so that a run passes or fails on what changed; QV_JUDGE_SEED=N
-# judges the cases of another seed (scripts/judge.sh picks fresh ones).
+# The print judges generate their cases from a judge seed chosen per run
+# and printed beside the shuffle seed, so that every run judges cases no
+# run judged before; QV_JUDGE_SEED=N judges the same cases again
+# (scripts/judge.sh judges more of a seed's cases, several at a time).
 # Under CI (CI set, as .ci/run does) every judge of the output (the PCL
 # interpreter, Ghostscript, Python with fontTools and PIL, the fonts) must
 # be present: a missing one fails its tests instead of skipping them.
@@ -33,12 +34,9 @@ else
 fi
 export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}
 echo "test: shuffle seed $GTEST_RANDOM_SEED (the same orders again: GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED bash scripts/test.sh)"
-if [ -n "${QV_JUDGE_SEED:-}" ]; then
-  echo "test: judge seed $QV_JUDGE_SEED"
-else
-  echo "test: the print judges judge the cases of the CI seed"
-fi
-trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED"' EXIT
+export QV_JUDGE_SEED=${QV_JUDGE_SEED:-$(( (RANDOM << 15 | RANDOM) % 999983 + 1 ))}
+echo "test: judge seed $QV_JUDGE_SEED (the same generated cases again: QV_JUDGE_SEED=$QV_JUDGE_SEED)"
+trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED and judge seed $QV_JUDGE_SEED"' EXIT
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

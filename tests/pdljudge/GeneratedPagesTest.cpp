@@ -99,7 +99,7 @@ TEST(GeneratedPages, PrintAlikeInEveryLanguageAndAsAsked) {
   const qvtest::JudgeRunSettings run(kCiCases, 1);
   std::printf("in-process print judge: seed %llu%s, %d cases, %d at a time (the same cases again: "
               "QV_JUDGE_SEED=%llu QV_JUDGE_CASES=%d)\n",
-              static_cast<unsigned long long>(run.seed()), run.seedGiven() ? "" : " (the CI seed)", run.cases(),
+              static_cast<unsigned long long>(run.seed()), run.seedGiven() ? "" : " (the default seed)", run.cases(),
               run.jobs(), static_cast<unsigned long long>(run.seed()), run.cases());
   std::fflush(stdout);
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);

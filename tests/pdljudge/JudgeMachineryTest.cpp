@@ -439,11 +439,11 @@ TEST_F(JudgeRunSettingsTest, TheEnvironmentNamesSeedCasesJobsAndFolder) {
   EXPECT_EQ(run.out(), "/tmp/judged");
 }
 
-TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveTheCiSeedAndTheCiCount) {
+TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveTheDefaultSeedAndTheCiCount) {
   qvtest::JudgeRunSettings run(20);
   EXPECT_FALSE(run.seedGiven());
-  // Every CI run judges the same cases.
-  EXPECT_EQ(run.seed(), qvtest::JudgeRunSettings::kCiSeed);
+  // A program run without a seed judges the same cases every time.
+  EXPECT_EQ(run.seed(), qvtest::JudgeRunSettings::kDefaultSeed);
   EXPECT_EQ(qvtest::JudgeRunSettings(20).seed(), run.seed());
   EXPECT_EQ(run.cases(), 20);
   EXPECT_EQ(run.out(), "");

@@ -1,8 +1,7 @@
 // How a run of a print judge is asked for, the same for every judge program:
-// QV_JUDGE_SEED is the run's seed (a program that finds none takes the CI
-// seed, so that a CI run judges the same cases every time and a change
-// lands or not on what it changed; scripts/judge.sh picks fresh seeds to
-// look for what no one listed), QV_JUDGE_CASES how many
+// QV_JUDGE_SEED is the run's seed (scripts/test.sh picks one per run and
+// prints it, so that each run judges cases no run judged before; a program
+// run without one takes a fixed default seed), QV_JUDGE_CASES how many
 // generated cases it runs (the CI count by default), QV_JUDGE_OUT a folder
 // where each failing case is written, and QV_JUDGE_JOBS how many cases run
 // at a time.
@@ -16,8 +15,8 @@ namespace qvtest {
 
 class JudgeRunSettings {
  public:
-  // The seed of the cases CI judges.
-  static constexpr uint64_t kCiSeed = 61213;
+  // The seed of a run that names none.
+  static constexpr uint64_t kDefaultSeed = 61213;
 
   // Reads the environment; ciCases is the program's count for CI.
   explicit JudgeRunSettings(int ciCases, int defaultJobs = 2) {
@@ -26,7 +25,7 @@ class JudgeRunSettings {
       seed_ = std::strtoull(seed, nullptr, 10);
       seedGiven_ = true;
     } else {
-      seed_ = kCiSeed;
+      seed_ = kDefaultSeed;
     }
     cases_ = Number("QV_JUDGE_CASES", ciCases);
     jobs_ = Number("QV_JUDGE_JOBS", defaultJobs);
