@@ -9,6 +9,7 @@
 #include "model/GDriverVersion.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "model/GState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/XLOperators.h"
 

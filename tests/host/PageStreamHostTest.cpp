@@ -137,7 +137,7 @@ TEST(HostPageStream, AFaultAnywhereInThePageFileStopsTheJobBeforeItGoesOut) {
       // dropped.
       {"image 72 72 72 72 damaged.png", "line 9: image: " + (g_root / "damaged.png").string() + ": damaged PNG"},
   };
-  for (const std::string& language : {"pcl5e", "pclxl", "postscript"}) {
+  for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(language + " " + c.lastLine);
       WriteFile(pages, ThreePages(c.lastLine));
