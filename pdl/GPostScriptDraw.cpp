@@ -24,37 +24,39 @@ GShapeGraphic* PsShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*
 
 PSLIB& GPostScriptPaths::W() const { return context_.output.Writer(); }
 
+PSLIBDraw& GPostScriptPaths::D() const { return context_.output.Writer().Draw(); }
+
 int16_t GPostScriptPaths::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
 
 // ---- Shapes ----
 
 void GPostScriptPaths::BeginShape() {
   context_.output.EnsureStreamStarted(1);
-  if (context_.base.PathDepth() <= 0) W().WriteOperator("O", false);
+  if (context_.base.PathDepth() <= 0) D().WriteOperator("O", false);
 }
 
 void GPostScriptPaths::EndShape() {
-  if (context_.base.PathDepth() <= 0) W().WriteOperator("P", true);
+  if (context_.base.PathDepth() <= 0) D().WriteOperator("P", true);
 }
 
 void GPostScriptPaths::WritePoint(const GShortPoint& p) {
-  W().WriteInteger(p.x);
-  W().WriteInteger(p.y);
+  D().WriteInteger(p.x);
+  D().WriteInteger(p.y);
 }
 
 void GPostScriptPaths::PlaceAt(const GShortPoint& p, bool lineEnd) {
   // "Q" would draw a line to the point while a path without a pen is open
   // (its MOVE is 0 then), and fail without a current point after a clip.
   WritePoint(p);
-  W().WriteOperator("moveto", lineEnd);
+  D().WriteOperator("moveto", lineEnd);
 }
 
 void GPostScriptPaths::WriteBox(const GRect& box) {
-  W().WriteInteger(box.left);
-  W().WriteInteger(box.top);
-  W().WriteInteger(box.right);
-  W().WriteInteger(box.bottom);
-  W().WriteOperator("b", false);
+  D().WriteInteger(box.left);
+  D().WriteInteger(box.top);
+  D().WriteInteger(box.right);
+  D().WriteInteger(box.bottom);
+  D().WriteOperator("b", false);
 }
 
 int16_t GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool ordered) {
@@ -62,8 +64,8 @@ int16_t GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool o
   if (shape == nullptr) return TakeWriteStatus();
   BeginShape();
   const int32_t direction = shape->GetArcDirection() != 0 ? 1 : 0;
-  W().WriteInteger(direction);
-  W().WriteOperator("a", false);
+  D().WriteInteger(direction);
+  D().WriteOperator("a", false);
   GShortPoint a = shape->GetStartPoint();
   GShortPoint b = shape->GetEndPoint();
   if (ordered && direction == 0) std::swap(a, b);
@@ -71,7 +73,7 @@ int16_t GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool o
   WritePoint(b);
   const GRect box = shape->GetBounds();
   WriteBox(box);
-  W().WriteOperator(op, true);
+  D().WriteOperator(op, true);
   EndShape();
   if (ordered) {
     context_.sent.currentX = box.left;
@@ -90,7 +92,7 @@ int16_t GPostScriptPaths::DrawEllipse(GGraphic* graphic) {
   BeginShape();
   const GRect box = shape->GetBounds();
   WriteBox(box);
-  W().WriteOperator("D", true);
+  D().WriteOperator("D", true);
   EndShape();
   context_.sent.currentX = box.left;
   context_.sent.currentY = box.top;
@@ -102,11 +104,11 @@ int16_t GPostScriptPaths::DrawRectangle(GGraphic* graphic) {
   if (shape == nullptr) return TakeWriteStatus();
   context_.output.EnsureStreamStarted(1);
   const GRect box = shape->GetBounds();
-  W().WriteInteger(box.right - box.left);
-  W().WriteInteger(box.bottom - box.top);
-  W().WriteInteger(box.left);
-  W().WriteInteger(box.top);
-  W().WriteOperator(context_.base.PathDepth() <= 0 ? "B" : "BP", true);
+  D().WriteInteger(box.right - box.left);
+  D().WriteInteger(box.bottom - box.top);
+  D().WriteInteger(box.left);
+  D().WriteInteger(box.top);
+  D().WriteOperator(context_.base.PathDepth() <= 0 ? "B" : "BP", true);
   context_.sent.currentX = box.left;
   context_.sent.currentY = box.top;
   return TakeWriteStatus();
@@ -119,8 +121,8 @@ int16_t GPostScriptPaths::DrawRoundRectangle(GGraphic* graphic) {
   const GRect box = shape->GetBounds();
   WriteBox(box);
   WritePoint(shape->GetCornerSize());
-  W().WriteOperator("d", false);
-  W().WriteOperator("AB", true);
+  D().WriteOperator("d", false);
+  D().WriteOperator("AB", true);
   EndShape();
   context_.sent.currentX = box.left;
   context_.sent.currentY = box.top;
@@ -145,12 +147,12 @@ int16_t GPostScriptPaths::DrawPolygon(GGraphic* graphic) {
   BeginShape();
   const uint32_t count = shape->GetPointCount();
   WritePoint(*shape->GetPoint(0));
-  W().WriteOperator("Q", false);
-  W().WriteInteger(static_cast<int32_t>(count));
-  W().WriteOperator("c", false);
-  W().WriteOperator("M", true);
+  D().WriteOperator("Q", false);
+  D().WriteInteger(static_cast<int32_t>(count));
+  D().WriteOperator("c", false);
+  D().WriteOperator("M", true);
   WritePoints(shape->GetPoint(0), count);
-  W().WriteOperator("N", false);
+  D().WriteOperator("N", false);
   EndShape();
   return TakeWriteStatus();
 }
@@ -160,7 +162,7 @@ int16_t GPostScriptPaths::DrawPolyline(GGraphic* graphic) {
   if (shape == nullptr || shape->GetPointCount() == 0) return TakeWriteStatus();
   BeginShape();
   WritePoint(*shape->GetPoint(0));
-  W().WriteOperator("Q", false);
+  D().WriteOperator("Q", false);
   ++context_.base.PathDepth();
   context_.output.Relatch(DrawPolylineTo(graphic));
   --context_.base.PathDepth();
@@ -173,9 +175,9 @@ int16_t GPostScriptPaths::DrawPolylineTo(GGraphic* graphic) {
   if (shape == nullptr || shape->GetPointCount() == 0) return TakeWriteStatus();
   context_.output.EnsureStreamStarted(1);
   const uint32_t count = shape->GetPointCount();
-  W().WriteInteger(static_cast<int32_t>(count));
-  W().WriteOperator("c", false);
-  W().WriteOperator("M", true);
+  D().WriteInteger(static_cast<int32_t>(count));
+  D().WriteOperator("c", false);
+  D().WriteOperator("M", true);
   WritePoints(shape->GetPoint(0), count);
   EndShape();
   return TakeWriteStatus();
@@ -187,13 +189,13 @@ int16_t GPostScriptPaths::DrawPolyBezier(GGraphic* graphic) {
   BeginShape();
   const GShortPoint first = shape->GetStartPoint();
   WritePoint(first);
-  W().WriteOperator("Q", false);
+  D().WriteOperator("Q", false);
   context_.sent.currentX = first.x;
   context_.sent.currentY = first.y;
   ++context_.base.PathDepth();
   context_.output.Relatch(DrawPolyBezierTo(graphic));
   --context_.base.PathDepth();
-  if (context_.sent.currentX == first.x && context_.sent.currentY == first.y) W().WriteOperator("N", false);
+  if (context_.sent.currentX == first.x && context_.sent.currentY == first.y) D().WriteOperator("N", false);
   EndShape();
   return TakeWriteStatus();
 }
@@ -211,14 +213,14 @@ int16_t GPostScriptPaths::DrawPolyBezierTo(GGraphic* graphic) {
   const GShortPoint from{context_.sent.currentX, context_.sent.currentY};
   context_.base.ForEachCurveRun(from, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
-      W().WriteInteger(static_cast<int32_t>(end - i));
-      W().WriteOperator("c", false);
-      W().WriteOperator("M", true);
+      D().WriteInteger(static_cast<int32_t>(end - i));
+      D().WriteOperator("c", false);
+      D().WriteOperator("M", true);
       for (uint32_t k = i; k < end; ++k) WritePoints(points + k * 3 + 2, 1);
     } else {
-      W().WriteInteger(static_cast<int32_t>((end - i) * 3));
-      W().WriteOperator("c", false);
-      W().WriteOperator("BZ", true);
+      D().WriteInteger(static_cast<int32_t>((end - i) * 3));
+      D().WriteOperator("c", false);
+      D().WriteOperator("BZ", true);
       WritePoints(points + i * 3, (end - i) * 3);
     }
   });
@@ -231,16 +233,16 @@ int16_t GPostScriptPaths::DrawPath(GGraphic* graphic) {
   if (path == nullptr) return TakeWriteStatus();
   int16_t& depth = context_.base.PathDepth();
   context_.output.EnsureStreamStarted(1);
-  if (depth <= 0) W().WriteOperator("O", false);
+  if (depth <= 0) D().WriteOperator("O", false);
   ++depth;
   for (size_t i = 0; i < path->MemberCount(); ++i) {
     if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
   }
   --depth;
   if (depth > 0) {
-    if (path->IsClosed() != 0) W().WriteOperator("N", false);
+    if (path->IsClosed() != 0) D().WriteOperator("N", false);
   } else if (context_.generator.GetClipPathFlag() == 0) {
-    W().WriteOperator("P", true);
+    D().WriteOperator("P", true);
   }
   return TakeWriteStatus();
 }
@@ -266,15 +268,15 @@ int16_t GPostScriptPaths::ScanLines(GGraphic* graphic) {
   const uint32_t count = shape->GetPointCount();
   const int16_t y = shape->GetPoint(0)->y;
   const int16_t xStart = shape->GetPoint(1)->x;
-  W().WriteOperator("S", true);
-  W().WriteInteger(xStart);
-  W().WriteInteger(y);
-  W().WriteInteger(static_cast<int32_t>(count - 1));
+  D().WriteOperator("S", true);
+  D().WriteInteger(xStart);
+  D().WriteInteger(y);
+  D().WriteInteger(static_cast<int32_t>(count - 1));
   int16_t previousEnd = xStart;
   for (uint32_t i = 1; i < count; ++i) {
     const GShortPoint* span = shape->GetPoint(i);
-    W().WriteInteger(static_cast<uint16_t>(span->x - previousEnd));
-    W().WriteInteger(static_cast<uint16_t>(span->y - span->x));
+    D().WriteInteger(static_cast<uint16_t>(span->x - previousEnd));
+    D().WriteInteger(static_cast<uint16_t>(span->y - span->x));
     previousEnd = span->y;
     if (i % 8 == 0) W().WriteText("\r\n");
   }
@@ -291,9 +293,9 @@ int16_t GPostScriptPaths::ClipToPath(GClipToPath* clip) {
   context_.generator.SetClipPathFlag(1);
   const int32_t region = context_.drawing.WriteClipRule(clip);
   if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.generator));
-  W().WriteInteger(region);
-  W().WriteOperator("e", false);
-  W().WriteOperator("AG", true);
+  D().WriteInteger(region);
+  D().WriteOperator("e", false);
+  D().WriteOperator("AG", true);
   context_.generator.SetClipPathFlag(0);
   return TakeWriteStatus();
 }
@@ -305,19 +307,19 @@ int16_t GPostScriptPaths::SetTransform(GTransformAttribute* transform) {
   transform->changed = 0;
   context_.sent.deviceTransformPending = 0;
   context_.output.EnsureStreamStarted(1);
-  W().WriteDeviceTransform();
+  D().WriteDeviceTransform();
   GShortPoint offset;
   GRealPair scale;
   transform->GetOffset(offset);
   transform->GetScale(scale);
-  W().WriteInteger(offset.x);
-  W().WriteInteger(offset.y);
-  W().WriteOperator("AE", true);
-  W().WriteReal(-static_cast<float>(transform->GetRotation()));
-  W().WriteOperator("AD", true);
-  W().WriteReal(static_cast<float>(scale.x));
-  W().WriteReal(static_cast<float>(scale.y));
-  W().WriteOperator("AC", true);
+  D().WriteInteger(offset.x);
+  D().WriteInteger(offset.y);
+  D().WriteOperator("AE", true);
+  D().WriteReal(-static_cast<float>(transform->GetRotation()));
+  D().WriteOperator("AD", true);
+  D().WriteReal(static_cast<float>(scale.x));
+  D().WriteReal(static_cast<float>(scale.y));
+  D().WriteOperator("AC", true);
   context_.base.NotePageTransform(*transform);
   return TakeWriteStatus();
 }

@@ -40,6 +40,8 @@ void PsRgbOf(GColorPaint* paint, uint8_t rgb[3]) {
 
 PSLIB& GPostScriptDrawingState::W() const { return context_.output.Writer(); }
 
+PSLIBDraw& GPostScriptDrawingState::D() const { return context_.output.Writer().Draw(); }
+
 int16_t GPostScriptDrawingState::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
 
 uint8_t GPostScriptDrawingState::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
@@ -58,23 +60,23 @@ GImageRasterOperation GPostScriptDrawingState::OperationInForce() const {
 int32_t GPostScriptDrawingState::WriteClipRule(GClip* clip) {
   const int32_t rule = clip->GetClipRule();
   if (rule == 0 || rule == 1) {
-    W().WriteInteger(rule);
-    W().WriteOperator("U", false);
+    D().WriteInteger(rule);
+    D().WriteOperator("U", false);
   }
   return clip->GetClipRegion() == 1 ? 1 : 0;
 }
 
 void GPostScriptDrawingState::WriteRectangleOperands(const GRect& r) {
-  W().WriteInteger(r.right - r.left);
-  W().WriteInteger(r.bottom - r.top);
-  W().WriteInteger(r.left);
-  W().WriteInteger(r.top);
+  D().WriteInteger(r.right - r.left);
+  D().WriteInteger(r.bottom - r.top);
+  D().WriteInteger(r.left);
+  D().WriteInteger(r.top);
 }
 
 int16_t GPostScriptDrawingState::ClipToPage(GClipToPage* clip) {
   if (clip != nullptr) clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
-  W().WriteOperator("Y", true);
+  D().WriteOperator("Y", true);
   return TakeWriteStatus();
 }
 
@@ -83,10 +85,10 @@ int16_t GPostScriptDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const int32_t region = WriteClipRule(clip);
-  W().WriteInteger(region);
-  W().WriteOperator("e", false);
+  D().WriteInteger(region);
+  D().WriteOperator("e", false);
   WriteRectangleOperands(clip->GetRectangle());
-  W().WriteOperator("CB", true);
+  D().WriteOperator("CB", true);
   return TakeWriteStatus();
 }
 
@@ -99,21 +101,21 @@ int16_t GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
   if (count == 1) {
     GRect r;
     clip->GetRectangle(0, r);
-    W().WriteInteger(region);
-    W().WriteOperator("e", false);
+    D().WriteInteger(region);
+    D().WriteOperator("e", false);
     WriteRectangleOperands(r);
-    W().WriteOperator("CB", true);
+    D().WriteOperator("CB", true);
   } else if (count > 1) {
-    W().WriteOperator("O", true);
+    D().WriteOperator("O", true);
     for (uint32_t i = 0; i < count; ++i) {
       GRect r;
       clip->GetRectangle(i, r);
       WriteRectangleOperands(r);
-      W().WriteOperator("BP", true);
+      D().WriteOperator("BP", true);
     }
-    W().WriteInteger(region);
-    W().WriteOperator("e", false);
-    W().WriteOperator("AG", true);
+    D().WriteInteger(region);
+    D().WriteOperator("e", false);
+    D().WriteOperator("AG", true);
   }
   return TakeWriteStatus();
 }
@@ -131,7 +133,7 @@ int16_t GPostScriptDrawingState::SetBrush(GBrush* brush) {
 int16_t GPostScriptDrawingState::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   context_.output.EnsureStreamStarted(1);
-  W().WriteOperator("E", true);
+  D().WriteOperator("E", true);
   context_.sent.brushKind = GImageRasterOperation::Brush::kNone;
   return TakeWriteStatus();
 }
@@ -139,7 +141,7 @@ int16_t GPostScriptDrawingState::SetNoBrush(GNoBrush* brush) {
 int16_t GPostScriptDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
-  W().WriteOperator("I", true);
+  D().WriteOperator("I", true);
   return TakeWriteStatus();
 }
 
@@ -149,15 +151,15 @@ int16_t GPostScriptDrawingState::SetBrushColor(GColorPaint* paint) {
   uint8_t rgb[3];
   PsRgbOf(paint, rgb);
   if (context_.colourMode == 1) {
-    W().SetImageColourSpace(1);
-    for (uint8_t c : rgb) W().WriteInteger(c);
-    W().WriteOperator("H", true);
+    D().SetImageColourSpace(1);
+    for (uint8_t c : rgb) D().WriteInteger(c);
+    D().WriteOperator("H", true);
     for (int i = 0; i < 3; ++i) sent.brushRgb[i] = rgb[i];
   } else {
-    W().SetImageColourSpace(0);
+    D().SetImageColourSpace(0);
     const uint8_t gray = GrayOf(rgb[0], rgb[1], rgb[2]);
-    W().WriteInteger(gray);
-    W().WriteOperator("F", true);
+    D().WriteInteger(gray);
+    D().WriteOperator("F", true);
     for (uint8_t& c : sent.brushRgb) c = gray;
   }
   sent.brushKind = GImageRasterOperation::Brush::kColour;
@@ -168,13 +170,13 @@ int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
   context_.output.EnsureStreamStarted(1);
   uint8_t rgb[3];
   PsRgbOf(paint, rgb);
-  W().SetImageColourSpace(1);
+  D().SetImageColourSpace(1);
   if (context_.colourMode == 1) {
-    for (uint8_t c : rgb) W().WriteInteger(c);
-    W().WriteOperator("L", true);
+    for (uint8_t c : rgb) D().WriteInteger(c);
+    D().WriteOperator("L", true);
   } else {
-    W().WriteInteger(GrayOf(rgb[0], rgb[1], rgb[2]));
-    W().WriteOperator("J", true);
+    D().WriteInteger(GrayOf(rgb[0], rgb[1], rgb[2]));
+    D().WriteOperator("J", true);
   }
   return TakeWriteStatus();
 }
@@ -182,7 +184,7 @@ int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
 int16_t GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
   context_.output.EnsureStreamStarted(1);
   const bool defined = context_.raster.DefinePattern(pattern, 1) != 0;
-  W().WriteOperator(defined ? "G" : "E", true);
+  D().WriteOperator(defined ? "G" : "E", true);
   context_.sent.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
   return TakeWriteStatus();
 }
@@ -193,16 +195,16 @@ int16_t GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   // operand in front of it would become the pen's pattern instead and
   // leave the pattern behind on the stack.
   if (context_.raster.DefinePattern(pattern, 2) != 0) {
-    W().WriteOperator("K", true);
+    D().WriteOperator("K", true);
   } else {
-    W().WriteOperator("I", true);
+    D().WriteOperator("I", true);
   }
   return TakeWriteStatus();
 }
 
 void GPostScriptDrawingState::WritePenWidthAndPaint(GPen* pen) {
-  W().WriteInteger(pen->GetWidth());
-  W().WriteOperator("V", true);
+  D().WriteInteger(pen->GetWidth());
+  D().WriteOperator("V", true);
   if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
 }
 
@@ -211,7 +213,7 @@ int16_t GPostScriptDrawingState::SetPen(GPen* pen) {
   pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
   W().WriteText("[] ");
-  W().WriteOperator("W", false);
+  D().WriteOperator("W", false);
   WritePenWidthAndPaint(pen);
   return TakeWriteStatus();
 }
@@ -223,12 +225,12 @@ int16_t GPostScriptDrawingState::SetDashedPen(GDashedPen* pen) {
   const GDashPattern pattern(pen);
   std::vector<int16_t> dashes;
   for (int32_t length : pattern.Lengths()) dashes.push_back(static_cast<int16_t>(length));
-  W().WriteIntegerArray(dashes.data(), static_cast<uint32_t>(dashes.size()));
+  D().WriteIntegerArray(dashes.data(), static_cast<uint32_t>(dashes.size()));
   W().WriteText(" ");
   // The phase a dashed line starts at follows the array ("W" takes a
   // bare array as phase 0).
-  if (!pattern.Solid()) W().WriteInteger(pattern.Phase());
-  W().WriteOperator("W", false);
+  if (!pattern.Solid()) D().WriteInteger(pattern.Phase());
+  D().WriteOperator("W", false);
   WritePenWidthAndPaint(pen);
   return TakeWriteStatus();
 }
@@ -240,8 +242,8 @@ int16_t GPostScriptDrawingState::SetLineCap(GCap* cap) {
   static const int32_t kPsCaps[3] = {1, 2, 0};
   const int32_t kind = cap->GetCap();
   if (kind >= 0 && kind <= 2) {
-    W().WriteInteger(kPsCaps[kind]);
-    W().WriteOperator("AH", true);
+    D().WriteInteger(kPsCaps[kind]);
+    D().WriteOperator("AH", true);
   }
   return TakeWriteStatus();
 }
@@ -252,8 +254,8 @@ int16_t GPostScriptDrawingState::SetLineJoin(GJoint* joint) {
   context_.output.EnsureStreamStarted(1);
   const int32_t join = joint->GetJoin();
   if (join >= 0 && join <= 3) {
-    W().WriteInteger(join);
-    W().WriteOperator("AI", true);
+    D().WriteInteger(join);
+    D().WriteOperator("AI", true);
   }
   return TakeWriteStatus();
 }
@@ -265,10 +267,10 @@ int16_t GPostScriptDrawingState::SetMiterJoin(GMiterJoint* joint) {
   const float limit = joint->GetMiterLimit();
   // Truncated into the 16-bit range; a negative or unreadable limit is 0.
   const uint16_t value = !(limit > 0) ? 0 : limit >= 65535.0f ? 65535 : static_cast<uint16_t>(limit);
-  W().WriteInteger(value);
-  W().WriteOperator("AJ", true);
-  W().WriteInteger(0);
-  W().WriteOperator("AI", true);
+  D().WriteInteger(value);
+  D().WriteOperator("AJ", true);
+  D().WriteInteger(0);
+  D().WriteOperator("AI", true);
   return TakeWriteStatus();
 }
 
@@ -277,8 +279,8 @@ int16_t GPostScriptDrawingState::SetFillMode(GFillMode* fillMode) {
   fillMode->changed = 0;
   context_.output.EnsureStreamStarted(1);
   if (fillMode->GetMode() == 0 || fillMode->GetMode() == 1) {
-    W().WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
-    W().WriteOperator("T", true);
+    D().WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
+    D().WriteOperator("T", true);
     context_.sent.windingFill = fillMode->GetMode() == 1 ? 1 : 0;
   }
   return TakeWriteStatus();
@@ -298,8 +300,8 @@ int16_t GPostScriptDrawingState::SetRasterOperation(GRasterOperation* operation)
 
 void GPostScriptDrawingState::WriteRasterOperation(uint16_t code) {
   context_.sent.rasterOperation = code;
-  W().WriteInteger(code & 0xFF);
-  W().WriteOperator("R3", false);
-  W().WriteInteger((code >> 12) == 0xA ? 1 : 0);
-  W().WriteOperator("Z", true);
+  D().WriteInteger(code & 0xFF);
+  D().WriteOperator("R3", false);
+  D().WriteInteger((code >> 12) == 0xA ? 1 : 0);
+  D().WriteOperator("Z", true);
 }

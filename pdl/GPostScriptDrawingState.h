@@ -31,6 +31,7 @@ class GPaint;
 class GPen;
 class GRasterOperation;
 class PSLIB;
+class PSLIBDraw;
 struct GPostScriptContext;
 struct GRect;
 
@@ -71,6 +72,7 @@ class GPostScriptDrawingState {
   void WriteRectangleOperands(const GRect& r);
   void WritePenWidthAndPaint(GPen* pen);
   PSLIB& W() const;
+  PSLIBDraw& D() const;
   int16_t TakeWriteStatus();
 
   GPostScriptContext& context_;

@@ -82,7 +82,7 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
     // A landscape drawing has the medium's long side across. A medium may
     // come laid out either way (turned for the page or upright), so its
     // sides are turned only when it lies otherwise than the drawing.
-    const uint8_t orientation = context_.output.Writer().GetOrientation();
+    const uint8_t orientation = context_.output.Writer().PageDevice().GetOrientation();
     const bool across = orientation == 1 || orientation == 3;
     const GShortPoint* size = media->GetSize();
     const bool turn = across != (size->x > size->y);
@@ -220,7 +220,7 @@ void GPostScriptRaster::PaintsOfTwoColours(const GImageRasterOperation& operatio
 void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination,
                              bool pattern, int32_t transparent, int32_t maskValue,
                              const GImageRasterOperation::Paint* maskPaint) {
-  PSLIB& w = context_.output.Writer();
+  PSLIBDraw& w = context_.output.Writer().Draw();
   const bool colour = context_.colourMode == 1;
   using Coding = GImagePlan::Coding;
   const int32_t compression = plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength : kPsCompressNone;

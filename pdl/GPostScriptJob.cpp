@@ -99,7 +99,7 @@ int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
     RWCString title;
     if (command != nullptr) ToNarrowString(command->GetDocumentName(), title);
     writer.SetTitle(title);
-    writer.SetDeferredMediaSelection(1);
+    writer.PageDevice().SetDeferredMediaSelection(1);
   }
   ReadJobSettings(job);
   // The job's duplex is in the setup's page device from the start; a page
@@ -117,6 +117,7 @@ int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
 void GPostScriptJob::ReadJobSettings(GState* job) {
   using namespace GFeatureIds;
   PSLIB& w = context_.output.Writer();
+  PSLIBPageDevice& device = w.PageDevice();
   GPostScriptJobSettings& settings = context_.job;
   GDriverInstance* instance = context_.generator.GetDriverInstance();
   int32_t value = 0;
@@ -137,7 +138,7 @@ void GPostScriptJob::ReadJobSettings(GState* job) {
     GetMappedFeatureString(&text, &kPsSetupText2Strings, configuration, code);
     w.SetSetupString2(text);
   }
-  if (GSettingQuery::NumberAt(job, kPsMirror, &value)) w.SetMirror(value == 1 ? 1 : 0);
+  if (GSettingQuery::NumberAt(job, kPsMirror, &value)) w.Draw().SetMirror(value == 1 ? 1 : 0);
   if (GSettingQuery::NumberAt(job, kPsNegative, &value)) {
     w.SetNegative(value == 1 ? 1 : 0);
     if (value == 1) {
@@ -150,18 +151,18 @@ void GPostScriptJob::ReadJobSettings(GState* job) {
   if (GSettingQuery::NumberAt(job, kPsBinaryTransferOff, &value))
     w.SetBinaryTransfer(value == 0 && settings.applicationMode == 0 ? 1 : 0);
   if (GSettingQuery::NumberAt(job, kPsAscii85, &value)) {
-    w.SetAscii85(value == 1 ? 1 : 0);
+    w.Draw().SetAscii85(value == 1 ? 1 : 0);
     settings.compressImages = value != 0 ? 1 : 0;
   }
   if (GSettingQuery::NumberAt(job, kQualitySetting582, &value)) {
     if (value == 1) {
-      w.SetHalftone(0);  // the printer's own screen
+      device.SetHalftone(0);  // the printer's own screen
     } else {
-      w.SetHalftone(1);
+      device.SetHalftone(1);
       int32_t tenths = 0;
       if (GSettingQuery::NumberAt(job, kQualitySetting583, &tenths))
-        w.SetScreenFrequency(static_cast<uint16_t>(tenths));
-      if (GSettingQuery::NumberAt(job, kQualitySetting584, &tenths)) w.SetScreenAngle(static_cast<uint16_t>(tenths));
+        device.SetScreenFrequency(static_cast<uint16_t>(tenths));
+      if (GSettingQuery::NumberAt(job, kQualitySetting584, &tenths)) device.SetScreenAngle(static_cast<uint16_t>(tenths));
     }
   }
   if (settings.forceBitmapFonts != 0) {
@@ -185,20 +186,20 @@ void GPostScriptJob::ReadJobSettings(GState* job) {
     context_.xResolution = 600;
     context_.yResolution = 600;
   }
-  w.SetResolution(static_cast<int16_t>(context_.xResolution), static_cast<int16_t>(context_.yResolution));
+  device.SetResolution(static_cast<int16_t>(context_.xResolution), static_cast<int16_t>(context_.yResolution));
   const int32_t bits = GSettingQuery::NumberOr(job, kBitsPerPixel, 0);
   settings.twoBitRaster = bits == 2 ? 1 : 0;
-  w.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
-  w.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
+  device.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
+  device.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
   // No tumble flag for imposed jobs: the n-up filter (and the booklet
   // through it) already exchanges the long and short edge of every sheet it
   // turns against the pages, so the duplex reaching here is the sheet's, as
   // PCL 5e and PCL XL send it; the flag would turn it a second time (and,
   // on a sheet n-up does not turn, once too often).
-  w.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));
-  w.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
+  device.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));
+  device.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
                  GSettingQuery::ShortOr(context_.generator.GetCurrentState(), kOutputAccessoryMode, 2));
-  w.SetPostRenderingEnhance(GSettingQuery::ShortOr(job, kZepChoice, 4));
+  device.SetPostRenderingEnhance(GSettingQuery::ShortOr(job, kZepChoice, 4));
   // The job's collated copies are asked for once, by the job's PJL header
   // (QTY), as in the other languages: asked here as well, a printer that
   // honours both prints the square of them.

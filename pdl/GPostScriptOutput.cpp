@@ -64,15 +64,16 @@ void GPostScriptOutput::EnsureStreamStarted(int32_t mode) {
   if (mode != sent_.streamMode) SwitchStreamMode(mode);
   if (mode == 1 && sent_.deviceTransformPending != 0 && generator_.IsInPage()) {
     sent_.deviceTransformPending = 0;
-    writer_->WriteDeviceTransform();
+    PSLIBDraw& draw = writer_->Draw();
+    draw.WriteDeviceTransform();
     // Page coordinates count from the imageable origin, as the page
     // filters and the other generators take them.
     const GMedia* media = context_.page.Media();
     const GShortPoint origin = media != nullptr ? *media->GetImageableOrigin() : GShortPoint{};
     if (origin.x != 0 || origin.y != 0) {
-      writer_->WriteInteger(origin.x);
-      writer_->WriteInteger(origin.y);
-      writer_->WriteOperator("AE", true);
+      draw.WriteInteger(origin.x);
+      draw.WriteInteger(origin.y);
+      draw.WriteOperator("AE", true);
     }
   }
 }

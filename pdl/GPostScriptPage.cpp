@@ -52,7 +52,7 @@ int16_t PsPoints(int16_t pixels, uint16_t dpi) {
 }  // namespace
 
 void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
-  PSLIB& writer = context_.output.Writer();
+  PSLIBPageDevice& device = context_.output.Writer().PageDevice();
   const bool ownJob = context_.job.applicationMode == 0;
   GMedia* media = setUp.Medium();
   if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
@@ -70,7 +70,7 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
       height = h;
     }
     const RWCString& type = media->GetMediaTypeName();
-    if (setUp.MediaTypeChange(type) && ownJob) writer.SetMediaType(type);
+    if (setUp.MediaTypeChange(type) && ownJob) device.SetMediaType(type);
   }
   if (!ownJob) return;
   // Each page keeps portrait or not by its own paper: a page the setting
@@ -81,8 +81,8 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
     const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
     if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && context_.sent.streamMode != 2)) keep = 0;
   }
-  writer.SetKeepPortrait(keep);
-  writer.SetPageSize(width, height);
+  device.SetKeepPortrait(keep);
+  device.SetPageSize(width, height);
 }
 
 void GPostScriptPage::TakeColourControl(GState* job) {
@@ -108,7 +108,7 @@ void GPostScriptPage::TakeColourControl(GState* job) {
 }
 
 void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp, GState* job) {
-  PSLIB& w = context_.output.Writer();
+  PSLIBPageDevice& w = context_.output.Writer().PageDevice();
   if (context_.job.applicationMode == 0) {
     // The page device keeps its copy count: a page of one copy after one
     // of more sets it back.
@@ -171,7 +171,7 @@ int16_t GPostScriptPage::PageStart(GPageStart* command) {
     if (ownJob) {
       int32_t edge = 0;
       if (GSettingQuery::NumberAt(job, GFeatureIds::kEdgeToEdge, &edge) && edge >= 0)
-        writer.SetExtendedPrintArea(edge != 0 ? 1 : 0);
+        writer.PageDevice().SetExtendedPrintArea(edge != 0 ? 1 : 0);
       writer.WriteJobHeader(GSettingQuery::NumberOr(job, GFeatureIds::kPsLeadingControlD, 0) == 1 ? 1 : 0);
       sent.streamMode = 1;
     } else {
@@ -183,8 +183,8 @@ int16_t GPostScriptPage::PageStart(GPageStart* command) {
   if (ownJob) {
     writer.WritePageSetup();
     if (sent.windingFill != 0) {
-      writer.WriteInteger(1);
-      writer.WriteOperator("T", true);
+      writer.Draw().WriteInteger(1);
+      writer.Draw().WriteOperator("T", true);
     }
     // The procset keeps its raster operation from page to page: a page
     // starts with its own source copy, whatever the page before ended with

@@ -18,6 +18,7 @@ class GClipToPath;
 class GGraphic;
 class GTransformAttribute;
 class PSLIB;
+class PSLIBDraw;
 struct GPostScriptContext;
 struct GRect;
 
@@ -58,6 +59,7 @@ class GPostScriptPaths {
   void WriteBox(const GRect& box);
   int16_t DrawArcShape(GGraphic* graphic, const char* op, bool ordered);
   PSLIB& W() const;
+  PSLIBDraw& D() const;
   int16_t TakeWriteStatus();
 
   GPostScriptContext& context_;

@@ -175,7 +175,7 @@ int16_t GPostScriptText::DrawText(GGraphic* graphic) {
   if (face == nullptr || face->GetFace() == nullptr || string == nullptr || string->GetLength() == 0)
     return context_.output.TakeWriteStatus();
   context_.output.EnsureStreamStarted(1);
-  if (context_.generator.IsInsidePath() == 0) context_.output.Writer().WriteOperator("O", false);
+  if (context_.generator.IsInsidePath() == 0) context_.output.Writer().Draw().WriteOperator("O", false);
 
   int32_t e = string->GetEncoding();
   const uint32_t n = string->GetLength();
@@ -260,7 +260,7 @@ void GPostScriptText::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* rec
   float angle = face->GetAngle2().GetDegrees();
   if (record->GetKind() == GDownloadRecord::kOutlineFont && x.extrasWord == 2) angle = 0.0f;
   const float slant = m.metricInt1 == 0 && x.extrasInt1 != 0 && x.extrasWord != 4 ? 0.31623f : 0.0f;
-  PSLIB& writer = context_.output.Writer();
+  PSLIBDraw& writer = context_.output.Writer().Draw();
   if (record->GetKind() == GDownloadRecord::kBitmapFont)
     writer.SelectFont(name, size, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
   else
@@ -289,7 +289,7 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
     SelectTextFont(face, record, encoding, 0);
     std::vector<uint8_t> bytes(count);
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(codes[i] & 0xFF);
-    writer.ShowText(bytes.data(), count, xAdvances, yAdvances, 1, bold);
+    writer.Draw().ShowText(bytes.data(), count, xAdvances, yAdvances, 1, bold);
     return;
   }
   // One pass per sub-font, in the order the sub-fonts first occur; each
@@ -329,7 +329,7 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
     if (!refused(sub)) {
       context_.paths.PlaceAt(at, false);
       SelectTextFont(face, record, encoding, sub);
-      writer.ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
+      writer.Draw().ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
                         yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
     }
     if (next == count) break;
