@@ -1,47 +1,49 @@
 // GPostScript: the PostScript Level 2 page-description generator. It is a
 // generator peripheral (the printer's child with feature id 101) that turns
 // the commands and graphics of a job into one DSC-structured PostScript job
-// per document. Every byte goes through its writer (PSLIB), which hands
-// full buffers back to the generator as its output sink; the sink writes
-// them to the job's channel. Its stored body keeps a reserved setting, the
-// output sink's status and enabled flag, the resolution and the colour
-// mode. The job operations are in GPostScriptJob.cpp.
+// per document. Its stored body keeps a reserved setting, the output
+// sink's status and enabled flag, the resolution and the colour mode.
+//
+// The generator is the persistent shell that the printer and the print
+// path know; the work is done by its parts, which share one context
+// (GPostScriptContext): the output (GPostScriptOutput: the writer PSLIB,
+// its sink to the channel, the sink status and the stream mode), the job
+// (GPostScriptJob), the page (GPostScriptPage), the drawing state
+// (GPostScriptDrawingState), the paths (GPostScriptPaths, in
+// GPostScriptDraw.cpp), the images (GPostScriptRaster, in
+// GPostScriptImage.cpp), the text (GPostScriptText) and the downloaded
+// fonts (GPostScriptFonts). What the printer was last sent is one record,
+// GPostScriptSentState, attached to the generator's sent memory. Each
+// command of the generator hands on to the part that owns its concern.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "graphics/GBitmap.h"
 #include "graphics/GRect.h"
-#include "graphics/GShortPoint.h"
 #include "model/GCountedPtr.h"
-#include "pdl/GImageRasterOperation.h"
-#include "pdl/GOutputSink.h"
 #include "pdl/GPdlGenerator.h"
+#include "pdl/GPostScriptContext.h"
+#include "pdl/GPostScriptDrawingState.h"
+#include "pdl/GPostScriptFonts.h"
+#include "pdl/GPostScriptJob.h"
+#include "pdl/GPostScriptOutput.h"
+#include "pdl/GPostScriptPage.h"
+#include "pdl/GPostScriptPaths.h"
+#include "pdl/GPostScriptRaster.h"
 #include "pdl/GPostScriptSentState.h"
+#include "pdl/GPostScriptText.h"
 #include "pdl/PSLIB.h"
 #include "rw/RWMembers.h"
 
-class GClip;
 class GDeviceFontDescription;
-class GDeviceFontList;
-class GDownloadHandle;
-class GFontFaceHandle;
-class GTextString;
 class GDitherMatrix;
 class GMedia;
-class GImagePlan;
-class GPageSetUp;
-class GPaletteTable;
-class GPen;
-class GRasterPipelineBuilder;
 
 constexpr RWClassID GPostScriptClassId = GGeneratorClassIds::kPostScript;
 
-class GPostScript : public GPdlGenerator, public GOutputSink {
+class GPostScript : public GPdlGenerator {
  public:
   // Reserved setting 1, sink status 0, sink enabled, 600 by 600 dpi, colour
   // mode 0, current point (0, 0).
@@ -75,7 +77,7 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // A failing status becomes an error command.
   GCountedPtr Send(GCommand* command) override;
 
-  // ---- Drawing (GPostScriptDraw.cpp) ----
+  // ---- Paths (GPostScriptPaths) ----
   // Each starts driver drawing (stream mode 1) and answers the sink status.
   int16_t DrawArc(GGraphic* graphic) override;
   int16_t DrawChord(GGraphic* graphic) override;
@@ -92,6 +94,12 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int16_t BeginScanLines(GGraphic* graphic) override;
   int16_t ScanLines(GGraphic* graphic) override;
   int16_t EndScanLines(GGraphic* graphic) override;
+  int16_t ClipToPath(GClipToPath* clip) override;
+  // Only inside a page: the device transform, then the attribute's offset,
+  // rotation and scale.
+  int16_t SetTransform(GTransformAttribute* transform) override;
+
+  // ---- Drawing state (GPostScriptDrawingState) ----
   // Attribute receivers; each clears the attribute's changed mark.
   int16_t SetBrush(GBrush* brush) override;
   int16_t SetNoBrush(GNoBrush* brush) override;
@@ -107,22 +115,20 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int16_t SetMiterJoin(GMiterJoint* joint) override;
   int16_t SetFillMode(GFillMode* fillMode) override;
   int16_t ClipToPage(GClipToPage* clip) override;
-  int16_t ClipToPath(GClipToPath* clip) override;
   int16_t ClipToRectangles(GClipToRectangle* clip) override;
   int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
   int16_t SetRasterOperation(GRasterOperation* operation) override;
-  // Only inside a page: the device transform, then the attribute's offset,
-  // rotation and scale.
-  int16_t SetTransform(GTransformAttribute* transform) override;
-  // Feature 601 says whether application data came first.
-  int16_t SetValue(GValueAttribute* value) override;
+  // A colour's gray byte by the job's gray conversion.
+  uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const;
+  // These settings need nothing of the generator: the changed mark is
+  // cleared.
   int16_t SetColorMap(GColorMap* colorMap) override;
   int16_t SetHalftone(GHalftone* halftone) override;
   int16_t SetString(GStringAttribute* text) override;
   int16_t SetEnum(GEnumAttribute* enumeration) override;
   int16_t SetRange(GRangeAttribute* range) override;
 
-  // ---- Images and patterns (GPostScriptImage.cpp) ----
+  // ---- Images and patterns (GPostScriptRaster) ----
   // The raster graphic cut to the page and to the graphics state's clip.
   int16_t DrawRaster(GGraphic* graphic) override;
   // Writes the bitmap (source span) as an image at the destination, or as
@@ -135,63 +141,40 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   // The pattern of a bitmap: a square cell, scaled to the device when
   // asked; 0 for an empty bitmap.
   int32_t DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling, int32_t kind);
-  // A colour's gray byte by the job's gray conversion.
-  uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const;
   // The job's dither matrix (the configuration's, for the resolution).
-  GDitherMatrix* GetDitherMatrix();
+  GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
 
-  // ---- Text (GPostScriptText.cpp) ----
-  // The text in a printer font re-encoded for its code page, or in a font
-  // downloaded as Type 3 or Type 42.
+  // ---- Text (GPostScriptText) ----
   int16_t DrawText(GGraphic* graphic) override;
-  // 128 for double-byte faces and vertical faces with outlines; else 16
-  // with outlines, then 32 with bitmaps (8 when a printer font matches),
-  // 4 without.
   int32_t QueryFontHandling(GFontFace* face) override;
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
-  // The first description of the device-font lists that serves the
-  // metrics (weight, style, encoding, name; size and scale for bitmaps).
-  GDeviceFontDescription* FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** list = nullptr) const;
-  static bool MatchesPrinterFont(const GDeviceFontDescription& description, const GFontMetrics& metrics);
-  // The glyph encoding of a downloaded font for a text encoding: 2 for
-  // glyph indices and double-byte texts, else the text's.
-  static int32_t MapGlyphEncoding(int32_t encoding);
-  // The mapping that re-encodes printer fonts for the encoding, once a job.
-  void WriteGlyphMapping(int32_t encoding);
+  // The glyph mapping printer fonts are re-encoded with on the page.
   int32_t GetCurrentMapping() const { return sentState_.glyphMapping; }
 
-  // ---- Downloaded fonts (GPostScriptFonts.cpp) ----
-  // Explicit download: a bitmap face as Type 3 sub-font 0 with all 256
-  // codes, an outline face as a complete Type 42 sub-font 0.
+  // ---- Downloaded fonts (GPostScriptFonts) ----
   int16_t DownloadFace(GDownloadFace* command) override;
-  // The font number of a downloaded font: the leading digits of its name.
-  static int32_t FontNumberOf(const RWCString& name);
+  static int32_t FontNumberOf(const RWCString& name) { return GPostScriptFonts::FontNumberOf(name); }
   // Writes the lines that replace each defined sub-font of the font (so
   // the printer can reclaim it) and forgets them.
   void DeleteDownloadedFont(int32_t font, int32_t kind);
-  // The sub-font table: 512 fonts by 256 sub-fonts, made by the first
-  // download of a job. Fonts from 512 up are never recorded.
-  void EnsureSubFontTable();
-  void ReleaseSubFontTable();
-  bool IsSubFontDefined(int32_t font, int32_t subFont) const;
-  void MarkSubFontDefined(int32_t font, int32_t subFont);
-  void ClearFontSubFonts(int32_t font);
-  // A sub-font whose definition was refused (a Type 42 face without the
-  // tables its glyph map needs): the printer has no font of its name, and
-  // its codes are not shown.
-  void MarkSubFontRefused(int32_t font, int32_t subFont);
-  bool IsSubFontRefused(int32_t font, int32_t subFont) const;
+  // The sub-font table the sent state keeps: 512 fonts by 256 sub-fonts,
+  // made by the first download of a job. Fonts from 512 up are never
+  // recorded.
+  void EnsureSubFontTable() { sentState_.subFonts.Ensure(); }
+  bool IsSubFontDefined(int32_t font, int32_t subFont) const { return sentState_.subFonts.IsDefined(font, subFont); }
+  void MarkSubFontDefined(int32_t font, int32_t subFont) { sentState_.subFonts.MarkDefined(font, subFont); }
+  void ClearFontSubFonts(int32_t font) { sentState_.subFonts.ClearFont(font); }
   int32_t GetHighestMarkedFont() const { return sentState_.subFonts.HighestMarkedFont(); }
-  // Type 1 pieces: a charstring number (1, 2 or 5 bytes); the format's
-  // encryption with a key (eexec 55665, charstrings 4330); the plain
-  // charstring of a glyph outline (the face's outline layout), false for
-  // an empty or damaged one.
-  static std::string EncodeCharstringNumber(int32_t value);
-  static std::string Type1Encrypt(const std::string& plain, uint16_t key);
-  static bool BuildCharstring(const uint8_t* outline, uint32_t size, std::string& plain);
+  static std::string EncodeCharstringNumber(int32_t value) { return GPostScriptFonts::EncodeCharstringNumber(value); }
+  static std::string Type1Encrypt(const std::string& plain, uint16_t key) {
+    return GPostScriptFonts::Type1Encrypt(plain, key);
+  }
+  static bool BuildCharstring(const uint8_t* outline, uint32_t size, std::string& plain) {
+    return GPostScriptFonts::BuildCharstring(outline, size, plain);
+  }
 
-  // ---- Job operations ----
+  // ---- Job and page (GPostScriptJob, GPostScriptPage) ----
   // The job settings into a reset writer (nothing is written yet: the
   // header goes out with the first page).
   int16_t DocumentStart(GDocumentStart* command) override;
@@ -208,25 +191,24 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int16_t PassThrough(GPassThroughCommand* command) override;
   // Procset 0 (kind 19: again, even when it was written).
   int16_t DownloadHeader(GDownloadHeaderCommand* command) override;
+  // Feature 601 says whether application data came first.
+  int16_t SetValue(GValueAttribute* value) override;
   // Resets the writer and the application-data state with the state.
   void RebuildCurrentState() override;
 
+  // ---- Output (GPostScriptOutput) ----
   // Moves between nothing started (0), driver drawing (1) and application
-  // data (2), writing what the change needs; driver drawing on a page
-  // without a transform of its own first gets the device transform.
+  // data (2), writing what the change needs.
   virtual void EnsureStreamStarted(int32_t mode);
-
-  // The writer form of the output sink: the bytes go to the channel; the
-  // first failing write is kept and later output dropped.
-  int16_t Write(const uint8_t* data, uint32_t length) override;
   // The sink status, cleared.
-  uint16_t TakeStatus();
+  uint16_t TakeStatus() { return static_cast<uint16_t>(output_.TakeWriteStatus()); }
+  PSLIB& Writer() { return output_.Writer(); }
 
-  PSLIB& Writer() { return *writer_; }
-  int32_t GetApplicationMode() const { return applicationMode_; }
+  // ---- Reading ----
+  int32_t GetApplicationMode() const { return jobSettings_.applicationMode; }
   int32_t GetStreamMode() const { return sentState_.streamMode; }
-  uint32_t GetPageCount() const { return pageCount_; }
-  GMedia* GetCurrentMedia() const;
+  uint32_t GetPageCount() const { return page_.count; }
+  GMedia* GetCurrentMedia() const { return page_.Media(); }
 
   // Stored body after the generator base's: version 1, reserved setting
   // (16-bit), sink status (16-bit), sink enabled (32-bit), x and y
@@ -243,127 +225,61 @@ class GPostScript : public GPdlGenerator, public GOutputSink {
   int16_t GetCurrentY() const { return sentState_.currentY; }
 
  protected:
-  // Set by the job, page and drawing operations.
+  // Set by the job, page and drawing operations; stored (but the current
+  // point, which the sent state keeps).
   int16_t reservedSetting_ = 1;
   uint16_t sinkStatus_ = 0;
   int32_t sinkEnabled_ = 1;
   uint16_t xResolution_ = 600;
   uint16_t yResolution_ = 600;
   int32_t colourMode_ = 0;  // 1 colour, 0 gray
-  // What the job wrote (attached to the sent memory); the writer reads and
-  // updates it too.
+  // The printer state this generator last wrote, attached to the sent
+  // memory, which forgets it where the printer forgets; the writer reads
+  // and updates it too.
   GPostScriptSentState sentState_;
 
-  // Job values read at document start.
-  int32_t scalePatterns_ = 0;
-  int32_t twoBitRaster_ = 0;
-  int16_t compressImages_ = 0;
-  int32_t wrapApplicationData_ = 0;
-  int32_t forceBitmapFonts_ = 0;
-  int32_t applicationMode_ = 0;  // 0 the generator writes the job; 1, 2 the application does
-  int16_t trueTypeDownloadKind_ = 1;
-  int16_t fontOption571_ = 2;
-  // Page and stream state.
-  int32_t firstPagePending_ = 0;
-  uint32_t pageCount_ = 0;  // pages started in the document
-  // The page's medium (GMedia), held for the page: a later page state
-  // merged into the state section may replace the one it came from.
-  GCountedPtr currentMedia_;
-  uint32_t progressMark_ = 0;
-  // Drawing state.
-  GCountedPtr ditherMatrix_;  // GDitherMatrix of the configuration
-  int32_t inScanLines_ = 0;
-
  private:
-  // Reads the job settings into the writer and the job values.
-  void ReadJobSettings(GState* job);
-  // The page's medium, orientation, copies and input bin into the writer.
-  void ReadPageSettings(GPageSetUp& setUp, GState* job);
-  // The medium's size in points, and its media type.
-  void TakeMedia(GPageSetUp& setUp, GState* job);
-  // The colour-control codes of the job as the writer's colour-rendering
-  // texts, through the configuration's colour-map and halftone lists.
-  void TakeColourControl(GState* job);
+  // The generator base's protected services, granted to the parts, and the
+  // download records the sent state forgets with the printer.
+  class Base final : public GPostScriptBase, public GPostScriptSentState::Downloads {
+   public:
+    explicit Base(GPostScript& owner) : owner_(owner) {}
+    int16_t& PathDepth() override;
+    GSentMemory& SentMemory() override;
+    void ForgetSent(GSentMemory::Point point) override;
+    void ResetPageGraphics() override;
+    void NotePageTransform(const GTransformAttribute& transform) override;
+    GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override;
+    void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
+                         const std::function<void(bool, uint32_t, uint32_t)>& run) const override;
+    int32_t NextFontNumber() override;
+    void ForgetDownloads() override;
+    void LeaveDocument(bool aborted) override;
 
-  // The stream mode change of EnsureStreamStarted.
-  void SwitchStreamMode(int32_t mode);
-  // At a document's end or abort: nothing started, and no application data
-  // came first.
-  void EndApplicationData();
-  // Picks the job's dither matrix from the configuration's list.
-  void ChooseDitherMatrix();
-  // At a job's start or abort the download records go (what the printer
-  // was sent is forgotten by sentState_, attached to the sent memory).
-  void ForgetSentState(GSentMemory::Point point) override;
-
-  // Drawing helpers (GPostScriptDraw.cpp).
-  void BeginShape();
-  void EndShape();
-  void WritePoint(const GShortPoint& p);
-  // A plain move to the point, where an image or a text pass is placed:
-  // it neither draws nor changes what the path's next point does.
-  void PlaceAt(const GShortPoint& p, bool lineEnd);
-  void WritePoints(const GShortPoint* points, uint32_t count);
-  void WriteBox(const GRect& box);
-  void WriteRectangleOperands(const GRect& r);
-  int16_t DrawArcShape(GGraphic* graphic, const char* op, bool ordered);
-  int32_t WriteClipRule(GClip* clip);
-  void WritePenWidthAndPaint(GPen* pen);
-  int16_t ClearMark(GAttribute* attribute);
-  // Writes the image of the settled pipeline (the pattern's cell, or one
-  // image whose data follows in blocks); with a mask paint, as the stencil
-  // of the pixels of the value (0 or 1) in that paint.
-  void WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination, bool pattern,
-                  int32_t transparent, int32_t maskValue, const GImageRasterOperation::Paint* maskPaint);
-  // The raster operation in force with the brush it may paint.
-  GImageRasterOperation OperationInForce() const {
-    return GImageRasterOperation(sentState_.rasterOperation, sentState_.brushKind, sentState_.brushRgb);
-  }
-  // What the image's two colours (of its 1-bit pixel values 0 and 1, from
-  // the palette, gray in a gray job) print under the operation.
-  void PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
-                          GImageRasterOperation::Paint paints[2]) const;
-  // Puts the operation (a whole extended code) in force in the procset.
-  void WriteRasterOperation(uint16_t code);
+   private:
+    GPostScript& owner_;
+  };
 
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
+  void AttachSentState();
 
-  // Text and font helpers (GPostScriptText.cpp, GPostScriptFonts.cpp).
-  GDownloadHandle* FindDownloadRecord(GFontFaceHandle* face, int32_t encoding);
-  GDownloadHandle* CreatePrinterFontRecord(GFontFaceHandle* face);
-  GDownloadHandle* ChooseFontFormat(GFontFaceHandle* face, int32_t glyphEncoding);
-  GDownloadHandle* NewRecord(GFontFaceHandle* face, const RWCString& name, int32_t kind, int32_t glyphEncoding);
-  void EnsureDownloadState();
-  int32_t WriteFontProcSet(int32_t which);
-  void SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, int32_t subFont);
-  void ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, GShortPoint position,
-                    const uint16_t* codes, uint32_t count, int32_t bytesPerCode, const int16_t* xAdvances,
-                    const int16_t* yAdvances);
-  void DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont);
-  void AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text, const uint16_t* codes,
-                       uint32_t count);
-  // One glyph's AddImg (std: AddImgStd) entry and its rows; the bytes
-  // written.
-  uint32_t WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint16_t lookup, uint16_t code, int32_t subFont,
-                            bool standard);
-  void FreeSpace(uint32_t need);
-  // The Type 3 and Type 42 procsets (and with mappings, the six glyph
-  // mappings) inside the standard procset's dictionary, once a job: for
-  // PostScript of the application's own that downloads fonts.
-  void WriteFontProcSetsInStandardDictionary(bool withMappings);
-  void DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont);
-  void AddType1Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text, const uint16_t* codes,
-                      uint32_t count, int32_t encoding);
-  // The eexec section: "currentfile eexec", the encrypted text in lines of
-  // 64 digits, 512 zeros and "cleartomark".
-  void WriteEexecSection(const std::string& plain, bool withHeader);
-  bool DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont, bool explicitDownload);
-  void AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes, uint32_t count,
-                       int32_t encoding);
-
-  std::unique_ptr<PSLIB> writer_;
+  // The context the parts share, and the parts.
+  Base base_{*this};
+  GPostScriptJobSettings jobSettings_;
+  GPostScriptPageState page_;
+  GPostScriptOutput output_{context_, *this, sinkStatus_, sinkEnabled_, sentState_};
+  GPostScriptDrawingState drawing_{context_};
+  GPostScriptPaths paths_{context_};
+  GPostScriptRaster raster_{context_};
+  GPostScriptText text_{context_};
+  GPostScriptFonts fonts_{context_};
+  GPostScriptContext context_{*this,         base_,        output_,     sentState_, jobSettings_,
+                              page_,         xResolution_, yResolution_, colourMode_, drawing_,
+                              paths_,        raster_,      text_,        fonts_};
+  GPostScriptJob job_{context_};
+  GPostScriptPage pageWriter_{context_};
 };
 
 RWCollectable* GPostScriptCreate();

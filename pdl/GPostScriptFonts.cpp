@@ -19,8 +19,12 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
-#include "pdl/GPostScript.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/GPostScriptContext.h"
 #include "pdl/GPostScriptDownloadRecord.h"
+#include "pdl/GPostScriptFonts.h"
+#include "pdl/GPostScriptOutput.h"
+#include "pdl/GPostScriptSentState.h"
 #include "pdl/PSFontProcSets.h"
 
 namespace {
@@ -189,9 +193,11 @@ uint32_t Padded(uint32_t n) { return (n + 3) & ~3u; }
 
 }  // namespace
 
-// ---- Font numbers and the sub-font table ----
+PSLIB& GPostScriptFonts::W() const { return context_.output.Writer(); }
 
-int32_t GPostScript::FontNumberOf(const RWCString& name) {
+// ---- Font numbers ----
+
+int32_t GPostScriptFonts::FontNumberOf(const RWCString& name) {
   const char* text = name.Data();
   int32_t value = 0;
   for (int i = 0; i < 31 && text[i] >= '0' && text[i] <= '9'; ++i) {
@@ -201,77 +207,80 @@ int32_t GPostScript::FontNumberOf(const RWCString& name) {
   return value;
 }
 
-void GPostScript::EnsureSubFontTable() { sentState_.subFonts.Ensure(); }
-
-void GPostScript::ReleaseSubFontTable() { sentState_.subFonts.Release(); }
-
-void GPostScript::MarkSubFontRefused(int32_t font, int32_t subFont) { sentState_.subFonts.MarkRefused(font, subFont); }
-
-bool GPostScript::IsSubFontRefused(int32_t font, int32_t subFont) const {
-  return sentState_.subFonts.IsRefused(font, subFont);
-}
-
-bool GPostScript::IsSubFontDefined(int32_t font, int32_t subFont) const {
-  return sentState_.subFonts.IsDefined(font, subFont);
-}
-
-void GPostScript::MarkSubFontDefined(int32_t font, int32_t subFont) { sentState_.subFonts.MarkDefined(font, subFont); }
-
-void GPostScript::ClearFontSubFonts(int32_t font) { sentState_.subFonts.ClearFont(font); }
-
-void GPostScript::DeleteDownloadedFont(int32_t font, int32_t kind) {
+void GPostScriptFonts::DeleteDownloadedFont(int32_t font, int32_t kind) {
   for (int32_t s = 0; s < 256; ++s) {
-    if (!IsSubFontDefined(font, s)) continue;
+    if (!context_.sent.subFonts.IsDefined(font, s)) continue;
     if (kind == GDownloadRecord::kBitmapFont)
-      writer_->WriteText(Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF %%Font Delete \r\n\r\n", font,
+      W().WriteText(Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF %%Font Delete \r\n\r\n", font,
                                 s, 100, 100, font, s, font, s));
     else if (kind == GDownloadRecord::kType42Font)
-      writer_->WriteText(Format("/F%03d%03d t42newfontname t42mF %%Font Delete \r\n\r\n", font, s));
+      W().WriteText(Format("/F%03d%03d t42newfontname t42mF %%Font Delete \r\n\r\n", font, s));
     else
-      writer_->WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF %%Font Delete \r\n\r\n", font, s, font, s));
+      W().WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF %%Font Delete \r\n\r\n", font, s, font, s));
   }
-  ClearFontSubFonts(font);
+  context_.sent.subFonts.ClearFont(font);
 }
 
 // ---- Download state ----
 
-void GPostScript::EnsureDownloadState() {
-  if (GetDownloadCache() == nullptr) SetDownloadCache(new GPostScriptDownloadCache);
-  if (GetGlyphCodeAllocator() == nullptr) SetGlyphCodeAllocator(new GPostScriptGlyphCodeAllocator);
-  EnsureSubFontTable();
+int32_t GPostScriptFonts::MapGlyphEncoding(int32_t encoding) {
+  return encoding == textenc::kGlyphIndex || (encoding >= 16 && encoding <= 23) ? textenc::kGlyphCode : encoding;
 }
 
-int32_t GPostScript::WriteFontProcSet(int32_t which) {
+GDownloadHandle* GPostScriptFonts::NewRecord(GFontFaceHandle* face, const RWCString& name, int32_t kind,
+                                             int32_t glyphEncoding) {
+  EnsureDownloadState();
+  GPdlGenerator& generator = context_.generator;
+  auto* handle = new GPostScriptDownloadHandle(&generator);
+  handle->SetName(name);
+  handle->SetKind(kind);
+  handle->SetGlyphEncoding(glyphEncoding);
+  handle->SetFaceFontNumber(face->GetFontNumber());
+  auto* faceHandle = static_cast<GPostScriptDownloadHandle*>(handle->Clone());
+  if (GFaceDownloadInfo* old = face->DetachDownloadInfo()) delete old;
+  face->SetDownloadInfo(faceHandle);
+  generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), handle);
+  return faceHandle;
+}
+
+void GPostScriptFonts::EnsureDownloadState() {
+  GPdlGenerator& generator = context_.generator;
+  if (generator.GetDownloadCache() == nullptr) generator.SetDownloadCache(new GPostScriptDownloadCache);
+  if (generator.GetGlyphCodeAllocator() == nullptr) generator.SetGlyphCodeAllocator(new GPostScriptGlyphCodeAllocator);
+  context_.sent.subFonts.Ensure();
+}
+
+int32_t GPostScriptFonts::WriteFontProcSet(int32_t which) {
   const std::string& text = which == kType3ProcSetFlag ? psfonts::Type3ProcSet() : psfonts::Type42ProcSet();
-  writer_->WriteText(text);
-  sentState_.fontProcSets |= which;
+  W().WriteText(text);
+  context_.sent.fontProcSets |= which;
   return static_cast<int32_t>(text.size());
 }
 
-void GPostScript::WriteFontProcSetsInStandardDictionary(bool withMappings) {
-  if ((sentState_.fontProcSets & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
+void GPostScriptFonts::WriteFontProcSetsInStandardDictionary(bool withMappings) {
+  if ((context_.sent.fontProcSets & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
     return;
   RWCString name;
   PSLIB::GetProcSetName(PSLIB::kStandardProcSet, name);
-  writer_->WriteString(name);
-  writer_->WriteText(" begin\r\n");
-  writer_->WriteText(psfonts::Type3ProcSet());
-  writer_->WriteText(psfonts::Type42ProcSet());
+  W().WriteString(name);
+  W().WriteText(" begin\r\n");
+  W().WriteText(psfonts::Type3ProcSet());
+  W().WriteText(psfonts::Type42ProcSet());
   if (withMappings)
-    for (int32_t mapping = 0; mapping <= 5; ++mapping) writer_->WriteText(psfonts::GlyphMapping(mapping) + "\r\n");
-  writer_->WriteText("\r\n end\r\n");
-  sentState_.fontProcSets |= kType3ProcSetFlag | kType42ProcSetFlag;
+    for (int32_t mapping = 0; mapping <= 5; ++mapping) W().WriteText(psfonts::GlyphMapping(mapping) + "\r\n");
+  W().WriteText("\r\n end\r\n");
+  context_.sent.fontProcSets |= kType3ProcSetFlag | kType42ProcSetFlag;
 }
 
-void GPostScript::FreeSpace(uint32_t need) {
-  GDownloadCache* cache = GetDownloadCache();
-  while (cache != nullptr && GetMemoryBudget().GetAvailable() < need)
+void GPostScriptFonts::FreeSpace(uint32_t need) {
+  GDownloadCache* cache = context_.generator.GetDownloadCache();
+  while (cache != nullptr && context_.generator.GetMemoryBudget().GetAvailable() < need)
     if (cache->ReleaseOne() == 0) break;
 }
 
-GDownloadHandle* GPostScript::ChooseFontFormat(GFontFaceHandle* face, int32_t glyphEncoding) {
+GDownloadHandle* GPostScriptFonts::ChooseFontFormat(GFontFaceHandle* face, int32_t glyphEncoding) {
   int32_t flags = face->GetFaceKind();
-  if (forceBitmapFonts_ != 0) flags = 1;
+  if (context_.job.forceBitmapFonts != 0) flags = 1;
   if ((flags & 2) != 0) {
     // Type 42 unless the job asks for Type 1; a face whose tables besides
     // glyf do not fit one string, or whose glyph data needs more than 256
@@ -281,14 +290,14 @@ GDownloadHandle* GPostScript::ChooseFontFormat(GFontFaceHandle* face, int32_t gl
     const GTTSubset subset = Type42Subset(reader, source);
     const bool fits = reader != nullptr && subset.Choose(kType42Tables).BlockSize() <= kMaxString &&
                       subset.Length(GTTTable::kGlyf) / 32768u < kMaxPieces;
-    if (trueTypeDownloadKind_ == 1) trueTypeDownloadKind_ = 2;
-    const RWCString name(Format("%dTT%s", fontCounter_++, face->GetName().Data()).c_str());
+    if (context_.job.trueTypeDownloadKind == 1) context_.job.trueTypeDownloadKind = 2;
+    const RWCString name(Format("%dTT%s", context_.base.NextFontNumber(), face->GetName().Data()).c_str());
     return NewRecord(face, name,
-                     trueTypeDownloadKind_ == 8 && fits ? GDownloadRecord::kType42Font : GDownloadRecord::kOutlineFont,
+                     context_.job.trueTypeDownloadKind == 8 && fits ? GDownloadRecord::kType42Font : GDownloadRecord::kOutlineFont,
                      glyphEncoding);
   }
   if ((flags & 1) != 0) {
-    const RWCString name(Format("%dBM%s", fontCounter_++, face->GetName().Data()).c_str());
+    const RWCString name(Format("%dBM%s", context_.base.NextFontNumber(), face->GetName().Data()).c_str());
     return NewRecord(face, name, GDownloadRecord::kBitmapFont, glyphEncoding);
   }
   return nullptr;
@@ -305,7 +314,7 @@ int32_t Type3Size(const GFontFaceHandle* face) { return face->GetHeight() > 0 ? 
 
 }  // namespace
 
-uint32_t GPostScript::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint16_t lookup, uint16_t code,
+uint32_t GPostScriptFonts::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint16_t lookup, uint16_t code,
                                        int32_t subFont, bool standard) {
   int16_t box[4] = {0, 0, 0, 0};
   GByteBuffer* raw = nullptr;
@@ -324,12 +333,12 @@ uint32_t GPostScript::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint
   if (!hasImage) {
     const std::string line = Format("[%d %d %d 0 %d %d %d %d %d] %s \r\n\r\n", font, code & 255, advance, box[0],
                                     -box[1], 0, 0, last, op);
-    writer_->WriteText(line);
+    W().WriteText(line);
     return static_cast<uint32_t>(line.size());
   }
   const std::string line = Format("[%d %d %d 0 %d %d %d %d %d] %s\r\n", font, code & 255, advance, box[0], -box[1],
                                   width, height, last, op);
-  writer_->WriteText(line);
+  W().WriteText(line);
   static const char kDigits[] = "0123456789ABCDEF";
   std::string rows;
   rows.reserve((rowBytes * 2 + 2) * static_cast<uint32_t>(height) + 2);
@@ -342,25 +351,25 @@ uint32_t GPostScript::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font, uint
     rows += "\r\n";
   }
   rows += "\r\n";
-  writer_->WriteText(rows);
+  W().WriteText(rows);
   return static_cast<uint32_t>(line.size() + rows.size() - 2);
 }
 
-void GPostScript::DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
+void GPostScriptFonts::DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((sentState_.fontProcSets & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
+  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (IsSubFontDefined(f, subFont)) return;
-  MarkSubFontDefined(f, subFont);
+  if (context_.sent.subFonts.IsDefined(f, subFont)) return;
+  context_.sent.subFonts.MarkDefined(f, subFont);
   const std::string line = Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n", f, subFont,
                                   size, size, f, subFont, f, subFont);
-  writer_->WriteText(line);
+  W().WriteText(line);
   record->ChargeMemory(2u * (static_cast<uint32_t>(line.size()) + static_cast<uint32_t>(procset)));
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
 }
 
-void GPostScript::AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,
+void GPostScriptFonts::AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,
                                   const uint16_t* codes, uint32_t count) {
   uint32_t fresh = 0;
   {
@@ -389,37 +398,37 @@ void GPostScript::AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* record
   record->ChargeMemory(total);
 }
 
-int16_t GPostScript::DownloadFace(GDownloadFace* command) {
+int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
   GFontFaceHandle* face = command != nullptr ? command->GetFace() : nullptr;
-  if (face == nullptr || face->GetFace() == nullptr) return static_cast<int16_t>(TakeStatus());
+  if (face == nullptr || face->GetFace() == nullptr) return context_.output.TakeWriteStatus();
   const int32_t encoding = face->GetDownloadExtras().encoding;
   const int32_t glyphEncoding = MapGlyphEncoding(encoding);
   const int32_t flags = face->GetFaceKind();
-  if ((flags & 3) == 0) return static_cast<int16_t>(TakeStatus());
-  EnsureStreamStarted(1);
+  if ((flags & 3) == 0) return context_.output.TakeWriteStatus();
+  context_.output.EnsureStreamStarted(1);
   const int32_t id = face->GetGeneratorShort();
   const int32_t kind = (flags & 2) != 0 ? GDownloadRecord::kType42Font : GDownloadRecord::kBitmapFont;
   auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
-  if (record == nullptr || record->IsValid() == 0 || record->GetRecord()->GetGenerator() != this)
+  if (record == nullptr || record->IsValid() == 0 || record->GetRecord()->GetGenerator() != &context_.generator)
     record = NewRecord(face, RWCString(Format("%dTT%s", id, face->GetName().Data()).c_str()), kind, glyphEncoding);
-  EnsureSubFontTable();
+  context_.sent.subFonts.Ensure();
   if (kind == GDownloadRecord::kType42Font) {
     DefineType42SubFont(face, record, 0, true);
-    return static_cast<int16_t>(TakeStatus());
+    return context_.output.TakeWriteStatus();
   }
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((sentState_.fontProcSets & kType3ProcSetFlag) == 0 && applicationMode_ == 0)
+  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0 && context_.job.applicationMode == 0)
     procset = WriteFontProcSet(kType3ProcSetFlag);
-  if (!IsSubFontDefined(id, 0)) {
-    MarkSubFontDefined(id, 0);
+  if (!context_.sent.subFonts.IsDefined(id, 0)) {
+    context_.sent.subFonts.MarkDefined(id, 0);
     const std::string line =
         Format("%d 0 %d %d DefineNewFont /F%03d000 /DDL%03d000 t3mF \r\n\r\n", id, size, size, id, id);
-    writer_->WriteText(line);
+    W().WriteText(line);
     const uint32_t n = static_cast<uint32_t>(line.size()) + static_cast<uint32_t>(procset);
     record->ChargeMemory(n);
     record->ChargeMemory(2 * n);
-    record->SetUseStamp(NextUseStamp());
+    record->SetUseStamp(context_.generator.NextUseStamp());
   }
   if (static_cast<uint32_t>(record->GetGlyphCount()) + 256 > record->GetCapacity()) record->Release();
   uint32_t rows = 0;
@@ -429,18 +438,18 @@ int16_t GPostScript::DownloadFace(GDownloadFace* command) {
     rows += WriteBitmapGlyph(face, id, lookup, i, 0, true);
   }
   record->ChargeMemory(rows);
-  return static_cast<int16_t>(TakeStatus());
+  return context_.output.TakeWriteStatus();
 }
 
 // ---- Type 42 ----
 
-bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
+bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
                                       bool explicitDownload) {
-  if ((sentState_.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || applicationMode_ == 0))
+  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.job.applicationMode == 0))
     WriteFontProcSet(kType42ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (IsSubFontDefined(f, subFont)) return true;
-  MarkSubFontDefined(f, subFont);
+  if (context_.sent.subFonts.IsDefined(f, subFont)) return true;
+  context_.sent.subFonts.MarkDefined(f, subFont);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
   PsType42Face map;
@@ -448,7 +457,7 @@ bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* re
       !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
     // Nothing is defined under the sub-font's name: a text selecting it
     // would print in whatever font the printer puts in its place.
-    MarkSubFontRefused(f, subFont);
+    context_.sent.subFonts.MarkRefused(f, subFont);
     return false;
   }
 
@@ -461,42 +470,42 @@ bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* re
   const std::vector<uint8_t>& glyf = sfnt.BytesOf(GTTTable::kGlyf);
   const uint32_t glyfLength = static_cast<uint32_t>(glyf.size());
   FreeSpace(headerSize + Padded(glyfLength));
-  writer_->WriteText(Format("/fontstring%03d%03d [<", f, subFont));
-  writer_->WriteText("\r\n");
-  writer_->WriteHex(string0.data(), static_cast<uint32_t>(string0.size()));
+  W().WriteText(Format("/fontstring%03d%03d [<", f, subFont));
+  W().WriteText("\r\n");
+  W().WriteHex(string0.data(), static_cast<uint32_t>(string0.size()));
   const bool split = glyfLength > kMaxString - 1;
   if (split && explicitDownload) {
-    writer_->WriteText(">\r\n");
+    W().WriteText(">\r\n");
     for (const auto& piece : map.pieces) {
       if (piece.length == 0) continue;
       // The pieces come from loca: a damaged one may reach past the glyph
       // data, which is written only as far as it goes.
       const uint32_t start = std::min(piece.start, glyfLength);
-      writer_->WriteText("<\r\n");
-      writer_->WriteHex(glyf.data() + start, std::min(piece.length, glyfLength - start));
-      writer_->WriteText(">\r\n");
+      W().WriteText("<\r\n");
+      W().WriteHex(glyf.data() + start, std::min(piece.length, glyfLength - start));
+      W().WriteText(">\r\n");
     }
-    writer_->WriteText(" ] def\r\n\r\n");
+    W().WriteText(" ] def\r\n\r\n");
   } else if (split) {
-    writer_->WriteText("> ");
+    W().WriteText("> ");
     for (const auto& piece : map.pieces)
-      if (piece.length != 0) writer_->WriteText(Format("%ld string ", static_cast<long>(piece.length)));
-    writer_->WriteText("] def\r\n\r\n");
+      if (piece.length != 0) W().WriteText(Format("%ld string ", static_cast<long>(piece.length)));
+    W().WriteText("] def\r\n\r\n");
   } else if (explicitDownload) {
-    writer_->WriteText(">\r\n<\r\n");
-    writer_->WriteHex(glyf.data(), glyfLength);
-    writer_->WriteText("> ] def\r\n\r\n");
+    W().WriteText(">\r\n<\r\n");
+    W().WriteHex(glyf.data(), glyfLength);
+    W().WriteText("> ] def\r\n\r\n");
   } else {
-    writer_->WriteText(Format("> %ld string] def\r\n\r\n", static_cast<long>(glyfLength)));
+    W().WriteText(Format("> %ld string] def\r\n\r\n", static_cast<long>(glyfLength)));
   }
   record->ChargeMemory(headerSize + Padded(glyfLength));
 
-  writer_->WriteText(Format("%d %d initFont\r\n", f, subFont));
-  writer_->WriteText("25 dict begin\r\n/FontName t42newfontname def\r\n");
+  W().WriteText(Format("%d %d initFont\r\n", f, subFont));
+  W().WriteText("25 dict begin\r\n/FontName t42newfontname def\r\n");
   int32_t mapped = 0;
   for (const auto& e : map.entries)
     if (e.glyph != 0) ++mapped;
-  writer_->WriteText(Format("t42CSB %d t42BBC\r\n", mapped));
+  W().WriteText(Format("t42CSB %d t42BBC\r\n", mapped));
   std::string pairs;
   int32_t onLine = 0;
   for (int32_t i = 0; i < 256; ++i) {
@@ -508,17 +517,17 @@ bool GPostScript::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* re
     }
   }
   if (onLine != 0) pairs += "\r\n";
-  writer_->WriteText(pairs);
-  writer_->WriteText("t42EBC\r\n");
-  writer_->WriteText("Type42Encoding\r\n");
-  writer_->WriteText(Format("Type42DictBegin fontstring%03d%03d def\r\n", f, subFont));
-  writer_->WriteText("currentdict dup\r\n/FontName get exch definefont pop end\r\n");
-  writer_->WriteText(Format("/F%03d%03d t42newfontname t42mF\r\n", f, subFont));
-  record->SetUseStamp(NextUseStamp());
+  W().WriteText(pairs);
+  W().WriteText("t42EBC\r\n");
+  W().WriteText("Type42Encoding\r\n");
+  W().WriteText(Format("Type42DictBegin fontstring%03d%03d def\r\n", f, subFont));
+  W().WriteText("currentdict dup\r\n/FontName get exch definefont pop end\r\n");
+  W().WriteText(Format("/F%03d%03d t42newfontname t42mF\r\n", f, subFont));
+  record->SetUseStamp(context_.generator.NextUseStamp());
   return true;
 }
 
-void GPostScript::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes,
+void GPostScriptFonts::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* codes,
                                   uint32_t count, int32_t encoding) {
   bool any = false;
   for (uint32_t k = 0; k < count && !any; ++k) any = record->HasSentCode(codes[k]) == 0;
@@ -541,9 +550,9 @@ void GPostScript::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* record
     // A glyph whose bytes no string holds stays without data: the font
     // draws nothing for it, and the rest of the job prints.
     if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
-    writer_->WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
-    writer_->WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    writer_->WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
+    W().WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
+    W().WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    W().WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
     GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
       if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
         self(self, component, map.loca[component], depth + 1);
@@ -611,7 +620,7 @@ struct CharstringWriter {
   int32_t x = 0;
   int32_t y = 0;
 
-  void Number(int32_t v) { text += GPostScript::EncodeCharstringNumber(v); }
+  void Number(int32_t v) { text += GPostScriptFonts::EncodeCharstringNumber(v); }
   void Command(uint8_t c) { text += static_cast<char>(c); }
   // A move or line to (px, py) by the shortest of its three forms.
   void To(int32_t px, int32_t py, uint8_t vertical, uint8_t horizontal, uint8_t both) {
@@ -644,7 +653,7 @@ struct CharstringWriter {
 
 }  // namespace
 
-std::string GPostScript::EncodeCharstringNumber(int32_t v) {
+std::string GPostScriptFonts::EncodeCharstringNumber(int32_t v) {
   std::string out;
   if (v >= -107 && v <= 107) {
     out += static_cast<char>(v + 139);
@@ -665,7 +674,7 @@ std::string GPostScript::EncodeCharstringNumber(int32_t v) {
   return out;
 }
 
-std::string GPostScript::Type1Encrypt(const std::string& plain, uint16_t key) {
+std::string GPostScriptFonts::Type1Encrypt(const std::string& plain, uint16_t key) {
   std::string out(plain.size(), '\0');
   uint16_t r = key;
   for (size_t i = 0; i < plain.size(); ++i) {
@@ -676,7 +685,7 @@ std::string GPostScript::Type1Encrypt(const std::string& plain, uint16_t key) {
   return out;
 }
 
-bool GPostScript::BuildCharstring(const uint8_t* b, uint32_t size, std::string& plain) {
+bool GPostScriptFonts::BuildCharstring(const uint8_t* b, uint32_t size, std::string& plain) {
   uint16_t sbx = 0;
   uint16_t advance = 0;
   uint16_t sby = 0;
@@ -754,7 +763,7 @@ bool GPostScript::BuildCharstring(const uint8_t* b, uint32_t size, std::string& 
   return true;
 }
 
-void GPostScript::WriteEexecSection(const std::string& plain, bool withHeader) {
+void GPostScriptFonts::WriteEexecSection(const std::string& plain, bool withHeader) {
   static const char kDigits[] = "0123456789ABCDEF";
   const std::string cipher = Type1Encrypt(plain, kEexecKey);
   std::string text = withHeader ? "currentfile eexec\r\n" : "";
@@ -771,17 +780,17 @@ void GPostScript::WriteEexecSection(const std::string& plain, bool withHeader) {
   if (column != 0) text += "\r\n";
   for (int i = 0; i < 8; ++i) text += std::string(64, '0') + "\r\n";
   text += "cleartomark\r\n";
-  writer_->WriteText(text);
+  W().WriteText(text);
 }
 
-void GPostScript::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
-  if ((sentState_.fontProcSets & kType1ProcSetFlag) == 0) {
-    writer_->WriteText(psfonts::Type1ProcSet());
-    sentState_.fontProcSets |= kType1ProcSetFlag;
+void GPostScriptFonts::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
+  if ((context_.sent.fontProcSets & kType1ProcSetFlag) == 0) {
+    W().WriteText(psfonts::Type1ProcSet());
+    context_.sent.fontProcSets |= kType1ProcSetFlag;
   }
   const int32_t f = FontNumberOf(record->GetName());
-  if (IsSubFontDefined(f, subFont)) return;
-  MarkSubFontDefined(f, subFont);
+  if (context_.sent.subFonts.IsDefined(f, subFont)) return;
+  context_.sent.subFonts.MarkDefined(f, subFont);
   // The private section with the .notdef charstring (stored encrypted).
   std::string plain(kLeadingBytes, 4);
   plain += "dup/Private 8 dict dup begin/RD{string currentfile exch readstring pop}def/ND{\r\n";
@@ -801,15 +810,15 @@ void GPostScript::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* rec
     const std::vector<uint8_t> head = Type42Subset(reader, source).Table(GTTTable::kHead);
     if (ReadU16(head, 18) != 0) unitsPerEm = ReadU16(head, 18);
   }
-  writer_->WriteText("\r\n\r\n");
-  writer_->WriteText(Format("%d %d %d %d DefineNewType1Font\r\n", face->GetFontNumber(), unitsPerEm, subFont, f));
+  W().WriteText("\r\n\r\n");
+  W().WriteText(Format("%d %d %d %d DefineNewType1Font\r\n", face->GetFontNumber(), unitsPerEm, subFont, f));
   WriteEexecSection(plain, false);
-  writer_->WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF \r\n", f, subFont, f, subFont));
+  W().WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF \r\n", f, subFont, f, subFont));
   record->ChargeMemory(hexLength + 768);
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
 }
 
-void GPostScript::AddType1Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,
+void GPostScriptFonts::AddType1Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,
                                  const uint16_t* codes, uint32_t count, int32_t encoding) {
   // The new glyphs, grouped by sub-font in the order the sub-fonts occur.
   std::vector<std::pair<uint16_t, uint16_t>> pairs;

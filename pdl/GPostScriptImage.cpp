@@ -23,7 +23,12 @@
 #include "model/GMedia.h"
 #include "model/GState.h"
 #include "pdl/GImagePlan.h"
-#include "pdl/GPostScript.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/GPostScriptContext.h"
+#include "pdl/GPostScriptDrawingState.h"
+#include "pdl/GPostScriptOutput.h"
+#include "pdl/GPostScriptPaths.h"
+#include "pdl/GPostScriptRaster.h"
 #include "printpath/GRenderInstance.h"
 
 namespace {
@@ -38,7 +43,7 @@ constexpr int32_t kPsNoScaling = 3;
 // The palette's entries as red, green and blue bytes, or as gray bytes,
 // padded with zeros to 2^depth entries.
 std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth, bool rgb, bool* allGray,
-                                    const GPostScript& generator) {
+                                    const GPostScriptDrawingState& drawing) {
   const uint32_t entries = 1u << std::min<uint32_t>(depth, 8);
   std::vector<uint8_t> bytes(static_cast<size_t>(entries) * (rgb ? 3 : 1), 0);
   if (allGray != nullptr) *allGray = true;
@@ -54,7 +59,7 @@ std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth
       bytes[i * 3 + 1] = color.GetGreen();
       bytes[i * 3 + 2] = color.GetBlue();
     } else {
-      bytes[i] = generator.GrayOf(color.GetRed(), color.GetGreen(), color.GetBlue());
+      bytes[i] = drawing.GrayOf(color.GetRed(), color.GetGreen(), color.GetBlue());
     }
   }
   return bytes;
@@ -62,37 +67,35 @@ std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth
 
 }  // namespace
 
-GDitherMatrix* GPostScript::GetDitherMatrix() { return dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()); }
-
 // ---- Raster graphics ----
 
-int16_t GPostScript::DrawRaster(GGraphic* graphic) {
+int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
-  if (raster == nullptr) return static_cast<int16_t>(TakeStatus());
-  GState* graphics = GetStateSection(GFeatureIds::kGraphicsState);
+  if (raster == nullptr) return context_.output.TakeWriteStatus();
+  GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
   // The page in the drawing's units: the imageable area from its origin,
   // or, under a page transform (n-up cells, scaling, fitting to another
   // paper), the sheet taken back through it; without a medium the whole
   // range.
   GRect page(0, 0, 32767, 32767);
-  if (const GMedia* media = GetCurrentMedia()) {
+  if (const GMedia* media = context_.page.Media()) {
     // A landscape drawing has the medium's long side across. A medium may
     // come laid out either way (turned for the page or upright), so its
     // sides are turned only when it lies otherwise than the drawing.
-    const uint8_t orientation = writer_->GetOrientation();
+    const uint8_t orientation = context_.output.Writer().PageDevice().GetOrientation();
     const bool across = orientation == 1 || orientation == 3;
     const GShortPoint* size = media->GetSize();
     const bool turn = across != (size->x > size->y);
     const GShortPoint* extent = media->GetImageableExtent();
     const GShortPoint* origin = media->GetImageableOrigin();
-    page = turn ? ImageableInDrawing(GShortPoint{origin->y, origin->x}, GShortPoint{extent->y, extent->x})
-                : ImageableInDrawing(*origin, *extent);
+    page = turn ? context_.base.ImageableInDrawing(GShortPoint{origin->y, origin->x}, GShortPoint{extent->y, extent->x})
+                : context_.base.ImageableInDrawing(*origin, *extent);
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;
     if (clip->GetClipRegion() != 1 && clip->GetBounds(bounds) != 0) {
       page = page.Intersect(bounds);
-      if (page.IsEmpty() || page.right < page.left || page.bottom < page.top) return static_cast<int16_t>(TakeStatus());
+      if (page.IsEmpty() || page.right < page.left || page.bottom < page.top) return context_.output.TakeWriteStatus();
     }
   }
   // The source is cut to whole pixels and the destination to where those
@@ -102,24 +105,24 @@ int16_t GPostScript::DrawRaster(GGraphic* graphic) {
   GRect source;
   GRect destination;
   raster->ClipRects(&cut, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return static_cast<int16_t>(TakeStatus());
+  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeWriteStatus();
   GBitmap bitmap = raster->GetBitmap();
   // An image that the operation changes is drawn by its two colours where
   // it has no more (see DrawImage): an indexed image of two colours is
   // read as one bit a pixel.
-  if (OperationInForce().ChangesImage()) {
+  if (context_.drawing.OperationInForce().ChangesImage()) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
   }
-  EnsureStreamStarted(1);
-  DrawImage(bitmap, source, destination, false, 0, 0);
-  return static_cast<int16_t>(TakeStatus());
+  context_.output.EnsureStreamStarted(1);
+  DrawImage(bitmap, source, destination, false, 0);
+  return context_.output.TakeWriteStatus();
 }
 
 // ---- Patterns ----
 
-int32_t GPostScript::DefinePattern(GPaint* pattern, int32_t kind) {
+int32_t GPostScriptRaster::DefinePattern(GPaint* pattern, int32_t kind) {
   // A paint that tiles a bitmap tells its tile, its scaling and whether it
   // paints its own background; any other paint cannot be a pattern. A
   // tile with a background is the one a transparent raster operation makes
@@ -131,39 +134,43 @@ int32_t GPostScript::DefinePattern(GPaint* pattern, int32_t kind) {
                              tile->IsScaledPattern(), kind);
 }
 
-int32_t GPostScript::DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling,
+int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling,
                                          int32_t kind) {
   if (bitmap.IsEmpty() != 0) return 0;
   GRect bounds;
   bitmap.GetBounds(bounds);
   if (bounds.Width() <= 0 || bounds.Height() <= 0) return 0;
   const int32_t factor =
-      deviceScaling != 0 || (scalePatterns_ != 0 && transparent == 0) ? static_cast<uint8_t>(yResolution_ / 150) : 1;
+      deviceScaling != 0 || (context_.job.scalePatterns != 0 && transparent == 0)
+          ? static_cast<uint8_t>(context_.yResolution / 150)
+          : 1;
   const int32_t side = std::min(bounds.Width() * factor, bounds.Height() * factor);
   const GRect destination(0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side));
-  EnsureStreamStarted(1);
-  DrawImage(bitmap, bounds, destination, true, transparent, kind);
+  context_.output.EnsureStreamStarted(1);
+  DrawImage(bitmap, bounds, destination, true, transparent);
   return 1;
 }
 
 // ---- Image output ----
 
-void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
-                            int32_t transparent, int32_t) {
-  GImagePlan plan(given, jobContext_);
-  const bool colour = colourMode_ == 1;
-  const bool dither = GImagePlan::DithersGrayJob(colour, twoBitRaster_ != 0, xResolution_, yResolution_);
+void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
+                                  int32_t transparent) {
+  const GPostScriptJobSettings& job = context_.job;
+  GImagePlan plan(given, context_.generator.GetJobContext());
+  const bool colour = context_.colourMode == 1;
+  const bool dither =
+      GImagePlan::DithersGrayJob(colour, job.twoBitRaster != 0, context_.xResolution, context_.yResolution);
   // Images of a job that compresses them go out as run-length rows (the
   // procset also knows DCT, which this generator never writes); patterns
   // are never compressed.
   using Coding = GImagePlan::Coding;
-  const Coding coding = !pattern && compressImages_ != 0 ? Coding::kRunLength : Coding::kRaw;
+  const Coding coding = !pattern && job.compressImages != 0 ? Coding::kRunLength : Coding::kRaw;
   GRect span;
   const GImagePlan::Builder build = [&](Coding method) {
     span = source;
     return std::make_unique<GRasterPipelineBuilder>(
         destination, &span, nullptr, plan.Bitmap(), colour ? kBitmapRowSwapped : kBitmapRowGray,
-        dither ? 1 : kPsNoScaling, dither ? GetDitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
+        dither ? 1 : kPsNoScaling, dither ? job.DitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
         plan.Gray());
   };
   std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, build);
@@ -177,7 +184,7 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   // that paints, as a stencil of that colour's pixels; a deeper image
   // (also one that a gray job dithers to one bit) prints its own pixels,
   // and nothing under an operation that leaves the page.
-  const GImageRasterOperation operation = OperationInForce();
+  const GImageRasterOperation operation = context_.drawing.OperationInForce();
   if (!pattern && operation.ChangesImage()) {
     if (plan.Bitmap().GetBitsPerPixel() != 1 || built->GetBitsPerPixel() != 1) {
       if (!operation.LeavesPage()) WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
@@ -198,23 +205,23 @@ void GPostScript::DrawImage(const GBitmap& given, GRect source, GRect destinatio
   WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
 }
 
-void GPostScript::PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
+void GPostScriptRaster::PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,
                                      GImageRasterOperation::Paint paints[2]) const {
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     // A palette's colours print as the job's grays; without one, 0 is
     // black and 1 white, as the other languages print them.
-    if (GImageRasterOperation::ColourOf(palette, value, rgb) && colourMode_ != 1)
-      rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb[0], rgb[1], rgb[2]);
+    if (GImageRasterOperation::ColourOf(palette, value, rgb) && context_.colourMode != 1)
+      rgb[0] = rgb[1] = rgb[2] = context_.drawing.GrayOf(rgb[0], rgb[1], rgb[2]);
     paints[value] = operation.PaintOf(rgb);
   }
 }
 
-void GPostScript::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination,
+void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination,
                              bool pattern, int32_t transparent, int32_t maskValue,
                              const GImageRasterOperation::Paint* maskPaint) {
-  PSLIB& w = *writer_;
-  const bool colour = colourMode_ == 1;
+  PSLIBDraw& w = context_.output.Writer().Draw();
+  const bool colour = context_.colourMode == 1;
   using Coding = GImagePlan::Coding;
   const int32_t compression = plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength : kPsCompressNone;
   GRect output;
@@ -228,7 +235,7 @@ void GPostScript::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pip
   GPaletteTable* palette = pipeline.GetPalette();
   int32_t mapping = 0;
   bool grayPalette = false;
-  if (colour && palette != nullptr && format <= 8) PsPaletteBytes(*palette, depth, true, &grayPalette, *this);
+  if (colour && palette != nullptr && format <= 8) PsPaletteBytes(*palette, depth, true, &grayPalette, context_.drawing);
   // RGB for a colour job's 24-bit rows and colour palettes; gray rows and
   // palettes that hold only grays stay gray. A palette (of at most 8 bits)
   // makes an indexed space.
@@ -236,11 +243,11 @@ void GPostScript::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pip
   if (palette == nullptr || format > 8) {
     w.SetImageColourSpace(kind);
   } else {
-    const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, *this);
+    const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, context_.drawing);
     w.SetImagePalette(kind, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
     mapping = 1;
   }
-  PlaceAt(GShortPoint(destination.left, destination.top), true);
+  context_.paths.PlaceAt(GShortPoint(destination.left, destination.top), true);
   if (pattern) {
     w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
   } else {

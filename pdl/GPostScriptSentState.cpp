@@ -60,6 +60,9 @@ void GPostScriptSentState::Forget(GSentMemory::Point point) {
   subFonts.Release();
   ForgetJob();
   if (point == GSentMemory::Point::kJobAbort) EndStream();
+  // The records of those fonts go with them: the next text downloads its
+  // font anew, under the numbers the job starts with.
+  if (downloads != nullptr) downloads->ForgetDownloads();
 }
 
 void GPostScriptSentState::ForgetJob() {

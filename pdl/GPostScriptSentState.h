@@ -8,7 +8,7 @@
 // differs from what is here (or is marked), and what goes out is written
 // here. The record hangs on the generator's GSentMemory, whose Forget
 // resets it where the printer forgets (Forget below says what each point
-// takes).
+// takes), the records of the fonts downloaded with it.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +48,23 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
     int32_t highestMarkedFont_ = -1;
   };
 
+  // The records of the fonts a job downloaded, which the generator base
+  // keeps apart from this record (its download cache and font numbers);
+  // the generator that owns the record lets it forget them.
+  class Downloads {
+   public:
+    virtual void ForgetDownloads() = 0;
+
+   protected:
+    ~Downloads() = default;
+  };
+
   // Every point: the glyph mapping. A pass-through also the raster
   // operation, which raw data may have changed. A document start and an
   // abort also the fill rule, the raster operation and brush (back to the
-  // procset's own), the font procsets and sub-fonts downloaded, and what
-  // ForgetJob takes. The stream mode is the document's: its end or an
-  // abort ends it (EndStream).
+  // procset's own), the font procsets and sub-fonts downloaded with the
+  // records of the fonts (Downloads), and what ForgetJob takes. The stream
+  // mode is the document's: its end or an abort ends it (EndStream).
   void Forget(GSentMemory::Point point) override;
   // A job's start: no procset defined or begun, no page-device feature
   // marked, no page size and the portrait orientation in force, no tumble.
@@ -124,4 +135,7 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
   int32_t glyphMapping = -1;
   int32_t fontProcSets = 0;
   SubFonts subFonts;
+  // Set once by the generator that owns the record; none: nothing to
+  // forget.
+  Downloads* downloads = nullptr;
 };

@@ -18,8 +18,14 @@
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/MPersistentIterator.h"
-#include "pdl/GPostScript.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/GPostScriptContext.h"
 #include "pdl/GPostScriptDownloadRecord.h"
+#include "pdl/GPostScriptFonts.h"
+#include "pdl/GPostScriptOutput.h"
+#include "pdl/GPostScriptPaths.h"
+#include "pdl/GPostScriptSentState.h"
+#include "pdl/GPostScriptText.h"
 #include "pdl/PSFontProcSets.h"
 
 namespace {
@@ -38,7 +44,7 @@ bool IsSingleByteCodePage(int32_t e) { return (e >= 4 && e <= 9) || e == 12 || e
 
 // ---- Printer fonts ----
 
-bool GPostScript::MatchesPrinterFont(const GDeviceFontDescription& d, const GFontMetrics& m) {
+bool GPostScriptText::MatchesPrinterFont(const GDeviceFontDescription& d, const GFontMetrics& m) {
   if (d.GetWeight() != m.weight || d.GetStyle() != m.metricInt1) return false;
   if (d.GetSymbolSets().IndexOfValue(m.metricInt4) < 0) return false;
   if (d.GetScalability() == 0 &&
@@ -52,8 +58,8 @@ bool GPostScript::MatchesPrinterFont(const GDeviceFontDescription& d, const GFon
   return false;
 }
 
-GDeviceFontDescription* GPostScript::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** listOut) const {
-  GDeviceFontListComposite* lists = GetDeviceFontList();
+GDeviceFontDescription* GPostScriptText::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** listOut) const {
+  GDeviceFontListComposite* lists = context_.generator.GetDeviceFontList();
   if (lists == nullptr) return nullptr;
   // The list's search takes a plain predicate: the metrics reach it
   // through this thread's slot.
@@ -64,7 +70,7 @@ GDeviceFontDescription* GPostScript::FindPrinterFont(const GFontMetrics& metrics
   std::unique_ptr<MPersistentIterator> it(lists->CreateIterator());
   while (found == nullptr && it != nullptr && it->Advance() != 0) {
     auto* list = dynamic_cast<GDeviceFontList*>(it->Current());
-    if (list == nullptr || (fontOption571_ == 2 && list->FeatureId() != kPrinterFontListId)) continue;
+    if (list == nullptr || (context_.job.fontOption571 == 2 && list->FeatureId() != kPrinterFontListId)) continue;
     list->FindFontWhere([](GDeviceFontDescription* d, int) { return MatchesPrinterFont(*d, *wanted) ? 1 : 0; }, 0,
                         found);
     if (found != nullptr && listOut != nullptr) *listOut = list;
@@ -73,29 +79,25 @@ GDeviceFontDescription* GPostScript::FindPrinterFont(const GFontMetrics& metrics
   return found;
 }
 
-GDownloadHandle* GPostScript::CreatePrinterFontRecord(GFontFaceHandle* face) {
+GDownloadHandle* GPostScriptText::CreatePrinterFontRecord(GFontFaceHandle* face) {
   if ((face->GetFlags() & 1) != 0) return nullptr;
   GDeviceFontDescription* description = FindPrinterFont(face->GetMetrics());
   if (description == nullptr) return nullptr;
-  GDownloadHandle* record = NewRecord(face, face->GetName(), GDownloadRecord::kPrinterFont, 0);
+  GDownloadHandle* record = context_.fonts.NewRecord(face, face->GetName(), GDownloadRecord::kPrinterFont, 0);
   record->SetDeviceFont(description);
   const int32_t span = face->GetLastChar() - face->GetFirstChar();
   const uint32_t pages = span + 1 > 255 ? static_cast<uint32_t>((span >> 8) + 1) + 1 : 1;
-  record->ChargeMemory((GetMemoryBudget().GetOverheadKB() + pages) * 1024);
+  record->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + pages) * 1024);
   return record;
 }
 
-int32_t GPostScript::MapGlyphEncoding(int32_t encoding) {
-  return encoding == textenc::kGlyphIndex || (encoding >= 16 && encoding <= 23) ? textenc::kGlyphCode : encoding;
-}
-
-void GPostScript::WriteGlyphMapping(int32_t encoding) {
-  auto* cache = dynamic_cast<GPostScriptDownloadCache*>(GetDownloadCache());
+void GPostScriptText::WriteGlyphMapping(int32_t encoding) {
+  auto* cache = dynamic_cast<GPostScriptDownloadCache*>(context_.generator.GetDownloadCache());
   const int32_t mapping = psfonts::MappingForEncoding(encoding);
   if (cache != nullptr && cache->HasMapping(static_cast<uint32_t>(mapping))) return;
-  if (applicationMode_ == 0) {
-    writer_->WriteText(psfonts::GlyphMapping(mapping));
-    writer_->WriteText("\r\n");
+  if (context_.job.applicationMode == 0) {
+    context_.output.Writer().WriteText(psfonts::GlyphMapping(mapping));
+    context_.output.Writer().WriteText("\r\n");
   }
   if (cache != nullptr) cache->AddMapping(static_cast<uint32_t>(mapping));
 }
@@ -152,43 +154,28 @@ std::vector<uint8_t> ConvertToPrinterEncoding(const std::vector<uint16_t>& codes
 
 // ---- Finding the font of a text ----
 
-GDownloadHandle* GPostScript::FindDownloadRecord(GFontFaceHandle* face, int32_t encoding) {
+GDownloadHandle* GPostScriptText::FindDownloadRecord(GFontFaceHandle* face, int32_t encoding) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   auto* own = dynamic_cast<GDownloadHandle*>(info);
-  if (own != nullptr && own->IsValid() != 0 && own->GetRecord()->GetGenerator() == this) return own;
+  if (own != nullptr && own->IsValid() != 0 && own->GetRecord()->GetGenerator() == &context_.generator) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  EnsureDownloadState();
-  if (GDownloadHandle* cached = GetDownloadCache()->Find(face)) return cached;
+  context_.fonts.EnsureDownloadState();
+  if (GDownloadHandle* cached = context_.generator.GetDownloadCache()->Find(face)) return cached;
   if (encoding != textenc::kGlyphIndex)
     if (GDownloadHandle* printer = CreatePrinterFontRecord(face)) return printer;
-  return ChooseFontFormat(face, MapGlyphEncoding(encoding));
-}
-
-GDownloadHandle* GPostScript::NewRecord(GFontFaceHandle* face, const RWCString& name, int32_t kind,
-                                        int32_t glyphEncoding) {
-  EnsureDownloadState();
-  auto* handle = new GPostScriptDownloadHandle(this);
-  handle->SetName(name);
-  handle->SetKind(kind);
-  handle->SetGlyphEncoding(glyphEncoding);
-  handle->SetFaceFontNumber(face->GetFontNumber());
-  auto* faceHandle = static_cast<GPostScriptDownloadHandle*>(handle->Clone());
-  if (GFaceDownloadInfo* old = face->DetachDownloadInfo()) delete old;
-  face->SetDownloadInfo(faceHandle);
-  GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), handle);
-  return faceHandle;
+  return context_.fonts.ChooseFontFormat(face, GPostScriptFonts::MapGlyphEncoding(encoding));
 }
 
 // ---- Drawing ----
 
-int16_t GPostScript::DrawText(GGraphic* graphic) {
+int16_t GPostScriptText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = text != nullptr ? text->GetFont() : nullptr;
   GTextString* string = text != nullptr ? text->GetText() : nullptr;
   if (face == nullptr || face->GetFace() == nullptr || string == nullptr || string->GetLength() == 0)
-    return static_cast<int16_t>(TakeStatus());
-  EnsureStreamStarted(1);
-  if (IsInsidePath() == 0) writer_->WriteOperator("O", false);
+    return context_.output.TakeWriteStatus();
+  context_.output.EnsureStreamStarted(1);
+  if (context_.generator.IsInsidePath() == 0) context_.output.Writer().Draw().WriteOperator("O", false);
 
   int32_t e = string->GetEncoding();
   const uint32_t n = string->GetLength();
@@ -201,7 +188,7 @@ int16_t GPostScript::DrawText(GGraphic* graphic) {
   const GShortPoint position = text->GetOrigin();
 
   GDownloadHandle* record = FindDownloadRecord(face, e);
-  if (record == nullptr) return static_cast<int16_t>(TakeStatus());
+  if (record == nullptr) return context_.output.TakeWriteStatus();
   // Faces that share a record share its font number.
   if (auto* ps = dynamic_cast<GPostScriptDownloadHandle*>(record)) face->SetFontNumber(ps->GetFaceFontNumber());
 
@@ -211,22 +198,22 @@ int16_t GPostScript::DrawText(GGraphic* graphic) {
       if (description == nullptr) break;
       if (e == textenc::kSymbol && IsSymbolFontEncoding(description->GetSymbolSet())) e = description->GetSymbolSet();
       if (bytesPerCode == 1) {
-        if (e != sentState_.glyphMapping) {
-          sentState_.glyphMapping = e;
+        if (e != context_.sent.glyphMapping) {
+          context_.sent.glyphMapping = e;
           WriteGlyphMapping(e);
         }
-        ShowTextRuns(face, record, sentState_.glyphMapping, position, codes.data(), n, 1, xAdvances, yAdvances);
+        ShowTextRuns(face, record, context_.sent.glyphMapping, position, codes.data(), n, 1, xAdvances, yAdvances);
         break;
       }
       int32_t converted = 0;
-      std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, sentState_.glyphMapping, converted);
+      std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, context_.sent.glyphMapping, converted);
       if (bytes.empty() || converted == 0) break;
-      if (converted != sentState_.glyphMapping) {
-        sentState_.glyphMapping = converted;
+      if (converted != context_.sent.glyphMapping) {
+        context_.sent.glyphMapping = converted;
         WriteGlyphMapping(converted);
       }
       std::vector<uint16_t> narrow(bytes.begin(), bytes.end());
-      ShowTextRuns(face, record, sentState_.glyphMapping, position, narrow.data(), n, 1, xAdvances, yAdvances);
+      ShowTextRuns(face, record, context_.sent.glyphMapping, position, narrow.data(), n, 1, xAdvances, yAdvances);
       break;
     }
     case GDownloadRecord::kBitmapFont:
@@ -234,37 +221,37 @@ int16_t GPostScript::DrawText(GGraphic* graphic) {
       const int32_t g = record->GetGlyphEncoding();
       std::vector<uint16_t> glyphCodes = codes;
       if (g != e) {
-        GTextString converted(*string, g, GetGlyphCodeAllocator());
+        GTextString converted(*string, g, context_.generator.GetGlyphCodeAllocator());
         for (uint32_t i = 0; i < n; ++i) glyphCodes[i] = i < converted.GetLength() ? converted.GetChar(i) : 0;
       }
       if (record->GetKind() == GDownloadRecord::kBitmapFont)
-        AddBitmapGlyphs(face, record, codes.data(), glyphCodes.data(), n);
+        context_.fonts.AddBitmapGlyphs(face, record, codes.data(), glyphCodes.data(), n);
       else
-        AddType1Glyphs(face, record, codes.data(), glyphCodes.data(), n, e);
+        context_.fonts.AddType1Glyphs(face, record, codes.data(), glyphCodes.data(), n, e);
       ShowTextRuns(face, record, g, position, glyphCodes.data(), n, bytesPerCode, xAdvances, yAdvances);
-      record->SetUseStamp(NextUseStamp());
+      record->SetUseStamp(context_.generator.NextUseStamp());
       break;
     }
     case GDownloadRecord::kType42Font:
-      AddType42Glyphs(face, record, codes.data(), n, e);
+      context_.fonts.AddType42Glyphs(face, record, codes.data(), n, e);
       ShowTextRuns(face, record, record->GetGlyphEncoding(), position, codes.data(), n, bytesPerCode, xAdvances,
                    yAdvances);
-      record->SetUseStamp(NextUseStamp());
+      record->SetUseStamp(context_.generator.NextUseStamp());
       break;
     default:
       break;
   }
-  return static_cast<int16_t>(TakeStatus());
+  return context_.output.TakeWriteStatus();
 }
 
-void GPostScript::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, int32_t subFont) {
+void GPostScriptText::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, int32_t subFont) {
   char name[300];
   if (record->GetKind() == GDownloadRecord::kPrinterFont) {
     const GDeviceFontDescription* d = record->GetDeviceFont();
     std::snprintf(name, sizeof name, "(%.240s%03d)", d != nullptr ? d->GetSelectString().Data() : "",
                   static_cast<int>(psfonts::MappingForEncoding(encoding)));
   } else {
-    std::snprintf(name, sizeof name, "/F%03d%03d", static_cast<int>(FontNumberOf(record->GetName())),
+    std::snprintf(name, sizeof name, "/F%03d%03d", static_cast<int>(GPostScriptFonts::FontNumberOf(record->GetName())),
                   static_cast<int>(subFont));
   }
   const GFontMetrics& m = face->GetMetrics();
@@ -273,13 +260,14 @@ void GPostScript::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record,
   float angle = face->GetAngle2().GetDegrees();
   if (record->GetKind() == GDownloadRecord::kOutlineFont && x.extrasWord == 2) angle = 0.0f;
   const float slant = m.metricInt1 == 0 && x.extrasInt1 != 0 && x.extrasWord != 4 ? 0.31623f : 0.0f;
+  PSLIBDraw& writer = context_.output.Writer().Draw();
   if (record->GetKind() == GDownloadRecord::kBitmapFont)
-    writer_->SelectFont(name, size, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+    writer.SelectFont(name, size, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
   else
-    writer_->SelectFont(name, size, slant, 0.0f, m.metricReal1, m.metricReal2, angle);
+    writer.SelectFont(name, size, slant, 0.0f, m.metricReal1, m.metricReal2, angle);
 }
 
-void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding,
+void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding,
                                GShortPoint position, const uint16_t* codes, uint32_t count, int32_t bytesPerCode,
                                const int16_t* xAdvances, const int16_t* yAdvances) {
   if (count == 0) return;
@@ -291,16 +279,17 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
     bold = static_cast<int32_t>(static_cast<float>(face->GetHeight()) * kPseudoBoldFactor);
   // A refused Type 42 sub-font is not selected: its codes are left out,
   // as the other fonts leave out a code they have no glyph for.
-  const int32_t font = kind == GDownloadRecord::kType42Font ? FontNumberOf(record->GetName()) : -1;
-  auto refused = [&](int32_t subFont) { return font >= 0 && IsSubFontRefused(font, subFont); };
+  const int32_t font = kind == GDownloadRecord::kType42Font ? GPostScriptFonts::FontNumberOf(record->GetName()) : -1;
+  auto refused = [&](int32_t subFont) { return font >= 0 && context_.sent.subFonts.IsRefused(font, subFont); };
   if (bytesPerCode == 1 && refused(0)) return;
-  writer_->WriteText("BRUSH_TYPE psisfill pop\r\n");
+  PSLIB& writer = context_.output.Writer();
+  writer.WriteText("BRUSH_TYPE psisfill pop\r\n");
   if (bytesPerCode == 1) {
-    PlaceAt(position, false);
+    context_.paths.PlaceAt(position, false);
     SelectTextFont(face, record, encoding, 0);
     std::vector<uint8_t> bytes(count);
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(codes[i] & 0xFF);
-    writer_->ShowText(bytes.data(), count, xAdvances, yAdvances, 1, bold);
+    writer.Draw().ShowText(bytes.data(), count, xAdvances, yAdvances, 1, bold);
     return;
   }
   // One pass per sub-font, in the order the sub-fonts first occur; each
@@ -338,9 +327,9 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
       if (yAdvances != nullptr) py += yAdvances[k];
     }
     if (!refused(sub)) {
-      PlaceAt(at, false);
+      context_.paths.PlaceAt(at, false);
       SelectTextFont(face, record, encoding, sub);
-      writer_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
+      writer.Draw().ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
                         yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
     }
     if (next == count) break;
@@ -354,7 +343,7 @@ void GPostScript::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* record, i
 
 // ---- Queries ----
 
-int32_t GPostScript::QueryFontHandling(GFontFace* face) {
+int32_t GPostScriptText::QueryFontHandling(GFontFace* face) {
   if (face == nullptr) return 4;
   const int32_t encoding = face->GetDownloadExtras().encoding;
   if (encoding >= 17 && encoding <= 23) return 128;
@@ -372,9 +361,8 @@ int32_t GPostScript::QueryFontHandling(GFontFace* face) {
   return result;
 }
 
-int32_t GPostScript::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector,
-                                       const char** outText, int32_t, int32_t,
-                                       GDeviceFontDescription** outDescription) {
+int32_t GPostScriptText::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector,
+                                           const char** outText, GDeviceFontDescription** outDescription) {
   if (outText != nullptr) *outText = nullptr;
   if (metrics == nullptr) return 4;
   if (metrics->metricInt7 == 1 && (kind == 1 || kind == 2)) return 128;

@@ -36,27 +36,28 @@ std::string PsFormat(const char* format, int a) {
 
 }  // namespace
 
-PSLIB::PSLIB(GOutputSink& sink, GPostScriptSentState& sent) : sink_(sink), sent_(sent) {}
+PSLIB::PSLIB(GOutputSink& sink, GPostScriptSentState& sent)
+    : PSLIBStream(sink), sent_(sent), pageDevice_(*this, sent.pageDevice), draw_(*this, pageDevice_) {}
 
-// ---- Buffer and raw output ----
+// ---- The stream: buffer and raw output ----
 
-void PSLIB::Flush() {
+void PSLIBStream::Flush() {
   // A refused write is the sink's to keep: it answers it to the generator.
   if (fill_ != 0) static_cast<void>(sink_.Write(buffer_, fill_));
   fill_ = 0;
 }
 
-void PSLIB::PutByte(uint8_t byte) {
+void PSLIBStream::PutByte(uint8_t byte) {
   if (fill_ == kCapacity) Flush();
   buffer_[fill_++] = byte;
 }
 
-void PSLIB::WriteBytes(const void* data, uint32_t count) {
+void PSLIBStream::WriteBytes(const void* data, uint32_t count) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   for (uint32_t i = 0; i < count; ++i) PutByte(bytes[i]);
 }
 
-void PSLIB::WriteText(const char* text) {
+void PSLIBStream::WriteText(const char* text) {
   if (text == nullptr) return;
   const size_t length = std::strlen(text);
   if (length > kCapacity) return WriteBytes(text, static_cast<uint32_t>(length));
@@ -65,16 +66,16 @@ void PSLIB::WriteText(const char* text) {
   fill_ += static_cast<uint32_t>(length);
 }
 
-void PSLIB::WriteText(const std::string& text) {
+void PSLIBStream::WriteText(const std::string& text) {
   if (text.size() > kCapacity) return WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
   if (kCapacity - fill_ < text.size()) Flush();
   std::memcpy(buffer_ + fill_, text.data(), text.size());
   fill_ += static_cast<uint32_t>(text.size());
 }
 
-void PSLIB::WriteString(const RWCString& text) { WriteText(std::string(text.Data(), text.Length())); }
+void PSLIBStream::WriteString(const RWCString& text) { WriteText(std::string(text.Data(), text.Length())); }
 
-void PSLIB::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
+void PSLIBStream::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     if (kCapacity - fill_ < 2) Flush();
     const uint8_t byte = data[i];
@@ -89,12 +90,12 @@ void PSLIB::WriteTbcpBytes(const uint8_t* data, uint32_t count) {
   }
 }
 
-void PSLIB::WritePassThrough(const uint8_t* data, uint32_t count) {
+void PSLIBStream::WritePassThrough(const uint8_t* data, uint32_t count) {
   if (binaryTransfer_ != 0) return WriteTbcpBytes(data, count);
   WriteBytes(data, count);
 }
 
-void PSLIB::WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column) {
+void PSLIBStream::WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column) {
   for (uint32_t i = 0; i < count; ++i) {
     PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] >> 4]));
     PutByte(static_cast<uint8_t>(kPsHexDigits[data[i] & 0x0F]));
@@ -106,21 +107,27 @@ void PSLIB::WriteHexDigits(const uint8_t* data, uint32_t count, int32_t& column)
   }
 }
 
-void PSLIB::WriteHex(const uint8_t* data, uint32_t count) {
+void PSLIBStream::WriteHex(const uint8_t* data, uint32_t count) {
   int32_t column = 0;
   WriteHexDigits(data, count, column);
 }
 
-void PSLIB::WriteHexContinued(const uint8_t* data, uint32_t count) { WriteHexDigits(data, count, hexColumn_); }
+void PSLIBStream::WriteHexContinued(const uint8_t* data, uint32_t count) { WriteHexDigits(data, count, hexColumn_); }
 
-void PSLIB::WriteHexString(const uint8_t* data, uint32_t count) {
+void PSLIBStream::Drop() {
+  fill_ = 0;
+  hexColumn_ = 0;
+  binaryTransfer_ = 0;
+}
+
+void PSLIBStream::WriteHexString(const uint8_t* data, uint32_t count) {
   WriteText("<");
   int32_t column = 0;
   WriteHexDigits(data, count, column);
   WriteText("> ");
 }
 
-void PSLIB::WriteHexString16(const uint16_t* values, uint32_t count) {
+void PSLIBStream::WriteHexString16(const uint16_t* values, uint32_t count) {
   WriteText("<");
   int32_t column = 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -180,7 +187,7 @@ void PSLIB::SetWaitTimeout(int16_t seconds) {
 void PSLIB::WriteJobHeader(int controlD) {
   pageNumber_ = 0;
   if (controlD != 0) PutByte(0x04);
-  if (binaryTransfer_ != 0) WriteBytes("\x01\x4D", 2);
+  if (GetBinaryTransfer() != 0) WriteBytes("\x01\x4D", 2);
 
   // The comments go as one piece; the title may make them longer than the
   // buffer, and then they go through in pieces.
@@ -200,7 +207,7 @@ void PSLIB::WriteJobHeader(int controlD) {
       "%%DocumentSuppliedResources: (atend)\r\n";
   // Under the tagged binary protocol image data and passed-through bytes
   // go raw, control bytes among them.
-  comments += binaryTransfer_ != 0 ? "%%DocumentData: Binary\r\n" : "%%DocumentData: Clean8Bit\r\n";
+  comments += GetBinaryTransfer() != 0 ? "%%DocumentData: Binary\r\n" : "%%DocumentData: Clean8Bit\r\n";
   comments +=
       "%%LanguageLevel: 2\r\n"
       "%%EndComments\r\n\r\n"
@@ -242,8 +249,8 @@ void PSLIB::WriteJobHeader(int controlD) {
         "{(Error: This job will only work on a level 2 PostScript compatible printer) show}if\r\n} stopped "
         "cleartomark");
   }
-  if (sent_.pageDevice.featuresPending != 0) WritePageDeviceBlock();
-  if (halftoneArmed_ != 0) WriteHalftoneBlock();
+  if (sent_.pageDevice.featuresPending != 0) pageDevice_.WritePageDeviceBlock();
+  if (pageDevice_.HalftoneArmed() != 0) pageDevice_.WriteHalftoneBlock();
   BeginProcSet(kStandardProcSet);
   BeginProcSet(kWin35ProcSet);
   WriteText("/pagegstatesave gstate def\r\n");
@@ -298,7 +305,7 @@ void PSLIB::WritePageSetup() {
   ++pageNumber_;
   WriteText("%%Page: " + std::to_string(pageNumber_) + " " + std::to_string(pageNumber_) + "\r\n");
   WriteText("%%BeginPageSetup\r\n");
-  if (sent_.pageDevice.featuresPending != 0) WritePageDeviceBlock();
+  if (sent_.pageDevice.featuresPending != 0) pageDevice_.WritePageDeviceBlock();
   WriteText("gsave\r\n");
   if (colourStringsSet_ != 0) {
     for (const RWCString& text : colourStrings_) {
@@ -344,29 +351,18 @@ void PSLIB::WriteTrailer(int controlD) {
 // The other feature values, the error handler, keep-portrait, the setup
 // strings and the page number stay.
 void PSLIB::Reset() {
-  fill_ = 0;
+  Drop();
   sent_.ForgetJob();
-  hexColumn_ = 0;
   title_ = RWCString();
   jobTimeoutPending_ = 0;
   waitTimeoutPending_ = 0;
   levelCheckPending_ = 0;
-  mirror_ = 0;
   negative_ = 0;
-  binaryTransfer_ = 0;
-  ascii85_ = 0;
   cmykProcessColour_ = 0;
   colourStringsSet_ = 0;
-  halftoneArmed_ = 0;
-  customScreen_ = 0;
-  screenFrequency_ = 1060;
-  screenAngle_ = 450;
+  pageDevice_.ResetHalftone();
   // An image block the job before left open goes with it.
-  pendingDataLength_ = 0;
-  inImageData_ = 0;
-  a85Count_ = 0;
-  a85Value_ = 0;
-  a85Column_ = 0;
+  draw_.Reset();
 }
 
 void PSLIB::ForgetDocumentSettings() {
@@ -375,5 +371,5 @@ void PSLIB::ForgetDocumentSettings() {
   setupString1_ = RWCString();
   setupString2Set_ = 0;
   setupString2_ = RWCString();
-  keepPortrait_ = 0;
+  pageDevice_.SetKeepPortrait(0);
 }

@@ -2,11 +2,14 @@
 // transform) and its image data: the framing operators of images and
 // patterns, and the data itself as hexadecimal digits, ASCII85 or bytes
 // under the tagged binary protocol.
+#include "pdl/PSLIBDraw.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "pdl/PSLIB.h"
+#include "pdl/PSLIBPageDevice.h"
+#include "pdl/PSLIBStream.h"
 
 namespace {
 
@@ -37,9 +40,9 @@ constexpr uint32_t kPsAscii85LineLength = 65;
 
 // ---- Numbers and operators ----
 
-void PSLIB::WriteInteger(int32_t n) { WriteText(std::to_string(n) + " "); }
+void PSLIBDraw::WriteInteger(int32_t n) { out_.WriteText(std::to_string(n) + " "); }
 
-void PSLIB::WriteReal(float x) {
+void PSLIBDraw::WriteReal(float x) {
   std::string text;
   if (x < 0.0f) {
     text += '-';
@@ -57,10 +60,10 @@ void PSLIB::WriteReal(float x) {
     text += '0';
   }
   text += ' ';
-  WriteText(text);
+  out_.WriteText(text);
 }
 
-void PSLIB::WriteGReal(float x) {
+void PSLIBDraw::WriteGReal(float x) {
   char sign = ' ';
   if (x < 0.0f) {
     sign = '-';
@@ -79,56 +82,56 @@ void PSLIB::WriteGReal(float x) {
                            static_cast<unsigned long>(f));
   }
   if (length <= 0 || length >= static_cast<int>(sizeof text)) {
-    WriteText("\r\n%% PSLIB error in converting GReal to asc\r\n");
+    out_.WriteText("\r\n%% PSLIB error in converting GReal to asc\r\n");
     return;
   }
-  WriteText(text);
+  out_.WriteText(text);
 }
 
-void PSLIB::WriteOperator(const char* name, bool lineEnd) {
+void PSLIBDraw::WriteOperator(const char* name, bool lineEnd) {
   if (name == nullptr || *name == '\0') return;
-  WriteText(std::string(name) + (lineEnd ? "\r\n" : " "));
+  out_.WriteText(std::string(name) + (lineEnd ? "\r\n" : " "));
 }
 
-void PSLIB::WriteIntegerArray(const int16_t* values, uint32_t count) {
+void PSLIBDraw::WriteIntegerArray(const int16_t* values, uint32_t count) {
   std::string text = "[";
   for (uint32_t i = 0; values != nullptr && i < count; ++i) text += std::to_string(values[i]) + " ";
   text += "]";
-  WriteText(text);
+  out_.WriteText(text);
 }
 
-void PSLIB::WriteDeviceTransform() {
+void PSLIBDraw::WriteDeviceTransform() {
   WriteOperator("AF", true);
-  if (mirror_ != 0) WriteText("[-1 0 0 1 " + std::to_string(sent_.pageDevice.pageWidth) + " 0] concat\r\n");
+  if (mirror_ != 0) out_.WriteText("[-1 0 0 1 " + std::to_string(device_.GetPageWidth()) + " 0] concat\r\n");
   int32_t tx = 0;
   int32_t ty = 0;
   float rotation = 0.0f;
-  switch (sent_.pageDevice.orientation) {
+  switch (device_.GetOrientation()) {
     case 1:
-      if (keepPortrait_ != 0) {
+      if (device_.GetKeepPortrait() != 0) {
         rotation = 90.0f;
       } else {
-        ty = sent_.pageDevice.pageHeight;
+        ty = device_.GetPageHeight();
       }
       break;
     case 2:
-      tx = sent_.pageDevice.pageWidth;
+      tx = device_.GetPageWidth();
       rotation = 180.0f;
       break;
     case 3:
-      if (keepPortrait_ != 0) {
+      if (device_.GetKeepPortrait() != 0) {
         // The turn by 270 degrees puts the drawing below and left of the
         // origin: moved by the page size it lands on the sheet again.
-        tx = sent_.pageDevice.pageWidth;
-        ty = sent_.pageDevice.pageHeight;
+        tx = device_.GetPageWidth();
+        ty = device_.GetPageHeight();
         rotation = 270.0f;
       } else {
-        tx = sent_.pageDevice.pageWidth;
+        tx = device_.GetPageWidth();
         rotation = 180.0f;
       }
       break;
     default:
-      ty = sent_.pageDevice.pageHeight;
+      ty = device_.GetPageHeight();
       break;
   }
   if (tx != 0 || ty != 0) {
@@ -140,8 +143,8 @@ void PSLIB::WriteDeviceTransform() {
     WriteReal(rotation);
     WriteOperator("AD", true);
   }
-  const float sx = sent_.pageDevice.xResolution != 0 ? 72.0f / static_cast<float>(sent_.pageDevice.xResolution) : 0.0f;
-  const float sy = sent_.pageDevice.yResolution != 0 ? -72.0f / static_cast<float>(sent_.pageDevice.yResolution) : 0.0f;
+  const float sx = device_.GetXResolution() != 0 ? 72.0f / static_cast<float>(device_.GetXResolution()) : 0.0f;
+  const float sy = device_.GetYResolution() != 0 ? -72.0f / static_cast<float>(device_.GetYResolution()) : 0.0f;
   if (sx != 0.0f || sy != 0.0f) {
     WriteReal(sx);
     WriteReal(sy);
@@ -151,19 +154,19 @@ void PSLIB::WriteDeviceTransform() {
 
 // ---- Image framing ----
 
-void PSLIB::BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
+void PSLIBDraw::BeginImage(int32_t mapping, int32_t depth, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
                           int32_t dstHeight) {
   WriteImageValues(mapping, depth, nullptr, srcWidth, srcHeight, dstWidth, dstHeight);
   WriteOperator("AP", true);
 }
 
-void PSLIB::BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth,
+void PSLIBDraw::BeginPatternImage(int32_t mapping, int32_t depth, int32_t transparent, int32_t srcWidth,
                                  int32_t srcHeight, int32_t dstWidth, int32_t dstHeight) {
   WriteImageValues(mapping, depth, &transparent, srcWidth, srcHeight, dstWidth, dstHeight);
   WriteOperator("AM", true);
 }
 
-void PSLIB::WriteImageValues(int32_t mapping, int32_t depth, const int32_t* transparent, int32_t srcWidth,
+void PSLIBDraw::WriteImageValues(int32_t mapping, int32_t depth, const int32_t* transparent, int32_t srcWidth,
                              int32_t srcHeight, int32_t dstWidth, int32_t dstHeight) {
   WriteInteger(mapping);
   WriteOperator("h", false);
@@ -182,17 +185,17 @@ void PSLIB::WriteImageValues(int32_t mapping, int32_t depth, const int32_t* tran
   WriteOperator("g", false);
 }
 
-void PSLIB::ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
+void PSLIBDraw::ImageBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
   WriteInteger(startLine);
   WriteInteger(blockHeight);
   WriteInteger(compression);
   WriteInteger(DataDecoder());
   WriteOperator("AQ", true);
   WriteInteger(static_cast<int32_t>(pendingDataLength_));
-  WriteOperator("l", binaryTransfer_ != 0);
+  WriteOperator("l", out_.GetBinaryTransfer() != 0);
 }
 
-void PSLIB::PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
+void PSLIBDraw::PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t compression) {
   WriteInteger(startLine);
   WriteInteger(blockHeight);
   WriteInteger(compression);
@@ -202,40 +205,52 @@ void PSLIB::PatternBlockHeader(int32_t startLine, int32_t blockHeight, int32_t c
   WriteOperator("l", false);
 }
 
-void PSLIB::EndImage() { WriteOperator("AR", true); }
+void PSLIBDraw::EndImage() { WriteOperator("AR", true); }
 
-void PSLIB::EndPatternImage() { WriteOperator("AO", true); }
+void PSLIBDraw::EndPatternImage() { WriteOperator("AO", true); }
 
-void PSLIB::SetImageColourSpace(int32_t kind) {
+void PSLIBDraw::SetImageColourSpace(int32_t kind) {
   WriteInteger(kind);
   WriteOperator("AK", true);
 }
 
-void PSLIB::SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count) {
+void PSLIBDraw::SetImagePalette(int32_t kind, int32_t depth, const uint8_t* bytes, uint32_t count) {
   WriteInteger(kind);
   WriteInteger(depth);
-  WriteHexString(bytes, count);
+  out_.WriteHexString(bytes, count);
   WriteOperator("AL", true);
 }
 
 // ---- Image data ----
 
-void PSLIB::BeginData(int32_t, int32_t marker) {
-  if (binaryTransfer_ == 0) {
-    WriteText("\r\n");
-    if (marker != 0) WriteText(ascii85_ != 0 ? "<~" : "<");
+int32_t PSLIBDraw::DataDecoder() const { return out_.GetBinaryTransfer() != 0 ? 0 : ascii85_ != 0 ? 2 : 1; }
+
+void PSLIBDraw::Reset() {
+  mirror_ = 0;
+  ascii85_ = 0;
+  pendingDataLength_ = 0;
+  inImageData_ = 0;
+  a85Count_ = 0;
+  a85Value_ = 0;
+  a85Column_ = 0;
+}
+
+void PSLIBDraw::BeginData(int32_t, int32_t marker) {
+  if (out_.GetBinaryTransfer() == 0) {
+    out_.WriteText("\r\n");
+    if (marker != 0) out_.WriteText(ascii85_ != 0 ? "<~" : "<");
   }
   a85Count_ = 0;
   a85Value_ = 0;
   a85Column_ = 0;
-  hexColumn_ = 0;
+  out_.RestartHexColumn();
   inImageData_ = 1;
 }
 
-void PSLIB::WriteData(const uint8_t* data, uint32_t count) {
+void PSLIBDraw::WriteData(const uint8_t* data, uint32_t count) {
   if (data == nullptr || count == 0) return;
-  if (binaryTransfer_ != 0) return WriteTbcpBytes(data, count);
-  if (ascii85_ == 0) return WriteHexContinued(data, count);
+  if (out_.GetBinaryTransfer() != 0) return out_.WriteTbcpBytes(data, count);
+  if (ascii85_ == 0) return out_.WriteHexContinued(data, count);
   for (uint32_t i = 0; i < count; ++i) {
     a85Value_ = (a85Value_ << 8) | data[i];
     if (++a85Count_ < 4) continue;
@@ -251,19 +266,19 @@ void PSLIB::WriteData(const uint8_t* data, uint32_t count) {
       }
       length = 5;
     }
-    WriteBytes(group, static_cast<uint32_t>(length));
+    out_.WriteBytes(group, static_cast<uint32_t>(length));
     a85Column_ += static_cast<uint32_t>(length);
     if (a85Column_ >= kPsAscii85LineLength) {
       a85Column_ = 0;
-      WriteText("\r\n");
+      out_.WriteText("\r\n");
     }
     a85Count_ = 0;
     a85Value_ = 0;
   }
 }
 
-void PSLIB::EndData(int32_t mode, int32_t final) {
-  if (final != 0 && binaryTransfer_ == 0) {
+void PSLIBDraw::EndData(int32_t mode, int32_t final) {
+  if (final != 0 && out_.GetBinaryTransfer() == 0) {
     if (ascii85_ != 0) {
       if (a85Count_ != 0) {
         // The pending bytes as the high bytes of a group, count + 1
@@ -274,42 +289,42 @@ void PSLIB::EndData(int32_t mode, int32_t final) {
           group[k] = static_cast<char>(value % 85 + 33);
           value /= 85;
         }
-        WriteBytes(group, a85Count_ + 1);
+        out_.WriteBytes(group, a85Count_ + 1);
       }
-      WriteText("~>");
+      out_.WriteText("~>");
     } else {
-      WriteText(">");
+      out_.WriteText(">");
     }
   } else if (final != 0 && mode == 1) {
     const uint8_t end = kPsRunLengthEnd;
-    WriteBytes(&end, 1);
+    out_.WriteBytes(&end, 1);
   }
   a85Count_ = 0;
   a85Value_ = 0;
   inImageData_ = 0;
-  WriteText("\r\n");
+  out_.WriteText("\r\n");
 }
 
-void PSLIB::SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale,
+void PSLIBDraw::SelectFont(const char* name, float size, float slant, float shear, float xScale, float yScale,
                           float angle) {
   if (!(size > 0.0f)) size = 0.01f;
   if (xScale == 0.0f) xScale = 0.01f;
   if (yScale == 0.0f) yScale = 0.01f;
   const float a = size * xScale;
   const float d = size * yScale;
-  WriteText("[ ");
+  out_.WriteText("[ ");
   WriteGReal(a);
   WriteGReal(shear);
   WriteGReal(slant * a);
   WriteGReal(-d);
-  WriteText(" 0 0 ] ");
+  out_.WriteText(" 0 0 ] ");
   WriteGReal(-angle);
-  WriteText(" ");
-  WriteText(name != nullptr ? name : "");
-  WriteText(" DF ");
+  out_.WriteText(" ");
+  out_.WriteText(name != nullptr ? name : "");
+  out_.WriteText(" DF ");
 }
 
-void PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
+void PSLIBDraw::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvances, const int16_t* yAdvances,
                         int32_t bytesPerCode, int32_t bold) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -348,5 +363,5 @@ void PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xAdvan
   } else {
     text += " " + std::to_string(bold) + " SH\r\n";
   }
-  WriteText(text);
+  out_.WriteText(text);
 }

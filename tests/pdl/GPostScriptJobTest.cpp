@@ -850,7 +850,7 @@ TEST(GPostScriptJobTest, TheTumbleFlagTurnsShortEdgePortraitDuplexToNoTumble) {
     PsJobDriver job;
     job.SetValue(GFeatureIds::kDuplex, c.duplex);
     job.Start();
-    if (c.flag) job.generator.Writer().SetTumbleFlag();
+    if (c.flag) job.generator.Writer().PageDevice().SetTumbleFlag();
     job.Page(PsPageSettings(qvtest::PsLetter(), c.orientation));
     job.Page(PsPageSettings(qvtest::PsLetter(), c.orientation));
     job.End();

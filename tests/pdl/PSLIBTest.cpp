@@ -121,35 +121,35 @@ TEST_F(PSLIBTest, HexadecimalWritersBreakTheirLines) {
 }
 
 TEST_F(PSLIBTest, PageDeviceBlockWritesChangedFeaturesInOrder) {
-  writer.SetPageSize(612, 792);
-  writer.SetResolution(600, 600);
-  EXPECT_EQ(writer.GetFeaturesPending(), 1);
-  EXPECT_EQ(Written([&] { writer.WritePageDeviceBlock(); }),
+  writer.PageDevice().SetPageSize(612, 792);
+  writer.PageDevice().SetResolution(600, 600);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 1);
+  EXPECT_EQ(Written([&] { writer.PageDevice().WritePageDeviceBlock(); }),
             "[{\r\n"
             "<</HWResolution [600 600]\r\n"
             "/PageSize [612 792] /ImagingBBox null\r\n"
             ">> setpagedevice\r\n"
             "} stopped cleartomark\r\n");
-  EXPECT_EQ(writer.GetFeaturesPending(), 0);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0);
   // Nothing changed: an empty dictionary.
-  EXPECT_EQ(Written([&] { writer.WritePageDeviceBlock(); }),
+  EXPECT_EQ(Written([&] { writer.PageDevice().WritePageDeviceBlock(); }),
             "[{\r\n<<>> setpagedevice\r\n} stopped cleartomark\r\n");
 }
 
 TEST_F(PSLIBTest, EveryFeatureHasItsText) {
-  writer.SetDeferredMediaSelection(1);
-  writer.SetPreRenderingEnhance(2);
-  writer.SetMediaType("");
-  writer.SetManualFeed(1);
-  writer.SetMediaPosition(2);
-  writer.SetOutputBin(1, 2);
-  writer.SetCopyCount(3);
-  writer.SetCollate(1);
-  writer.SetDuplex(0);
-  writer.SetPostRenderingEnhance(0);
-  writer.SetSparetone(1);
-  writer.SetExtendedPrintArea(0);
-  EXPECT_EQ(Written([&] { writer.WritePageDeviceBlock(); }),
+  writer.PageDevice().SetDeferredMediaSelection(1);
+  writer.PageDevice().SetPreRenderingEnhance(2);
+  writer.PageDevice().SetMediaType("");
+  writer.PageDevice().SetManualFeed(1);
+  writer.PageDevice().SetMediaPosition(2);
+  writer.PageDevice().SetOutputBin(1, 2);
+  writer.PageDevice().SetCopyCount(3);
+  writer.PageDevice().SetCollate(1);
+  writer.PageDevice().SetDuplex(0);
+  writer.PageDevice().SetPostRenderingEnhance(0);
+  writer.PageDevice().SetSparetone(1);
+  writer.PageDevice().SetExtendedPrintArea(0);
+  EXPECT_EQ(Written([&] { writer.PageDevice().WritePageDeviceBlock(); }),
             "[{\r\n"
             "<</DeferredMediaSelection true\r\n"
             "/PreRenderingEnhance true\r\n"
@@ -167,19 +167,19 @@ TEST_F(PSLIBTest, EveryFeatureHasItsText) {
 }
 
 TEST_F(PSLIBTest, IgnoredValuesMarkNothing) {
-  writer.SetCopyCount(0);
-  writer.SetCopyCount(-2);
-  writer.SetMediaPosition(254);
-  writer.SetMediaPosition(255);
-  EXPECT_EQ(writer.GetFeaturesPending(), 0);
-  writer.SetKeepPortrait(1);
-  writer.SetTumbleFlag();
-  EXPECT_EQ(writer.GetFeaturesPending(), 0);
+  writer.PageDevice().SetCopyCount(0);
+  writer.PageDevice().SetCopyCount(-2);
+  writer.PageDevice().SetMediaPosition(254);
+  writer.PageDevice().SetMediaPosition(255);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0);
+  writer.PageDevice().SetKeepPortrait(1);
+  writer.PageDevice().SetTumbleFlag();
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0);
 }
 
 TEST_F(PSLIBTest, AMediaTypeNameCannotLeaveItsString) {
-  writer.SetMediaType("Glossy) pop (x\r\n");
-  const std::string block = Written([&] { writer.WritePageDeviceBlock(); });
+  writer.PageDevice().SetMediaType("Glossy) pop (x\r\n");
+  const std::string block = Written([&] { writer.PageDevice().WritePageDeviceBlock(); });
   EXPECT_NE(block.find("/MediaType (Glossy\\) pop \\(x  )\r\n"), std::string::npos) << block;
 }
 
@@ -196,24 +196,24 @@ TEST_F(PSLIBTest, PageSizeFollowsTheOrientationUnlessKeptPortrait) {
     PsCaptureSink caseSink;
     GPostScriptSentState sent;
     PSLIB w(caseSink, sent);
-    w.SetKeepPortrait(c.keepPortrait);
-    w.SetOrientation(c.orientation);
-    w.SetPageSize(792, 612);  // either order in
-    EXPECT_EQ(w.GetPageWidth(), c.width) << int(c.orientation) << " keep " << c.keepPortrait;
-    EXPECT_EQ(w.GetPageHeight(), c.height) << int(c.orientation) << " keep " << c.keepPortrait;
+    w.PageDevice().SetKeepPortrait(c.keepPortrait);
+    w.PageDevice().SetOrientation(c.orientation);
+    w.PageDevice().SetPageSize(792, 612);  // either order in
+    EXPECT_EQ(w.PageDevice().GetPageWidth(), c.width) << int(c.orientation) << " keep " << c.keepPortrait;
+    EXPECT_EQ(w.PageDevice().GetPageHeight(), c.height) << int(c.orientation) << " keep " << c.keepPortrait;
   }
 }
 
 TEST_F(PSLIBTest, SamePageSizeMarksOnceAndATurnMarksAgain) {
-  writer.SetPageSize(612, 792);
-  writer.WritePageDeviceBlock();
-  writer.SetPageSize(612, 792);
-  EXPECT_EQ(writer.GetFeaturesPending(), 0);
-  writer.SetOrientation(1);
-  EXPECT_EQ(writer.GetFeaturesPending(), 1);
-  EXPECT_NE(Written([&] { writer.WritePageDeviceBlock(); }).find("/PageSize [792 612]"), std::string::npos);
-  writer.SetOrientation(1);
-  EXPECT_EQ(writer.GetFeaturesPending(), 0) << "an equal orientation changes nothing";
+  writer.PageDevice().SetPageSize(612, 792);
+  writer.PageDevice().WritePageDeviceBlock();
+  writer.PageDevice().SetPageSize(612, 792);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0);
+  writer.PageDevice().SetOrientation(1);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 1);
+  EXPECT_NE(Written([&] { writer.PageDevice().WritePageDeviceBlock(); }).find("/PageSize [792 612]"), std::string::npos);
+  writer.PageDevice().SetOrientation(1);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0) << "an equal orientation changes nothing";
 }
 
 TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
@@ -242,10 +242,10 @@ TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
     PsCaptureSink caseSink;
     GPostScriptSentState sent;
     PSLIB w(caseSink, sent);
-    w.SetOrientation(c.orientation);
-    if (c.tumble) w.SetTumbleFlag();
-    w.SetDuplex(c.duplex);
-    w.WritePageDeviceBlock();
+    w.PageDevice().SetOrientation(c.orientation);
+    if (c.tumble) w.PageDevice().SetTumbleFlag();
+    w.PageDevice().SetDuplex(c.duplex);
+    w.PageDevice().WritePageDeviceBlock();
     w.Flush();
     EXPECT_EQ(caseSink.bytes, std::string("[{\r\n<<") + c.text + "\r\n>> setpagedevice\r\n} stopped cleartomark\r\n")
         << "duplex " << c.duplex << " orientation " << int(c.orientation) << " tumble " << c.tumble << ":\n"
@@ -254,17 +254,17 @@ TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
 }
 
 TEST_F(PSLIBTest, HalftoneBlockOnlyForACustomScreen) {
-  writer.SetHalftone(0);
-  EXPECT_EQ(Written([&] { writer.WriteHalftoneBlock(); }), "");
-  writer.SetHalftone(1);
-  const std::string block = Written([&] { writer.WriteHalftoneBlock(); });
+  writer.PageDevice().SetHalftone(0);
+  EXPECT_EQ(Written([&] { writer.PageDevice().WriteHalftoneBlock(); }), "");
+  writer.PageDevice().SetHalftone(1);
+  const std::string block = Written([&] { writer.PageDevice().WriteHalftoneBlock(); });
   EXPECT_EQ(block.substr(0, 45), "[{\r\n<</PostRenderingEnhance false\r\n/Install\r\n");
   EXPECT_NE(block.find("\r\n106.0 45.0 currentscreen exch pop exch pop setscreen\r\n"), std::string::npos) << block;
-  EXPECT_EQ(Written([&] { writer.WriteHalftoneBlock(); }), "") << "written once";
-  writer.SetHalftone(1);
-  writer.SetScreenFrequency(853);
-  writer.SetScreenAngle(150);
-  EXPECT_NE(Written([&] { writer.WriteHalftoneBlock(); }).find("\r\n85.3 15.0 currentscreen"), std::string::npos);
+  EXPECT_EQ(Written([&] { writer.PageDevice().WriteHalftoneBlock(); }), "") << "written once";
+  writer.PageDevice().SetHalftone(1);
+  writer.PageDevice().SetScreenFrequency(853);
+  writer.PageDevice().SetScreenAngle(150);
+  EXPECT_NE(Written([&] { writer.PageDevice().WriteHalftoneBlock(); }).find("\r\n85.3 15.0 currentscreen"), std::string::npos);
 }
 
 TEST_F(PSLIBTest, ProcSetsAreWrittenOnceAndEndedInReverse) {
@@ -321,12 +321,12 @@ TEST_F(PSLIBTest, ResetDropsTheJobButKeepsPageNumberAndErrorHandler) {
   writer.SetNegative(1);
   writer.WriteJobHeader(0);
   writer.WritePageSetup();
-  writer.SetPageSize(612, 792);
+  writer.PageDevice().SetPageSize(612, 792);
   writer.WriteText("unflushed");
   sink.bytes.clear();
   writer.Reset();
   EXPECT_EQ(writer.GetFill(), 0u);
-  EXPECT_EQ(writer.GetFeaturesPending(), 0);
+  EXPECT_EQ(writer.PageDevice().GetFeaturesPending(), 0);
   EXPECT_EQ(writer.GetBinaryTransfer(), 0);
   EXPECT_EQ(writer.GetNegative(), 0);
   EXPECT_EQ(writer.GetTitle().Length(), 0u);
@@ -341,18 +341,18 @@ TEST_F(PSLIBTest, ResetDropsTheJobButKeepsPageNumberAndErrorHandler) {
 TEST_F(PSLIBTest, ResetDropsTheImageDataOfTheJobBefore) {
   // A job cut off inside an image block: two bytes wait for their ASCII85
   // group, and a block length is pending.
-  writer.SetAscii85(1);
-  writer.SetPendingDataLength(77);
-  writer.BeginData(0, 0);
+  writer.Draw().SetAscii85(1);
+  writer.Draw().SetPendingDataLength(77);
+  writer.Draw().BeginData(0, 0);
   const uint8_t bytes[2] = {0x12, 0x34};
-  writer.WriteData(bytes, 2);
+  writer.Draw().WriteData(bytes, 2);
   writer.Reset();
   EXPECT_EQ(writer.GetFill(), 0u);
-  EXPECT_EQ(writer.IsInImageData(), 0);
+  EXPECT_EQ(writer.Draw().IsInImageData(), 0);
   // Nothing of that image reaches the next job's data or block header.
-  writer.SetAscii85(1);
-  EXPECT_EQ(Written([&] { writer.EndData(0, 1); }), "~>\r\n");
-  EXPECT_EQ(Written([&] { writer.PatternBlockHeader(0, 8, 0); }), "0 8 0 2 AN\r\n0 l ");
+  writer.Draw().SetAscii85(1);
+  EXPECT_EQ(Written([&] { writer.Draw().EndData(0, 1); }), "~>\r\n");
+  EXPECT_EQ(Written([&] { writer.Draw().PatternBlockHeader(0, 8, 0); }), "0 8 0 2 AN\r\n0 l ");
 }
 
 TEST_F(PSLIBTest, TimeOutsGoIntoTheSetupWhole) {

@@ -82,12 +82,12 @@ TEST(PostScriptDrawTest, RealsKeepFourTruncatedDecimals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(PsWritten([&](PSLIB& w) { w.WriteReal(c.value); }), c.real);
-    EXPECT_EQ(PsWritten([&](PSLIB& w) { w.WriteGReal(c.value); }), c.fontReal);
+    EXPECT_EQ(PsWritten([&](PSLIB& w) { w.Draw().WriteReal(c.value); }), c.real);
+    EXPECT_EQ(PsWritten([&](PSLIB& w) { w.Draw().WriteGReal(c.value); }), c.fontReal);
   }
   // Whole parts beyond 16 bits and values that are no number stay in range.
-  EXPECT_EQ(PsWritten([](PSLIB& w) { w.WriteReal(1e9f); }), "32767 ");
-  EXPECT_EQ(PsWritten([](PSLIB& w) { w.WriteReal(std::nanf("")); }), "0 ");
+  EXPECT_EQ(PsWritten([](PSLIB& w) { w.Draw().WriteReal(1e9f); }), "32767 ");
+  EXPECT_EQ(PsWritten([](PSLIB& w) { w.Draw().WriteReal(std::nanf("")); }), "0 ");
 }
 
 TEST(PostScriptDrawTest, DataEncodingsEndAsTheirFiltersExpect) {
@@ -110,12 +110,12 @@ TEST(PostScriptDrawTest, DataEncodingsEndAsTheirFiltersExpect) {
     SCOPED_TRACE(c.name);
     const std::string out = PsWritten([&](PSLIB& w) {
       w.SetBinaryTransfer(c.binary);
-      w.SetAscii85(c.ascii85);
-      w.BeginData(c.mode, 0);
+      w.Draw().SetAscii85(c.ascii85);
+      w.Draw().BeginData(c.mode, 0);
       // In two calls: the group state carries over.
-      w.WriteData(data, 5);
-      w.WriteData(data + 5, 4);
-      w.EndData(c.mode, 1);
+      w.Draw().WriteData(data, 5);
+      w.Draw().WriteData(data + 5, 4);
+      w.Draw().EndData(c.mode, 1);
     });
     if (std::string(c.name) == "Ascii85") {
       // Checked by decoding rather than by a hand-made string.
@@ -278,11 +278,11 @@ TEST(PostScriptDrawTest, DeviceTransformPutsThePageOnTheSheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.orientation) << " " << c.keepPortrait);
     EXPECT_EQ(PsWritten([&](PSLIB& w) {
-                w.SetResolution(600, 600);
-                w.SetKeepPortrait(c.keepPortrait);
-                w.SetOrientation(c.orientation);
-                w.SetPageSize(612, 792);
-                w.WriteDeviceTransform();
+                w.PageDevice().SetResolution(600, 600);
+                w.PageDevice().SetKeepPortrait(c.keepPortrait);
+                w.PageDevice().SetOrientation(c.orientation);
+                w.PageDevice().SetPageSize(612, 792);
+                w.Draw().WriteDeviceTransform();
               }),
               c.expected);
   }
@@ -551,7 +551,7 @@ TEST(PostScriptDrawTest, APatternBitmapFillsAShapeWithItsCell) {
   const GBitmap cell = PsStripeCell();
   job.g().SetNoPen(nullptr);
   EXPECT_EQ(job.g().DefinePatternBitmap(cell, 0, 1, 1), 1);
-  job.g().Writer().WriteOperator("G", true);
+  job.g().Writer().Draw().WriteOperator("G", true);
   GRectangleGraphic rect(GRect(600, 600, 1800, 1800), nullptr, nullptr);
   job.g().DrawRectangle(&rect);
   EXPECT_EQ(job.g().DefinePatternBitmap(GBitmap(), 0, 0, 1), 0) << "an empty bitmap defines nothing";

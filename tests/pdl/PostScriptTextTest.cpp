@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "model/GFeatureIds.h"
 #include "pdl/GPostScriptDownloadRecord.h"
 #include "pdl/PSFontProcSets.h"
+#include "printpath/GJobAbort.h"
 #include "model/GValueAttribute.h"
 #include "support/FontTestClasses.h"
 #include "support/Pcl5JobDriver.h"
@@ -1096,6 +1098,79 @@ TEST(PostScriptTextTest, APrinterFontTextNoCodePageHoldsIsNotDrawn) {
   EXPECT_EQ(Count(out, "mappings"), 0u) << out;
   EXPECT_EQ(unicode.handle->bitmapRequests, 0) << "nothing is downloaded in its place";
   job.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// The fonts a job downloaded are forgotten where the printer forgets them:
+// after a new document or an abort the next text downloads its font again,
+// under the number a job's first font takes, and prints; a new page and
+// data passed through leave the font in the printer, and the text there
+// uses it as it is. Each case draws a line, goes through the point, draws
+// the line again on a page of its own and reads that page back.
+TEST(PostScriptTextTest, AFontThePrinterForgotGoesDownAgain) {
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  // A new document of the same generator, the one before gone from the
+  // channel.
+  const auto nextDocument = [](TextJob& job) {
+    job.job.channel.bytes.clear();
+    job.job.Start(u"Second");
+    job.NewPage();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TextJob&)> point;
+    bool again;
+  };
+  const std::vector<Case> cases = {
+      {"PageStart", [](TextJob& job) {
+         job.job.PageEnd();
+         job.NewPage();
+       },
+       false},
+      {"PassThrough", [](TextJob& job) {
+         job.job.PassThrough("% the application's own\r\n");
+         job.job.PageEnd();
+         job.NewPage();
+       },
+       false},
+      {"DocumentStart", [&](TextJob& job) {
+         job.job.PageEnd();
+         job.job.End();
+         nextDocument(job);
+       },
+       true},
+      {"JobAbort", [&](TextJob& job) {
+         GCountedPtr abort(new GJobAbort);
+         job.g().Send(static_cast<GCommand*>(abort.Pointee()));
+         nextDocument(job);
+       },
+       true},
+  };
+  const std::u16string line = u"Hamburg";
+  const GShortPoint at(600, 1200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextJob job;
+    SansFace bitmaps(1);
+    SansText text(bitmaps.handle, line, at);
+    EXPECT_EQ(job.Draw(text), 0);
+    c.point(job);
+    job.g().Writer().Flush();
+    const size_t pointAt = job.job.Output().size();
+    EXPECT_EQ(job.Draw(text), 0);
+    const std::string out = job.Finish();
+    const std::string after = out.substr(pointAt);
+    EXPECT_EQ(Count(after, "DefineNewFont /F000000 /DDL000000 t3mF"), c.again ? 1u : 0u);
+    EXPECT_EQ(Count(after, "] AddImg"), c.again ? line.size() : 0u);
+    const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, std::string("forgot_") + c.name, kRenderDpi);
+    ASSERT_FALSE(rendered.pages.empty()) << rendered.errors;
+    EXPECT_GE(OverlapWithFreeType(rendered.pages.back(), line, at), kMinimumOverlap) << "the line prints";
+  }
 }
 
 }  // namespace
