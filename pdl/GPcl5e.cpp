@@ -74,54 +74,46 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  palette_ = std::make_unique<GPenPalette>();
+  sentState_.patterns.palette.Renew();
   ReadCapabilities();
 }
 
 void GPcl5e::AttachSentState() { sent_.Attach(&sentState_); }
 
 void GPcl5e::CopyValues(const GPcl5e& other) {
-  patternId_ = other.patternId_;
-  penPatternId_ = other.penPatternId_;
-  brushPatternId_ = other.brushPatternId_;
   output_.SetLatch(other.output_.Status(), other.output_.Ok());
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
   startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
-  pendingPcl_ = other.pendingPcl_;
-  pendingGl2_ = other.pendingGl2_;
-  rasterOperation_ = other.rasterOperation_;
-  extendedOperation_ = other.extendedOperation_;
-  patternTransparency_ = other.patternTransparency_;
-  sourceTransparency_ = other.sourceTransparency_;
-  clipKind_ = other.clipKind_;
-  clipLeft_ = other.clipLeft_;
-  clipTop_ = other.clipTop_;
-  clipRight_ = other.clipRight_;
-  clipBottom_ = other.clipBottom_;
-  clipRects_ = other.clipRects_;
-  clipOutside_ = other.clipOutside_;
   patternScaling_ = other.patternScaling_;
   twoBits_ = other.twoBits_;
   imageMode_ = other.imageMode_;
   edgeToEdge_ = other.edgeToEdge_;
   sent_ = other.sent_;
+  // The copy takes what the other was sent, but the pen and brush set,
+  // the figure under way, the forced black, the colour set-up's rendering,
+  // the text offset and the kinds of the tiles stay its own, and the
+  // patterns downloaded start afresh.
+  const GPcl5eSentState own = sentState_;
   sentState_ = other.sentState_;
+  sentState_.drawing = own.drawing;
+  sentState_.path = own.path;
+  sentState_.forceBlack = own.forceBlack;
+  sentState_.solidPrint = own.solidPrint;
+  sentState_.transform.textOffsetX = own.transform.textOffsetX;
+  sentState_.transform.textOffsetY = own.transform.textOffsetY;
+  sentState_.patterns.halftonedTile = own.patterns.halftonedTile;
+  sentState_.patterns.penOpaque = own.patterns.penOpaque;
+  sentState_.patterns.brushOpaque = own.patterns.brushOpaque;
   ditherMatrix_ = other.ditherMatrix_;
-  scaleX_ = other.scaleX_;
-  scaleY_ = other.scaleY_;
-  transformOffsetX_ = other.transformOffsetX_;
-  transformOffsetY_ = other.transformOffsetY_;
-  transformRotation_ = other.transformRotation_;
   copies_ = other.copies_;
 }
 
 GPcl5e::GPcl5e(const GPcl5e& other) : GPdlGenerator(other) {
   AttachSentState();
   CopyValues(other);
-  palette_ = std::make_unique<GPenPalette>();
   ReadCapabilities();
 }
 
@@ -129,7 +121,6 @@ GPcl5e& GPcl5e::operator=(const GPcl5e& other) {
   if (&other == this || !other.DiffersFrom(this)) return *this;
   GPdlGenerator::operator=(other);
   CopyValues(other);
-  palette_ = std::make_unique<GPenPalette>();
   ReadCapabilities();
   return *this;
 }
@@ -142,7 +133,7 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   if (other == this) return 1;
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPcl5e*>(other);
-  return generator != nullptr && GPdlGenerator::Matches(other) && patternId_ == generator->patternId_ &&
+  return generator != nullptr && GPdlGenerator::Matches(other) && sentState_.patterns.id == generator->sentState_.patterns.id &&
          colourMode_ == generator->colourMode_ && colourTreatmentMode_ == generator->colourTreatmentMode_ &&
          sentState_.cursorX == generator->sentState_.cursorX && sentState_.cursorY == generator->sentState_.cursorY &&
          sentState_.forceX == generator->sentState_.forceX && sentState_.forceY == generator->sentState_.forceY;
@@ -161,7 +152,6 @@ void GPcl5e::ResetJobMemories() {
   sent_.sides = sides;
   sentState_.cursorX = sentState_.cursorY = 0;
   sentState_.Forget(GSentMemory::Point::kDocumentStart);
-  ForgetSentState(GSentMemory::Point::kDocumentStart);
 }
 
 void GPcl5e::RebuildCurrentState() {
@@ -184,7 +174,7 @@ void GPcl5e::Members(Archive& archive) {
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
     output_.Restart();
-    palette_ = std::make_unique<GPenPalette>();
+    sentState_.patterns.palette.Renew();
     ReadCapabilities();
   }
 }
@@ -192,11 +182,11 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {patternId_, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+  return {sentState_.patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
-  patternId_ = block.setting;
+  sentState_.patterns.id = block.setting;
   output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
@@ -205,15 +195,16 @@ void GPcl5e::TakeOutput(const OutputBlock& block) {
 
 void GPcl5e::ReadCapabilities() {
   GConfiguration* configuration = GetConfiguration();
-  if (configuration == nullptr) return;
-  MPersistentObject* group = configuration->FindById(kPrinterCapabilityGroup);
+  MPersistentObject* group = configuration != nullptr ? configuration->FindById(kPrinterCapabilityGroup) : nullptr;
   auto* set = group != nullptr ? dynamic_cast<GCapabilities*>(group->FindById(kGeneratorCapabilities)) : nullptr;
-  if (set == nullptr) return;
-  uint32_t flags = 0;
-  for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
-    if (set->Has(bit)) flags |= 1u << bit;
+  if (set != nullptr) {
+    uint32_t flags = 0;
+    for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
+      if (set->Has(bit)) flags |= 1u << bit;
+    }
+    capabilities_ = flags;
   }
-  capabilities_ = flags;
+  sentState_.takesRasterOperations = (capabilities_ & kCapRasterOperations) != 0;
 }
 
 // ---- Modes ----
@@ -225,19 +216,19 @@ void GPcl5e::EnterPclMode(uint32_t pending, bool reset) {
     sentState_.inGl2 = 0;
     sentState_.forceX = sentState_.forceY = 1;
   }
-  const uint32_t send = pending & pendingPcl_;
+  const uint32_t send = pending & sentState_.pendingPcl;
   if ((send & kPclRasterOperation) != 0 && (capabilities_ & kCapRasterOperations) != 0)
-    output_.Emit("#1B*l%fA%A0O", rasterOperation_);
-  if ((send & kPclSourceTransparency) != 0) output_.Emit("#1B*v%f1B-%A0N", 0, sourceTransparency_);
-  if ((send & kPclPatternTransparency) != 0) output_.Emit("#1B*v%f1C-%A0O", 0, 0, patternTransparency_);
-  pendingPcl_ &= ~send;
+    output_.Emit("#1B*l%fA%A0O", sentState_.rasterOperation);
+  if ((send & kPclSourceTransparency) != 0) output_.Emit("#1B*v%f1B-%A0N", 0, sentState_.sourceTransparency);
+  if ((send & kPclPatternTransparency) != 0) output_.Emit("#1B*v%f1C-%A0O", 0, 0, sentState_.patternTransparency);
+  sentState_.pendingPcl &= ~send;
 }
 
 void GPcl5e::EnterGl2Mode(uint32_t pending) {
-  if ((pending & kGl2SourceTransparency) != 0) SetSourceTransparency(sourceTransparency_);
+  if ((pending & kGl2SourceTransparency) != 0) SetSourceTransparency(sentState_.sourceTransparency);
   if (sentState_.inGl2 == 0) {
     if (sentState_.gl2SetUp == 0) {
-      ResetPathState();
+      sentState_.ForgetPath();
       SelectPalette(2);
     }
     output_.Emit("#1B%%B");
@@ -270,20 +261,20 @@ void GPcl5e::EnterGl2Mode(uint32_t pending) {
       sentState_.gl2SetUp = 1;
     }
   }
-  const uint32_t send = pending & pendingGl2_;
+  const uint32_t send = pending & sentState_.pendingGl2;
   if ((send & kGl2MergeControl) != 0 && (capabilities_ & kCapRasterOperations) != 0)
-    output_.Emit("MC1,%fA%A0", rasterOperation_);
-  if ((send & kGl2Transparency) != 0) output_.Emit("TR%fB%A0", 0, patternTransparency_);
+    output_.Emit("MC1,%fA%A0", sentState_.rasterOperation);
+  if ((send & kGl2Transparency) != 0) output_.Emit("TR%fB%A0", 0, sentState_.patternTransparency);
   if ((send & kGl2InputWindow) != 0) SendClipWindow();
-  pendingGl2_ &= ~send;
+  sentState_.pendingGl2 &= ~send;
 }
 
 void GPcl5e::SendClipWindow() {
-  if (clipKind_ == 1)
-    SendInputWindow(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+  if (sentState_.clip.kind == 1)
+    SendInputWindow(GRect(sentState_.clip.left, sentState_.clip.top, sentState_.clip.right, sentState_.clip.bottom));
   else
     output_.Emit("IW");
-  sentState_.clipKind = clipKind_;
+  sentState_.clipKind = sentState_.clip.kind;
 }
 
 void GPcl5e::SendInputWindow(const GRect& window) {
@@ -743,65 +734,6 @@ int16_t GPcl5e::PageEnd(GPageEnd*) {
   return output_.TakeStatus();
 }
 
-void GPcl5e::ForgetSentState(GSentMemory::Point point) {
-  // What the printer was sent is forgotten by the sent memory (its record
-  // sentState_); here the page's patterns and drawing state start afresh.
-  ResetPageDrawingState();
-  if (point != GSentMemory::Point::kPageStart) {
-    // The gray and raster patterns downloaded go with a job's reset, and
-    // raw data may have deleted or replaced them.
-    palette_ = std::make_unique<GPenPalette>();
-  }
-  if (point == GSentMemory::Point::kPassThrough) return;
-  // A page or a job starts without a figure under way, with the default
-  // pen and no brush, filling by the even-odd rule, until its graphics say
-  // otherwise.
-  ResetPathState();
-  ResetBrushColor();
-  drawingFlags_ = 1;
-  penKind_ = brushKind_ = 3;
-  penWidth_ = 0;
-  fillRule_ = 0;
-  // A page is drawn through its own transform, and through none until one
-  // comes: the GL/2 scaling goes out again from the identity.
-  scaleX_ = scaleY_ = 1.0f;
-  offsetX_ = offsetY_ = 0;
-  transformOffsetX_ = transformOffsetY_ = 0;
-  transformRotation_ = 0;
-  // The printer keeps its raster operation from page to page, but a page
-  // starts from the default graphics state: the operation that ended the
-  // page before (one that leaves the page, say) is not the new page's.
-  if (point == GSentMemory::Point::kPageStart) {
-    PutRasterOperation(kPrinterRasterOperation);
-    extendedOperation_ = -1;
-    WantOpaquePatterns();
-    return;
-  }
-  // The reset at a job's start takes the printer back to its default
-  // transparency, raster operation and clip.
-  pendingPcl_ = pendingGl2_ = 0;
-  rasterOperation_ = kPrinterRasterOperation;
-  extendedOperation_ = -1;
-  patternTransparency_ = sourceTransparency_ = 1;
-  clipKind_ = 0;
-  clipLeft_ = clipTop_ = clipRight_ = clipBottom_ = 0;
-  clipRects_.clear();
-  clipOutside_ = 0;
-  forceBlack_ = 0;
-  WantOpaquePatterns();
-}
-
-void GPcl5e::WantOpaquePatterns() {
-  // The printer starts a job with transparent patterns, where the other
-  // languages paint a pattern's background until a raster operation says
-  // otherwise: a page wants them opaque, and the printer is told so at the
-  // next paint that needs it (the pending bits).
-  if (patternTransparency_ == 0) return;
-  patternTransparency_ = 0;
-  pendingPcl_ ^= kPclPatternTransparency;
-  pendingGl2_ ^= kGl2Transparency;
-}
-
 uint8_t GPcl5e::GrayOf(const uint8_t rgb[3]) const {
   return GrayByte(GJobContext::GrayFunctionOf(JobContext()), rgb[0], rgb[1], rgb[2]);
 }
@@ -881,10 +813,10 @@ void GPcl5e::ColourSetup() {
     }
     if (variant != 0) all = mapped(kEdgeControlCodes, 3, 2);
     if (variant == 1) colour[3] = mapped(kSRGBCodes, 3, 3);
-    solidPrint_ = first[0] == first[1] && second[0] == second[1] ? 1 : 0;
+    sentState_.solidPrint = first[0] == first[1] && second[0] == second[1] ? 1 : 0;
   } else {
     // Without a colour-treatment attribute every object prints alike.
-    solidPrint_ = 1;
+    sentState_.solidPrint = 1;
   }
 
   static const char* const kDirect = "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#03#08#08#08#08";

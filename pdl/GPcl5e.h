@@ -184,7 +184,7 @@ class GPcl5e : public GPdlGenerator {
   // mode (32-bit).
   RW_STORED_MEMBERS();
 
-  int16_t GetPatternId() const { return patternId_; }
+  int16_t GetPatternId() const { return sentState_.patterns.id; }
   uint16_t GetOutputStatus() const { return output_.Status(); }
   int32_t GetOutputOk() const { return output_.Ok(); }
   uint16_t GetXResolution() const { return xResolution_; }
@@ -240,29 +240,25 @@ class GPcl5e : public GPdlGenerator {
   static constexpr uint16_t kSourceCopy = 204;
   // The printer's own raster operation after its reset: the source or the
   // pattern, whichever inks.
-  static constexpr uint16_t kPrinterRasterOperation = 252;
+  static constexpr uint16_t kPrinterRasterOperation = GPcl5eSentState::kPrinterRasterOperation;
   // The raster operation that keeps the destination: nothing is drawn.
   static constexpr uint16_t kLeaveThePage = 170;
 
   // Pending settings of the two modes (bits).
-  enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
-  enum PendingGl2 : uint32_t { kGl2SourceTransparency = 1, kGl2Transparency = 2, kGl2MergeControl = 4,
-                               kGl2InputWindow = 8 };
+  using PendingPcl = GPcl5eSentState::PendingPcl;
+  using PendingGl2 = GPcl5eSentState::PendingGl2;
+  using enum GPcl5eSentState::PendingPcl;
+  using enum GPcl5eSentState::PendingGl2;
 
  protected:
   // Set by the job, page and drawing operations.
-  int16_t patternId_ = 1;
-  // The patterns the pen and the brush paint with (the last one defined is
-  // patternId_).
-  int16_t penPatternId_ = 1;
-  int16_t brushPatternId_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourMode_ = 2;
   int32_t startColourMode_ = 2;
   int32_t colourTreatmentMode_ = 2;
-  // The printer state last written (the cursor among it), forgotten by the
-  // sent memory it is attached to.
+  // The printer state last written (the cursor and the pattern id among
+  // it), forgotten by the sent memory it is attached to.
   GPcl5eSentState sentState_;
   // Where every byte goes, with the output status and output-ok flag.
   GPcl5eOutput output_{*this};
@@ -275,9 +271,6 @@ class GPcl5e : public GPdlGenerator {
   // The sent memory forgets sentState_ with its own.
   void AttachSentState();
   void ResetJobMemories();
-  void ResetPageDrawingState();
-  // No brush colour: fills are white until a brush sets one.
-  void ResetBrushColor();
 
   // ---- Modes (GPcl5e.cpp) ----
   void EnterPclMode(uint32_t pending, bool reset);
@@ -305,10 +298,6 @@ class GPcl5e : public GPdlGenerator {
   // The gray of a colour, 0 black to 255 white, by the job's conversion
   // (luminance without a job context).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
-  // The patterns downloaded are unknown again past a page start (the sent
-  // memory forgets the rest of what was sent); at a page or job start the
-  // page's drawing state is the default one.
-  void ForgetSentState(GSentMemory::Point point) override;
   // The colour and rendering set-up: colour mode and palettes.
   void ColourSetup();
 
@@ -320,22 +309,14 @@ class GPcl5e : public GPdlGenerator {
   void SetFillTypeOf(int type, int option);
   void SetPenWidth(int width);
   void SetRotation(int rotation);
-  void SetForceBlack(int flag);
   // Whether the operation in force leaves the page as it is, so that a
   // graphic draws nothing: always for what this generator draws with an
   // operation of its own (images go with the source copy), and for what the
   // printer combines by the operation sent only where it cannot.
   bool LeavesThePage(bool printerCombines) const;
-  // Puts the ternary code in force: sent before the next graphic where the
-  // printer takes operations, else a black paint for the codes that leave
-  // out the pattern.
-  void PutRasterOperation(uint16_t code);
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.
   int16_t MovePenUp(GShortPoint to);
-  // A page's patterns paint their background until a raster operation
-  // makes them transparent.
-  void WantOpaquePatterns();
   void SetPatternTransparency(int32_t value);
   void SetSourceTransparency(int32_t value);
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
@@ -512,7 +493,6 @@ class GPcl5e : public GPdlGenerator {
   void EndFigure(uint8_t savedFlags);
   void FillAndEdge();
   void DropPolygonCache();
-  void ResetPathState();
   int16_t DrawOneRectangle(const GRect& rect);
   // Under a clip of several rectangles or an outside clip (and not inside
   // a path, nor already so drawing), draws the graphic once under the
@@ -530,33 +510,12 @@ class GPcl5e : public GPdlGenerator {
   void EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves);
   int16_t DrawArcFigure(GGraphic* graphic, int kind);
 
-  // Output.
-  std::unique_ptr<GPenPalette> palette_;
-
-  // Mode.
-  uint32_t pendingPcl_ = 0;
-  uint32_t pendingGl2_ = 0;
-  uint16_t rasterOperation_ = kPrinterRasterOperation;  // the printer's, as far as known
-  // The extended code a drawing asked for (the ternary code in its low
-  // byte, 0xA000 to 0xAFFF transparent); -1 under a plain ternary code.
-  int32_t extendedOperation_ = -1;
-  int32_t patternTransparency_ = 1;
-  int32_t sourceTransparency_ = 1;
-  int32_t clipKind_ = 0;  // 0 none, 1 rectangle, 2 reset
-  int16_t clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
-
   // Job.
   int32_t patternScaling_ = 1;
   int32_t twoBits_ = 0;
   int16_t imageMode_ = 1;
   int32_t edgeToEdge_ = 0;
   GCountedPtr ditherMatrix_;  // GDitherMatrix
-  float scaleX_ = 1.0f;
-  float scaleY_ = 1.0f;
-  // The offset (page dots) and rotation of the transform last set.
-  int16_t transformOffsetX_ = 0;
-  int16_t transformOffsetY_ = 0;
-  int transformRotation_ = 0;
   uint32_t capabilities_ = 0;
 
   // Page.
@@ -570,39 +529,9 @@ class GPcl5e : public GPdlGenerator {
   // when scanPiecewise_).
   std::vector<GRect> scanPieces_;
   bool scanPiecewise_ = false;
-  // The rectangles of a several-rectangle clip, and whether the clip is an
-  // outside clip.
-  std::vector<GRect> clipRects_;
-  int32_t clipOutside_ = 0;
 
-  // Drawing state.
-  int32_t drawingFlags_ = 1;  // bit 0 pen, bit 1 brush
   // A graphic is being drawn once under each visible piece of the clip.
   bool drawingPiecewise_ = false;
-  int32_t fillRule_ = 0;
-  int32_t penKind_ = 3;
-  int32_t brushKind_ = 3;
-  // The last pattern defined was a tile of grays, none of them white,
-  // halftoned to ink bits (monochrome): its paper dots are no white of
-  // its own. The pen's and the brush's pattern is such a tile.
-  bool halftonedTile_ = false;
-  bool penPatternOpaque_ = false;
-  bool brushPatternOpaque_ = false;
-  int32_t forceBlack_ = 0;
-  int32_t solidPrint_ = 1;
-  int32_t hasBrushColor_ = 0;
-  uint8_t brushColor_[3] = {255, 255, 255};
-  int penWidth_ = 0;  // the width of the pen set, in dots
-
-  // Text: the offset of the page transform in text points.
-  int16_t offsetX_ = 0;
-  int16_t offsetY_ = 0;
-
-  // Paths.
-  int16_t penX_ = 0;
-  int16_t penY_ = 0;
-  uint8_t polygonFlags_ = 0;
-  GCountedPtr polygonCache_;  // GPolygonGraphic
 };
 
 RWCollectable* GPcl5eCreate();

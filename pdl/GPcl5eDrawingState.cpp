@@ -114,41 +114,31 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
 
 }  // namespace
 
-void GPcl5e::ResetPageDrawingState() {
-  patternId_ = penPatternId_ = brushPatternId_ = 1;
-  solidPrint_ = 1;
-}
-
-void GPcl5e::ResetBrushColor() {
-  hasBrushColor_ = 0;
-  brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
-}
-
 // ---- Attribute operations ----
 
 int16_t GPcl5e::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     if (GPaint* paint = brush->GetPaint()) output_.Relatch(paint->ApplyAsBrush(this));
   }
-  drawingFlags_ |= 2;
+  sentState_.drawing.flags |= 2;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetNoBrush(GNoBrush*) {
-  drawingFlags_ &= ~2;
+  sentState_.drawing.flags &= ~2;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetNoPen(GNoPen*) {
-  drawingFlags_ &= ~1;
+  sentState_.drawing.flags &= ~1;
   return output_.TakeStatus();
 }
 
 void GPcl5e::ApplyPenPaintAndWidth(GPen* pen) {
-  drawingFlags_ |= 1;
+  sentState_.drawing.flags |= 1;
   if (GPaint* paint = pen->GetPaint()) output_.Relatch(paint->ApplyAsPen(this));
-  penWidth_ = static_cast<int>(pen->GetWidth() * scaleX_);
-  SetPenWidth(penWidth_);
+  sentState_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sentState_.transform.scaleX);
+  SetPenWidth(sentState_.drawing.penWidth);
 }
 
 int16_t GPcl5e::SetPen(GPen* pen) {
@@ -225,57 +215,57 @@ int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) {
 }
 
 int16_t GPcl5e::SetFillMode(GFillMode* fillMode) {
-  if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1)) fillRule_ = fillMode->GetMode();
+  if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1)) sentState_.drawing.fillRule = fillMode->GetMode();
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToPage(GClipToPage*) {
-  clipKind_ = 0;
-  clipRects_.clear();
-  clipOutside_ = 0;
-  pendingGl2_ |= kGl2InputWindow;
+  sentState_.clip.kind = 0;
+  sentState_.clip.rects.clear();
+  sentState_.clip.outside = 0;
+  sentState_.pendingGl2 |= kGl2InputWindow;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
-  clipRects_.clear();
-  clipOutside_ = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  sentState_.clip.rects.clear();
+  sentState_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
   if (clip != nullptr && clip->GetCount() < 2) {
     GRect rect;
     if (clip->GetCount() == 1) clip->GetRectangle(0, rect);
-    clipKind_ = 1;
-    clipLeft_ = rect.left;
-    clipTop_ = rect.top;
-    clipRight_ = rect.right;
-    clipBottom_ = rect.bottom;
+    sentState_.clip.kind = 1;
+    sentState_.clip.left = rect.left;
+    sentState_.clip.top = rect.top;
+    sentState_.clip.right = rect.right;
+    sentState_.clip.bottom = rect.bottom;
   } else {
-    clipKind_ = 2;
-    if (clip != nullptr) clipRects_.assign(clip->Rectangles().Data(), clip->Rectangles().Data() + clip->Rectangles().Count());
+    sentState_.clip.kind = 2;
+    if (clip != nullptr) sentState_.clip.rects.assign(clip->Rectangles().Data(), clip->Rectangles().Data() + clip->Rectangles().Count());
   }
-  pendingGl2_ |= kGl2InputWindow;
+  sentState_.pendingGl2 |= kGl2InputWindow;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
   const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
-  clipRects_.clear();
-  clipOutside_ = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  clipKind_ = 1;
-  clipLeft_ = rect.left;
-  clipTop_ = rect.top;
-  clipRight_ = rect.right;
-  clipBottom_ = rect.bottom;
-  pendingGl2_ |= kGl2InputWindow;
+  sentState_.clip.rects.clear();
+  sentState_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  sentState_.clip.kind = 1;
+  sentState_.clip.left = rect.left;
+  sentState_.clip.top = rect.top;
+  sentState_.clip.right = rect.right;
+  sentState_.clip.bottom = rect.bottom;
+  sentState_.pendingGl2 |= kGl2InputWindow;
   return output_.TakeStatus();
 }
 
 bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
   pieces.clear();
   std::vector<GRect> rects;
-  if (clipKind_ == 2 && !clipRects_.empty())
-    rects = clipRects_;
-  else if (clipKind_ == 1 && clipOutside_ != 0)
-    rects.emplace_back(clipLeft_, clipTop_, clipRight_, clipBottom_);
+  if (sentState_.clip.kind == 2 && !sentState_.clip.rects.empty())
+    rects = sentState_.clip.rects;
+  else if (sentState_.clip.kind == 1 && sentState_.clip.outside != 0)
+    rects.emplace_back(sentState_.clip.left, sentState_.clip.top, sentState_.clip.right, sentState_.clip.bottom);
   else
     return false;
   // An outside clip leaves what of the imageable area (in the page's
@@ -287,59 +277,48 @@ bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
   const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
-  pieces = Pcl5eVisibleClipPieces(rects, clipOutside_ != 0, universe);
+  pieces = Pcl5eVisibleClipPieces(rects, sentState_.clip.outside != 0, universe);
   return true;
 }
 
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
   if (operation == nullptr) return output_.TakeStatus();
   uint16_t code = operation->GetCode();
-  int32_t transparency = patternTransparency_;
-  extendedOperation_ = operation->GetKind() == 1 ? code : -1;
+  int32_t transparency = sentState_.patternTransparency;
+  sentState_.extendedOperation = operation->GetKind() == 1 ? code : -1;
   if (operation->GetKind() == 1) {
     transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
     // Opaque or not, the ternary code is the low byte.
     code = static_cast<uint16_t>(code & 0xFF);
   }
-  if (sourceTransparency_ != 0) {
-    sourceTransparency_ = 0;
-    pendingPcl_ ^= kPclSourceTransparency;
+  if (sentState_.sourceTransparency != 0) {
+    sentState_.sourceTransparency = 0;
+    sentState_.pendingPcl ^= kPclSourceTransparency;
   }
-  if (transparency != patternTransparency_) {
-    pendingPcl_ ^= kPclPatternTransparency;
-    pendingGl2_ ^= kGl2Transparency;
-    patternTransparency_ = transparency;
+  if (transparency != sentState_.patternTransparency) {
+    sentState_.pendingPcl ^= kPclPatternTransparency;
+    sentState_.pendingGl2 ^= kGl2Transparency;
+    sentState_.patternTransparency = transparency;
   }
-  PutRasterOperation(code);
+  sentState_.PutRasterOperation(code);
   return output_.TakeStatus();
 }
 
-void GPcl5e::PutRasterOperation(uint16_t code) {
-  if (code == rasterOperation_) return;
-  if ((capabilities_ & kCapRasterOperations) != 0) {
-    pendingPcl_ |= kPclRasterOperation;
-    pendingGl2_ |= kGl2MergeControl;
-  } else {
-    SetForceBlack((code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0);
-  }
-  rasterOperation_ = code;
-}
-
 bool GPcl5e::LeavesThePage(bool printerCombines) const {
-  return rasterOperation_ == kLeaveThePage && (!printerCombines || (capabilities_ & kCapRasterOperations) == 0);
+  return sentState_.rasterOperation == kLeaveThePage && (!printerCombines || (capabilities_ & kCapRasterOperations) == 0);
 }
 
 // ---- Paint operations ----
 
 int GPcl5e::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
   const uint8_t rgb[3] = {red, green, blue};
-  if (solidPrint_ != 0) return 1;
+  if (sentState_.solidPrint != 0) return 1;
   if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && sentState_.palette == 1) return 1;
   return 2;
 }
 
 int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
-  penKind_ = 0;
+  sentState_.drawing.penKind = 0;
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   if (colourMode_ == 2) {
@@ -368,53 +347,53 @@ int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
 }
 
 int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
-  brushKind_ = 0;
-  Pcl5eRgbOf(paint, brushColor_);
-  hasBrushColor_ = paint != nullptr && paint->GetColor() != nullptr;
-  if (hasBrushColor_ == 0) brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
+  sentState_.drawing.brushKind = 0;
+  Pcl5eRgbOf(paint, sentState_.drawing.brushColor);
+  sentState_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
+  if (sentState_.drawing.hasBrushColor == 0) sentState_.drawing.brushColor[0] = sentState_.drawing.brushColor[1] = sentState_.drawing.brushColor[2] = 255;
   sentState_.fillPcl = sentState_.fillGl2 = 0;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  penKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sentState_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  penPatternOpaque_ = halftonedTile_;
+  sentState_.patterns.penOpaque = sentState_.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile edges in black.
-    penKind_ = 0;
+    sentState_.drawing.penKind = 0;
     SetMode(1);
     output_.Emit("SV1,%fA%A0", 100);
     return output_.TakeStatus();
   }
   SetMode(1);
   output_.Emit("SV22,%fA%A0", id);
-  patternId_ = penPatternId_ = static_cast<int16_t>(id);
+  sentState_.patterns.id = sentState_.patterns.penId = static_cast<int16_t>(id);
   sentState_.fillPcl = sentState_.fillGl2 = 0;
   return output_.TakeStatus();
 }
 
 int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  brushKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sentState_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  brushPatternOpaque_ = halftonedTile_;
+  sentState_.patterns.brushOpaque = sentState_.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile fills in black.
-    brushKind_ = 0;
-    brushColor_[0] = brushColor_[1] = brushColor_[2] = 0;
-    hasBrushColor_ = 1;
+    sentState_.drawing.brushKind = 0;
+    sentState_.drawing.brushColor[0] = sentState_.drawing.brushColor[1] = sentState_.drawing.brushColor[2] = 0;
+    sentState_.drawing.hasBrushColor = 1;
   } else {
-    patternId_ = brushPatternId_ = static_cast<int16_t>(id);
+    sentState_.patterns.id = sentState_.patterns.brushId = static_cast<int16_t>(id);
   }
   sentState_.fillPcl = sentState_.fillGl2 = 0;
   return output_.TakeStatus();
 }
 
 int GPcl5e::DefineRasterPattern(GPaint* paint) {
-  if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
-  const int index = palette_->Allocate();
+  GPenPalette& palette = sentState_.patterns.palette.Made();
+  const int index = palette.Allocate();
   const int id = index + 1;
   const int wasGl2 = sentState_.inGl2;
   int32_t paletteId = 2;
@@ -431,7 +410,7 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
     if (const GPaletteTable* sent = sentState_.imagePalettes[paletteId - kFirstImagePalette].get())
       entry.colours = std::make_shared<const GPaletteTable>(*sent);
   }
-  palette_->SetEntry(index, entry);
+  palette.SetEntry(index, entry);
   if (wasGl2 != 0) EnterGl2Mode(0);
   return id;
 }
@@ -475,16 +454,10 @@ void GPcl5e::SetRotation(int rotation) {
   sentState_.rotation = rotation;
 }
 
-void GPcl5e::SetForceBlack(int flag) {
-  if (flag == forceBlack_) return;
-  forceBlack_ = flag;
-  sentState_.fillPcl = sentState_.fillGl2 = 0;
-}
-
 void GPcl5e::SetPatternTransparency(int32_t value) {
-  const bool changed = value != patternTransparency_;
+  const bool changed = value != sentState_.patternTransparency;
   const bool gl2 = sentState_.inGl2 != 0;
-  uint32_t& pending = gl2 ? pendingGl2_ : pendingPcl_;
+  uint32_t& pending = gl2 ? sentState_.pendingGl2 : sentState_.pendingPcl;
   const uint32_t bit = gl2 ? static_cast<uint32_t>(kGl2Transparency) : static_cast<uint32_t>(kPclPatternTransparency);
   bool write = false;
   if ((pending & bit) != 0 && !changed) {
@@ -502,13 +475,13 @@ void GPcl5e::SetPatternTransparency(int32_t value) {
 }
 
 void GPcl5e::SetSourceTransparency(int32_t value) {
-  const bool changed = value != sourceTransparency_;
+  const bool changed = value != sentState_.sourceTransparency;
   bool write = false;
-  if ((pendingPcl_ & kPclSourceTransparency) != 0 && !changed) {
-    pendingPcl_ &= ~kPclSourceTransparency;
+  if ((sentState_.pendingPcl & kPclSourceTransparency) != 0 && !changed) {
+    sentState_.pendingPcl &= ~kPclSourceTransparency;
     write = true;
-  } else if ((pendingPcl_ & kPclSourceTransparency) == 0 && changed) {
-    pendingPcl_ |= kPclSourceTransparency;
+  } else if ((sentState_.pendingPcl & kPclSourceTransparency) == 0 && changed) {
+    sentState_.pendingPcl |= kPclSourceTransparency;
     write = true;
   }
   if (!write) return;
@@ -520,7 +493,7 @@ void GPcl5e::SetSourceTransparency(int32_t value) {
 
 void GPcl5e::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : patternTransparency_);
+  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : sentState_.patternTransparency);
 }
 
 bool GPcl5e::PaintsOpaque(int32_t kind, int32_t pen) const {
@@ -528,7 +501,7 @@ bool GPcl5e::PaintsOpaque(int32_t kind, int32_t pen) const {
   // with one as the raster operation says, unless its tile was halftoned
   // from grays (its paper dots are no white of its own).
   if (kind == 0 || kind == 2) return true;
-  return kind == 1 && (pen == 1 ? penPatternOpaque_ : brushPatternOpaque_);
+  return kind == 1 && (pen == 1 ? sentState_.patterns.penOpaque : sentState_.patterns.brushOpaque);
 }
 
 void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
@@ -557,7 +530,7 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
 }
 
 void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
-  if (pen == 1 && kind == 0 && forceBlack_ == 0) {
+  if (pen == 1 && kind == 0 && sentState_.forceBlack == 0) {
     // The edge keeps the pen's own colour, set when the pen was into the
     // palette then chosen: that palette (a pattern fill may have chosen
     // another since) and the pen that carries the colour are selected
@@ -565,14 +538,14 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     if (colourMode_ != 2 && inGl2 != 0) {
       if (sentState_.penPalette != 10) SelectPalette(sentState_.penPalette);
       SelectPen(1);
-      SetPenWidth(penWidth_);
+      SetPenWidth(sentState_.drawing.penWidth);
     }
     return;
   }
-  if (kind == 0 || forceBlack_ != 0) {
+  if (kind == 0 || sentState_.forceBlack != 0) {
     uint8_t rgb[3] = {0, 0, 0};
-    if (forceBlack_ == 0) {
-      for (int i = 0; i < 3; ++i) rgb[i] = brushColor_[i];
+    if (sentState_.forceBlack == 0) {
+      for (int i = 0; i < 3; ++i) rgb[i] = sentState_.drawing.brushColor[i];
     }
     if (colourMode_ == 2) {
       SelectMonochromeColour(rgb, inGl2);
@@ -592,7 +565,7 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         output_.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
         if (pen == 1) {
           sentState_.penWidth = -1;
-          SetPenWidth(penWidth_);
+          SetPenWidth(sentState_.drawing.penWidth);
         }
         sentState_.fillGl2 = 1;
       } else {
@@ -608,10 +581,10 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? penPatternId_ : brushPatternId_;
+    const int id = pen == 1 ? sentState_.patterns.penId : sentState_.patterns.brushId;
     SelectPatternPalette(id);
     if (pen == 1) {
-      SetPenWidth(penWidth_);
+      SetPenWidth(sentState_.drawing.penWidth);
       return;
     }
     if (inGl2 != 0) {
@@ -636,12 +609,12 @@ void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
 }
 
 int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
-  if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
+  GPenPalette& palette = sentState_.patterns.palette.Made();
   const uint8_t rgb[3] = {red, green, blue};
   const uint8_t gray = GrayOf(rgb);
-  const int found = palette_->FindGray(gray);
+  const int found = palette.FindGray(gray);
   if (found >= 0) return found + 1;
-  const int index = palette_->Allocate();
+  const int index = palette.Allocate();
   const int id = index + 1;
   const int wasGl2 = sentState_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
@@ -675,7 +648,7 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
   entry.low = low;
   entry.high = high;
   entry.palette = 2;
-  palette_->SetEntry(index, entry);
+  palette.SetEntry(index, entry);
   if (wasGl2 != 0) EnterGl2Mode(0);
   return id;
 }

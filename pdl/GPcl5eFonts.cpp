@@ -111,7 +111,7 @@ int32_t GPcl5e::PrinterEncodingOf(const GDeviceFontDescription& font, GFontFaceH
 
 int32_t GPcl5e::HeightCentipoints(int32_t height) const {
   const double y = yResolution_ != 0 ? yResolution_ : 600;
-  return static_cast<int32_t>(height / y * scaleY_ * 7200);
+  return static_cast<int32_t>(height / y * sentState_.transform.scaleY * 7200);
 }
 
 RWCString GPcl5e::SelectionTemplate(const GDeviceFontDescription& font) const {
@@ -132,7 +132,7 @@ RWCString GPcl5e::SelectionTemplate(const GDeviceFontDescription& font) const {
 void GPcl5e::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t rotated) {
   const int16_t metric = face->GetMetrics().horizontalMetric1;
   const double x = xResolution_ != 0 ? xResolution_ : 600;
-  const int32_t cells[5] = {HeightCentipoints(face->GetHeight()), static_cast<int32_t>(x * scaleX_), rotated,
+  const int32_t cells[5] = {HeightCentipoints(face->GetHeight()), static_cast<int32_t>(x * sentState_.transform.scaleX), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
   for (int i = 0; i < 5; ++i) output_.Formatter().SetCell(i, cells[i]);
   for (int i = 5; i < 8; ++i) output_.Formatter().SetCell(i, 0);
@@ -298,7 +298,7 @@ void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle*
   output_.EmitRaw("\x1B(16A", 5);
   if (metrics.metricInt5 == 1) {
     const double x = xResolution_ != 0 ? xResolution_ : 600;
-    output_.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V", static_cast<int32_t>(x * scaleX_), metrics.horizontalMetric1,
+    output_.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V", static_cast<int32_t>(x * sentState_.transform.scaleX), metrics.horizontalMetric1,
          centipoints);
   } else {
     output_.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);

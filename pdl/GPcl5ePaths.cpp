@@ -148,57 +148,51 @@ int32_t GPcl5e::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
 
 // ---- Polygon mode ----
 
-void GPcl5e::ResetPathState() {
-  polygonFlags_ = 0;
-  polygonCache_ = GCountedPtr();
-  penX_ = penY_ = 0;
-}
-
-void GPcl5e::DropPolygonCache() { polygonCache_ = GCountedPtr(); }
+void GPcl5e::DropPolygonCache() { sentState_.path.polygonCache = GCountedPtr(); }
 
 void GPcl5e::ClosePolygonSubpath() {
-  if ((polygonFlags_ & 2) != 0) output_.Emit("PM1");
+  if ((sentState_.path.polygonFlags & 2) != 0) output_.Emit("PM1");
 }
 
 void GPcl5e::BeginFigure(bool closed) {
-  if (closed) polygonFlags_ |= 1;
-  if ((polygonFlags_ & 1) != 0) {
+  if (closed) sentState_.path.polygonFlags |= 1;
+  if ((sentState_.path.polygonFlags & 1) != 0) {
     DropPolygonCache();
-    if ((polygonFlags_ & 2) == 0) {
+    if ((sentState_.path.polygonFlags & 2) == 0) {
       output_.Emit("PM0");
-      polygonFlags_ |= 2;
+      sentState_.path.polygonFlags |= 2;
     }
   }
-  if ((polygonFlags_ & 2) == 0) {
+  if ((sentState_.path.polygonFlags & 2) == 0) {
     // An open figure is stroked as it is drawn.
-    SetPatternTransparency(drawingFlags_ == 1 && PaintsOpaque(penKind_, 1) ? 0 : patternTransparency_);
-    SelectPaint(penKind_, 1, 1);
+    SetPatternTransparency(sentState_.drawing.flags == 1 && PaintsOpaque(sentState_.drawing.penKind, 1) ? 0 : sentState_.patternTransparency);
+    SelectPaint(sentState_.drawing.penKind, 1, 1);
   }
 }
 
 void GPcl5e::EndFigure(uint8_t savedFlags) {
-  if ((savedFlags & 1) != (polygonFlags_ & 1)) {
+  if ((savedFlags & 1) != (sentState_.path.polygonFlags & 1)) {
     output_.Emit("PM2");
     FillAndEdge();
-    polygonFlags_ = savedFlags;
+    sentState_.path.polygonFlags = savedFlags;
     return;
   }
   // A figure inside an open polygon (a path's piece) leaves the polygon
   // buffer open for the pieces after it: the next one closes the subpath
   // (PM1) instead of opening the buffer afresh, which would drop what the
   // pieces before it put there.
-  polygonFlags_ = static_cast<uint8_t>((savedFlags & ~2) | (polygonFlags_ & 2));
+  sentState_.path.polygonFlags = static_cast<uint8_t>((savedFlags & ~2) | (sentState_.path.polygonFlags & 2));
 }
 
 void GPcl5e::FillAndEdge() {
-  if ((drawingFlags_ & 2) != 0) {
-    SelectPaintWithTransparency(brushKind_, 2, 1);
-    output_.Emit("FP%fA%A0", fillRule_);
+  if ((sentState_.drawing.flags & 2) != 0) {
+    SelectPaintWithTransparency(sentState_.drawing.brushKind, 2, 1);
+    output_.Emit("FP%fA%A0", sentState_.drawing.fillRule);
   }
-  if ((drawingFlags_ & 1) != 0) {
+  if ((sentState_.drawing.flags & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
-    SelectPaintWithTransparency(penKind_, 1, 1);
+    SelectPaintWithTransparency(sentState_.drawing.penKind, 1, 1);
     output_.Emit("EP");
   }
 }
@@ -250,13 +244,13 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
   int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
   int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
   if (continues) {
-    left = std::min<int32_t>(left, penX_);
-    right = std::max<int32_t>(right, penX_);
-    top = std::min<int32_t>(top, penY_);
-    bottom = std::max<int32_t>(bottom, penY_);
+    left = std::min<int32_t>(left, sentState_.path.penX);
+    right = std::max<int32_t>(right, sentState_.path.penX);
+    top = std::min<int32_t>(top, sentState_.path.penY);
+    bottom = std::max<int32_t>(bottom, sentState_.path.penY);
   }
-  const float scale = std::min(scaleX_, scaleY_);
-  const int32_t reach = ((drawingFlags_ & 1) != 0 ? static_cast<int32_t>(penWidth_ * 3 / (scale > 0 ? scale : 1.0f)) : 0) + 2;
+  const float scale = std::min(sentState_.transform.scaleX, sentState_.transform.scaleY);
+  const int32_t reach = ((sentState_.drawing.flags & 1) != 0 ? static_cast<int32_t>(sentState_.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f)) : 0) + 2;
   std::vector<GRect> met;
   for (const GRect& piece : pieces)
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
@@ -278,21 +272,21 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
   EnterGl2Mode(kPcl5eDrawPending);
-  const int16_t startX = penX_, startY = penY_;
+  const int16_t startX = sentState_.path.penX, startY = sentState_.path.penY;
   drawingPiecewise_ = true;
   status = 0;
   for (size_t i = 0; i < met.size() && status == 0; ++i) {
-    if (continues && (penX_ != startX || penY_ != startY)) {
+    if (continues && (sentState_.path.penX != startX || sentState_.path.penY != startY)) {
       output_.Emit("PU%fA%A0,%fB%A0", startX, startY);
-      penX_ = startX;
-      penY_ = startY;
+      sentState_.path.penX = startX;
+      sentState_.path.penY = startY;
     }
     SendInputWindow(met[i]);
     status = (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
   SendClipWindow();
-  pendingGl2_ &= ~kGl2InputWindow;
+  sentState_.pendingGl2 &= ~kGl2InputWindow;
   const int16_t output = output_.TakeStatus();
   if (status == 0) status = output;
   return true;
@@ -312,7 +306,7 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
   const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
   Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
                  !ellipse && shape->GetArcDirection() != 0, arc);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = sentState_.path.polygonFlags;
   if (kind == 3) {
     // A pie: from the centre to the arc and back.
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
@@ -325,8 +319,8 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
     EmitCurvePoints(arc.points + 1, arc.count - 1);
     output_.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
     EndFigure(saved);
-    penX_ = centre.x;
-    penY_ = centre.y;
+    sentState_.path.penX = centre.x;
+    sentState_.path.penY = centre.y;
     return output_.TakeStatus();
   }
   ClosePolygonSubpath();
@@ -336,11 +330,11 @@ int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
   EmitCurvePoints(arc.points + 1, arc.count - 1);
   if (kind == 1) {
     output_.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
-    penX_ = arc.points[0].x;
-    penY_ = arc.points[0].y;
+    sentState_.path.penX = arc.points[0].x;
+    sentState_.path.penY = arc.points[0].y;
   } else {
-    penX_ = arc.points[arc.count - 1].x;
-    penY_ = arc.points[arc.count - 1].y;
+    sentState_.path.penX = arc.points[arc.count - 1].x;
+    sentState_.path.penY = arc.points[arc.count - 1].y;
   }
   EndFigure(saved);
   return output_.TakeStatus();
@@ -360,11 +354,11 @@ int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
   output_.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = sentState_.path.polygonFlags;
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
-  penX_ = start.x;
-  penY_ = start.y;
+  sentState_.path.penX = start.x;
+  sentState_.path.penY = start.y;
   ++pathDepth_;
   if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) output_.Relatch(drawn);
   --pathDepth_;
@@ -383,12 +377,12 @@ int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
   if (curves == 0) return output_.TakeStatus();
   if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = sentState_.path.polygonFlags;
   BeginFigure(false);
-  EmitCurveRun(GShortPoint(penX_, penY_), shape->GetPoint(first), static_cast<int>(curves));
+  EmitCurveRun(GShortPoint(sentState_.path.penX, sentState_.path.penY), shape->GetPoint(first), static_cast<int>(curves));
   const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
-  penX_ = last.x;
-  penY_ = last.y;
+  sentState_.path.penX = last.x;
+  sentState_.path.penY = last.y;
   EndFigure(saved);
   return output_.TakeStatus();
 }
@@ -398,8 +392,8 @@ int16_t GPcl5e::MovePenUp(GShortPoint to) {
   // on from the pen position starts where it ended.
   EnterGl2Mode(0);
   output_.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
-  penX_ = to.x;
-  penY_ = to.y;
+  sentState_.path.penX = to.x;
+  sentState_.path.penY = to.y;
   return output_.TakeStatus();
 }
 
@@ -412,8 +406,8 @@ int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
   output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  penX_ = start.x;
-  penY_ = start.y;
+  sentState_.path.penX = start.x;
+  sentState_.path.penY = start.y;
   ++pathDepth_;
   if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) output_.Relatch(drawn);
   --pathDepth_;
@@ -429,15 +423,15 @@ int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
   if (shape->GetPointCount() <= first) return output_.TakeStatus();
   if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = sentState_.path.polygonFlags;
   BeginFigure(false);
   output_.Emit("PE");
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);
     const bool last = i + 1 == shape->GetPointCount();
-    output_.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
-    penX_ = p.x;
-    penY_ = p.y;
+    output_.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - sentState_.path.penX, p.y - sentState_.path.penY);
+    sentState_.path.penX = p.x;
+    sentState_.path.penY = p.y;
   }
   EndFigure(saved);
   return output_.TakeStatus();
@@ -450,8 +444,8 @@ int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
   if (polygon == nullptr || polygon->GetPointCount() == 0) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
-  if (auto* cached = dynamic_cast<GPolygonGraphic*>(polygonCache_.Pointee());
-      cached != nullptr && (polygonFlags_ & 1) == 0 && cached->GetPointCount() == count) {
+  if (auto* cached = dynamic_cast<GPolygonGraphic*>(sentState_.path.polygonCache.Pointee());
+      cached != nullptr && (sentState_.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
     bool same = true;
     for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
     if (same) {
@@ -464,23 +458,23 @@ int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
   ClosePolygonSubpath();
   const GShortPoint start = *polygon->GetPoint(0);
   output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  penX_ = start.x;
-  penY_ = start.y;
-  const uint8_t saved = polygonFlags_;
+  sentState_.path.penX = start.x;
+  sentState_.path.penY = start.y;
+  const uint8_t saved = sentState_.path.polygonFlags;
   BeginFigure(true);
   output_.Emit("PE");
   for (uint32_t i = 0; i < count; ++i) {
     const GShortPoint p = *polygon->GetPoint(i);
-    output_.Emit("%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
-    penX_ = p.x;
-    penY_ = p.y;
+    output_.Emit("%fA%G0%fB%G0", p.x - sentState_.path.penX, p.y - sentState_.path.penY);
+    sentState_.path.penX = p.x;
+    sentState_.path.penY = p.y;
   }
-  output_.Emit("%fA%G0%fB%G0;", start.x - penX_, start.y - penY_);
+  output_.Emit("%fA%G0%fB%G0;", start.x - sentState_.path.penX, start.y - sentState_.path.penY);
   // The figure closes on its first point, where the pen now stands.
-  penX_ = start.x;
-  penY_ = start.y;
+  sentState_.path.penX = start.x;
+  sentState_.path.penY = start.y;
   EndFigure(saved);
-  if ((polygonFlags_ & 1) == 0) polygonCache_ = GCountedPtr(new GPolygonGraphic(*polygon));
+  if ((sentState_.path.polygonFlags & 1) == 0) sentState_.path.polygonCache = GCountedPtr(new GPolygonGraphic(*polygon));
   return output_.TakeStatus();
 }
 
@@ -490,9 +484,9 @@ int16_t GPcl5e::DrawPath(GGraphic* graphic) {
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return output_.TakeStatus();
   EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
-  const bool closed = drawingFlags_ == 2 || drawingFlags_ == 3 || path->IsClosed() != 0;
-  if (closed) polygonFlags_ |= 1;
+  const uint8_t saved = sentState_.path.polygonFlags;
+  const bool closed = sentState_.drawing.flags == 2 || sentState_.drawing.flags == 3 || path->IsClosed() != 0;
+  if (closed) sentState_.path.polygonFlags |= 1;
   ++pathDepth_;
   int16_t status = 0;
   for (size_t i = 0; i < path->MemberCount() && status == 0; ++i) {
@@ -507,19 +501,19 @@ int16_t GPcl5e::DrawPath(GGraphic* graphic) {
 int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
   if (rect.IsEmpty()) return 0;
-  if (pathDepth_ > 0 || (drawingFlags_ & 1) != 0) {
+  if (pathDepth_ > 0 || (sentState_.drawing.flags & 1) != 0) {
     ClosePolygonSubpath();
     output_.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
-    const uint8_t saved = polygonFlags_;
+    const uint8_t saved = sentState_.path.polygonFlags;
     BeginFigure(true);
     output_.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
-    if (clipKind_ == 1 && clipOutside_ == 0) {
-      rect = rect.Intersect(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+    if (sentState_.clip.kind == 1 && sentState_.clip.outside == 0) {
+      rect = rect.Intersect(GRect(sentState_.clip.left, sentState_.clip.top, sentState_.clip.right, sentState_.clip.bottom));
       if (rect.IsEmpty()) return 0;
     }
-    SelectPaintWithTransparency(brushKind_, 2, 1);
+    SelectPaintWithTransparency(sentState_.drawing.brushKind, 2, 1);
     const bool window = sentState_.clipKind == 1;
     if ((capabilities_ & kCapRectangles) != 0) {
       output_.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left, rect.top,
@@ -533,11 +527,11 @@ int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
       sentState_.clipKind = 0;
       // The window is open again: the clip is sent afresh before the next
       // drawing.
-      if (clipKind_ == 1) pendingGl2_ |= kGl2InputWindow;
+      if (sentState_.clip.kind == 1) sentState_.pendingGl2 |= kGl2InputWindow;
     }
   }
-  penX_ = rect.left;
-  penY_ = rect.top;
+  sentState_.path.penX = rect.left;
+  sentState_.path.penY = rect.top;
   return 0;
 }
 
@@ -547,9 +541,9 @@ int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
   if (shape == nullptr) return output_.TakeStatus();
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
-  const bool fillOnly = pathDepth_ == 0 && (drawingFlags_ & 1) == 0;
+  const bool fillOnly = pathDepth_ == 0 && (sentState_.drawing.flags & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (drawingFlags_ & 2) == 0) return output_.TakeStatus();
+  if (fillOnly && (sentState_.drawing.flags & 2) == 0) return output_.TakeStatus();
   int16_t status = 0;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5e::DrawRectangle, status)) return status;
   EnterGl2Mode(kPcl5eDrawPending);
@@ -576,7 +570,7 @@ int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
   output_.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = sentState_.path.polygonFlags;
   BeginFigure(true);
   if (corner.x == corner.y) {
     output_.Emit("PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
@@ -590,8 +584,8 @@ int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
          box.left, box.top, box.right, box.bottom, e, f);
   }
   EndFigure(saved);
-  penX_ = box.left;
-  penY_ = box.top;
+  sentState_.path.penX = box.left;
+  sentState_.path.penY = box.top;
   return output_.TakeStatus();
 }
 
@@ -602,7 +596,7 @@ int16_t GPcl5e::BeginScanLines(GGraphic*) {
   scanPiecewise_ = ClipPieces(scanPieces_);
   EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
-  SelectPaint(brushKind_, 2, 1);
+  SelectPaint(sentState_.drawing.brushKind, 2, 1);
   return output_.TakeStatus();
 }
 
@@ -619,27 +613,27 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
     if (rowPieces.empty()) return output_.TakeStatus();
   }
-  const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
-  if (clipped && (y < clipTop_ || y >= clipBottom_)) return output_.TakeStatus();
+  const bool clipped = sentState_.clip.kind == 1 && sentState_.clip.outside == 0;
+  if (clipped && (y < sentState_.clip.top || y >= sentState_.clip.bottom)) return output_.TakeStatus();
   SetMode(1);
-  SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
+  SetPatternTransparency(PaintsOpaque(sentState_.drawing.brushKind, 2) ? 0 : sentState_.patternTransparency);
   if (sentState_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     output_.Emit("IW");
-    if (clipKind_ == 1)
-      pendingGl2_ |= kGl2InputWindow;
+    if (sentState_.clip.kind == 1)
+      sentState_.pendingGl2 |= kGl2InputWindow;
     else
-      pendingGl2_ &= ~kGl2InputWindow;
+      sentState_.pendingGl2 &= ~kGl2InputWindow;
     sentState_.clipKind = 0;
   }
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
-  const int32_t height = static_cast<int32_t>(scaleY_ * 100.0f);
+  const int32_t height = static_cast<int32_t>(sentState_.transform.scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
     int32_t x1 = shape->GetPoint(i)->x;
     int32_t x2 = shape->GetPoint(i)->y;
     if (clipped) {
-      if (x1 < clipLeft_) x1 = clipLeft_;
-      if (x2 > clipRight_) x2 = clipRight_;
+      if (x1 < sentState_.clip.left) x1 = sentState_.clip.left;
+      if (x2 > sentState_.clip.right) x2 = sentState_.clip.right;
       if (x2 <= x1) continue;
     }
     const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
@@ -654,8 +648,8 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
       output_.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
-      penX_ = static_cast<int16_t>(from);
-      penY_ = y;
+      sentState_.path.penX = static_cast<int16_t>(from);
+      sentState_.path.penY = y;
     }
   }
   return output_.TakeStatus();
@@ -677,32 +671,32 @@ int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
   transform->GetScale(scale);
   transform->GetOffset(offset);
   const int rotation = transform->GetRotation();
-  scaleX_ = scale.x != 0.0f ? scale.x : 1.0f;
-  scaleY_ = scale.y != 0.0f ? scale.y : 1.0f;
+  sentState_.transform.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
+  sentState_.transform.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
   // Text positions: the transform's offset from the imageable origin.
-  offsetX_ = static_cast<int16_t>(offset.x - PageMedia().GetImageableOrigin()->x);
-  offsetY_ = static_cast<int16_t>(offset.y - PageMedia().GetImageableOrigin()->y);
-  transformOffsetX_ = offset.x;
-  transformOffsetY_ = offset.y;
-  transformRotation_ = rotation;
+  sentState_.transform.textOffsetX = static_cast<int16_t>(offset.x - PageMedia().GetImageableOrigin()->x);
+  sentState_.transform.textOffsetY = static_cast<int16_t>(offset.y - PageMedia().GetImageableOrigin()->y);
+  sentState_.transform.offsetX = offset.x;
+  sentState_.transform.offsetY = offset.y;
+  sentState_.transform.rotation = rotation;
   EnterPclMode(0, false);
   sentState_.scaling = 1;
   SetPrintDirection(rotation);
   EnterGl2Mode(0);
   const double xr = xResolution_ != 0 ? xResolution_ : 600;
   const double yr = yResolution_ != 0 ? yResolution_ : 600;
-  const int32_t a = static_cast<int32_t>(scaleX_ / xr * 2.032e7);
-  const int32_t b = static_cast<int32_t>(scaleY_ / yr * 2.032e7);
+  const int32_t a = static_cast<int32_t>(sentState_.transform.scaleX / xr * 2.032e7);
+  const int32_t b = static_cast<int32_t>(sentState_.transform.scaleY / yr * 2.032e7);
   const GMedia& media = PageMedia();
   const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
   const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
   const int ox = offset.x, oy = offset.y;
   double e = 0, f = 0;
   switch (rotation) {
-    case 90: e = (oy - my - ey) / scaleY_; f = (mx - ox) / scaleX_; break;
-    case 180: e = (ox - mx - ex) / scaleX_; f = (oy - ey - my) / scaleY_; break;
-    case 270: e = (my - oy) / scaleY_; f = (ox - mx - ex) / scaleX_; break;
-    default: e = (mx - ox) / scaleX_; f = (my - oy) / scaleY_; break;
+    case 90: e = (oy - my - ey) / sentState_.transform.scaleY; f = (mx - ox) / sentState_.transform.scaleX; break;
+    case 180: e = (ox - mx - ex) / sentState_.transform.scaleX; f = (oy - ey - my) / sentState_.transform.scaleY; break;
+    case 270: e = (my - oy) / sentState_.transform.scaleY; f = (ox - mx - ex) / sentState_.transform.scaleX; break;
+    default: e = (mx - ox) / sentState_.transform.scaleX; f = (my - oy) / sentState_.transform.scaleY; break;
   }
   output_.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e), static_cast<int32_t>(f));
   SetRotation(rotation);

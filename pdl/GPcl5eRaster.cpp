@@ -199,8 +199,8 @@ int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
     }
     return output_.TakeStatus();
   }
-  if (clipKind_ == 1) {
-    GClipToSingleRectangle one(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_), kClipInside, 0, nullptr);
+  if (sentState_.clip.kind == 1) {
+    GClipToSingleRectangle one(GRect(sentState_.clip.left, sentState_.clip.top, sentState_.clip.right, sentState_.clip.bottom), kClipInside, 0, nullptr);
     return DrawRasterClipped(raster, &one);
   }
   return DrawRasterClipped(raster, nullptr);
@@ -213,9 +213,9 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
   if (source.IsEmpty() || destination.IsEmpty()) return output_.TakeStatus();
-  if (sentState_.scaling != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
+  if (sentState_.scaling != 0 && (sentState_.transform.rotation == 90 || sentState_.transform.rotation == 180 || sentState_.transform.rotation == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (sentState_.scaling != 0 && transformRotation_ == 0) {
+  if (sentState_.scaling != 0 && sentState_.transform.rotation == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
@@ -224,17 +224,17 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
       const double dots = static_cast<double>(value) * scale + shift;
       return static_cast<int16_t>(std::clamp(dots, -32768.0, 32767.0));
     };
-    const int32_t dx = transformOffsetX_ - media.GetImageableOrigin()->x;
-    const int32_t dy = transformOffsetY_ - media.GetImageableOrigin()->y;
-    destination = GRect(place(destination.left, scaleX_, dx), place(destination.top, scaleY_, dy),
-                        place(destination.right, scaleX_, dx), place(destination.bottom, scaleY_, dy));
+    const int32_t dx = sentState_.transform.offsetX - media.GetImageableOrigin()->x;
+    const int32_t dy = sentState_.transform.offsetY - media.GetImageableOrigin()->y;
+    destination = GRect(place(destination.left, sentState_.transform.scaleX, dx), place(destination.top, sentState_.transform.scaleY, dy),
+                        place(destination.right, sentState_.transform.scaleX, dx), place(destination.bottom, sentState_.transform.scaleY, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
       return output_.TakeStatus();
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
-      const GRect placed(place(cut.left, scaleX_, dx), place(cut.top, scaleY_, dy), place(cut.right, scaleX_, dx),
-                         place(cut.bottom, scaleY_, dy));
+      const GRect placed(place(cut.left, sentState_.transform.scaleX, dx), place(cut.top, sentState_.transform.scaleY, dy), place(cut.right, sentState_.transform.scaleX, dx),
+                         place(cut.bottom, sentState_.transform.scaleY, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
       return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
     }
@@ -250,18 +250,18 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
   // logical page whatever the print direction, so the image is turned here,
   // placed in device dots from the imageable origin, and sent with the
   // print direction at 0; the page's print direction is restored after it.
-  const int rotation = transformRotation_;
+  const int rotation = sentState_.transform.rotation;
   const double c = rotation == 180 ? -1.0 : 0.0;
   const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
   const GMedia& media = PageMedia();
-  const double ox = transformOffsetX_ - media.GetImageableOrigin()->x;
-  const double oy = transformOffsetY_ - media.GetImageableOrigin()->y;
+  const double ox = sentState_.transform.offsetX - media.GetImageableOrigin()->x;
+  const double oy = sentState_.transform.offsetY - media.GetImageableOrigin()->y;
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   const auto place = [&](const GRect& r) {
-    const double x0 = ox + c * scaleX_ * r.left + sn * scaleY_ * r.top;
-    const double y0 = oy - sn * scaleX_ * r.left + c * scaleY_ * r.top;
-    const double x1 = ox + c * scaleX_ * r.right + sn * scaleY_ * r.bottom;
-    const double y1 = oy - sn * scaleX_ * r.right + c * scaleY_ * r.bottom;
+    const double x0 = ox + c * sentState_.transform.scaleX * r.left + sn * sentState_.transform.scaleY * r.top;
+    const double y0 = oy - sn * sentState_.transform.scaleX * r.left + c * sentState_.transform.scaleY * r.top;
+    const double x1 = ox + c * sentState_.transform.scaleX * r.right + sn * sentState_.transform.scaleY * r.bottom;
+    const double y1 = oy - sn * sentState_.transform.scaleX * r.right + c * sentState_.transform.scaleY * r.bottom;
     return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
                  clamp16(std::max(y0, y1)));
   };
@@ -357,9 +357,10 @@ void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
 }
 
 void GPcl5e::SelectPatternPalette(int patternId) {
-  if (palette_ == nullptr) return;
-  const int id = palette_->GetPalette(patternId);
-  const GPaletteTable* colours = palette_->GetColours(patternId);
+  const GPenPalette* palette = sentState_.patterns.palette.Get();
+  if (palette == nullptr) return;
+  const int id = palette->GetPalette(patternId);
+  const GPaletteTable* colours = palette->GetColours(patternId);
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
     const int wasGl2 = sentState_.inGl2;
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
@@ -371,7 +372,7 @@ void GPcl5e::SelectPatternPalette(int patternId) {
 
 std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
   // The brush pattern's colours as they went into its palette.
-  const GPaletteTable* held = palette_ != nullptr ? palette_->GetColours(brushPatternId_) : nullptr;
+  const GPaletteTable* held = sentState_.patterns.palette.Get() != nullptr ? sentState_.patterns.palette.Get()->GetColours(sentState_.patterns.brushId) : nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -405,7 +406,7 @@ std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* ind
 // ---- Patterns ----
 
 int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  halftonedTile_ = false;
+  sentState_.patterns.halftonedTile = false;
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile == nullptr) return 0;
   GBitmap bitmap = tile->GetPatternBitmap();
@@ -431,7 +432,7 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   bool white = true;
   sentState_.patternPalette = 1;
   if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
-    halftonedTile_ = !white;
+    sentState_.patterns.halftonedTile = !white;
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
@@ -548,17 +549,17 @@ bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id,
 // ---- The image writer ----
 
 void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
-  const GImageRasterOperation::Brush brush = brushKind_ == 0                      ? GImageRasterOperation::Brush::kColour
-                                             : brushKind_ == 1 || brushKind_ == 2 ? GImageRasterOperation::Brush::kPattern
+  const GImageRasterOperation::Brush brush = sentState_.drawing.brushKind == 0                      ? GImageRasterOperation::Brush::kColour
+                                             : sentState_.drawing.brushKind == 1 || sentState_.drawing.brushKind == 2 ? GImageRasterOperation::Brush::kPattern
                                                                                   : GImageRasterOperation::Brush::kNone;
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
     if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
   };
-  uint8_t brushRgb[3] = {brushColor_[0], brushColor_[1], brushColor_[2]};
+  uint8_t brushRgb[3] = {sentState_.drawing.brushColor[0], sentState_.drawing.brushColor[1], sentState_.drawing.brushColor[2]};
   printed(brushRgb);
-  const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushRgb);
+  const GImageRasterOperation operation(static_cast<uint16_t>(sentState_.extendedOperation), brush, brushRgb);
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -574,10 +575,10 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
   // stencil of its pixels, under source transparency, printing the colour
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent.
-  if (pattern == 0 && extendedOperation_ >= 0 && given.IsEmpty() == 0 &&
+  if (pattern == 0 && sentState_.extendedOperation >= 0 && given.IsEmpty() == 0 &&
       given.GetBitsPerPixel() == 1 &&
-      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(extendedOperation_ & 0xFF),
-                                          (extendedOperation_ >> 12) == 0xA)) {
+      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sentState_.extendedOperation & 0xFF),
+                                          (sentState_.extendedOperation >> 12) == 0xA)) {
     GImageRasterOperation::Paint paints[2];
     PaintsOfTwoColours(given, paints);
     for (int32_t value = 0; value < 2; ++value) {
@@ -778,8 +779,8 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
     // The stencil's paint is selected afresh, whatever fill came before.
     sentState_.fillPcl = 0;
     if (stencilOfPattern) {
-      SelectPaint(brushKind_, 2, 0);
-      SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
+      SelectPaint(sentState_.drawing.brushKind, 2, 0);
+      SetPatternTransparency(PaintsOpaque(sentState_.drawing.brushKind, 2) ? 0 : sentState_.patternTransparency);
       // The rows index the stencil's palette, not the pattern's.
       if (colour) SelectPalette(imagePalette);
     } else if (colour) {
@@ -798,12 +799,12 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // stencil with the pattern where the source inks), and the next graphic
   // that sends the operation sends the stored one again.
   if ((capabilities_ & kCapRasterOperations) != 0 &&
-      (rasterOperation_ != operation || (pendingPcl_ & kPclRasterOperation) != 0)) {
+      (sentState_.rasterOperation != operation || (sentState_.pendingPcl & kPclRasterOperation) != 0)) {
     output_.Emit("#1B*l%fA%A0O", operation);
-    if (rasterOperation_ != operation)
-      pendingPcl_ |= kPclRasterOperation;
+    if (sentState_.rasterOperation != operation)
+      sentState_.pendingPcl |= kPclRasterOperation;
     else
-      pendingPcl_ &= ~kPclRasterOperation;
+      sentState_.pendingPcl &= ~kPclRasterOperation;
   }
   if (sentState_.rasterPresentation != 0) {
     output_.Emit("#1B*r0F");
@@ -846,8 +847,8 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   sentState_.forceX = sentState_.forceY = 1;
   if (stencil != nullptr) {
     // The transparencies in force again.
-    SetSourceTransparency(sourceTransparency_);
-    SetPatternTransparency(patternTransparency_);
+    SetSourceTransparency(sentState_.sourceTransparency);
+    SetPatternTransparency(sentState_.patternTransparency);
   }
   return output_.TakeStatus();
 }

@@ -138,7 +138,7 @@ GPcl5eDownloadHandle* GPcl5e::CreateSoftFontRecord(GFontFaceHandle* face, int32_
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, scaleX_, scaleY_);
+    GScaledFont scaled(face, sentState_.transform.scaleX, sentState_.transform.scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
   if (GetDownloadCache() != nullptr)

@@ -121,7 +121,7 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   run.piecewise = ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
-  if (run.kind == GDownloadRecord::kBitmapFont) scaled = std::make_unique<GScaledFont>(face, scaleX_, scaleY_);
+  if (run.kind == GDownloadRecord::kBitmapFont) scaled = std::make_unique<GScaledFont>(face, sentState_.transform.scaleX, sentState_.transform.scaleY);
   // A soft font's header holds codes 0 to 255 without the text-and-font
   // capability: the codes past it are given in blocks whose fonts hold them
   // by their low byte.
@@ -173,9 +173,9 @@ GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width =
-      std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_), 1);
-  const auto ascent = static_cast<int32_t>(run.metrics.baseline * scaleY_);
-  const auto descent = static_cast<int32_t>(run.metrics.descent * scaleY_);
+      std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * sentState_.transform.scaleX), 1);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * sentState_.transform.scaleY);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * sentState_.transform.scaleY);
   TextBox cell;
   if (sentState_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
@@ -230,28 +230,28 @@ GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
 }
 
 int GPcl5e::TextTurn() const {
-  return transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270 ? transformRotation_ : 0;
+  return sentState_.transform.rotation == 90 || sentState_.transform.rotation == 180 || sentState_.transform.rotation == 270 ? sentState_.transform.rotation : 0;
 }
 
 void GPcl5e::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
   // c y sy), c and s the turn's cosine and sine.
-  const auto sx = static_cast<int32_t>(x * scaleX_), sy = static_cast<int32_t>(y * scaleY_);
+  const auto sx = static_cast<int32_t>(x * sentState_.transform.scaleX), sy = static_cast<int32_t>(y * sentState_.transform.scaleY);
   switch (TextTurn()) {
-    case 90: tx = offsetX_ + sy, ty = offsetY_ - sx; break;
-    case 180: tx = offsetX_ - sx, ty = offsetY_ - sy; break;
-    case 270: tx = offsetX_ - sy, ty = offsetY_ + sx; break;
-    default: tx = sx + offsetX_, ty = sy + offsetY_; break;
+    case 90: tx = sentState_.transform.textOffsetX + sy, ty = sentState_.transform.textOffsetY - sx; break;
+    case 180: tx = sentState_.transform.textOffsetX - sx, ty = sentState_.transform.textOffsetY - sy; break;
+    case 270: tx = sentState_.transform.textOffsetX - sy, ty = sentState_.transform.textOffsetY + sx; break;
+    default: tx = sx + sentState_.transform.textOffsetX, ty = sy + sentState_.transform.textOffsetY; break;
   }
 }
 
 void GPcl5e::FromTextPoint(double tx, double ty, double& x, double& y) const {
-  const double dx = tx - offsetX_, dy = ty - offsetY_;
+  const double dx = tx - sentState_.transform.textOffsetX, dy = ty - sentState_.transform.textOffsetY;
   switch (TextTurn()) {
-    case 90: x = -dy / scaleX_, y = dx / scaleY_; break;
-    case 180: x = -dx / scaleX_, y = -dy / scaleY_; break;
-    case 270: x = dy / scaleX_, y = -dx / scaleY_; break;
-    default: x = dx / scaleX_, y = dy / scaleY_; break;
+    case 90: x = -dy / sentState_.transform.scaleX, y = dx / sentState_.transform.scaleY; break;
+    case 180: x = -dx / sentState_.transform.scaleX, y = -dy / sentState_.transform.scaleY; break;
+    case 270: x = dy / sentState_.transform.scaleX, y = -dx / sentState_.transform.scaleY; break;
+    default: x = dx / sentState_.transform.scaleX, y = dy / sentState_.transform.scaleY; break;
   }
 }
 
@@ -295,8 +295,8 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (clipKind_ == 1 && clipOutside_ == 0) {
-    const TextBox clip = ToTextBox(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+  if (sentState_.clip.kind == 1 && sentState_.clip.outside == 0) {
+    const TextBox clip = ToTextBox(GRect(sentState_.clip.left, sentState_.clip.top, sentState_.clip.right, sentState_.clip.bottom));
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
   }
@@ -331,7 +331,7 @@ void GPcl5e::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_
     PrintLabel(run, index, x, y, rotatedPath);
   }
   SendClipWindow();
-  pendingGl2_ &= ~kGl2InputWindow;
+  sentState_.pendingGl2 &= ~kGl2InputWindow;
 }
 
 void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -417,7 +417,7 @@ void GPcl5e::PrintText(const TextRun& run) {
       textPoint(x, y, px, py);
       if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
         EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
-        SelectPaintWithTransparency(brushKind_, 2, 1);
+        SelectPaintWithTransparency(sentState_.drawing.brushKind, 2, 1);
         if (beyondHeader) {
           uint16_t inFont = c;
           const int32_t id = BlockFontIdOf(run.record, c, &inFont);
@@ -447,14 +447,14 @@ void GPcl5e::PrintText(const TextRun& run) {
         sentState_.textAngle = 0.0f;
         directionReset = true;
       }
-      SelectPaintWithTransparency(brushKind_, 2, 1);
+      SelectPaintWithTransparency(sentState_.drawing.brushKind, 2, 1);
       PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
         EnterPclMode(kPclRasterOperation, false);
         setUp = false;
         SetSourceTransparency(1);
-        SelectPaintWithTransparency(brushKind_, 2, 0);
+        SelectPaintWithTransparency(sentState_.drawing.brushKind, 2, 0);
       }
       MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
