@@ -24,7 +24,15 @@
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
 #include "pdl/GDashPattern.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eDrawingState.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5eRaster.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPcl5eText.h"
+#include "pdl/GPdlGenerator.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -114,81 +122,71 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
 
 }  // namespace
 
-void GPcl5e::ResetPageDrawingState() {
-  patternId_ = penPatternId_ = brushPatternId_ = 1;
-  solidPrint_ = 1;
-}
-
-void GPcl5e::ResetBrushColor() {
-  hasBrushColor_ = 0;
-  brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
-}
-
 // ---- Attribute operations ----
 
-int16_t GPcl5e::SetBrush(GBrush* brush) {
+int16_t GPcl5eDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
-    if (GPaint* paint = brush->GetPaint()) output_.Relatch(paint->ApplyAsBrush(this));
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
   }
-  drawingFlags_ |= 2;
-  return output_.TakeStatus();
+  context_.sent.drawing.flags |= 2;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetNoBrush(GNoBrush*) {
-  drawingFlags_ &= ~2;
-  return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
+  context_.sent.drawing.flags &= ~2;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetNoPen(GNoPen*) {
-  drawingFlags_ &= ~1;
-  return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetNoPen(GNoPen*) {
+  context_.sent.drawing.flags &= ~1;
+  return context_.output.TakeStatus();
 }
 
-void GPcl5e::ApplyPenPaintAndWidth(GPen* pen) {
-  drawingFlags_ |= 1;
-  if (GPaint* paint = pen->GetPaint()) output_.Relatch(paint->ApplyAsPen(this));
-  penWidth_ = static_cast<int>(pen->GetWidth() * scaleX_);
-  SetPenWidth(penWidth_);
+void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
+  context_.sent.drawing.flags |= 1;
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  context_.sent.drawing.penWidth = static_cast<int>(pen->GetWidth() * context_.sent.transform.scaleX);
+  SetPenWidth(context_.sent.drawing.penWidth);
 }
 
-int16_t GPcl5e::SetPen(GPen* pen) {
-  if (pen == nullptr) return output_.TakeStatus();
-  if (sentState_.lineType != 0) {
-    SetMode(1);
-    output_.Emit("LT");
-    sentState_.lineType = 0;
+int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return context_.output.TakeStatus();
+  if (context_.sent.lineType != 0) {
+    context_.mode.SetMode(1);
+    context_.output.Emit("LT");
+    context_.sent.lineType = 0;
   }
   ApplyPenPaintAndWidth(pen);
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return context_.output.TakeStatus();
   const GDashPattern pattern(pen);
   if (pattern.Solid()) return SetPen(pen);
   ApplyPenPaintAndWidth(pen);
-  SetMode(1);
+  context_.mode.SetMode(1);
   // A line type has no phase: the pattern is sent as it runs from the
   // pen's phase on, so that the dashes fall where the other languages put
   // them.
-  output_.Emit("UL1");
+  context_.output.Emit("UL1");
   int64_t sum = 0;
   for (int32_t length : pattern.LengthsFromPhase()) {
-    output_.Emit(",%fA%A0", length);
+    context_.output.Emit(",%fA%A0", length);
     sum += length;
   }
   const auto total = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
   // The pattern length in millimetres (25.4 to the inch), rounded to four
   // decimals: two cut short would let the dashes drift along a long line.
-  const int32_t resolution = (xResolution_ + yResolution_) / 2;
-  output_.Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
-  sentState_.lineType = 1;
-  return output_.TakeStatus();
+  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
+  context_.output.Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
+  context_.sent.lineType = 1;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return output_.TakeStatus();
-  SetMode(1);
+int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
   int value = 0;
   switch (cap->GetCap()) {
     case 0: value = 4; break;
@@ -196,13 +194,13 @@ int16_t GPcl5e::SetLineCap(GCap* cap) {
     case 2: value = 1; break;
     default: break;
   }
-  if (value != 0) output_.Emit("LA1,%fA%A0", value);
-  return output_.TakeStatus();
+  if (value != 0) context_.output.Emit("LA1,%fA%A0", value);
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return output_.TakeStatus();
-  SetMode(1);
+int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
   int value = 0;
   switch (joint->GetJoin()) {
     case 0: value = 1; break;
@@ -211,215 +209,211 @@ int16_t GPcl5e::SetLineJoin(GJoint* joint) {
     case 3: value = 6; break;
     default: break;
   }
-  if (value != 0) output_.Emit("LA2,%fA%A0", value);
-  return output_.TakeStatus();
+  if (value != 0) context_.output.Emit("LA2,%fA%A0", value);
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return output_.TakeStatus();
-  SetMode(1);
+int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
   const float limit = joint->GetMiterLimit();
   const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
-  output_.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
-  return output_.TakeStatus();
+  context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetFillMode(GFillMode* fillMode) {
-  if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1)) fillRule_ = fillMode->GetMode();
-  return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
+  if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1))
+    context_.sent.drawing.fillRule = fillMode->GetMode();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::ClipToPage(GClipToPage*) {
-  clipKind_ = 0;
-  clipRects_.clear();
-  clipOutside_ = 0;
-  pendingGl2_ |= kGl2InputWindow;
-  return output_.TakeStatus();
+int16_t GPcl5eDrawingState::ClipToPage(GClipToPage*) {
+  context_.sent.clip.kind = 0;
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.outside = 0;
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
-  clipRects_.clear();
-  clipOutside_ = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
   if (clip != nullptr && clip->GetCount() < 2) {
     GRect rect;
     if (clip->GetCount() == 1) clip->GetRectangle(0, rect);
-    clipKind_ = 1;
-    clipLeft_ = rect.left;
-    clipTop_ = rect.top;
-    clipRight_ = rect.right;
-    clipBottom_ = rect.bottom;
+    context_.sent.clip.kind = 1;
+    context_.sent.clip.left = rect.left;
+    context_.sent.clip.top = rect.top;
+    context_.sent.clip.right = rect.right;
+    context_.sent.clip.bottom = rect.bottom;
   } else {
-    clipKind_ = 2;
-    if (clip != nullptr) clipRects_.assign(clip->Rectangles().Data(), clip->Rectangles().Data() + clip->Rectangles().Count());
+    context_.sent.clip.kind = 2;
+    if (clip != nullptr)
+      context_.sent.clip.rects.assign(clip->Rectangles().Data(),
+                                      clip->Rectangles().Data() + clip->Rectangles().Count());
   }
-  pendingGl2_ |= kGl2InputWindow;
-  return output_.TakeStatus();
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
+int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
-  clipRects_.clear();
-  clipOutside_ = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  clipKind_ = 1;
-  clipLeft_ = rect.left;
-  clipTop_ = rect.top;
-  clipRight_ = rect.right;
-  clipBottom_ = rect.bottom;
-  pendingGl2_ |= kGl2InputWindow;
-  return output_.TakeStatus();
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  context_.sent.clip.kind = 1;
+  context_.sent.clip.left = rect.left;
+  context_.sent.clip.top = rect.top;
+  context_.sent.clip.right = rect.right;
+  context_.sent.clip.bottom = rect.bottom;
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
 }
 
-bool GPcl5e::ClipPieces(std::vector<GRect>& pieces) const {
+bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
   pieces.clear();
   std::vector<GRect> rects;
-  if (clipKind_ == 2 && !clipRects_.empty())
-    rects = clipRects_;
-  else if (clipKind_ == 1 && clipOutside_ != 0)
-    rects.emplace_back(clipLeft_, clipTop_, clipRight_, clipBottom_);
+  if (context_.sent.clip.kind == 2 && !context_.sent.clip.rects.empty())
+    rects = context_.sent.clip.rects;
+  else if (context_.sent.clip.kind == 1 && context_.sent.clip.outside != 0)
+    rects.emplace_back(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right,
+                       context_.sent.clip.bottom);
   else
     return false;
   // An outside clip leaves what of the imageable area (in the page's
   // units, the page's transform undone) its rectangles do not cover.
-  const GShortPoint extent = *PageMedia().GetImageableExtent();
+  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  FromTextPoint(0, 0, x0, y0);
-  FromTextPoint(extent.x, extent.y, x1, y1);
+  context_.text.FromTextPoint(0, 0, x0, y0);
+  context_.text.FromTextPoint(extent.x, extent.y, x1, y1);
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
   const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
-  pieces = Pcl5eVisibleClipPieces(rects, clipOutside_ != 0, universe);
+  pieces = Pcl5eVisibleClipPieces(rects, context_.sent.clip.outside != 0, universe);
   return true;
 }
 
-int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return context_.output.TakeStatus();
   uint16_t code = operation->GetCode();
-  int32_t transparency = patternTransparency_;
-  extendedOperation_ = operation->GetKind() == 1 ? code : -1;
+  int32_t transparency = context_.sent.patternTransparency;
+  context_.sent.extendedOperation = operation->GetKind() == 1 ? code : -1;
   if (operation->GetKind() == 1) {
     transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
     // Opaque or not, the ternary code is the low byte.
     code = static_cast<uint16_t>(code & 0xFF);
   }
-  if (sourceTransparency_ != 0) {
-    sourceTransparency_ = 0;
-    pendingPcl_ ^= kPclSourceTransparency;
+  if (context_.sent.sourceTransparency != 0) {
+    context_.sent.sourceTransparency = 0;
+    context_.sent.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
   }
-  if (transparency != patternTransparency_) {
-    pendingPcl_ ^= kPclPatternTransparency;
-    pendingGl2_ ^= kGl2Transparency;
-    patternTransparency_ = transparency;
+  if (transparency != context_.sent.patternTransparency) {
+    context_.sent.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
+    context_.sent.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
+    context_.sent.patternTransparency = transparency;
   }
-  PutRasterOperation(code);
-  return output_.TakeStatus();
+  context_.sent.PutRasterOperation(code);
+  return context_.output.TakeStatus();
 }
 
-void GPcl5e::PutRasterOperation(uint16_t code) {
-  if (code == rasterOperation_) return;
-  if ((capabilities_ & kCapRasterOperations) != 0) {
-    pendingPcl_ |= kPclRasterOperation;
-    pendingGl2_ |= kGl2MergeControl;
-  } else {
-    SetForceBlack((code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0);
-  }
-  rasterOperation_ = code;
-}
-
-bool GPcl5e::LeavesThePage(bool printerCombines) const {
-  return rasterOperation_ == kLeaveThePage && (!printerCombines || (capabilities_ & kCapRasterOperations) == 0);
+bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
+  return context_.sent.rasterOperation == kLeaveThePage &&
+         (!printerCombines || (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) == 0);
 }
 
 // ---- Paint operations ----
 
-int GPcl5e::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
+int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
   const uint8_t rgb[3] = {red, green, blue};
-  if (solidPrint_ != 0) return 1;
-  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && sentState_.palette == 1) return 1;
+  if (context_.sent.solidPrint != 0) return 1;
+  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && context_.sent.palette == 1) return 1;
   return 2;
 }
 
-int16_t GPcl5e::SetPenColor(GColorPaint* paint) {
-  penKind_ = 0;
+int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
+  context_.sent.drawing.penKind = 0;
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
-  if (colourMode_ == 2) {
+  if (context_.colourMode == 2) {
     if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
-      SetMode(1);
-      output_.Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
+      context_.mode.SetMode(1);
+      context_.output.Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
     } else {
       const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
-      SetMode(1);
-      output_.Emit("SV22,%fA%A0", id);
+      context_.mode.SetMode(1);
+      context_.output.Emit("SV22,%fA%A0", id);
     }
-    return output_.TakeStatus();
+    return context_.output.TakeStatus();
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
-  SelectPalette(palette);
+  context_.mode.SelectPalette(palette);
   SelectPen(1);
-  if (colourMode_ == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-  if (palette != sentState_.penPalette || rgb[0] != sentState_.penColour[0] || rgb[1] != sentState_.penColour[1] ||
-      rgb[2] != sentState_.penColour[2]) {
-    SetMode(1);
-    output_.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
-    for (int i = 0; i < 3; ++i) sentState_.penColour[i] = rgb[i];
-    sentState_.penPalette = palette;
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (palette != context_.sent.penPalette || rgb[0] != context_.sent.penColour[0] ||
+      rgb[1] != context_.sent.penColour[1] || rgb[2] != context_.sent.penColour[2]) {
+    context_.mode.SetMode(1);
+    context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
+    for (int i = 0; i < 3; ++i) context_.sent.penColour[i] = rgb[i];
+    context_.sent.penPalette = palette;
   }
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetBrushColor(GColorPaint* paint) {
-  brushKind_ = 0;
-  Pcl5eRgbOf(paint, brushColor_);
-  hasBrushColor_ = paint != nullptr && paint->GetColor() != nullptr;
-  if (hasBrushColor_ == 0) brushColor_[0] = brushColor_[1] = brushColor_[2] = 255;
-  sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return output_.TakeStatus();
+int16_t GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
+  context_.sent.drawing.brushKind = 0;
+  Pcl5eRgbOf(paint, context_.sent.drawing.brushColor);
+  context_.sent.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
+  if (context_.sent.drawing.hasBrushColor == 0)
+    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] =
+        255;
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetPenPattern(GPaint* paint) {
+int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  penKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  context_.sent.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  penPatternOpaque_ = halftonedTile_;
+  context_.sent.patterns.penOpaque = context_.sent.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile edges in black.
-    penKind_ = 0;
-    SetMode(1);
-    output_.Emit("SV1,%fA%A0", 100);
-    return output_.TakeStatus();
+    context_.sent.drawing.penKind = 0;
+    context_.mode.SetMode(1);
+    context_.output.Emit("SV1,%fA%A0", 100);
+    return context_.output.TakeStatus();
   }
-  SetMode(1);
-  output_.Emit("SV22,%fA%A0", id);
-  patternId_ = penPatternId_ = static_cast<int16_t>(id);
-  sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return output_.TakeStatus();
+  context_.mode.SetMode(1);
+  context_.output.Emit("SV22,%fA%A0", id);
+  context_.sent.patterns.id = context_.sent.patterns.penId = static_cast<int16_t>(id);
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::SetBrushPattern(GPaint* paint) {
+int16_t GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  brushKind_ = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  context_.sent.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  brushPatternOpaque_ = halftonedTile_;
+  context_.sent.patterns.brushOpaque = context_.sent.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile fills in black.
-    brushKind_ = 0;
-    brushColor_[0] = brushColor_[1] = brushColor_[2] = 0;
-    hasBrushColor_ = 1;
+    context_.sent.drawing.brushKind = 0;
+    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] = 0;
+    context_.sent.drawing.hasBrushColor = 1;
   } else {
-    patternId_ = brushPatternId_ = static_cast<int16_t>(id);
+    context_.sent.patterns.id = context_.sent.patterns.brushId = static_cast<int16_t>(id);
   }
-  sentState_.fillPcl = sentState_.fillGl2 = 0;
-  return output_.TakeStatus();
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
 }
 
-int GPcl5e::DefineRasterPattern(GPaint* paint) {
-  if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
-  const int index = palette_->Allocate();
+int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
+  GPenPalette& palette = context_.sent.patterns.palette.Made();
+  const int index = palette.Allocate();
   const int id = index + 1;
-  const int wasGl2 = sentState_.inGl2;
+  const int wasGl2 = context_.sent.inGl2;
   int32_t paletteId = 2;
-  if (DefinePattern(paint, id, &paletteId) == 0) {
-    if (wasGl2 != 0) EnterGl2Mode(0);
+  if (context_.raster.DefinePattern(paint, id, &paletteId) == 0) {
+    if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
     return 0;
   }
   GPenPalette::Entry entry;
@@ -427,65 +421,61 @@ int GPcl5e::DefineRasterPattern(GPaint* paint) {
   entry.palette = static_cast<uint8_t>(paletteId);
   // The tile's colours as they went into its palette: the printer reads
   // them there when it paints, after other tiles may have used it.
-  if ((colourMode_ == 0 || colourMode_ == 1) && paletteId >= kFirstImagePalette && paletteId <= kLastImagePalette) {
-    if (const GPaletteTable* sent = sentState_.imagePalettes[paletteId - kFirstImagePalette].get())
+  if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
+      paletteId <= GPcl5eSentState::kLastImagePalette) {
+    if (const GPaletteTable* sent = context_.sent.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
       entry.colours = std::make_shared<const GPaletteTable>(*sent);
   }
-  palette_->SetEntry(index, entry);
-  if (wasGl2 != 0) EnterGl2Mode(0);
+  palette.SetEntry(index, entry);
+  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
   return id;
 }
 
 // ---- Own operations ----
 
-void GPcl5e::SelectPen(int pen) {
-  if (pen == sentState_.pen) return;
-  SetMode(1);
-  output_.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
-  sentState_.pen = pen;
+void GPcl5eDrawingState::SelectPen(int pen) {
+  if (pen == context_.sent.pen) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
+  context_.sent.pen = pen;
 }
 
-void GPcl5e::SetFillType(int type) {
-  if (type == sentState_.fillType) return;
-  SetMode(1);
-  output_.Emit("FT%fE%A0", 0, 0, 0, 0, type);
-  sentState_.fillType = type;
+void GPcl5eDrawingState::SetFillType(int type) {
+  if (type == context_.sent.fillType) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("FT%fE%A0", 0, 0, 0, 0, type);
+  context_.sent.fillType = type;
 }
 
-void GPcl5e::SetFillTypeOf(int type, int option) {
+void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
   // The option (the shading level or the pattern) is part of its fill type's
   // instruction: both go whatever type the printer holds, so that the
   // option never follows another instruction.
-  SetMode(1);
-  output_.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
-  sentState_.fillType = type;
+  context_.mode.SetMode(1);
+  context_.output.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
+  context_.sent.fillType = type;
 }
 
-void GPcl5e::SetPenWidth(int width) {
-  if (width == sentState_.penWidth) return;
-  SetMode(1);
-  output_.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
-  sentState_.penWidth = width;
+void GPcl5eDrawingState::SetPenWidth(int width) {
+  if (width == context_.sent.penWidth) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
+  context_.sent.penWidth = width;
 }
 
-void GPcl5e::SetRotation(int rotation) {
-  if (rotation == sentState_.rotation) return;
-  SetMode(1);
-  output_.Emit("RO%fA%A0", rotation);
-  sentState_.rotation = rotation;
+void GPcl5eDrawingState::SetRotation(int rotation) {
+  if (rotation == context_.sent.rotation) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("RO%fA%A0", rotation);
+  context_.sent.rotation = rotation;
 }
 
-void GPcl5e::SetForceBlack(int flag) {
-  if (flag == forceBlack_) return;
-  forceBlack_ = flag;
-  sentState_.fillPcl = sentState_.fillGl2 = 0;
-}
-
-void GPcl5e::SetPatternTransparency(int32_t value) {
-  const bool changed = value != patternTransparency_;
-  const bool gl2 = sentState_.inGl2 != 0;
-  uint32_t& pending = gl2 ? pendingGl2_ : pendingPcl_;
-  const uint32_t bit = gl2 ? static_cast<uint32_t>(kGl2Transparency) : static_cast<uint32_t>(kPclPatternTransparency);
+void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
+  const bool changed = value != context_.sent.patternTransparency;
+  const bool gl2 = context_.sent.inGl2 != 0;
+  uint32_t& pending = gl2 ? context_.sent.pendingGl2 : context_.sent.pendingPcl;
+  const uint32_t bit = gl2 ? static_cast<uint32_t>(GPcl5eSentState::kGl2Transparency)
+                           : static_cast<uint32_t>(GPcl5eSentState::kPclPatternTransparency);
   bool write = false;
   if ((pending & bit) != 0 && !changed) {
     pending &= ~bit;
@@ -496,52 +486,52 @@ void GPcl5e::SetPatternTransparency(int32_t value) {
   }
   if (!write) return;
   if (gl2)
-    output_.Emit(value == 1 ? "TR1" : "TR0");
+    context_.output.Emit(value == 1 ? "TR1" : "TR0");
   else
-    output_.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
+    context_.output.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
 }
 
-void GPcl5e::SetSourceTransparency(int32_t value) {
-  const bool changed = value != sourceTransparency_;
+void GPcl5eDrawingState::SetSourceTransparency(int32_t value) {
+  const bool changed = value != context_.sent.sourceTransparency;
   bool write = false;
-  if ((pendingPcl_ & kPclSourceTransparency) != 0 && !changed) {
-    pendingPcl_ &= ~kPclSourceTransparency;
+  if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
+    context_.sent.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
     write = true;
-  } else if ((pendingPcl_ & kPclSourceTransparency) == 0 && changed) {
-    pendingPcl_ |= kPclSourceTransparency;
+  } else if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
+    context_.sent.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
     write = true;
   }
   if (!write) return;
-  const int wasGl2 = sentState_.inGl2;
-  if (wasGl2 != 0) EnterPclMode(0, false);
-  output_.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
-  if (wasGl2 != 0) EnterGl2Mode(0);
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
+  context_.output.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
+  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
 }
 
-void GPcl5e::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
+void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : patternTransparency_);
+  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : context_.sent.patternTransparency);
 }
 
-bool GPcl5e::PaintsOpaque(int32_t kind, int32_t pen) const {
+bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
   // A colour, and a pattern without a background, print opaque; a pattern
   // with one as the raster operation says, unless its tile was halftoned
   // from grays (its paper dots are no white of its own).
   if (kind == 0 || kind == 2) return true;
-  return kind == 1 && (pen == 1 ? penPatternOpaque_ : brushPatternOpaque_);
+  return kind == 1 && (pen == 1 ? context_.sent.patterns.penOpaque : context_.sent.patterns.brushOpaque);
 }
 
-void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
+void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
   if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
     const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
     if (inGl2 != 0) {
-      if (sentState_.fillGl2 == 0) {
+      if (context_.sent.fillGl2 == 0) {
         SetFillTypeOf(10, level);
-        sentState_.fillGl2 = 1;
+        context_.sent.fillGl2 = 1;
       }
-    } else if (sentState_.fillPcl == 0) {
-      output_.Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
-      sentState_.fillPcl = 1;
+    } else if (context_.sent.fillPcl == 0) {
+      context_.output.Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
+      context_.sent.fillPcl = 1;
     }
     return;
   }
@@ -549,56 +539,56 @@ void GPcl5e::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
   if (inGl2 != 0) {
     SetFillTypeOf(22, id);
   } else {
-    SetMode(0);
-    output_.Emit("#1B*c%fA%A0G#1B*v4T", id);
+    context_.mode.SetMode(0);
+    context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
   }
   // A gray pattern is selected for this colour only.
-  sentState_.fillGl2 = sentState_.fillPcl = 0;
+  context_.sent.fillGl2 = context_.sent.fillPcl = 0;
 }
 
-void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
-  if (pen == 1 && kind == 0 && forceBlack_ == 0) {
+void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
+  if (pen == 1 && kind == 0 && context_.sent.forceBlack == 0) {
     // The edge keeps the pen's own colour, set when the pen was into the
     // palette then chosen: that palette (a pattern fill may have chosen
     // another since) and the pen that carries the colour are selected
     // again, with the pen's width, which each palette holds for itself.
-    if (colourMode_ != 2 && inGl2 != 0) {
-      if (sentState_.penPalette != 10) SelectPalette(sentState_.penPalette);
+    if (context_.colourMode != 2 && inGl2 != 0) {
+      if (context_.sent.penPalette != 10) context_.mode.SelectPalette(context_.sent.penPalette);
       SelectPen(1);
-      SetPenWidth(penWidth_);
+      SetPenWidth(context_.sent.drawing.penWidth);
     }
     return;
   }
-  if (kind == 0 || forceBlack_ != 0) {
+  if (kind == 0 || context_.sent.forceBlack != 0) {
     uint8_t rgb[3] = {0, 0, 0};
-    if (forceBlack_ == 0) {
-      for (int i = 0; i < 3; ++i) rgb[i] = brushColor_[i];
+    if (context_.sent.forceBlack == 0) {
+      for (int i = 0; i < 3; ++i) rgb[i] = context_.sent.drawing.brushColor[i];
     }
-    if (colourMode_ == 2) {
+    if (context_.colourMode == 2) {
       SelectMonochromeColour(rgb, inGl2);
       return;
     }
-    const int palette = colourMode_ == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
-    if (colourMode_ == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-    uint8_t* last = pen == 1 ? sentState_.penColour : sentState_.fillColour;
-    int& lastPalette = pen == 1 ? sentState_.penPalette : sentState_.fillPalette;
-    const int32_t selected = inGl2 != 0 ? sentState_.fillGl2 : sentState_.fillPcl;
+    const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
+    if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+    uint8_t* last = pen == 1 ? context_.sent.penColour : context_.sent.fillColour;
+    int& lastPalette = pen == 1 ? context_.sent.penPalette : context_.sent.fillPalette;
+    const int32_t selected = inGl2 != 0 ? context_.sent.fillGl2 : context_.sent.fillPcl;
     if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
-      SelectPalette(palette);
+      context_.mode.SelectPalette(palette);
       if (inGl2 != 0) {
-        SetMode(1);
+        context_.mode.SetMode(1);
         SetFillType(1);
         SelectPen(pen);
-        output_.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
+        context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
         if (pen == 1) {
-          sentState_.penWidth = -1;
-          SetPenWidth(penWidth_);
+          context_.sent.penWidth = -1;
+          SetPenWidth(context_.sent.drawing.penWidth);
         }
-        sentState_.fillGl2 = 1;
+        context_.sent.fillGl2 = 1;
       } else {
-        SetMode(0);
-        output_.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
-        sentState_.fillPcl = 1;
+        context_.mode.SetMode(0);
+        context_.output.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
+        context_.sent.fillPcl = 1;
       }
       for (int i = 0; i < 3; ++i) last[i] = rgb[i];
       lastPalette = palette;
@@ -608,44 +598,44 @@ void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? penPatternId_ : brushPatternId_;
-    SelectPatternPalette(id);
+    const int id = pen == 1 ? context_.sent.patterns.penId : context_.sent.patterns.brushId;
+    context_.raster.SelectPatternPalette(id);
     if (pen == 1) {
-      SetPenWidth(penWidth_);
+      SetPenWidth(context_.sent.drawing.penWidth);
       return;
     }
     if (inGl2 != 0) {
-      if (sentState_.fillGl2 == 0) {
+      if (context_.sent.fillGl2 == 0) {
         SetFillTypeOf(22, id);
-        sentState_.fillGl2 = 1;
+        context_.sent.fillGl2 = 1;
       }
-    } else if (sentState_.fillPcl == 0) {
-      SetMode(0);
-      output_.Emit("#1B*c%fA%A0G#1B*v4T", id);
-      sentState_.fillPcl = 1;
+    } else if (context_.sent.fillPcl == 0) {
+      context_.mode.SetMode(0);
+      context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
+      context_.sent.fillPcl = 1;
     }
   }
 }
 
-void GPcl5e::WriteMonochromePatternHeader(int id, int width, int height) {
+void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int height) {
   // Pattern id, byte count, then format 20 (one bit a pixel at a stated
   // resolution): height, width and the resolution twice, each 16 bits
   // most significant byte first.
-  output_.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
-       xResolution_ != 0 ? xResolution_ : 600);
+  context_.output.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
+       context_.xResolution != 0 ? context_.xResolution : 600);
 }
 
-int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
-  if (palette_ == nullptr) palette_ = std::make_unique<GPenPalette>();
+int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
+  GPenPalette& palette = context_.sent.patterns.palette.Made();
   const uint8_t rgb[3] = {red, green, blue};
   const uint8_t gray = GrayOf(rgb);
-  const int found = palette_->FindGray(gray);
+  const int found = palette.FindGray(gray);
   if (found >= 0) return found + 1;
-  const int index = palette_->Allocate();
+  const int index = palette.Allocate();
   const int id = index + 1;
-  const int wasGl2 = sentState_.inGl2;
-  if (wasGl2 != 0) EnterPclMode(0, false);
-  auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
   const int width = matrix != nullptr ? matrix->GetWidth() : 0;
   const int height = matrix != nullptr ? matrix->GetHeight() : 0;
   WriteMonochromePatternHeader(id, width, height);
@@ -660,14 +650,14 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
       if (t <= gray && t > low) low = t;
       if (t > gray && t < high) high = t;
       if (++bits == 8) {
-        output_.EmitRaw(&byte, 1);
+        context_.output.EmitRaw(&byte, 1);
         byte = 0;
         bits = 0;
       }
     }
     if (bits != 0) {
       byte = static_cast<uint8_t>(byte << (8 - bits));
-      output_.EmitRaw(&byte, 1);
+      context_.output.EmitRaw(&byte, 1);
     }
   }
   GPenPalette::Entry entry;
@@ -675,7 +665,11 @@ int GPcl5e::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
   entry.low = low;
   entry.high = high;
   entry.palette = 2;
-  palette_->SetEntry(index, entry);
-  if (wasGl2 != 0) EnterGl2Mode(0);
+  palette.SetEntry(index, entry);
+  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
   return id;
+}
+
+uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
+  return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), rgb[0], rgb[1], rgb[2]);
 }

@@ -1,4 +1,4 @@
-// GPcl5e font selection: printer-resident fonts matched against a face and
+// GPcl5eFonts, font selection: printer-resident fonts matched against a face and
 // selected by the command text their description carries, scaled to the
 // face's height; TrueType soft fonts scaled and selected by id, with bold
 // and italic simulated by the printer; bitmap soft fonts selected by id.
@@ -17,7 +17,13 @@
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eFonts.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5ePaths.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/PclSymbolSets.h"
 #include "pdl/GPcl5eDownloadRecord.h"
 
@@ -42,13 +48,13 @@ void ReplaceFirst(std::string& text, const char* what, const char* with) {
 thread_local const GFontMetrics* gMatching = nullptr;
 
 int MatchesCurrent(GDeviceFontDescription* font, int) {
-  return font != nullptr && gMatching != nullptr && GPcl5e::MatchesPrinterFont(*font, *gMatching) ? 1 : 0;
+  return font != nullptr && gMatching != nullptr && GPcl5eFonts::MatchesPrinterFont(*font, *gMatching) ? 1 : 0;
 }
 
 }  // namespace
 
-GDeviceFontDescription* GPcl5e::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** inList) const {
-  GDeviceFontListComposite* lists = GetDeviceFontList();
+GDeviceFontDescription* GPcl5eFonts::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** inList) const {
+  GDeviceFontListComposite* lists = context_.generator.GetDeviceFontList();
   if (lists == nullptr) return nullptr;
   const GFontMetrics* saved = gMatching;
   gMatching = &metrics;
@@ -66,9 +72,9 @@ GDeviceFontDescription* GPcl5e::FindPrinterFont(const GFontMetrics& metrics, GDe
   return found;
 }
 
-uint16_t GPcl5e::SymbolSetForEncoding(int32_t encoding) { return PclSymbolSetForEncoding(encoding); }
+uint16_t GPcl5eFonts::SymbolSetForEncoding(int32_t encoding) { return PclSymbolSetForEncoding(encoding); }
 
-bool GPcl5e::MatchesPrinterFont(const GDeviceFontDescription& font, const GFontMetrics& metrics) {
+bool GPcl5eFonts::MatchesPrinterFont(const GDeviceFontDescription& font, const GFontMetrics& metrics) {
   const int32_t location = font.GetLocation();
   const bool addOn = location >= 4 && location <= 7;
   if (metrics.metricInt4 == textenc::kUnicode && !addOn) return false;
@@ -81,11 +87,11 @@ bool GPcl5e::MatchesPrinterFont(const GDeviceFontDescription& font, const GFontM
   return font.GetHeight() == metrics.height && metrics.metricReal1 == 1.0f && metrics.metricReal2 == 1.0f;
 }
 
-GPcl5eDownloadHandle* GPcl5e::CreatePrinterFontRecord(GFontFaceHandle* face) {
+GPcl5eDownloadHandle* GPcl5eFonts::CreatePrinterFontRecord(GFontFaceHandle* face) {
   if (face == nullptr || (face->GetFlags() & 1) != 0) return nullptr;
   GDeviceFontDescription* font = FindPrinterFont(face->GetMetrics(), nullptr);
   if (font == nullptr) return nullptr;
-  auto* record = new GPcl5eDownloadHandle(this);
+  auto* record = new GPcl5eDownloadHandle(&context_.generator);
   record->SetName(face->GetName());
   record->SetKind(GDownloadRecord::kPrinterFont);
   record->SetDeviceFont(font);
@@ -93,14 +99,15 @@ GPcl5eDownloadHandle* GPcl5e::CreatePrinterFontRecord(GFontFaceHandle* face) {
   const auto count = static_cast<uint16_t>(last - first + 1);
   const uint32_t pages = count > 255 ? ((static_cast<uint16_t>(last - first)) >> 8) + 1 : 1;
   const uint32_t extra = count > 255 ? 1 : 0;
-  record->ChargeMemory((budget_.GetOverheadKB() + pages + extra) * 1024);
+  record->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024);
   face->SetDownloadInfo(record);
-  if (GetDownloadCache() != nullptr)
-    GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (context_.generator.GetDownloadCache() != nullptr)
+    context_.generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 
-int32_t GPcl5e::PrinterEncodingOf(const GDeviceFontDescription& font, GFontFaceHandle* face, int32_t encoding) const {
+int32_t GPcl5eFonts::PrinterEncodingOf(const GDeviceFontDescription& font, GFontFaceHandle* face,
+                                       int32_t encoding) const {
   if (HasSymbolSet(font, encoding) || (encoding == textenc::kUnicode && font.GetSymbolSet() == textenc::kUnicode)) {
     const int32_t set = font.GetSymbolSet();
     if (encoding == textenc::kSymbol && (set == 53 || set == 54 || set == 55)) return set;
@@ -109,12 +116,12 @@ int32_t GPcl5e::PrinterEncodingOf(const GDeviceFontDescription& font, GFontFaceH
   return face != nullptr ? face->GetMetrics().metricInt4 : encoding;
 }
 
-int32_t GPcl5e::HeightCentipoints(int32_t height) const {
-  const double y = yResolution_ != 0 ? yResolution_ : 600;
-  return static_cast<int32_t>(height / y * scaleY_ * 7200);
+int32_t GPcl5eFonts::HeightCentipoints(int32_t height) const {
+  const double y = context_.yResolution != 0 ? context_.yResolution : 600;
+  return static_cast<int32_t>(height / y * context_.sent.transform.scaleY * 7200);
 }
 
-RWCString GPcl5e::SelectionTemplate(const GDeviceFontDescription& font) const {
+RWCString GPcl5eFonts::SelectionTemplate(const GDeviceFontDescription& font) const {
   const RWCString& select = font.GetSelectString();
   if (font.GetLocation() == 2) {
     const std::string s(select.Data(), select.Length());
@@ -129,18 +136,19 @@ RWCString GPcl5e::SelectionTemplate(const GDeviceFontDescription& font) const {
   return RWCString(text.c_str());
 }
 
-void GPcl5e::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t rotated) {
+void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t rotated) {
   const int16_t metric = face->GetMetrics().horizontalMetric1;
-  const double x = xResolution_ != 0 ? xResolution_ : 600;
-  const int32_t cells[5] = {HeightCentipoints(face->GetHeight()), static_cast<int32_t>(x * scaleX_), rotated,
+  const double x = context_.xResolution != 0 ? context_.xResolution : 600;
+  const int32_t cells[5] = {HeightCentipoints(face->GetHeight()),
+                            static_cast<int32_t>(x * context_.sent.transform.scaleX), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
-  for (int i = 0; i < 5; ++i) output_.Formatter().SetCell(i, cells[i]);
-  for (int i = 5; i < 8; ++i) output_.Formatter().SetCell(i, 0);
+  for (int i = 0; i < 5; ++i) context_.output.Formatter().SetCell(i, cells[i]);
+  for (int i = 5; i < 8; ++i) context_.output.Formatter().SetCell(i, 0);
 }
 
-void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
+void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
                                bool forLabel) {
-  sentState_.primaryFontId = -1;
+  context_.sent.primaryFontId = -1;
   const RWCString selection = SelectionTemplate(font);
   const auto height = static_cast<float>(face->GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(encoding == textenc::kUnicode ? 4 : encoding));
@@ -152,65 +160,65 @@ void GPcl5e::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescripti
   }
   // A label selection is written every time; a text selection only when
   // another is in force.
-  const bool same = selection == sentState_.fontSelection && height == sentState_.fontHeight &&
-                    sym == sentState_.symbolSet && vertical == sentState_.verticalFont &&
-                    static_cast<int32_t>(angle) == static_cast<int32_t>(sentState_.textAngle);
+  const bool same = selection == context_.sent.fontSelection && height == context_.sent.fontHeight &&
+                    sym == context_.sent.symbolSet && vertical == context_.sent.verticalFont &&
+                    static_cast<int32_t>(angle) == static_cast<int32_t>(context_.sent.textAngle);
   if (forLabel || !same) {
-    sentState_.fontSelection = selection;
-    sentState_.fontId = 0;
-    sentState_.fontHeight = height;
-    sentState_.symbolSet = sym;
-    sentState_.verticalFont = vertical;
+    context_.sent.fontSelection = selection;
+    context_.sent.fontId = 0;
+    context_.sent.fontHeight = height;
+    context_.sent.symbolSet = sym;
+    context_.sent.verticalFont = vertical;
     const bool rotated = angle != 0.0f;
     const bool gl2 = rotated || forLabel;
     const bool disk = font.GetLocation() == 2;
     if (gl2 && disk) {
-      EnterPclMode(0, false);
-      output_.Emit("#1B*c999D");
+      context_.mode.EnterPclMode(0, false);
+      context_.output.Emit("#1B*c999D");
     } else if (gl2) {
-      EnterGl2Mode(0);
-      output_.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
+      context_.mode.EnterGl2Mode(0);
+      context_.output.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
     } else {
-      EnterPclMode(0, false);
-      output_.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
+      context_.mode.EnterPclMode(0, false);
+      context_.output.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
     }
     if (rotated)
-      EnterGl2Mode(0);
+      context_.mode.EnterGl2Mode(0);
     else if (!forLabel)
-      EnterPclMode(0, false);
+      context_.mode.EnterPclMode(0, false);
     SetSelectionCells(face, font, gl2 ? 1 : 0);
-    output_.Formatter().SetTemplate(selection.Data());
+    context_.output.Formatter().SetTemplate(selection.Data());
     if (forLabel && !disk)
       WriteLabelFontDefinition();
     else
-      output_.Formatter().RunToStream();
+      context_.output.Formatter().RunToStream();
     if (rotated && disk) {
-      EnterPclMode(0, false);
-      output_.Emit("#1B*c6F");
-      EnterGl2Mode(0);
-      output_.Emit("FI999;");
+      context_.mode.EnterPclMode(0, false);
+      context_.output.Emit("#1B*c6F");
+      context_.mode.EnterGl2Mode(0);
+      context_.output.Emit("FI999;");
     }
   }
   SetTextDirection(angle);
 }
 
-void GPcl5e::WriteLabelFontDefinition() {
+void GPcl5eFonts::WriteLabelFontDefinition() {
   // The expansion must stay below the label buffer, whatever the device
   // data says; a longer one is not used.
   uint8_t expanded[kLabelBuffer] = {};
-  const uint32_t count = output_.Formatter().RunToBuffer(expanded, kLabelBuffer);
-  if (output_.Formatter().LastRunOverflowed() || count >= kLabelBuffer) return;
+  const uint32_t count = context_.output.Formatter().RunToBuffer(expanded, kLabelBuffer);
+  if (context_.output.Formatter().LastRunOverflowed() || count >= kLabelBuffer) return;
   const std::string text(reinterpret_cast<const char*>(expanded), count);
   if (text.find("SD") != std::string::npos) {
     // The description carries its GL/2 definition already.
-    output_.Formatter().RunToStream();
+    context_.output.Formatter().RunToStream();
   } else {
     const RWCString definition = ToLabelFontDefinition(text.data(), text.size());
-    output_.EmitRaw(definition.Data(), static_cast<int32_t>(definition.Length()));
+    context_.output.EmitRaw(definition.Data(), static_cast<int32_t>(definition.Length()));
   }
 }
 
-RWCString GPcl5e::ToLabelFontDefinition(const char* t, size_t n) {
+RWCString GPcl5eFonts::ToLabelFontDefinition(const char* t, size_t n) {
   const std::string text(t, n);
   const size_t o = text.find('(');
   if (o == std::string::npos) return RWCString("SD");
@@ -268,19 +276,19 @@ RWCString GPcl5e::ToLabelFontDefinition(const char* t, size_t n) {
   return RWCString(result.c_str());
 }
 
-void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
+void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
   const int32_t id = record->GetFontId();
   const auto height = static_cast<float>(face->GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
   const GFontMetrics& metrics = face->GetMetrics();
   const int16_t vertical = metrics.metricInt7 == 1 ? -1 : 0;
-  if (id != sentState_.fontId || height != sentState_.fontHeight || sym != sentState_.symbolSet ||
-      vertical != sentState_.verticalFont) {
-    sentState_.fontSelection = "No Font";
-    sentState_.fontId = id;
-    sentState_.fontHeight = height;
-    sentState_.symbolSet = sym;
-    sentState_.verticalFont = vertical;
+  if (id != context_.sent.fontId || height != context_.sent.fontHeight || sym != context_.sent.symbolSet ||
+      vertical != context_.sent.verticalFont) {
+    context_.sent.fontSelection = "No Font";
+    context_.sent.fontId = id;
+    context_.sent.fontHeight = height;
+    context_.sent.symbolSet = sym;
+    context_.sent.verticalFont = vertical;
   }
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   const bool bold = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
@@ -288,78 +296,79 @@ void GPcl5e::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle*
   const float angle = face->GetAngle2().GetDegrees();
   const int32_t centipoints = HeightCentipoints(face->GetHeight());
   if (angle != 0.0f) {
-    EnterGl2Mode(0);
-    output_.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
-    output_.Emit("FI%fA%A0", id);
+    context_.mode.EnterGl2Mode(0);
+    context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
+    context_.output.Emit("FI%fA%A0", id);
     SetTextDirection(angle);
     return;
   }
-  EnterPclMode(0, false);
-  output_.EmitRaw("\x1B(16A", 5);
+  context_.mode.EnterPclMode(0, false);
+  context_.output.EmitRaw("\x1B(16A", 5);
   if (metrics.metricInt5 == 1) {
-    const double x = xResolution_ != 0 ? xResolution_ : 600;
-    output_.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V", static_cast<int32_t>(x * scaleX_), metrics.horizontalMetric1,
-         centipoints);
+    const double x = context_.xResolution != 0 ? context_.xResolution : 600;
+    context_.output.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
+                         static_cast<int32_t>(x * context_.sent.transform.scaleX), metrics.horizontalMetric1,
+                         centipoints);
   } else {
-    output_.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
+    context_.output.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
   }
   SetTextPath(vertical);
   SelectFontById(id);
   if (italic) {
-    output_.EmitRaw("\x1B(s1S", 5);
-    sentState_.italicSimulated = 1;
-  } else if (sentState_.italicSimulated != 0) {
-    output_.EmitRaw("\x1B(s0S", 5);
-    sentState_.italicSimulated = 0;
+    context_.output.EmitRaw("\x1B(s1S", 5);
+    context_.sent.italicSimulated = 1;
+  } else if (context_.sent.italicSimulated != 0) {
+    context_.output.EmitRaw("\x1B(s0S", 5);
+    context_.sent.italicSimulated = 0;
   }
   if (bold) {
-    output_.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
-    sentState_.boldSimulated = 1;
-  } else if (sentState_.boldSimulated != 0) {
-    output_.EmitRaw("\x1B(s0B", 5);
-    sentState_.boldSimulated = 0;
+    context_.output.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
+    context_.sent.boldSimulated = 1;
+  } else if (context_.sent.boldSimulated != 0) {
+    context_.output.EmitRaw("\x1B(s0B", 5);
+    context_.sent.boldSimulated = 0;
   }
   SetTextDirection(angle);
 }
 
-void GPcl5e::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
+void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
   const int32_t id = record->GetFontId();
   const auto height = static_cast<float>(scaled.GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
-  if (id != sentState_.fontId || height != sentState_.fontHeight || sym != sentState_.symbolSet) {
-    sentState_.fontSelection = "No Font";
-    sentState_.fontId = id;
-    sentState_.fontHeight = height;
-    sentState_.symbolSet = sym;
+  if (id != context_.sent.fontId || height != context_.sent.fontHeight || sym != context_.sent.symbolSet) {
+    context_.sent.fontSelection = "No Font";
+    context_.sent.fontId = id;
+    context_.sent.fontHeight = height;
+    context_.sent.symbolSet = sym;
   }
-  EnterPclMode(0, false);
+  context_.mode.EnterPclMode(0, false);
   SelectFontById(id);
 }
 
-void GPcl5e::SetTextPath(int32_t path) {
+void GPcl5eFonts::SetTextPath(int32_t path) {
   const auto p = static_cast<int8_t>(path);
-  if (p == sentState_.textPath) return;
-  output_.Emit("#1B&c%fA%A0T", p);
-  sentState_.textPath = p;
+  if (p == context_.sent.textPath) return;
+  context_.output.Emit("#1B&c%fA%A0T", p);
+  context_.sent.textPath = p;
 }
 
-void GPcl5e::SelectFontById(int32_t id) {
-  if (id == sentState_.primaryFontId && sentState_.primaryFontId >= 0) return;
-  output_.Emit("#1B(%fA%A0X", id);
-  sentState_.primaryFontId = static_cast<int16_t>(id);
+void GPcl5eFonts::SelectFontById(int32_t id) {
+  if (id == context_.sent.primaryFontId && context_.sent.primaryFontId >= 0) return;
+  context_.output.Emit("#1B(%fA%A0X", id);
+  context_.sent.primaryFontId = static_cast<int16_t>(id);
 }
 
-void GPcl5e::SetTextDirection(float angle) {
-  if (angle == sentState_.textAngle) return;
+void GPcl5eFonts::SetTextDirection(float angle) {
+  if (angle == context_.sent.textAngle) return;
   if (angle != 0.0f) {
-    EnterGl2Mode(0);
-    output_.EmitRaw("SB0", 3);
+    context_.mode.EnterGl2Mode(0);
+    context_.output.EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
-    output_.Emit("DI%fA%A0,%fB%A0", Cosine(tenths) / 4, Sine(tenths) / 4);
+    context_.output.Emit("DI%fA%A0,%fB%A0", context_.paths.Cosine(tenths) / 4, context_.paths.Sine(tenths) / 4);
   } else {
-    EnterGl2Mode(0);
-    output_.Emit("DI");
-    EnterPclMode(0, false);
+    context_.mode.EnterGl2Mode(0);
+    context_.output.Emit("DI");
+    context_.mode.EnterPclMode(0, false);
   }
-  sentState_.textAngle = angle;
+  context_.sent.textAngle = angle;
 }

@@ -17,7 +17,14 @@
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GMedia.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eDrawingState.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5ePaths.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPcl5eText.h"
+#include "pdl/GPdlGenerator.h"
 
 namespace {
 
@@ -143,85 +150,85 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 
 }  // namespace
 
-int32_t GPcl5e::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
-int32_t GPcl5e::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
+int32_t GPcl5ePaths::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
+int32_t GPcl5ePaths::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
 
 // ---- Polygon mode ----
 
-void GPcl5e::ResetPathState() {
-  polygonFlags_ = 0;
-  polygonCache_ = GCountedPtr();
-  penX_ = penY_ = 0;
+void GPcl5ePaths::DropPolygonCache() { context_.sent.path.polygonCache = GCountedPtr(); }
+
+void GPcl5ePaths::ClosePolygonSubpath() {
+  if ((context_.sent.path.polygonFlags & 2) != 0) context_.output.Emit("PM1");
 }
 
-void GPcl5e::DropPolygonCache() { polygonCache_ = GCountedPtr(); }
-
-void GPcl5e::ClosePolygonSubpath() {
-  if ((polygonFlags_ & 2) != 0) output_.Emit("PM1");
-}
-
-void GPcl5e::BeginFigure(bool closed) {
-  if (closed) polygonFlags_ |= 1;
-  if ((polygonFlags_ & 1) != 0) {
+void GPcl5ePaths::BeginFigure(bool closed) {
+  if (closed) context_.sent.path.polygonFlags |= 1;
+  if ((context_.sent.path.polygonFlags & 1) != 0) {
     DropPolygonCache();
-    if ((polygonFlags_ & 2) == 0) {
-      output_.Emit("PM0");
-      polygonFlags_ |= 2;
+    if ((context_.sent.path.polygonFlags & 2) == 0) {
+      context_.output.Emit("PM0");
+      context_.sent.path.polygonFlags |= 2;
     }
   }
-  if ((polygonFlags_ & 2) == 0) {
+  if ((context_.sent.path.polygonFlags & 2) == 0) {
     // An open figure is stroked as it is drawn.
-    SetPatternTransparency(drawingFlags_ == 1 && PaintsOpaque(penKind_, 1) ? 0 : patternTransparency_);
-    SelectPaint(penKind_, 1, 1);
+    context_.drawing.SetPatternTransparency(context_.sent.drawing.flags == 1 &&
+                                                    context_.drawing.PaintsOpaque(context_.sent.drawing.penKind, 1)
+                                                ? 0
+                                                : context_.sent.patternTransparency);
+    context_.drawing.SelectPaint(context_.sent.drawing.penKind, 1, 1);
   }
 }
 
-void GPcl5e::EndFigure(uint8_t savedFlags) {
-  if ((savedFlags & 1) != (polygonFlags_ & 1)) {
-    output_.Emit("PM2");
+void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
+  if ((savedFlags & 1) != (context_.sent.path.polygonFlags & 1)) {
+    context_.output.Emit("PM2");
     FillAndEdge();
-    polygonFlags_ = savedFlags;
+    context_.sent.path.polygonFlags = savedFlags;
     return;
   }
   // A figure inside an open polygon (a path's piece) leaves the polygon
   // buffer open for the pieces after it: the next one closes the subpath
   // (PM1) instead of opening the buffer afresh, which would drop what the
   // pieces before it put there.
-  polygonFlags_ = static_cast<uint8_t>((savedFlags & ~2) | (polygonFlags_ & 2));
+  context_.sent.path.polygonFlags = static_cast<uint8_t>((savedFlags & ~2) | (context_.sent.path.polygonFlags & 2));
 }
 
-void GPcl5e::FillAndEdge() {
-  if ((drawingFlags_ & 2) != 0) {
-    SelectPaintWithTransparency(brushKind_, 2, 1);
-    output_.Emit("FP%fA%A0", fillRule_);
+void GPcl5ePaths::FillAndEdge() {
+  if ((context_.sent.drawing.flags & 2) != 0) {
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+    context_.output.Emit("FP%fA%A0", context_.sent.drawing.fillRule);
   }
-  if ((drawingFlags_ & 1) != 0) {
+  if ((context_.sent.drawing.flags & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
-    SelectPaintWithTransparency(penKind_, 1, 1);
-    output_.Emit("EP");
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.penKind, 1, 1);
+    context_.output.Emit("EP");
   }
 }
 
-void GPcl5e::EmitCurvePoints(const GShortPoint* points, int count) {
-  for (int i = 0; i < count; ++i) output_.Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
+void GPcl5ePaths::EmitCurvePoints(const GShortPoint* points, int count) {
+  for (int i = 0; i < count; ++i)
+    context_.output.Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
 }
 
-void GPcl5e::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
+void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
   // The printer joins two curves without the line join asked for (it
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
-  ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
-    if (straight) {
-      output_.Emit("PD");
-      for (uint32_t k = i; k < end; ++k)
-        output_.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[k * 3 + 2].x, points[k * 3 + 2].y);
-    } else {
-      output_.Emit(i == 0 ? "PDBZ" : "BZ");
-      EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
-    }
-  });
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+                                [&](bool straight, uint32_t i, uint32_t end) {
+                                  if (straight) {
+                                    context_.output.Emit("PD");
+                                    for (uint32_t k = i; k < end; ++k)
+                                      context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
+                                                           points[k * 3 + 2].x, points[k * 3 + 2].y);
+                                  } else {
+                                    context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
+                                    EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
+                                  }
+                                });
 }
 
 // ---- Drawing operations ----
@@ -234,10 +241,10 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 
 }  // namespace
 
-bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*), int16_t& status) {
-  if (pathDepth_ > 0 || drawingPiecewise_) return false;
+bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status) {
+  if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
-  if (!ClipPieces(pieces)) return false;
+  if (!context_.drawing.ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
   // (half the width, up to the miter limit at a join); a figure that goes
   // on from the pen position starts there.
@@ -246,17 +253,20 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
     box = path->GetBounds();
   else if (GShapeGraphic* shape = Pcl5eShape(graphic))
     box = shape->GetBounds();
-  const bool continues = draw == &GPcl5e::DrawPolylineTo || draw == &GPcl5e::DrawPolyBezierTo;
+  const bool continues = draw == &GPcl5ePaths::DrawPolylineTo || draw == &GPcl5ePaths::DrawPolyBezierTo;
   int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
   int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
   if (continues) {
-    left = std::min<int32_t>(left, penX_);
-    right = std::max<int32_t>(right, penX_);
-    top = std::min<int32_t>(top, penY_);
-    bottom = std::max<int32_t>(bottom, penY_);
+    left = std::min<int32_t>(left, context_.sent.path.penX);
+    right = std::max<int32_t>(right, context_.sent.path.penX);
+    top = std::min<int32_t>(top, context_.sent.path.penY);
+    bottom = std::max<int32_t>(bottom, context_.sent.path.penY);
   }
-  const float scale = std::min(scaleX_, scaleY_);
-  const int32_t reach = ((drawingFlags_ & 1) != 0 ? static_cast<int32_t>(penWidth_ * 3 / (scale > 0 ? scale : 1.0f)) : 0) + 2;
+  const float scale = std::min(context_.sent.transform.scaleX, context_.sent.transform.scaleY);
+  const int32_t reach = ((context_.sent.drawing.flags & 1) != 0
+                             ? static_cast<int32_t>(context_.sent.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f))
+                             : 0) +
+                        2;
   std::vector<GRect> met;
   for (const GRect& piece : pieces)
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
@@ -277,369 +287,379 @@ bool GPcl5e::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5e::*draw)(GGraphic*)
   // The input window holds one rectangle: the graphic goes down under each
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
-  EnterGl2Mode(kPcl5eDrawPending);
-  const int16_t startX = penX_, startY = penY_;
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const int16_t startX = context_.sent.path.penX, startY = context_.sent.path.penY;
   drawingPiecewise_ = true;
   status = 0;
   for (size_t i = 0; i < met.size() && status == 0; ++i) {
-    if (continues && (penX_ != startX || penY_ != startY)) {
-      output_.Emit("PU%fA%A0,%fB%A0", startX, startY);
-      penX_ = startX;
-      penY_ = startY;
+    if (continues && (context_.sent.path.penX != startX || context_.sent.path.penY != startY)) {
+      context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
+      context_.sent.path.penX = startX;
+      context_.sent.path.penY = startY;
     }
-    SendInputWindow(met[i]);
+    context_.mode.SendInputWindow(met[i]);
     status = (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
-  SendClipWindow();
-  pendingGl2_ &= ~kGl2InputWindow;
-  const int16_t output = output_.TakeStatus();
+  context_.mode.SendClipWindow();
+  context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+  const int16_t output = context_.output.TakeStatus();
   if (status == 0) status = output;
   return true;
 }
 
-int16_t GPcl5e::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  static constexpr int16_t (GPcl5e::*kDraws[4])(GGraphic*) = {&GPcl5e::DrawArc, &GPcl5e::DrawChord,
-                                                              &GPcl5e::DrawEllipse, &GPcl5e::DrawPie};
+int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  static constexpr int16_t (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
+                                                              &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
   if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   Pcl5eArc arc;
   const bool ellipse = kind == 2;
   const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
   Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
                  !ellipse && shape->GetArcDirection() != 0, arc);
-  const uint8_t saved = polygonFlags_;
+  const uint8_t saved = context_.sent.path.polygonFlags;
   if (kind == 3) {
     // A pie: from the centre to the arc and back.
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
                              static_cast<int16_t>((box.top + box.bottom) / 2));
     ClosePolygonSubpath();
-    output_.Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
+    context_.output.Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
     BeginFigure(true);
-    output_.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
-    output_.Emit("BZ");
+    context_.output.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
+    context_.output.Emit("BZ");
     EmitCurvePoints(arc.points + 1, arc.count - 1);
-    output_.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
+    context_.output.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
     EndFigure(saved);
-    penX_ = centre.x;
-    penY_ = centre.y;
-    return output_.TakeStatus();
+    context_.sent.path.penX = centre.x;
+    context_.sent.path.penY = centre.y;
+    return context_.output.TakeStatus();
   }
   ClosePolygonSubpath();
-  output_.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+  context_.output.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
   BeginFigure(kind != 0);
-  output_.Emit("PDBZ");
+  context_.output.Emit("PDBZ");
   EmitCurvePoints(arc.points + 1, arc.count - 1);
   if (kind == 1) {
-    output_.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
-    penX_ = arc.points[0].x;
-    penY_ = arc.points[0].y;
+    context_.output.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+    context_.sent.path.penX = arc.points[0].x;
+    context_.sent.path.penY = arc.points[0].y;
   } else {
-    penX_ = arc.points[arc.count - 1].x;
-    penY_ = arc.points[arc.count - 1].y;
+    context_.sent.path.penX = arc.points[arc.count - 1].x;
+    context_.sent.path.penY = arc.points[arc.count - 1].y;
   }
   EndFigure(saved);
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
-int16_t GPcl5e::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
-int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
-int16_t GPcl5e::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
+int16_t GPcl5ePaths::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
+int16_t GPcl5ePaths::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
+int16_t GPcl5ePaths::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
+int16_t GPcl5ePaths::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
 
-int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezier, status)) return status;
+int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr || shape->GetBezierCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
-  output_.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
-  const uint8_t saved = polygonFlags_;
+  context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+  const uint8_t saved = context_.sent.path.polygonFlags;
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
-  penX_ = start.x;
-  penY_ = start.y;
-  ++pathDepth_;
-  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) output_.Relatch(drawn);
-  --pathDepth_;
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  ++context_.base.PathDepth();
+  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+  --context_.base.PathDepth();
   EndFigure(saved);
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyBezierTo, status)) return status;
+int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return output_.TakeStatus();
+  if (shape == nullptr) return context_.output.TakeStatus();
   // The start point is kept apart: every point is a curve point, three a
   // curve, after the pen position.
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
-  if (curves == 0) return output_.TakeStatus();
-  if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
-  EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
+  if (curves == 0) return context_.output.TakeStatus();
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+    return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
   BeginFigure(false);
-  EmitCurveRun(GShortPoint(penX_, penY_), shape->GetPoint(first), static_cast<int>(curves));
+  EmitCurveRun(GShortPoint(context_.sent.path.penX, context_.sent.path.penY), shape->GetPoint(first),
+               static_cast<int>(curves));
   const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
-  penX_ = last.x;
-  penY_ = last.y;
+  context_.sent.path.penX = last.x;
+  context_.sent.path.penY = last.y;
   EndFigure(saved);
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::MovePenUp(GShortPoint to) {
+int16_t GPcl5ePaths::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
-  EnterGl2Mode(0);
-  output_.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
-  penX_ = to.x;
-  penY_ = to.y;
-  return output_.TakeStatus();
+  context_.mode.EnterGl2Mode(0);
+  context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
+  context_.sent.path.penX = to.x;
+  context_.sent.path.penY = to.y;
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawPolyline(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolyline, status)) return status;
+int16_t GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr || shape->GetPointCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
-  output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  penX_ = start.x;
-  penY_ = start.y;
-  ++pathDepth_;
-  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) output_.Relatch(drawn);
-  --pathDepth_;
-  return output_.TakeStatus();
+  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  ++context_.base.PathDepth();
+  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+  --context_.base.PathDepth();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolylineTo, status)) return status;
+int16_t GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return output_.TakeStatus();
+  if (shape == nullptr) return context_.output.TakeStatus();
   // Inside DrawPolyline the first point is the start already moved to.
-  const uint32_t first = pathDepth_ > 0 ? 1 : 0;
-  if (shape->GetPointCount() <= first) return output_.TakeStatus();
-  if (pathDepth_ == 0 && LeavesThePage(true)) return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
-  EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
+  const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
+  if (shape->GetPointCount() <= first) return context_.output.TakeStatus();
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+    return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
   BeginFigure(false);
-  output_.Emit("PE");
+  context_.output.Emit("PE");
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);
     const bool last = i + 1 == shape->GetPointCount();
-    output_.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
-    penX_ = p.x;
-    penY_ = p.y;
+    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - context_.sent.path.penX,
+                         p.y - context_.sent.path.penY);
+    context_.sent.path.penX = p.x;
+    context_.sent.path.penY = p.y;
   }
   EndFigure(saved);
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPolygon, status)) return status;
+int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon, status)) return status;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
-  if (polygon == nullptr || polygon->GetPointCount() == 0) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (polygon == nullptr || polygon->GetPointCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
-  if (auto* cached = dynamic_cast<GPolygonGraphic*>(polygonCache_.Pointee());
-      cached != nullptr && (polygonFlags_ & 1) == 0 && cached->GetPointCount() == count) {
+  if (auto* cached = dynamic_cast<GPolygonGraphic*>(context_.sent.path.polygonCache.Pointee());
+      cached != nullptr && (context_.sent.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
     bool same = true;
     for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
     if (same) {
       // The printer's polygon buffer still holds it.
       FillAndEdge();
-      return output_.TakeStatus();
+      return context_.output.TakeStatus();
     }
   }
   DropPolygonCache();
   ClosePolygonSubpath();
   const GShortPoint start = *polygon->GetPoint(0);
-  output_.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  penX_ = start.x;
-  penY_ = start.y;
-  const uint8_t saved = polygonFlags_;
+  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  const uint8_t saved = context_.sent.path.polygonFlags;
   BeginFigure(true);
-  output_.Emit("PE");
+  context_.output.Emit("PE");
   for (uint32_t i = 0; i < count; ++i) {
     const GShortPoint p = *polygon->GetPoint(i);
-    output_.Emit("%fA%G0%fB%G0", p.x - penX_, p.y - penY_);
-    penX_ = p.x;
-    penY_ = p.y;
+    context_.output.Emit("%fA%G0%fB%G0", p.x - context_.sent.path.penX, p.y - context_.sent.path.penY);
+    context_.sent.path.penX = p.x;
+    context_.sent.path.penY = p.y;
   }
-  output_.Emit("%fA%G0%fB%G0;", start.x - penX_, start.y - penY_);
+  context_.output.Emit("%fA%G0%fB%G0;", start.x - context_.sent.path.penX, start.y - context_.sent.path.penY);
   // The figure closes on its first point, where the pen now stands.
-  penX_ = start.x;
-  penY_ = start.y;
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
   EndFigure(saved);
-  if ((polygonFlags_ & 1) == 0) polygonCache_ = GCountedPtr(new GPolygonGraphic(*polygon));
-  return output_.TakeStatus();
+  if ((context_.sent.path.polygonFlags & 1) == 0)
+    context_.sent.path.polygonCache = GCountedPtr(new GPolygonGraphic(*polygon));
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawPath(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawPath, status)) return status;
+int16_t GPcl5ePaths::DrawPath(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPath, status)) return status;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = polygonFlags_;
-  const bool closed = drawingFlags_ == 2 || drawingFlags_ == 3 || path->IsClosed() != 0;
-  if (closed) polygonFlags_ |= 1;
-  ++pathDepth_;
+  if (path == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  const bool closed = context_.sent.drawing.flags == 2 || context_.sent.drawing.flags == 3 || path->IsClosed() != 0;
+  if (closed) context_.sent.path.polygonFlags |= 1;
+  ++context_.base.PathDepth();
   int16_t status = 0;
   for (size_t i = 0; i < path->MemberCount() && status == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) status = piece->Dispatch(this);
+    if (GGraphic* piece = path->MemberAt(i)) status = piece->Dispatch(&context_.generator);
   }
-  --pathDepth_;
+  --context_.base.PathDepth();
   EndFigure(saved);
-  const int16_t output = output_.TakeStatus();
+  const int16_t output = context_.output.TakeStatus();
   return status != 0 ? status : output;
 }
 
-int16_t GPcl5e::DrawOneRectangle(const GRect& given) {
+int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
   if (rect.IsEmpty()) return 0;
-  if (pathDepth_ > 0 || (drawingFlags_ & 1) != 0) {
+  if (context_.base.PathDepth() > 0 || (context_.sent.drawing.flags & 1) != 0) {
     ClosePolygonSubpath();
-    output_.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
-    const uint8_t saved = polygonFlags_;
+    context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
+    const uint8_t saved = context_.sent.path.polygonFlags;
     BeginFigure(true);
-    output_.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
+    context_.output.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
-    if (clipKind_ == 1 && clipOutside_ == 0) {
-      rect = rect.Intersect(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+    if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
+      rect = rect.Intersect(
+          GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
       if (rect.IsEmpty()) return 0;
     }
-    SelectPaintWithTransparency(brushKind_, 2, 1);
-    const bool window = sentState_.clipKind == 1;
-    if ((capabilities_ & kCapRectangles) != 0) {
-      output_.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left, rect.top,
-           rect.Width(), rect.Height());
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+    const bool window = context_.sent.clipKind == 1;
+    if ((context_.job.capabilities & GPcl5eJobSettings::kCapRectangles) != 0) {
+      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
+                           rect.top, rect.Width(), rect.Height());
     } else {
       DropPolygonCache();
-      output_.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left, rect.top,
-           rect.Width(), rect.Height());
+      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left,
+                           rect.top, rect.Width(), rect.Height());
     }
     if (window) {
-      sentState_.clipKind = 0;
+      context_.sent.clipKind = 0;
       // The window is open again: the clip is sent afresh before the next
       // drawing.
-      if (clipKind_ == 1) pendingGl2_ |= kGl2InputWindow;
+      if (context_.sent.clip.kind == 1) context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
     }
   }
-  penX_ = rect.left;
-  penY_ = rect.top;
+  context_.sent.path.penX = rect.left;
+  context_.sent.path.penY = rect.top;
   return 0;
 }
 
-int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
+int16_t GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return output_.TakeStatus();
+  if (shape == nullptr) return context_.output.TakeStatus();
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
-  const bool fillOnly = pathDepth_ == 0 && (drawingFlags_ & 1) == 0;
+  const bool fillOnly = context_.base.PathDepth() == 0 && (context_.sent.drawing.flags & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (drawingFlags_ & 2) == 0) return output_.TakeStatus();
+  if (fillOnly && (context_.sent.drawing.flags & 2) == 0) return context_.output.TakeStatus();
   int16_t status = 0;
-  if (!fillOnly && DrawPiecewise(graphic, &GPcl5e::DrawRectangle, status)) return status;
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle, status)) return status;
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
-  if (fillOnly && ClipPieces(pieces)) {
+  if (fillOnly && context_.drawing.ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
     for (size_t i = 0; i < pieces.size() && status == 0; ++i) status = DrawOneRectangle(pieces[i].Intersect(bounds));
   } else {
     status = DrawOneRectangle(shape->GetBounds());
   }
-  const int16_t output = output_.TakeStatus();
+  const int16_t output = context_.output.TakeStatus();
   return status != 0 ? status : output;
 }
 
-int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
-  if (pathDepth_ == 0 && LeavesThePage(true)) return output_.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5e::DrawRoundRectangle, status)) return status;
+int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle, status)) return status;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return output_.TakeStatus();
-  EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
   const int32_t e = corner.x / 2;
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
-  output_.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
-  const uint8_t saved = polygonFlags_;
+  context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+  const uint8_t saved = context_.sent.path.polygonFlags;
   BeginFigure(true);
   if (corner.x == corner.y) {
-    output_.Emit("PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
-         "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
-         box.left, box.top, box.right, box.bottom, e, f);
+    context_.output.Emit(
+        "PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
+        "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
+        box.left, box.top, box.right, box.bottom, e, f);
   } else {
-    output_.Emit("PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
-         "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
-         "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
-         "%fB%A0",
-         box.left, box.top, box.right, box.bottom, e, f);
+    context_.output.Emit(
+        "PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
+        "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
+        "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
+        "%fB%A0",
+        box.left, box.top, box.right, box.bottom, e, f);
   }
   EndFigure(saved);
-  penX_ = box.left;
-  penY_ = box.top;
-  return output_.TakeStatus();
+  context_.sent.path.penX = box.left;
+  context_.sent.path.penY = box.top;
+  return context_.output.TakeStatus();
 }
 
 // ---- Scan lines ----
 
-int16_t GPcl5e::BeginScanLines(GGraphic*) {
+int16_t GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  scanPiecewise_ = ClipPieces(scanPieces_);
-  EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl);
+  scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
+  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
-  SelectPaint(brushKind_, 2, 1);
-  return output_.TakeStatus();
+  context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 1);
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::ScanLines(GGraphic* graphic) {
+int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2 || LeavesThePage(true)) return output_.TakeStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2 || context_.drawing.LeavesThePage(true))
+    return context_.output.TakeStatus();
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
-  if (inScanLines_ == 0) scanPiecewise_ = ClipPieces(scanPieces_);
+  if (inScanLines_ == 0) scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
   std::vector<GRect> rowPieces;
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
-    if (rowPieces.empty()) return output_.TakeStatus();
+    if (rowPieces.empty()) return context_.output.TakeStatus();
   }
-  const bool clipped = clipKind_ == 1 && clipOutside_ == 0;
-  if (clipped && (y < clipTop_ || y >= clipBottom_)) return output_.TakeStatus();
-  SetMode(1);
-  SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
-  if (sentState_.clipKind == 1) {
+  const bool clipped = context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0;
+  if (clipped && (y < context_.sent.clip.top || y >= context_.sent.clip.bottom)) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
+  context_.drawing.SetPatternTransparency(
+      context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
+  if (context_.sent.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
-    output_.Emit("IW");
-    if (clipKind_ == 1)
-      pendingGl2_ |= kGl2InputWindow;
+    context_.output.Emit("IW");
+    if (context_.sent.clip.kind == 1)
+      context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
     else
-      pendingGl2_ &= ~kGl2InputWindow;
-    sentState_.clipKind = 0;
+      context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+    context_.sent.clipKind = 0;
   }
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
-  const int32_t height = static_cast<int32_t>(scaleY_ * 100.0f);
+  const int32_t height = static_cast<int32_t>(context_.sent.transform.scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
     int32_t x1 = shape->GetPoint(i)->x;
     int32_t x2 = shape->GetPoint(i)->y;
     if (clipped) {
-      if (x1 < clipLeft_) x1 = clipLeft_;
-      if (x2 > clipRight_) x2 = clipRight_;
+      if (x1 < context_.sent.clip.left) x1 = context_.sent.clip.left;
+      if (x2 > context_.sent.clip.right) x2 = context_.sent.clip.right;
       if (x2 <= x1) continue;
     }
     const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
@@ -653,59 +673,66 @@ int16_t GPcl5e::ScanLines(GGraphic* graphic) {
       // 190 / D cut to tenths in whole numbers: the formatter's floats
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
-      output_.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
-      penX_ = static_cast<int16_t>(from);
-      penY_ = y;
+      context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+      context_.sent.path.penX = static_cast<int16_t>(from);
+      context_.sent.path.penY = y;
     }
   }
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::EndScanLines(GGraphic*) {
+int16_t GPcl5ePaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   scanPiecewise_ = false;
   scanPieces_.clear();
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
 // ---- Transform ----
 
-int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || IsInPage() == 0) return output_.TakeStatus();
+int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || context_.generator.IsInPage() == 0) return context_.output.TakeStatus();
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);
   transform->GetOffset(offset);
   const int rotation = transform->GetRotation();
-  scaleX_ = scale.x != 0.0f ? scale.x : 1.0f;
-  scaleY_ = scale.y != 0.0f ? scale.y : 1.0f;
+  context_.sent.transform.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
+  context_.sent.transform.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
   // Text positions: the transform's offset from the imageable origin.
-  offsetX_ = static_cast<int16_t>(offset.x - PageMedia().GetImageableOrigin()->x);
-  offsetY_ = static_cast<int16_t>(offset.y - PageMedia().GetImageableOrigin()->y);
-  transformOffsetX_ = offset.x;
-  transformOffsetY_ = offset.y;
-  transformRotation_ = rotation;
-  EnterPclMode(0, false);
-  sentState_.scaling = 1;
-  SetPrintDirection(rotation);
-  EnterGl2Mode(0);
-  const double xr = xResolution_ != 0 ? xResolution_ : 600;
-  const double yr = yResolution_ != 0 ? yResolution_ : 600;
-  const int32_t a = static_cast<int32_t>(scaleX_ / xr * 2.032e7);
-  const int32_t b = static_cast<int32_t>(scaleY_ / yr * 2.032e7);
-  const GMedia& media = PageMedia();
+  context_.sent.transform.textOffsetX = static_cast<int16_t>(offset.x - context_.page.Media().GetImageableOrigin()->x);
+  context_.sent.transform.textOffsetY = static_cast<int16_t>(offset.y - context_.page.Media().GetImageableOrigin()->y);
+  context_.sent.transform.offsetX = offset.x;
+  context_.sent.transform.offsetY = offset.y;
+  context_.sent.transform.rotation = rotation;
+  context_.mode.EnterPclMode(0, false);
+  context_.sent.scaling = 1;
+  context_.text.SetPrintDirection(rotation);
+  context_.mode.EnterGl2Mode(0);
+  const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
+  const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
+  const int32_t a = static_cast<int32_t>(context_.sent.transform.scaleX / xr * 2.032e7);
+  const int32_t b = static_cast<int32_t>(context_.sent.transform.scaleY / yr * 2.032e7);
+  const GMedia& media = context_.page.Media();
   const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
   const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
   const int ox = offset.x, oy = offset.y;
   double e = 0, f = 0;
   switch (rotation) {
-    case 90: e = (oy - my - ey) / scaleY_; f = (mx - ox) / scaleX_; break;
-    case 180: e = (ox - mx - ex) / scaleX_; f = (oy - ey - my) / scaleY_; break;
-    case 270: e = (my - oy) / scaleY_; f = (ox - mx - ex) / scaleX_; break;
-    default: e = (mx - ox) / scaleX_; f = (my - oy) / scaleY_; break;
+    case 90: e = (oy - my - ey) / context_.sent.transform.scaleY; f = (mx - ox) / context_.sent.transform.scaleX; break;
+    case 180:
+      e = (ox - mx - ex) / context_.sent.transform.scaleX;
+      f = (oy - ey - my) / context_.sent.transform.scaleY;
+      break;
+    case 270:
+      e = (my - oy) / context_.sent.transform.scaleY;
+      f = (ox - mx - ex) / context_.sent.transform.scaleX;
+      break;
+    default: e = (mx - ox) / context_.sent.transform.scaleX; f = (my - oy) / context_.sent.transform.scaleY; break;
   }
-  output_.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e), static_cast<int32_t>(f));
-  SetRotation(rotation);
-  output_.Emit("IR0,100,0,100");
-  return output_.TakeStatus();
+  context_.output.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e),
+                       static_cast<int32_t>(f));
+  context_.drawing.SetRotation(rotation);
+  context_.output.Emit("IR0,100,0,100");
+  return context_.output.TakeStatus();
 }

@@ -38,7 +38,15 @@
 #include "graphics/GRowEncoder.h"
 #include "model/GMedia.h"
 #include "pdl/GImagePlan.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eDrawingState.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5ePaths.h"
+#include "pdl/GPcl5eRaster.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPcl5eText.h"
+#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
 namespace {
@@ -168,13 +176,13 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
 
 // ---- Raster graphics ----
 
-int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
+int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || LeavesThePage(false)) return output_.TakeStatus();
+  if (raster == nullptr || context_.drawing.LeavesThePage(false)) return context_.output.TakeStatus();
   std::vector<GRect> pieces;
-  if (ClipPieces(pieces)) {
+  if (context_.drawing.ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
     // each visible piece it meets; past the most replays, once inside the
     // rectangle that bounds them.
@@ -185,7 +193,7 @@ int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > kMaxClipReplays) {
+    if (met.size() > GPcl5ePaths::kMaxClipReplays) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
@@ -197,44 +205,51 @@ int16_t GPcl5e::DrawRaster(GGraphic* graphic) {
       const int16_t status = DrawRasterClipped(raster, &one);
       if (status != 0) return status;
     }
-    return output_.TakeStatus();
+    return context_.output.TakeStatus();
   }
-  if (clipKind_ == 1) {
-    GClipToSingleRectangle one(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_), kClipInside, 0, nullptr);
+  if (context_.sent.clip.kind == 1) {
+    GClipToSingleRectangle one(
+        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom),
+        kClipInside, 0, nullptr);
     return DrawRasterClipped(raster, &one);
   }
   return DrawRasterClipped(raster, nullptr);
 }
 
-int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
-  EnterPclMode(0, false);
+int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
+  context_.mode.EnterPclMode(0, false);
   GRect source;
   GRect destination;
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return output_.TakeStatus();
-  if (sentState_.scaling != 0 && (transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270))
+  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeStatus();
+  if (context_.sent.scaling != 0 &&
+      (context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
+       context_.sent.transform.rotation == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (sentState_.scaling != 0 && transformRotation_ == 0) {
+  if (context_.sent.scaling != 0 && context_.sent.transform.rotation == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
-    const GMedia& media = PageMedia();
+    const GMedia& media = context_.page.Media();
     auto place = [](int32_t value, float scale, int32_t shift) -> int16_t {
       const double dots = static_cast<double>(value) * scale + shift;
       return static_cast<int16_t>(std::clamp(dots, -32768.0, 32767.0));
     };
-    const int32_t dx = transformOffsetX_ - media.GetImageableOrigin()->x;
-    const int32_t dy = transformOffsetY_ - media.GetImageableOrigin()->y;
-    destination = GRect(place(destination.left, scaleX_, dx), place(destination.top, scaleY_, dy),
-                        place(destination.right, scaleX_, dx), place(destination.bottom, scaleY_, dy));
+    const int32_t dx = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
+    const int32_t dy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
+    destination = GRect(place(destination.left, context_.sent.transform.scaleX, dx),
+                        place(destination.top, context_.sent.transform.scaleY, dy),
+                        place(destination.right, context_.sent.transform.scaleX, dx),
+                        place(destination.bottom, context_.sent.transform.scaleY, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
-      return output_.TakeStatus();
+      return context_.output.TakeStatus();
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
-      const GRect placed(place(cut.left, scaleX_, dx), place(cut.top, scaleY_, dy), place(cut.right, scaleX_, dx),
-                         place(cut.bottom, scaleY_, dy));
+      const GRect placed(
+          place(cut.left, context_.sent.transform.scaleX, dx), place(cut.top, context_.sent.transform.scaleY, dy),
+          place(cut.right, context_.sent.transform.scaleX, dx), place(cut.bottom, context_.sent.transform.scaleY, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
       return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
     }
@@ -242,7 +257,8 @@ int16_t GPcl5e::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
 }
 
-int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip) {
+int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination,
+                                       GClip* clip) {
   // The page transform turns the drawing by a quarter-turn multiple about
   // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
   // -s x sx + c y sy), with c and s the rotation's cosine and sine, as the
@@ -250,54 +266,59 @@ int16_t GPcl5e::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, co
   // logical page whatever the print direction, so the image is turned here,
   // placed in device dots from the imageable origin, and sent with the
   // print direction at 0; the page's print direction is restored after it.
-  const int rotation = transformRotation_;
+  const int rotation = context_.sent.transform.rotation;
   const double c = rotation == 180 ? -1.0 : 0.0;
   const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
-  const GMedia& media = PageMedia();
-  const double ox = transformOffsetX_ - media.GetImageableOrigin()->x;
-  const double oy = transformOffsetY_ - media.GetImageableOrigin()->y;
+  const GMedia& media = context_.page.Media();
+  const double ox = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
+  const double oy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   const auto place = [&](const GRect& r) {
-    const double x0 = ox + c * scaleX_ * r.left + sn * scaleY_ * r.top;
-    const double y0 = oy - sn * scaleX_ * r.left + c * scaleY_ * r.top;
-    const double x1 = ox + c * scaleX_ * r.right + sn * scaleY_ * r.bottom;
-    const double y1 = oy - sn * scaleX_ * r.right + c * scaleY_ * r.bottom;
+    const double x0 = ox + c * context_.sent.transform.scaleX * r.left + sn * context_.sent.transform.scaleY * r.top;
+    const double y0 = oy - sn * context_.sent.transform.scaleX * r.left + c * context_.sent.transform.scaleY * r.top;
+    const double x1 =
+        ox + c * context_.sent.transform.scaleX * r.right + sn * context_.sent.transform.scaleY * r.bottom;
+    const double y1 =
+        oy - sn * context_.sent.transform.scaleX * r.right + c * context_.sent.transform.scaleY * r.bottom;
     return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
                  clamp16(std::max(y0, y1)));
   };
   const GRect placed = place(destination);
-  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top) return output_.TakeStatus();
+  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top)
+    return context_.output.TakeStatus();
   const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
-  if (turned.IsEmpty() != 0) return output_.TakeStatus();
+  if (turned.IsEmpty() != 0) return context_.output.TakeStatus();
   GRect bounds;
   raster->GetBitmap().GetBounds(bounds);
   const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
   // The source rectangle in the turned image.
   GRect from;
   if (rotation == 90)
-    from = GRect(source.top, static_cast<int16_t>(w - source.right), source.bottom, static_cast<int16_t>(w - source.left));
+    from =
+        GRect(source.top, static_cast<int16_t>(w - source.right), source.bottom, static_cast<int16_t>(w - source.left));
   else if (rotation == 180)
     from = GRect(static_cast<int16_t>(w - source.right), static_cast<int16_t>(h - source.bottom),
                  static_cast<int16_t>(w - source.left), static_cast<int16_t>(h - source.top));
   else
-    from = GRect(static_cast<int16_t>(h - source.bottom), source.left, static_cast<int16_t>(h - source.top), source.right);
+    from =
+        GRect(static_cast<int16_t>(h - source.bottom), source.left, static_cast<int16_t>(h - source.top), source.right);
   std::unique_ptr<GClipToSingleRectangle> turnedClip;
   GRect cut;
   if (clip != nullptr && clip->GetBounds(cut) != 0)
     turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
-  SetPrintDirection(0);
+  context_.text.SetPrintDirection(0);
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
-  EnterPclMode(0, false);
-  SetPrintDirection(rotation);
-  return output_.TakeStatus();
+  context_.mode.EnterPclMode(0, false);
+  context_.text.SetPrintDirection(rotation);
+  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
+int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
                                   GClip* clip) {
   // The PCL cursor reaches no further left than the logical page and no
   // higher than its top: an image that starts beyond them is cut there, so
   // that what remains prints in its place.
-  const int16_t top = static_cast<int16_t>(-PageMedia().GetImageableOrigin()->y);
+  const int16_t top = static_cast<int16_t>(-context_.page.Media().GetImageableOrigin()->y);
   std::unique_ptr<GClipToSingleRectangle> edge;
   if (destination.left < 0 || destination.top < top) {
     GRect reach(0, top, 32767, 32767);
@@ -305,7 +326,8 @@ int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, co
     const bool inside = clip == nullptr || clip->GetClipRegion() == kClipInside;
     if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
     if (inside) {
-      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top) return output_.TakeStatus();
+      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top)
+        return context_.output.TakeStatus();
       edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
       clip = edge.get();
     }
@@ -316,7 +338,7 @@ int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, co
     // at device resolution, which stays exact where trimming the source in
     // whole pixels would not.
     const GRect cut = destination.Intersect(bounds);
-    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return output_.TakeStatus();
+    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return context_.output.TakeStatus();
     if (SameRect(cut, destination)) clip = nullptr;
   }
   return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
@@ -324,22 +346,22 @@ int16_t GPcl5e::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, co
 
 // ---- Palettes ----
 
-void GPcl5e::SendPalette(const GPaletteTable& palette, int id) {
-  SelectPalette(id);
-  EnterPclMode(0, false);
+void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
+  context_.mode.SelectPalette(id);
+  context_.mode.EnterPclMode(0, false);
   for (uint32_t i = 0; i < palette.GetCount(); ++i) {
     GRGBColor rgb;
     GColor* entry = palette.GetEntry(i);
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
     uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (colourMode_ == 0) colour[0] = colour[1] = colour[2] = GrayOf(colour);
-    output_.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = context_.drawing.GrayOf(colour);
+    context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
   }
 }
 
-void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
+void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   if (id < kFirstImagePalette || id > kLastImagePalette) return;
-  std::unique_ptr<GPaletteTable>& sent = sentState_.imagePalettes[id - kFirstImagePalette];
+  std::unique_ptr<GPaletteTable>& sent = context_.sent.imagePalettes[id - kFirstImagePalette];
   std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
   // Entries beyond the palette's size are not the image's: a 1-bit palette
   // keeps two, a 4-bit one sixteen.
@@ -353,25 +375,28 @@ void GPcl5e::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
     SendPalette(*colours, id);
     sent = std::move(colours);
   }
-  SelectPalette(id);
+  context_.mode.SelectPalette(id);
 }
 
-void GPcl5e::SelectPatternPalette(int patternId) {
-  if (palette_ == nullptr) return;
-  const int id = palette_->GetPalette(patternId);
-  const GPaletteTable* colours = palette_->GetColours(patternId);
+void GPcl5eRaster::SelectPatternPalette(int patternId) {
+  const GPenPalette* palette = context_.sent.patterns.palette.Get();
+  if (palette == nullptr) return;
+  const int id = palette->GetPalette(patternId);
+  const GPaletteTable* colours = palette->GetColours(patternId);
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
-    const int wasGl2 = sentState_.inGl2;
+    const int wasGl2 = context_.sent.inGl2;
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
-    SetMode(wasGl2);
+    context_.mode.SetMode(wasGl2);
   } else {
-    SelectPalette(id);
+    context_.mode.SelectPalette(id);
   }
 }
 
-std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* indices) const {
+std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndices* indices) const {
   // The brush pattern's colours as they went into its palette.
-  const GPaletteTable* held = palette_ != nullptr ? palette_->GetColours(brushPatternId_) : nullptr;
+  const GPaletteTable* held = context_.sent.patterns.palette.Get() != nullptr
+                                  ? context_.sent.patterns.palette.Get()->GetColours(context_.sent.patterns.brushId)
+                                  : nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -404,8 +429,8 @@ std::unique_ptr<GPaletteTable> GPcl5e::PatternStencilColours(StencilIndices* ind
 
 // ---- Patterns ----
 
-int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  halftonedTile_ = false;
+int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+  context_.sent.patterns.halftonedTile = false;
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile == nullptr) return 0;
   GBitmap bitmap = tile->GetPatternBitmap();
@@ -424,18 +449,19 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   // scales patterns, is enlarged with the device's resolution (its pixels
   // are taken as 150 dpi).
   int32_t factor = 1;
-  if (tile->IsScaledPattern() != 0 || (patternScaling_ != 0 && tile->HasPatternBackground() == 0))
-    factor = std::max<int32_t>(1, (yResolution_ != 0 ? yResolution_ : 600) / kPatternBaseResolution);
+  if (tile->IsScaledPattern() != 0 || (context_.job.patternScaling != 0 && tile->HasPatternBackground() == 0))
+    factor = std::max<int32_t>(1, (context_.yResolution != 0 ? context_.yResolution : 600) / kPatternBaseResolution);
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
-  sentState_.patternPalette = 1;
-  if (colourMode_ == 2 && SendHalftonedTile(bitmap, factor, id, &white))
-    halftonedTile_ = !white;
+  context_.sent.patternPalette = 1;
+  if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white))
+    context_.sent.patterns.halftonedTile = !white;
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
-  if (paletteId != nullptr) *paletteId = colourMode_ == 0 || colourMode_ == 1 ? sentState_.patternPalette : 1;
+  if (paletteId != nullptr)
+    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? context_.sent.patternPalette : 1;
   return 1;
 }
 
@@ -449,9 +475,9 @@ int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
 // gray's share of the matrix inks in a plain fill of that gray. False
 // where the tile is not of that kind or too large; the caller then sends
 // it the ordinary way. *white says whether a pixel of the tile is white.
-bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
-  auto* matrix = dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee());
-  GJobContext* instance = JobContext();
+bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
+  GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const uint32_t depth = bitmap.GetBitsPerPixel();
@@ -539,26 +565,29 @@ bool GPcl5e::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id,
     }
     start = end;
   }
-  EnterPclMode(0, false);
-  WriteMonochromePatternHeader(id, width, height);
-  output_.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  context_.mode.EnterPclMode(0, false);
+  context_.drawing.WriteMonochromePatternHeader(id, width, height);
+  context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
 }
 
 // ---- The image writer ----
 
-void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
-  const GImageRasterOperation::Brush brush = brushKind_ == 0                      ? GImageRasterOperation::Brush::kColour
-                                             : brushKind_ == 1 || brushKind_ == 2 ? GImageRasterOperation::Brush::kPattern
-                                                                                  : GImageRasterOperation::Brush::kNone;
+void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
+  const GImageRasterOperation::Brush brush =
+      context_.sent.drawing.brushKind == 0 ? GImageRasterOperation::Brush::kColour
+      : context_.sent.drawing.brushKind == 1 || context_.sent.drawing.brushKind == 2
+          ? GImageRasterOperation::Brush::kPattern
+          : GImageRasterOperation::Brush::kNone;
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
-    if (colourMode_ != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = context_.drawing.GrayOf(rgb);
   };
-  uint8_t brushRgb[3] = {brushColor_[0], brushColor_[1], brushColor_[2]};
+  uint8_t brushRgb[3] = {context_.sent.drawing.brushColor[0], context_.sent.drawing.brushColor[1],
+                         context_.sent.drawing.brushColor[2]};
   printed(brushRgb);
-  const GImageRasterOperation operation(static_cast<uint16_t>(extendedOperation_), brush, brushRgb);
+  const GImageRasterOperation operation(static_cast<uint16_t>(context_.sent.extendedOperation), brush, brushRgb);
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -566,18 +595,18 @@ void GPcl5e::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Pa
   }
 }
 
-int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
-                          GClip* clip, int32_t paletteFlag) {
+int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+                                GRect destination, GClip* clip, int32_t paletteFlag) {
   // A two-colour image under an extended operation that changes it (a
   // mask, a transparent copy) is combined with the page and the brush as
   // the other languages combine it: each colour that paints goes as a
   // stencil of its pixels, under source transparency, printing the colour
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent.
-  if (pattern == 0 && extendedOperation_ >= 0 && given.IsEmpty() == 0 &&
+  if (pattern == 0 && context_.sent.extendedOperation >= 0 && given.IsEmpty() == 0 &&
       given.GetBitsPerPixel() == 1 &&
-      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(extendedOperation_ & 0xFF),
-                                          (extendedOperation_ >> 12) == 0xA)) {
+      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(context_.sent.extendedOperation & 0xFF),
+                                          (context_.sent.extendedOperation >> 12) == 0xA)) {
     GImageRasterOperation::Paint paints[2];
     PaintsOfTwoColours(given, paints);
     for (int32_t value = 0; value < 2; ++value) {
@@ -586,23 +615,23 @@ int16_t GPcl5e::DrawImage(const GBitmap& given, int32_t pattern, int32_t pattern
       const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
       if (status != 0) return status;
     }
-    return output_.TakeStatus();
+    return context_.output.TakeStatus();
   }
   return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
 }
 
-int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
-                           GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
+int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+                                 GRect destination, GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
-    return output_.TakeStatus();
-  EnterPclMode(0, false);
-  GJobContext* instance = JobContext();
+    return context_.output.TakeStatus();
+  context_.mode.EnterPclMode(0, false);
+  GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const GGrayFunction gray = plan.Gray();
   const uint32_t depth = bitmap.GetBitsPerPixel();
-  const bool colour = colourMode_ == 0 || colourMode_ == 1;
+  const bool colour = context_.colourMode == 0 || context_.colourMode == 1;
 
   // The rows sent: the destination, cut by an inside clip.
   GRect sent = destination;
@@ -610,7 +639,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   const bool outside = clip != nullptr && clip->GetClipRegion() == kClipOutside;
   if (clip != nullptr && !outside && clip->GetBounds(clipBounds) != 0) {
     sent = destination.Intersect(clipBounds);
-    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return output_.TakeStatus();
+    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return context_.output.TakeStatus();
   }
   // In the colour modes the printer scales an image that nothing cuts.
   const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
@@ -621,7 +650,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   // and so does no palette (0 is black, 1 white). A 1-bit palette of other
   // colours, and deeper images, are read as inverted gray and dithered, so
   // that a gray entry prints as that gray, not as ink.
-  int32_t mode = colourMode_ == 1 ? kBitmapRowSwapped : kBitmapRowGray;
+  int32_t mode = context_.colourMode == 1 ? kBitmapRowSwapped : kBitmapRowGray;
   bool dither = false;
   if (stencil != nullptr) {
     // One bit where the pixel has the stencil's value: ink in the
@@ -694,13 +723,14 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
     if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
     std::unique_ptr<GRasterSource> halftone;
     if (dither) {
-      auto stage = std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(ditherMatrix_.Pointee()), gray);
+      auto stage =
+          std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee()), gray);
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
-      if (pattern == 0 && sentState_.orientation >= 1 && sentState_.orientation <= 3)
-        stage->LayOnTurnedPage(sentState_.orientation, *PageMedia().GetSize(), *PageMedia().GetImageableOrigin(),
-                               ditherAnchor_);
+      if (pattern == 0 && context_.sent.orientation >= 1 && context_.sent.orientation <= 3)
+        stage->LayOnTurnedPage(context_.sent.orientation, *context_.page.Media().GetSize(),
+                               *context_.page.Media().GetImageableOrigin(), context_.page.ditherAnchor);
       halftone = std::move(stage);
     }
     // Stencil rows that index a palette of more than two entries.
@@ -712,7 +742,7 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
                                                     crop.release(), halftone.release(), indices.release(),
                                                     GImagePlan::NewEncoder(method, 1, 0));
   });
-  if (built == nullptr) return output_.TakeStatus();
+  if (built == nullptr) return context_.output.TakeStatus();
   GRasterPipelineBuilder& pipeline = *built;
   const int32_t compression = plan.GetCoding() == Coding::kAdaptive   ? kPclAdaptive
                               : plan.GetCoding() == Coding::kDeltaRow ? kPclDeltaRow
@@ -726,128 +756,131 @@ int16_t GPcl5e::WriteImage(const GBitmap& given, int32_t pattern, int32_t patter
   if (colour) {
     const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
     imagePalette = id;
-    if (pattern != 0) sentState_.patternPalette = id;
+    if (pattern != 0) context_.sent.patternPalette = id;
     if (bits == 24)
-      SelectPalette(id);
+      context_.mode.SelectPalette(id);
     else
       SetImagePalette(stencilColours != nullptr                   ? stencilColours.get()
                       : mode == kBitmapRowGray && depth > 8 ? nullptr
                                                             : bitmap.GetPalette(),
                       bits, id);
-    EnterPclMode(0, false);
+    context_.mode.EnterPclMode(0, false);
   }
 
   GImageRowBlocks::Rules rules;
   rules.height = height;
   rules.room = kBandLimit;
   const auto emit = [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
-    output_.EmitRaw(data, static_cast<int32_t>(length));
+    context_.output.EmitRaw(data, static_cast<int32_t>(length));
   };
 
   if (pattern != 0) {
     if (!colour)
-      WriteMonochromePatternHeader(patternId, width, height);
+      context_.drawing.WriteMonochromePatternHeader(patternId, width, height);
     else
-      output_.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height, 0,
-           static_cast<int32_t>(bits));
+      context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height,
+                           0, static_cast<int32_t>(bits));
     // Exactly the rows the header counts: a row the pipeline does not
     // deliver is sent blank.
     rules.fixedRowBytes = rowBytes;
     GImageRowBlocks::Send(pipeline, rules, emit);
-    return output_.TakeStatus();
+    return context_.output.TakeStatus();
   }
 
   // Drawing coordinates start at the imageable origin; the PCL cursor's x
   // already does (the logical page), its y starts at the page's top.
-  const GMedia& media = PageMedia();
-  MoveCursor(static_cast<int16_t>(sent.left), static_cast<int16_t>(sent.top + media.GetImageableOrigin()->y), true,
-             true);
+  const GMedia& media = context_.page.Media();
+  context_.mode.MoveCursor(static_cast<int16_t>(sent.left),
+                           static_cast<int16_t>(sent.top + media.GetImageableOrigin()->y), true, true);
   // Raster prints through the current pattern, and its white is left out
   // under source transparency: an image is opaque and prints in its own
   // colours, whatever fill came before it. A stencil is transparent and
   // prints its paint: the pattern the pixels ink with, opaque so that a
   // white paint covers the page.
   const uint16_t operation =
-      stencil != nullptr && (!colour || stencilOfPattern) ? kPrinterRasterOperation : kSourceCopy;
+      stencil != nullptr && (!colour || stencilOfPattern) ? GPcl5eSentState::kPrinterRasterOperation : kSourceCopy;
   if (stencil == nullptr) {
-    SetSourceTransparency(0);
-    output_.Emit("#1B*v0T");
-    sentState_.fillPcl = 0;
+    context_.drawing.SetSourceTransparency(0);
+    context_.output.Emit("#1B*v0T");
+    context_.sent.fillPcl = 0;
   } else {
-    SetSourceTransparency(1);
+    context_.drawing.SetSourceTransparency(1);
     // The stencil's paint is selected afresh, whatever fill came before.
-    sentState_.fillPcl = 0;
+    context_.sent.fillPcl = 0;
     if (stencilOfPattern) {
-      SelectPaint(brushKind_, 2, 0);
-      SetPatternTransparency(PaintsOpaque(brushKind_, 2) ? 0 : patternTransparency_);
+      context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 0);
+      context_.drawing.SetPatternTransparency(
+          context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
       // The rows index the stencil's palette, not the pattern's.
-      if (colour) SelectPalette(imagePalette);
+      if (colour) context_.mode.SelectPalette(imagePalette);
     } else if (colour) {
-      output_.Emit("#1B*v0T");
-      SetPatternTransparency(0);
+      context_.output.Emit("#1B*v0T");
+      context_.drawing.SetPatternTransparency(0);
     } else {
-      SelectMonochromeColour(stencil->paint.rgb, 0);
-      SetPatternTransparency(0);
+      context_.drawing.SelectMonochromeColour(stencil->paint.rgb, 0);
+      context_.drawing.SetPatternTransparency(0);
     }
-    EnterPclMode(0, false);
-    sentState_.fillPcl = 0;
+    context_.mode.EnterPclMode(0, false);
+    context_.sent.fillPcl = 0;
   }
   // A printer that takes raster operations combines the image with the
   // pattern under the one last sent (the pattern copy of an n-up cell's
   // frame would paint a black box): the image goes with the source copy (a
   // stencil with the pattern where the source inks), and the next graphic
   // that sends the operation sends the stored one again.
-  if ((capabilities_ & kCapRasterOperations) != 0 &&
-      (rasterOperation_ != operation || (pendingPcl_ & kPclRasterOperation) != 0)) {
-    output_.Emit("#1B*l%fA%A0O", operation);
-    if (rasterOperation_ != operation)
-      pendingPcl_ |= kPclRasterOperation;
+  if ((context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0 &&
+      (context_.sent.rasterOperation != operation ||
+       (context_.sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
+    context_.output.Emit("#1B*l%fA%A0O", operation);
+    if (context_.sent.rasterOperation != operation)
+      context_.sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
     else
-      pendingPcl_ &= ~kPclRasterOperation;
+      context_.sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
   }
-  if (sentState_.rasterPresentation != 0) {
-    output_.Emit("#1B*r0F");
-    sentState_.rasterPresentation = 0;
+  if (context_.sent.rasterPresentation != 0) {
+    context_.output.Emit("#1B*r0F");
+    context_.sent.rasterPresentation = 0;
   }
   if (!colour) {
-    output_.Emit("#1B*r%fB%A0s1A", 0, width);
+    context_.output.Emit("#1B*r%fB%A0s1A", 0, width);
   } else if (!printerScales) {
-    output_.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
+    context_.output.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
   } else {
-    output_.Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A", xResolution_ != 0 ? xResolution_ : 600, width,
-         height, destination.Width(), destination.Height());
+    context_.output.Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A",
+                         context_.xResolution != 0 ? context_.xResolution : 600, width, height, destination.Width(),
+                         destination.Height());
   }
-  output_.Emit("#1B*b%fA%A0M", compression);
+  context_.output.Emit("#1B*b%fA%A0M", compression);
 
   // Adaptive blocks share one transfer a band, which keeps room for the
   // largest row; the other methods have a transfer a row (a delta row that
   // changes nothing is empty: the printer repeats the row before).
   const auto transfer = [this](uint32_t length, uint8_t* prefix) {
-    output_.Formatter().SetCell(0, static_cast<int32_t>(length));
-    output_.Formatter().SetTemplate("#1B*b%fA%A0W");
-    return output_.Formatter().RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
+    context_.output.Formatter().SetCell(0, static_cast<int32_t>(length));
+    context_.output.Formatter().SetTemplate("#1B*b%fA%A0W");
+    return context_.output.Formatter().RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
   };
   if (compression == kPclAdaptive) {
     rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
     GImageRowBlocks::Send(pipeline, rules, [&](int32_t, int32_t, const uint8_t* data, uint32_t length) {
       uint8_t prefix[GImageRowBlocks::kMostPrefixBytes];
-      output_.EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
+      context_.output.EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
       // The next band starts its own seed, so that no block leans on a row
       // of another transfer.
       adaptive->ResetSeedRow();
-      output_.EmitRaw(data, static_cast<int32_t>(length));
+      context_.output.EmitRaw(data, static_cast<int32_t>(length));
     });
   } else {
     rules.emptyRowIsRow = compression == kPclDeltaRow;
     rules.rowPrefix = transfer;
     GImageRowBlocks::Send(pipeline, rules, emit);
   }
-  output_.Emit("#1B*rC");
-  sentState_.forceX = sentState_.forceY = 1;
+  context_.output.Emit("#1B*rC");
+  context_.sent.forceX = context_.sent.forceY = 1;
   if (stencil != nullptr) {
     // The transparencies in force again.
-    SetSourceTransparency(sourceTransparency_);
-    SetPatternTransparency(patternTransparency_);
+    context_.drawing.SetSourceTransparency(context_.sent.sourceTransparency);
+    context_.drawing.SetPatternTransparency(context_.sent.patternTransparency);
   }
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }

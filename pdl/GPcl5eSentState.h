@@ -3,17 +3,25 @@
 // GL/2 set-up of the page, the palette, pen, pen width, line type, fill
 // type, colours and rotation selected, the scaling and input window, the
 // cursor, the paper, orientation and print direction, the colours of the
-// image palettes and the font selected. A setting goes out when it differs
-// from what is here, and what goes out is written here. The record hangs
-// on the generator's GSentMemory, whose Forget resets it where the printer
-// forgets (Forget below says what each point takes).
+// image palettes and the font selected; and what is in force for the
+// drawing operations: the raster operation and the transparencies (with
+// the bits of what is still to go out in each mode), the clip, the page
+// transform, the pen and brush set, the figure under way and the patterns
+// downloaded. A setting goes out when it differs from what is here, and
+// what goes out is written here. The record hangs on the generator's
+// GSentMemory, whose Forget resets it where the printer forgets (Forget
+// below says what each point takes).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/GPaletteTable.h"
+#include "graphics/GRect.h"
+#include "model/GCountedPtr.h"
+#include "pdl/GPenPalette.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
 
@@ -22,6 +30,15 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The palettes whose colours images set (3 to 9).
   static constexpr int kFirstImagePalette = 3;
   static constexpr int kLastImagePalette = 9;
+  // The printer's own raster operation after its reset: the source or the
+  // pattern, whichever inks.
+  static constexpr uint16_t kPrinterRasterOperation = 252;
+
+  // Settings still to go out in each mode (bits): a bit says the printer
+  // holds another value than the one in force here.
+  enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
+  enum PendingGl2 : uint32_t { kGl2SourceTransparency = 1, kGl2Transparency = 2, kGl2MergeControl = 4,
+                               kGl2InputWindow = 8 };
 
   // The colours last sent into each image palette (3 to 9, at the
   // palette id less kFirstImagePalette); null when they are not known. A
@@ -41,19 +58,64 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     std::unique_ptr<GPaletteTable> tables_[kCount];
   };
 
+  // The table of the patterns downloaded (none until a job starts). The
+  // patterns are the printer's, downloaded by one generator: a copy of the
+  // record starts a new, empty table.
+  class PenPalette {
+   public:
+    PenPalette() = default;
+    PenPalette(const PenPalette&) { Renew(); }
+    PenPalette& operator=(const PenPalette&) {
+      Renew();
+      return *this;
+    }
+    // A new, empty table in place of the one there.
+    void Renew() { table_ = std::make_unique<GPenPalette>(); }
+    // The table, made when there is none yet.
+    GPenPalette& Made() {
+      if (table_ == nullptr) Renew();
+      return *table_;
+    }
+    // The table, null when there is none.
+    GPenPalette* Get() const { return table_.get(); }
+
+   private:
+    std::unique_ptr<GPenPalette> table_;
+  };
+
   // Every point: the pen, its width, the fill type, the rotation, the
-  // colours and the palette selected, the font and the cursor position.
-  // Every point but a page start also the colours of the image palettes;
-  // every point but a pass-through also the scaling; a document start and
-  // an abort also the mode (PCL), the GL/2 set-up, the input window, the
-  // line type, the paper and the raster presentation. The orientation and
-  // the print direction are sent anew on each page.
+  // colours and the palette selected, the font and the cursor position,
+  // the last pattern defined and the pen's and the brush's patterns (id 1),
+  // and the colour set-up's solid print. Every point but a page start also
+  // the colours of the image palettes and the patterns downloaded. Every
+  // point but a pass-through also the scaling, the figure under way, the
+  // pen and brush set (the default pen, no brush, no brush colour, the
+  // even-odd rule), the page transform (none) and opaque patterns; a page
+  // start the raster operation back to the printer's own (an extended code
+  // forgotten). A document start and an abort also the mode (PCL), the GL/2
+  // set-up, the input window, the line type, the paper, the raster
+  // presentation, the transparencies, the raster operation and the clip,
+  // nothing pending. The orientation and the print direction are sent anew
+  // on each page.
   void Forget(GSentMemory::Point point) override;
   // No font selected: the next text selects its own.
   void ForgetFont();
   // The image palettes hold what the colour set-up put there: a 1-bit
   // palette white and black, the others unknown.
   void ForgetImagePalettes();
+  // No figure under way, the GL/2 pen at (0, 0).
+  void ForgetPath();
+  // Puts the ternary code in force: where the printer takes operations
+  // it goes out before the next graphic (pending in both modes), else a
+  // code that leaves out the pattern forces black paint.
+  void PutRasterOperation(uint16_t code);
+  // A page's patterns paint their background until a raster operation
+  // makes them transparent: opaque patterns pending in both modes.
+  void WantOpaquePatterns();
+
+  // Whether the printer takes raster operations (the generator's
+  // capabilities, which it mirrors here whenever it reads them).
+  bool takesRasterOperations = false;
 
   // ---- Mode ----
   // The printer reads GL/2 (else PCL), and GL/2 is set up for the page.
@@ -66,6 +128,10 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   int32_t clipKind = 0;
   // The palette selected (10: unknown).
   int palette = 10;
+  // The settings still to go out in PCL and in GL/2 (PendingPcl,
+  // PendingGl2).
+  uint32_t pendingPcl = 0;
+  uint32_t pendingGl2 = 0;
 
   // ---- Cursor (dots) ----
   // A set force flag makes the next move send that coordinate.
@@ -104,6 +170,84 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The palette the last pattern tile was sent for, in the colour modes.
   int patternPalette = 0;
   ImagePalettes imagePalettes;
+
+  // ---- In force for the drawing operations ----
+  // The raster operation (the printer's own, as far as known) and the
+  // extended code a drawing asked for (the ternary code in its low byte,
+  // 0xA000 to 0xAFFF transparent; -1 under a plain ternary code).
+  uint16_t rasterOperation = kPrinterRasterOperation;
+  int32_t extendedOperation = -1;
+  int32_t patternTransparency = 1;
+  int32_t sourceTransparency = 1;
+  // Fills go black (an operation that leaves out the pattern on a printer
+  // without raster operations).
+  int32_t forceBlack = 0;
+  // The colour set-up renders every kind of object alike.
+  int32_t solidPrint = 1;
+
+  // The clip: its kind (0 none, 1 a rectangle, 2 reset), its rectangle,
+  // the rectangles of a several-rectangle clip and whether the clip is an
+  // outside clip.
+  struct Clip {
+    int32_t kind = 0;
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    std::vector<GRect> rects;
+    int32_t outside = 0;
+  };
+  Clip clip;
+
+  // The page transform last set: its scale, its offset in text points, its
+  // offset (page dots) and rotation.
+  struct Transform {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    int16_t textOffsetX = 0;
+    int16_t textOffsetY = 0;
+    int16_t offsetX = 0;
+    int16_t offsetY = 0;
+    int rotation = 0;
+  };
+  Transform transform;
+
+  // The pen and the brush set: the flags (bit 0 pen, bit 1 brush), their
+  // paint kinds (0 colour, 1 and 2 pattern, 3 none), the pen's width in
+  // dots, the fill rule and the brush's colour (white without one).
+  struct Drawing {
+    int32_t flags = 1;
+    int32_t penKind = 3;
+    int32_t brushKind = 3;
+    int penWidth = 0;
+    int32_t fillRule = 0;
+    int32_t hasBrushColor = 0;
+    uint8_t brushColor[3] = {255, 255, 255};
+  };
+  Drawing drawing;
+
+  // The patterns: the last one defined, the pen's and the brush's, whether
+  // the last one defined was a tile of grays, none of them white,
+  // halftoned to ink bits (monochrome: its paper dots are no white of its
+  // own), whether the pen's and the brush's pattern is such a tile, and
+  // the table of those downloaded.
+  struct Patterns {
+    int16_t id = 1;
+    int16_t penId = 1;
+    int16_t brushId = 1;
+    bool halftonedTile = false;
+    bool penOpaque = false;
+    bool brushOpaque = false;
+    PenPalette palette;
+  };
+  Patterns patterns;
+
+  // The GL/2 figure under way: the pen's position, the polygon mode flags
+  // and the polygon cached (GPolygonGraphic).
+  struct Path {
+    int16_t penX = 0;
+    int16_t penY = 0;
+    uint8_t polygonFlags = 0;
+    GCountedPtr polygonCache;
+  };
+  Path path;
 
   // ---- Font ----
   // The font selection text, soft-font id, height, symbol set, vertical

@@ -1,4 +1,4 @@
-// GPcl5e soft fonts: a face that no printer font serves goes down as a PCL
+// GPcl5eFonts, soft fonts: a face that no printer font serves goes down as a PCL
 // soft font, a TrueType face as a TrueType-based soft font (header format
 // 15, or 16 with the text-and-font capability) whose glyphs follow one by
 // one, a face with bitmaps only, or one whose TrueType header would not fit
@@ -18,7 +18,12 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eFonts.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/GPcl5eDownloadRecord.h"
 
 namespace {
@@ -91,24 +96,25 @@ class ReaderAccess {
 
 }  // namespace
 
-uint8_t GPcl5e::ComputeChecksum(const uint8_t* bytes, size_t count) {
+uint8_t GPcl5eFonts::ComputeChecksum(const uint8_t* bytes, size_t count) {
   uint32_t sum = 0;
   for (size_t i = 0; i < count; ++i) sum += bytes[i];
   return static_cast<uint8_t>((256 - sum % 256) % 256);
 }
 
-void GPcl5e::ReleaseUntilAvailable(uint64_t needed) {
-  GDownloadCache* cache = GetDownloadCache();
-  while (cache != nullptr && budget_.GetAvailable() < needed) {
+void GPcl5eFonts::ReleaseUntilAvailable(uint64_t needed) {
+  GDownloadCache* cache = context_.generator.GetDownloadCache();
+  while (cache != nullptr && context_.generator.GetMemoryBudget().GetAvailable() < needed) {
     if (cache->ReleaseOne() == 0) break;
   }
 }
 
-GPcl5eDownloadHandle* GPcl5e::NewRecord(GFontFaceHandle* face, const char* kindTag, int32_t kind,
+GPcl5eDownloadHandle* GPcl5eFonts::NewRecord(GFontFaceHandle* face, const char* kindTag, int32_t kind,
                                         int32_t glyphEncoding) {
-  auto* record = new GPcl5eDownloadHandle(this);
+  auto* record = new GPcl5eDownloadHandle(&context_.generator);
   const RWCString& faceName = face->GetName();
-  const std::string name = std::to_string(fontCounter_++) + kindTag + std::string(faceName.Data(), faceName.Length());
+  const std::string name =
+      std::to_string(context_.base.NextFontNumber()) + kindTag + std::string(faceName.Data(), faceName.Length());
   record->SetName(RWCString(name.c_str()));
   record->SetKind(kind);
   record->SetGlyphEncoding(glyphEncoding);
@@ -116,7 +122,8 @@ GPcl5eDownloadHandle* GPcl5e::NewRecord(GFontFaceHandle* face, const char* kindT
   return record;
 }
 
-GPcl5eDownloadHandle* GPcl5e::CreateSoftFontRecord(GFontFaceHandle* face, int32_t glyphEncoding, bool bitmapsOnly) {
+GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, int32_t glyphEncoding,
+                                                        bool bitmapsOnly) {
   if (face == nullptr) return nullptr;
   const int32_t kind = face->GetFaceKind();
   GPcl5eDownloadHandle* record = nullptr;
@@ -132,30 +139,30 @@ GPcl5eDownloadHandle* GPcl5e::CreateSoftFontRecord(GFontFaceHandle* face, int32_
         SendInitialTrueTypeCharacters(face, record);
       } else {
         record->SetCapacity(0);
-        record->SetUseStamp(NextUseStamp());
+        record->SetUseStamp(context_.generator.NextUseStamp());
       }
     }
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, scaleX_, scaleY_);
+    GScaledFont scaled(face, context_.sent.transform.scaleX, context_.sent.transform.scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
-  if (GetDownloadCache() != nullptr)
-    GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (context_.generator.GetDownloadCache() != nullptr)
+    context_.generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 
 // ---- Bitmap soft fonts ----
 
-int GPcl5e::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t id) {
-  const bool extended = (capabilities_ & kCapText) != 0;
+int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t id) {
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   uint32_t n = static_cast<uint32_t>(std::max(0, scaled.GetLastChar() - scaled.GetFirstChar() + 1));
   n = std::min<uint32_t>(n, 1024);
   record->SetCapacity(static_cast<uint16_t>(n));
   const uint32_t pages = n > 255 ? (n + 255) / 256 : 1;
   const uint32_t extra = n > 255 ? 1 : 0;
-  const uint32_t estimate = (budget_.GetOverheadKB() + pages + extra) * 1024;
+  const uint32_t estimate = (context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
   ReleaseUntilAvailable(uint64_t{estimate} + 658);
 
   const GFontMetrics metrics = scaled.GetMetrics();
@@ -197,16 +204,16 @@ int GPcl5e::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     Put16(h, 64, static_cast<uint16_t>(metrics.horizontalResolution));
     Put16(h, 66, static_cast<uint16_t>(metrics.verticalResolution));
   }
-  EnterPclMode(0, false);
-  output_.Emit("#1B*c%fA%A0D", id);
-  output_.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
-  output_.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
+  context_.mode.EnterPclMode(0, false);
+  context_.output.Emit("#1B*c%fA%A0D", id);
+  context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
+  context_.output.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
   record->ChargeMemory(static_cast<uint32_t>(h.size()) + estimate + 650);
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
   return 1;
 }
 
-void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* record, const GTextString& text,
+void GPcl5eFonts::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* record, const GTextString& text,
                                  const GTextString& codes) {
   const uint32_t length = std::min(text.GetLength(), codes.GetLength());
   uint32_t fresh = 0;
@@ -233,8 +240,8 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
       assigned = id;
     }
     if (id != assigned) {
-      EnterPclMode(0, false);
-      output_.Emit("#1B*c%fA%A0D", id);
+      context_.mode.EnterPclMode(0, false);
+      context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
     record->AddGlyphCount(1);
@@ -256,23 +263,23 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
     put(10, static_cast<int32_t>(rowBytes * 8));
     put(12, box[3]);
     put(14, 4 * box[2]);
-    output_.Emit("#1B*c%fA%A0E", inFont);
+    context_.output.Emit("#1B*c%fA%A0E", inFont);
     const uint32_t t = 16 + size;
     const uint8_t* bytes = image->GetData();
     if (t < 32768) {
-      output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(t));
-      output_.EmitRaw(descriptor, 16);
-      output_.EmitRaw(bytes, static_cast<int32_t>(size));
+      context_.output.Emit("#1B(s%fA%A0W", static_cast<int32_t>(t));
+      context_.output.EmitRaw(descriptor, 16);
+      context_.output.EmitRaw(bytes, static_cast<int32_t>(size));
     } else {
-      output_.Emit("#1B(s%fA%A0W", 16400);
-      output_.EmitRaw(descriptor, 16);
-      output_.EmitRaw(bytes, 16384);
+      context_.output.Emit("#1B(s%fA%A0W", 16400);
+      context_.output.EmitRaw(descriptor, 16);
+      context_.output.EmitRaw(bytes, 16384);
       const uint8_t continuation[2] = {4, 1};
       for (uint32_t at = 16384; at < size;) {
         const uint32_t r = std::min<uint32_t>(size - at, 16400);
-        output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(r + 2));
-        output_.EmitRaw(continuation, 2);
-        output_.EmitRaw(bytes + at, static_cast<int32_t>(r));
+        context_.output.Emit("#1B(s%fA%A0W", static_cast<int32_t>(r + 2));
+        context_.output.EmitRaw(continuation, 2);
+        context_.output.EmitRaw(bytes + at, static_cast<int32_t>(r));
         at += r;
       }
     }
@@ -282,26 +289,26 @@ void GPcl5e::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle* reco
   record->ChargeMemory(total);
 }
 
-int32_t GPcl5e::BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont) {
+int32_t GPcl5eFonts::BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, uint16_t* inFont) {
   // A header holds codes 0 to 255 without the text-and-font capability:
   // each further block of 256 codes is a soft font of its own (bitmap or
   // TrueType, as the record's), whose header goes down with its first
   // character.
-  const bool ownBlock = (capabilities_ & kCapText) == 0 && code > 255;
+  const bool ownBlock = (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0 && code > 255;
   *inFont = ownBlock ? static_cast<uint16_t>(code & 0xFF) : code;
   return ownBlock ? record->GetBlockFontId(code) : record->GetFontId();
 }
 
 // ---- TrueType soft fonts ----
 
-bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& h, bool& tooLarge) {
+bool GPcl5eFonts::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& h, bool& tooLarge) {
   tooLarge = false;
   h.clear();
   ReaderAccess reader(face);
   if (!reader) return false;
   const GTTSubset& subset = reader.Subset();
   if (!subset.HasAll({GTTTable::kHead, GTTTable::kHhea, GTTTable::kHmtx, GTTTable::kMaxp})) return false;
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
 
   const GTTSfntPlan plan = subset.Choose(kSoftFontTables);
   // A table longer than a header can be makes the header too large
@@ -387,26 +394,26 @@ bool GPcl5e::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<
   return h.size() == length;
 }
 
-int GPcl5e::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t id) {
+int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t id) {
   std::vector<uint8_t> header;
   bool tooLarge = false;
   if (id == 0) id = record->GetFontId();
   if (!BuildTrueTypeHeader(face, id, header, tooLarge)) return 0;
   ReleaseUntilAvailable(2ull * header.size() + 6);
-  EnterPclMode(0, false);
-  output_.Emit("#1B*c%fA%A0D", id);
-  output_.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
-  output_.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
+  context_.mode.EnterPclMode(0, false);
+  context_.output.Emit("#1B*c%fA%A0D", id);
+  context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
+  context_.output.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
   record->ChargeMemory(static_cast<uint32_t>(2 * header.size()));
-  record->SetUseStamp(NextUseStamp());
+  record->SetUseStamp(context_.generator.NextUseStamp());
   return 1;
 }
 
-void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
+void GPcl5eFonts::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
   uint32_t total = 0;
-  if ((capabilities_ & kCapText) != 0) {
-    EnterPclMode(0, false);
-    output_.Emit("#1B*c%fA%A0D", record->GetFontId());
+  if ((context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0) {
+    context_.mode.EnterPclMode(0, false);
+    context_.output.Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
     total += SendTrueTypeGlyph(face, record, 0, 65535, 0, 65536u);
   }
@@ -437,7 +444,7 @@ void GPcl5e::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownload
   record->ChargeMemory(total);
 }
 
-void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record, const GTextString& text,
+void GPcl5eFonts::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record, const GTextString& text,
                                    const GTextString& codes) {
   const uint32_t length = std::min(text.GetLength(), codes.GetLength());
   uint32_t fresh = 0;
@@ -449,7 +456,7 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   }
   ReleaseUntilAvailable(250ull * fresh);
   if (record->GetMemory() == 0) SendTrueTypeFontHeader(face, record, 0);
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   uint32_t total = 0;
   int32_t assigned = 0;
   for (uint32_t k = 0; k < length; ++k) {
@@ -473,8 +480,8 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
       assigned = id;
     }
     if (id != assigned) {
-      EnterPclMode(0, false);
-      output_.Emit("#1B*c%fA%A0D", id);
+      context_.mode.EnterPclMode(0, false);
+      context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
     total += SendTrueTypeGlyph(face, record, glyph, inFont, 0, GlyphKey(h));
@@ -482,14 +489,15 @@ void GPcl5e::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   record->ChargeMemory(total);
 }
 
-uint32_t GPcl5e::GlyphKey(uint16_t code) const {
+uint32_t GPcl5eFonts::GlyphKey(uint16_t code) const {
   // Glyphs are kept in the record from 65536 up, those of each block's
   // font 65536 further on.
-  return (capabilities_ & kCapText) == 0 && code > 255 ? 65536u * (1u + (code >> 8)) : 65536u;
+  return (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0 && code > 255 ? 65536u * (1u + (code >> 8))
+                                                                                      : 65536u;
 }
 
-uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph, uint16_t code,
-                                   int depth, uint32_t key) {
+uint32_t GPcl5eFonts::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* record, uint16_t glyph,
+                                        uint16_t code, int depth, uint32_t key) {
   record->AddSentCode(glyph + key);
   std::vector<uint8_t> outline;
   {
@@ -504,9 +512,9 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   character.insert(character.end(), outline.begin(), outline.end());
   character.push_back(0);
   character.push_back(ComputeChecksum(character.data() + 4, character.size() - 4));
-  output_.Emit("#1B*c%fA%A0E", code);
-  output_.Emit("#1B(s%fA%A0W", static_cast<int32_t>(character.size()));
-  output_.EmitRaw(character.data(), static_cast<int32_t>(character.size()));
+  context_.output.Emit("#1B*c%fA%A0E", code);
+  context_.output.Emit("#1B(s%fA%A0W", static_cast<int32_t>(character.size()));
+  context_.output.EmitRaw(character.data(), static_cast<int32_t>(character.size()));
   uint32_t written = n;
   // A composite: its components go down as characters of the reserved
   // code, each once per font.
@@ -517,17 +525,17 @@ uint32_t GPcl5e::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHandle* 
   return written + 10;
 }
 
-void GPcl5e::DeleteSoftFont(int32_t id) {
-  EnterPclMode(0, false);
-  output_.Emit("#1B*c%fA%A0d2F", id);
-  if (id == sentState_.fontId) {
-    sentState_.fontSelection = "No Font";
-    sentState_.fontId = 0;
+void GPcl5eFonts::DeleteSoftFont(int32_t id) {
+  context_.mode.EnterPclMode(0, false);
+  context_.output.Emit("#1B*c%fA%A0d2F", id);
+  if (id == context_.sent.fontId) {
+    context_.sent.fontSelection = "No Font";
+    context_.sent.fontId = 0;
   }
-  sentState_.primaryFontId = -1;
+  context_.sent.primaryFontId = -1;
 }
 
-int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {
+int16_t GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {
   char* end = nullptr;
   const long id = std::strtol(fontName.Data(), &end, 10);
   if (end == fontName.Data() || *end != '\0' || id <= 0 || id > GPcl5eDownloadRecord::kLastFontId) return 0;

@@ -1,4 +1,4 @@
-// GPcl5e text: a text-string graphic finds or makes its font's download
+// GPcl5eText: a text-string graphic finds or makes its font's download
 // record (a printer font, a TrueType soft font or a bitmap soft font), has
 // the missing characters downloaded, selects the font and prints the
 // characters: as one run that the printer spaces itself when that is safe,
@@ -24,7 +24,14 @@
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GMedia.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/GPcl5eContext.h"
+#include "pdl/GPcl5eDrawingState.h"
+#include "pdl/GPcl5eFonts.h"
+#include "pdl/GPcl5eMode.h"
+#include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5eSentState.h"
+#include "pdl/GPcl5eText.h"
+#include "pdl/GPdlGenerator.h"
 #include "pdl/GPcl5eDownloadRecord.h"
 
 namespace {
@@ -46,7 +53,7 @@ bool HasNonZeroAdvance(const int16_t* advances, uint32_t count) {
 }  // namespace
 
 // What one call of PrintText prints.
-struct GPcl5e::TextRun {
+struct GPcl5eText::TextRun {
   int32_t kind = 0;
   GFontFaceHandle* face = nullptr;
   GPcl5eDownloadHandle* record = nullptr;
@@ -63,34 +70,35 @@ struct GPcl5e::TextRun {
   std::vector<GRect> pieces;
 };
 
-int32_t GPcl5e::CheckEscapeText(const RWCString& text) {
+int32_t GPcl5eText::CheckEscapeText(const RWCString& text) {
   return std::memchr(text.Data(), 0x1B, text.Length()) != nullptr ? 1 : 0;
 }
 
-GPcl5eDownloadHandle* GPcl5e::FindFontRecord(GFontFaceHandle* face) {
+GPcl5eDownloadHandle* GPcl5eText::FindFontRecord(GFontFaceHandle* face) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   if (auto* own = dynamic_cast<GPcl5eDownloadHandle*>(info); own != nullptr && own->IsValid() != 0) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  GDownloadCache* cache = GetDownloadCache();
+  GDownloadCache* cache = context_.generator.GetDownloadCache();
   GDownloadHandle* found = cache != nullptr ? cache->Find(face) : nullptr;
   auto* record = dynamic_cast<GPcl5eDownloadHandle*>(found);
   if (found != nullptr && record == nullptr) delete face->DetachDownloadInfo();
   return record;
 }
 
-int16_t GPcl5e::DrawText(GGraphic* graphic) {
+int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   auto* textGraphic = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
-      LeavesThePage(true))
-    return output_.TakeStatus();
-  if (GetDownloadCache() == nullptr) SetDownloadCache(new GPcl5eDownloadCache);
-  if (GetGlyphCodeAllocator() == nullptr) SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
-  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(GetGlyphCodeAllocator());
+      context_.drawing.LeavesThePage(true))
+    return context_.output.TakeStatus();
+  if (context_.generator.GetDownloadCache() == nullptr) context_.generator.SetDownloadCache(new GPcl5eDownloadCache);
+  if (context_.generator.GetGlyphCodeAllocator() == nullptr)
+    context_.generator.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
+  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(context_.generator.GetGlyphCodeAllocator());
 
   const int32_t e = text->GetEncoding();
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   const GFontMetrics& faceMetrics = face->GetMetrics();
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   // Without the text-and-font capability, what the printer's PCL fonts
@@ -104,9 +112,10 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
     delete face->DetachDownloadInfo();
     record = nullptr;
   }
-  if (record == nullptr && e != textenc::kGlyphIndex && !bitmapsOnly) record = CreatePrinterFontRecord(face);
-  if (record == nullptr) record = CreateSoftFontRecord(face, MapGlyphEncoding(e), bitmapsOnly);
-  if (record == nullptr) return output_.TakeStatus();
+  if (record == nullptr && e != textenc::kGlyphIndex && !bitmapsOnly)
+    record = context_.fonts.CreatePrinterFontRecord(face);
+  if (record == nullptr) record = context_.fonts.CreateSoftFontRecord(face, MapGlyphEncoding(e), bitmapsOnly);
+  if (record == nullptr) return context_.output.TakeStatus();
 
   TextRun run;
   run.kind = record->GetKind();
@@ -118,10 +127,11 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
-  run.piecewise = ClipPieces(run.pieces);
+  run.piecewise = context_.drawing.ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
-  if (run.kind == GDownloadRecord::kBitmapFont) scaled = std::make_unique<GScaledFont>(face, scaleX_, scaleY_);
+  if (run.kind == GDownloadRecord::kBitmapFont)
+    scaled = std::make_unique<GScaledFont>(face, context_.sent.transform.scaleX, context_.sent.transform.scaleY);
   // A soft font's header holds codes 0 to 255 without the text-and-font
   // capability: the codes past it are given in blocks whose fonts hold them
   // by their low byte.
@@ -136,8 +146,8 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
     case GDownloadRecord::kPrinterFont: {
       GDeviceFontDescription* font = record->GetDeviceFont();
       if (font == nullptr) break;
-      const int32_t b = PrinterEncodingOf(*font, face, e);
-      SelectPrinterFont(face, *font, b, false);
+      const int32_t b = context_.fonts.PrinterEncodingOf(*font, face, e);
+      context_.fonts.SelectPrinterFont(face, *font, b, false);
       run.text = convert(b);
       run.asGiven = run.text == text ? 1 : 0;
       PrintText(run);
@@ -149,41 +159,42 @@ int16_t GPcl5e::DrawText(GGraphic* graphic) {
       run.text = convert(g);
       run.asGiven = run.text == text ? 1 : 0;
       if (run.kind == GDownloadRecord::kOutlineFont) {
-        AddTrueTypeCharacters(face, record, *text, *run.text);
-        SelectTrueTypeSoftFont(face, record, g);
+        context_.fonts.AddTrueTypeCharacters(face, record, *text, *run.text);
+        context_.fonts.SelectTrueTypeSoftFont(face, record, g);
       } else {
-        AddBitmapCharacters(*scaled, record, *text, *run.text);
-        SelectBitmapSoftFont(*scaled, record, g);
+        context_.fonts.AddBitmapCharacters(*scaled, record, *text, *run.text);
+        context_.fonts.SelectBitmapSoftFont(*scaled, record, g);
         run.metrics = scaled->GetMetrics();
       }
       PrintText(run);
-      record->SetUseStamp(NextUseStamp());
+      record->SetUseStamp(context_.generator.NextUseStamp());
       break;
     }
     default: break;
   }
-  return output_.TakeStatus();
+  return context_.output.TakeStatus();
 }
 
-GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
   // The glyph's cell in dots: from the origin along its advance (or the
   // cell width), from the ascent above the baseline to the descent below,
   // turned with the page.
   const int32_t advance = run.escapements != nullptr && run.escapements->GetXAdvances() != nullptr
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
-  const int32_t width =
-      std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) * scaleX_), 1);
-  const auto ascent = static_cast<int32_t>(run.metrics.baseline * scaleY_);
-  const auto descent = static_cast<int32_t>(run.metrics.descent * scaleY_);
+  const int32_t width = std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) *
+                                                      context_.sent.transform.scaleX),
+                                 1);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * context_.sent.transform.scaleY);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * context_.sent.transform.scaleY);
   TextBox cell;
-  if (sentState_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (context_.sent.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
     // by the text's angle and the page's turn together, counterclockwise on
     // the page, and the box that holds it. (A bitmap font's characters
     // stand upright.)
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double angle = (TextTurn() + static_cast<double>(sentState_.textAngle)) * kRadiansPerDegree;
+    const double angle = (TextTurn() + static_cast<double>(context_.sent.textAngle)) * kRadiansPerDegree;
     const double c = std::cos(angle), s = std::sin(angle);
     double left = 0, right = 0, top = 0, bottom = 0;
     bool first = true;
@@ -217,7 +228,7 @@ GPcl5e::TextBox GPcl5e::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint
   return cell;
 }
 
-GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
+GPcl5eText::TextBox GPcl5eText::ToTextBox(const GRect& rect) const {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ToTextPoint(rect.left, rect.top, x0, y0);
   ToTextPoint(rect.right, rect.bottom, x1, y1);
@@ -229,46 +240,51 @@ GPcl5e::TextBox GPcl5e::ToTextBox(const GRect& rect) const {
   return box;
 }
 
-int GPcl5e::TextTurn() const {
-  return transformRotation_ == 90 || transformRotation_ == 180 || transformRotation_ == 270 ? transformRotation_ : 0;
+int GPcl5eText::TextTurn() const {
+  return context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
+                 context_.sent.transform.rotation == 270
+             ? context_.sent.transform.rotation
+             : 0;
 }
 
-void GPcl5e::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
+void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
   // c y sy), c and s the turn's cosine and sine.
-  const auto sx = static_cast<int32_t>(x * scaleX_), sy = static_cast<int32_t>(y * scaleY_);
+  const auto sx = static_cast<int32_t>(x * context_.sent.transform.scaleX),
+             sy = static_cast<int32_t>(y * context_.sent.transform.scaleY);
   switch (TextTurn()) {
-    case 90: tx = offsetX_ + sy, ty = offsetY_ - sx; break;
-    case 180: tx = offsetX_ - sx, ty = offsetY_ - sy; break;
-    case 270: tx = offsetX_ - sy, ty = offsetY_ + sx; break;
-    default: tx = sx + offsetX_, ty = sy + offsetY_; break;
+    case 90: tx = context_.sent.transform.textOffsetX + sy, ty = context_.sent.transform.textOffsetY - sx; break;
+    case 180: tx = context_.sent.transform.textOffsetX - sx, ty = context_.sent.transform.textOffsetY - sy; break;
+    case 270: tx = context_.sent.transform.textOffsetX - sy, ty = context_.sent.transform.textOffsetY + sx; break;
+    default: tx = sx + context_.sent.transform.textOffsetX, ty = sy + context_.sent.transform.textOffsetY; break;
   }
 }
 
-void GPcl5e::FromTextPoint(double tx, double ty, double& x, double& y) const {
-  const double dx = tx - offsetX_, dy = ty - offsetY_;
+void GPcl5eText::FromTextPoint(double tx, double ty, double& x, double& y) const {
+  const double dx = tx - context_.sent.transform.textOffsetX, dy = ty - context_.sent.transform.textOffsetY;
   switch (TextTurn()) {
-    case 90: x = -dy / scaleX_, y = dx / scaleY_; break;
-    case 180: x = -dx / scaleX_, y = -dy / scaleY_; break;
-    case 270: x = dy / scaleX_, y = -dx / scaleY_; break;
-    default: x = dx / scaleX_, y = dy / scaleY_; break;
+    case 90: x = -dy / context_.sent.transform.scaleX, y = dx / context_.sent.transform.scaleY; break;
+    case 180: x = -dx / context_.sent.transform.scaleX, y = -dy / context_.sent.transform.scaleY; break;
+    case 270: x = dy / context_.sent.transform.scaleX, y = -dx / context_.sent.transform.scaleY; break;
+    default: x = dx / context_.sent.transform.scaleX, y = dy / context_.sent.transform.scaleY; break;
   }
 }
 
-bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
+bool GPcl5eText::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
   if (tx < 0 || ty < 0) return false;
   // PCL's x counts from the logical page's left edge, where the imageable
   // area starts, and its y from the page's top, above it. The logical page
   // lies between equal side margins down the paper's length (edge to edge:
   // the imageable area); a print direction turns the frame about it, its
   // corner at the logical page's corner that the turned text starts from.
-  const GMedia& media = PageMedia();
+  const GMedia& media = context_.page.Media();
   const GShortPoint origin = *media.GetImageableOrigin();
-  const int32_t width = edgeToEdge_ != 0 ? media.GetImageableExtent()->x : media.GetSize()->x - 2 * origin.x;
-  const int32_t length = edgeToEdge_ != 0 ? media.GetImageableExtent()->y : media.GetSize()->y;
+  const int32_t width =
+      context_.job.edgeToEdge != 0 ? media.GetImageableExtent()->x : media.GetSize()->x - 2 * origin.x;
+  const int32_t length = context_.job.edgeToEdge != 0 ? media.GetImageableExtent()->y : media.GetSize()->y;
   const int32_t down = ty + origin.y;
   int32_t x = tx, y = down;
-  switch (sentState_.printDirection) {
+  switch (context_.sent.printDirection) {
     case 90: x = length - down, y = tx; break;
     case 180: x = width - tx, y = length - down; break;
     case 270: x = down, y = width - tx; break;
@@ -280,13 +296,13 @@ bool GPcl5e::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) const {
   return true;
 }
 
-void GPcl5e::SetPrintDirection(int rotation) {
-  output_.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
-  sentState_.printDirection = rotation;
+void GPcl5eText::SetPrintDirection(int rotation) {
+  context_.output.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
+  context_.sent.printDirection = rotation;
 }
 
-int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
-  const GShortPoint extent = *PageMedia().GetImageableExtent();
+int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
+  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
   const TextBox cell = GlyphCell(run, x, y, index);
   const int32_t left = cell.left, right = cell.right, top = cell.top, bottom = cell.bottom;
   if (right <= 0 || left >= extent.x || bottom <= 0 || top >= extent.y) return 2;
@@ -295,8 +311,9 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (clipKind_ == 1 && clipOutside_ == 0) {
-    const TextBox clip = ToTextBox(GRect(clipLeft_, clipTop_, clipRight_, clipBottom_));
+  if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
+    const TextBox clip = ToTextBox(
+        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
   }
@@ -316,7 +333,7 @@ int GPcl5e::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t ind
   return cut;
 }
 
-void GPcl5e::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell,
+void GPcl5eText::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, const TextBox& cell,
                            bool rotatedPath) {
   if (!run.piecewise) {
     PrintLabel(run, index, x, y, rotatedPath);
@@ -327,20 +344,20 @@ void GPcl5e::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, int32_
   // clip's own window comes back after it.
   for (const GRect& piece : run.pieces) {
     if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
-    SendInputWindow(piece);
+    context_.mode.SendInputWindow(piece);
     PrintLabel(run, index, x, y, rotatedPath);
   }
-  SendClipWindow();
-  pendingGl2_ &= ~kGl2InputWindow;
+  context_.mode.SendClipWindow();
+  context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
 }
 
-void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
+void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
   constexpr uint32_t kChunk = 128;
   uint8_t buffer[136];
   uint32_t fill = 0;
   const auto flush = [&] {
-    if (transparent) output_.Emit("#1B&p%fA%A0X", static_cast<int32_t>(fill));
-    output_.EmitRaw(buffer, static_cast<int32_t>(fill));
+    if (transparent) context_.output.Emit("#1B&p%fA%A0X", static_cast<int32_t>(fill));
+    context_.output.EmitRaw(buffer, static_cast<int32_t>(fill));
     fill = 0;
   };
   for (uint32_t i = 0; i < text.GetLength(); ++i) {
@@ -356,12 +373,12 @@ void GPcl5e::WriteTextCodes(const GTextString& text, bool transparent) {
   flush();
 }
 
-void GPcl5e::PrintText(const TextRun& run) {
+void GPcl5eText::PrintText(const TextRun& run) {
   const GTextString& T = *run.text;
   const GTextString& S = *run.source;
   const uint32_t n = std::min(T.GetLength(), S.GetLength());
   if (n == 0) return;
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   const bool twoBytes = T.GetCharSize() == 2;
   // A soft font's codes past 255 lie in the fonts of their blocks, each
   // character printed in its own font.
@@ -382,7 +399,7 @@ void GPcl5e::PrintText(const TextRun& run) {
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
-  const bool transparent = sentState_.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
+  const bool transparent = context_.sent.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
@@ -391,14 +408,15 @@ void GPcl5e::PrintText(const TextRun& run) {
   if (run.options != 0 && run.metrics.metricInt5 == 1 && TextTurn() == 0) {
     int32_t sum = 0;
     for (uint32_t i = 0; i < advances && xs != nullptr; ++i) sum += xs[i];
-    const int32_t right = PageMedia().GetImageableExtent()->x;
+    const int32_t right = context_.page.Media().GetImageableExtent()->x;
     perCharacter = c0 != 0 || HasNonZeroAdvance(ys, advances) || run.metrics.metricInt7 != 0 || xs == nullptr ||
                    static_cast<int16_t>(tx + sum) > right || run.kind == GDownloadRecord::kBitmapFont;
   }
   if (beyondHeader) perCharacter = true;
   if (extended) {
-    EnterPclMode(0, false);
-    output_.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P" : "#1B&t38P");
+    context_.mode.EnterPclMode(0, false);
+    context_.output.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P"
+                                                                                                    : "#1B&t38P");
   }
 
   int32_t ax = 0, ay = 0;
@@ -406,7 +424,7 @@ void GPcl5e::PrintText(const TextRun& run) {
     if (xs != nullptr && i < advances) ax += xs[i];
     if (ys != nullptr && i < advances) ay += ys[i];
   };
-  if (sentState_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (context_.sent.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     const int32_t ownFont = run.kind == GDownloadRecord::kPrinterFont ? 0 : run.record->GetFontId();
     int32_t labelFont = ownFont;
     for (uint32_t i = 0; i < n; ++i) {
@@ -416,20 +434,21 @@ void GPcl5e::PrintText(const TextRun& run) {
       int32_t px = 0, py = 0;
       textPoint(x, y, px, py);
       if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
-        EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
-        SelectPaintWithTransparency(brushKind_, 2, 1);
+        context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+                                   GPcl5eSentState::kGl2InputWindow);
+        context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
         if (beyondHeader) {
           uint16_t inFont = c;
-          const int32_t id = BlockFontIdOf(run.record, c, &inFont);
-          if (id != labelFont) output_.Emit("FI%fA%A0", id);
+          const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &inFont);
+          if (id != labelFont) context_.output.Emit("FI%fA%A0", id);
           labelFont = id;
         }
         PrintCutLabel(run, i, x, y, TextBox(), true);
       }
       advance(i);
     }
-    if (labelFont != ownFont) output_.Emit("FI%fA%A0", ownFont);
-    sentState_.forceX = sentState_.forceY = 1;
+    if (labelFont != ownFont) context_.output.Emit("FI%fA%A0", ownFont);
+    context_.sent.forceX = context_.sent.forceY = 1;
     return;
   }
 
@@ -440,60 +459,63 @@ void GPcl5e::PrintText(const TextRun& run) {
     textPoint(x, y, px, py);
     const int cls = ClassifyGlyph(run, px, py, i);
     if (cls == 1) {
-      EnterGl2Mode(kGl2SourceTransparency | kGl2MergeControl | kGl2InputWindow);
+      context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+                                 GPcl5eSentState::kGl2InputWindow);
       setUp = true;
-      if (sentState_.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
-        output_.Emit("DI1,0");
-        sentState_.textAngle = 0.0f;
+      if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+        context_.output.Emit("DI1,0");
+        context_.sent.textAngle = 0.0f;
         directionReset = true;
       }
-      SelectPaintWithTransparency(brushKind_, 2, 1);
+      context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
       PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
-        EnterPclMode(kPclRasterOperation, false);
+        context_.mode.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
         setUp = false;
-        SetSourceTransparency(1);
-        SelectPaintWithTransparency(brushKind_, 2, 0);
+        context_.drawing.SetSourceTransparency(1);
+        context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 0);
       }
-      MoveCursor(cx, cy, forceX, forceY);
+      context_.mode.MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
-      if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader) SelectFontById(BlockFontIdOf(run.record, c, &c));
-      if (perCharacter || directionReset || sentState_.textAngle != 0.0f) {
+      if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
+        context_.fonts.SelectFontById(context_.fonts.BlockFontIdOf(run.record, c, &c));
+      if (perCharacter || directionReset || context_.sent.textAngle != 0.0f) {
         if (!twoBytes || c < 256) {
-          if ((c & 0xFF) < 32) output_.Emit("#1B&p1X");
+          if ((c & 0xFF) < 32) context_.output.Emit("#1B&p1X");
           const auto byte = static_cast<uint8_t>(c);
-          output_.EmitRaw(&byte, 1);
+          context_.output.EmitRaw(&byte, 1);
         } else {
           const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
-          output_.EmitRaw(bytes, 2);
+          context_.output.EmitRaw(bytes, 2);
         }
       } else {
         WriteTextCodes(T, transparent);
         break;
       }
       // The printer has moved the cursor along the text path.
-      forceX = sentState_.textPath == 0;
-      forceY = sentState_.textPath != 0;
+      forceX = context_.sent.textPath == 0;
+      forceY = context_.sent.textPath != 0;
     }
     advance(i);
   }
   // The cursor cache no longer knows where the printer's cursor is.
-  sentState_.forceX = sentState_.forceY = 1;
+  context_.sent.forceX = context_.sent.forceY = 1;
 }
 
-void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {
-  if (!rotatedPath && run.kind == GDownloadRecord::kBitmapFont && (capabilities_ & kCapText) == 0) {
+void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {
+  if (!rotatedPath && run.kind == GDownloadRecord::kBitmapFont &&
+      (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0) {
     // A bitmap soft font's character without the text-and-font capability:
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
-    const int32_t id = BlockFontIdOf(run.record, c, &c);
+    const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
-    output_.Emit("DI;");
-    output_.Emit("PU%fA%A0,%fB%A0;", x, y);
+    context_.output.Emit("DI;");
+    context_.output.Emit("PU%fA%A0,%fB%A0;", x, y);
     WriteBitmapLabel(c, id);
-    output_.Emit("SB0");
+    context_.output.Emit("SB0");
     return;
   }
   // A rotated text's labels use the font and direction its selection set
@@ -501,66 +523,69 @@ void GPcl5e::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y
   if (!rotatedPath) {
     // The label runs along the page whatever direction a turned text (a
     // watermark on an earlier page, say) left behind.
-    output_.Emit("LO21DI");
+    context_.output.Emit("LO21DI");
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
-      SelectPrinterFont(run.face, font, PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
-      EnterGl2Mode(0);
+      context_.fonts.SelectPrinterFont(run.face, font,
+                                       context_.fonts.PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
+      context_.mode.EnterGl2Mode(0);
     } else {
       uint16_t inFont = 0;
-      const bool blocks = run.kind == GDownloadRecord::kBitmapFont || (capabilities_ & kCapText) == 0;
+      const bool blocks =
+          run.kind == GDownloadRecord::kBitmapFont || (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0;
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
-        output_.Emit("SD4,%f25 2/A+25/i25*100/%F2", HeightCentipoints(run.face->GetHeight()));
-      output_.Emit("FI%fA%A0",
-           blocks ? BlockFontIdOf(run.record, run.text->GetChar(index), &inFont) : run.record->GetFontId());
-      output_.Emit("SS");
+        context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", context_.fonts.HeightCentipoints(run.face->GetHeight()));
+      context_.output.Emit("FI%fA%A0", blocks
+                                           ? context_.fonts.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont)
+                                           : run.record->GetFontId());
+      context_.output.Emit("SS");
     }
   }
-  output_.Emit("PU%fA%A0,%fB%A0", x, y);
+  context_.output.Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
-      (run.kind == GDownloadRecord::kOutlineFont && (capabilities_ & kCapText) == 0))
-    BlockFontIdOf(run.record, c, &c);
+      (run.kind == GDownloadRecord::kOutlineFont && (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0))
+    context_.fonts.BlockFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;
   if (!twoBytes) {
     const uint8_t label[4] = {'L', 'B', static_cast<uint8_t>(c), 3};
-    output_.EmitRaw(label, 4);
+    context_.output.EmitRaw(label, 4);
   } else if (c < 256) {
-    if (!rotatedPath) output_.Emit("LM0");
-    output_.Emit("LB");
+    if (!rotatedPath) context_.output.Emit("LM0");
+    context_.output.Emit("LB");
     if (c > 3) {
       const auto byte = static_cast<uint8_t>(c);
-      output_.EmitRaw(&byte, 1);
+      context_.output.EmitRaw(&byte, 1);
     }
-    output_.Emit("#03");
+    context_.output.Emit("#03");
   } else {
     const uint8_t label[] = {'L', 'M', '1', 'L', 'B', static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0, 3};
-    output_.EmitRaw(label, sizeof label);
-    output_.Emit(rotatedPath ? "LM" : "LM0");
+    context_.output.EmitRaw(label, sizeof label);
+    context_.output.Emit(rotatedPath ? "LM" : "LM0");
   }
 }
 
-void GPcl5e::WriteBitmapLabel(uint16_t code, int32_t fontId) {
+void GPcl5eText::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
-  output_.Emit("LO21;");
-  const int rotation = sentState_.rotation;
+  context_.output.Emit("LO21;");
+  const int rotation = context_.sent.rotation;
   if (rotation > 0) {
-    output_.Emit("RO;");
-    sentState_.rotation = 0;
+    context_.output.Emit("RO;");
+    context_.sent.rotation = 0;
   }
-  output_.Emit("SB1FI%fA%A0;", fontId);
+  context_.output.Emit("SB1FI%fA%A0;", fontId);
   const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
-  output_.EmitRaw(label, 5);
-  if (rotation > 0) SetRotation(rotation);
-  output_.Emit("SB;");
+  context_.output.EmitRaw(label, 5);
+  if (rotation > 0) context_.drawing.SetRotation(rotation);
+  context_.output.Emit("SB;");
 }
 
-int32_t GPcl5e::QueryFontHandling(GFontFace* face) {
+int32_t GPcl5eText::QueryFontHandling(GFontFace* face) {
   if (face == nullptr) return 128;
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   const GFontMetrics& metrics = face->GetMetrics();
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   const bool lighter = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
@@ -571,18 +596,18 @@ int32_t GPcl5e::QueryFontHandling(GFontFace* face) {
   const int32_t kind = face->GetFaceKind();
   int32_t result = ((kind & 2) != 0 ? 16 : 0) + ((kind & 1) != 0 ? 28 : 0) + 4;
   if ((kind & 1) != 0) {
-    if (GDeviceFontDescription* font = FindPrinterFont(metrics, nullptr))
+    if (GDeviceFontDescription* font = context_.fonts.FindPrinterFont(metrics, nullptr))
       result = font->GetLocation() >= 4 && font->GetLocation() <= 7 ? 72 : 8;
   }
   if (!extended && face->GetLastChar() > 255 && (result & (8 | 64)) == 0) return 128;
   return result;
 }
 
-int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
+int32_t GPcl5eText::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                                   int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) {
   if (outText != nullptr) *outText = nullptr;
   if (metrics == nullptr) return 128;
-  const bool extended = (capabilities_ & kCapText) != 0;
+  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
   if (metrics->weight < weight || (italic != 0 && metrics->metricInt1 == 0) ||
       (!extended && metrics->metricInt4 >= 17 && metrics->metricInt4 <= 23))
     return 128;
@@ -592,7 +617,7 @@ int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int
     wanted.weight = static_cast<uint16_t>(weight);
     wanted.metricInt1 = italic;
     GDeviceFontList* list = nullptr;
-    if (GDeviceFontDescription* found = FindPrinterFont(wanted, &list)) {
+    if (GDeviceFontDescription* found = context_.fonts.FindPrinterFont(wanted, &list)) {
       if (outText != nullptr) {
         if (selector == 0 && found->GetFontId() != 0)
           *outText = list->LookupFirst(found->GetFontId());

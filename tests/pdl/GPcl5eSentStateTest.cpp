@@ -3,13 +3,16 @@
 // fill pattern once, and again after each point where the printer may no
 // longer hold them (raw data passed through, a new page, a new document;
 // the patterns downloaded stay from page to page, and a job after an abort
-// sends them all again); after a job abort the printer is taken to read
-// PCL, as the next job's reset leaves it.
+// sends them all again); the raster operation a graphic asks for goes
+// out again after a page or job start; after a job abort the printer is
+// taken to read PCL, as the next job's reset leaves it.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "graphics/GFillMode.h"
 #include "graphics/GShapeGraphic.h"
+#include "model/GGraphicBundle.h"
 #include "model/GPassThroughCommand.h"
 #include "printpath/GJobAbort.h"
 #include "support/Pcl5JobDriver.h"
@@ -98,6 +101,62 @@ TEST(GPcl5eSentState, AnAbortedJobLeavesTheGl2ModeUnknown) {
   EXPECT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
   // The next job's reset finds the printer in PCL mode.
   EXPECT_EQ(job.generator->IsInGl2(), 0);
+}
+
+// The raster operation a graphic asks for goes out before its first
+// figure. The printer keeps it from page to page, but a page starts from
+// the default graphics state and a job from the printer's reset: after a
+// new page, a new document, or an abort and a new document, the same
+// operation goes out again before the next figure that asks for it. With
+// the raster-operation capability (bit 2).
+TEST(GPcl5eSentState, TheRasterOperationGoesOutAgainAfterAPageOrJobStart) {
+  enum class Between { kNothing, kNextPage, kNextDocument, kAbortAndNextDocument };
+  struct Case {
+    const char* name;
+    Between between;
+    size_t sent;
+  };
+  const Case cases[] = {{"nothing", Between::kNothing, 1},
+                        {"next page", Between::kNextPage, 2},
+                        {"next document", Between::kNextDocument, 2},
+                        {"abort, next document", Between::kAbortAndNextDocument, 2}};
+  const auto patternCopy = [](int16_t left) {
+    GGraphicBundle* bundle = Pcl5Bundle(-1, 0);
+    bundle->SetRasterOperation(new GRasterOperation(240, kRopTernary, nullptr));
+    return new GRectangleGraphic(GRect(left, 600, left + 600, 1200), bundle, nullptr);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job(1u << 2);
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ASSERT_EQ(job.Draw(patternCopy(600)), 0);
+    switch (c.between) {
+      case Between::kNothing:
+        break;
+      case Between::kNextPage:
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+      case Between::kNextDocument:
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_EQ(job.EndDocument(), 0);
+        ASSERT_EQ(job.StartDocument(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+      case Between::kAbortAndNextDocument: {
+        const GCountedPtr abort(new GJobAbort);
+        ASSERT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
+        ASSERT_EQ(job.StartDocument(), 0);
+        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+        break;
+      }
+    }
+    ASSERT_EQ(job.Draw(patternCopy(1800)), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    // The vectors' merge control, once per drawing that sends it.
+    EXPECT_EQ(Occurrences(job.Bytes(), "MC1,240"), c.sent) << job.Bytes();
+  }
 }
 
 }  // namespace

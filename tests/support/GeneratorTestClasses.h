@@ -78,7 +78,7 @@ class TestPcl5e : public GPcl5e {
   void Populate() {
     secondJob_ = 1;
     clipPath_ = 1;
-    patternId_ = 17;
+    sentState_.patterns.id = 17;
     output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;

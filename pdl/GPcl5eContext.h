@@ -1,0 +1,133 @@
+// GPcl5eContext: what the parts of the PCL 5e generator share. The
+// generator owns it and every part, and hands it to each part at its
+// construction: the output, the sent state, the job's settings, the page's
+// medium, the values the generator stores, the parts that others call, and
+// the generator base's services. The parts reach one another only through
+// it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "model/GCountedPtr.h"
+#include "model/GCountedPtrVector.h"
+#include "model/GShortPoint.h"
+#include "pdl/GSentMemory.h"
+
+class GDitherMatrix;
+class GMedia;
+class GPcl5eDrawingState;
+class GPcl5eFonts;
+class GPcl5eMode;
+class GPcl5eOutput;
+class GPcl5ePaths;
+class GPcl5eRaster;
+class GPcl5eSentState;
+class GPcl5eText;
+class GPdlGenerator;
+class GValueAttribute;
+class MPersistentObject;
+
+// The generator base's protected services that the parts call; the
+// generator grants them through this interface and nothing more.
+class GPcl5eBase {
+ public:
+  // The depth of the nested paths being drawn.
+  virtual int16_t& PathDepth() = 0;
+  // What the printer was sent that every language shares (tray, media
+  // type, copies, duplex, sides).
+  virtual GSentMemory& SentMemory() = 0;
+  // Forgets what the printer forgets at the point (the sent memory, the
+  // language's record attached to it, and the generator's graphics state).
+  virtual void ForgetSent(GSentMemory::Point point) = 0;
+  // The page's drawing state forgotten and the page's transform put in.
+  virtual void ResetPageGraphics() = 0;
+  // The curves from `from` (three points each) in runs of straight curves
+  // and runs of true ones: run(straight, first, end) for each in order
+  // (GPdlGenerator::ForEachCurveRun).
+  virtual void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
+                               const std::function<void(bool, uint32_t, uint32_t)>& run) const = 0;
+  // The font counter, then one more.
+  virtual int32_t NextFontNumber() = 0;
+  // The job is over: outside a document; after an abort also the font and
+  // use-stamp counters back to 0.
+  virtual void LeaveDocument(bool aborted) = 0;
+
+ protected:
+  ~GPcl5eBase() = default;
+};
+
+// The job's settings as its document start read them, and the generator's
+// capabilities (what a document leaves out is the generator's own).
+struct GPcl5eJobSettings {
+  // Capability bits of the generator's configuration (112, then 136).
+  enum Capability : uint32_t {
+    kCapText = 1u << 0,
+    kCapPixelPlacement = 1u << 1,
+    kCapRasterOperations = 1u << 2,
+    kCapSwapRotatedSizes = 1u << 3,
+    kCapAlignToEdge = 1u << 4,
+    // The top registration is written on every page (5), on landscape
+    // pages (6), on portrait pages (7).
+    kCapTopRegistration = 1u << 5,
+    kCapTopRegistrationLandscape = 1u << 6,
+    kCapTopRegistrationPortrait = 1u << 7,
+    kCapRectangles = 1u << 8,
+    kCapCustomCode101 = 1u << 9,
+    kCapCustomDecipoints = 1u << 10,
+    kCapNoDuplex = 1u << 11,
+  };
+  uint32_t capabilities = 0;
+  int32_t patternScaling = 1;
+  int32_t twoBits = 0;
+  int16_t imageMode = 1;
+  int32_t edgeToEdge = 0;
+  GCountedPtr ditherMatrix;  // GDitherMatrix, the job's own copy
+
+  // The dither matrix width (8 without a matrix).
+  int DitherWidth() const;
+  // A value setting of a section, or null.
+  static GValueAttribute* Value(MPersistentObject* section, int32_t id);
+  // The members of a list setting, whichever kind of composite holds them;
+  // null when the object is no composite.
+  static const GCountedPtrVector* Members(MPersistentObject* list);
+};
+
+// The page being printed: its medium (the page state's, or the own copy;
+// none outside a page), where the dither matrix of images starts and its
+// copies.
+struct GPcl5ePageMedium {
+  GCountedPtr media;  // GMedia
+  // The sheet dot (from the corner of the sheet upright) where the dither
+  // matrix of images starts: the paper's imageable origin upright.
+  GShortPoint ditherAnchor{};
+  int16_t copies = 1;
+  // The page's medium, or a default one (600 x 600 dpi).
+  const GMedia& Media() const;
+};
+
+struct GPcl5eContext {
+  // The generator base's public services (configuration, state sections,
+  // job context, channel, download cache, memory budget) and the
+  // peripheral that paints, path pieces and download records go to.
+  GPdlGenerator& generator;
+  GPcl5eBase& base;
+  GPcl5eOutput& output;
+  GPcl5eSentState& sent;
+  GPcl5eJobSettings& job;
+  GPcl5ePageMedium& page;
+  // The values the generator stores: the resolution and the colour mode
+  // (with the one each document starts from) and colour-treatment mode.
+  uint16_t& xResolution;
+  uint16_t& yResolution;
+  int32_t& colourMode;
+  int32_t& startColourMode;
+  int32_t& colourTreatmentMode;
+  // The parts the others call.
+  GPcl5eMode& mode;
+  GPcl5eDrawingState& drawing;
+  GPcl5ePaths& paths;
+  GPcl5eRaster& raster;
+  GPcl5eText& text;
+  GPcl5eFonts& fonts;
+};

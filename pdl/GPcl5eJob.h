@@ -1,0 +1,41 @@
+// GPcl5eJob: the job around the pages of a PCL 5e stream: the document
+// start (the job's settings read into the context, the dither matrix, the
+// reset and the job's escapes, the colour set-up), the job's strings, the
+// document end and break, the abort and raw data passed through. It
+// writes through the context's output, fills the context's job settings,
+// and makes the generator base forget what the printer forgets at each of
+// these points.
+#pragma once
+
+#include <cstdint>
+
+class GCommand;
+class GDocumentEnd;
+class GDocumentStart;
+class GJobAbort;
+class GPassThroughCommand;
+class GState;
+struct GPcl5eContext;
+
+class GPcl5eJob {
+ public:
+  explicit GPcl5eJob(GPcl5eContext& context) : context_(context) {}
+
+  // Every operation answers the output status, taken, unless a step fails
+  // earlier with its own status.
+  int16_t DocumentStart(GDocumentStart* command);
+  int16_t DocumentEnd(GDocumentEnd* command);
+  int16_t DocumentBreak(GCommand* command);
+  int16_t JobAbort(GJobAbort* command);
+  int16_t PassThrough(GPassThroughCommand* command);
+
+ private:
+  // The job's strings of feature 986, unchanged, straight to the channel
+  // after what the stream holds.
+  void WriteJobStrings(GState* job);
+  // The job's own copy of the configuration's dither matrix for the job's
+  // resolution and quality (a Bayer matrix without one).
+  void ChooseDitherMatrix(GState* job);
+
+  GPcl5eContext& context_;
+};
