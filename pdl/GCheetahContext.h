@@ -11,6 +11,7 @@
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
+#include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 
 class GCheetahDrawingState;
@@ -25,25 +26,10 @@ class MPersistentObject;
 class GPdlGenerator;
 class GTransformAttribute;
 
-// The generator base's protected services that the parts call; the
-// generator grants them through this interface and nothing more.
-class GCheetahBase {
+// The generator base's services that the parts call (the shared ones in
+// GPdlGeneratorServices) and what only this language grants.
+class GCheetahBase : public GPdlGeneratorServices {
  public:
-  // The depth of the nested paths being drawn.
-  virtual int16_t& PathDepth() = 0;
-  // What the printer was sent that every language shares (tray, media
-  // type, copies, duplex, sides).
-  virtual GSentMemory& SentMemory() = 0;
-  // Forgets what the printer forgets at the point (the sent memory and the
-  // generator's graphics state).
-  virtual void ForgetSent(GSentMemory::Point point) = 0;
-  // The page's drawing state forgotten and the page's transform put in.
-  virtual void ResetPageGraphics() = 0;
-  virtual void NotePageTransform(const GTransformAttribute& transform) = 0;
-  // The page's imageable area in drawing units.
-  virtual GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const = 0;
-  // The font counter, then one more.
-  virtual int32_t NextFontNumber() = 0;
   // The job is over: outside a document; after an abort also the second
   // job flag and the font and use-stamp counters back to 0.
   virtual void LeaveDocument(bool aborted) = 0;

@@ -165,21 +165,6 @@ void GPcl5e::ReadCapabilities() {
 
 // ---- The base's services granted to the parts ----
 
-int16_t& GPcl5e::Base::PathDepth() { return owner_.pathDepth_; }
-
-GSentMemory& GPcl5e::Base::SentMemory() { return owner_.sent_; }
-
-void GPcl5e::Base::ForgetSent(GSentMemory::Point point) { owner_.ForgetSent(point); }
-
-void GPcl5e::Base::ResetPageGraphics() { owner_.ResetPageGraphics(); }
-
-void GPcl5e::Base::ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                                   const std::function<void(bool, uint32_t, uint32_t)>& run) const {
-  GPdlGenerator::ForEachCurveRun(from, points, curves, run);
-}
-
-int32_t GPcl5e::Base::NextFontNumber() { return owner_.fontCounter_++; }
-
 void GPcl5e::Base::LeaveDocument(bool aborted) {
   owner_.inDocument_ = 0;
   if (!aborted) return;

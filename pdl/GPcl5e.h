@@ -244,21 +244,15 @@ class GPcl5e : public GPdlGenerator {
 
  private:
   // The generator base's protected services, granted to the parts.
-  class Base final : public GPcl5eBase {
+  class Base final : public GPdlGenerator::ServicesOf<GPcl5eBase> {
    public:
-    explicit Base(GPcl5e& owner) : owner_(owner) {}
-    int16_t& PathDepth() override;
-    GSentMemory& SentMemory() override;
-    void ForgetSent(GSentMemory::Point point) override;
-    void ResetPageGraphics() override;
-    void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                         const std::function<void(bool, uint32_t, uint32_t)>& run) const override;
-    int32_t NextFontNumber() override;
+    explicit Base(GPcl5e& owner) : ServicesOf(owner), owner_(owner) {}
     void LeaveDocument(bool aborted) override;
 
    private:
     GPcl5e& owner_;
   };
+
 
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;

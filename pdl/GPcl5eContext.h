@@ -12,6 +12,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GCountedPtrVector.h"
 #include "model/GShortPoint.h"
+#include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 
 class GDitherMatrix;
@@ -28,27 +29,10 @@ class GPdlGenerator;
 class GValueAttribute;
 class MPersistentObject;
 
-// The generator base's protected services that the parts call; the
-// generator grants them through this interface and nothing more.
-class GPcl5eBase {
+// The generator base's services that the parts call (the shared ones in
+// GPdlGeneratorServices) and what only this language grants.
+class GPcl5eBase : public GPdlGeneratorServices {
  public:
-  // The depth of the nested paths being drawn.
-  virtual int16_t& PathDepth() = 0;
-  // What the printer was sent that every language shares (tray, media
-  // type, copies, duplex, sides).
-  virtual GSentMemory& SentMemory() = 0;
-  // Forgets what the printer forgets at the point (the sent memory, the
-  // language's record attached to it, and the generator's graphics state).
-  virtual void ForgetSent(GSentMemory::Point point) = 0;
-  // The page's drawing state forgotten and the page's transform put in.
-  virtual void ResetPageGraphics() = 0;
-  // The curves from `from` (three points each) in runs of straight curves
-  // and runs of true ones: run(straight, first, end) for each in order
-  // (GPdlGenerator::ForEachCurveRun).
-  virtual void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                               const std::function<void(bool, uint32_t, uint32_t)>& run) const = 0;
-  // The font counter, then one more.
-  virtual int32_t NextFontNumber() = 0;
   // The job is over: outside a document; after an abort also the font and
   // use-stamp counters back to 0.
   virtual void LeaveDocument(bool aborted) = 0;

@@ -244,12 +244,7 @@ int16_t GPdlGenerator::SetString(GStringAttribute*) { return 0; }
 
 // ---- What the printer was sent ----
 
-void GPdlGenerator::ForgetSent(GSentMemory::Point point) {
-  sent_.Forget(*this, point);
-  ForgetSentState(point);
-}
-
-void GPdlGenerator::ForgetSentState(GSentMemory::Point) {}
+void GPdlGenerator::ForgetSent(GSentMemory::Point point) { sent_.Forget(*this, point); }
 
 void GPdlGenerator::ResetPageGraphics() {
   ForgetSent(GSentMemory::Point::kPageStart);

@@ -25,6 +25,7 @@
 #include "model/GShortPoint.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GDocumentSettings.h"
+#include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
 #include "rw/RWCString.h"
@@ -180,13 +181,37 @@ class GPdlGenerator : public GPeripheralComposite {
     }
   }
 
+  // The services a language's parts call (GPdlGeneratorServices), granted
+  // once for every language: Interface is the language's own interface,
+  // derived from GPdlGeneratorServices; the language's class derived from
+  // this one grants what only it adds.
+  template <class Interface>
+  class ServicesOf : public Interface {
+   public:
+    explicit ServicesOf(GPdlGenerator& generator) : generator_(generator) {}
+    int16_t& PathDepth() override { return generator_.pathDepth_; }
+    GSentMemory& SentMemory() override { return generator_.sent_; }
+    void ForgetSent(GSentMemory::Point point) override { generator_.ForgetSent(point); }
+    void ResetPageGraphics() override { generator_.ResetPageGraphics(); }
+    void NotePageTransform(const GTransformAttribute& transform) override { generator_.NotePageTransform(transform); }
+    GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override {
+      return generator_.ImageableInDrawing(origin, extent);
+    }
+    void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
+                         const std::function<void(bool, uint32_t, uint32_t)>& run) const override {
+      GPdlGenerator::ForEachCurveRun(from, points, curves, run);
+    }
+    int32_t NextFontNumber() override { return generator_.fontCounter_++; }
+
+   private:
+    GPdlGenerator& generator_;
+  };
+
   // ---- What the printer was sent ----
-  // Forgets what the printer forgets at the point (GSentMemory), then the
-  // language's own memories (ForgetSentState). Each generator calls it at
-  // its document start, page start, pass-through and job abort.
+  // Forgets what the printer forgets at the point: GSentMemory, and with it
+  // the language's record of what it sent, attached to it. Each generator
+  // calls it at its document start, page start, pass-through and job abort.
   void ForgetSent(GSentMemory::Point point);
-  // The language's memories of what it sent; nothing here.
-  virtual void ForgetSentState(GSentMemory::Point point);
   // The page's drawing state: what the last page sent forgotten, and the
   // page's transform (the page state's, when it has one) put into the
   // graphics state, marked to be applied before the page's first drawing.

@@ -118,27 +118,6 @@ void GPostScript::RebuildCurrentState() {
 
 // ---- The base's services granted to the parts ----
 
-int16_t& GPostScript::Base::PathDepth() { return owner_.pathDepth_; }
-
-GSentMemory& GPostScript::Base::SentMemory() { return owner_.sent_; }
-
-void GPostScript::Base::ForgetSent(GSentMemory::Point point) { owner_.ForgetSent(point); }
-
-void GPostScript::Base::ResetPageGraphics() { owner_.ResetPageGraphics(); }
-
-void GPostScript::Base::NotePageTransform(const GTransformAttribute& transform) { owner_.NotePageTransform(transform); }
-
-GRect GPostScript::Base::ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const {
-  return owner_.ImageableInDrawing(origin, extent);
-}
-
-void GPostScript::Base::ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                                        const std::function<void(bool, uint32_t, uint32_t)>& run) const {
-  GPdlGenerator::ForEachCurveRun(from, points, curves, run);
-}
-
-int32_t GPostScript::Base::NextFontNumber() { return owner_.fontCounter_++; }
-
 void GPostScript::Base::ForgetDownloads() {
   owner_.DropDownloadState();
   owner_.fontCounter_ = 0;

@@ -241,24 +241,16 @@ class GPostScript : public GPdlGenerator {
  private:
   // The generator base's protected services, granted to the parts, and the
   // download records the sent state forgets with the printer.
-  class Base final : public GPostScriptBase, public GPostScriptSentState::Downloads {
+  class Base final : public GPdlGenerator::ServicesOf<GPostScriptBase>, public GPostScriptSentState::Downloads {
    public:
-    explicit Base(GPostScript& owner) : owner_(owner) {}
-    int16_t& PathDepth() override;
-    GSentMemory& SentMemory() override;
-    void ForgetSent(GSentMemory::Point point) override;
-    void ResetPageGraphics() override;
-    void NotePageTransform(const GTransformAttribute& transform) override;
-    GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override;
-    void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                         const std::function<void(bool, uint32_t, uint32_t)>& run) const override;
-    int32_t NextFontNumber() override;
+    explicit Base(GPostScript& owner) : ServicesOf(owner), owner_(owner) {}
     void ForgetDownloads() override;
     void LeaveDocument(bool aborted) override;
 
    private:
     GPostScript& owner_;
   };
+
 
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;

@@ -12,6 +12,7 @@
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
+#include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 
 class GDitherMatrix;
@@ -27,29 +28,10 @@ class GPostScriptText;
 class GState;
 class GTransformAttribute;
 
-// The generator base's protected services that the parts call; the
-// generator grants them through this interface and nothing more.
-class GPostScriptBase {
+// The generator base's services that the parts call (the shared ones in
+// GPdlGeneratorServices) and what only this language grants.
+class GPostScriptBase : public GPdlGeneratorServices {
  public:
-  // The depth of the nested paths being drawn.
-  virtual int16_t& PathDepth() = 0;
-  // What the printer was sent that every language shares (tray, media
-  // type, copies, duplex, sides).
-  virtual GSentMemory& SentMemory() = 0;
-  // Forgets what the printer forgets at the point (the sent memory, the
-  // generator's graphics state and the attached sent state).
-  virtual void ForgetSent(GSentMemory::Point point) = 0;
-  // The page's drawing state forgotten and the page's transform put in.
-  virtual void ResetPageGraphics() = 0;
-  virtual void NotePageTransform(const GTransformAttribute& transform) = 0;
-  // The page's imageable area in drawing units.
-  virtual GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const = 0;
-  // The curves from `from` (three points each) in runs of straight curves
-  // and runs of true ones (GPdlGenerator::ForEachCurveRun).
-  virtual void ForEachCurveRun(GShortPoint from, const GShortPoint* points, uint32_t curves,
-                               const std::function<void(bool straight, uint32_t first, uint32_t end)>& run) const = 0;
-  // The font counter, then one more.
-  virtual int32_t NextFontNumber() = 0;
   // The downloaded-font records and their numbering: gone, the counter
   // back to 0.
   virtual void ForgetDownloads() = 0;

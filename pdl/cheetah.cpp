@@ -126,22 +126,6 @@ void GCheetah::RebuildCurrentState() {
 
 // ---- The base's services granted to the parts ----
 
-int16_t& GCheetah::Base::PathDepth() { return owner_.pathDepth_; }
-
-GSentMemory& GCheetah::Base::SentMemory() { return owner_.sent_; }
-
-void GCheetah::Base::ForgetSent(GSentMemory::Point point) { owner_.ForgetSent(point); }
-
-void GCheetah::Base::ResetPageGraphics() { owner_.ResetPageGraphics(); }
-
-void GCheetah::Base::NotePageTransform(const GTransformAttribute& transform) { owner_.NotePageTransform(transform); }
-
-GRect GCheetah::Base::ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const {
-  return owner_.ImageableInDrawing(origin, extent);
-}
-
-int32_t GCheetah::Base::NextFontNumber() { return owner_.fontCounter_++; }
-
 void GCheetah::Base::LeaveDocument(bool aborted) {
   owner_.inDocument_ = 0;
   if (!aborted) return;

@@ -283,21 +283,15 @@ class GCheetah : public GPdlGenerator {
 
  private:
   // The generator base's protected services, granted to the parts.
-  class Base final : public GCheetahBase {
+  class Base final : public GPdlGenerator::ServicesOf<GCheetahBase> {
    public:
-    explicit Base(GCheetah& owner) : owner_(owner) {}
-    int16_t& PathDepth() override;
-    GSentMemory& SentMemory() override;
-    void ForgetSent(GSentMemory::Point point) override;
-    void ResetPageGraphics() override;
-    void NotePageTransform(const GTransformAttribute& transform) override;
-    GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override;
-    int32_t NextFontNumber() override;
+    explicit Base(GCheetah& owner) : ServicesOf(owner), owner_(owner) {}
     void LeaveDocument(bool aborted) override;
 
    private:
     GCheetah& owner_;
   };
+
 
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
