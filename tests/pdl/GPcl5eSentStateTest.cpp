@@ -33,8 +33,40 @@ GGraphic* EdgedGrayRectangle(int16_t left) {
   return new GRectangleGraphic(GRect(left, 100, left + 300, 300), Pcl5Bundle(12, 128), nullptr);
 }
 
+// What happens between two drawings of one test.
+enum class Between { kNothing, kPassThrough, kNextPage, kNextDocument, kAbortAndNextDocument };
+
+void Cross(Pcl5JobDriver& job, Between between) {
+  switch (between) {
+    case Between::kNothing:
+      break;
+    case Between::kPassThrough: {
+      const uint8_t data[] = {0x1B, '&', 'l', '0', 'E'};
+      GPassThroughCommand raw(data, sizeof data, GPcl5eClassId, nullptr);
+      ASSERT_EQ(job.generator->PassThrough(&raw), 0);
+      break;
+    }
+    case Between::kNextPage:
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+      break;
+    case Between::kNextDocument:
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.EndDocument(), 0);
+      ASSERT_EQ(job.StartDocument(), 0);
+      ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+      break;
+    case Between::kAbortAndNextDocument: {
+      const GCountedPtr abort(new GJobAbort);
+      ASSERT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
+      ASSERT_EQ(job.StartDocument(), 0);
+      ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+      break;
+    }
+  }
+}
+
 TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterForgot) {
-  enum class Between { kNothing, kPassThrough, kNextPage, kNextDocument, kAbortAndNextDocument };
   struct Case {
     const char* name;
     Between between;
@@ -53,33 +85,8 @@ TEST(GPcl5eSentState, TheSameGraphicSendsItsPenAndFillAgainOnlyWhereThePrinterFo
     ASSERT_EQ(job.StartDocument(), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
     ASSERT_EQ(job.Draw(EdgedGrayRectangle(100)), 0);
-    switch (c.between) {
-      case Between::kNothing:
-        break;
-      case Between::kPassThrough: {
-        const uint8_t data[] = {0x1B, '&', 'l', '0', 'E'};
-        GPassThroughCommand raw(data, sizeof data, GPcl5eClassId, nullptr);
-        ASSERT_EQ(job.generator->PassThrough(&raw), 0);
-        break;
-      }
-      case Between::kNextDocument:
-        ASSERT_EQ(job.EndPage(), 0);
-        ASSERT_EQ(job.EndDocument(), 0);
-        ASSERT_EQ(job.StartDocument(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-      case Between::kAbortAndNextDocument: {
-        const GCountedPtr abort(new GJobAbort);
-        ASSERT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
-        ASSERT_EQ(job.StartDocument(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-      }
-      case Between::kNextPage:
-        ASSERT_EQ(job.EndPage(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-    }
+    Cross(job, c.between);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(job.Draw(EdgedGrayRectangle(1100)), 0);
     ASSERT_EQ(job.EndPage(), 0);
     const std::string& bytes = job.Bytes();
@@ -110,7 +117,6 @@ TEST(GPcl5eSentState, AnAbortedJobLeavesTheGl2ModeUnknown) {
 // operation goes out again before the next figure that asks for it. With
 // the raster-operation capability (bit 2).
 TEST(GPcl5eSentState, TheRasterOperationGoesOutAgainAfterAPageOrJobStart) {
-  enum class Between { kNothing, kNextPage, kNextDocument, kAbortAndNextDocument };
   struct Case {
     const char* name;
     Between between;
@@ -131,27 +137,8 @@ TEST(GPcl5eSentState, TheRasterOperationGoesOutAgainAfterAPageOrJobStart) {
     ASSERT_EQ(job.StartDocument(), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
     ASSERT_EQ(job.Draw(patternCopy(600)), 0);
-    switch (c.between) {
-      case Between::kNothing:
-        break;
-      case Between::kNextPage:
-        ASSERT_EQ(job.EndPage(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-      case Between::kNextDocument:
-        ASSERT_EQ(job.EndPage(), 0);
-        ASSERT_EQ(job.EndDocument(), 0);
-        ASSERT_EQ(job.StartDocument(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-      case Between::kAbortAndNextDocument: {
-        const GCountedPtr abort(new GJobAbort);
-        ASSERT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
-        ASSERT_EQ(job.StartDocument(), 0);
-        ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-        break;
-      }
-    }
+    Cross(job, c.between);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(job.Draw(patternCopy(1800)), 0);
     ASSERT_EQ(job.EndPage(), 0);
     // The vectors' merge control, once per drawing that sends it.
