@@ -241,7 +241,7 @@ class GPostScript : public GPdlGenerator {
  private:
   // The generator base's protected services, granted to the parts, and the
   // download records the sent state forgets with the printer.
-  class Base final : public GPdlGenerator::ServicesOf<GPostScriptBase>, public GPostScriptSentState::Downloads {
+  class Base final : public GPdlGenerator::ServicesOf<GPostScriptBase> {
    public:
     explicit Base(GPostScript& owner) : ServicesOf(owner), owner_(owner) {}
     void ForgetDownloads() override;

@@ -13,6 +13,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
 #include "pdl/GPdlGeneratorServices.h"
+#include "pdl/GPostScriptSentState.h"
 #include "pdl/GSentMemory.h"
 
 class GDitherMatrix;
@@ -23,18 +24,19 @@ class GPostScriptFonts;
 class GPostScriptOutput;
 class GPostScriptPaths;
 class GPostScriptRaster;
-class GPostScriptSentState;
 class GPostScriptText;
 class GState;
 class GTransformAttribute;
 
 // The generator base's services that the parts call (the shared ones in
 // GPdlGeneratorServices) and what only this language grants.
-class GPostScriptBase : public GPdlGeneratorServices {
+class GPostScriptBase : public GPdlGeneratorServices, public GPostScriptSentState::Downloads {
  public:
-  // The downloaded-font records and their numbering: gone, the counter
-  // back to 0.
-  virtual void ForgetDownloads() = 0;
+  // ForgetDownloads, from GPostScriptSentState::Downloads: the
+  // downloaded-font records and their numbering gone, the counter back to
+  // 0 (the sent state calls it where the printer forgets, the document end
+  // too).
+
   // The job is over: outside a document; after an abort (of a job that
   // was in a document) also no path or clip path under way and the use
   // stamps back to 0.
