@@ -18,7 +18,8 @@ set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build h
 
 # A batch compiles a file that misses an include, or uses a file-local name
 # that only another file of its batch defines, without a word. With
-# QV_STANDALONE_CHECK (off by default: a developer sets it), each
+# QV_STANDALONE_CHECK (off by default; the test command sets it for the
+# sanitizer build), each
 # source of a library compiled in batches is also checked on its own: the
 # library gets a companion object library, <target>_standalone, of the same
 # sources, include paths, definitions and options, compiled file by file as
@@ -26,6 +27,11 @@ set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build h
 # costs a fraction of a file-by-file compile, and the build redoes a file's
 # check only when the file or a header it includes changes.
 option(QV_STANDALONE_CHECK "Check that each source of a library compiled in batches also compiles on its own" OFF)
+# The standard headers the check precompiles for each library: those the
+# product's files include most.
+set(QV_STANDALONE_STD_HEADERS <cstdint> <cstddef> <cstring> <cstdio> <cstdlib> <cmath>
+  <new> <utility> <string> <vector> <memory> <algorithm> <map> <mutex> <atomic>
+  <optional> <functional>)
 
 # qv_fast_compile(<target> [LIBRARY])
 function(qv_fast_compile target)
@@ -53,6 +59,13 @@ function(qv_standalone_check target)
   target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
   target_compile_options(${check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  # The standard headers are parsed once per library, not once per source:
+  # about half of each file's check. What the check looks for, a product
+  # header or a file-local name that only a batch supplied, is not hidden
+  # by them; a source that leans on a standard header it does not include
+  # is (the standard library's own headers include one another too freely
+  # for a check of those to mean much).
+  target_precompile_headers(${check} PRIVATE ${QV_STANDALONE_STD_HEADERS})
   # Headers a library's build generates exist once its own dependencies
   # are built.
   add_dependencies(${check} ${target})
