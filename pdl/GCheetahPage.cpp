@@ -88,10 +88,16 @@ void GCheetahPage::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
   XLStream* const s = context_.output.S();
   GMedia* media = setUp.Medium();
   MAssociationList* sizes = setUp.PaperList();
+  // The page keeps its medium turned to the page, margins and all: page
+  // coordinates count from that imageable origin and images are cut to
+  // that imageable area. The page state's own medium is never changed.
+  context_.page.media =
+      media != nullptr
+          ? GCountedPtr(GPageSetUp::Oriented(*media, orientation * 90, context_.generator.GetJobContext()).release())
+          : GCountedPtr();
   if (media == nullptr || media->ClassId() != GMediaClassId || sizes == nullptr) {
     // A page always has a medium: Letter when the page names none or the
     // device model cannot name the medium's size.
-    context_.page.media = GCountedPtr(media);
     setUp.CountSide();
     if (media == nullptr) {
       PageName(s, RWCString(kDefaultMediaName), kAttrMediaSize);
@@ -107,7 +113,6 @@ void GCheetahPage::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
     }
     return;
   }
-  context_.page.media = GCountedPtr(media);
   const RWCString& type = media->GetMediaTypeName();
   if (setUp.MediaTypeChange(type)) PageName(s, type, kAttrMediaType);
   setUp.CountSide();

@@ -26,8 +26,11 @@ MPersistentObject* Mapped(GConfiguration* configuration, int32_t listId, int16_t
   return list->GetValueFor(&keyValue);
 }
 
-// The medium turned to the orientation (degrees) by its geometry: a
-// quarter turn counter-clockwise brings the right margin to the top.
+// The medium turned to the orientation (degrees) by its geometry, as the
+// printers lay a turned page on the sheet: a page turned a quarter has its
+// top along the sheet's left edge and its left along the sheet's bottom,
+// so the sheet's left margin comes to the top and its bottom margin to
+// the left.
 GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
   const int turn = ((degrees - upright.GetOrientation()) % 360 + 360) % 360;
   const GShortPoint size = *upright.GetSize();
@@ -43,7 +46,7 @@ GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
     case 90:
       turnedSize = GShortPoint(size.y, size.x);
       turnedExtent = GShortPoint(extent.y, extent.x);
-      turnedOrigin = GShortPoint(origin.y, farX);
+      turnedOrigin = GShortPoint(farY, origin.x);
       break;
     case 180:
       turnedOrigin = GShortPoint(farX, farY);
@@ -51,7 +54,7 @@ GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
     case 270:
       turnedSize = GShortPoint(size.y, size.x);
       turnedExtent = GShortPoint(extent.y, extent.x);
-      turnedOrigin = GShortPoint(farY, origin.x);
+      turnedOrigin = GShortPoint(origin.y, farX);
       break;
     default:
       break;

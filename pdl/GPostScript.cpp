@@ -62,6 +62,8 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   // this one's writer wrote.
   sentState_.pageDevice = GPostScriptSentState::PageDevice();
   sentState_.ForgetJob();
+  // The download state the base dropped took the mappings defined with it.
+  sentState_.glyphMappings.Clear();
   output_.NewWriter();
   return *this;
 }

@@ -18,14 +18,7 @@ GPostScriptDownloadHandle::~GPostScriptDownloadHandle() = default;
 
 GDownloadHandle* GPostScriptDownloadHandle::Clone() const { return new GPostScriptDownloadHandle(Record()); }
 
-GPostScriptDownloadCache::~GPostScriptDownloadCache() { mappings_.Clear(); }
-
 GDownloadHandle* GPostScriptDownloadCache::Find(GFontFaceHandle* face) { return FindServing(face, true); }
-
-void GPostScriptDownloadCache::ReleaseAll() {
-  GDownloadCache::ReleaseAll();
-  mappings_.Clear();
-}
 
 uint16_t GPostScriptGlyphCodeAllocator::Map(uint16_t c) {
   if (c < 0x100) return c;

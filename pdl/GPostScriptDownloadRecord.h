@@ -1,8 +1,7 @@
 // The PostScript generator's downloaded-font bookkeeping: its record (with a
-// copy of the face's font number), handle, cache (with the device-font
-// mappings already written in the job) and glyph-code allocator (every
-// character from 0x100 up takes a code; the codes run 0x121 to 0x1FF, 0x221
-// to 0x2FF and so on, one sub-font per 256 codes).
+// copy of the face's font number), handle, cache and glyph-code allocator
+// (every character from 0x100 up takes a code; the codes run 0x121 to
+// 0x1FF, 0x221 to 0x2FF and so on, one sub-font per 256 codes).
 #pragma once
 
 #include "graphics/GGlyphCodeAllocator.h"
@@ -41,17 +40,7 @@ class GPostScriptDownloadHandle : public GDownloadHandle {
 
 class GPostScriptDownloadCache : public GDownloadCache {
  public:
-  // Empties the mapping set too.
-  ~GPostScriptDownloadCache() override;
   GDownloadHandle* Find(GFontFaceHandle* face) override;
-  // Releases every font and forgets the mappings written.
-  void ReleaseAll() override;
-
-  int HasMapping(uint32_t id) const { return mappings_.Contains(id); }
-  void AddMapping(uint32_t id) { mappings_.Add(id); }
-
- private:
-  GCodeSet mappings_;
 };
 
 class GPostScriptGlyphCodeAllocator : public GGlyphCodeAllocator {

@@ -23,6 +23,7 @@
 #include "model/GMedia.h"
 #include "model/GState.h"
 #include "pdl/GImagePlan.h"
+#include "pdl/GPageSetUp.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/GPostScriptContext.h"
 #include "pdl/GPostScriptDrawingState.h"
@@ -79,17 +80,13 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   // range.
   GRect page(0, 0, 32767, 32767);
   if (const GMedia* media = context_.page.Media()) {
-    // A landscape drawing has the medium's long side across. A medium may
-    // come laid out either way (turned for the page or upright), so its
-    // sides are turned only when it lies otherwise than the drawing.
-    const uint8_t orientation = context_.output.Writer().PageDevice().GetOrientation();
-    const bool across = orientation == 1 || orientation == 3;
-    const GShortPoint* size = media->GetSize();
-    const bool turn = across != (size->x > size->y);
-    const GShortPoint* extent = media->GetImageableExtent();
-    const GShortPoint* origin = media->GetImageableOrigin();
-    page = turn ? context_.base.ImageableInDrawing(GShortPoint{origin->y, origin->x}, GShortPoint{extent->y, extent->x})
-                : context_.base.ImageableInDrawing(*origin, *extent);
+    // The imageable area as the page lies on the sheet: the page set-up's
+    // turn of the medium to the page device's orientation (the page keeps
+    // its medium so turned already; a page of the application's own page
+    // device may still have it otherwise).
+    const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
+    const std::unique_ptr<GMedia> turned = GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext());
+    page = context_.base.ImageableInDrawing(*turned->GetImageableOrigin(), *turned->GetImageableExtent());
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
     GRect bounds;

@@ -215,11 +215,8 @@ int16_t GPostScriptJob::DocumentEnd(GDocumentEnd*) {
   GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
   if (context_.job.applicationMode == 0)
     writer.WriteTrailer(GSettingQuery::NumberOr(job, GFeatureIds::kPsTrailingControlD, 0) == 1 ? 1 : 0);
-  context_.sent.fontProcSets = 0;
   // The printer forgets the job's fonts: the next job downloads anew.
-  context_.sent.subFonts.Release();
-  context_.base.ForgetDownloads();
-  context_.sent.glyphMapping = -1;
+  context_.sent.ForgetFonts();
   writer.Flush();
   context_.base.LeaveDocument(false);
   // Whether application data came first is the document's own: the next

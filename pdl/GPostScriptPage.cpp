@@ -56,7 +56,19 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   const bool ownJob = context_.job.applicationMode == 0;
   GMedia* media = setUp.Medium();
   if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
-  context_.page.media = GCountedPtr(media);
+  // The page keeps its medium turned as its page device lies (the
+  // orientation is set before the medium), margins and all: page
+  // coordinates count from that imageable origin and images are cut to
+  // that imageable area. A medium that comes upright for a turned page
+  // would otherwise put the page's corner at the upright sheet's margins.
+  // The page state's own medium is never changed.
+  if (media != nullptr && ownJob) {
+    const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
+    context_.page.media =
+        GCountedPtr(GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext()).release());
+  } else {
+    context_.page.media = GCountedPtr(media);
+  }
   int16_t width = kPsDefaultPageWidth;
   int16_t height = kPsDefaultPageHeight;
   if (media != nullptr) {

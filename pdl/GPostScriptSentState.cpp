@@ -56,10 +56,16 @@ void GPostScriptSentState::Forget(GSentMemory::Point point) {
   windingFill = 0;
   rasterOperation = kProcSetOperation;
   brushKind = GImageRasterOperation::Brush::kNone;
-  fontProcSets = 0;
-  subFonts.Release();
   ForgetJob();
   if (point == GSentMemory::Point::kJobAbort) EndStream();
+  ForgetFonts();
+}
+
+void GPostScriptSentState::ForgetFonts() {
+  glyphMapping = -1;
+  glyphMappings.Clear();
+  fontProcSets = 0;
+  subFonts.Release();
   // The records of those fonts go with them: the next text downloads its
   // font anew, under the numbers the job starts with.
   if (downloads != nullptr) downloads->ForgetDownloads();

@@ -3,8 +3,9 @@
 // the dictionaries begun, the page device's features with the marks of
 // those not yet written, the page size and orientation in force, the
 // path's current point, the fill rule, raster operation and brush the
-// procset holds, the glyph mapping that re-encodes printer fonts, and the
-// font procsets and sub-fonts downloaded. A setting goes out when it
+// procset holds, the glyph mapping that re-encodes printer fonts and the
+// mappings the job defined, and the font procsets and sub-fonts
+// downloaded. A setting goes out when it
 // differs from what is here (or is marked), and what goes out is written
 // here. The record hangs on the generator's GSentMemory, whose Forget
 // resets it where the printer forgets (Forget below says what each point
@@ -16,6 +17,7 @@
 #include <set>
 #include <utility>
 
+#include "graphics/GCodeSet.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
@@ -62,10 +64,13 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
   // Every point: the glyph mapping. A pass-through also the raster
   // operation, which raw data may have changed. A document start and an
   // abort also the fill rule, the raster operation and brush (back to the
-  // procset's own), the font procsets and sub-fonts downloaded with the
-  // records of the fonts (Downloads), and what ForgetJob takes. The stream
-  // mode is the document's: its end or an abort ends it (EndStream).
+  // procset's own), what ForgetFonts takes, and what ForgetJob takes. The
+  // stream mode is the document's: its end or an abort ends it (EndStream).
   void Forget(GSentMemory::Point point) override;
+  // The job's fonts, gone from the printer with the job: the glyph mapping
+  // in force and those defined, the font procsets and sub-fonts downloaded,
+  // with the records of the fonts (Downloads).
+  void ForgetFonts();
   // A job's start: no procset defined or begun, no page-device feature
   // marked, no page size and the portrait orientation in force, no tumble.
   void ForgetJob();
@@ -131,8 +136,10 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
 
   // ---- Fonts ----
   // The glyph mapping printer fonts are re-encoded with on the page (-1
-  // none), the font procsets written (a bit each) and the sub-fonts.
+  // none), the mappings whose definition the job wrote (each is written
+  // once a job), the font procsets written (a bit each) and the sub-fonts.
   int32_t glyphMapping = -1;
+  GCodeSet glyphMappings;
   int32_t fontProcSets = 0;
   SubFonts subFonts;
   // Set once by the generator that owns the record; none: nothing to

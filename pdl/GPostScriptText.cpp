@@ -92,14 +92,13 @@ GDownloadHandle* GPostScriptText::CreatePrinterFontRecord(GFontFaceHandle* face)
 }
 
 void GPostScriptText::WriteGlyphMapping(int32_t encoding) {
-  auto* cache = dynamic_cast<GPostScriptDownloadCache*>(context_.generator.GetDownloadCache());
-  const int32_t mapping = psfonts::MappingForEncoding(encoding);
-  if (cache != nullptr && cache->HasMapping(static_cast<uint32_t>(mapping))) return;
+  const uint32_t mapping = static_cast<uint32_t>(psfonts::MappingForEncoding(encoding));
+  if (context_.sent.glyphMappings.Contains(mapping)) return;
   if (context_.job.applicationMode == 0) {
-    context_.output.Writer().WriteText(psfonts::GlyphMapping(mapping));
+    context_.output.Writer().WriteText(psfonts::GlyphMapping(static_cast<int32_t>(mapping)));
     context_.output.Writer().WriteText("\r\n");
   }
-  if (cache != nullptr) cache->AddMapping(static_cast<uint32_t>(mapping));
+  context_.sent.glyphMappings.Add(mapping);
 }
 
 namespace {

@@ -224,14 +224,6 @@ TEST(GDownloadCacheTest, DestroyingTheCacheInvalidatesWhatFacesStillHold) {
   EXPECT_EQ(generator.GetMemoryBudget().GetAvailable(), available);
 }
 
-TEST(GDownloadCacheTest, ThePostScriptCacheForgetsItsMappingsWithItsFonts) {
-  GPostScriptDownloadCache cache;
-  cache.AddMapping(3);
-  EXPECT_EQ(cache.HasMapping(3), 1);
-  cache.ReleaseAll();
-  EXPECT_EQ(cache.HasMapping(3), 0);
-}
-
 // ---- PCL 5e soft-font ids ----
 
 TEST(GPcl5eSoftFontIdsTest, IdsCountUpFromTheCounterAndAReleasedSingleIdIsReplaced) {

@@ -1104,29 +1104,24 @@ TEST(PostScriptTextTest, APrinterFontTextNoCodePageHoldsIsNotDrawn) {
 
 namespace {
 
-// The fonts a job downloaded are forgotten where the printer forgets them:
-// after a new document or an abort the next text downloads its font again,
-// under the number a job's first font takes, and prints; a new page and
-// data passed through leave the font in the printer, and the text there
-// uses it as it is. Each case draws a line, goes through the point, draws
-// the line again on a page of its own and reads that page back.
-TEST(PostScriptTextTest, AFontThePrinterForgotGoesDownAgain) {
-  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
-  const std::string gs = qvtest::PostScriptInterpreter();
-  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
-  // A new document of the same generator, the one before gone from the
-  // channel.
+// The points where the printer may forget what a job sent: each leaves the
+// job on a new page; `again` says whether the printer forgot the job's
+// fonts there (a new document of the same generator, or an abort and a
+// new document, the one before gone from the channel) or keeps them (a new
+// page, data passed through).
+struct ForgettingPoint {
+  const char* name;
+  std::function<void(TextJob&)> point;
+  bool again;
+};
+
+std::vector<ForgettingPoint> ForgettingPoints() {
   const auto nextDocument = [](TextJob& job) {
     job.job.channel.bytes.clear();
     job.job.Start(u"Second");
     job.NewPage();
   };
-  struct Case {
-    const char* name;
-    std::function<void(TextJob&)> point;
-    bool again;
-  };
-  const std::vector<Case> cases = {
+  return {
       {"PageStart", [](TextJob& job) {
          job.job.PageEnd();
          job.NewPage();
@@ -1138,22 +1133,34 @@ TEST(PostScriptTextTest, AFontThePrinterForgotGoesDownAgain) {
          job.NewPage();
        },
        false},
-      {"DocumentStart", [&](TextJob& job) {
+      {"DocumentStart", [nextDocument](TextJob& job) {
          job.job.PageEnd();
          job.job.End();
          nextDocument(job);
        },
        true},
-      {"JobAbort", [&](TextJob& job) {
+      {"JobAbort", [nextDocument](TextJob& job) {
          GCountedPtr abort(new GJobAbort);
          job.g().Send(static_cast<GCommand*>(abort.Pointee()));
          nextDocument(job);
        },
        true},
   };
+}
+
+// The fonts a job downloaded are forgotten where the printer forgets them:
+// after a new document or an abort the next text downloads its font again,
+// under the number a job's first font takes, and prints; a new page and
+// data passed through leave the font in the printer, and the text there
+// uses it as it is. Each case draws a line, goes through the point, draws
+// the line again on a page of its own and reads that page back.
+TEST(PostScriptTextTest, AFontThePrinterForgotGoesDownAgain) {
+  QV_NEED_JUDGE(FileExists(kSansPath), std::string(kSansPath) + " is not installed");
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
   const std::u16string line = u"Hamburg";
   const GShortPoint at(600, 1200);
-  for (const Case& c : cases) {
+  for (const ForgettingPoint& c : ForgettingPoints()) {
     SCOPED_TRACE(c.name);
     TextJob job;
     SansFace bitmaps(1);
@@ -1170,6 +1177,32 @@ TEST(PostScriptTextTest, AFontThePrinterForgotGoesDownAgain) {
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, std::string("forgot_") + c.name, kRenderDpi);
     ASSERT_FALSE(rendered.pages.empty()) << rendered.errors;
     EXPECT_GE(OverlapWithFreeType(rendered.pages.back(), line, at), kMinimumOverlap) << "the line prints";
+  }
+}
+
+// So are the glyph mappings a job defined to re-encode printer fonts: a
+// mapping goes down once a job, and again after a new document or an
+// abort, where the printer lost it; the text after the point reads back
+// with its accents wherever it stands.
+TEST(PostScriptTextTest, AGlyphMappingThePrinterForgotIsDefinedAgain) {
+  const std::string gs = qvtest::PostScriptInterpreter();
+  QV_NEED_JUDGE(!gs.empty(), qvtest::kNoPostScriptInterpreter);
+  for (const ForgettingPoint& c : ForgettingPoints()) {
+    SCOPED_TRACE(c.name);
+    TextJob job(PrinterFontConfiguration());
+    ArialFace western(4);
+    // The ligature's code, 0x8C, is code page 1252's own: only the mapping
+    // gives it its glyph.
+    ByteText oeuvre(western.handle, 4, "\x8Cuvre", GShortPoint(600, 1200));
+    EXPECT_EQ(job.g().DrawText(oeuvre.graphic.get()), 0);
+    c.point(job);
+    job.g().Writer().Flush();
+    const size_t pointAt = job.job.Output().size();
+    EXPECT_EQ(job.g().DrawText(oeuvre.graphic.get()), 0);
+    const std::string out = job.Finish();
+    EXPECT_EQ(Count(out.substr(pointAt), "mappings 0 ["), c.again ? 1u : 0u);
+    const std::string text = ExtractedText(qvtest::UnwrapPostScriptJob(out), std::string("mapping_") + c.name);
+    EXPECT_EQ(Count(text, "\xC5\x92uvre"), c.again ? 1u : 2u) << text;
   }
 }
 

@@ -41,6 +41,7 @@
 #include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
+#include "model/GMedia.h"
 #include "model/GOutputChannel.h"
 #include "model/GPassThroughCommand.h"
 #include "model/GSelectionString.h"
@@ -100,6 +101,9 @@ struct JobPage {
   int16_t transformRotation = 0;
   GShortPoint transformOrigin{};
   float transformScale = 0.0f;
+  // The page's medium in place of the sample's of its paper and
+  // orientation (copied; not owned); the sample's when null.
+  const GMedia* medium = nullptr;
 };
 
 // ---- Graphics ----
@@ -244,7 +248,8 @@ class JobDriver {
     using namespace GFeatureIds;
     const int32_t pageId = kPageState;
     auto* settings = new GState(&pageId);
-    settings->AddChild(Pcl5Medium(page.paperId, page.orientation, page.mediaType));
+    settings->AddChild(page.medium != nullptr ? new GMedia(*page.medium)
+                                              : Pcl5Medium(page.paperId, page.orientation, page.mediaType));
     settings->AddChild(new GValueAttribute(page.orientation, &kOrientation));
     settings->AddChild(new GValueAttribute(page.copies, &kPageCopies));
     if (page.inputBin >= 0) settings->AddChild(new GValueAttribute(page.inputBin, &kInputBin));
