@@ -253,7 +253,6 @@ class GPcl5e : public GPdlGenerator {
     GPcl5e& owner_;
   };
 
-
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);

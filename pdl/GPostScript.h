@@ -251,7 +251,6 @@ class GPostScript : public GPdlGenerator {
     GPostScript& owner_;
   };
 
-
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);

@@ -29,14 +29,12 @@ class GState;
 class GTransformAttribute;
 
 // The generator base's services that the parts call (the shared ones in
-// GPdlGeneratorServices) and what only this language grants.
+// GPdlGeneratorServices) and what only this language grants: leaving the
+// document, and ForgetDownloads (from GPostScriptSentState::Downloads),
+// the downloaded-font records and their numbering gone, the counter back
+// to 0, which the sent state calls where the printer forgets them.
 class GPostScriptBase : public GPdlGeneratorServices, public GPostScriptSentState::Downloads {
  public:
-  // ForgetDownloads, from GPostScriptSentState::Downloads: the
-  // downloaded-font records and their numbering gone, the counter back to
-  // 0 (the sent state calls it where the printer forgets, the document end
-  // too).
-
   // The job is over: outside a document; after an abort (of a job that
   // was in a document) also no path or clip path under way and the use
   // stamps back to 0.

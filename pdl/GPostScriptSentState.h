@@ -5,11 +5,11 @@
 // path's current point, the fill rule, raster operation and brush the
 // procset holds, the glyph mapping that re-encodes printer fonts and the
 // mappings the job defined, and the font procsets and sub-fonts
-// downloaded. A setting goes out when it
-// differs from what is here (or is marked), and what goes out is written
-// here. The record hangs on the generator's GSentMemory, whose Forget
-// resets it where the printer forgets (Forget below says what each point
-// takes), the records of the fonts downloaded with it.
+// downloaded. A setting goes out when it differs from what is here (or is
+// marked), and what goes out is written here. The record hangs on the
+// generator's GSentMemory, whose Forget resets it where the printer
+// forgets (Forget below says what each point takes), the records of the
+// fonts downloaded with it.
 #pragma once
 
 #include <cstdint>

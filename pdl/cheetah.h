@@ -292,7 +292,6 @@ class GCheetah : public GPdlGenerator {
     GCheetah& owner_;
   };
 
-
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
