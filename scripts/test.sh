@@ -4,7 +4,10 @@
 #     UndefinedBehaviorSanitizer and libFuzzer's coverage hooks serves each
 #     GoogleTest program (one process, the longest as a few shards), the
 #     layer check, each fuzz target's replay, and each fuzz target under
-#     libFuzzer for a bounded number of runs from a fixed seed;
+#     libFuzzer for a bounded number of runs from a fixed seed; its
+#     compile also checks each source of the product's libraries on its
+#     own (QV_STANDALONE_CHECK), so that a file the unity batches compile
+#     only beside another fails the build;
 #  2. build/plain: the module and the host built as they ship, optimised
 #     and without sanitizers, and the same tests (the fuzz programs aside),
 #     themselves compiled lightly optimised (QV_TEST_FLAGS).
@@ -38,7 +41,7 @@ export QV_JUDGE_SEED=${QV_JUDGE_SEED:-$(( (RANDOM << 15 | RANDOM) % 999983 + 1 )
 echo "test: judge seed $QV_JUDGE_SEED (the same generated cases again: QV_JUDGE_SEED=$QV_JUDGE_SEED)"
 trap 'status=$?; [ $status -eq 0 ] || echo "test: FAILED with shuffle seed $GTEST_RANDOM_SEED and judge seed $QV_JUDGE_SEED"' EXIT
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_WERROR=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_WERROR=ON -DQV_STANDALONE_CHECK=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 cmake --build build/test -j "$jobs"
