@@ -96,7 +96,9 @@ void Reset() {
 
 void FailCall(const std::string& function, DWORD error, int times) {
   std::lock_guard<std::mutex> g(registry().mutex);
-  for (int i = 0; i < times; ++i) registry().failures[function].push_back(error);
+  if (times <= 0) return;
+  std::deque<DWORD>& queue = registry().failures[function];
+  queue.insert(queue.end(), static_cast<size_t>(times), error);
 }
 
 void ClearFailures() {

@@ -72,9 +72,14 @@ inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int
   const int w = right - left;
   std::vector<uint8_t> seen(static_cast<size_t>(w) * (bottom - top), 0);
   std::vector<std::pair<int, int>> stack;
+  // The box lies inside the raster: its pixels are read straight from the
+  // rows (a judge reads every pixel of every side this way).
+  const uint8_t* const pixels = raster.pixels.data();
+  const size_t stride = static_cast<size_t>(raster.width);
+  const auto gray = [pixels, stride](int x, int y) { return static_cast<int>(pixels[static_cast<size_t>(y) * stride + x]); };
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
-      if (raster.At(x, y) >= darkBelow || seen[static_cast<size_t>(y - top) * w + (x - left)]) continue;
+      if (gray(x, y) >= darkBelow || seen[static_cast<size_t>(y - top) * w + (x - left)]) continue;
       InkBlob blob;
       blob.left = blob.right = x;
       blob.top = blob.bottom = y;
@@ -85,14 +90,14 @@ inline std::vector<InkBlob> FindInkBlobs(const GrayRaster& raster, int left, int
         const auto [px, py] = stack.back();
         stack.pop_back();
         ++blob.pixels;
-        blob.darkest = std::min(blob.darkest, raster.At(px, py));
+        blob.darkest = std::min(blob.darkest, gray(px, py));
         sx += px, sy += py;
         blob.left = std::min(blob.left, px), blob.right = std::max(blob.right, px);
         blob.top = std::min(blob.top, py), blob.bottom = std::max(blob.bottom, py);
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = px + dx, ny = py + dy;
-            if (nx < left || nx >= right || ny < top || ny >= bottom || raster.At(nx, ny) >= darkBelow) continue;
+            if (nx < left || nx >= right || ny < top || ny >= bottom || gray(nx, ny) >= darkBelow) continue;
             uint8_t& mark = seen[static_cast<size_t>(ny - top) * w + (nx - left)];
             if (mark == 0) {
               mark = 1;

@@ -172,38 +172,49 @@ double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b
   // b's ink, a few gray levels past the dark threshold: a gray near it
   // (128, which one interpreter renders 127 and another 128) is ink in
   // both or in neither, not in one only.
-  const auto inked = [&b](int x, int y) { return b.At(x, y) < 128 + kGrayLevels; };
-  // b's ink spread by `reach` pixels: along the rows, then the columns.
+  const auto inked = [](uint8_t gray) { return gray < 128 + kGrayLevels ? 1 : 0; };
+  // b's ink spread by `reach` pixels along the rows: rows[y * w + x] is 1
+  // where row y has ink within reach of x (a count of the ink in the
+  // window [x - reach, x + reach], slid along the row). Both rasters are
+  // read straight from their rows: this runs over every pixel of every
+  // side judged.
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h, 0);
-  std::vector<int> near(static_cast<size_t>(std::max(w, h)), 0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0, last = -1000000; x < w; ++x) {
-      if (inked(x, y)) last = x;
-      near[x] = x - last;
-    }
-    for (int x = w - 1, next = 1000000; x >= 0; --x) {
-      if (inked(x, y)) next = x;
-      rows[static_cast<size_t>(y) * w + x] = std::min(near[x], next - x) <= reach ? 1 : 0;
-    }
-  }
-  std::vector<uint8_t> spread(static_cast<size_t>(w) * h, 0);
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0, last = -1000000; y < h; ++y) {
-      if (rows[static_cast<size_t>(y) * w + x]) last = y;
-      near[y] = y - last;
-    }
-    for (int y = h - 1, next = 1000000; y >= 0; --y) {
-      if (rows[static_cast<size_t>(y) * w + x]) next = y;
-      spread[static_cast<size_t>(y) * w + x] = std::min(near[y], next - y) <= reach ? 1 : 0;
+  if (reach >= 0) {
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* const in = b.pixels.data() + static_cast<size_t>(y) * b.width;
+      uint8_t* const out = rows.data() + static_cast<size_t>(y) * w;
+      int count = 0;
+      for (int x = 0; x < std::min(reach, w); ++x) count += inked(in[x]);
+      for (int x = 0; x < w; ++x) {
+        if (x + reach < w) count += inked(in[x + reach]);
+        if (x - reach - 1 >= 0) count -= inked(in[x - reach - 1]);
+        out[x] = count > 0 ? 1 : 0;
+      }
     }
   }
+  // Then along the columns, row by row: within[x] counts the spread rows
+  // in [y - reach, y + reach] inked at x, and a's dark pixels are met
+  // where it is not 0.
+  std::vector<int> within(static_cast<size_t>(w), 0);
+  const auto add = [&](int y, int sign) {
+    const uint8_t* const spread = rows.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) within[x] += sign * spread[x];
+  };
+  if (reach >= 0)
+    for (int y = 0; y < std::min(reach, h); ++y) add(y, 1);
   long dark = 0, met = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      if (!a.Dark(x, y)) continue;
-      ++dark;
-      if (x < w && y < h && spread[static_cast<size_t>(y) * w + x]) ++met;
+  for (int y = 0; y < a.height; ++y) {
+    if (y < h && reach >= 0) {
+      if (y + reach < h) add(y + reach, 1);
+      if (y - reach - 1 >= 0) add(y - reach - 1, -1);
     }
+    const uint8_t* const row = a.pixels.data() + static_cast<size_t>(y) * a.width;
+    for (int x = 0; x < a.width; ++x) {
+      if (row[x] >= 128) continue;
+      ++dark;
+      if (x < w && y < h && within[x] > 0) ++met;
+    }
+  }
   return dark == 0 ? 1.0 : static_cast<double>(met) / static_cast<double>(dark);
 }
 
