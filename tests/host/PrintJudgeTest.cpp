@@ -53,7 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qvtest;
 
-// The generated cases a CI run judges: with the fixed rows about two and a
+// The generated cases a CI run judges: with the fixed rows about five and a
 // half minutes of two cores in the sanitizer build (docs/CI.md).
 constexpr int kCiCases = 12;
 // Cases judged while shrinking one failing case, and the failing cases a
