@@ -19,13 +19,13 @@ set(QV_UNITY_BATCH 8 CACHE STRING "How many sources one batch of a unity build h
 # A batch compiles a file that misses an include, or uses a file-local name
 # that only another file of its batch defines, without a word. With
 # QV_STANDALONE_CHECK (off by default; the test command sets it for the
-# sanitizer build), each
-# source of a library compiled in batches is also checked on its own: the
-# library gets a companion object library, <target>_standalone, of the same
-# sources, include paths, definitions and options, compiled file by file as
-# a syntax check only (cmake/syntax-only.sh, which writes no code). That
-# costs a fraction of a file-by-file compile, and the build redoes a file's
-# check only when the file or a header it includes changes.
+# sanitizer build), each source of a library compiled in batches is also
+# checked on its own: the library gets a companion object library,
+# <target>_standalone, of the same sources, include paths, definitions and
+# options, compiled file by file as a syntax check only
+# (cmake/syntax-only.sh, which writes no code). That costs a fraction of a
+# file-by-file compile, and the build redoes a file's check only when the
+# file or a header it includes changes.
 option(QV_STANDALONE_CHECK "Check that each source of a library compiled in batches also compiles on its own" OFF)
 # The standard headers the check precompiles for each library: those the
 # product's files include most.
