@@ -1062,29 +1062,30 @@ TEST(LanguageComparisonInk, InkWithinReachMeetsAndInkBeyondItDoesNot) {
   struct Row {
     const char* what;
     int ax, ay;     // a's dark pixel
-    int bGray;      // the gray of b's pixel at (20, 20)
+    int bx;         // the column of b's pixel in row 20
+    int bGray;      // its gray
     int bWidth;     // b's width (b is 40 high)
     double agreement;
   } const rows[] = {
-      {"the same pixel", 20, 20, 0, 40, 1.0},
-      {"reach along the row", 20 + kReach, 20, 0, 40, 1.0},
-      {"reach back along the row", 20 - kReach, 20, 0, 40, 1.0},
-      {"past reach along the row", 20 + kReach + 1, 20, 0, 40, 0.0},
-      {"reach along the column", 20, 20 + kReach, 0, 40, 1.0},
-      {"past reach up the column", 20, 20 - kReach - 1, 0, 40, 0.0},
-      {"reach along both", 20 - kReach, 20 + kReach, 0, 40, 1.0},
-      {"past reach along one of both", 20 + kReach + 1, 20 + kReach, 0, 40, 0.0},
-      {"a gray just past the threshold is ink", 20, 20, kInk, 40, 1.0},
-      {"a gray lighter than that is not", 20, 20, kInk + 1, 40, 0.0},
-      {"beyond b's extent", 45, 20, 0, 44, 0.0},
+      {"the same pixel", 20, 20, 20, 0, 40, 1.0},
+      {"reach along the row", 20 + kReach, 20, 20, 0, 40, 1.0},
+      {"reach back along the row", 20 - kReach, 20, 20, 0, 40, 1.0},
+      {"past reach along the row", 20 + kReach + 1, 20, 20, 0, 40, 0.0},
+      {"reach along the column", 20, 20 + kReach, 20, 0, 40, 1.0},
+      {"past reach up the column", 20, 20 - kReach - 1, 20, 0, 40, 0.0},
+      {"reach along both", 20 - kReach, 20 + kReach, 20, 0, 40, 1.0},
+      {"past reach along one of both", 20 + kReach + 1, 20 + kReach, 20, 0, 40, 0.0},
+      {"a gray just past the threshold is ink", 20, 20, 20, kInk, 40, 1.0},
+      {"a gray lighter than that is not", 20, 20, 20, kInk + 1, 40, 0.0},
+      // b's ink at its last column, within reach of a's pixel past b's edge
+      {"beyond b's extent", 45, 20, 43, 0, 44, 0.0},
   };
   for (const Row& row : rows) {
     GrayRaster a(50, 40), b(row.bWidth, 40);
     a.Set(row.ax, row.ay, 0);
     a.Set(1, 1, 0);  // a second dark pixel, met by b's ink at (0, 0)
     b.Set(0, 0, 0);
-    if (row.what != std::string("beyond b's extent")) b.Set(20, 20, static_cast<uint8_t>(row.bGray));
-    else b.Set(row.bWidth - 1, 20, 0);  // ink at b's last column, within reach of a's pixel past it
+    b.Set(row.bx, 20, static_cast<uint8_t>(row.bGray));
     EXPECT_DOUBLE_EQ(LanguageComparison::InkAgreement(a, b, kReach), (1.0 + row.agreement) / 2) << row.what;
   }
   EXPECT_DOUBLE_EQ(LanguageComparison::InkAgreement(GrayRaster(30, 30), GrayRaster(30, 30, 0), kReach), 1.0)
