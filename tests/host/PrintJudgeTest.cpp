@@ -34,12 +34,14 @@
 #include <vector>
 
 #include "support/CaseShrinker.h"
+#include "support/DecimalText.h"
 #include "support/HostSandbox.h"
 #include "support/JobRequests.h"
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
 #include "support/JudgeRandom.h"
+#include "support/JudgeText.h"
 #include "support/JudgeRunSettings.h"
 #include "support/LanguageComparison.h"
 #include "support/PageMark.h"
@@ -1021,8 +1023,9 @@ GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift, b
   return side;
 }
 
-// The page the glyph boxes stand for: "WAVE" at 60 points and a small
-// text below it, with the model of its one side and its mark's place.
+// The page the glyph boxes stand for: "WAVES" at 60 points (whose band
+// holds the four boxes whole) and a small text below it, with the model of
+// its one side and its mark's place.
 struct GlyphBoxesPage {
   JudgeCase c;
   ModelJob model;
@@ -1031,7 +1034,7 @@ struct GlyphBoxesPage {
 
 void MakeGlyphBoxesPage(GlyphBoxesPage& page) {
   page.c.document =
-      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
+      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVES\ntext 120 214 Arial 6 ab\n");
   page.model = SheetModel::Expect(page.c.document, page.c.options);
   ASSERT_EQ(page.model.sides.size(), 1u);
   ASSERT_EQ(page.model.sides[0].pages.size(), 1u);
@@ -1149,10 +1152,13 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
   const QuarterPoint anchor = page.anchor;
   constexpr int dpi = LanguageComparison::kTextDpi;
   constexpr double k = dpi / 72.0;
-  // The text's band ends at 252 points across and 218 down (a tenth of the
-  // size before the text, 0.7 of it a character and a fifth after it; 0.3
-  // of it below the baseline): its last pixels are column 1050 and row 908.
-  constexpr int bandRight = 1050, bandBottom = 908;
+  // The text's band ends a fifth of the size past its advance and 0.3 of
+  // the size below the baseline: its last column and row of pixels.
+  const JudgeItem& text = page.c.document.pages()[0].items[2];
+  ASSERT_EQ(text.text, "WAVES");
+  const JudgeBox band = LanguageComparison::TextBandOf(text, 612);
+  const int bandRight = static_cast<int>((band.x + band.w) * k), bandBottom = static_cast<int>((band.y + band.h) * k);
+  ASSERT_EQ(bandBottom, 908);
   struct Case {
     const char* what;
     int rows;              // PCL XL's picture rows in the band
@@ -1194,6 +1200,49 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
   }
 }
 
+// A large text beside a smaller one on the same baseline (seed 551177's
+// case 7: 18 points, then larger): the smaller text's band ends where its
+// own advance ends, so that each glyph of the larger text is compared, and
+// one that a language moves by 2 points (too little to change the band's
+// ink by 3 %) is found. A band of a fixed width a character ran over the
+// larger text's lower-case glyphs and left them out.
+TEST(LanguageComparisonTexts, EveryGlyphOfATextBesideASmallerOneIsCompared) {
+  const std::string small = "Quarterly report";
+  const double smallEnd = 46 + JudgeText::Advance("Arial", small, 18);
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 46 400 Arial 18 " + small +
+                                       "\ntext " + Decimal(smallEnd + 6, 1) + " 400 Arial 36 acorn\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  // Lower-case glyphs of the 36-point text, 14 by 17 points on the
+  // baseline (within the 18-point text's height); those of the 18-point
+  // text, 7 by 9, before them.
+  const auto side = [&](double shift) {
+    constexpr double k = PrintJudge::kDpi / 72.0;
+    GrayRaster raster(static_cast<int>(model.sides[0].width * k), static_cast<int>(model.sides[0].height * k));
+    const auto box = [&](double left, double top, double w, double h) {
+      for (int y = static_cast<int>(top * k); y < static_cast<int>((top + h) * k); ++y)
+        for (int x = static_cast<int>(left * k); x < static_cast<int>((left + w) * k); ++x) raster.Set(x, y, 0);
+    };
+    for (double x = 47; x + 7 < smallEnd; x += 8.5) box(x, 391, 7, 9);
+    for (int g = 0; g < 5; ++g) box(smallEnd + 7 + g * 18 + (g == 2 ? shift : 0), 383, 14, 17);
+    return raster;
+  };
+  for (const double shift : {0.0, 2.0}) {
+    SCOPED_TRACE(shift);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      jobs[l].sides.push_back(side(jobs[l].language == "pclxl" ? shift : 0));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
+    ExpectSaid(findings, "pclxl", shift == 0 ? "" : "points off");
+  }
+}
+
 // ---- The generated cases ----
 
 JudgeCase Generated(uint64_t seed, size_t index) {
@@ -1202,11 +1251,14 @@ JudgeCase Generated(uint64_t seed, size_t index) {
   c.name = "case-" + std::to_string(seed) + "-" + std::to_string(index);
   c.options = JudgeOptions::Generate(random);
   JudgeDocument::Limits limits;
-  limits.pages = c.options.nup > 1 ? std::min(2 * c.options.nup + 1, 12) : c.options.booklet != 0 ? 9 : 6;
+  // Documents of up to 40 pages: a booklet of any number of sheets up to
+  // ten, n-up sheets of every fill.
+  limits.pages = 40;
   limits.keepCentreClear = c.options.watermark != 0;
-  limits.jobPaper = c.options.JobPaper();
+  limits.jobPaper = {c.options.JobPaper(), c.options.JobPaperWidth(), c.options.JobPaperHeight()};
   limits.jobLandscape = c.options.JobLandscape();
   limits.firstPageAsJob = Sheets(c);
+  limits.dpi = c.options.JobResolution();
   c.document = JudgeDocument::Generate(random, limits);
   return c;
 }

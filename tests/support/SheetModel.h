@@ -47,6 +47,7 @@ struct ModelSide {
 
 struct ModelJob {
   std::vector<ModelSide> sides;
+  int watermarkGray = 160;  // the watermark's gray: the job's own text's, or the printer's watermark's
 };
 
 class SheetModel {
