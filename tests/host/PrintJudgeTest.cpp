@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,9 +80,67 @@ bool AnyItem(const JudgeCase& c, Test test) {
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
+// The code points of a text.
+std::vector<uint32_t> Codes(const std::string& utf8) {
+  std::vector<uint32_t> codes;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t code = length == 1 ? b : b & (0xFFu >> (length + 1));
+    for (int j = 1; j < length && i + j < utf8.size(); ++j) code = code << 6 | (utf8[i + j] & 0x3F);
+    codes.push_back(code);
+    i += static_cast<size_t>(length);
+  }
+  return codes;
+}
+
+// A text with symbols, subscripts, superscripts, fractions or circles.
+bool HasSymbols(const JudgeItem& i) {
+  if (i.kind != JudgeItem::Kind::kText) return false;
+  const std::vector<uint32_t> codes = Codes(i.text);
+  return std::any_of(codes.begin(), codes.end(), [](uint32_t c) {
+    return c >= 0x2000 || c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0xBC && c <= 0xBE);
+  });
+}
+
+// A line whose coordinates reach far past the page.
+bool HasLongLine(const JudgeItem& i) {
+  std::istringstream words(i.lines);
+  for (std::string w; words >> w;) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end != w.c_str() && *end == '\0' && std::abs(v) > 1500) return true;
+  }
+  return false;
+}
+
+// A picture in colour.
+bool ColourPicture(const JudgeItem& i) {
+  if (i.kind != JudgeItem::Kind::kPicture) return false;
+  for (const char* form : {"p-rgb", "p-palette8", "p-palette-trns", "p-hue8"})
+    if (i.file.rfind(form, 0) == 0) return true;
+  return false;
+}
+
+// Pages that a stage turns on their sheet: n-up, booklets, the Basics
+// page's half turn, letterhead and the backs of manual duplex.
+bool Turned(const JudgeCase& c) {
+  return Sheets(c) || c.options.orientation >= 0 || c.options.manualDuplex || c.options.FirstType() == "Letterhead";
+}
+
+bool LetterheadType(const std::string& type) { return type == "Letterhead" || type == "Preprinted"; }
+
 // ---- Faults known today ----
 
 enum class Known {
+  kBookletManualDuplexDriverCopies,
+  kLetterheadNup,
+  kAlternativeLetterheadBooklet,
+  kHalfTurn,
+  kPostScriptContoursWithoutOnCurvePoints,
+  kPcl5eTurnedColours,
+  kPclXlLongSegments,
+  kPostScriptType42EachSize,
 };
 
 struct KnownFault {
@@ -97,7 +157,42 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {};
+  static const std::vector<KnownFault> faults = {
+      {Known::kBookletManualDuplexDriverCopies,
+       "a booklet in manual duplex with the driver's uncollated copies prints the outer sides only", kAll, kSheetKinds,
+       [](const JudgeCase& c) {
+         return c.options.booklet != 0 && c.options.manualDuplex &&
+                (c.options.straightPath || c.options.FirstType() == "Labels") && c.options.driverCopies &&
+                c.options.copies > 1 && !c.options.collate;
+       }},
+      {Known::kLetterheadNup, "letterhead in duplex on n-up sheets: no half-turned landscape medium for the sheet", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         // Sheets turned against the pages: 2 or 6 a sheet, a booklet's.
+         return (c.options.nup == 2 || c.options.nup == 6 || c.options.booklet != 0) &&
+                c.options.FirstType() == "Letterhead" && c.options.duplex >= 2 && !c.options.straightPath;
+       }},
+      {Known::kAlternativeLetterheadBooklet, "the alternative letterhead mode pads a booklet with blank sides", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         return c.options.booklet != 0 && c.options.altLetterhead && c.options.nup <= 1 && c.options.duplex < 2 &&
+                (LetterheadType(c.options.FirstType()) || LetterheadType(c.options.RestType()));
+       }},
+      {Known::kHalfTurn, "pages turned half a turn (265 = 180 or 270) are measured and printed as another paper", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return c.options.orientation >= 0; }},
+      {Known::kPostScriptContoursWithoutOnCurvePoints,
+       "PostScript's Type 1 outlines drop a glyph contour without an on-curve point (circles, bullets, subscripts)",
+       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) { return AnyItem(c, HasSymbols); }},
+      {Known::kPcl5eTurnedColours, "PCL 5e swaps red and blue in colour pictures on pages turned on the sheet",
+       {"pcl5e"}, {"picture", "ink"}, [](const JudgeCase& c) { return Turned(c) && AnyItem(c, ColourPicture); }},
+      {Known::kPclXlLongSegments, "PCL XL drops a line or curve segment longer than 32767 dots", {"pclxl"}, {"ink"},
+       [](const JudgeCase& c) { return AnyItem(c, HasLongLine); }},
+      {Known::kPostScriptType42EachSize, "PostScript with Type 42 fonts downloads a face again for every size",
+       {"postscript"}, {"fonts"},
+       [](const JudgeCase& c) {
+         return std::find(c.options.extra.begin(), c.options.extra.end(), "570=0") != c.options.extra.end();
+       }},
+  };
   return faults;
 }
 
@@ -1263,6 +1358,92 @@ JudgeCase Generated(uint64_t seed, size_t index) {
   return c;
 }
 
+// What the generator draws, over the cases of a fixed seed (made, not
+// printed): every job option and value, every page kind, and a case that
+// brings out each fault known today. The first case of the run's seed that
+// brings each known fault is printed, to judge it alone (QV_JUDGE_FROM).
+TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
+  constexpr size_t kCases = 4000;
+  std::set<std::string> seen;
+  const auto saw = [&](const std::string& what) { seen.insert(what); };
+  std::map<std::string, size_t> firstBringing;
+  std::map<size_t, std::string> optionsOf;
+  const uint64_t seed = Settings().seedGiven() ? Settings().seed() : JudgeRunSettings::kDefaultSeed;
+  for (size_t index = 0; index < kCases; ++index) {
+    const JudgeCase c = Generated(seed, index);
+    const JudgeOptions& o = c.options;
+    for (const std::string& f : o.Features()) saw(f.rfind("extra", 0) == 0 ? "extra" : f);
+    for (const std::string& e : o.extra) saw("set " + e);
+    saw("nup " + std::to_string(o.nup));
+    saw("copies " + std::to_string(o.copies));
+    if (!o.FirstType().empty()) saw("type " + o.FirstType());
+    if (!o.RestType().empty()) saw("type " + o.RestType());
+    if (o.backCover != 0) saw("back cover " + std::to_string(o.backCover));
+    if (o.watermark != 0) saw("watermark " + o.watermarkText + " " + std::to_string(o.watermarkStyle));
+    if (o.outputBin != 0) saw("bin " + std::to_string(o.outputBin));
+    if (o.tray != 0) saw("tray " + std::to_string(o.tray));
+    saw("orientation " + std::to_string(o.JobOrientation()));
+    saw("resolution " + std::to_string(o.JobResolution()));
+    saw("paper " + o.JobPaper());
+    if (o.booklet != 0) {
+      saw("booklet with nup " + std::to_string(o.nup));
+      if (o.scale != 100) saw("booklet scaled");
+      if (o.fitPaper != 0) saw("booklet fitted");
+      if (o.manualDuplex) saw("booklet in manual duplex");
+      saw("booklet of " + std::to_string(c.document.pages().size()) + " pages");
+    }
+    if (LetterheadType(o.FirstType())) {
+      if (o.nup > 1) saw("letterhead with nup");
+      if (o.booklet != 0) saw("letterhead in a booklet");
+      if (o.manualDuplex) saw("letterhead in manual duplex");
+    }
+    saw("pages " + std::to_string(std::min<size_t>(c.document.pages().size(), 40) / 10));
+    std::set<std::string> papers, orientations;
+    for (const JudgePage& page : c.document.pages()) papers.insert(page.paper), orientations.insert(page.orientation);
+    if (papers.size() > 2 && orientations.size() > 1) saw("mixed papers and orientations");
+    if (AnyItem(c, HasSymbols)) saw("symbols");
+    if (AnyItem(c, HasLongLine)) saw("long lines");
+    if (Turned(c) && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-hue8", 0) == 0; })) saw("hues turned");
+    // The first case that brings out the fault and no other fault of the
+    // job's options (faults of a page's items come with every kind of job).
+    const auto byOptions = [](const KnownFault& k) {
+      return k.id != Known::kPostScriptContoursWithoutOnCurvePoints && k.id != Known::kPcl5eTurnedColours &&
+             k.id != Known::kPclXlLongSegments;
+    };
+    for (const KnownFault& k : KnownFaults()) {
+      const bool alone = std::none_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& other) {
+        return other.id != k.id && byOptions(other) && other.brings(c);
+      });
+      if (k.brings(c) && alone && firstBringing.count(k.what) == 0) {
+        firstBringing[k.what] = index;
+        for (const std::string& a : o.Args()) optionsOf[index] += " " + a;
+        optionsOf[index] += " (" + std::to_string(c.document.pages().size()) + " pages)";
+      }
+    }
+  }
+  std::vector<std::string> wanted = {
+      "nup", "booklet", "reverse", "copies", "driver-copies", "duplex", "manual-duplex", "straight-path", "watermark",
+      "watermark-style", "scale", "fit", "margins", "symmetric", "back-cover", "media-type", "first-type", "rest-type",
+      "alt-letterhead", "first-page", "trays", "output-bin", "orientation", "devmode-paper", "devmode-landscape",
+      "resolution", "devmode-carries", "extra", "set 570=0", "set 255=3", "set 293=1", "nup 9", "nup 16", "copies 7",
+      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 13",
+      "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
+      "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
+      "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",
+      "mixed papers and orientations", "symbols", "long lines", "hues turned"};
+  for (const char* type : {"Plain", "Preprinted", "Letterhead", "Transparency", "Prepunched", "Labels", "Bond",
+                           "Recycled", "Color", "Card Stock", "Rough"})
+    wanted.push_back(std::string("type ") + type);
+  for (int pages = 1; pages <= 17; ++pages) wanted.push_back("booklet of " + std::to_string(pages) + " pages");
+  for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
+  for (const KnownFault& k : KnownFaults()) {
+    EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    if (firstBringing.count(k.what) != 0)
+      std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
+                << optionsOf[firstBringing[k.what]] << "\n";
+  }
+}
+
 // The findings of a case that no known fault the case brings out explains.
 std::vector<JudgeFinding> Unexplained(const JudgeCase& c, const JudgeVerdict& verdict) {
   std::vector<JudgeFinding> left;
@@ -1283,7 +1464,8 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
   std::mutex lock;
   std::vector<std::string> failures, known;
   int shrinking = 0;
-  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t index, int slot) {
+  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t n, int slot) {
+    const size_t index = n + static_cast<size_t>(run.from());
     const JudgeCase c = Generated(run.seed(), index);
     JudgeVerdict verdict = Judge().Judge(c, slot);
     if (verdict.findings.empty()) return;
@@ -1292,8 +1474,13 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
     for (const std::string& a : c.options.Args()) options += " " + a;
     const std::string out = OutDirectory();
     if (left.empty()) {
+      std::string which;
+      for (const KnownFault& k : KnownFaults())
+        if (k.brings(c) && std::any_of(verdict.findings.begin(), verdict.findings.end(),
+                                       [&](const JudgeFinding& f) { return Covers(k, f); }))
+          which += std::string(which.empty() ? "" : "; ") + k.what;
       std::lock_guard<std::mutex> hold(lock);
-      known.push_back(c.name + ":" + options + ": only faults known today");
+      known.push_back(c.name + ":" + options + ": only faults known today (" + which + ")");
       if (!out.empty()) WriteOut(out + "/known/" + c.name, c, verdict, "");
       return;
     }

@@ -206,35 +206,35 @@ class Builder {
     const double top = PageMark::kClearBelow + 10;
     JudgeItem item;
     item.lines = ColourLine(Pick(kDark)) + PenLine();
-    const auto far = [&] { return bound * r_.Between(20, 100) / 100.0; };
-    const auto across = [&] {
-      // A height of the page for a line to cross at, off the centre's band
-      // where a watermark lies.
-      for (;;) {
-        const double y = top + (height - 40 - top) * r_.Below(101) / 100.0;
-        if (!keepCentreClear || std::abs(y - height / 2) > 110) return y;
-      }
-    };
+    // How far past an edge a line runs: up to the bound.
+    const auto far = [&](double edge) { return std::max(0.0, (bound - edge) * r_.Between(20, 100) / 100.0); };
+    // The heights of the page a line crosses at: below the mark, above the
+    // bottom margin, and on one side of a watermark's band (the upper or
+    // lower part of the page, the one that has room).
+    double low = top, high = height - 40;
+    if (keepCentreClear) {
+      const bool upper = height / 2 - 110 - top >= high - (height / 2 + 110);
+      if (upper) high = height / 2 - 110;
+      else low = height / 2 + 110;
+    }
+    if (high <= low) return;
+    const auto across = [&] { return low + (high - low) * r_.Below(101) / 100.0; };
     switch (r_.Between(0, keepCentreClear ? 1 : 2)) {
       case 0:  // across the page, past both side edges
       {
-        // Both ends on one side of the centre, where the page's middle is
-        // to be kept clear: the line crosses the page between them.
-        const double from = across();
-        double to = across();
-        while (keepCentreClear && (from < height / 2) != (to < height / 2)) to = across();
-        item.lines += "polyline " + Num(-far()) + " " + Num(from) + " " + Num(width + far()) + " " + Num(to) + "\n";
+        const double from = across(), to = across();
+        item.lines += "polyline " + Num(-far(0)) + " " + Num(from) + " " + Num(width + far(width)) + " " + Num(to) + "\n";
         break;
       }
       case 1: {  // down the page past its bottom edge, and back up into it
         const double x = keepCentreClear ? (r_.Percent(50) ? width * 0.2 : width * 0.8) : width * r_.Between(10, 90) / 100.0;
-        item.lines += "polyline " + Num(x) + " " + Num(top) + " " + Num(x + r_.Between(-40, 40)) + " " + Num(height + far()) +
+        item.lines += "polyline " + Num(x) + " " + Num(top) + " " + Num(x + r_.Between(-40, 40)) + " " + Num(height + far(height)) +
                       " " + Num(x + r_.Between(-60, 60)) + " " + Num(across()) + "\n";
         break;
       }
       default:  // a curve from beyond the left edge to beyond the right
-        item.lines += "bezier " + Num(-far()) + " " + Num(across()) + " " + Num(width * 0.3) + " " + Num(height + far()) +
-                      " " + Num(width * 0.7) + " " + Num(top) + " " + Num(width + far()) + " " + Num(across()) + "\n";
+        item.lines += "bezier " + Num(-far(0)) + " " + Num(across()) + " " + Num(width * 0.3) + " " + Num(height + far(height)) +
+                      " " + Num(width * 0.7) + " " + Num(top) + " " + Num(width + far(width)) + " " + Num(across()) + "\n";
         break;
     }
     page_.items.push_back(item);

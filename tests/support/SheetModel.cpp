@@ -635,6 +635,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 
   ModelJob job;
+  job.watermarked = o.watermark != 0;
   // The printer's own watermarks print in their light shade.
   static const char* const kPrinterWatermarks[] = {"Confidential", "SAMPLE", "Draft"};
   for (const char* name : kPrinterWatermarks)
@@ -663,6 +664,12 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         const JudgeBox fitted{p.fitted->x / kPxPerPoint, p.fitted->y / kPxPerPoint, p.fitted->w / kPxPerPoint,
                               p.fitted->h / kPxPerPoint};
         page.prints = page.prints ? Intersection(*page.prints, fitted) : fitted;
+      }
+      // In its cell a page is cut at its own printable area: a page
+      // narrower than its mark (a custom size) loses the mark's end.
+      if (o.nup > 1 || o.booklet != 0) {
+        const JudgeBox own{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / kPxPerPoint, p.ey / kPxPerPoint};
+        page.prints = page.prints ? Intersection(*page.prints, own) : own;
       }
       page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
       // A mark outside what the printer prints is cut off (the printable

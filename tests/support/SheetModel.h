@@ -47,7 +47,8 @@ struct ModelSide {
 
 struct ModelJob {
   std::vector<ModelSide> sides;
-  int watermarkGray = 160;  // the watermark's gray: the job's own text's, or the printer's watermark's
+  bool watermarked = false;  // the job has a watermark (on every page or on the first)
+  int watermarkGray = 160;   // the watermark's gray: the job's own text's, or the printer's watermark's
 };
 
 class SheetModel {

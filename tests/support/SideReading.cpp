@@ -93,11 +93,14 @@ std::vector<int> Numbers(const ModelSide& side) {
 
 // What a page shows where its mark says it landed: each checked text's
 // first glyph, each checked picture's cells, and the watermark.
+// A job without a watermark lets the page's own content cross its centre:
+// the watermark is looked for only in a job that has one.
 void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMark& read, const GrayRaster& side,
-                  int dpi, const std::string& where, int watermarkGray, std::vector<std::string>& faults) {
+                  int dpi, const std::string& where, const ModelJob& model, std::vector<std::string>& faults) {
   const double scale = std::abs(read.scale - expected.map.scale) <= 0.1 * expected.map.scale ? expected.map.scale : read.scale;
-  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, expected.watermark,
-                          side, dpi, where, faults, expected.prints, watermarkGray);
+  const std::optional<bool> watermark = model.watermarked ? std::optional<bool>(expected.watermark) : std::nullopt;
+  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, watermark, side, dpi,
+                          where, faults, expected.prints, model.watermarkGray);
 }
 
 }  // namespace
@@ -262,7 +265,7 @@ std::string SideReading::Summary(const std::vector<std::vector<ReadMark>>& marks
 }
 
 void SideReading::Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
-                        int dpi, std::vector<JudgeFinding>& findings) {
+                        int dpi, std::vector<JudgeFinding>& findings, bool readSides) {
   std::vector<std::string> faults;
   // The interpreters make the copies a job asks for in its stream (not
   // those of its PJL header): the model's sides as they render.
@@ -273,7 +276,7 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
   }
   const size_t n = job.sides.size(), m = rendered.size();
   if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
-  for (size_t i = 0; i < std::min(n, m); ++i) {
+  for (size_t i = 0; i < (readSides ? std::min(n, m) : 0); ++i) {
     const ModelSide& expected = *rendered[i];
     const GrayRaster& side = job.sides[i];
     const std::string at = "side " + std::to_string(i + 1) + ": ";
@@ -302,7 +305,7 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
       if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
         faults.push_back(page + "prints at " + Decimal(read->scale, 2) + ", not " + Decimal(p.map.scale, 2));
       if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
-        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", model.watermarkGray, faults);
+        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", model, faults);
         if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
           CheckClips(c.document.pages()[p.number - 1], p, job.fineSides[i], c.clipDpi, page + ": ", faults);
       }

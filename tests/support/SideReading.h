@@ -18,8 +18,10 @@ namespace qvtest {
 
 class SideReading {
  public:
+  // With `readSides` false only the number of sides and what the job
+  // asks are checked (an interpreter that cannot show the job's paper).
   static void Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
-                    int dpi, std::vector<JudgeFinding>& findings);
+                    int dpi, std::vector<JudgeFinding>& findings, bool readSides = true);
 
   // What a page shows where `map` (page points to side points) puts it:
   // each checked text's first glyph and each checked picture's cells, and
