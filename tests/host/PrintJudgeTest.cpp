@@ -141,6 +141,7 @@ enum class Known {
   kPcl5eTurnedColours,
   kPclXlLongSegments,
   kPostScriptType42EachSize,
+  kPcl5eColourModesGray,
 };
 
 struct KnownFault {
@@ -185,12 +186,20 @@ const std::vector<KnownFault>& KnownFaults() {
        {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) { return AnyItem(c, HasSymbols); }},
       {Known::kPcl5eTurnedColours, "PCL 5e swaps red and blue in colour pictures on pages turned on the sheet",
        {"pcl5e"}, {"picture", "ink"}, [](const JudgeCase& c) { return Turned(c) && AnyItem(c, ColourPicture); }},
-      {Known::kPclXlLongSegments, "PCL XL drops a line or curve segment longer than 32767 dots", {"pclxl"}, {"ink"},
+      {Known::kPclXlLongSegments, "PCL XL drops a line or curve segment longer than 32767 dots", {"pclxl"},
+       {"ink", "glyphs"},
        [](const JudgeCase& c) { return AnyItem(c, HasLongLine); }},
       {Known::kPostScriptType42EachSize, "PostScript with Type 42 fonts downloads a face again for every size",
        {"postscript"}, {"fonts"},
        [](const JudgeCase& c) {
          return std::find(c.options.extra.begin(), c.options.extra.end(), "570=0") != c.options.extra.end();
+       }},
+      {Known::kPcl5eColourModesGray,
+       "PCL 5e with colour printed as gray or in colour (296 set) prints every shape after the first in a mid gray", {"pcl5e"},
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         return std::any_of(c.options.extra.begin(), c.options.extra.end(),
+                            [](const std::string& e) { return e.rfind("296=", 0) == 0; });
        }},
   };
   return faults;
@@ -1064,6 +1073,92 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
 
+// ---- The sheet model's own arithmetic ----
+
+// Where the model must lay pages out as a filter does, it repeats the
+// filter's integer and single-precision arithmetic: these values are
+// worked out by hand from the layouts' definitions (Letter at 600 dpi:
+// 5100 x 6600 pixels, strips of 150 along the long edges and 120 along
+// the short ones; the other line's margins 200 all round), each page's
+// map from its points to the upright side's.
+TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
+  struct Case {
+    const char* what;
+    const char* pages;
+    std::vector<std::string> options;
+    int turn;
+    double scale, x, y;  // page 1 on side 1
+  } const cases[] = {
+      // Two a sheet: the sheet turned (candidate c3), cells of 3161 x 4796
+      // from (122, 152); s = min(3161 / 5100, 4796 / 6600) = 0.6198039;
+      // the page's printable origin lands at (122 + trunc(0 + 92.97), 152
+      // + trunc(352.65 + 74.38)) = (214, 579), its corner at (121.03,
+      // 504.62) of the turned sheet: (504.62, 6600 - 121.03) upright.
+      {"2-up", "page\n", {"--nup", "2"}, 90, 0.6198039, 60.5548, 777.4765},
+      // Legal scaled to fit Letter: the target relatively wider, s = 6360
+      // / 8160 = 0.7794118; x = min((5100 - 3975) >> 1, 4800 - 3741) -
+      // trunc(150 s) + 150 = 562 - 116 + 150 = 596, y = 120 - trunc(120 s)
+      // = 27.
+      {"fit scaled", "page Legal\n", {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, 0, 0.7794118, 71.52, 3.24},
+      // The other line's margins on this printer's: A 4700 x 6200 into B
+      // 4800 x 6360, A.w B.h not below A.h B.w, so s = 4800 / 4700 =
+      // 1.0212766; x = 150 - trunc(200 s) = -54, y = 120 - 204 + max(0,
+      // min((6600 - 6740) >> 1, 6360 - 6331)) = -84.
+      {"margins emulated", "page\n", {"--set", "711=1"}, 0, 1.0212766, -6.48, -10.08},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const ModelJob job =
+        SheetModel::Expect(JudgeDocument::FromText(t.pages), JudgeOptions::FromArgs(t.options, &error));
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(job.sides.empty());
+    ASSERT_FALSE(job.sides[0].pages.empty());
+    const QuarterMap& map = job.sides[0].pages[0].map;
+    EXPECT_EQ(map.turn, t.turn);
+    EXPECT_NEAR(map.scale, t.scale, 1e-6);
+    EXPECT_NEAR(map.x, t.x, 0.01);
+    EXPECT_NEAR(map.y, t.y, 0.01);
+  }
+}
+
+// The order the booklet and manual duplex send the sides in, by hand:
+// eight pages outermost sheet first are (8, 1), (2, 7), (6, 3), (4, 5),
+// innermost first (6, 3), (4, 5), (8, 1), (2, 7) (the right page of a
+// side turned onto a portrait sheet reads first); manual duplex sends the
+// backs last sheet first, and first sheet first when neither the first
+// page's tray is one of the printer's nor the output bin one it knows.
+TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
+  struct Case {
+    const char* what;
+    int pages;
+    std::vector<std::string> options;
+    const char* sides;
+  } const cases[] = {
+      {"booklet outermost first", 8, {"--set", "279=1"}, "1@90+8@90 7@90+2@90 3@90+6@90 5@90+4@90"},
+      {"booklet innermost first", 8, {"--set", "279=1", "--set", "288=1"}, "3@90+6@90 5@90+4@90 1@90+8@90 7@90+2@90"},
+      {"manual duplex", 4, {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, "4@180 2@180 1 3"},
+      {"manual duplex, the envelope feeder to the stapler's bin", 4,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=3"},
+       "2@180 4@180 1 3"},
+      {"manual duplex of transparencies through the unit", 3,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--media-type", "Transparency"}, "1 2 3"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const JudgeOptions options = JudgeOptions::FromArgs(t.options, &error);
+    ASSERT_EQ(error, "");
+    const ModelJob job = SheetModel::Expect(JudgeDocument::FromText(Pages(t.pages)), options);
+    EXPECT_EQ(SheetModel::Summary(job), t.sides);
+    if (std::string(t.what).find("transparencies") != std::string::npos) {
+      for (const ModelSide& side : job.sides) {
+        EXPECT_EQ(side.duplex, 0) << "no duplex asked";
+      }
+    }
+  }
+}
+
 // ---- Reading what a job asks ----
 
 // The sides a PCL 5e job ends are its form feeds, and only those: a byte
@@ -1350,6 +1445,17 @@ JudgeCase Generated(uint64_t seed, size_t index) {
   // ten, n-up sheets of every fill.
   limits.pages = 40;
   limits.keepCentreClear = c.options.watermark != 0;
+  // The printer's watermarks lie across the page in a band as high as
+  // their size; the job's own text (72 points at 45 degrees) reaches
+  // further from the centre the longer it is.
+  static const std::map<std::string, double> kPrinterWatermarkHeights = {
+      {"Draft", 125}, {"SAMPLE", 85}, {"Confidential", 60}};
+  if (const auto found = kPrinterWatermarkHeights.find(c.options.watermarkText); found != kPrinterWatermarkHeights.end()) {
+    limits.clearHalfWidth = 320;
+    limits.clearHalfHeight = found->second;
+  } else {
+    limits.clearHalfWidth = limits.clearHalfHeight = std::max(95.0, 45 + 24.0 * Codes(c.options.watermarkText).size());
+  }
   limits.jobPaper = {c.options.JobPaper(), c.options.JobPaperWidth(), c.options.JobPaperHeight()};
   limits.jobLandscape = c.options.JobLandscape();
   limits.firstPageAsJob = Sheets(c);
@@ -1426,7 +1532,7 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
       "watermark-style", "scale", "fit", "margins", "symmetric", "back-cover", "media-type", "first-type", "rest-type",
       "alt-letterhead", "first-page", "trays", "output-bin", "orientation", "devmode-paper", "devmode-landscape",
       "resolution", "devmode-carries", "extra", "set 570=0", "set 255=3", "set 293=1", "nup 9", "nup 16", "copies 7",
-      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 13",
+      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 5",
       "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
       "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
       "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",

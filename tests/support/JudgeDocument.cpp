@@ -201,7 +201,7 @@ class Builder {
   // mark (every point of them, the curves' control points too, lies below
   // kClearBelow), away from a watermark's centre, and before the page's
   // other items, which cover them.
-  void LongLines(double width, double height, bool keepCentreClear, int dpi) {
+  void LongLines(double width, double height, bool keepCentreClear, double clearHalfHeight, int dpi) {
     const double bound = 32700.0 * 72 / dpi;  // the farthest coordinate, in points
     const double top = PageMark::kClearBelow + 10;
     JudgeItem item;
@@ -213,13 +213,15 @@ class Builder {
     // lower part of the page, the one that has room).
     double low = top, high = height - 40;
     if (keepCentreClear) {
-      const bool upper = height / 2 - 110 - top >= high - (height / 2 + 110);
-      if (upper) high = height / 2 - 110;
-      else low = height / 2 + 110;
+      const double reach = clearHalfHeight + 15;
+      const bool upper = height / 2 - reach - top >= high - (height / 2 + reach);
+      if (upper) high = height / 2 - reach;
+      else low = height / 2 + reach;
     }
     if (high <= low) return;
     const auto across = [&] { return low + (high - low) * r_.Below(101) / 100.0; };
-    switch (r_.Between(0, keepCentreClear ? 1 : 2)) {
+    // With a watermark, the lines run across the page only.
+    switch (keepCentreClear ? 0 : r_.Between(0, 2)) {
       case 0:  // across the page, past both side edges
       {
         const double from = across(), to = across();
@@ -227,7 +229,7 @@ class Builder {
         break;
       }
       case 1: {  // down the page past its bottom edge, and back up into it
-        const double x = keepCentreClear ? (r_.Percent(50) ? width * 0.2 : width * 0.8) : width * r_.Between(10, 90) / 100.0;
+        const double x = width * r_.Between(10, 90) / 100.0;
         item.lines += "polyline " + Num(x) + " " + Num(top) + " " + Num(x + r_.Between(-40, 40)) + " " + Num(height + far(height)) +
                       " " + Num(x + r_.Between(-60, 60)) + " " + Num(across()) + "\n";
         break;
@@ -336,8 +338,9 @@ JudgeDocument JudgeDocument::Generate(JudgeRandom& random, const Limits& limits)
     const bool landscape = page.orientation == "landscape" || (page.orientation.empty() && limits.jobLandscape);
     const double width = landscape ? paper.height : paper.width, height = landscape ? paper.width : paper.height;
     Builder build(random, page);
-    const JudgeBox centre = {width / 2 - 95, height / 2 - 95, 190, 190};
-    if (random.Percent(8)) build.LongLines(width, height, limits.keepCentreClear, limits.dpi);
+    const JudgeBox centre = {width / 2 - limits.clearHalfWidth, height / 2 - limits.clearHalfHeight,
+                             2 * limits.clearHalfWidth, 2 * limits.clearHalfHeight};
+    if (random.Percent(8)) build.LongLines(width, height, limits.keepCentreClear, limits.clearHalfHeight, limits.dpi);
     double y = PageMark::kClearBelow + 6;
     while (!(sparse && random.Percent(40))) {
       const double rowHeight = random.Between(50, 160);

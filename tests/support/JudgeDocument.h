@@ -64,6 +64,8 @@ class JudgeDocument {
   struct Limits {
     int pages = 6;                 // at most
     bool keepCentreClear = false;  // a watermark will cross the page's centre
+    // How far the watermark reaches from the centre, each way, in points.
+    double clearHalfWidth = 95, clearHalfHeight = 95;
     JudgePaper jobPaper{"Letter", 612, 792};  // portrait
     bool jobLandscape = false;     // the job's pages lie across (90 or 270)
     bool firstPageAsJob = false;   // page 1 takes the job's paper and orientation

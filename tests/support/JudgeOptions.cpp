@@ -45,7 +45,9 @@ const std::vector<std::string> kMediaTypes = {"Plain",     "Preprinted", "Letter
                                               "Prepunched", "Labels",    "Bond",       "Recycled",
                                               "Color",      "Card Stock", "Rough"};
 // The printer's trays (source codes) and output bins (OutputBin codes).
-const std::vector<int> kTrays = {6, 1, 3, 19, 13, 5};
+// Not Tray 4 (13), whose PCL XL media source (an external tray, 8) the
+// PCL interpreter refuses.
+const std::vector<int> kTrays = {6, 1, 3, 19, 5};
 const std::vector<int> kBins = {1, 2, 3, 4, 16, 17, 18, 19, 20};
 // The watermarks: the printer's own and texts of the job's.
 const std::vector<std::string> kPoolWatermarks = {"Confidential", "SAMPLE", "Draft"};

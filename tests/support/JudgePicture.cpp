@@ -27,7 +27,7 @@ Rgb Colour(bool dark, int x, int y, bool colourful, bool hues = false) {
   // Blue and orange: a language that swaps red and blue prints the dark
   // cells red and the light ones azure, which a printer without colour
   // prints as dark as the blue.
-  if (hues) return dark ? (other ? Rgb{30, 0, 200} : Rgb{0, 0, 255}) : (other ? Rgb{255, 190, 60} : Rgb{255, 170, 0});
+  if (hues) return dark ? (other ? Rgb{30, 0, 200} : Rgb{0, 0, 255}) : (other ? Rgb{255, 190, 60} : Rgb{255, 200, 0});
   if (!colourful) return dark ? (other ? Rgb{20, 20, 20} : Rgb{45, 45, 45}) : (other ? Rgb{235, 235, 235} : Rgb{250, 250, 250});
   if (dark) return other ? Rgb{0, 0, 128} : Rgb{90, 0, 30};
   return other ? Rgb{255, 250, 205} : Rgb{215, 235, 255};

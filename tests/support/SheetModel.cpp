@@ -673,16 +673,18 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       }
       page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
       // A mark outside what the printer prints is cut off (the printable
-      // strips are at least 14 points wide on every paper).
+      // strips are at least 14 points wide on every paper of the printer;
+      // a custom size has none).
+      const double strip = s.medium.paper == kCustomPaper ? 0 : 14;
       const QuarterPoint a = page.map.Apply(PageMark::kX - 2, PageMark::kY - 2);
       const QuarterPoint b = page.map.Apply(PageMark::kArrowX + PageMark::kArrowLength + 2, PageMark::kY + PageMark::kAnchor + 2);
       // A mark shrunk below an anchor of 6 points (8 pixels at 100 dpi)
       // is too small to read for sure.
       const bool readable = page.map.scale * PageMark::kAnchor >= 6;
-      page.markSeen = readable && std::min(a.x, b.x) >= 14 && std::max(a.x, b.x) <= side.width - 14 &&
-                      std::min(a.y, b.y) >= 14 && std::max(a.y, b.y) <= side.height - 14;
-      page.markCut = !page.markSeen && std::max(a.x, b.x) > 14 && std::min(a.x, b.x) < side.width - 14 &&
-                     std::max(a.y, b.y) > 14 && std::min(a.y, b.y) < side.height - 14;
+      page.markSeen = readable && std::min(a.x, b.x) >= strip && std::max(a.x, b.x) <= side.width - strip &&
+                      std::min(a.y, b.y) >= strip && std::max(a.y, b.y) <= side.height - strip;
+      page.markCut = !page.markSeen && std::max(a.x, b.x) > strip && std::min(a.x, b.x) < side.width - strip &&
+                     std::max(a.y, b.y) > strip && std::min(a.y, b.y) < side.height - strip;
       // A page cut in its cell at its own printable area loses the part of
       // its mark outside it.
       if (page.prints) {
