@@ -58,8 +58,10 @@ namespace fs = std::filesystem;
 using namespace qvtest;
 
 // The generated cases a CI run judges: with the fixed rows about five and a
-// half minutes of two cores in the sanitizer build (docs/CI.md).
-constexpr int kCiCases = 12;
+// half minutes of two cores in the sanitizer build (docs/CI.md). The
+// generator's cases grew (documents up to 40 pages, copies up to 7): 8 of
+// them take the processor time 12 took before.
+constexpr int kCiCases = 8;
 // Cases judged while shrinking one failing case, and the failing cases a
 // run shrinks when it writes no folder (a test run: the rest are printed
 // as they failed, so that a run with many findings ends in its time).
@@ -80,24 +82,10 @@ bool AnyItem(const JudgeCase& c, Test test) {
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
-// The code points of a text.
-std::vector<uint32_t> Codes(const std::string& utf8) {
-  std::vector<uint32_t> codes;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    uint32_t code = length == 1 ? b : b & (0xFFu >> (length + 1));
-    for (int j = 1; j < length && i + j < utf8.size(); ++j) code = code << 6 | (utf8[i + j] & 0x3F);
-    codes.push_back(code);
-    i += static_cast<size_t>(length);
-  }
-  return codes;
-}
-
 // A text with symbols, subscripts, superscripts, fractions or circles.
 bool HasSymbols(const JudgeItem& i) {
   if (i.kind != JudgeItem::Kind::kText) return false;
-  const std::vector<uint32_t> codes = Codes(i.text);
+  const std::vector<uint32_t> codes = JudgeText::CodePoints(i.text);
   return std::any_of(codes.begin(), codes.end(), [](uint32_t c) {
     return c >= 0x2000 || c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0xBC && c <= 0xBE);
   });
@@ -1454,7 +1442,7 @@ JudgeCase Generated(uint64_t seed, size_t index) {
     limits.clearHalfWidth = 320;
     limits.clearHalfHeight = found->second;
   } else {
-    limits.clearHalfWidth = limits.clearHalfHeight = std::max(95.0, 45 + 24.0 * Codes(c.options.watermarkText).size());
+    limits.clearHalfWidth = limits.clearHalfHeight = std::max(95.0, 45 + 24.0 * JudgeText::CodePoints(c.options.watermarkText).size());
   }
   limits.jobPaper = {c.options.JobPaper(), c.options.JobPaperWidth(), c.options.JobPaperHeight()};
   limits.jobLandscape = c.options.JobLandscape();

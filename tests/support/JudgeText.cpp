@@ -14,20 +14,6 @@ namespace qvtest {
 
 namespace {
 
-// The code points of a UTF-8 text (a malformed byte stands for itself).
-std::vector<uint32_t> CodePoints(const std::string& utf8) {
-  std::vector<uint32_t> codes;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    uint32_t code = length == 1 ? b : b & (0xFFu >> (length + 1));
-    for (int j = 1; j < length && i + j < utf8.size(); ++j) code = code << 6 | (utf8[i + j] & 0x3F);
-    codes.push_back(code);
-    i += static_cast<size_t>(length);
-  }
-  return codes;
-}
-
 // The faces of the font files, opened once and kept for the run; the
 // judge measures from several threads.
 class Faces {
@@ -71,6 +57,19 @@ class Faces {
 };
 
 }  // namespace
+
+std::vector<uint32_t> JudgeText::CodePoints(const std::string& utf8) {
+  std::vector<uint32_t> codes;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t code = length == 1 ? b : b & (0xFFu >> (length + 1));
+    for (int j = 1; j < length && i + j < utf8.size(); ++j) code = code << 6 | (utf8[i + j] & 0x3F);
+    codes.push_back(code);
+    i += static_cast<size_t>(length);
+  }
+  return codes;
+}
 
 double JudgeText::Advance(const std::string& font, const std::string& utf8, double size) {
   const std::vector<uint32_t> codes = CodePoints(utf8);

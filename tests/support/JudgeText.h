@@ -7,12 +7,16 @@
 // beside it on the same line to that text.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
 class JudgeText {
  public:
+  // The code points of a UTF-8 text (a malformed byte stands for itself).
+  static std::vector<uint32_t> CodePoints(const std::string& utf8);
   // The advance of the UTF-8 text at `size` points, in points.
   static double Advance(const std::string& font, const std::string& utf8, double size);
   // Whether the font that draws `font` has a glyph of its own for every

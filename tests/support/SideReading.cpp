@@ -10,6 +10,7 @@
 #include "support/DecimalText.h"
 #include "host/HostFaces.h"
 #include "support/JudgePicture.h"
+#include "support/JudgeText.h"
 
 namespace qvtest {
 
@@ -233,14 +234,9 @@ int FontsNeeded(const JudgeCase& c) {
       if (item.kind != JudgeItem::Kind::kText) continue;
       std::string face = qvhost::HostFontFile(item.font);
       if (face.empty()) face = item.font;
-      for (size_t i = 0; i < item.text.size();) {
-        const auto b = static_cast<unsigned char>(item.text[i]);
-        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        int code = length == 1 ? b : b & (0xFF >> (length + 1));
-        for (int j = 1; j < length && i + j < item.text.size(); ++j) code = code << 6 | (item.text[i + j] & 0x3F);
-        needed.insert({face, code >> 8});
+      for (const uint32_t code : JudgeText::CodePoints(item.text)) {
+        needed.insert({face, static_cast<int>(code >> 8)});
         needed.insert({face, 0});
-        i += length;
       }
     }
   return static_cast<int>(needed.size()) + (c.options.watermark != 0 ? 1 : 0);
