@@ -1061,6 +1061,59 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
 
+// ---- What the printer offers ----
+
+// The public fields the generator draws come from what the sample
+// printer's driver offers: its papers with their sizes, resolutions, most
+// copies and custom sizes' limits as `qvhost caps` answers.
+TEST(JudgeOffersReading, TheSamplePrinterOffersWhatItsDriverSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  const HostRun caps = HostSandbox::Run({"--state", HostSandbox::state.string(), "caps"});
+  ASSERT_EQ(caps.status, 0) << caps.err;
+  const JudgeOffers said = JudgeOffers::FromCaps(caps.out), & sample = JudgeOffers::Sample();
+  ASSERT_EQ(said.papers.size(), sample.papers.size()) << caps.out;
+  for (size_t i = 0; i < said.papers.size(); ++i) {
+    EXPECT_EQ(said.papers[i].number, sample.papers[i].number);
+    EXPECT_EQ(said.papers[i].name, sample.papers[i].name);
+    // The answer is in tenths of a millimetre.
+    EXPECT_NEAR(said.papers[i].width, sample.papers[i].width, 0.3) << said.papers[i].name;
+    EXPECT_NEAR(said.papers[i].height, sample.papers[i].height, 0.3) << said.papers[i].name;
+  }
+  EXPECT_EQ(said.resolutions, sample.resolutions);
+  EXPECT_EQ(said.mostCopies, sample.mostCopies);
+  EXPECT_EQ(said.customMinWidth, sample.customMinWidth);
+  EXPECT_EQ(said.customMinLength, sample.customMinLength);
+  EXPECT_EQ(said.customMaxWidth, sample.customMaxWidth);
+  EXPECT_EQ(said.customMaxLength, sample.customMaxLength);
+}
+
+// A public field the driver takes otherwise than the case sets it is a
+// finding: a paper the printer does not offer, a resolution whose
+// vertical half is missing.
+TEST(JudgeOffersReading, AFieldTheDriverTakesOtherwiseIsFound) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  struct Case {
+    std::vector<std::string> options;
+    const char* said;  // "" none
+  } const cases[] = {
+      {{"--devmode", "dmPaperSize=9"}, ""},
+      {{"--devmode", "dmPaperSize=8"}, "qvhost devmode: --set dmPaperSize=8: the driver takes dmPaperSize 1"},
+      {{"--set", "dmPrintQuality=300"}, "qvhost: --set dmPrintQuality=300: the driver takes dmPrintQuality 600"},
+  };
+  for (const Case& t : cases) {
+    JudgeCase c;
+    c.name = "offers";
+    c.document = JudgeDocument::FromText("page\n");
+    std::string error;
+    c.options = JudgeOptions::FromArgs(t.options, &error);
+    const JudgeVerdict verdict = Judge().Judge(c, 0);
+    const bool found = std::any_of(verdict.findings.begin(), verdict.findings.end(),
+                                   [&](const JudgeFinding& f) { return f.what == t.said; });
+    EXPECT_TRUE(*t.said == '\0' ? verdict.findings.empty() : found) << t.options.back() << "\n" << verdict.Report();
+  }
+}
+
 // ---- The sheet model's own arithmetic ----
 
 // Where the model must lay pages out as a filter does, it repeats the

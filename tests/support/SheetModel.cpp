@@ -345,7 +345,7 @@ QuarterMap Upright(const Medium& m) {
 
 ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o) {
   const Media media(o);
-  const double kPxPerPoint = media.PxPerPoint();
+  const double pxPerPoint = media.PxPerPoint();
   // The DEVMODE's duplex is an edge of the paper as its own orientation
   // field lies (the Basics page's half turn does not change the edge).
   const int duplex = DuplexSetting(o.duplex, o.devmodeLandscape);
@@ -644,8 +644,8 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   for (const Sheet& s : sides) {
     ModelSide side;
     const bool across = Across(s.medium.orientation);
-    side.width = (across ? s.medium.h : s.medium.w) / kPxPerPoint;
-    side.height = (across ? s.medium.w : s.medium.h) / kPxPerPoint;
+    side.width = (across ? s.medium.h : s.medium.w) / pxPerPoint;
+    side.height = (across ? s.medium.w : s.medium.h) / pxPerPoint;
     side.front = !nextIsBack;
     nextIsBack = side.front && s.duplex != 0;
     side.duplex = s.duplex;
@@ -656,22 +656,22 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       ModelPage page;
       page.number = p.number;
       page.watermark = p.watermark;
-      page.width = p.width / kPxPerPoint, page.height = p.height / kPxPerPoint;
+      page.width = p.width / pxPerPoint, page.height = p.height / pxPerPoint;
       if (p.grown > 1)
-        page.prints = JudgeBox{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / p.grown / kPxPerPoint,
-                               p.ey / p.grown / kPxPerPoint};
+        page.prints = JudgeBox{p.ox / pxPerPoint, p.oy / pxPerPoint, p.ex / p.grown / pxPerPoint,
+                               p.ey / p.grown / pxPerPoint};
       if (p.fitted && (o.nup > 1 || o.booklet != 0)) {
-        const JudgeBox fitted{p.fitted->x / kPxPerPoint, p.fitted->y / kPxPerPoint, p.fitted->w / kPxPerPoint,
-                              p.fitted->h / kPxPerPoint};
+        const JudgeBox fitted{p.fitted->x / pxPerPoint, p.fitted->y / pxPerPoint, p.fitted->w / pxPerPoint,
+                              p.fitted->h / pxPerPoint};
         page.prints = page.prints ? Intersection(*page.prints, fitted) : fitted;
       }
       // In its cell a page is cut at its own printable area: a page
       // narrower than its mark (a custom size) loses the mark's end.
       if (o.nup > 1 || o.booklet != 0) {
-        const JudgeBox own{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / kPxPerPoint, p.ey / kPxPerPoint};
+        const JudgeBox own{p.ox / pxPerPoint, p.oy / pxPerPoint, p.ex / pxPerPoint, p.ey / pxPerPoint};
         page.prints = page.prints ? Intersection(*page.prints, own) : own;
       }
-      page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
+      page.map = QuarterMap::Scaled(1 / pxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(pxPerPoint));
       // A mark outside what the printer prints is cut off (the printable
       // strips are at least 14 points wide on every paper of the printer;
       // a custom size has none).
