@@ -25,6 +25,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GRenderInstance.h"
 #include "printpath/GSpoolFonts.h"
 #include "printpath/SpoolLock.h"
 #include "win32/File.h"
@@ -70,6 +71,27 @@ bool IsPageContent(const MPersistentObject* command) {
 
 bool IsPlainComposite(const MPersistentObject* command) {
   return command != nullptr && command->ClassId() == GCommandCompositeClassId;
+}
+
+// The error for a page in the member that does not come back from its file
+// (a page on disk, or a part on disk of one assembled in memory), or an
+// error command an earlier stage put in a page's place; none when every
+// page is whole.
+GCountedPtr LostPageIn(GCommand* member) {
+  if (member == nullptr) return GCountedPtr();
+  const RWClassID id = member->ClassId();
+  if (id == GErrorCommandClassId) return GCountedPtr(member);
+  if (id == GCommandCompositeOnDiskClassId) {
+    auto* page = static_cast<GCommandCompositeOnDisk*>(member);
+    return page->IsLost() ? GCountedPtr(page->LostPageError()) : GCountedPtr();
+  }
+  if (!IsPlainComposite(member)) return GCountedPtr();
+  GCountedPtr found;
+  MPersistentIterator* it = member->CreateIterator();
+  while (found.Pointee() == nullptr && it != nullptr && it->Advance())
+    found = LostPageIn(dynamic_cast<GCommand*>(it->Current()));
+  delete it;
+  return found;
 }
 
 // A page start or page end among the records of an on-disk member (a read
@@ -322,6 +344,10 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   DeleteIfThere(pagePath_);
   auto* page = new GCommandCompositeOnDisk(pagePath_, 1, nullptr);
   page->SetSpoolInstance(instance_, context_);
+  // The job's page number names the page should its file be lost.
+  auto* render = dynamic_cast<GRenderInstance*>(instance_);
+  page->SetPageNumber(render != nullptr && render->GetPageNumber() > 0 ? static_cast<uint32_t>(render->GetPageNumber())
+                                                                       : counter);
   current_ = GCountedPtr(page);
   fontPath_ = Join({&directory_, &separator_, &baseName_, &companionExtension_});
   DeleteIfThere(fontPath_);
@@ -407,6 +433,7 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   if (CopyFileW(source.Data(), target.Data(), FALSE) == FALSE) return page;
   auto* duplicate = new GCommandCompositeOnDisk(target, 1, nullptr);
   duplicate->SetSpoolInstance(instance_, context_);
+  duplicate->SetPageNumber(disk->GetPageNumber());
   GCountedPtr held(duplicate);
   if (duplicate->GetStoreError() != 0) return page;
   // The copy names the same companion file as its page: played after other
@@ -494,6 +521,14 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
     if (member == nullptr) continue;
     GCountedPtr heldMember(member);
     const RWClassID id = member->ClassId();
+    // A page that does not come back from its file, or an error an earlier
+    // stage left in a page's place, ends the walk and goes on as its
+    // result: the job fails rather than print without the page.
+    if (GCountedPtr failure = LostPageIn(member); failure.Pointee() != nullptr) {
+      result = failure;
+      more = false;
+      break;
+    }
     if (id == GCommandCompositeClassId && ClosesDocumentWithPages(member)) {
       // The end of the document with pages of its own before it (a back
       // cover, a sheet closed at the end): walked in place, so that its
