@@ -138,13 +138,13 @@ class GCommandCompositeOnDiskIterator : public MPersistentHandleIterator {
   int AdvanceHandle() override;
 
  private:
+  // Whether the cursor is on the error that stands for lost records.
+  bool OnError() const;
+
   GCommandCompositeOnDisk* composite_;
   GCountedRef store_;
   MPersistentHandleIterator* inner_;
   bool opened_;
-  // Whether the cursor is on the error that stands for lost records.
-  bool OnError() const;
-
   GCountedRef current_;         // the record under the cursor, read once
   bool lost_ = false;           // the page's records do not come back
   bool reportedLoss_ = false;   // the error for them was yielded
