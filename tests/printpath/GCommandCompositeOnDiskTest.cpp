@@ -155,6 +155,18 @@ TEST_F(GCommandCompositeOnDiskTest, ForEachChildVisitsEveryRecordInOrder) {
   composite.ForEachChild(nullptr, 0);
 }
 
+// A stage that replays a lost page sees none of its records: the error
+// that goes on in the page's place names the page.
+void ExpectReplayedAsLost(GCommandCompositeOnDisk* composite) {
+  RecordingPeripheral stage;
+  GCountedPtr out = stage.Send(composite);
+  EXPECT_TRUE(stage.Operations().empty());
+  auto* error = dynamic_cast<GErrorCommand*>(out.Pointee());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetStatus(), GStatusSpooledPageLost);
+  EXPECT_EQ(error->GetFailedCommand(), composite);
+}
+
 // A page whose store failed does not come back: what goes on in its place
 // is one error naming the composite, which a stage passes on untouched.
 TEST_F(GCommandCompositeOnDiskTest, AStoreThatCannotMakeItsFileReportsAnErrorAndLeavesNothing) {
@@ -166,13 +178,7 @@ TEST_F(GCommandCompositeOnDiskTest, AStoreThatCannotMakeItsFileReportsAnErrorAnd
     EXPECT_NE(composite->GetStoreError(), 0);
     EXPECT_TRUE(composite->IsLost());
     EXPECT_EQ(ReadKinds(*composite), std::vector<int32_t>{-1});
-    RecordingPeripheral stage;
-    GCountedPtr out = stage.Send(composite);
-    EXPECT_TRUE(stage.Operations().empty());
-    auto* error = dynamic_cast<GErrorCommand*>(out.Pointee());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->GetStatus(), GStatusSpooledPageLost);
-    EXPECT_EQ(error->GetFailedCommand(), composite);
+    ExpectReplayedAsLost(composite);
   }
   EXPECT_FALSE(w32test::FileContents(kNowhere).has_value());
 }
@@ -205,15 +211,8 @@ TEST_F(GCommandCompositeOnDiskTest, ADamagedPageFileComesBackAsAnError) {
     ASSERT_TRUE(w32test::PutFile(kFile, c.damage(*bytes)));
     EXPECT_TRUE(composite->IsLost());
     EXPECT_EQ(composite->Store().State(), MPersistentCompositeOnDisk::kClosed) << "looked at and closed again";
-    RecordingPeripheral stage;
-    GCountedPtr out = stage.Send(composite);
-    EXPECT_TRUE(stage.Operations().empty());
-    auto* error = dynamic_cast<GErrorCommand*>(out.Pointee());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->GetStatus(), GStatusSpooledPageLost);
-    auto* named = dynamic_cast<GCommandCompositeOnDisk*>(error->GetFailedCommand());
-    ASSERT_NE(named, nullptr);
-    EXPECT_EQ(named->GetPageNumber(), 7u);
+    ExpectReplayedAsLost(composite);
+    EXPECT_EQ(composite->GetPageNumber(), 7u);
   }
 }
 
