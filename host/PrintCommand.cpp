@@ -860,6 +860,11 @@ PrintStatus Print(const PrintRequest& request) {
     if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
+    if (status == GStatusSpooledPageLost) {
+      const uint32_t page = instance.GetLostPage();
+      what += ": " + (page != 0 ? "page " + std::to_string(page) : std::string("a page")) +
+              " did not come back from the file it was spooled to";
+    }
     return fail(kFailed, what);
   }
   if (std::rename(temporary.c_str(), request.out.c_str()) != 0) {

@@ -799,6 +799,38 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\npage\ncolour 120 0 0\npen 3.5\npolyline 47.2 179.4 51.9 190.1 48.4 141.2 95.9 187.4\nclip none\n"
               "colour 0 80 0\nbrush solid\ntext 329.4 142.4 \"Courier New\" 36 Quarterly\n",
      .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
+    // ---- Booklets with copies and manual duplex ----
+    // A booklet of the driver's uncollated copies in manual duplex, of
+    // every size, of 2-up sheets too: each side of each sheet once for each
+    // copy (a side came as two spooled pages, its page start on disk, and
+    // manual duplex sent the fronts twice and never the backs).
+    {.name = "booklet_driver_copies_manual_duplex_four",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "3@90+2@90 3@90+2@90 1@90+4@90 1@90+4@90"},
+    {.name = "booklet_driver_copies_manual_duplex_eight",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "5@90+4@90 5@90+4@90 7@90+2@90 7@90+2@90 1@90+8@90 1@90+8@90 3@90+6@90 3@90+6@90"},
+    {.name = "booklet_driver_copies_manual_duplex_twelve",
+     .options = {"--set", "279=2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "6@90+7@90 6@90+7@90 4@90+9@90 4@90+9@90 2@90+11@90 2@90+11@90 12@90+1@90 12@90+1@90 10@90+3@90 10@90+3@90 8@90+5@90 8@90+5@90"},
+    {.name = "booklet_nup2_driver_copies_manual_duplex",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "6@180+5@180+4@180+3@180 6@180+5@180+4@180+3@180 2@180+1@180+8@180+7@180 2@180+1@180+8@180+7@180"},
+    // A booklet in manual duplex and reverse order, with and without the
+    // driver's copies: each pass reversed by itself, the backs first (the
+    // job sent no document break for a booklet, and both passes were
+    // reversed as one).
+    {.name = "booklet_reverse_manual_duplex_eight",
+     .options = {"--set", "279=1", "--reverse", "--manual-duplex", "--set", "905=1"},
+     .sides = "7@90+2@90 5@90+4@90 3@90+6@90 1@90+8@90"},
+    {.name = "booklet_driver_copies_reverse_manual_duplex_eight",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--reverse",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "7@90+2@90 7@90+2@90 5@90+4@90 5@90+4@90 3@90+6@90 3@90+6@90 1@90+8@90 1@90+8@90"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -815,6 +847,12 @@ std::string RowPages(const Row& row) {
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
+  if (name == "booklet_driver_copies_manual_duplex_four") return Pages(4);
+  if (name == "booklet_driver_copies_manual_duplex_eight" ||
+      name == "booklet_driver_copies_reverse_manual_duplex_eight" || name == "booklet_reverse_manual_duplex_eight" ||
+      name == "booklet_nup2_driver_copies_manual_duplex")
+    return Pages(8);
+  if (name == "booklet_driver_copies_manual_duplex_twelve") return Pages(12);
   if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
   if (name == "margins_nup4" || name == "symmetric_nup4") return Pages(4, kTextAndPicture);
   if (name == "driver_copies_nup2_five") return Pages(5);
