@@ -799,6 +799,15 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\npage\ncolour 120 0 0\npen 3.5\npolyline 47.2 179.4 51.9 190.1 48.4 141.2 95.9 187.4\nclip none\n"
               "colour 0 80 0\nbrush solid\ntext 329.4 142.4 \"Courier New\" 36 Quarterly\n",
      .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
+
+    // ---- Faults mended: glyphs, long lines and font downloads ----
+    // Lines and a curve from far beyond one edge of the page to far beyond
+    // the other, each step longer than 16 bits of dots: PCL XL lost them.
+    // (The line down is clipped below the page's mark.)
+    {.name = "lines_across_the_coordinate_range",
+     .pages = "page\ncolour 0 0 0\npen 3\npolyline -3900 300 3900 300\nbezier -3900 500 -1300 420 1300 580 3900 500\n"
+              "clip 0 120 612 672\npolyline 400 -3900 400 3900\nclip none\n",
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.
