@@ -282,12 +282,14 @@ std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph) {
     bytes.push_back(static_cast<uint8_t>(v));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
   };
-  // A point: two 16.16 values, the fraction (0) first.
+  // A 16.16 value, the fraction first; a point is two, x then y.
+  auto putFixed = [&](int32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
   auto putPoint = [&](const FT_Vector& p) {
-    put16(0);
-    put16(static_cast<int32_t>(p.x));
-    put16(0);
-    put16(static_cast<int32_t>(p.y));
+    putFixed(static_cast<int32_t>(p.x * 65536));
+    putFixed(static_cast<int32_t>(p.y * 65536));
   };
   put16(0);
   put16(static_cast<int32_t>(face->glyph->metrics.horiBearingX));
@@ -303,29 +305,42 @@ std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph) {
     auto at = [&](int i) { return o.points[first + (i % n)]; };
     int start = 0;
     while (start < n && !on(start)) ++start;
-    if (start == n) {
-      first = last + 1;
-      continue;
-    }
     // The contour: its length and type, its start, then lines and
     // quadratic splines (off-curve points up to the next point on it).
     const size_t header = bytes.size();
     for (int k = 0; k < 4; ++k) put16(0);
-    putPoint(at(start));
-    for (int i = start + 1; i <= start + n;) {
-      if (on(i)) {
-        put16(1);
-        put16(1);
-        putPoint(at(i));
-        ++i;
-        continue;
-      }
-      std::vector<FT_Vector> spline;
-      while (!on(i)) spline.push_back(at(i++));
-      spline.push_back(at(i++));
+    if (start == n) {
+      // Off-curve points only (a circle of four such points): the curve
+      // passes midway between each two, so it starts midway between the
+      // last and the first, and one spline runs through every point and
+      // back there.
+      const auto midway = [&](FT_Pos a, FT_Pos b) { putFixed(static_cast<int32_t>((a + b) * 32768)); };
+      const auto putBegin = [&] {
+        midway(at(n - 1).x, at(0).x);
+        midway(at(n - 1).y, at(0).y);
+      };
+      putBegin();
       put16(2);
-      put16(static_cast<int32_t>(spline.size()));
-      for (const FT_Vector& p : spline) putPoint(p);
+      put16(n + 1);
+      for (int i = 0; i < n; ++i) putPoint(at(i));
+      putBegin();
+    } else {
+      putPoint(at(start));
+      for (int i = start + 1; i <= start + n;) {
+        if (on(i)) {
+          put16(1);
+          put16(1);
+          putPoint(at(i));
+          ++i;
+          continue;
+        }
+        std::vector<FT_Vector> spline;
+        while (!on(i)) spline.push_back(at(i++));
+        spline.push_back(at(i++));
+        put16(2);
+        put16(static_cast<int32_t>(spline.size()));
+        for (const FT_Vector& p : spline) putPoint(p);
+      }
     }
     const auto length = static_cast<uint32_t>(bytes.size() - header);
     for (int k = 0; k < 4; ++k) bytes[header + k] = static_cast<uint8_t>(length >> (8 * k));

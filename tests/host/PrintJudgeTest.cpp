@@ -156,6 +156,11 @@ const char* const kLetterheadLegal =
 const char* const kThreeSizes =
     "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
     "text 72 300 Arial 30 Size thirty\n";
+// Symbols drawn with contours of off-curve points alone: a bullet,
+// circles, and the counters of subscript digits.
+const char* const kOffCurveSymbols =
+    "page\ncolour 0 0 0\nbrush solid\ntext 40 240 \"DejaVu Serif\" 72 \xE2\x97\x8F \xE2\x8A\x95 \xE2\x8A\x97 "
+    "\xE2\x8A\x99\ntext 40 400 \"DejaVu Serif\" 72 x\xE2\x82\x80 H\xE2\x82\x82O\n";
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -802,6 +807,13 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
 
     // ---- Faults mended: glyphs, long lines and font downloads ----
+    // Symbols drawn with contours of off-curve points alone (the bullet,
+    // the circles, the counters of subscript digits): PostScript's Type 1
+    // outlines left those contours out (no bullet and no circles, a blob
+    // for the zero).
+    {.name = "glyphs_of_off_curve_contours", .pages = kOffCurveSymbols, .sides = "1"},
+    {.name = "glyphs_of_off_curve_contours_type42", .pages = kOffCurveSymbols, .options = {"--set", "570=0"},
+     .sides = "1"},
     // One download of a face for all its sizes as Type 42 too (each size
     // went down as a font of its own).
     {.name = "font_each_size_type42", .pages = kThreeSizes, .options = {"--set", "570=0"}, .sides = "1"},
