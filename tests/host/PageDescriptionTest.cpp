@@ -43,8 +43,9 @@
 #include "graphics/GBitmapImp.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
-#include "support/RecordingPeripheral.h"
+#include "support/DamagedFontFile.h"
 #include "support/Judge.h"
+#include "support/RecordingPeripheral.h"
 
 namespace {
 
@@ -757,45 +758,22 @@ TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
 // the same file whole does.
 TEST(HostFacesTest, AFileWithoutWholeGlyphOffsetsIsRefused) {
   QV_NEED_JUDGE(Readable(kLiberationSans), "the Liberation fonts are not installed");
-  std::ifstream in(kLiberationSans, std::ios::binary);
-  const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> whole = qvtest::ReadFontFile(kLiberationSans);
   ASSERT_GT(whole.size(), 12u);
-  // The byte of the table directory where the entry of a table keeps its
-  // length.
-  const auto lengthField = [&](const char* tag) -> size_t {
-    const size_t tables = static_cast<size_t>(whole[4]) << 8 | whole[5];
-    for (size_t at = 12; at + 16 <= whole.size() && at < 12 + 16 * tables; at += 16)
-      if (std::memcmp(&whole[at], tag, 4) == 0) return at + 12;
-    return 0;
-  };
-  const auto withLength = [&](const char* tag, uint32_t length) {
-    std::vector<uint8_t> file = whole;
-    const size_t at = lengthField(tag);
-    EXPECT_NE(at, 0u) << tag;
-    for (int i = 0; i < 4 && at != 0; ++i) file[at + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
-    return file;
-  };
-  const size_t locaLength = lengthField("loca");
-  ASSERT_NE(locaLength, 0u);
-  const uint32_t fullLoca = static_cast<uint32_t>(whole[locaLength]) << 24 | whole[locaLength + 1] << 16 |
-                            whole[locaLength + 2] << 8 | whole[locaLength + 3];
-  const struct {
-    const char* what;
-    std::vector<uint8_t> file;
-    bool opens;
-  } cases[] = {
-      {"the whole file", whole, true},
-      {"a loca of length 0", withLength("loca", 0), false},
-      {"a loca one entry short", withLength("loca", fullLoca - 2), false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  const auto opens = [](const std::vector<uint8_t>& file) {
     GFontMetrics metrics;
     metrics.height = 100;
     // A path no file has, so that the face reads only the bytes given.
     qvhost::HostFontFace face(metrics, GFontDownloadExtras(), ::testing::TempDir() + "no-such-font.ttf",
-                              std::make_shared<const std::vector<uint8_t>>(c.file));
-    EXPECT_EQ(face.Reader() != nullptr, c.opens);
+                              std::make_shared<const std::vector<uint8_t>>(file));
+    return face.Reader() != nullptr;
+  };
+  EXPECT_TRUE(opens(whole)) << "the whole file";
+  for (const qvtest::LocaDamageCase& c : qvtest::kLocaDamages) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> damaged = qvtest::DamageLoca(whole, c.damage);
+    ASSERT_FALSE(damaged.empty());
+    EXPECT_FALSE(opens(damaged));
   }
 }
 
