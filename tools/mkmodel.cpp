@@ -336,6 +336,10 @@ GAttributeComposite* DriverConfiguration() {
   GAttributeComposite* preferences = Group(kDriverPreferences);
   preferences->AddChild(Value(kDevmodeCodecMode, 0));
   preferences->AddChild(WatermarkPool());
+  // The features an administrator locked through the configuration
+  // library, empty until its update puts a marker per lock here; the quick
+  // sets then offer only those that keep a locked feature's value.
+  preferences->AddChild(Group(kLockedFeatures));
   driver->AddChild(preferences);
   const int32_t customListId = kCustomPaperList;
   driver->AddChild(new GEnumAttribute(&customListId));
