@@ -78,28 +78,26 @@ class ConfigurationFeaturesTest : public qvtest::ModuleSheetFixture {
   }
 
   // What a control shows on the document sheet (opener: the button of the
-  // page that opens its dialog; prepare: what the user does first).
-  std::u16string DocumentShows(int page, int id, int opener = 0, std::vector<Action> prepare = {}) {
+  // page that opens its dialog; prepare: what the user does first), or on
+  // the device sheet.
+  std::u16string Shows(bool device, int page, int id, int opener, std::vector<Action> prepare) {
     std::u16string shown = u"(not shown)";
     SheetControl c{.page = page, .id = id, .opener = opener, .prepare = std::move(prepare)};
     const qvtest::PageScripts scripts = {
         {static_cast<uintptr_t>(page),
          qvtest::ScriptOnControl(c, {Action::Inspect([&](HWND window) { shown = qvtest::ShownValue(window, c); })},
                                  IDCANCEL, false)}};
-    RunSheet(scripts);
+    if (device) {
+      RunDeviceSheet(scripts);
+    } else {
+      RunSheet(scripts);
+    }
     return shown;
   }
-  // The same on the device sheet.
-  std::u16string DeviceShows(int page, int id, int opener = 0) {
-    std::u16string shown = u"(not shown)";
-    SheetControl c{.page = page, .id = id, .opener = opener};
-    const qvtest::PageScripts scripts = {
-        {static_cast<uintptr_t>(page),
-         qvtest::ScriptOnControl(c, {Action::Inspect([&](HWND window) { shown = qvtest::ShownValue(window, c); })},
-                                 IDCANCEL, false)}};
-    RunDeviceSheet(scripts);
-    return shown;
+  std::u16string DocumentShows(int page, int id, int opener = 0, std::vector<Action> prepare = {}) {
+    return Shows(false, page, id, opener, std::move(prepare));
   }
+  std::u16string DeviceShows(int page, int id, int opener = 0) { return Shows(true, page, id, opener, {}); }
   // The items of a list on the document sheet's page.
   std::vector<std::u16string> DocumentItems(int page, int id) {
     std::vector<std::u16string> items;

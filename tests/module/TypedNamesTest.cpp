@@ -85,22 +85,28 @@ class TypedNamesTest : public qvtest::ModuleSheetFixture {
   }
 };
 
-// ---- The watermark's text ----
-
-struct WatermarkCase {
+// A text typed under a code page, and whether the settings can keep it.
+struct TypedCase {
   UINT codePage;
   const char16_t* text;
   bool kept;
 };
 
-class WatermarkTextTest : public TypedNamesTest, public ::testing::WithParamInterface<WatermarkCase> {};
+std::string CaseName(const ::testing::TestParamInfo<TypedCase>& info) {
+  return "CodePage" + std::to_string(info.param.codePage) + (info.param.kept ? "Kept" : "Refused") +
+         std::to_string(info.index);
+}
+
+// ---- The watermark's text ----
+
+class WatermarkTextTest : public TypedNamesTest, public ::testing::WithParamInterface<TypedCase> {};
 
 // A new watermark typed with the text: kept, it is the Effects page's
 // watermark and the sheet opened again offers it; refused, a message says
 // why, the text box shows the text the watermark keeps, and no watermark
 // comes out without a name.
 TEST_P(WatermarkTextTest, TheTextIsKeptOrRefusedWithAMessage) {
-  const WatermarkCase c = GetParam();
+  const TypedCase c = GetParam();
   ASSERT_NO_FATAL_FAILURE(UseCodePage(c.codePage));
   std::u16string edited;
   std::u16string chosen;
@@ -131,12 +137,9 @@ TEST_P(WatermarkTextTest, TheTextIsKeptOrRefusedWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, WatermarkTextTest,
-                         ::testing::Values(WatermarkCase{1252, kSecret, false}, WatermarkCase{1251, kSecret, true},
-                                           WatermarkCase{1251, kChinese, false}),
-                         [](const ::testing::TestParamInfo<WatermarkCase>& info) {
-                           return "CodePage" + std::to_string(info.param.codePage) + (info.param.kept ? "Kept" : "Refused") +
-                                  std::to_string(info.index);
-                         });
+                         ::testing::Values(TypedCase{1252, kSecret, false}, TypedCase{1251, kSecret, true},
+                                           TypedCase{1251, kChinese, false}),
+                         CaseName);
 
 // The watermark's font list offers the faces whose names the watermark can
 // keep: a face named outside the code page is left out (chosen, it came back
@@ -158,43 +161,34 @@ TEST_F(TypedNamesTest, TheWatermarkOffersTheFacesItCanKeep) {
 
 // ---- A quick set's name ----
 
-struct NameCase {
-  UINT codePage;
-  const char16_t* name;
-  bool kept;
-};
-
-class QuickSetNameTest : public TypedNamesTest, public ::testing::WithParamInterface<NameCase> {};
+class QuickSetNameTest : public TypedNamesTest, public ::testing::WithParamInterface<TypedCase> {};
 
 // Settings changed and saved under the typed name: kept, the quick set is
 // listed and selected under that name; refused, a message says why, the
 // name stays typed in the box for the user to change, and nothing is saved.
 TEST_P(QuickSetNameTest, TheNameIsKeptOrRefusedWithAMessage) {
-  const NameCase c = GetParam();
+  const TypedCase c = GetParam();
   ASSERT_NO_FATAL_FAILURE(UseCodePage(c.codePage));
   std::vector<std::u16string> before, after;
   std::u16string shown;
   RunSheet({{kFinishing,
              {Action::Inspect([&](HWND page) { before = Items(page, kQuickSetsList); }), Action::Click(kDuplexCheck),
-              Action::Focus(kQuickSetsList), Action::Type(kQuickSetsList, c.name), Action::Click(kQuickSetsSaveButton),
+              Action::Focus(kQuickSetsList), Action::Type(kQuickSetsList, c.text), Action::Click(kQuickSetsSaveButton),
               Picture("quick_set_" + std::to_string(c.codePage) + "_" + std::to_string(c.kept ? 1 : 0)),
               Action::Inspect([&](HWND page) {
                 after = Items(page, kQuickSetsList);
                 shown = qvtest::ShownState(GetDlgItem(page, kQuickSetsList));
               })}}});
   EXPECT_EQ(NotKeptMessages(), c.kept ? 0u : 1u);
-  EXPECT_EQ(qvtest::Narrow(shown), qvtest::Narrow(c.name)) << "the box shows the name as typed";
-  EXPECT_EQ(Has(after, c.name), c.kept);
+  EXPECT_EQ(qvtest::Narrow(shown), qvtest::Narrow(c.text)) << "the box shows the name as typed";
+  EXPECT_EQ(Has(after, c.text), c.kept);
   if (!c.kept) EXPECT_EQ(after, before) << "nothing saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, QuickSetNameTest,
-                         ::testing::Values(NameCase{1252, kCyrillic, false}, NameCase{1252, kChinese, false},
-                                           NameCase{1251, kCyrillic, true}, NameCase{936, kChinese, true}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                           return "CodePage" + std::to_string(info.param.codePage) + (info.param.kept ? "Kept" : "Refused") +
-                                  std::to_string(info.index);
-                         });
+                         ::testing::Values(TypedCase{1252, kCyrillic, false}, TypedCase{1252, kChinese, false},
+                                           TypedCase{1251, kCyrillic, true}, TypedCase{936, kChinese, true}),
+                         CaseName);
 
 // ---- A custom paper's name ----
 
