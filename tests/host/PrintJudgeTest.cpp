@@ -121,14 +121,8 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 // ---- Faults known today ----
 
 enum class Known {
-  kBookletManualDuplexDriverCopies,
   kLetterheadNup,
-  kAlternativeLetterheadBooklet,
   kHalfTurn,
-  kPostScriptContoursWithoutOnCurvePoints,
-  kPcl5eTurnedColours,
-  kPclXlLongSegments,
-  kPostScriptType42EachSize,
   kPcl5eColourModesGray,
 };
 
@@ -147,13 +141,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kBookletManualDuplexDriverCopies,
-       "a booklet in manual duplex with the driver's uncollated copies prints the outer sides only", kAll, kSheetKinds,
-       [](const JudgeCase& c) {
-         return c.options.booklet != 0 && c.options.manualDuplex &&
-                (c.options.straightPath || c.options.FirstType() == "Labels") && c.options.driverCopies &&
-                c.options.copies > 1 && !c.options.collate;
-       }},
       {Known::kLetterheadNup, "letterhead in duplex on n-up sheets: no half-turned landscape medium for the sheet", kAll,
        kSheetKinds,
        [](const JudgeCase& c) {
@@ -161,27 +148,8 @@ const std::vector<KnownFault>& KnownFaults() {
          return (c.options.nup == 2 || c.options.nup == 6 || c.options.booklet != 0) &&
                 c.options.FirstType() == "Letterhead" && c.options.duplex >= 2 && !c.options.straightPath;
        }},
-      {Known::kAlternativeLetterheadBooklet, "the alternative letterhead mode pads a booklet with blank sides", kAll,
-       kSheetKinds,
-       [](const JudgeCase& c) {
-         return c.options.booklet != 0 && c.options.altLetterhead && c.options.nup <= 1 && c.options.duplex < 2 &&
-                (LetterheadType(c.options.FirstType()) || LetterheadType(c.options.RestType()));
-       }},
       {Known::kHalfTurn, "pages turned half a turn (265 = 180 or 270) are measured and printed as another paper", kAll,
        kSheetKinds, [](const JudgeCase& c) { return c.options.orientation >= 0; }},
-      {Known::kPostScriptContoursWithoutOnCurvePoints,
-       "PostScript's Type 1 outlines drop a glyph contour without an on-curve point (circles, bullets, subscripts)",
-       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) { return AnyItem(c, HasSymbols); }},
-      {Known::kPcl5eTurnedColours, "PCL 5e swaps red and blue in colour pictures on pages turned on the sheet",
-       {"pcl5e"}, {"picture", "ink"}, [](const JudgeCase& c) { return Turned(c) && AnyItem(c, ColourPicture); }},
-      {Known::kPclXlLongSegments, "PCL XL drops a line or curve segment longer than 32767 dots", {"pclxl"},
-       {"ink", "glyphs"},
-       [](const JudgeCase& c) { return AnyItem(c, HasLongLine); }},
-      {Known::kPostScriptType42EachSize, "PostScript with Type 42 fonts downloads a face again for every size",
-       {"postscript"}, {"fonts"},
-       [](const JudgeCase& c) {
-         return std::find(c.options.extra.begin(), c.options.extra.end(), "570=0") != c.options.extra.end();
-       }},
       {Known::kPcl5eColourModesGray,
        "PCL 5e with colour printed as gray or in colour (296 set) prints every shape after the first in a mid gray", {"pcl5e"},
        kSheetKinds,
@@ -1614,18 +1582,19 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     if (AnyItem(c, HasSymbols)) saw("symbols");
     if (AnyItem(c, HasLongLine)) saw("long lines");
     if (Turned(c) && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-hue8", 0) == 0; })) saw("hues turned");
-    // The first case that brings out the fault and no other fault of the
-    // job's options (faults of a page's items come with every kind of job).
-    const auto byOptions = [](const KnownFault& k) {
-      return k.id != Known::kPostScriptContoursWithoutOnCurvePoints && k.id != Known::kPcl5eTurnedColours &&
-             k.id != Known::kPclXlLongSegments;
-    };
+    // Colour and gray pictures in the cells of every n-up count, the
+    // cells of 2 and 6 a sheet turned a quarter.
+    if (o.nup > 1 && AnyItem(c, ColourPicture)) saw("colour pictures on nup " + std::to_string(o.nup));
+    if (o.nup > 1 && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-gray", 0) == 0; }))
+      saw("gray pictures on nup " + std::to_string(o.nup));
+    // The first case that brings out the fault and no other.
     for (const KnownFault& k : KnownFaults()) {
       const bool alone = std::none_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& other) {
-        return other.id != k.id && byOptions(other) && other.brings(c);
+        return other.id != k.id && other.brings(c);
       });
       if (k.brings(c) && alone && firstBringing.count(k.what) == 0) {
         firstBringing[k.what] = index;
+        if (optionsOf.count(index) != 0) continue;
         for (const std::string& a : o.Args()) optionsOf[index] += " " + a;
         optionsOf[index] += " (" + std::to_string(c.document.pages().size()) + " pages)";
       }
@@ -1645,6 +1614,8 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
                            "Recycled", "Color", "Card Stock", "Rough"})
     wanted.push_back(std::string("type ") + type);
   for (int pages = 1; pages <= 17; ++pages) wanted.push_back("booklet of " + std::to_string(pages) + " pages");
+  for (const char* nup : {"2", "4", "6", "9", "16"})
+    wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
   for (const KnownFault& k : KnownFaults()) {
     EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
