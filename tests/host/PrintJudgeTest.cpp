@@ -918,6 +918,13 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\ncolour 0 0 0\npen 3\npolyline -3900 300 3900 300\nbezier -3900 500 -1300 420 1300 580 3900 500\n"
               "clip 0 120 612 672\npolyline 400 -3900 400 3900\nclip none\n",
      .sides = "1"},
+
+    // ---- Faults known today ----
+    // Colour printed as gray: PCL 5e prints the black shapes after the
+    // first (the page mark's squares beside its anchor) in a mid gray, too
+    // light to read.
+    {.name = "pcl5e_colour_as_gray_shapes", .options = {"--set", "296=1"}, .sides = "1 2",
+     .known = {Known::kPcl5eColourModesGray}},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -931,6 +938,7 @@ std::string RowPages(const Row& row) {
   if (name == "booklet_driver_copies_reverse" || name == "booklet_driver_copies_manual_duplex") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
+  if (name == "pcl5e_colour_as_gray_shapes") return Pages(2, kTextAndPicture);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
