@@ -40,6 +40,7 @@ const std::string kDuplexUnit = "duplex-unit-not-followed";
 const std::string kAssignedPapers = "papers-of-assigned-forms";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kOwnSettings = "own-settings-unchecked";
+const std::string kCustomDuplex = "duplex-kept-for-custom-paper";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -47,6 +48,8 @@ const FixedRow kRows[] = {
     {"offered-choices", "app copies=3 orientation=2 duplex=3 collate=1", {}},
     {"offered-resolution-printed", "app res=#1 copies=2; print", {}},
     {"copies-on-the-sheet", "doc basics.copies 3 ok; print", {}},
+    {"booklet-printed", "doc finishing.booklet #9 ok; print", {}},
+    {"resolution-of-its-own", "app res=#1 yres=600", {}},
     {"cancelled-sheet", "doc finishing.duplex off cancel", {}},
     {"envelope-feeder-installed", "device configure.envelope-feeder on ok; app source=5", {}},
     {"library-options", "library physical/EnvFeeder=Installed; library printing/Orientation=Landscape", {}},
@@ -99,6 +102,7 @@ const FixedRow kRows[] = {
     {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kAssignedPapers}},
     {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormSource}},
     {"own-resolution-unchecked", "private 324=0", {kOwnSettings}},
+    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomDuplex, kOutputBins}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -27,7 +27,7 @@ namespace generated_sequences {
 using namespace qvtest;
 
 // Sequences CI judges on each run (see docs/CI.md).
-constexpr int kCiSequences = 12;
+constexpr int kCiSequences = 20;
 // Sequences judged while a failing one is shrunk.
 constexpr int kShrinkTries = 40;
 
@@ -45,7 +45,10 @@ Shard ShardOfRun() {
 
 void Write(const std::string& folder, const std::string& name, const std::string& text) {
   if (folder.empty()) return;
-  mkdir(folder.c_str(), 0755);
+  for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    mkdir(folder.substr(0, slash).c_str(), 0755);
+    if (slash == std::string::npos) break;
+  }
   std::ofstream(folder + "/" + name) << text;
 }
 

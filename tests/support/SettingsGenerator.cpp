@@ -60,7 +60,9 @@ SettingsStep AppStep(JudgeRandom& r) {
   for (int i = 0; i < count; ++i) {
     for (const std::string& w : AppAssignment(r)) {
       // One value a field.
-      if (fields.insert(w.substr(0, w.find('='))).second) step.words.push_back(w);
+      std::string key = w.substr(0, w.find('='));
+      if (key == "quality" || key == "yres") key = "res";  // one resolution a step
+      if (fields.insert(key).second) step.words.push_back(w);
     }
   }
   if (r.Percent(12)) {

@@ -301,10 +301,15 @@ void SettingsJudge::App(SettingsStep& step) {
       if (field->width == 4) PutDword(in, field->offset, static_cast<uint32_t>(number));
       else PutWord(in, field->offset, static_cast<uint16_t>(number));
       if (key == "orientation" || key == "papersize" || key == "copies" || key == "source" || key == "duplex" ||
-          key == "collate")
+          key == "collate") {
         Ask(&asked, {PublicFieldName(field->offset), number});
-      else
+      } else {
         onlyChoices = false;
+        // A quality or resolution of its own: the pair asked is no more.
+        if (key == "quality" || key == "yres")
+          asked.erase(std::remove_if(asked.begin(), asked.end(), [](const PublicChoice& c) { return c.field == "dmPrintQuality"; }),
+                      asked.end());
+      }
     }
     PutDword(in, 72, Dword(in, 72) | field->bit);
   }
@@ -516,6 +521,11 @@ void SettingsJudge::Print() {
   int duplex = 0;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == 2) duplex = landscape ? 1 : 2;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == 3) duplex = landscape ? 2 : 1;
+  // A booklet or several pages a sheet turn the sheet: its duplex is not
+  // the page's.
+  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&dm);
+  const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
+                           GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
   for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
     const PrintedJob job = world_.Print(dm, language);
     if (job.status != 0) {
@@ -531,7 +541,7 @@ void SettingsJudge::Print() {
     if (asked != copies)
       Add({"job", std::string(language) + " copies", asked,
            "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked)});
-    if (requests.sides.front().duplex != duplex)
+    if (sheetIsPage && requests.sides.front().duplex != duplex)
       Add({"job", std::string(language) + " duplex", requests.sides.front().duplex,
            "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " +
                std::to_string(requests.sides.front().duplex)});

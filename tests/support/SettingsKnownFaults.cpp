@@ -117,12 +117,16 @@ std::vector<SettingsKnownFault> MakeFaults() {
                 (f.detail.find("(dmFields)") != std::string::npos || f.detail.find("(dmCollate)") != std::string::npos);
        }},
       {"own-settings-unchecked",
-       "the driver's own settings in an application's DEVMODE reach its public fields unchecked: a resolution of 0 "
-       "is handed out as dmYResolution 0",
+       "the driver's own settings in an application's DEVMODE are taken unchecked: a resolution of 0 is handed out "
+       "as dmYResolution 0",
        [](const SettingsFinding& f) {
-         return f.after.count("private") != 0 &&
-                (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept");
+         return f.after.count("private") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" ||
+                                                   f.kind == "unoffered-kept" || f.kind == "job" || f.kind == "disagree");
        }},
+      {"duplex-kept-for-custom-paper",
+       "for a custom paper size the Finishing page takes two-sided printing away, while the DEVMODE keeps it and "
+       "the job prints it",
+       [](const SettingsFinding& f) { return f.kind == "disagree" && f.subject == "duplex"; }},
       {"locked-features-list-missing",
        "the sample printer carries no locked-features list, so an administrator's lock is dropped",
        [](const SettingsFinding& f) { return f.kind == "lock-dropped"; }},
