@@ -40,7 +40,7 @@ const std::string kDuplexUnit = "duplex-unit-not-followed";
 const std::string kAssignedPapers = "papers-of-assigned-forms";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kOwnSettings = "own-settings-unchecked";
-const std::string kCustomDuplex = "duplex-kept-for-custom-paper";
+const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -82,6 +82,7 @@ const FixedRow kRows[] = {
     {"stored-junk-past-settings", "store junk-settings 1", {kStoredDevMode}},
     {"stored-junk-past-form-name", "store junk-name 3", {kStoredDevMode}},
     {"stored-field-bit-clear", "store clear-field 2", {kStoredDevMode}},
+    {"compact-stored-stream-resolution", "codec 1; store stream 129", {kStoredDevMode}},
     {"compact-codec-application", "codec 1; app copies=7 papersize=#1", {kStoredDevMode}},
     {"stale-bytes-of-a-longer-devmode", "doc quality.vector on ok; doc finishing.two-staples on ok", {kStoredDevMode}},
     // Names typed outside the code page, lost without a word.
@@ -102,7 +103,9 @@ const FixedRow kRows[] = {
     {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kAssignedPapers}},
     {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormSource}},
     {"own-resolution-unchecked", "private 324=0", {kOwnSettings}},
-    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomDuplex, kOutputBins}},
+    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize, kOutputBins}},
+    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize, kOutputBins, kStoredDevMode}},
+    {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -28,8 +28,11 @@ using namespace qvtest;
 
 // Sequences CI judges on each run (see docs/CI.md).
 constexpr int kCiSequences = 20;
-// Sequences judged while a failing one is shrunk.
+// Sequences judged while a failing one is shrunk, and the failing
+// sequences of a run that are shrunk (those after them are reported as
+// they are).
 constexpr int kShrinkTries = 40;
+constexpr int kShrunkFailures = 10;
 
 struct Shard {
   int index = 0, count = 1;
@@ -84,7 +87,11 @@ TEST(GeneratedSequences, FindNothingTheKnownFaultsDoNotExplain) {
       if (!verdict.findings.empty()) Write(run.out().empty() ? "" : run.out() + "/known", name + ".txt", report);
       continue;
     }
-    ++failed;
+    if (++failed > kShrunkFailures) {
+      Write(run.out(), name + ".txt", report);
+      ADD_FAILURE() << report;
+      continue;
+    }
     const auto counts = [](const SettingsFinding& f) { return ExplainingFault(f) == nullptr; };
     const SettingsShrinker::Signature signature = SettingsShrinker::SignatureOf(verdict.findings, counts);
     const SettingsSequence shrunk = SettingsShrinker::Shrink(
@@ -95,7 +102,6 @@ TEST(GeneratedSequences, FindNothingTheKnownFaultsDoNotExplain) {
     report += "as a fixed row:\n  " + SettingsShrinker::AsRow(name, shrunk, "") + "\n";
     Write(run.out(), name + ".txt", report);
     ADD_FAILURE() << report;
-    if (failed >= 10) break;
   }
   for (const auto& [fault, count] : known) std::printf("settings judge: known fault %s in %d sequences\n", fault.c_str(), count);
 }

@@ -180,6 +180,11 @@ bool OutOfRange(const SettingsBytes& dm) {
   return false;
 }
 
+std::string ChoiceText(const PublicChoice& c) {
+  if (c.field == "dmPrintQuality") return "the resolution " + std::to_string(c.value) + "x" + std::to_string(c.second);
+  return c.field + " " + std::to_string(c.value);
+}
+
 // What the capabilities offer for a field, for messages.
 std::string OfferedText(const SettingsOffers& offers, const std::string& field) {
   auto list = [](const char* name, const std::vector<int>& values) {
@@ -311,7 +316,7 @@ void CheckOffersAgree(SettingsWorld& world, const HandedOut& h, std::vector<Sett
   if (!unoffered.empty()) {
     const PublicChoice& c = unoffered.front();
     SettingsFinding f = Found(h, "unoffered-kept", c.field, c.value,
-                              c.field + " " + std::to_string(c.value) + " is not offered (" + OfferedText(offers, c.field) +
+                              ChoiceText(c) + " is not offered (" + OfferedText(offers, c.field) +
                                   "), and the DEVMODE handed out holds it; DevQueryPrintEx " +
                                   (prints ? std::string("lets it print") : "refuses it: \"" + Utf8(reason) + "\""));
     f.offered = OfferedText(offers, c.field);
@@ -360,7 +365,7 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
   f.subject = c.field;
   f.value = c.value;
   f.offered = OfferedText(offers, c.field);
-  f.detail = "the application's DEVMODE: " + c.field + " " + std::to_string(c.value) + " is not offered (" + f.offered +
+  f.detail = "the application's DEVMODE: " + ChoiceText(c) + " is not offered (" + f.offered +
              "), and DevQueryPrintEx " +
              (prints ? std::string("lets it print") : "gives another reason: \"" + Utf8(reason) + "\"");
   findings->push_back(f);

@@ -64,7 +64,9 @@ std::vector<PublicChoice> ChoicesOf(const SettingsBytes& dm);
 // Whether the capabilities offer the choice; a field they say nothing of
 // counts as offered.
 bool IsOffered(const SettingsOffers& offers, const PublicChoice& choice);
-// What the capabilities offer for a field ("DC_BINS: 6 1 3"), for messages.
+// A choice ("dmDefaultSource 7", "the resolution 600x300") and what the
+// capabilities offer for its field ("DC_BINS: 6 1 3"), for messages.
+std::string ChoiceText(const PublicChoice& choice);
 std::string OfferedText(const SettingsOffers& offers, const std::string& field);
 // The field a DevQueryPrintEx reason names ("dmDefaultSource" for the tray
 // message); "DEVMODE" for the general one.

@@ -21,29 +21,6 @@ constexpr int kBasics = DialogIds::kBasicsPage;
 constexpr int kForms = DialogIds::kFormsPage;
 constexpr int kConfigure = DialogIds::kConfigurePage;
 
-Action LeaveEdit(int edit) {
-  return Action::Inspect([edit](HWND dialog) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, edit)));
-  });
-}
-
-// Chooses the line of a list box with that text, when there is one (a
-// line a change deleted is not there when the sheet is opened again).
-std::vector<Action> ChooseLine(int list, const char16_t* text) {
-  return {Action::Inspect([list, text](HWND dialog) {
-    HWND control = GetDlgItem(dialog, list);
-    const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      WCHAR line[128] = {};
-      SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      if (std::u16string(line) != text) continue;
-      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
-      return;
-    }
-  })};
-}
-
 // Names typed by users of several scripts: what the code page holds and
 // what it does not.
 const std::vector<std::string> kNames = {"Flyer", "Menu A5", "Entwürfe", "Карта 1", "名片", "Секретно"};
@@ -61,7 +38,7 @@ std::vector<SettingsControl> MakeControls() {
   const std::vector<Action> fitOn = {Action::SetCheck(kPrintDocumentOnCheck, true)};
   // The Watermark Details dialog's controls change the watermark its list
   // selects: "Draft", chosen again when the dialog is opened again.
-  const std::vector<Action> draft = ChooseLine(kWatermarkList, u"Draft");
+  const std::vector<Action> draft = ChooseListLine(kWatermarkList, u"Draft");
   std::vector<Action> draftAtAngle = draft;
   draftAtAngle.push_back(Action::SetCheck(kWatermarkAngleCheck, true));
   // The printer picture's regions, in the control (see the sheets' tests).

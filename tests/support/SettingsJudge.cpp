@@ -126,10 +126,7 @@ std::vector<Action> ChangeTo(const SettingsControl& sc, const std::string& value
       })};
     case Kind::kEdit:
       if (sc.typedName) return {Action::Focus(c.id), Action::Type(c.id, FromUtf8(value))};
-      return {Action::Type(c.id, FromUtf8(value)), Action::Inspect([c](HWND window) {
-                SendMessageW(window, WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS),
-                             reinterpret_cast<LPARAM>(GetDlgItem(window, c.id)));
-              })};
+      return {Action::Type(c.id, FromUtf8(value)), LeaveEdit(c.id)};
     default:
       return ChangeActions(c);
   }
@@ -211,6 +208,9 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
 }
 
 void SettingsJudge::Step(SettingsStep& step) {
+  // What the capabilities offer changes with the printer's state: a
+  // DEVMODE checked before is checked again.
+  if (step.verb == "device" || step.verb == "store" || step.verb == "reload") checked_.clear();
   if (step.verb == "new") {
     New();
   } else if (step.verb == "app") {
@@ -589,8 +589,12 @@ void SettingsJudge::Look() {
   const std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &dm);
   const bool staple = world_.Capability(DC_STAPLE, &dm) == 1;
   world_.TakeHandedOut();
-  auto disagree = [&](const std::string& subject, const std::string& detail) { Add({"disagree", subject, 0, detail}); };
   const uint32_t fields = Dword(dm, 72);
+  // The finding's value is the DEVMODE's paper, which some of the sheets'
+  // rules follow.
+  auto disagree = [&](const std::string& subject, const std::string& detail) {
+    Add({"disagree", subject, (fields & DM_PAPERSIZE) ? Short(dm, 78) : 0, detail});
+  };
   // The paper and the source the DEVMODE holds are the ones the page shows.
   const auto paper = std::find(offers.papers.begin(), offers.papers.end(), Short(dm, 78));
   if ((fields & DM_PAPERSIZE) && Short(dm, 78) != DMPAPER_USER && paper != offers.papers.end() &&
@@ -706,6 +710,7 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
            kind->path + "=" + option->text + " is not written back (written: " + (all.empty() ? "nothing" : all) + ")"});
     }
   }
+  CheckHandedOut();
 }
 
 }  // namespace qvtest

@@ -7,6 +7,8 @@ namespace {
 // The output bins and media types a bin list may offer (system codes from
 // 16680).
 constexpr int kFirstOutputBin = 16680;
+// DMPAPER_USER, a custom size.
+constexpr int kCustomSize = 256;
 // DMBIN_AUTO, the automatic selection.
 constexpr int kAutoSelect = 7;
 // The bin list while forms are assigned to trays.
@@ -65,7 +67,8 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "stale-bytes" || f.kind == "ignored-bytes" ||
                 (f.kind == "not-fixed" && f.subject == "past the settings") ||
-                (f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed"));
+                (f.after.count("damaged") != 0 &&
+                 (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept"));
        }},
       {"text-outside-code-page-lost",
        "a name typed outside the code page (a watermark, a quick set, a custom paper) is dropped or renamed without "
@@ -120,13 +123,16 @@ std::vector<SettingsKnownFault> MakeFaults() {
        "the driver's own settings in an application's DEVMODE are taken unchecked: a resolution of 0 is handed out "
        "as dmYResolution 0",
        [](const SettingsFinding& f) {
-         return f.after.count("private") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" ||
-                                                   f.kind == "unoffered-kept" || f.kind == "job" || f.kind == "disagree");
+         return f.after.count("private") != 0 &&
+                (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" || f.kind == "job" ||
+                 f.kind == "disagree" || f.kind == "offered-replaced" || f.kind == "offered-refused");
        }},
-      {"duplex-kept-for-custom-paper",
-       "for a custom paper size the Finishing page takes two-sided printing away, while the DEVMODE keeps it and "
-       "the job prints it",
-       [](const SettingsFinding& f) { return f.kind == "disagree" && f.subject == "duplex"; }},
+      {"custom-size-rules-not-in-devmode",
+       "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
+       "DEVMODE keeps its duplex and its tray, and the job prints them",
+       [](const SettingsFinding& f) {
+         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
+       }},
       {"locked-features-list-missing",
        "the sample printer carries no locked-features list, so an administrator's lock is dropped",
        [](const SettingsFinding& f) { return f.kind == "lock-dropped"; }},

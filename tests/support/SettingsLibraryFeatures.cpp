@@ -16,7 +16,8 @@ std::vector<LibraryOption> Numbers(std::initializer_list<int> values) {
 }
 std::vector<LibraryOption> MediaNames() {
   return {{"PLAIN", 0, "Plain"},       {"LETTERHEAD", 0, "Letterhead"}, {"BOND", 0, "Bond"},
-          {"RECYCLED", 0, "Recycled"}, {"LABELS", 0, "Labels"},         {"CARDSTOCK", 0, "Card Stock"}};
+          {"RECYCLED", 0, "Recycled"}, {"LABELS", 0, "Labels"},         {"CARDSTOCK_GP", 0, "Card Stock"},
+          {"CARDSTOCK", 0, "Card Stock"}};
 }
 
 std::vector<LibraryFeatureKind> MakeKinds() {
