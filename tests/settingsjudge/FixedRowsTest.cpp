@@ -41,6 +41,7 @@ const std::string kAssignedPapers = "papers-of-assigned-forms";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kOwnSettings = "own-settings-unchecked";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
+const std::string kRotation = "print-document-on-with-rotation";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -62,7 +63,7 @@ const FixedRow kRows[] = {
     // The output bins offered as sources become Tray 1; those of an
     // accessory taken away stay offered; the Destination page lists fewer.
     {"output-bin-as-source", "app source=16682", {kOutputBins}},
-    {"media-type-bin-as-source", "app source=16688", {kOutputBins}},
+    {"mailbox-as-source", "app source=16688", {kOutputBins}},
     {"output-bins-without-accessory", "device configure.output-accessory #0 ok; look", {kOutputBins}},
     // Trays neither installed nor offered are kept (and printed).
     {"tray-4-not-installed", "app source=13", {kTrays}},
@@ -106,6 +107,9 @@ const FixedRow kRows[] = {
     {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize, kOutputBins}},
     {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize, kOutputBins, kStoredDevMode}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
+    {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {kRotation}},
+    {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {kAutoSelect}},
+    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kStoredDevMode}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -359,6 +359,20 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
     const bool general = c.field == "dmCopies" || c.field == "dmOrientation";
     if (c.field == field || (general && field == "DEVMODE")) return;
   }
+  // A reason that names a choice the capabilities offer: DevQueryPrintEx
+  // refuses what is offered.
+  for (const PublicChoice& o : ChoicesOf(dm)) {
+    if (prints || o.field != field || !IsOffered(offers, o)) continue;
+    SettingsFinding f;
+    f.kind = "offered-refused";
+    f.subject = o.field;
+    f.value = o.value;
+    f.offered = OfferedText(offers, o.field);
+    f.detail = "the application's DEVMODE: " + ChoiceText(o) + " is offered (" + f.offered +
+               "), and DevQueryPrintEx refuses it: \"" + Utf8(reason) + "\"";
+    findings->push_back(f);
+    return;
+  }
   const PublicChoice& c = unoffered.front();
   SettingsFinding f;
   f.kind = prints ? "unoffered-accepted" : "refused-reason";

@@ -67,8 +67,8 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "stale-bytes" || f.kind == "ignored-bytes" ||
                 (f.kind == "not-fixed" && f.subject == "past the settings") ||
-                (f.after.count("damaged") != 0 &&
-                 (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept"));
+                (f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
+                                                   f.kind == "offered-replaced" || f.kind == "offered-refused"));
        }},
       {"text-outside-code-page-lost",
        "a name typed outside the code page (a watermark, a quick set, a custom paper) is dropped or renamed without "
@@ -133,6 +133,10 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
        }},
+      {"print-document-on-with-rotation",
+       "with the page turned by 180 degrees, the Effects page's Print Document On is offered to be turned off, and "
+       "turned off and accepted it is on again",
+       [](const SettingsFinding& f) { return f.kind == "sheet-lost" && f.subject == "effects.print-document-on"; }},
       {"locked-features-list-missing",
        "the sample printer carries no locked-features list, so an administrator's lock is dropped",
        [](const SettingsFinding& f) { return f.kind == "lock-dropped"; }},
