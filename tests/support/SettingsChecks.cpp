@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/Text.h"
 #include "support/ModuleExportTypes.h"
 #include "win32/DevMode.h"
 
@@ -99,8 +100,6 @@ std::string SettingsFinding::Text() const {
   return text;
 }
 
-std::string Utf8(const std::u16string& text) { return w32test::Utf16ToUtf8(text.data(), text.size()); }
-
 std::string PublicFieldName(size_t offset) {
   struct Name {
     size_t from, to;
@@ -162,7 +161,7 @@ bool IsOffered(const SettingsOffers& offers, const PublicChoice& c) {
 }
 
 std::string ReasonField(const std::u16string& reason) {
-  const std::string text = Utf8(reason);
+  const std::string text = ToUtf8(reason);
   if (text.find("Paper") != std::string::npos || text.find("paper") != std::string::npos) return "dmPaperSize";
   if (text.find("tray") != std::string::npos) return "dmDefaultSource";
   if (text.find("resolution") != std::string::npos) return "dmPrintQuality";
@@ -318,7 +317,7 @@ void CheckOffersAgree(SettingsWorld& world, const HandedOut& h, std::vector<Sett
     SettingsFinding f = Found(h, "unoffered-kept", c.field, c.value,
                               ChoiceText(c) + " is not offered (" + OfferedText(offers, c.field) +
                                   "), and the DEVMODE handed out holds it; DevQueryPrintEx " +
-                                  (prints ? std::string("lets it print") : "refuses it: \"" + Utf8(reason) + "\""));
+                                  (prints ? std::string("lets it print") : "refuses it: \"" + ToUtf8(reason) + "\""));
     f.offered = OfferedText(offers, c.field);
     findings->push_back(f);
   } else if (!prints) {
@@ -328,7 +327,7 @@ void CheckOffersAgree(SettingsWorld& world, const HandedOut& h, std::vector<Sett
       if (c.field == field) value = c.value;
     SettingsFinding f = Found(h, "offered-refused", field, value,
                               "every choice is offered (" + field + " " + std::to_string(value) + ", " +
-                                  OfferedText(offers, field) + "), and DevQueryPrintEx refuses it: \"" + Utf8(reason) + "\"");
+                                  OfferedText(offers, field) + "), and DevQueryPrintEx refuses it: \"" + ToUtf8(reason) + "\"");
     f.offered = OfferedText(offers, field);
     findings->push_back(f);
   }
@@ -369,7 +368,7 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
     f.value = o.value;
     f.offered = OfferedText(offers, o.field);
     f.detail = "the application's DEVMODE: " + ChoiceText(o) + " is offered (" + f.offered +
-               "), and DevQueryPrintEx refuses it: \"" + Utf8(reason) + "\"";
+               "), and DevQueryPrintEx refuses it: \"" + ToUtf8(reason) + "\"";
     findings->push_back(f);
     return;
   }
@@ -381,7 +380,7 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
   f.offered = OfferedText(offers, c.field);
   f.detail = "the application's DEVMODE: " + ChoiceText(c) + " is not offered (" + f.offered +
              "), and DevQueryPrintEx " +
-             (prints ? std::string("lets it print") : "gives another reason: \"" + Utf8(reason) + "\"");
+             (prints ? std::string("lets it print") : "gives another reason: \"" + ToUtf8(reason) + "\"");
   findings->push_back(f);
 }
 

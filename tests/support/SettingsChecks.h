@@ -84,7 +84,5 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
                               const std::vector<PublicChoice>& asked, bool reasonCounts,
                               std::vector<SettingsFinding>* findings);
 
-// UTF-16 as UTF-8, for messages.
-std::string Utf8(const std::u16string& text);
 
 }  // namespace qvtest

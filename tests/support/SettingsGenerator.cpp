@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host/Text.h"
 #include "support/JudgeRandom.h"
 #include "support/SettingsControls.h"
 #include "support/SettingsDamage.h"
@@ -10,13 +11,6 @@
 namespace qvtest {
 
 namespace {
-
-std::string Hex(uint32_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kDigits[(value >> shift) & 0xF]);
-  return "0x" + text;
-}
 
 std::string Number(JudgeRandom& r, const std::vector<int>& usual, const std::vector<int>& unusual, int usualPercent) {
   return std::to_string(r.Percent(usualPercent) ? r.Pick(usual) : r.Pick(unusual));
@@ -70,14 +64,14 @@ SettingsStep AppStep(JudgeRandom& r) {
     // bits it does not.
     uint32_t fields = static_cast<uint32_t>(r.Next()) & 0x0180FF1Fu;
     if (r.Percent(20)) fields |= 1u << r.Below(32);
-    step.words.push_back("fields=" + Hex(fields));
+    step.words.push_back("fields=" + Hex(fields, 8));
   }
   if (r.Percent(10)) {
     step.words.push_back("size=" + std::to_string(r.Pick(std::vector<int>{68, 76, 102, 148, 156, 188})));
     step.words.push_back("extra=" + std::to_string(r.Percent(50) ? 0 : 952));
-    step.words.push_back("version=" + Hex(static_cast<uint32_t>(r.Pick(std::vector<int>{0x0300, 0x030A, 0x0320, 0x0400}))));
+    step.words.push_back("version=" + Hex(static_cast<uint32_t>(r.Pick(std::vector<int>{0x0300, 0x030A, 0x0320, 0x0400})), 8));
   } else if (r.Percent(5)) {
-    step.words.push_back("version=" + Hex(static_cast<uint32_t>(r.Pick(std::vector<int>{0x0300, 0x0320, 0x0400, 0x0500}))));
+    step.words.push_back("version=" + Hex(static_cast<uint32_t>(r.Pick(std::vector<int>{0x0300, 0x0320, 0x0400, 0x0500})), 8));
   }
   return step;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "host/Text.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
@@ -55,28 +56,6 @@ int Place(const std::string& word, size_t count) {
   return static_cast<int>(std::strtoul(word.c_str() + 1, nullptr, 10) % count);
 }
 
-std::u16string FromUtf8(const std::string& text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t code = c;
-    size_t n = 1;
-    if (c >= 0xF0) code = c & 0x07, n = 4;
-    else if (c >= 0xE0) code = c & 0x0F, n = 3;
-    else if (c >= 0xC0) code = c & 0x1F, n = 2;
-    for (size_t k = 1; k < n && i + k < text.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += n;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(code));
-    }
-  }
-  return out;
-}
-
 std::u16string Trimmed(std::u16string text) {
   while (!text.empty() && text.front() == u' ') text.erase(text.begin());
   while (!text.empty() && text.back() == u' ') text.pop_back();
@@ -89,7 +68,7 @@ bool Contains(const std::vector<std::u16string>& items, const std::u16string& te
 
 std::string List(const std::vector<std::u16string>& items) {
   std::string text;
-  for (const std::u16string& item : items) text += (text.empty() ? "\"" : ", \"") + Utf8(item) + "\"";
+  for (const std::u16string& item : items) text += (text.empty() ? "\"" : ", \"") + ToUtf8(item) + "\"";
   return text;
 }
 
@@ -286,7 +265,7 @@ void SettingsJudge::App(SettingsStep& step) {
       const int place = Place(value, paperNames.size());
       const std::u16string name = place >= 0 ? paperNames[static_cast<size_t>(place)] : FromUtf8(value);
       for (size_t c = 0; c < 32; ++c) PutWord(in, field->offset + 2 * c, c < name.size() && c < 31 ? name[c] : 0);
-      word = key + "=" + Utf8(name);
+      word = key + "=" + ToUtf8(name);
       onlyChoices = false;
     } else {
       int number = 0;
@@ -378,7 +357,7 @@ void SettingsJudge::App(SettingsStep& step) {
       for (const PublicChoice& c : asked)
         if (c.field == field) value = c.value;
       Add({"offered-refused", field, value,
-           "the application's DEVMODE of offered choices is refused by DevQueryPrintEx: \"" + Utf8(reason) + "\""});
+           "the application's DEVMODE of offered choices is refused by DevQueryPrintEx: \"" + ToUtf8(reason) + "\""});
     }
   }
 }
@@ -446,7 +425,7 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
     if (world_.DocumentSheet(&in, change, ok, &out) == 1) current_ = out;
   }
   const bool told = world_.MessageCount() != messages;
-  if (!trip.chosen.empty()) step.words[1] = value + "(" + Utf8(trip.chosen) + ")";
+  if (!trip.chosen.empty()) step.words[1] = value + "(" + ToUtf8(trip.chosen) + ")";
   CheckHandedOut();
   if (stop_ || !trip.enabled) return;
 
@@ -481,16 +460,16 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
         f.detail = "the sheet opened again does not list \"" + value + "\": " + List(trip.reopenedItems);
         Add(f);
       }
-    } else if (Utf8(trip.reopened) != Utf8(trip.after) && !told) {
-      f.detail = "set to \"" + Utf8(trip.after) + "\" (was \"" + Utf8(trip.before) + "\"), OK, opened again it shows \"" +
-                 Utf8(trip.reopened) + "\"";
+    } else if (ToUtf8(trip.reopened) != ToUtf8(trip.after) && !told) {
+      f.detail = "set to \"" + ToUtf8(trip.after) + "\" (was \"" + ToUtf8(trip.before) + "\"), OK, opened again it shows \"" +
+                 ToUtf8(trip.reopened) + "\"";
       Add(f);
     }
   } else if (c.then.empty() && sc->listedOn == 0 && c.kind != SheetControl::Kind::kClick &&
-             Utf8(trip.reopened) != Utf8(trip.before)) {
+             ToUtf8(trip.reopened) != ToUtf8(trip.before)) {
     f.kind = "cancel-kept";
-    f.detail = "set to \"" + Utf8(trip.after) + "\" and cancelled, opened again it shows \"" + Utf8(trip.reopened) +
-               "\", not \"" + Utf8(trip.before) + "\"";
+    f.detail = "set to \"" + ToUtf8(trip.after) + "\" and cancelled, opened again it shows \"" + ToUtf8(trip.reopened) +
+               "\", not \"" + ToUtf8(trip.before) + "\"";
     Add(f);
   }
 }
@@ -601,7 +580,7 @@ void SettingsJudge::Look() {
       static_cast<size_t>(paper - offers.papers.begin()) < paperNames.size()) {
     const std::u16string name = paperNames[static_cast<size_t>(paper - offers.papers.begin())];
     if (Trimmed(look.paper) != Trimmed(name))
-      disagree("paper", "the DEVMODE's paper is \"" + Utf8(name) + "\", the Paper page shows \"" + Utf8(look.paper) + "\"");
+      disagree("paper", "the DEVMODE's paper is \"" + ToUtf8(name) + "\", the Paper page shows \"" + ToUtf8(look.paper) + "\"");
   }
   for (size_t i = 0; i < bins.size() && i < binNames.size(); ++i) {
     const std::u16string name = Trimmed(binNames[i]);
@@ -610,15 +589,15 @@ void SettingsJudge::Look() {
     if (bins[i] == DMBIN_FORMSOURCE) continue;
     const bool inputTray = bins[i] < 16680 || bins[i] >= 16690;
     if (bins[i] == Short(dm, 88) && (fields & DM_DEFAULTSOURCE) && Trimmed(look.source) != name)
-      disagree("source", "the DEVMODE's source is \"" + Utf8(name) + "\", the Paper page shows \"" + Utf8(look.source) + "\"");
+      disagree("source", "the DEVMODE's source is \"" + ToUtf8(name) + "\", the Paper page shows \"" + ToUtf8(look.source) + "\"");
     if (inputTray && bins[i] < 16690 && !Contains(look.sources, name))
-      disagree("sources", "DC_BINNAMES offers \"" + Utf8(name) + "\", the Paper page's sources are " + List(look.sources));
+      disagree("sources", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Paper page's sources are " + List(look.sources));
     if (!inputTray && !Contains(look.bins, name))
-      disagree("output bins", "DC_BINNAMES offers \"" + Utf8(name) + "\", the Destination page's bins are " + List(look.bins));
+      disagree("output bins", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Destination page's bins are " + List(look.bins));
   }
-  if ((fields & DM_COPIES) && Utf8(look.copies) != std::to_string(Short(dm, 86)))
+  if ((fields & DM_COPIES) && ToUtf8(look.copies) != std::to_string(Short(dm, 86)))
     disagree("copies", "the DEVMODE asks for " + std::to_string(Short(dm, 86)) + " copies, the Basics page shows \"" +
-                           Utf8(look.copies) + "\"");
+                           ToUtf8(look.copies) + "\"");
   if ((fields & DM_ORIENTATION) && look.landscape != (Short(dm, 76) == 2))
     disagree("orientation", std::string("the DEVMODE is ") + (Short(dm, 76) == 2 ? "landscape" : "portrait") +
                                 ", the Basics page shows the other");

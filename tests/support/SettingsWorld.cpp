@@ -335,11 +335,6 @@ bool SettingsWorld::StorePrinterDevMode(SettingsBytes dm) {
 
 size_t SettingsWorld::MessageCount() const { return w32test::MessageBoxes().size(); }
 
-std::string SettingsWorld::MessageText(size_t index) const {
-  const auto& boxes = w32test::MessageBoxes();
-  return index < boxes.size() ? boxes[index].text : std::string();
-}
-
 // ---- The print path's side ----
 
 std::unique_ptr<MPersistentObject> SettingsWorld::JobSettings(const SettingsBytes* dm) {

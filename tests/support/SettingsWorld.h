@@ -40,7 +40,7 @@ struct HandedOut {
   SettingsBytes bytes;
 };
 
-// What the printer's job asked of the printer in one language.
+// A job printed in one language: its bytes, or why it did not print.
 struct PrintedJob {
   std::string language;
   int status = 0;          // qvhost print's status (0 printed)
@@ -66,7 +66,6 @@ class SettingsWorld {
   // The module let go and loaded again: only the stand-in's state lasts.
   bool Reload(std::string* why);
   void Stop();
-  bool Started() const { return module_ != nullptr; }
 
   // ---- The exports ----
   // DrvDocumentProperties(mode) on the printer with in (may be null);
@@ -101,10 +100,9 @@ class SettingsWorld {
   SettingsBytes PrinterDevMode() const;
   bool StorePrinterDevMode(SettingsBytes dm);
 
-  // The message boxes shown so far (texts), for telling whether a step
-  // said something to the user.
+  // The message boxes shown so far, for telling whether a step said
+  // something to the user.
   size_t MessageCount() const;
-  std::string MessageText(size_t index) const;
 
   // ---- The print path's side (the host's copy of the driver) ----
   // The document settings a job's print path works with for the DEVMODE
@@ -113,7 +111,7 @@ class SettingsWorld {
   std::unique_ptr<MPersistentObject> JobSettings(const SettingsBytes* dm);
   // The DEVMODE the driver writes for dm with one of its own settings (a
   // value attribute of that id) set to value; empty when dm's settings do
-  // not hold it. `ids` receives the ids of the value settings dm holds.
+  // not hold it. And the ids of the value settings dm holds, in order.
   SettingsBytes WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value);
   std::vector<int32_t> PrivateSettingIds(const SettingsBytes& dm);
   // Prints a one-page job with the DEVMODE in the language ("pcl5e",
@@ -122,7 +120,6 @@ class SettingsWorld {
 
   // Every DEVMODE handed out since the last Take, with its path.
   std::vector<HandedOut> TakeHandedOut();
-  void Record(const std::string& path, const SettingsBytes& bytes);
 
   // The configuration library's exports since it was installed
   // ("path=option").
@@ -134,6 +131,7 @@ class SettingsWorld {
 
  private:
   bool LoadModule(std::string* why);
+  void Record(const std::string& path, const SettingsBytes& bytes);
   template <class Proc>
   Proc Entry(const char* name) const;
 
