@@ -25,14 +25,16 @@ struct FixedRow {
   std::vector<std::string> marks;  // the known faults the row shows
 };
 
-// The marks, by the faults they stand for.
-const std::string kCollation = "collation-follows-constant";
-const std::string kOutputBins = "output-bins-as-sources";
-const std::string kTrays = "trays-not-installed-kept";
-const std::string kLibraryGroups = "library-features-in-other-groups";
-const std::string kStoredDevMode = "stored-devmode-handed-out-unsound";
-const std::string kCodePage = "text-outside-code-page-lost";
-const std::string kLocks = "locked-features-list-missing";
+// The marks, by the faults they stand for: each the name of one entry of
+// SettingsKnownFaults(). When a fault is mended, its entry goes, and so do
+// its constant here and every mark of it; its rows then find nothing and
+// guard the mend. The first four are faults 1, 2, 3 and 5 of issue 85;
+// 4, 6 and 7 are mended (their rows below carry no mark).
+const std::string kCollation = "collation-follows-constant";       // issue 85, 1
+const std::string kOutputBins = "output-bins-as-sources";          // issue 85, 2
+const std::string kTrays = "trays-not-installed-kept";             // issue 85, 3
+const std::string kStoredDevMode = "stored-devmode-handed-out-unsound";  // issue 85, 5
+// Found by the judge beyond the issue's list.
 const std::string kCompactCodec = "compact-codec-settings-lost";
 const std::string kAutoSelect = "auto-select-refused";
 const std::string kCollationPolicy = "collation-policy-follows-model";
@@ -69,14 +71,15 @@ const FixedRow kRows[] = {
     {"tray-4-not-installed", "app source=13", {kTrays}},
     {"envelope-feeder-not-installed", "app source=5", {kTrays}},
     {"lower-tray-taken", "app source=2", {kTrays}},
-    // The configuration library's features the module keeps elsewhere.
-    {"library-truetype-as-bitmaps", "library printing/TTAsBitmapSetting=TTModeBitmap", {kLibraryGroups}},
-    {"library-ignore-collation", "library printing/IgnoreCollationChoice=ON", {kLibraryGroups}},
+    // The configuration library's features, found where the module keeps
+    // them, take effect and are written back.
+    {"library-truetype-as-bitmaps", "library printing/TTAsBitmapSetting=TTModeBitmap", {}},
+    {"library-ignore-collation", "library printing/IgnoreCollationChoice=ON", {}},
     {"library-different-first-page",
      "library printing/UseDiffFirstPageChoice=DifferentFirstPage; "
      "library printing/UseDiffFirstPageChoice/MediaTypeRest=LETTERHEAD; "
      "library printing/UseDiffFirstPageChoice/BackCoverChoice=UseFirstPage",
-     {kLibraryGroups}},
+     {}},
     // The printer's stored DEVMODE, damaged, handed out as it is; stale
     // bytes of a longer one kept.
     {"stored-icm-intent", "store field 16", {kStoredDevMode}},
@@ -86,13 +89,15 @@ const FixedRow kRows[] = {
     {"compact-stored-stream-resolution", "codec 1; store stream 129", {kStoredDevMode}},
     {"compact-codec-application", "codec 1; app copies=7 papersize=#1", {kStoredDevMode}},
     {"stale-bytes-of-a-longer-devmode", "doc quality.vector on ok; doc finishing.two-staples on ok", {kStoredDevMode}},
-    // Names typed outside the code page, lost without a word.
-    {"watermark-in-cyrillic", "doc watermark.new Секретно ok", {kCodePage}},
-    {"quick-set-in-cyrillic", "doc finishing.quick-set-name \"Карта 1\" ok", {kCodePage}},
-    {"quick-set-in-chinese", "doc finishing.quick-set-name 名片 ok", {kCodePage}},
-    {"custom-paper-in-cyrillic", "doc paper.custom-name \"Карта 1\" ok", {kCodePage}},
-    // An administrator's lock dropped.
-    {"locked-copies", "library printing/Copies=3 locked", {kLocks, kStoredDevMode}},
+    // Names typed outside the code page: kept, or refused with a message,
+    // never lost without a word.
+    {"watermark-in-cyrillic", "doc watermark.new Секретно ok", {}},
+    {"quick-set-in-cyrillic", "doc finishing.quick-set-name \"Карта 1\" ok", {}},
+    {"quick-set-in-chinese", "doc finishing.quick-set-name 名片 ok", {}},
+    {"custom-paper-in-cyrillic", "doc paper.custom-name \"Карта 1\" ok", {}},
+    // An administrator's lock holds (the printer's DEVMODE it leaves is
+    // still handed out unsound).
+    {"locked-copies", "library printing/Copies=3 locked", {kStoredDevMode}},
 
     // ---- Faults found beyond the issue's list ----
     {"compact-codec-sheet-copies", "codec 1; doc basics.copies 3 ok", {kCompactCodec}},

@@ -218,12 +218,12 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
       {finding("offered-replaced", "dmDefaultSource", 16682), "output-bins-as-sources"},
       {finding("offered-replaced", "dmDefaultSource", 3), ""},
       {finding("unoffered-kept", "dmDefaultSource", 13), "trays-not-installed-kept"},
-      {finding("config-ignored", "printing/TTAsBitmapSetting"), "library-features-in-other-groups"},
+      {finding("config-ignored", "printing/TTAsBitmapSetting"), ""},
       {finding("config-ignored", "printing/Copies"), ""},
       {finding("stale-bytes", "settings area"), "stored-devmode-handed-out-unsound"},
       {finding("invalid", "dmICMIntent", -1), ""},
       {finding("sheet-lost", "basics.copies"), ""},
-      {finding("lock-dropped", "printing/Copies"), "locked-features-list-missing"},
+      {finding("lock-dropped", "printing/Copies"), ""},
       {finding("offered-refused", "dmDefaultSource", 7), "auto-select-refused"},
   };
   for (Case& c : cases) {
@@ -234,10 +234,8 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   damaged.after.insert("damaged");
   EXPECT_EQ(ExplainingFault(damaged)->name, "stored-devmode-handed-out-unsound");
   SettingsFinding typed = finding("sheet-lost", "watermark.new");
-  typed.typed = "Entwürfe";
-  EXPECT_EQ(ExplainingFault(typed), nullptr) << "a text the code page holds";
   typed.typed = "Секретно";
-  EXPECT_EQ(ExplainingFault(typed)->name, "text-outside-code-page-lost");
+  EXPECT_EQ(ExplainingFault(typed), nullptr) << "a name lost is a finding, in any script";
   SettingsFinding compact = finding("sheet-lost", "basics.copies");
   compact.codec = 1;
   EXPECT_EQ(ExplainingFault(compact)->name, "compact-codec-settings-lost");

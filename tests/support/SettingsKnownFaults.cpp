@@ -20,17 +20,6 @@ bool Offered(const SettingsFinding& f) {
   return f.kind == "offered-replaced" || f.kind == "offered-refused" || f.kind == "refused-reason";
 }
 
-// A text outside the Western code page the settings' texts are kept in.
-bool OutsideCodePage(const std::string& utf8) {
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    // Two-byte sequences from 0xC4 on, and every longer one, are beyond
-    // U+00FF.
-    if (c >= 0xC4) return true;
-  }
-  return false;
-}
-
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
       {"collation-follows-constant",
@@ -52,15 +41,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return (f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmDefaultSource" &&
                 f.value < kFirstOutputBin && f.offered != kFormSourceOnly;
        }},
-      {"library-features-in-other-groups",
-       "TTAsBitmapSetting, IgnoreCollationChoice and UseDiffFirstPageChoice (with its rest-of-document media, tray and "
-       "back cover) are looked for in another group than the one that keeps them: they take no effect and are not "
-       "written back",
-       [](const SettingsFinding& f) {
-         if (f.kind != "config-ignored" && f.kind != "config-not-exported") return false;
-         return f.subject == "printing/TTAsBitmapSetting" || f.subject == "printing/IgnoreCollationChoice" ||
-                f.subject.compare(0, 31, "printing/UseDiffFirstPageChoice") == 0;
-       }},
       {"stored-devmode-handed-out-unsound",
        "the printer's stored DEVMODE is handed out with what the driver ignores (fields out of range, junk past names "
        "and settings, fields whose bit is clear), and a DEVMODE written over a longer one keeps its stale bytes",
@@ -70,10 +50,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
                 (f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
                                                    f.kind == "offered-replaced" || f.kind == "offered-refused"));
        }},
-      {"text-outside-code-page-lost",
-       "a name typed outside the code page (a watermark, a quick set, a custom paper) is dropped or renamed without "
-       "a word",
-       [](const SettingsFinding& f) { return f.kind == "sheet-lost" && OutsideCodePage(f.typed); }},
       {"compact-codec-settings-lost",
        "with the compact codec, the extension registry group (368) the module stores does not read back, so the "
        "document settings are rebuilt from the model's defaults: what the sheets, the configuration library and "
@@ -137,9 +113,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
        "with the page turned by 180 degrees, the Effects page's Print Document On is offered to be turned off, and "
        "turned off and accepted it is on again",
        [](const SettingsFinding& f) { return f.kind == "sheet-lost" && f.subject == "effects.print-document-on"; }},
-      {"locked-features-list-missing",
-       "the sample printer carries no locked-features list, so an administrator's lock is dropped",
-       [](const SettingsFinding& f) { return f.kind == "lock-dropped"; }},
   };
 }
 
