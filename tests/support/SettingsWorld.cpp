@@ -279,19 +279,7 @@ std::vector<std::pair<int, int>> SettingsWorld::Resolutions(SettingsBytes* dm) {
 }
 
 bool SettingsWorld::Query(const SettingsBytes& dm, std::u16string* reason) {
-  SettingsBytes copy = dm;
-  std::vector<char16_t> text(257, u'#');
-  DEVQUERYPRINT_INFO info{};
-  info.cbSize = sizeof info;
-  info.Level = 1;
-  info.hPrinter = printer_;
-  info.pDevMode = AsDevMode(copy);
-  info.pszErrorStr = text.data();
-  info.cchErrorStr = 256;
-  const BOOL ok = Entry<DevQueryPrintExProc>("DevQueryPrintEx")(&info);
-  if (ok != TRUE && reason != nullptr)
-    *reason = std::u16string(text.data(), static_cast<size_t>(std::find(text.begin(), text.end(), u'\0') - text.begin()));
-  return ok == TRUE;
+  return QueryPrint(Entry<DevQueryPrintExProc>("DevQueryPrintEx"), printer_, dm, reason);
 }
 
 LONG SettingsWorld::DocumentSheet(SettingsBytes* in, std::map<UINT, std::vector<w32test::DialogAction>> pages, bool ok,
