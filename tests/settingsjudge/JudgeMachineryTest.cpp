@@ -226,19 +226,21 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
       {finding("lock-dropped", "printing/Copies"), ""},
       {finding("offered-refused", "dmDefaultSource", 7), "auto-select-refused"},
   };
-  for (Case& c : cases) {
-    const SettingsKnownFault* fault = ExplainingFault(c.finding);
-    EXPECT_EQ(fault != nullptr ? fault->name : "", c.fault) << c.finding.Text();
-  }
+  // The name of the fault that explains a finding, "" for none.
+  const auto explainedBy = [](const SettingsFinding& f) {
+    const SettingsKnownFault* fault = ExplainingFault(f);
+    return fault != nullptr ? fault->name : std::string();
+  };
+  for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
   SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
   damaged.after.insert("damaged");
-  EXPECT_EQ(ExplainingFault(damaged)->name, "stored-devmode-handed-out-unsound");
+  EXPECT_EQ(explainedBy(damaged), "stored-devmode-handed-out-unsound");
   SettingsFinding typed = finding("sheet-lost", "watermark.new");
   typed.typed = "Секретно";
-  EXPECT_EQ(ExplainingFault(typed), nullptr) << "a name lost is a finding, in any script";
+  EXPECT_EQ(explainedBy(typed), "") << "a name lost is a finding, in any script";
   SettingsFinding compact = finding("sheet-lost", "basics.copies");
   compact.codec = 1;
-  EXPECT_EQ(ExplainingFault(compact)->name, "compact-codec-settings-lost");
+  EXPECT_EQ(explainedBy(compact), "compact-codec-settings-lost");
 }
 
 // ---- The shrinker ----
