@@ -49,7 +49,9 @@ def documents(files):
 
 
 def is_reference(path):
-    if path.startswith(("build/", "/", "../", "http", ".")) or "..." in path or path in GENERATED:
+    # build/ holds what the build makes; shared/ is the folder of tools and
+    # fonts beside the checkout, not part of it.
+    if path.startswith(("build/", "shared/", "/", "../", "http", ".")) or "..." in path or path in GENERATED:
         return False
     if "/" in path:
         return True
@@ -57,9 +59,7 @@ def is_reference(path):
 
 
 def resolve(root, tracked, document, path):
-    # From the root, the document's folder, or beside the repository (the
-    # shared tools and specification the scripts reach as ../shared).
-    for base in (root, os.path.join(root, os.path.dirname(document)), os.path.dirname(root)):
+    for base in (root, os.path.join(root, os.path.dirname(document))):
         candidate = os.path.normpath(os.path.join(base, path))
         if os.path.exists(candidate):
             return candidate
