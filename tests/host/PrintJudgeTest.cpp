@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,12 +36,14 @@
 #include <vector>
 
 #include "support/CaseShrinker.h"
+#include "support/DecimalText.h"
 #include "support/HostSandbox.h"
 #include "support/JobRequests.h"
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
 #include "support/JudgeRandom.h"
+#include "support/JudgeText.h"
 #include "support/JudgeRunSettings.h"
 #include "support/LanguageComparison.h"
 #include "support/PageMark.h"
@@ -54,8 +58,10 @@ namespace fs = std::filesystem;
 using namespace qvtest;
 
 // The generated cases a CI run judges: with the fixed rows about five and a
-// half minutes of two cores in the sanitizer build (docs/CI.md).
-constexpr int kCiCases = 12;
+// half minutes of two cores in the sanitizer build (docs/CI.md). The
+// generator's cases grew (documents up to 40 pages, copies up to 7): 8 of
+// them take the processor time 12 took before.
+constexpr int kCiCases = 8;
 // Cases judged while shrinking one failing case, and the failing cases a
 // run shrinks when it writes no folder (a test run: the rest are printed
 // as they failed, so that a run with many findings ends in its time).
@@ -76,9 +82,48 @@ bool AnyItem(const JudgeCase& c, Test test) {
 
 bool Sheets(const JudgeCase& c) { return c.options.nup > 1 || c.options.booklet != 0; }
 
+// A text with symbols, subscripts, superscripts, fractions or circles.
+bool HasSymbols(const JudgeItem& i) {
+  if (i.kind != JudgeItem::Kind::kText) return false;
+  const std::vector<uint32_t> codes = JudgeText::CodePoints(i.text);
+  return std::any_of(codes.begin(), codes.end(), [](uint32_t c) {
+    return c >= 0x2000 || c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0xBC && c <= 0xBE);
+  });
+}
+
+// A line whose coordinates reach far past the page.
+bool HasLongLine(const JudgeItem& i) {
+  std::istringstream words(i.lines);
+  for (std::string w; words >> w;) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end != w.c_str() && *end == '\0' && std::abs(v) > 1500) return true;
+  }
+  return false;
+}
+
+// A picture in colour.
+bool ColourPicture(const JudgeItem& i) {
+  if (i.kind != JudgeItem::Kind::kPicture) return false;
+  for (const char* form : {"p-rgb", "p-palette8", "p-palette-trns", "p-hue8"})
+    if (i.file.rfind(form, 0) == 0) return true;
+  return false;
+}
+
+// Pages that a stage turns on their sheet: n-up, booklets, the Basics
+// page's half turn, letterhead and the backs of manual duplex.
+bool Turned(const JudgeCase& c) {
+  return Sheets(c) || c.options.orientation >= 0 || c.options.manualDuplex || c.options.FirstType() == "Letterhead";
+}
+
+bool LetterheadType(const std::string& type) { return type == "Letterhead" || type == "Preprinted"; }
+
 // ---- Faults known today ----
 
 enum class Known {
+  kLetterheadNup,
+  kHalfTurn,
+  kPcl5eColourModesGray,
 };
 
 struct KnownFault {
@@ -95,7 +140,24 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {};
+  static const std::vector<KnownFault> faults = {
+      {Known::kLetterheadNup, "letterhead in duplex on n-up sheets: no half-turned landscape medium for the sheet", kAll,
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         // Sheets turned against the pages: 2 or 6 a sheet, a booklet's.
+         return (c.options.nup == 2 || c.options.nup == 6 || c.options.booklet != 0) &&
+                c.options.FirstType() == "Letterhead" && c.options.duplex >= 2 && !c.options.straightPath;
+       }},
+      {Known::kHalfTurn, "pages turned half a turn (265 = 180 or 270) are measured and printed as another paper", kAll,
+       kSheetKinds, [](const JudgeCase& c) { return c.options.orientation >= 0; }},
+      {Known::kPcl5eColourModesGray,
+       "PCL 5e with colour printed as gray or in colour (296 set) prints every shape after the first in a mid gray", {"pcl5e"},
+       kSheetKinds,
+       [](const JudgeCase& c) {
+         return std::any_of(c.options.extra.begin(), c.options.extra.end(),
+                            [](const std::string& e) { return e.rfind("296=", 0) == 0; });
+       }},
+  };
   return faults;
 }
 
@@ -856,6 +918,13 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\ncolour 0 0 0\npen 3\npolyline -3900 300 3900 300\nbezier -3900 500 -1300 420 1300 580 3900 500\n"
               "clip 0 120 612 672\npolyline 400 -3900 400 3900\nclip none\n",
      .sides = "1"},
+
+    // ---- Faults known today ----
+    // Colour printed as gray: PCL 5e prints the black shapes after the
+    // first (the page mark's squares beside its anchor) in a mid gray, too
+    // light to read.
+    {.name = "pcl5e_colour_as_gray_shapes", .options = {"--set", "296=1"}, .sides = "1 2",
+     .known = {Known::kPcl5eColourModesGray}},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -869,6 +938,7 @@ std::string RowPages(const Row& row) {
   if (name == "booklet_driver_copies_reverse" || name == "booklet_driver_copies_manual_duplex") return Pages(5);
   if (name == "manual_duplex_reverse_two_pages") return Pages(2);
   if (name == "manual_duplex_reverse_three_copies") return Pages(3);
+  if (name == "pcl5e_colour_as_gray_shapes") return Pages(2, kTextAndPicture);
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
@@ -1030,6 +1100,145 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
 
+// ---- What the printer offers ----
+
+// The public fields the generator draws come from what the sample
+// printer's driver offers: its papers with their sizes, resolutions, most
+// copies and custom sizes' limits as `qvhost caps` answers.
+TEST(JudgeOffersReading, TheSamplePrinterOffersWhatItsDriverSays) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  const HostRun caps = HostSandbox::Run({"--state", HostSandbox::state.string(), "caps"});
+  ASSERT_EQ(caps.status, 0) << caps.err;
+  const JudgeOffers said = JudgeOffers::FromCaps(caps.out), & sample = JudgeOffers::Sample();
+  ASSERT_EQ(said.papers.size(), sample.papers.size()) << caps.out;
+  for (size_t i = 0; i < said.papers.size(); ++i) {
+    EXPECT_EQ(said.papers[i].number, sample.papers[i].number);
+    EXPECT_EQ(said.papers[i].name, sample.papers[i].name);
+    // The answer is in tenths of a millimetre.
+    EXPECT_NEAR(said.papers[i].width, sample.papers[i].width, 0.3) << said.papers[i].name;
+    EXPECT_NEAR(said.papers[i].height, sample.papers[i].height, 0.3) << said.papers[i].name;
+  }
+  EXPECT_EQ(said.resolutions, sample.resolutions);
+  EXPECT_EQ(said.mostCopies, sample.mostCopies);
+  EXPECT_EQ(said.customMinWidth, sample.customMinWidth);
+  EXPECT_EQ(said.customMinLength, sample.customMinLength);
+  EXPECT_EQ(said.customMaxWidth, sample.customMaxWidth);
+  EXPECT_EQ(said.customMaxLength, sample.customMaxLength);
+}
+
+// A public field the driver takes otherwise than the case sets it is a
+// finding: a paper the printer does not offer, a resolution whose
+// vertical half is missing.
+TEST(JudgeOffersReading, AFieldTheDriverTakesOtherwiseIsFound) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
+  struct Case {
+    std::vector<std::string> options;
+    const char* said;  // "" none
+  } const cases[] = {
+      {{"--devmode", "dmPaperSize=9"}, ""},
+      {{"--devmode", "dmPaperSize=8"}, "qvhost devmode: --set dmPaperSize=8: the driver takes dmPaperSize 1"},
+      {{"--set", "dmPrintQuality=300"}, "qvhost: --set dmPrintQuality=300: the driver takes dmPrintQuality 600"},
+  };
+  for (const Case& t : cases) {
+    JudgeCase c;
+    c.name = "offers";
+    c.document = JudgeDocument::FromText("page\n");
+    std::string error;
+    c.options = JudgeOptions::FromArgs(t.options, &error);
+    const JudgeVerdict verdict = Judge().Judge(c, 0);
+    const bool found = std::any_of(verdict.findings.begin(), verdict.findings.end(),
+                                   [&](const JudgeFinding& f) { return f.what == t.said; });
+    EXPECT_TRUE(*t.said == '\0' ? verdict.findings.empty() : found) << t.options.back() << "\n" << verdict.Report();
+  }
+}
+
+// ---- The sheet model's own arithmetic ----
+
+// Where the model must lay pages out as a filter does, it repeats the
+// filter's integer and single-precision arithmetic: these values are
+// worked out by hand from the layouts' definitions (Letter at 600 dpi:
+// 5100 x 6600 pixels, strips of 150 along the long edges and 120 along
+// the short ones; the other line's margins 200 all round), each page's
+// map from its points to the upright side's.
+TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
+  struct Case {
+    const char* what;
+    const char* pages;
+    std::vector<std::string> options;
+    int turn;
+    double scale, x, y;  // page 1 on side 1
+  } const cases[] = {
+      // Two a sheet: the sheet turned (candidate c3), cells of 3161 x 4796
+      // from (122, 152); s = min(3161 / 5100, 4796 / 6600) = 0.6198039;
+      // the page's printable origin lands at (122 + trunc(0 + 92.97), 152
+      // + trunc(352.65 + 74.38)) = (214, 579), its corner at (121.03,
+      // 504.62) of the turned sheet: (504.62, 6600 - 121.03) upright.
+      {"2-up", "page\n", {"--nup", "2"}, 90, 0.6198039, 60.5548, 777.4765},
+      // Legal scaled to fit Letter: the target relatively wider, s = 6360
+      // / 8160 = 0.7794118; x = min((5100 - 3975) >> 1, 4800 - 3741) -
+      // trunc(150 s) + 150 = 562 - 116 + 150 = 596, y = 120 - trunc(120 s)
+      // = 27.
+      {"fit scaled", "page Legal\n", {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, 0, 0.7794118, 71.52, 3.24},
+      // The other line's margins on this printer's: A 4700 x 6200 into B
+      // 4800 x 6360, A.w B.h not below A.h B.w, so s = 4800 / 4700 =
+      // 1.0212766; x = 150 - trunc(200 s) = -54, y = 120 - 204 + max(0,
+      // min((6600 - 6740) >> 1, 6360 - 6331)) = -84.
+      {"margins emulated", "page\n", {"--set", "711=1"}, 0, 1.0212766, -6.48, -10.08},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const ModelJob job =
+        SheetModel::Expect(JudgeDocument::FromText(t.pages), JudgeOptions::FromArgs(t.options, &error));
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(job.sides.empty());
+    ASSERT_FALSE(job.sides[0].pages.empty());
+    const QuarterMap& map = job.sides[0].pages[0].map;
+    EXPECT_EQ(map.turn, t.turn);
+    EXPECT_NEAR(map.scale, t.scale, 1e-6);
+    EXPECT_NEAR(map.x, t.x, 0.01);
+    EXPECT_NEAR(map.y, t.y, 0.01);
+  }
+}
+
+// The order the booklet and manual duplex send the sides in, by hand:
+// eight pages outermost sheet first are (8, 1), (2, 7), (6, 3), (4, 5),
+// innermost first (6, 3), (4, 5), (8, 1), (2, 7) (the right page of a
+// side turned onto a portrait sheet reads first); manual duplex sends the
+// backs last sheet first, and first sheet first when neither the first
+// page's tray is one of the printer's nor the output bin one it knows.
+TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
+  struct Case {
+    const char* what;
+    int pages;
+    std::vector<std::string> options;
+    const char* sides;
+  } const cases[] = {
+      {"booklet outermost first", 8, {"--set", "279=1"}, "1@90+8@90 7@90+2@90 3@90+6@90 5@90+4@90"},
+      {"booklet innermost first", 8, {"--set", "279=1", "--set", "288=1"}, "3@90+6@90 5@90+4@90 1@90+8@90 7@90+2@90"},
+      {"manual duplex", 4, {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, "4@180 2@180 1 3"},
+      {"manual duplex, the envelope feeder to the stapler's bin", 4,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=3"},
+       "2@180 4@180 1 3"},
+      {"manual duplex of transparencies through the unit", 3,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--media-type", "Transparency"}, "1 2 3"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const JudgeOptions options = JudgeOptions::FromArgs(t.options, &error);
+    ASSERT_EQ(error, "");
+    const ModelJob job = SheetModel::Expect(JudgeDocument::FromText(Pages(t.pages)), options);
+    EXPECT_EQ(SheetModel::Summary(job), t.sides);
+    if (std::string(t.what).find("transparencies") != std::string::npos) {
+      for (const ModelSide& side : job.sides) {
+        EXPECT_EQ(side.duplex, 0) << "no duplex asked";
+      }
+    }
+  }
+}
+
 // ---- Reading what a job asks ----
 
 // The sides a PCL 5e job ends are its form feeds, and only those: a byte
@@ -1084,8 +1293,9 @@ GrayRaster GlyphBoxes(const ModelJob& model, int dpi, int widen, double shift, b
   return side;
 }
 
-// The page the glyph boxes stand for: "WAVE" at 60 points and a small
-// text below it, with the model of its one side and its mark's place.
+// The page the glyph boxes stand for: "WAVES" at 60 points (whose band
+// holds the four boxes whole) and a small text below it, with the model of
+// its one side and its mark's place.
 struct GlyphBoxesPage {
   JudgeCase c;
   ModelJob model;
@@ -1094,7 +1304,7 @@ struct GlyphBoxesPage {
 
 void MakeGlyphBoxesPage(GlyphBoxesPage& page) {
   page.c.document =
-      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVE\ntext 120 214 Arial 6 ab\n");
+      JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVES\ntext 120 214 Arial 6 ab\n");
   page.model = SheetModel::Expect(page.c.document, page.c.options);
   ASSERT_EQ(page.model.sides.size(), 1u);
   ASSERT_EQ(page.model.sides[0].pages.size(), 1u);
@@ -1212,10 +1422,13 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
   const QuarterPoint anchor = page.anchor;
   constexpr int dpi = LanguageComparison::kTextDpi;
   constexpr double k = dpi / 72.0;
-  // The text's band ends at 252 points across and 218 down (a tenth of the
-  // size before the text, 0.7 of it a character and a fifth after it; 0.3
-  // of it below the baseline): its last pixels are column 1050 and row 908.
-  constexpr int bandRight = 1050, bandBottom = 908;
+  // The text's band ends a fifth of the size past its advance and 0.3 of
+  // the size below the baseline: its last column and row of pixels.
+  const JudgeItem& text = page.c.document.pages()[0].items[2];
+  ASSERT_EQ(text.text, "WAVES");
+  const JudgeBox band = LanguageComparison::TextBandOf(text, 612);
+  const int bandRight = static_cast<int>((band.x + band.w) * k), bandBottom = static_cast<int>((band.y + band.h) * k);
+  ASSERT_EQ(bandBottom, 908);
   struct Case {
     const char* what;
     int rows;              // PCL XL's picture rows in the band
@@ -1257,6 +1470,49 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
   }
 }
 
+// A large text beside a smaller one on the same baseline (seed 551177's
+// case 7: 18 points, then larger): the smaller text's band ends where its
+// own advance ends, so that each glyph of the larger text is compared, and
+// one that a language moves by 2 points (too little to change the band's
+// ink by 3 %) is found. A band of a fixed width a character ran over the
+// larger text's lower-case glyphs and left them out.
+TEST(LanguageComparisonTexts, EveryGlyphOfATextBesideASmallerOneIsCompared) {
+  const std::string small = "Quarterly report";
+  const double smallEnd = 46 + JudgeText::Advance("Arial", small, 18);
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 46 400 Arial 18 " + small +
+                                       "\ntext " + Decimal(smallEnd + 6, 1) + " 400 Arial 36 acorn\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  // Lower-case glyphs of the 36-point text, 14 by 17 points on the
+  // baseline (within the 18-point text's height); those of the 18-point
+  // text, 7 by 9, before them.
+  const auto side = [&](double shift) {
+    constexpr double k = PrintJudge::kDpi / 72.0;
+    GrayRaster raster(static_cast<int>(model.sides[0].width * k), static_cast<int>(model.sides[0].height * k));
+    const auto box = [&](double left, double top, double w, double h) {
+      for (int y = static_cast<int>(top * k); y < static_cast<int>((top + h) * k); ++y)
+        for (int x = static_cast<int>(left * k); x < static_cast<int>((left + w) * k); ++x) raster.Set(x, y, 0);
+    };
+    for (double x = 47; x + 7 < smallEnd; x += 8.5) box(x, 391, 7, 9);
+    for (int g = 0; g < 5; ++g) box(smallEnd + 7 + g * 18 + (g == 2 ? shift : 0), 383, 14, 17);
+    return raster;
+  };
+  for (const double shift : {0.0, 2.0}) {
+    SCOPED_TRACE(shift);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      jobs[l].sides.push_back(side(jobs[l].language == "pclxl" ? shift : 0));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
+    ExpectSaid(findings, "pclxl", shift == 0 ? "" : "points off");
+  }
+}
+
 // ---- The generated cases ----
 
 JudgeCase Generated(uint64_t seed, size_t index) {
@@ -1265,13 +1521,116 @@ JudgeCase Generated(uint64_t seed, size_t index) {
   c.name = "case-" + std::to_string(seed) + "-" + std::to_string(index);
   c.options = JudgeOptions::Generate(random);
   JudgeDocument::Limits limits;
-  limits.pages = c.options.nup > 1 ? std::min(2 * c.options.nup + 1, 12) : c.options.booklet != 0 ? 9 : 6;
+  // Documents of up to 40 pages: a booklet of any number of sheets up to
+  // ten, n-up sheets of every fill.
+  limits.pages = 40;
   limits.keepCentreClear = c.options.watermark != 0;
-  limits.jobPaper = c.options.JobPaper();
+  // The printer's watermarks lie across the page in a band as high as
+  // their size; the job's own text (72 points at 45 degrees) reaches
+  // further from the centre the longer it is.
+  static const std::map<std::string, double> kPrinterWatermarkHeights = {
+      {"Draft", 125}, {"SAMPLE", 85}, {"Confidential", 60}};
+  if (const auto found = kPrinterWatermarkHeights.find(c.options.watermarkText); found != kPrinterWatermarkHeights.end()) {
+    limits.clearHalfWidth = 320;
+    limits.clearHalfHeight = found->second;
+  } else {
+    limits.clearHalfWidth = limits.clearHalfHeight = std::max(95.0, 45 + 24.0 * JudgeText::CodePoints(c.options.watermarkText).size());
+  }
+  limits.jobPaper = {c.options.JobPaper(), c.options.JobPaperWidth(), c.options.JobPaperHeight()};
   limits.jobLandscape = c.options.JobLandscape();
   limits.firstPageAsJob = Sheets(c);
+  limits.dpi = c.options.JobResolution();
   c.document = JudgeDocument::Generate(random, limits);
   return c;
+}
+
+// What the generator draws, over the cases of a fixed seed (made, not
+// printed): every job option and value, every page kind, and a case that
+// brings out each fault known today. The first case of the run's seed that
+// brings each known fault is printed, to judge it alone (QV_JUDGE_FROM).
+TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
+  constexpr size_t kCases = 4000;
+  std::set<std::string> seen;
+  const auto saw = [&](const std::string& what) { seen.insert(what); };
+  std::map<std::string, size_t> firstBringing;
+  std::map<size_t, std::string> optionsOf;
+  const uint64_t seed = Settings().seedGiven() ? Settings().seed() : JudgeRunSettings::kDefaultSeed;
+  for (size_t index = 0; index < kCases; ++index) {
+    const JudgeCase c = Generated(seed, index);
+    const JudgeOptions& o = c.options;
+    for (const std::string& f : o.Features()) saw(f.rfind("extra", 0) == 0 ? "extra" : f);
+    for (const std::string& e : o.extra) saw("set " + e);
+    saw("nup " + std::to_string(o.nup));
+    saw("copies " + std::to_string(o.copies));
+    if (!o.FirstType().empty()) saw("type " + o.FirstType());
+    if (!o.RestType().empty()) saw("type " + o.RestType());
+    if (o.backCover != 0) saw("back cover " + std::to_string(o.backCover));
+    if (o.watermark != 0) saw("watermark " + o.watermarkText + " " + std::to_string(o.watermarkStyle));
+    if (o.outputBin != 0) saw("bin " + std::to_string(o.outputBin));
+    if (o.tray != 0) saw("tray " + std::to_string(o.tray));
+    saw("orientation " + std::to_string(o.JobOrientation()));
+    saw("resolution " + std::to_string(o.JobResolution()));
+    saw("paper " + o.JobPaper());
+    if (o.booklet != 0) {
+      saw("booklet with nup " + std::to_string(o.nup));
+      if (o.scale != 100) saw("booklet scaled");
+      if (o.fitPaper != 0) saw("booklet fitted");
+      if (o.manualDuplex) saw("booklet in manual duplex");
+      saw("booklet of " + std::to_string(c.document.pages().size()) + " pages");
+    }
+    if (LetterheadType(o.FirstType())) {
+      if (o.nup > 1) saw("letterhead with nup");
+      if (o.booklet != 0) saw("letterhead in a booklet");
+      if (o.manualDuplex) saw("letterhead in manual duplex");
+    }
+    saw("pages " + std::to_string(std::min<size_t>(c.document.pages().size(), 40) / 10));
+    std::set<std::string> papers, orientations;
+    for (const JudgePage& page : c.document.pages()) papers.insert(page.paper), orientations.insert(page.orientation);
+    if (papers.size() > 2 && orientations.size() > 1) saw("mixed papers and orientations");
+    if (AnyItem(c, HasSymbols)) saw("symbols");
+    if (AnyItem(c, HasLongLine)) saw("long lines");
+    if (Turned(c) && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-hue8", 0) == 0; })) saw("hues turned");
+    // Colour and gray pictures in the cells of every n-up count, the
+    // cells of 2 and 6 a sheet turned a quarter.
+    if (o.nup > 1 && AnyItem(c, ColourPicture)) saw("colour pictures on nup " + std::to_string(o.nup));
+    if (o.nup > 1 && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-gray", 0) == 0; }))
+      saw("gray pictures on nup " + std::to_string(o.nup));
+    // The first case that brings out the fault and no other.
+    for (const KnownFault& k : KnownFaults()) {
+      const bool alone = std::none_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& other) {
+        return other.id != k.id && other.brings(c);
+      });
+      if (k.brings(c) && alone && firstBringing.count(k.what) == 0) {
+        firstBringing[k.what] = index;
+        if (optionsOf.count(index) != 0) continue;
+        for (const std::string& a : o.Args()) optionsOf[index] += " " + a;
+        optionsOf[index] += " (" + std::to_string(c.document.pages().size()) + " pages)";
+      }
+    }
+  }
+  std::vector<std::string> wanted = {
+      "nup", "booklet", "reverse", "copies", "driver-copies", "duplex", "manual-duplex", "straight-path", "watermark",
+      "watermark-style", "scale", "fit", "margins", "symmetric", "back-cover", "media-type", "first-type", "rest-type",
+      "alt-letterhead", "first-page", "trays", "output-bin", "orientation", "devmode-paper", "devmode-landscape",
+      "resolution", "devmode-carries", "extra", "set 570=0", "set 255=3", "set 293=1", "nup 9", "nup 16", "copies 7",
+      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 5",
+      "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
+      "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
+      "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",
+      "mixed papers and orientations", "symbols", "long lines", "hues turned"};
+  for (const char* type : {"Plain", "Preprinted", "Letterhead", "Transparency", "Prepunched", "Labels", "Bond",
+                           "Recycled", "Color", "Card Stock", "Rough"})
+    wanted.push_back(std::string("type ") + type);
+  for (int pages = 1; pages <= 17; ++pages) wanted.push_back("booklet of " + std::to_string(pages) + " pages");
+  for (const char* nup : {"2", "4", "6", "9", "16"})
+    wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
+  for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
+  for (const KnownFault& k : KnownFaults()) {
+    EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    if (firstBringing.count(k.what) != 0)
+      std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
+                << optionsOf[firstBringing[k.what]] << "\n";
+  }
 }
 
 // The findings of a case that no known fault the case brings out explains.
@@ -1294,7 +1653,8 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
   std::mutex lock;
   std::vector<std::string> failures, known;
   int shrinking = 0;
-  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t index, int slot) {
+  ForEachCase(static_cast<size_t>(run.cases()), [&](size_t n, int slot) {
+    const size_t index = n + static_cast<size_t>(run.from());
     const JudgeCase c = Generated(run.seed(), index);
     JudgeVerdict verdict = Judge().Judge(c, slot);
     if (verdict.findings.empty()) return;
@@ -1303,8 +1663,13 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
     for (const std::string& a : c.options.Args()) options += " " + a;
     const std::string out = OutDirectory();
     if (left.empty()) {
+      std::string which;
+      for (const KnownFault& k : KnownFaults())
+        if (k.brings(c) && std::any_of(verdict.findings.begin(), verdict.findings.end(),
+                                       [&](const JudgeFinding& f) { return Covers(k, f); }))
+          which += std::string(which.empty() ? "" : "; ") + k.what;
       std::lock_guard<std::mutex> hold(lock);
-      known.push_back(c.name + ":" + options + ": only faults known today");
+      known.push_back(c.name + ":" + options + ": only faults known today (" + which + ")");
       if (!out.empty()) WriteOut(out + "/known/" + c.name, c, verdict, "");
       return;
     }

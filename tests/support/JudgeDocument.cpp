@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/JudgePicture.h"
+#include "support/JudgeText.h"
 #include "support/PageMark.h"
 
 namespace qvtest {
@@ -53,7 +54,12 @@ const std::vector<Colour> kDark = {{0, 0, 0}, {0, 0, 128}, {120, 0, 0}, {0, 80, 
 const std::vector<Colour> kAny = {{0, 0, 0},     {0, 0, 128},     {120, 0, 0},    {200, 30, 30},
                                   {20, 140, 40}, {128, 128, 128}, {230, 230, 250}, {255, 200, 0}};
 
-const std::vector<std::string> kFonts = {"Arial", "\"Times New Roman\"", "\"Courier New\"", "\"DejaVu Sans\""};
+// The faces a page names: the Liberation faces' names and DejaVu's own.
+const std::vector<std::string> kFonts = {"Arial",       "Times New Roman", "Courier New",
+                                         "DejaVu Sans", "DejaVu Serif",    "DejaVu Sans Mono"};
+// The faces that hold the symbols, subscripts and circles of the system
+// fonts.
+const std::vector<std::string> kSymbolFonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
 
 // Runs of text in the scripts a document mixes: Latin-1, Latin Extended
 // with composite accented letters, Greek, Cyrillic and symbols, and runs
@@ -70,7 +76,30 @@ const std::vector<std::string> kTexts = {
     "Z\xC3\xBC" "rich \xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x99\xD0\xBE\xD1\x80\xD0\xBA",
 };
 
+// What users print besides words: subscripts and superscripts, circles,
+// bullets and the symbols of the system fonts (many of them outlines
+// without an on-curve point: a circle's four quadratic arcs).
+const std::vector<std::string> kSymbolTexts = {
+    "x₀ + y₁ = z₂ H₂O aₙ",
+    "E = mc² 10³ xⁿ 2⁻¹ a⁽ⁱ⁾",
+    "● ⊕ ⊗ ⊙ ○ ◯ ◉ ◎",
+    "• ◦ ▪ ▫ ‣ ∙ ● ○",
+    "★ ☆ ✓ ✗ ♠ ♣ ♥ ♦ ☐ ☑",
+    "→ ⇒ ∑ ∫ ≈ ≠ ≤ ≥ ∂ ∆ Ω µ ∞",
+    "½ ¼ ¾ ‰ № ℃ ® © ™ §",
+};
+
 const std::vector<double> kSizes = {8, 10, 12, 14, 18, 24, 36, 48, 72};
+
+// A font's name as a page line writes it.
+std::string FontWord(const std::string& font) { return font.find(' ') != std::string::npos ? "\"" + font + "\"" : font; }
+
+// Where a text's first glyph lies: from its origin, about half the size
+// wide and from three quarters of the size above the baseline to a tenth
+// below.
+JudgeBox FirstGlyphBox(const JudgeItem& text) {
+  return {text.x, text.y - 0.75 * text.size, 0.55 * text.size, 0.85 * text.size};
+}
 
 class Builder {
  public:
@@ -130,7 +159,8 @@ class Builder {
   }
 
   // A run of text in the slot; checked when it starts inside `clip` (or
-  // has none) and prints in a dark colour.
+  // has none) and prints in a dark colour. Now and then a run of symbols,
+  // in a face that has them.
   void Text(const JudgeBox& slot, const std::optional<JudgeBox>& clip, bool mayHide = true) {
     JudgeItem item;
     item.kind = JudgeItem::Kind::kText;
@@ -139,20 +169,76 @@ class Builder {
       if (s <= slot.h * 0.75) sizes.push_back(s);
     if (sizes.empty()) sizes.push_back(std::max(6.0, std::floor(slot.h * 0.6)));
     item.size = r_.Pick(sizes);
-    std::string text = r_.Pick(kTexts);
-    const size_t fits = static_cast<size_t>(std::max(1.0, slot.w / (0.62 * item.size)));
-    text = FirstCharacters(text, std::min(fits, CharacterCount(text)));
+    std::string text;
+    if (r_.Percent(30)) {
+      text = r_.Pick(kSymbolTexts);
+      item.font = r_.Pick(kSymbolFonts);
+    } else {
+      text = r_.Pick(kTexts);
+      item.font = r_.Pick(kFonts);
+      if (!JudgeText::Covers(item.font, text)) item.font = "DejaVu Sans";
+    }
+    // As many characters as the slot holds.
+    for (size_t n = CharacterCount(text); n > 1 && JudgeText::Advance(item.font, text, item.size) > slot.w; --n)
+      text = FirstCharacters(text, n - 1);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty()) text = "A";
     item.text = text;
+    item.advance = JudgeText::Advance(item.font, text, item.size);
     item.x = slot.x;
     item.y = slot.y + item.size * 0.9;
-    item.box = {item.x, item.y - 0.75 * item.size, 0.55 * item.size, 0.85 * item.size};
+    item.box = FirstGlyphBox(item);
     const bool visible = !mayHide || !r_.Percent(4);
     item.lines = ColourLine(Pick(kDark)) + (visible ? "brush solid\n" : "brush none\n") + "text " + Num(item.x) + " " +
-                 Num(item.y) + " " + r_.Pick(kFonts) + " " + Num(item.size) + " " + text + "\n";
+                 Num(item.y) + " " + FontWord(item.font) + " " + Num(item.size) + " " + text + "\n";
     item.clip = clip;
     item.checked = visible && (!clip || item.box.Inside(*clip));
+    page_.items.push_back(item);
+  }
+
+  // Lines and curves from beyond one edge of the page to beyond the other,
+  // their ends up to the job's 16-bit bound: they cross the page below its
+  // mark (every point of them, the curves' control points too, lies below
+  // kClearBelow), away from a watermark's centre, and before the page's
+  // other items, which cover them.
+  void LongLines(double width, double height, bool keepCentreClear, double clearHalfHeight, int dpi) {
+    const double bound = 32700.0 * 72 / dpi;  // the farthest coordinate, in points
+    const double top = PageMark::kClearBelow + 10;
+    JudgeItem item;
+    item.lines = ColourLine(Pick(kDark)) + PenLine();
+    // How far past an edge a line runs: up to the bound.
+    const auto far = [&](double edge) { return std::max(0.0, (bound - edge) * r_.Between(20, 100) / 100.0); };
+    // The heights of the page a line crosses at: below the mark, above the
+    // bottom margin, and on one side of a watermark's band (the upper or
+    // lower part of the page, the one that has room).
+    double low = top, high = height - 40;
+    if (keepCentreClear) {
+      const double reach = clearHalfHeight + 15;
+      const bool upper = height / 2 - reach - top >= high - (height / 2 + reach);
+      if (upper) high = height / 2 - reach;
+      else low = height / 2 + reach;
+    }
+    if (high <= low) return;
+    const auto across = [&] { return low + (high - low) * r_.Below(101) / 100.0; };
+    // With a watermark, the lines run across the page only.
+    switch (keepCentreClear ? 0 : r_.Between(0, 2)) {
+      case 0:  // across the page, past both side edges
+      {
+        const double from = across(), to = across();
+        item.lines += "polyline " + Num(-far(0)) + " " + Num(from) + " " + Num(width + far(width)) + " " + Num(to) + "\n";
+        break;
+      }
+      case 1: {  // down the page past its bottom edge, and back up into it
+        const double x = width * r_.Between(10, 90) / 100.0;
+        item.lines += "polyline " + Num(x) + " " + Num(top) + " " + Num(x + r_.Between(-40, 40)) + " " + Num(height + far(height)) +
+                      " " + Num(x + r_.Between(-60, 60)) + " " + Num(across()) + "\n";
+        break;
+      }
+      default:  // a curve from beyond the left edge to beyond the right
+        item.lines += "bezier " + Num(-far(0)) + " " + Num(across()) + " " + Num(width * 0.3) + " " + Num(height + far(height)) +
+                      " " + Num(width * 0.7) + " " + Num(top) + " " + Num(width + far(width)) + " " + Num(across()) + "\n";
+        break;
+    }
     page_.items.push_back(item);
   }
 
@@ -232,7 +318,11 @@ std::optional<JudgePaper> JudgeDocument::PaperOf(const std::string& name) {
 
 JudgeDocument JudgeDocument::Generate(JudgeRandom& random, const Limits& limits) {
   JudgeDocument document;
-  const int count = random.Between(1, std::max(1, limits.pages));
+  // Most documents are short; some run to the most pages allowed, their
+  // pages sparse (many bare, the others a row of items).
+  const int most = std::max(1, limits.pages);
+  const int count = most <= 8 || random.Percent(60) ? random.Between(1, std::min(most, 8)) : random.Between(1, most);
+  const bool sparse = count > 12;
   for (int i = 0; i < count; ++i) {
     JudgePage page;
     if (!(i == 0 && limits.firstPageAsJob)) {
@@ -244,13 +334,15 @@ JudgeDocument JudgeDocument::Generate(JudgeRandom& random, const Limits& limits)
       else if (orientation < 30) page.orientation = "portrait";
       if (!page.paper.empty() && random.Percent(20)) page.paper = Lower(page.paper);
     }
-    const JudgePaper paper = PaperOf(page.paper.empty() ? limits.jobPaper : page.paper).value_or(JudgePaper{"Letter", 612, 792});
+    const JudgePaper paper = page.paper.empty() ? limits.jobPaper : PaperOf(page.paper).value_or(JudgePaper{"Letter", 612, 792});
     const bool landscape = page.orientation == "landscape" || (page.orientation.empty() && limits.jobLandscape);
     const double width = landscape ? paper.height : paper.width, height = landscape ? paper.width : paper.height;
     Builder build(random, page);
-    const JudgeBox centre = {width / 2 - 95, height / 2 - 95, 190, 190};
+    const JudgeBox centre = {width / 2 - limits.clearHalfWidth, height / 2 - limits.clearHalfHeight,
+                             2 * limits.clearHalfWidth, 2 * limits.clearHalfHeight};
+    if (random.Percent(8)) build.LongLines(width, height, limits.keepCentreClear, limits.clearHalfHeight, limits.dpi);
     double y = PageMark::kClearBelow + 6;
-    while (true) {
+    while (!(sparse && random.Percent(40))) {
       const double rowHeight = random.Between(50, 160);
       if (y + rowHeight > height - 42) break;
       const int columns = random.Between(1, 3);
@@ -273,7 +365,7 @@ JudgeDocument JudgeDocument::Generate(JudgeRandom& random, const Limits& limits)
         else build.Stack(slot);
       }
       y += rowHeight;
-      if (random.Percent(10)) break;
+      if (sparse || random.Percent(10)) break;
     }
     if (random.Percent(10) && !page.items.empty()) page.items.front().lines = "# " + std::to_string(i + 1) + "\n\n" + page.items.front().lines;
     document.pages_.push_back(page);
@@ -329,7 +421,10 @@ JudgeDocument JudgeDocument::FromText(const std::string& text) {
       words >> item.size;
       std::getline(words, item.text);
       if (!item.text.empty() && item.text[0] == ' ') item.text.erase(0, 1);
-      item.box = {item.x, item.y - 0.75 * item.size, 0.55 * item.size, 0.85 * item.size};
+      if (font.size() >= 2 && font.front() == '"' && font.back() == '"') font = font.substr(1, font.size() - 2);
+      item.font = font;
+      item.advance = JudgeText::Advance(item.font, item.text, item.size);
+      item.box = FirstGlyphBox(item);
       item.clip = clip;
       item.checked = !item.text.empty() && item.text[0] != ' ' && (!clip || item.box.Inside(*clip));
     } else if (name == "image") {

@@ -29,9 +29,13 @@ struct JudgeItem {
   enum class Kind { kDrawing, kText, kPicture };
   Kind kind = Kind::kDrawing;
   std::string lines;
-  // A text: its baseline origin and size, and its characters.
+  // A text: its baseline origin and size, its font (as the page file
+  // names it, unquoted), its characters and how far they reach along the
+  // baseline (JudgeText::Advance), in points.
   double x = 0, y = 0, size = 0;
+  std::string font;
   std::string text;
+  double advance = 0;
   // A picture: its file (see JudgePicture).
   std::string file;
   // A picture's box; a text's first glyph's box.
@@ -60,9 +64,12 @@ class JudgeDocument {
   struct Limits {
     int pages = 6;                 // at most
     bool keepCentreClear = false;  // a watermark will cross the page's centre
-    std::string jobPaper = "Letter";
-    bool jobLandscape = false;
+    // How far the watermark reaches from the centre, each way, in points.
+    double clearHalfWidth = 95, clearHalfHeight = 95;
+    JudgePaper jobPaper{"Letter", 612, 792};  // portrait
+    bool jobLandscape = false;     // the job's pages lie across (90 or 270)
     bool firstPageAsJob = false;   // page 1 takes the job's paper and orientation
+    int dpi = 600;                 // the job's resolution: every coordinate stays within its 16 bits
   };
 
   static JudgeDocument Generate(JudgeRandom& random, const Limits& limits);

@@ -22,8 +22,12 @@ struct Rgb {
 
 // Dark cells in dark colours and light cells in light ones, two shades
 // each in a checker of 2-pixel squares, so that the rows are not all alike.
-Rgb Colour(bool dark, int x, int y, bool colourful) {
+Rgb Colour(bool dark, int x, int y, bool colourful, bool hues = false) {
   const bool other = ((x / 2) + (y / 2)) % 2 != 0;
+  // Blue and orange: a language that swaps red and blue prints the dark
+  // cells red and the light ones azure, which a printer without colour
+  // prints as dark as the blue.
+  if (hues) return dark ? (other ? Rgb{30, 0, 200} : Rgb{0, 0, 255}) : (other ? Rgb{255, 190, 60} : Rgb{255, 200, 0});
   if (!colourful) return dark ? (other ? Rgb{20, 20, 20} : Rgb{45, 45, 45}) : (other ? Rgb{235, 235, 235} : Rgb{250, 250, 250});
   if (dark) return other ? Rgb{0, 0, 128} : Rgb{90, 0, 30};
   return other ? Rgb{255, 250, 205} : Rgb{215, 235, 255};
@@ -38,7 +42,7 @@ bool DarkAt(int x, int y, int width, int height) { return kPattern[y * 4 / heigh
 const std::vector<std::string>& JudgePicture::Forms() {
   static const std::vector<std::string> forms = {"rgb8",    "gray8",       "palette8", "palette1", "gray1",
                                                  "rgba8",   "graya8",      "rgb16",    "gray16",   "palette-trns",
-                                                 "rgb-trns"};
+                                                 "rgb-trns", "hue8"};
   return forms;
 }
 
@@ -107,7 +111,7 @@ std::string JudgePicture::Png(const std::string& form, int width, int height) {
     for (int x = 0; x < width; ++x) {
       const bool dark = DarkAt(x, y, width, height);
       const bool other = ((x / 2) + (y / 2)) % 2 != 0;
-      const Rgb c = transparentLight && !dark ? Rgb{0, 0, 0} : Colour(dark, x, y, colourful);
+      const Rgb c = transparentLight && !dark ? Rgb{0, 0, 0} : Colour(dark, x, y, colourful, form == "hue8");
       switch (colourType) {
         case 0:
           if (depth == 1) {

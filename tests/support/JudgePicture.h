@@ -2,7 +2,8 @@
 // dark or light, whose pattern changes under every turn and mirror and
 // whose dark share (6 of 16) tells it from its inversion, written as a PNG
 // in each form the host reads (8-bit RGB, gray, palette, 1-bit, with
-// transparency, 16-bit) with zlib, from the format's definition. A side's
+// transparency, 16-bit, and blue on orange, whose red and blue swapped
+// print dark on dark) with zlib, from the format's definition. A side's
 // reader compares each cell of a placed picture with the pattern.
 #pragma once
 

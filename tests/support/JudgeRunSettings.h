@@ -2,7 +2,8 @@
 // QV_JUDGE_SEED is the run's seed (scripts/test.sh picks one per run and
 // prints it, so that each run judges cases no run judged before; a program
 // run without one takes a fixed default seed), QV_JUDGE_CASES how many
-// generated cases it runs (the CI count by default), QV_JUDGE_OUT a folder
+// generated cases it runs (the CI count by default) and QV_JUDGE_FROM the
+// first of them (0 by default), QV_JUDGE_OUT a folder
 // where each failing case is written, and QV_JUDGE_JOBS how many cases run
 // at a time.
 #pragma once
@@ -28,6 +29,7 @@ class JudgeRunSettings {
       seed_ = kDefaultSeed;
     }
     cases_ = Number("QV_JUDGE_CASES", ciCases);
+    from_ = Number("QV_JUDGE_FROM", 0);
     jobs_ = Number("QV_JUDGE_JOBS", defaultJobs);
     if (jobs_ < 1) jobs_ = 1;
     if (const char* out = std::getenv("QV_JUDGE_OUT"); out != nullptr) out_ = out;
@@ -36,6 +38,9 @@ class JudgeRunSettings {
   uint64_t seed() const { return seed_; }
   bool seedGiven() const { return seedGiven_; }
   int cases() const { return cases_; }
+  // The index of the first case judged (QV_JUDGE_FROM, 0 by default): a
+  // run judges cases from..from + cases - 1 of its seed.
+  int from() const { return from_; }
   int jobs() const { return jobs_; }
   const std::string& out() const { return out_; }
 
@@ -51,6 +56,7 @@ class JudgeRunSettings {
   uint64_t seed_ = 0;
   bool seedGiven_ = false;
   int cases_ = 0;
+  int from_ = 0;
   int jobs_ = 1;
   std::string out_;
 };

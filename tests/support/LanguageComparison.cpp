@@ -147,15 +147,13 @@ PixelBox OnSide(const ModelPage& page, const JudgeBox& box, double k) {
 }
 
 // Where a text's glyphs lie on the side at k pixels a point: from a tenth
-// of its size before its origin to `perCharacter` of its size a character
-// after it (within its page), from its size above the baseline to 0.3 of
-// it below.
-PixelBox TextBand(const JudgeItem& item, const ModelPage& page, double k, double perCharacter) {
-  size_t characters = 0;
-  for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
-  const double width = std::min(perCharacter * item.size * characters + 0.2 * item.size, page.width - item.x);
-  const JudgeBox box{item.x - 0.1 * item.size, item.y - 1.0 * item.size, width + 0.1 * item.size, 1.3 * item.size};
-  return OnSide(page, box, k);
+// of its size before its origin to a fifth of it past its advance (within
+// its page), from its size above the baseline to 0.3 of it below. The
+// advance is the text's own, measured in the font that draws it, so that
+// a band ends where the text's last glyph ends and holds none of the
+// glyphs of another text beside it on the line.
+PixelBox TextBand(const JudgeItem& item, const ModelPage& page, double k) {
+  return OnSide(page, LanguageComparison::TextBandOf(item, page.width), k);
 }
 
 GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom) {
@@ -166,6 +164,11 @@ GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom
 }
 
 }  // namespace
+
+JudgeBox LanguageComparison::TextBandOf(const JudgeItem& item, double pageWidth) {
+  const double right = std::min(item.x + item.advance + 0.2 * item.size, pageWidth);
+  return {item.x - 0.1 * item.size, item.y - 1.0 * item.size, right - (item.x - 0.1 * item.size), 1.3 * item.size};
+}
 
 double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b, int reach) {
   const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
@@ -255,7 +258,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // ends there too, so that a glyph cut to a sliver there (which one
       // interpreter inks and another does not) lies on its edge, and the
       // cells' frame and the next page beyond it are none of the text.
-      const PixelBox textBand = TextBand(item, page, k, 0.7);
+      const PixelBox textBand = TextBand(item, page, k);
       PixelBox band = textBand;
       if (page.prints) {
         const PixelBox cut = OnSide(page, *page.prints, k);
@@ -274,7 +277,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // this text's glyphs.
       std::vector<PixelBox> others;
       for (const JudgeItem& other : items)
-        if (&other != &item && small(other)) others.push_back(TextBand(other, page, k, 1.0));
+        if (&other != &item && small(other)) others.push_back(TextBand(other, page, k));
       // A glyph of this text that ends on such a band's edge lies within it
       // in one interpreter and a pixel outside in another: what one
       // language leaves out is left out of each language where it stands.

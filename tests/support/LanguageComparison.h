@@ -2,8 +2,9 @@
 // within 2 pixels (at 100 dpi) of the other language's ink on at least 97 %
 // of every side, and of a large text (24 points or more as printed) its
 // own ink within a pixel on 97 % of it and every glyph starting within a
-// point of where the other languages start it (a smaller text's glyphs in
-// its band left out); a large text that differs
+// point of where the other languages start it (the glyphs wholly within a
+// smaller text's band, which ends where that text's advance ends, left
+// out); a large text that differs
 // so is looked at again at 300 dpi, where fitting its outlines to the
 // pixel grid moves no edge by a hundredth of an inch.
 // A language is named when it differs from both others, or from one while
@@ -30,6 +31,12 @@ class LanguageComparison {
   // given, they are judged again on the finer sides.
   static void Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, int dpi,
                       std::vector<JudgeFinding>& findings, const FinerSides& finer = {});
+
+  // The band a text's glyphs are read in, in page points: from a tenth of
+  // its size before its origin to a fifth of it past its advance (at most
+  // to the page's right edge), from its size above the baseline to 0.3 of
+  // it below.
+  static JudgeBox TextBandOf(const JudgeItem& item, double pageWidth);
 
   // The share of a's dark pixels that have a dark pixel of b (dark within
   // kGrayLevels) within `reach` pixels (1 when a has none).

@@ -57,6 +57,27 @@ std::string Messages(const std::string& said) {
   return kept;
 }
 
+// The fields of "FIELD=VALUE" assignments that the DEVMODE `qvhost
+// devmode` shows holds otherwise ("  dmPaperSize       1"): the driver
+// took them otherwise than they were set.
+std::vector<std::string> TakenOtherwise(const std::vector<std::string>& sets, const std::string& shown) {
+  std::vector<std::string> otherwise;
+  for (const std::string& set : sets) {
+    const size_t eq = set.find('=');
+    const std::string field = set.substr(0, eq), value = set.substr(eq + 1);
+    const std::string wanted = value == "landscape" ? "2" : value == "portrait" ? "1" : value;
+    std::istringstream in(shown);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string name, held;
+      if (!(words >> name >> held) || name != field) continue;
+      if (held != wanted) otherwise.push_back("--set " + set + ": the driver takes " + field + " " + held);
+      break;
+    }
+  }
+  return otherwise;
+}
+
 }  // namespace
 
 const std::vector<std::string>& PrintJudge::Languages() {
@@ -121,6 +142,11 @@ PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, co
     job.hostError = "qvhost print exits " + std::to_string(printed.status) + ": " + printed.err;
     return job;
   }
+  // The lines in which the command says a field went in otherwise than
+  // it was set ("--set F=V: the driver takes F W").
+  std::istringstream said(printed.out);
+  for (std::string line; std::getline(said, line);)
+    if (line.rfind("--set ", 0) == 0) job.notes.push_back(line);
   const std::string bytes = ReadText(out);
   RecordJobBytes(c.name + " " + language, bytes);
   const RenderedJob rendered = Render(language, bytes, base + "-render", kDpi);
@@ -156,6 +182,8 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
       verdict.findings.push_back({"", "qvhost devmode exits " + std::to_string(made.status) + ": " + made.err, 0});
       return verdict;
     }
+    for (const std::string& taken : TakenOtherwise(c.options.DevmodeSets(), made.out))
+      verdict.findings.push_back({"", "qvhost devmode: " + taken, 0});
   }
   // The three languages print and render side by side.
   std::vector<std::future<PrintedJob>> running;
@@ -166,15 +194,24 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
     }));
   }
   for (auto& r : running) verdict.jobs.push_back(r.get());
+  // The PCL interpreter prints PCL 5e's custom page size (size code 101,
+  // the PJL header naming the printer's default paper) on the header's
+  // paper: those sides are counted, not read, and the languages are not
+  // compared side by side.
+  const bool custom = c.options.devmodePaper == 256;
   for (const PrintedJob& job : verdict.jobs) {
     if (!job.hostError.empty()) {
       verdict.findings.push_back({job.language, job.hostError, 0});
       continue;
     }
     if (!job.interpreter.empty()) verdict.findings.push_back({job.language, "the interpreter says: " + job.interpreter, 0});
+    // What the driver took otherwise than the job set it: the printer
+    // offers every value the judge sets.
+    for (const std::string& note : job.notes) verdict.findings.push_back({job.language, "qvhost: " + note, 0});
     const JobRequests requests = JobRequests::Read(job.language, ReadText((directory / (job.language + ".prn")).string()));
-    SideReading::Check(model, c, job, requests, kDpi, verdict.findings);
+    SideReading::Check(model, c, job, requests, kDpi, verdict.findings, !(custom && job.language == "pcl5e"));
   }
+  if (custom) return verdict;
   // Large texts that differ at the sheets' resolution are looked at again
   // finer: each language's job rendered once more, when first asked for.
   std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size());

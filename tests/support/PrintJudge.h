@@ -44,6 +44,7 @@ struct PrintedJob {
   std::string language;
   std::string hostError;     // the command failed: its status and message
   std::string interpreter;   // what the interpreter said
+  std::vector<std::string> notes;  // what the command said of a --set field it took otherwise
   std::vector<GrayRaster> sides;
   std::vector<GrayRaster> fineSides;  // at the case's clipDpi
   std::vector<std::vector<ReadMark>> marks;

@@ -10,13 +10,11 @@ namespace qvtest {
 
 namespace {
 
-// Device pixels at the job's resolution.
-constexpr double kDpi = 600;
-constexpr double kPxPerPoint = kDpi / 72;
-
 // The sample printer's papers at 600 dpi, portrait, with the unprintable
 // strips along their long and short edges (tools/mkmodel.cpp); the other
 // printer line whose margins are emulated leaves 200 pixels on every side.
+// At 300 dpi every size and strip is half as many pixels. A custom size
+// has no strips (the model gives custom sizes no margins).
 struct PaperSpec {
   int id;
   int width, height;
@@ -24,12 +22,42 @@ struct PaperSpec {
 };
 constexpr PaperSpec kPapers[] = {{1, 5100, 6600, 150, 120}, {6, 5100, 8400, 150, 120}, {23, 4960, 7016, 142, 118}};
 constexpr int kEmulatedMargin = 200;
+constexpr int kCustomPaper = 16384;
 
-const PaperSpec& Spec(int id) {
-  for (const PaperSpec& p : kPapers)
-    if (p.id == id) return p;
-  return kPapers[0];
-}
+// The job's media: its resolution, its custom size and whether the margins
+// of the other line are emulated.
+struct Media {
+  int dpi = 600;
+  bool emulated = false;
+  PaperSpec custom{kCustomPaper, 0, 0, 0, 0};
+
+  explicit Media(const JudgeOptions& o) : dpi(o.JobResolution()), emulated(o.emulateMargins) {
+    // Tenths of a millimetre to ten-thousandths of an inch (nearest), then
+    // to pixels (truncated), as the custom-size builder makes its sheet.
+    const auto pixels = [&](int tenths) {
+      const long long inch = (static_cast<long long>(tenths) * 10000 + 127) / 254;
+      return static_cast<int>(inch * dpi / 10000);
+    };
+    if (o.devmodePaper == 256) custom = {kCustomPaper, pixels(o.paperWidth), pixels(o.paperLength), 0, 0};
+  }
+  // The printer's own media, for what the emulation maps to.
+  Media Native() const {
+    Media m = *this;
+    m.emulated = false;
+    return m;
+  }
+  double PxPerPoint() const { return dpi / 72.0; }
+  PaperSpec Spec(int id) const {
+    if (id == kCustomPaper) return custom;
+    for (const PaperSpec& p : kPapers)
+      if (p.id == id) {
+        const int k = 600 / dpi;
+        return {p.id, p.width / k, p.height / k, p.longEdges / k, p.shortEdges / k};
+      }
+    return Spec(1);
+  }
+  int Margin() const { return kEmulatedMargin * dpi / 600; }
+};
 
 int PaperId(const std::string& name) {
   if (name == "Legal") return 6;
@@ -48,12 +76,14 @@ struct Medium {
   std::string type;
 };
 
-Medium MediumOf(int paper, int orientation, bool emulated) {
-  const PaperSpec& p = Spec(paper);
+Medium MediumOf(int paper, int orientation, const Media& media) {
+  const PaperSpec p = media.Spec(paper);
   Medium m;
   m.paper = paper;
   m.orientation = ((orientation % 360) + 360) % 360;
-  int mx = emulated ? kEmulatedMargin : p.longEdges, my = emulated ? kEmulatedMargin : p.shortEdges;
+  // Custom sizes come from the custom-size builder, not from a media pool.
+  const bool emulated = media.emulated && paper != kCustomPaper;
+  int mx = emulated ? media.Margin() : p.longEdges, my = emulated ? media.Margin() : p.shortEdges;
   m.w = p.width, m.h = p.height;
   if (Across(m.orientation)) std::swap(m.w, m.h), std::swap(mx, my);
   m.ox = mx, m.oy = my;
@@ -61,8 +91,8 @@ Medium MediumOf(int paper, int orientation, bool emulated) {
   return m;
 }
 
-Medium Reoriented(const Medium& m, int orientation, bool emulated) {
-  Medium r = MediumOf(m.paper, orientation, emulated);
+Medium Reoriented(const Medium& m, int orientation, const Media& media) {
+  Medium r = MediumOf(m.paper, orientation, media);
   r.type = m.type;
   return r;
 }
@@ -122,7 +152,7 @@ struct Layout {
 
 // The grid of n cells on the document's medium, turned where the pages
 // fill it better (the n-up filter's layout).
-Layout LayOut(int n, int order, const Medium& document, bool emulated) {
+Layout LayOut(int n, int order, const Medium& document, const Media& media) {
   constexpr int gap = 30;
   int rows = static_cast<int>(std::floor(std::sqrt(static_cast<double>(n))));
   while ((rows + 1) * (rows + 1) <= n) ++rows;
@@ -150,7 +180,7 @@ Layout LayOut(int n, int order, const Medium& document, bool emulated) {
     case 2: layout.sheetOrientation = 0; std::swap(gridRows, gridColumns); break;
     default: layout.sheetOrientation = 90; break;
   }
-  layout.sheet = document.orientation != layout.sheetOrientation ? Reoriented(document, layout.sheetOrientation, emulated)
+  layout.sheet = document.orientation != layout.sheetOrientation ? Reoriented(document, layout.sheetOrientation, media)
                                                                    : document;
   const Medium& s = layout.sheet;
   const int sl = s.ox, st = s.oy, sr = s.w - s.ex - s.ox, sb = s.h - s.ey - s.oy;
@@ -202,8 +232,8 @@ QuarterMap PlacePage(const Cell& cell, const Medium& page, int turn) {
 
 // The sheets of several pages: each page shrunk into its cell as it would
 // print alone.
-std::vector<Sheet> Impose(const std::vector<Sheet>& pages, int n, int order, const Medium& document, bool emulated) {
-  const Layout layout = LayOut(n, order, document, emulated);
+std::vector<Sheet> Impose(const std::vector<Sheet>& pages, int n, int order, const Medium& document, const Media& media) {
+  const Layout layout = LayOut(n, order, document, media);
   std::vector<Sheet> sheets;
   int sheetOrientation = layout.sheetOrientation;
   for (size_t k = 0; k < pages.size(); ++k) {
@@ -214,7 +244,7 @@ std::vector<Sheet> Impose(const std::vector<Sheet>& pages, int n, int order, con
       if (sheetOrientation == 90 && (v == 270 || v == 180)) sheetOrientation = 270;
       if (sheetOrientation == 0 && (v == 270 || v == 180)) sheetOrientation = 180;
       Sheet sheet;
-      sheet.medium = Reoriented(document, sheetOrientation, emulated);
+      sheet.medium = Reoriented(document, sheetOrientation, media);
       sheet.medium.type = page.medium.type;
       sheet.tray = page.tray;
       sheet.duplex = page.duplex;
@@ -314,31 +344,66 @@ QuarterMap Upright(const Medium& m) {
 }  // namespace
 
 ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o) {
-  const bool emulated = o.emulateMargins;
-  const int duplex = DuplexSetting(o.duplex, o.JobLandscape());
-  const int jobPaper = PaperId(o.JobPaper());
-  const int jobOrientation = o.JobLandscape() ? 90 : 0;
-  const bool letterheadTurn = o.letterhead != 0 && duplex != 0;
-  const bool letterheadBacks = o.letterhead == 2 && duplex == 0 && o.nup <= 1;
-  // Manual duplex takes a duplex job (or a booklet) over on the straight
-  // paper path only: the sample printer's duplex unit takes every paper it
-  // has, so with the printer's manual duplex on and no straight path the
-  // unit turns the sheets as it does with manual duplex off.
-  const bool manualPasses = o.manualDuplex && o.straightPath && (duplex != 0 || o.booklet != 0);
+  const Media media(o);
+  const double pxPerPoint = media.PxPerPoint();
+  // The DEVMODE's duplex is an edge of the paper as its own orientation
+  // field lies (the Basics page's half turn does not change the edge).
+  const int duplex = DuplexSetting(o.duplex, o.devmodeLandscape);
+  const int jobPaper = o.devmodePaper == 256 ? kCustomPaper : PaperId(o.JobPaper());
+  const int jobOrientation = o.JobOrientation();
+  // The pages of the first sheet take the first tray and media type, the
+  // others those of the rest when the first page differs.
+  const int firstSheet = duplex != 0 && o.booklet == 0 ? 2 * std::max(1, o.nup) : 1;
+  const auto rest = [&](size_t page) { return o.firstPage && static_cast<int>(page) >= firstSheet; };
+  const auto typeOf = [&](size_t page) { return rest(page) ? o.RestType() : o.FirstType(); };
+  const auto trayOf = [&](size_t page) {
+    const int tray = rest(page) ? o.restTray : o.tray;
+    return tray != 0 ? tray : 6;
+  };
+  // Letterhead through the duplex unit: the pages turned half a turn and
+  // sent back to front (the paper path turns them over the letterhead).
+  const bool letterheadTurn = o.FirstType() == "Letterhead" && duplex != 0 && !o.straightPath;
+  // The alternative letterhead mode: a letterhead or preprinted page
+  // printed alone on its sheet goes through the duplex unit with a blank
+  // back. A booklet's sheets are printed on both sides already: its pages
+  // get no blank backs.
+  const auto letterheadBack = [&](size_t page) {
+    const std::string type = typeOf(page);
+    return o.altLetterhead && duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
+           (type == "Letterhead" || type == "Preprinted");
+  };
+  // The printer's manual duplex (the job's --manual-duplex) decides at the
+  // document's start, on the first page's media type, what the duplex unit
+  // cannot do (repeating the manual-duplex filter's decision): it takes the
+  // job over on the straight paper path and for paper types the printer
+  // refuses (labels); the unit turns the sheets otherwise, save those of a
+  // type it does not take (transparencies), which print on one side.
+  const int duplexAtManual = o.booklet != 0 ? 2 : duplex;
+  const bool manualTakesOver = o.manualDuplex && duplexAtManual != 0 && (o.straightPath || o.FirstType() == "Labels");
+  const bool oneSided = o.manualDuplex && duplexAtManual != 0 && !manualTakesOver && o.FirstType() == "Transparency";
+  const bool manualPasses = manualTakesOver;
+  // Which sides the first pass sends (the filter's choice of passes from
+  // the first page's tray and the output bin): the backs, last sheet
+  // first; forward when neither the tray is one of the printer's nor the
+  // bin is one the manual duplex knows (the sample printer's bins deliver
+  // face down).
+  const int firstTray = trayOf(0);
+  const bool trayFound = firstTray == 6 || firstTray == 1 || firstTray == 3 || firstTray == 19;
+  const bool binFound = o.outputBin == 0 || o.outputBin == 1 || o.outputBin == 2;
+  const bool backsForward = !trayFound && !binFound;
 
   // The pages, each on its own medium.
   std::vector<Sheet> sides;
-  const int firstSheet = duplex != 0 && o.booklet == 0 ? 2 * std::max(1, o.nup) : 1;
   for (size_t i = 0; i < document.pages().size(); ++i) {
     const JudgePage& page = document.pages()[i];
     const std::optional<JudgePaper> paper = JudgeDocument::PaperOf(page.paper);
     const int id = page.paper.empty() || !paper ? jobPaper : PaperId(paper->name);
     const int orientation = page.orientation == "landscape" ? 90 : page.orientation == "portrait" ? 0 : jobOrientation;
     Sheet sheet;
-    sheet.medium = MediumOf(id, orientation, emulated);
-    if (o.letterhead != 0) sheet.medium.type = "Letterhead";
+    sheet.medium = MediumOf(id, orientation, media);
+    sheet.medium.type = typeOf(i);
     sheet.duplex = duplex;
-    sheet.tray = o.firstPage && static_cast<int>(i) >= firstSheet ? 1 : 6;
+    sheet.tray = trayOf(i);
     Placed placed;
     placed.number = static_cast<int>(i + 1);
     placed.watermark = o.watermark == 1 || (o.watermark == 2 && i == 0);
@@ -346,12 +411,12 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     placed.ox = sheet.medium.ox, placed.oy = sheet.medium.oy;
     placed.ex = sheet.medium.ex, placed.ey = sheet.medium.ey;
     sheet.pages.push_back(placed);
-    if (letterheadTurn) sheet.medium = Reoriented(sheet.medium, sheet.medium.orientation + 180, emulated);
-    if (letterheadBacks) sheet.duplex = 2;
+    if (letterheadTurn) sheet.medium = Reoriented(sheet.medium, sheet.medium.orientation + 180, media);
+    if (letterheadBack(i)) sheet.duplex = 2;
     sides.push_back(sheet);
-    if (letterheadBacks) sides.push_back(Blank(sheet));
+    if (letterheadBack(i)) sides.push_back(Blank(sheet));
   }
-  const Medium firstMedium = sides.empty() ? MediumOf(jobPaper, jobOrientation, emulated) : sides.front().medium;
+  const Medium firstMedium = sides.empty() ? MediumOf(jobPaper, jobOrientation, media) : sides.front().medium;
 
   // Fit to another paper, then the page's own scale about its printable
   // corner.
@@ -360,7 +425,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     // of its page's sheet: on the target too.
     for (Sheet& s : sides) {
       if (s.medium.paper == o.fitPaper) continue;
-      const Medium target = MediumOf(o.fitPaper, s.medium.orientation, emulated);
+      const Medium target = MediumOf(o.fitPaper, s.medium.orientation, media);
       const QuarterMap fit = FitMap(target, s.medium, o.fitScale != 0);
       for (Placed& p : s.pages) {
         p.map = fit.After(p.map);
@@ -390,10 +455,10 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // The document's medium: the first page's, or the fit's target.
   Medium documentMedium = firstMedium;
   if (o.fitPaper != 0) {
-    documentMedium = MediumOf(o.fitPaper, firstMedium.orientation, emulated);
+    documentMedium = MediumOf(o.fitPaper, firstMedium.orientation, media);
     documentMedium.type = firstMedium.type;
   }
-  if (o.nup > 1) sides = Impose(sides, o.nup, o.nupOrder, documentMedium, emulated);
+  if (o.nup > 1) sides = Impose(sides, o.nup, o.nupOrder, documentMedium, media);
 
   // A booklet: the sheets padded to a multiple of four and laid two a side
   // in the order that folds, on the booklet's paper (Letter).
@@ -425,7 +490,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         else pairs.push_back({b, f});
       }
     }
-    Medium target = MediumOf(1, documentMedium.orientation, emulated);
+    Medium target = MediumOf(1, documentMedium.orientation, media);
     target.type = documentMedium.type;
     std::vector<Sheet> ordered;
     for (const auto& [l, r] : pairs) {
@@ -434,13 +499,13 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       ordered.push_back(left);
       ordered.push_back(right);
     }
-    sides = Impose(ordered, 2, 0, target, emulated);
+    sides = Impose(ordered, 2, 0, target, media);
   }
 
   // Margins of another printer line brought into this printer's.
   if (o.emulateMargins || o.symmetricMargins) {
     for (Sheet& s : sides) {
-      const Medium native = MediumOf(s.medium.paper, s.medium.orientation, false);
+      const Medium native = MediumOf(s.medium.paper, s.medium.orientation, media.Native());
       if (o.emulateMargins) {
         const QuarterMap e = EmulationMap(s.medium, native);
         for (Placed& p : s.pages) p.map = e.After(p.map);
@@ -486,6 +551,10 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     }
   }
 
+  // Transparencies the duplex unit does not take print on one side.
+  if (oneSided)
+    for (Sheet& s : sides) s.duplex = 0;
+
   // Manual duplex: the backs first, last sheet first and turned, a blank
   // back for an odd count; then the fronts. The printer is asked for no
   // duplex; the passes are sent once for each collated copy.
@@ -510,9 +579,10 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         entries.push_back(back);
       }
       for (int c = 0; c < passes; ++c)
-        for (size_t e = entries.size(); e >= 2; e -= 2) {
+        for (size_t k = 0; k < entries.size() / 2; ++k) {
+          const size_t e = backsForward ? 2 * (k + 1) : entries.size() - 2 * k;
           Sheet back = entries[e - 1];
-          if (documentDuplex != 1) back.medium = Reoriented(back.medium, back.medium.orientation + 180, emulated);
+          if (documentDuplex != 1) back.medium = Reoriented(back.medium, back.medium.orientation + 180, media);
           out.push_back(back);
         }
       const size_t backs = out.size();
@@ -534,6 +604,25 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   // first (face-up delivery); letterhead through the duplex unit reverses
   // its sides the same way.
   const bool duplexed = std::any_of(sides.begin(), sides.end(), [](const Sheet& s) { return s.duplex != 0; });
+  // Letterhead reversed through the duplex unit: a second side whose tray,
+  // or whose media type other than letterhead, differs from the side
+  // before starts a sheet of its own (a blank goes before it).
+  const bool letterheadMode = letterheadTurn && !manual && duplexed;
+  if (letterheadMode) {
+    std::vector<Sheet> spaced;
+    int lastTray = 0;
+    std::string lastType;
+    for (const Sheet& s : sides) {
+      const bool second = spaced.size() % 2 != 0;
+      const bool newSheet = second && ((lastTray != 0 && s.tray != lastTray) ||
+                                       (!s.medium.type.empty() && s.medium.type != "Letterhead" && s.medium.type != lastType));
+      if (newSheet) spaced.push_back(Blank(spaced.back()));
+      if (!s.medium.type.empty()) lastType = s.medium.type;
+      lastTray = s.tray;
+      spaced.push_back(s);
+    }
+    sides = spaced;
+  }
   if (letterheadTurn || (o.reverse && duplexed)) {
     if (sides.size() % 2 != 0) {
       // The blank is the other side of the last sheet: the printer makes
@@ -546,12 +635,17 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 
   ModelJob job;
+  job.watermarked = o.watermark != 0;
+  // The printer's own watermarks print in their light shade.
+  static const char* const kPrinterWatermarks[] = {"Confidential", "SAMPLE", "Draft"};
+  for (const char* name : kPrinterWatermarks)
+    if (o.watermarkText == name) job.watermarkGray = 224;
   bool nextIsBack = false;
   for (const Sheet& s : sides) {
     ModelSide side;
     const bool across = Across(s.medium.orientation);
-    side.width = (across ? s.medium.h : s.medium.w) / kPxPerPoint;
-    side.height = (across ? s.medium.w : s.medium.h) / kPxPerPoint;
+    side.width = (across ? s.medium.h : s.medium.w) / pxPerPoint;
+    side.height = (across ? s.medium.w : s.medium.h) / pxPerPoint;
     side.front = !nextIsBack;
     nextIsBack = side.front && s.duplex != 0;
     side.duplex = s.duplex;
@@ -562,27 +656,35 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
       ModelPage page;
       page.number = p.number;
       page.watermark = p.watermark;
-      page.width = p.width / kPxPerPoint, page.height = p.height / kPxPerPoint;
+      page.width = p.width / pxPerPoint, page.height = p.height / pxPerPoint;
       if (p.grown > 1)
-        page.prints = JudgeBox{p.ox / kPxPerPoint, p.oy / kPxPerPoint, p.ex / p.grown / kPxPerPoint,
-                               p.ey / p.grown / kPxPerPoint};
+        page.prints = JudgeBox{p.ox / pxPerPoint, p.oy / pxPerPoint, p.ex / p.grown / pxPerPoint,
+                               p.ey / p.grown / pxPerPoint};
       if (p.fitted && (o.nup > 1 || o.booklet != 0)) {
-        const JudgeBox fitted{p.fitted->x / kPxPerPoint, p.fitted->y / kPxPerPoint, p.fitted->w / kPxPerPoint,
-                              p.fitted->h / kPxPerPoint};
+        const JudgeBox fitted{p.fitted->x / pxPerPoint, p.fitted->y / pxPerPoint, p.fitted->w / pxPerPoint,
+                              p.fitted->h / pxPerPoint};
         page.prints = page.prints ? Intersection(*page.prints, fitted) : fitted;
       }
-      page.map = QuarterMap::Scaled(1 / kPxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(kPxPerPoint));
+      // In its cell a page is cut at its own printable area: a page
+      // narrower than its mark (a custom size) loses the mark's end.
+      if (o.nup > 1 || o.booklet != 0) {
+        const JudgeBox own{p.ox / pxPerPoint, p.oy / pxPerPoint, p.ex / pxPerPoint, p.ey / pxPerPoint};
+        page.prints = page.prints ? Intersection(*page.prints, own) : own;
+      }
+      page.map = QuarterMap::Scaled(1 / pxPerPoint).After(upright).After(p.map).After(QuarterMap::Scaled(pxPerPoint));
       // A mark outside what the printer prints is cut off (the printable
-      // strips are at least 14 points wide on every paper).
+      // strips are at least 14 points wide on every paper of the printer;
+      // a custom size has none).
+      const double strip = s.medium.paper == kCustomPaper ? 0 : 14;
       const QuarterPoint a = page.map.Apply(PageMark::kX - 2, PageMark::kY - 2);
       const QuarterPoint b = page.map.Apply(PageMark::kArrowX + PageMark::kArrowLength + 2, PageMark::kY + PageMark::kAnchor + 2);
       // A mark shrunk below an anchor of 6 points (8 pixels at 100 dpi)
       // is too small to read for sure.
       const bool readable = page.map.scale * PageMark::kAnchor >= 6;
-      page.markSeen = readable && std::min(a.x, b.x) >= 14 && std::max(a.x, b.x) <= side.width - 14 &&
-                      std::min(a.y, b.y) >= 14 && std::max(a.y, b.y) <= side.height - 14;
-      page.markCut = !page.markSeen && std::max(a.x, b.x) > 14 && std::min(a.x, b.x) < side.width - 14 &&
-                     std::max(a.y, b.y) > 14 && std::min(a.y, b.y) < side.height - 14;
+      page.markSeen = readable && std::min(a.x, b.x) >= strip && std::max(a.x, b.x) <= side.width - strip &&
+                      std::min(a.y, b.y) >= strip && std::max(a.y, b.y) <= side.height - strip;
+      page.markCut = !page.markSeen && std::max(a.x, b.x) > strip && std::min(a.x, b.x) < side.width - strip &&
+                     std::max(a.y, b.y) > strip && std::min(a.y, b.y) < side.height - strip;
       // A page cut in its cell at its own printable area loses the part of
       // its mark outside it.
       if (page.prints) {

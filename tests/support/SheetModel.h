@@ -5,11 +5,21 @@
 // blank (padding, backs of lone fronts, covers), which pages carry the
 // watermark, each side's paper, the duplex asked for each sheet and how
 // often the printer is asked to make each side. Pages are laid out on the
-// sample printer's media (tools/mkmodel.cpp) at 600 dpi, as the Parts lay
-// them out (the n-up grid and placement, booklet imposition, fit to
-// another paper, margin emulation), and the stages are joined the way a
+// sample printer's media (tools/mkmodel.cpp) at the job's resolution (600
+// or 300 dpi; a custom size without margins), as the layouts define them
+// (the n-up grid and placement, booklet imposition, fit to another paper,
+// margin emulation), and the stages are joined the way a
 // person reads them: a page shrunk into a cell looks as it would alone,
 // only smaller.
+//
+// Where a page lands to the pixel depends on a layout's own integer and
+// single-precision arithmetic, which the model repeats as the layouts
+// define it: the n-up grid and cells and a page's place in its cell, fit
+// to another paper, margin emulation; and it repeats the decisions no
+// person could guess: which jobs manual duplex takes over and which sides
+// its first pass sends (from the first page's media type, tray and the
+// output bin). Tests pin that arithmetic by values worked out by hand
+// (SheetModelArithmetic in tests/host/PrintJudgeTest.cpp).
 #pragma once
 
 #include <optional>
@@ -47,6 +57,8 @@ struct ModelSide {
 
 struct ModelJob {
   std::vector<ModelSide> sides;
+  bool watermarked = false;  // the job has a watermark (on every page or on the first)
+  int watermarkGray = 160;   // the watermark's gray: the job's own text's, or the printer's watermark's
 };
 
 class SheetModel {

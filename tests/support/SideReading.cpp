@@ -8,7 +8,9 @@
 #include <set>
 
 #include "support/DecimalText.h"
+#include "host/HostFaces.h"
 #include "support/JudgePicture.h"
+#include "support/JudgeText.h"
 
 namespace qvtest {
 
@@ -46,13 +48,14 @@ double MeanIn(const GrayRaster& side, const PixelBox& b) {
   return n == 0 ? 255 : sum / n;
 }
 
-// The watermark's gray, as every language prints the host's watermark.
-int WatermarkGray(const GrayRaster& side, const PixelBox& b) {
+// The pixels of the watermark's gray (within 25 levels of it, and not
+// the paper's white).
+int WatermarkGray(const GrayRaster& side, const PixelBox& b, int gray) {
   int n = 0;
   for (int y = b.top; y < b.bottom; ++y)
     for (int x = b.left; x < b.right; ++x) {
       const int v = side.At(x, y);
-      n += v >= 135 && v <= 185 ? 1 : 0;
+      n += v >= gray - 25 && v <= std::min(gray + 25, 249) ? 1 : 0;
     }
   return n;
 }
@@ -91,18 +94,22 @@ std::vector<int> Numbers(const ModelSide& side) {
 
 // What a page shows where its mark says it landed: each checked text's
 // first glyph, each checked picture's cells, and the watermark.
+// A job without a watermark lets the page's own content cross its centre:
+// the watermark is looked for only in a job that has one.
 void CheckContent(const JudgePage& page, const ModelPage& expected, const ReadMark& read, const GrayRaster& side,
-                  int dpi, const std::string& where, std::vector<std::string>& faults) {
+                  int dpi, const std::string& where, const ModelJob& model, std::vector<std::string>& faults) {
   const double scale = std::abs(read.scale - expected.map.scale) <= 0.1 * expected.map.scale ? expected.map.scale : read.scale;
-  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, expected.watermark,
-                          side, dpi, where, faults, expected.prints);
+  const std::optional<bool> watermark = model.watermarked ? std::optional<bool>(expected.watermark) : std::nullopt;
+  SideReading::CheckShows(page, SideReading::MapOf(read, scale), expected.width, expected.height, watermark, side, dpi,
+                          where, faults, expected.prints, model.watermarkGray);
 }
 
 }  // namespace
 
 void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
                              std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
-                             std::vector<std::string>& faults, const std::optional<JudgeBox>& prints) {
+                             std::vector<std::string>& faults, const std::optional<JudgeBox>& prints,
+                             int watermarkGray) {
   // What lands outside the printable area of the side (a page scaled up,
   // moved by a fit) is not there to be read.
   const int margin = static_cast<int>(14 * dpi / 72.0);
@@ -180,7 +187,7 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
   const JudgeBox centre = {width / 2 - 24, height / 2 - 24, 48, 48};
   const PixelBox b = Mapped(map, centre, dpi);
   if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
-    const int gray = WatermarkGray(side, b);
+    const int gray = WatermarkGray(side, b, watermarkGray);
     const bool carries = gray * 20 >= b.Width() * b.Height();
     const bool clear = gray * 100 <= b.Width() * b.Height();
     if (*watermark && !carries) faults.push_back(where + "the watermark is missing");
@@ -199,12 +206,10 @@ void CheckClips(const JudgePage& page, const ModelPage& placed, const GrayRaster
   const double k = dpi / 72.0;
   for (const JudgeItem& item : page.items) {
     if (!item.clip || (item.kind != JudgeItem::Kind::kText && item.kind != JudgeItem::Kind::kPicture)) continue;
-    size_t characters = 0;
-    for (unsigned char ch : item.text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
     const JudgeBox extent = item.kind == JudgeItem::Kind::kPicture
                                 ? item.box
                                 : JudgeBox{item.x - 0.2 * item.size, item.y - 1.1 * item.size,
-                                           0.8 * item.size * characters + 0.4 * item.size, 1.5 * item.size};
+                                           item.advance + 0.5 * item.size, 1.5 * item.size};
     const QuarterPoint c0 = placed.map.Apply(item.clip->x, item.clip->y);
     const QuarterPoint c1 = placed.map.Apply(item.clip->x + item.clip->w, item.clip->y + item.clip->h);
     const double cl = std::min(c0.x, c1.x) * k, cr = std::max(c0.x, c1.x) * k;
@@ -220,29 +225,18 @@ void CheckClips(const JudgePage& page, const ModelPage& placed, const GrayRaster
   }
 }
 
-// The fonts a job needs at most: one a face for each block of 256 codes
-// its texts use, and the watermark's.
+// The fonts a job needs at most: one a font file for each block of 256
+// codes its texts use, and the watermark's.
 int FontsNeeded(const JudgeCase& c) {
   std::set<std::pair<std::string, int>> needed;
   for (const JudgePage& page : c.document.pages())
     for (const JudgeItem& item : page.items) {
       if (item.kind != JudgeItem::Kind::kText) continue;
-      std::string face;
-      const size_t quote = item.lines.rfind("text ");
-      std::string lower = item.lines.substr(quote == std::string::npos ? 0 : quote);
-      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      face = lower.find("dejavu") != std::string::npos ? "dejavu"
-             : lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos ? "mono"
-             : lower.find("times") != std::string::npos || lower.find("serif") != std::string::npos ? "serif"
-                                                                                                    : "sans";
-      for (size_t i = 0; i < item.text.size();) {
-        const auto b = static_cast<unsigned char>(item.text[i]);
-        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        int code = length == 1 ? b : b & (0xFF >> (length + 1));
-        for (int j = 1; j < length && i + j < item.text.size(); ++j) code = code << 6 | (item.text[i + j] & 0x3F);
-        needed.insert({face, code >> 8});
+      std::string face = qvhost::HostFontFile(item.font);
+      if (face.empty()) face = item.font;
+      for (const uint32_t code : JudgeText::CodePoints(item.text)) {
+        needed.insert({face, static_cast<int>(code >> 8)});
         needed.insert({face, 0});
-        i += length;
       }
     }
   return static_cast<int>(needed.size()) + (c.options.watermark != 0 ? 1 : 0);
@@ -267,7 +261,7 @@ std::string SideReading::Summary(const std::vector<std::vector<ReadMark>>& marks
 }
 
 void SideReading::Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
-                        int dpi, std::vector<JudgeFinding>& findings) {
+                        int dpi, std::vector<JudgeFinding>& findings, bool readSides) {
   std::vector<std::string> faults;
   // The interpreters make the copies a job asks for in its stream (not
   // those of its PJL header): the model's sides as they render.
@@ -278,7 +272,7 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
   }
   const size_t n = job.sides.size(), m = rendered.size();
   if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
-  for (size_t i = 0; i < std::min(n, m); ++i) {
+  for (size_t i = 0; i < (readSides ? std::min(n, m) : 0); ++i) {
     const ModelSide& expected = *rendered[i];
     const GrayRaster& side = job.sides[i];
     const std::string at = "side " + std::to_string(i + 1) + ": ";
@@ -307,7 +301,7 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
       if (std::abs(read->scale - p.map.scale) > 0.06 * p.map.scale + 0.015)
         faults.push_back(page + "prints at " + Decimal(read->scale, 2) + ", not " + Decimal(p.map.scale, 2));
       if (p.number >= 1 && static_cast<size_t>(p.number) <= c.document.pages().size()) {
-        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", faults);
+        CheckContent(c.document.pages()[p.number - 1], p, *read, side, dpi, page + ": ", model, faults);
         if (i < job.fineSides.size() && std::abs(read->x - anchor.x) <= 3.5 && std::abs(read->y - anchor.y) <= 3.5)
           CheckClips(c.document.pages()[p.number - 1], p, job.fineSides[i], c.clipDpi, page + ": ", faults);
       }

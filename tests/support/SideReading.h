@@ -18,16 +18,19 @@ namespace qvtest {
 
 class SideReading {
  public:
+  // With `readSides` false only the number of sides and what the job
+  // asks are checked (an interpreter that cannot show the job's paper).
   static void Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
-                    int dpi, std::vector<JudgeFinding>& findings);
+                    int dpi, std::vector<JudgeFinding>& findings, bool readSides = true);
 
   // What a page shows where `map` (page points to side points) puts it:
   // each checked text's first glyph and each checked picture's cells, and
-  // the watermark at its centre when `watermark` says whether to expect
-  // one; a fault for each that differs, after `where`.
+  // the watermark (of that gray) at its centre when `watermark` says
+  // whether to expect one; a fault for each that differs, after `where`.
   static void CheckShows(const JudgePage& page, const QuarterMap& map, double width, double height,
                          std::optional<bool> watermark, const GrayRaster& side, int dpi, const std::string& where,
-                         std::vector<std::string>& faults, const std::optional<JudgeBox>& prints = std::nullopt);
+                         std::vector<std::string>& faults, const std::optional<JudgeBox>& prints = std::nullopt,
+                         int watermarkGray = 160);
 
   // The sides as read, one word a side ("1+2@90", "0" for a blank side).
   static std::string Summary(const std::vector<std::vector<ReadMark>>& marks);
