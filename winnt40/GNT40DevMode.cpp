@@ -701,12 +701,15 @@ struct GNT40DevMode::FieldRows {
   }
 
   // ---- Duplex: the binding edge in terms of the page's orientation ----
+  // A printer that prints one side only stands as simplex (the settings
+  // then take it).
   static void DuplexToPublic(FieldPass& p) {
     int32_t value = 0;
     if (!SV::Get(p.settings, GFeatureIds::kDuplex, &value)) {
       PA::ClearFieldBits(p.out, DM_DUPLEX);
       return;
     }
+    if (!PrintsBothSides(p.configuration)) value = 0;
     const int16_t orientation = Short(p.out, DM_OFFSET(dmOrientation));
     int32_t duplex = DMDUP_SIMPLEX;
     if (value == 1) duplex = orientation == DMORIENT_PORTRAIT ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
@@ -720,7 +723,8 @@ struct GNT40DevMode::FieldRows {
     const int32_t orientation = SV::GetOr(p.settings, GFeatureIds::kOrientation, 0);
     const bool upright = orientation == 0 || orientation == 180;
     const bool turned = orientation == 90 || orientation == 270;
-    const int16_t duplex = p.In16(DM_OFFSET(dmDuplex));
+    int16_t duplex = p.In16(DM_OFFSET(dmDuplex));
+    if (!PrintsBothSides(p.configuration)) duplex = DMDUP_SIMPLEX;
     int16_t edge = -1;  // -1: unchanged
     if (duplex == DMDUP_VERTICAL) {
       if (upright) edge = 2;
@@ -748,15 +752,15 @@ struct GNT40DevMode::FieldRows {
     if (duplex == DMDUP_VERTICAL) edge = ownOrientation == DMORIENT_PORTRAIT ? 2 : 1;
     if (duplex == DMDUP_HORIZONTAL) edge = ownOrientation == DMORIENT_LANDSCAPE ? 2 : 1;
     auto* range = dynamic_cast<GRangeAttribute*>(SV::Find(p.configuration, GFeatureIds::kDuplexRange));
-    const bool ok = edge >= 0 && range != nullptr && range->GetMin() <= edge && edge <= range->GetMax();
+    const bool ok = edge >= 0 && range != nullptr && range->GetMin() <= edge && edge <= range->GetMax() &&
+                    (edge == 0 || PrintsBothSides(p.configuration));
     return !ok && p.Reject(DM_DUPLEX);
   }
 
   // ---- Collation, only on a printer that collates ----
   static void CollateToPublic(FieldPass& p) {
     int32_t value = 0;
-    if (SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) == 0 ||
-        !SV::Get(p.settings, GFeatureIds::kCollate, &value)) {
+    if (!CollatesCopies(p.configuration) || !SV::Get(p.settings, GFeatureIds::kCollate, &value)) {
       PA::ClearFieldBits(p.out, DM_COLLATE);
       SetShort(p.out, DM_OFFSET(dmCollate), DMCOLLATE_FALSE);
       return;
@@ -769,8 +773,7 @@ struct GNT40DevMode::FieldRows {
   static void CollateToSettings(FieldPass& p) {
     const int16_t collate = p.In16(DM_OFFSET(dmCollate));
     if ((p.fields & DM_COLLATE) != 0 && collate == DMCOLLATE_TRUE) {
-      SV::Set(p.settings, GFeatureIds::kCollate,
-              SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0 ? 1 : 0);
+      SV::Set(p.settings, GFeatureIds::kCollate, CollatesCopies(p.configuration) ? 1 : 0);
     } else if ((p.fields & DM_COLLATE) == 0 || collate == DMCOLLATE_FALSE) {
       SV::Set(p.settings, GFeatureIds::kCollate, 0);
     }
@@ -780,8 +783,7 @@ struct GNT40DevMode::FieldRows {
     if (!p.hasFormFields || (p.fields & DM_COLLATE) == 0) return false;
     const int16_t collate = p.In16(DM_OFFSET(dmCollate));
     if (collate == DMCOLLATE_FALSE) return false;
-    const bool ok =
-        collate == DMCOLLATE_TRUE && SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0;
+    const bool ok = collate == DMCOLLATE_TRUE && CollatesCopies(p.configuration);
     return !ok && p.Reject(DM_COLLATE);
   }
 
@@ -1074,6 +1076,17 @@ int GNT40DevMode::MediaTypeForSource(MPersistentObject* configuration, int16_t s
   return 0;
 }
 
+// ---- What the printer offers ----
+
+bool GNT40DevMode::CollatesCopies(MPersistentObject* configuration) {
+  return SV::GetOr(configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0;
+}
+
+bool GNT40DevMode::PrintsBothSides(MPersistentObject* configuration) {
+  return SV::GetOr(configuration, GFeatureIds::kDiscoveredDuplexUnit, 0) != 0 ||
+         SV::GetOr(configuration, GFeatureIds::kManualDuplex, 0) != 0;
+}
+
 // ---- Defaults and policies ----
 
 void GNT40DevMode::SetDefaults() {
@@ -1160,7 +1173,7 @@ void GNT40DevMode::ApplyCollatePolicy() {
   uint8_t* dm = Buffer();
   const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
   if (version < 778 || PA::GetWord(dm, DM_OFFSET(dmSize)) < PA::kPublicSize || !IsCurrentVersion(version)) return;
-  if (SV::GetOr(Configuration(), GFeatureIds::kDiscoveredPlurexMode, 0) != 0) {
+  if (CollatesCopies(Configuration())) {
     if ((PA::GetFields(dm) & DM_COLLATE) != 0) {
       const int16_t collate = Short(dm, DM_OFFSET(dmCollate));
       if (collate != DMCOLLATE_FALSE && collate != DMCOLLATE_TRUE) SetShort(dm, DM_OFFSET(dmCollate), DMCOLLATE_TRUE);

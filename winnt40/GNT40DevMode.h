@@ -68,6 +68,16 @@ class GNT40DevMode : public GDevMode {
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);
 
+  // ---- What the printer offers ----
+  // One answer for the capability queries, the mappings of the public
+  // fields and Validate, read from the printer configuration as the
+  // installable options left it (ApplyDocumentSettings).
+  // Whether the printer collates copies (the Plurex unit).
+  static bool CollatesCopies(MPersistentObject* configuration);
+  // Whether the printer prints both sides: with its duplex unit, or by
+  // manual duplex.
+  static bool PrintsBothSides(MPersistentObject* configuration);
+
  protected:
   // The printer configuration of the instance, or null.
   MPersistentObject* Configuration();

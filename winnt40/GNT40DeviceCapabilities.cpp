@@ -368,9 +368,11 @@ LONG GNT40Driver::CapCopies() {
 
 LONG GNT40Driver::CapDriver() { return DevModeWord(*this, offsetof(DEVMODEW, dmDriverVersion)); }
 
+// As Validate and the DEVMODE's duplex field answer: the configuration as
+// the installable options left it.
 LONG GNT40Driver::CapDuplex() {
-  MPersistentObject* options = InstallableOptions(RefreshDocumentSettings(1));
-  return ValueOr(options, kDuplexUnit, 0) != 0 || ValueOr(options, kManualDuplex, 0) != 0 ? 1 : 0;
+  RefreshDocumentSettings(1);
+  return GNT40DevMode::PrintsBothSides(GetPrinterConfiguration()) ? 1 : 0;
 }
 
 LONG GNT40Driver::CapEnumResolutions(void* output) {
@@ -460,7 +462,13 @@ LONG GNT40Driver::CapVersion() { return DevModeWord(*this, offsetof(DEVMODEW, dm
 
 LONG GNT40Driver::CapOther(WORD, void*) { return kFailed; }
 
-LONG GNT40Driver::CapCollate() { return ValueOr(GetPrinterConfiguration(), kCollationUnit, 0) == 1 ? 1 : 0; }
+// Whether the printer collates as the installable options have it (the
+// Plurex unit), as Validate and the DEVMODE's collation field answer; the
+// model's own collation unit says only what the family can have.
+LONG GNT40Driver::CapCollate() {
+  RefreshDocumentSettings(1);
+  return GNT40DevMode::CollatesCopies(GetPrinterConfiguration()) ? 1 : 0;
+}
 
 LONG GNT40Driver::CapPrivate(void* output) {
   if (output != nullptr) GNT40CapabilityRecords::WritePrivateRecord(output);
@@ -525,12 +533,13 @@ LONG GNT40Driver::CapStaple() {
   return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kStaplerInstalled, 0) == 1 ? 1 : 0;
 }
 
-LONG GNT40Driver::CapPrinterMem() { return ValueOr(GetPrinterConfiguration(), kMemory, 0); }
+// The memory installed, as the installable options have it.
+LONG GNT40Driver::CapPrinterMem() { return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kMemory, 0); }
 
-LONG GNT40Driver::CapPrintRate() { return ValueOr(InstallableOptions(RefreshDocumentSettings(0)), kPrintRate, 0); }
+LONG GNT40Driver::CapPrintRate() { return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kPrintRate, 0); }
 
 LONG GNT40Driver::CapPrintRatePpm() {
-  GAttributeComposite* settings = RefreshDocumentSettings(0);
+  GAttributeComposite* settings = RefreshDocumentSettings(1);
   const LONG rate = ValueOr(InstallableOptions(settings), kPrintRate, 0);
   const int32_t gray = ValueOr(SV::Find(settings, kDocumentSettings2), kPrintColorAsGray, 0);
   const int32_t grayRate = ValueOr(GetPrinterConfiguration(), kGrayPrintRate, 0);

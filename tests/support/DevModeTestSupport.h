@@ -131,6 +131,8 @@ inline GConfiguration* MakeConfiguration(int codecMode) {
   configuration->AddChild(Group(GFeatureIds::kResolutionList, {entry(1200, 1200, 1, -4), entry(600, 600, 1, 1),
                                                                entry(600, 600, 2, -3), entry(300, 300, 1, -2)}));
   configuration->AddChild(Value(GFeatureIds::kDiscoveredPlurexMode, 1));
+  // A duplex unit.
+  configuration->AddChild(Value(GFeatureIds::kDiscoveredDuplexUnit, 1));
   auto* pool = new GMediaPool(&GFeatureIds::kPrinterMediaPool);
   pool->AddChild(Medium(kLetter, 5100, 6600));
   pool->AddChild(Medium(kA4, 4960, 7016));

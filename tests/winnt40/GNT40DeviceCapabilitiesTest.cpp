@@ -65,25 +65,44 @@ TEST_F(GNT40DeviceCapabilitiesTest, ConfigurationAnswers) {
   auto* copies = dynamic_cast<GRangeAttribute*>(SV::Find(Configuration(), 199));
   ASSERT_NE(copies, nullptr);
   copies->SetMax(500);
-  ASSERT_TRUE(SV::Set(Configuration(), 310, 1));
   ASSERT_TRUE(SV::Set(Configuration(), 339, 1));
-  ASSERT_TRUE(SV::Set(Configuration(), 925, 128));
   ASSERT_TRUE(SV::SetText(Configuration(), 560, RWCString("PCL XL Class 2.1 with a name longer than an entry")));
 
   EXPECT_EQ(Caps(DC_COPIES), 500);
-  EXPECT_EQ(Caps(DC_COLLATE), 1);
   EXPECT_EQ(Caps(DC_COLORDEVICE), 1);
-  EXPECT_EQ(Caps(DC_PRINTERMEM), 128);
   std::vector<char16_t> name(33, u'#');
   EXPECT_EQ(Caps(DC_PERSONALITY, name.data()), 1);
   EXPECT_EQ(Entry(name, 0, 32), u"PCL XL Class 2.1 with a name lon");
   EXPECT_EQ(name[32], u'#');
 
-  // A collation unit of 2, a colour value of 2: neither counts.
-  ASSERT_TRUE(SV::Set(Configuration(), 310, 2));
+  // A colour value of 2 does not count.
   ASSERT_TRUE(SV::Set(Configuration(), 339, 2));
-  EXPECT_EQ(Caps(DC_COLLATE), 0);
   EXPECT_EQ(Caps(DC_COLORDEVICE), 0);
+}
+
+// Collation and memory are what the installable options install (the
+// Plurex unit, the memory), as the DEVMODE checks have them; the printer
+// configuration's own collation unit says only what the family can have.
+TEST_F(GNT40DeviceCapabilitiesTest, CollationAndMemoryFollowTheInstallableOptions) {
+  ASSERT_TRUE(SV::Set(Options(), 925, 128));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 1);
+  EXPECT_EQ(Caps(DC_PRINTERMEM), 128);
+  ASSERT_TRUE(SV::Set(Options(), 310, 0));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 0);
+  // The options stored for the printer, changed without a new DEVMODE
+  // object (as the device sheet stores them), are read again.
+  ASSERT_TRUE(SV::Set(Options(), 310, 1));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 1);
+  std::unique_ptr<GAttributeComposite> stored(driver_->LoadSettingsGroup(&GFeatureIds::kInstallableOptions));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_TRUE(SV::Set(stored.get(), 310, 0));
+  ASSERT_TRUE(SV::Set(stored.get(), 925, 32));
+  ASSERT_EQ(driver_->StoreSettingsGroup(stored.get()), 1);
+  EXPECT_EQ(Caps(DC_COLLATE), 0);
+  EXPECT_EQ(Caps(DC_PRINTERMEM), 32);
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, InstalledOptionsOfTheDocumentSettings) {
