@@ -77,6 +77,22 @@ class GNT40DevMode : public GDevMode {
   // Whether the printer prints both sides: with its duplex unit, or by
   // manual duplex.
   static bool PrintsBothSides(MPersistentObject* configuration);
+  // Whether forms are assigned to trays (the installable options last
+  // applied, else the configuration's database): then the form source is
+  // the only source offered.
+  bool FormsAssigned();
+  // Whether a job takes the paper source a DEVMODE names (dmDefaultSource):
+  // a tray of an installed input device under its spooler bin, or a media
+  // type's source.
+  bool IsSourceOffered(int16_t source);
+  // Whether the source of the output-bin walk stands for a media type that
+  // a job takes: the type the source gives gives the source back, so that
+  // the DEVMODE names it again.
+  bool IsTypeSourceOffered(int16_t source);
+  // The source that stands for a tray that is not installed: the spooler's
+  // automatic bin when the printer offers it, else its first tray; 0 when
+  // it offers no tray.
+  int16_t FallbackSource();
 
  protected:
   // The printer configuration of the instance, or null.

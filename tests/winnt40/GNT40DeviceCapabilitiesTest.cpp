@@ -16,7 +16,10 @@
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
+#include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWPersistence.h"
 #include "support/ModuleExportTypes.h"
@@ -234,18 +237,26 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   EXPECT_EQ(Entry(names, 3, 24), u" Auto Select");
   EXPECT_EQ(names[4 * 24], u'#');
 
-  // With the output bins listed, the bin mappings follow, without the blank.
+  // With the types listed, the sample's bin mappings stand for no media
+  // type a job could select: none is offered.
   ASSERT_TRUE(SV::Set(Options(), 197, 1));
   ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_BINS), n);
+  EXPECT_EQ(Caps(DC_BINNAMES), n);
+  // A media type that the type map puts on the top bin's code: its source
+  // follows the trays, named without the blank.
+  auto* map = new MAssociationList(GFeatureIds::kMediaTypeTrayMap);
+  const int32_t noId = 0;
+  map->Add(new MPersistentAssociation(new GStringAttribute("Transparency", &noId), Value(0, 1), 0));
+  Configuration()->AddChild(map);
   const LONG all = Caps(DC_BINS);
-  ASSERT_GT(all, n);
+  ASSERT_EQ(all, n + 1);
   std::vector<WORD> allBins(all);
   std::vector<char16_t> allNames(all * 24);
   EXPECT_EQ(Caps(DC_BINS, allBins.data()), all);
   EXPECT_EQ(Caps(DC_BINNAMES, allNames.data()), all);
   EXPECT_EQ(allBins[4], 16680);
   EXPECT_EQ(Entry(allNames, 4, 24), u"Top Bin (Face-Down)");
-  EXPECT_EQ(Entry(allNames, 6, 24), u"Stapler Bin");
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, ResolutionPairsSkipRepeats) {
