@@ -1166,7 +1166,31 @@ int16_t GNT40DevMode::FallbackSource() {
 void GNT40DevMode::SetDefaults() {
   uint8_t* dm = Buffer();
   GDriverInstance* instance = GetInstance();
+  WriteDefaultPublicFields(dm);
+
+  PA::SetWord(dm, PA::kPrivateSizeOffset, static_cast<uint16_t>(GetTotalSize()));
+  PA::SetWord(dm, PA::kHeaderSizeOffset, static_cast<uint16_t>(GetPrivateHeaderSize()));
+  PA::SetDword(dm, PA::kJobValueOffset, 0);
+  PA::SetWord(dm, PA::kTimeBiasOffset, 0);
+  const RWWString driverName = instance != nullptr ? instance->GetDriverName() : RWWString();
+  for (size_t i = 0; i < PA::kDriverTagSize; ++i)
+    dm[PA::kDriverTagOffset + i] = i < driverName.Length() ? static_cast<uint8_t>(driverName[i] & 0xFF) : 0;
+  PA::SetWord(dm, PA::kFormatTagOffset, PA::kFormatTag);
+  PA::SetWord(dm, PA::kVersionOffset, PA::kPrivateVersion);
+  PA::SetWord(dm, PA::kSettingsCapacityOffset, static_cast<uint16_t>(PA::kSettingsCapacity));
+  dm[PA::kSettingsOffset] = 0;
+
+  ApplyColorPolicy();
+}
+
+// The public record of SetDefaults: every field the settings leave alone
+// as the driver writes it, and the fields the settings write (orientation,
+// copies, source, quality and Y resolution) cleared, so that no byte of
+// whatever the buffer held before stays.
+void GNT40DevMode::WriteDefaultPublicFields(uint8_t* dm) {
+  GDriverInstance* instance = GetInstance();
   MPersistentObject* configuration = Configuration();
+  std::memset(dm, 0, PA::kPublicSize);
   PA::SetWideField(dm, DM_OFFSET(dmDeviceName), CCHDEVICENAME,
                    instance != nullptr ? instance->GetPrinterName() : RWWString());
   PA::SetWord(dm, DM_OFFSET(dmSpecVersion), static_cast<uint16_t>(GetSpecVersion()));
@@ -1215,20 +1239,38 @@ void GNT40DevMode::SetDefaults() {
 
   PA::SetFieldBits(dm, DM_DUPLEX);
   SetShort(dm, DM_OFFSET(dmDuplex), DMDUP_SIMPLEX);
+}
 
-  PA::SetWord(dm, PA::kPrivateSizeOffset, static_cast<uint16_t>(GetTotalSize()));
-  PA::SetWord(dm, PA::kHeaderSizeOffset, static_cast<uint16_t>(GetPrivateHeaderSize()));
-  PA::SetDword(dm, PA::kJobValueOffset, 0);
-  PA::SetWord(dm, PA::kTimeBiasOffset, 0);
-  const RWWString driverName = instance != nullptr ? instance->GetDriverName() : RWWString();
-  for (size_t i = 0; i < PA::kDriverTagSize; ++i)
-    dm[PA::kDriverTagOffset + i] = i < driverName.Length() ? static_cast<uint8_t>(driverName[i] & 0xFF) : 0;
-  PA::SetWord(dm, PA::kFormatTagOffset, PA::kFormatTag);
-  PA::SetWord(dm, PA::kVersionOffset, PA::kPrivateVersion);
-  PA::SetWord(dm, PA::kSettingsCapacityOffset, static_cast<uint16_t>(PA::kSettingsCapacity));
-  dm[PA::kSettingsOffset] = 0;
-
+void GNT40DevMode::ResetPublicFields() {
+  WriteDefaultPublicFields(Buffer());
   ApplyColorPolicy();
+}
+
+// A field the check refuses stands for a setting no DEVMODE may name (a
+// damaged private area can hold any value): the setting takes the driver's
+// default for that field. A field that even the default cannot mend is
+// left out of dmFields, so that the DEVMODE handed out names nothing the
+// driver refuses; what the settings hold there then reaches no one.
+void GNT40DevMode::MendRefusedFields() {
+  uint32_t refused = 0;
+  if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
+  // A custom size out of the printer's range gives way to the default paper.
+  if ((refused & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != 0) refused |= DM_PAPERSIZE;
+  GDriverInstance* instance = GetInstance();
+  GAttributeComposite* settings = GetSettings();
+  std::unique_ptr<GAttributeComposite> defaults(instance != nullptr ? instance->CreateDefaultSettings() : nullptr);
+  if (settings != nullptr && defaults != nullptr) {
+    std::vector<uint8_t> fix(Buffer(), Buffer() + PA::kTotalSize);
+    DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(fix.data());
+    WriteDefaultPublicFields(fix.data());
+    if (SettingsToPublic(defaults.get(), dm) == 1) {
+      PA::SetFields(fix.data(), PA::GetFields(fix.data()) & refused);
+      PublicToSettings(dm, settings);
+      SettlePublicFields(nullptr);
+      if (Validate(nullptr, GetBuffer(), 1, &refused) == 1) refused = 0;
+    }
+  }
+  PA::ClearFieldBits(Buffer(), refused);
 }
 
 void GNT40DevMode::ApplyColorPolicy() {

@@ -45,6 +45,9 @@ class GNT40DevMode : public GDevMode {
   int PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) override;
   RWWString GetDeviceName() override;
   RWWString GetDriverNameTag() override;
+  // SetDefaults' public record, and the colour policy on it.
+  void ResetPublicFields() override;
+  void MendRefusedFields() override;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
@@ -58,6 +61,8 @@ class GNT40DevMode : public GDevMode {
   virtual int IsEqual(const DEVMODEW* dm);
   virtual int IsEmfDatatype() { return IsEmfFlagSet(); }
   virtual void SetDefaults();
+  // The public record SetDefaults writes, into dm.
+  void WriteDefaultPublicFields(uint8_t* dm);
   virtual int ResolutionForQuality(GAttributeComposite* settings, int16_t quality, int16_t* x, int16_t* y,
                                    int16_t* bits);
   virtual int QualityForResolution(GAttributeComposite* settings, int16_t x, int16_t y, int16_t* quality);
