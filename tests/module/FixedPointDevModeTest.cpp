@@ -247,17 +247,9 @@ class FixedPointFixture : public ::testing::Test {
   // the fields it marks that the check does not read lie in their ranges.
   ::testing::AssertionResult IsValid(const Bytes& handedOut) {
     Bytes dm = handedOut;
-    DEVQUERYPRINT_INFO info{};
-    info.cbSize = sizeof info;
-    info.Level = 1;
-    info.hPrinter = printer_;
-    info.pDevMode = AsDevMode(dm);
-    std::vector<char16_t> reason(256, 0);
-    info.pszErrorStr = reason.data();
-    info.cchErrorStr = 256;
-    if (query_(&info) != TRUE)
-      return ::testing::AssertionFailure() << "DevQueryPrintEx refuses it: "
-                                           << std::string(reason.begin(), std::find(reason.begin(), reason.end(), 0));
+    std::u16string reason;
+    if (!QueryPrint(query_, printer_, dm, &reason))
+      return ::testing::AssertionFailure() << "DevQueryPrintEx refuses it: " << std::string(reason.begin(), reason.end());
     const uint32_t fields = Dword(dm, kFieldsOffset);
     const uint32_t method = Dword(dm, offsetof(DEVMODEW, dmICMMethod));
     const uint32_t intent = Dword(dm, offsetof(DEVMODEW, dmICMIntent));

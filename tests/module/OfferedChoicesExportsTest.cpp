@@ -100,20 +100,7 @@ class OfferedChoicesTest : public qvtest::ModuleSheetFixture {
   }
 
   // DevQueryPrintEx's answer, and its reason when it refuses.
-  bool Printable(Bytes dm, std::u16string* reason = nullptr) {
-    std::vector<char16_t> text(257, u'#');
-    DEVQUERYPRINT_INFO info{};
-    info.cbSize = sizeof info;
-    info.Level = 1;
-    info.hPrinter = printer_;
-    info.pDevMode = AsDevMode(dm);
-    info.pszErrorStr = text.data();
-    info.cchErrorStr = 256;
-    const BOOL ok = query_(&info);
-    if (!ok && reason != nullptr)
-      *reason = std::u16string(text.data(), static_cast<size_t>(std::find(text.begin(), text.end(), u'\0') - text.begin()));
-    return ok == TRUE;
-  }
+  bool Printable(Bytes dm, std::u16string* reason = nullptr) { return QueryPrint(query_, printer_, dm, reason); }
 
   static std::u16string Message(UINT id) { return ModuleStringTable().at(id); }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "win32/DevMode.h"
@@ -86,5 +88,22 @@ inline void PutDword(Bytes& b, size_t at, uint32_t v) {
   PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
 }
 inline DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
+
+// DevQueryPrintEx as the spooler asks it: whether a job with the DEVMODE
+// prints on the printer; the reason it gives when not (when asked for).
+inline bool QueryPrint(DevQueryPrintExProc query, HANDLE printer, Bytes& dm, std::u16string* reason = nullptr) {
+  std::vector<char16_t> text(257, u'#');
+  DEVQUERYPRINT_INFO info{};
+  info.cbSize = sizeof info;
+  info.Level = 1;
+  info.hPrinter = printer;
+  info.pDevMode = AsDevMode(dm);
+  info.pszErrorStr = text.data();
+  info.cchErrorStr = 256;
+  const BOOL ok = query(&info);
+  if (!ok && reason != nullptr)
+    *reason = std::u16string(text.data(), static_cast<size_t>(std::find(text.begin(), text.end(), u'\0') - text.begin()));
+  return ok == TRUE;
+}
 
 }  // namespace qvtest::exports
