@@ -320,6 +320,7 @@ int GDevMode::SetSettings(const GAttributeComposite* settings) {
 // fields in once more changes nothing.
 int GDevMode::SettlePublicFields(const uint8_t* appliedFrom) {
   auto* dm = reinterpret_cast<DEVMODEW*>(buffer_);
+  ResetPublicFields();
   int r = SettingsToPublic(settings_, dm);
   if (r != 1) return r;
   // The fields the mappings read: dmFields and everything after it.
@@ -330,6 +331,7 @@ int GDevMode::SettlePublicFields(const uint8_t* appliedFrom) {
     uint8_t before[PA::kPublicSize];
     std::memcpy(before, buffer_, PA::kPublicSize);
     PublicToSettings(dm, settings_);
+    ResetPublicFields();
     r = SettingsToPublic(settings_, dm);
     if (r != 1 || std::memcmp(before, buffer_, PA::kPublicSize) == 0) break;
   }
@@ -340,6 +342,7 @@ int GDevMode::WriteSettings(const uint8_t* appliedFrom) {
   if (OwnSettings() == nullptr) return 0;
   const int r = SettlePublicFields(appliedFrom);
   if (r != 1 || bufferSize_ < GetTotalSize()) return r;
+  MendRefusedFields();
   PA::SetWord(buffer_, PA::kFormatTagOffset, PA::kFormatTag);
   PA::SetWord(buffer_, PA::kVersionOffset, PA::kPrivateVersion);
   // The stored graph carries each object's serial number, which a restore
@@ -420,8 +423,12 @@ int GDevMode::WritePrivate(DEVMODEW* dm, const GAttributeComposite* settings) {
   });
   if (written == 0) return 0;
   uint8_t* area = Bytes(dm) + PA::kSettingsOffset;
-  if (const size_t packed = Packings().Find(staging, written, area, PA::kSettingsCapacity))
+  // The room behind the packed settings is cleared: what a longer earlier
+  // area left there would make the same settings give other bytes.
+  if (const size_t packed = Packings().Find(staging, written, area, PA::kSettingsCapacity)) {
+    std::memset(area + packed, 0, PA::kSettingsCapacity - packed);
     return static_cast<int>(packed);
+  }
   // The settings fit the area only compressed; when they do not, nothing is
   // written and the caller fails. They are packed into the other room first,
   // so that the area keeps what it held on a failure.
@@ -429,6 +436,7 @@ int GDevMode::WritePrivate(DEVMODEW* dm, const GAttributeComposite* settings) {
   const size_t length = GStreamCompressor().CompressBytes(staging, written, packed, PA::kSettingsCapacity);
   if (length == 0) return 0;
   std::memcpy(area, packed, length);
+  std::memset(area + length, 0, PA::kSettingsCapacity - length);
   Packings().Keep(staging, written, area, length);
   return static_cast<int>(length);
 }

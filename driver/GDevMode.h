@@ -139,6 +139,19 @@ class GDevMode {
   // into the settings, or null.
   int WriteSettings(const uint8_t* appliedFrom);
 
+  // Writes the public fields as the driver writes them for any settings,
+  // before the settings write theirs: the public record then depends on the
+  // settings alone, never on what an earlier DEVMODE left in the buffer.
+  // The base writes nothing.
+  virtual void ResetPublicFields() {}
+  // After the public fields are written from the settings: settings whose
+  // fields the driver's own check of a DEVMODE refuses are mended, so that
+  // no DEVMODE handed out is one the driver refuses. The base mends nothing.
+  virtual void MendRefusedFields() {}
+  // Writes the public fields from the settings and settles them (see the
+  // .cpp); 1 or the mapping's failure.
+  int SettlePublicFields(const uint8_t* appliedFrom);
+
   // Keeps a copy of settings, which were just restored from the private
   // area of image (a full-size image) in the current form.
   void RememberRestored(const uint8_t* image, const GAttributeComposite* settings);
@@ -154,7 +167,6 @@ class GDevMode {
   int16_t codecMode_ = -1;
   GCompactSettingsCodec codec_;
   static constexpr int kMostSettleRounds = 4;
-  int SettlePublicFields(const uint8_t* appliedFrom);
   // The settings: the object's own, or shared ones until they are needed.
   GAttributeComposite* OwnSettings();
   // The settings for a lookup that changes nothing: the own ones, or the

@@ -21,6 +21,7 @@
 #include "model/GDeviceFontListComposite.h"
 #include "model/GEnumAttribute.h"
 #include "model/GFeatureIds.h"
+#include "model/GFormToTrayDatabase.h"
 #include "model/GLocaleInfo.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
@@ -184,6 +185,7 @@ GDriverInstance::~GDriverInstance() {
   DisposeInstance(capabilityMappings_);
   DisposeInstance(documentSettings_);
   DisposeInstance(symmetricPool_);
+  DisposeInstance(appliedForms_);
   delete driverExtension_;
   driverExtension_ = nullptr;
 }
@@ -391,7 +393,32 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
   CopyValue(options, kJobRetentionAvailable, autoConfiguration, kJobRetentionAvailable);
   CopyValue(options, kScaleFromLargePaper, configuration, kScaleFromLargePaper);
   CopyValue(options, kPrintRate, autoConfiguration, kPrintRate);
+
+  // 6. The forms assigned to the trays, kept as the other installed options
+  // are: the tray list, the paper list and the check of a job's source
+  // answer from them alike.
+  if (options != nullptr) {
+    auto* forms = dynamic_cast<GFormToTrayDatabase*>(GSettingQuery::Find(options, kFormToTrayDatabase));
+    DisposeInstance(appliedForms_);
+    MPersistentObject* copy = forms != nullptr ? forms->DeepCopy() : nullptr;
+    appliedForms_ = dynamic_cast<GFormToTrayDatabase*>(copy);
+    if (appliedForms_ == nullptr) DisposeInstance(copy);
+  }
   return 1;
+}
+
+bool GDriverInstance::HasFormAssignments() const {
+  return appliedForms_ != nullptr && appliedForms_->HasAssignments() != 0;
+}
+
+int16_t GDriverInstance::FirstAssignedPaper() const {
+  if (!HasFormAssignments()) return 0;
+  const int16_t paper = appliedForms_->GetFirstAssignedPaperSize();
+  return paper != appliedForms_->GetDefaultPaperSize() ? paper : 0;
+}
+
+bool GDriverInstance::IsPaperAssigned(int16_t paperId) const {
+  return FirstAssignedPaper() == 0 || appliedForms_->IsPaperSizeAssigned(paperId) != 0;
 }
 
 void GDriverInstance::Rebind(GPrinterKey*) {
@@ -458,9 +485,13 @@ int GDriverInstance::IsPaperSupported(const GPaperRequest* request) {
 
 int GDriverInstance::IsRemotePrinter() { return 0; }
 
+// The source is the spooler's bin number a DEVMODE names (dmDefaultSource):
+// a tray of an installed input device is a source under the system code of
+// its source mapping, the number the tray list of the capabilities offers it
+// under (the automatic tray, 19, is the spooler's automatic bin, 7).
 int GDriverInstance::IsSourceSupported(int16_t source) {
-  auto matches = [](GTray* tray, GResourceMapping*, int, void* context, int* found) -> int {
-    if (tray->GetTrayNumber() == *static_cast<int16_t*>(context)) {
+  auto matches = [](GTray*, GResourceMapping* mapping, int, void* context, int* found) -> int {
+    if (mapping != nullptr && mapping->GetSystemCode() == *static_cast<int16_t*>(context)) {
       *found = 1;
       return 0;
     }
@@ -892,10 +923,12 @@ int GDriverInstance::EnumerateOutputBins(GBinCallback callback, void* context, i
   return found != 0 ? 1 : -1;
 }
 
+// The code is a DEVMODE's source, a system code, as the output-bin walk
+// offers it.
 int GDriverInstance::IsSourceMapped(int16_t code) {
-  if (capabilityMappings_ != nullptr && capabilityMappings_->FindByDeviceCode(code) != nullptr) return 1;
+  if (capabilityMappings_ != nullptr && capabilityMappings_->FindBySystemCode(code) != nullptr) return 1;
   GResourceMappingList* discovered = AddDiscoveredMediaMappings();
-  const int known = discovered->FindByDeviceCode(code) != nullptr ? 1 : 0;
+  const int known = discovered->FindBySystemCode(code) != nullptr ? 1 : 0;
   DisposeInstance(discovered);
   return known;
 }

@@ -26,6 +26,7 @@ class GConfiguration;
 class GCustomMediaSize;
 class GDeviceFontListComposite;
 class GDriverExtension;
+class GFormToTrayDatabase;
 class GMedia;
 class GMediaPool;
 class GPeripheral;
@@ -116,6 +117,19 @@ class GDriverInstance {
   // Applies the installable options of the settings (null: the instance's
   // own) to the device model; 0 without settings, else 1.
   virtual int ApplyDocumentSettings(GAttributeComposite* settings);
+  // Whether the form-to-tray database of the installable options last
+  // applied assigns forms to trays: the printer then takes each job's paper
+  // from the tray that holds its form.
+  bool HasFormAssignments() const;
+  // That database (the instance keeps it), or null when the options applied
+  // had none.
+  GFormToTrayDatabase* GetFormAssignments() const { return appliedForms_; }
+  // Whether a job may ask for the paper: while papers are assigned to
+  // trays, only a paper assigned to one (the printer takes it from that
+  // tray); any paper when no tray has one.
+  bool IsPaperAssigned(int16_t paperId) const;
+  // The paper assigned first; 0 when no tray has one.
+  int16_t FirstAssignedPaper() const;
   // Prepares a cached instance for another printer of the same driver: the
   // colour cache and the symmetric media pool are dropped.
   virtual void Rebind(GPrinterKey* key);
@@ -126,6 +140,8 @@ class GDriverInstance {
   virtual int GetColorCapability();
   virtual int IsPaperSupported(const GPaperRequest* request);
   virtual int IsRemotePrinter();
+  // 1 when an installed input tray with a source mapping is offered under
+  // that system code (a DEVMODE's source).
   virtual int IsSourceSupported(int16_t source);
   virtual int IsResolutionSupported(int16_t x, int16_t y);
   // Paper mappings: the device code of the mapping with that system code;
@@ -214,7 +230,7 @@ class GDriverInstance {
   // false when no discovered medium has it.
   bool DiscoveredMediaName(int16_t deviceCode, RWCString* name);
   // 1 when the capability mappings, else the discovered-media mappings,
-  // know the device code.
+  // have a mapping of that system code (a DEVMODE's source).
   int IsSourceMapped(int16_t code);
 
   // ---- Stored objects, fonts, physical settings ----
@@ -265,6 +281,7 @@ class GDriverInstance {
   GResourceMappingList* capabilityMappings_ = nullptr;
   GAttributeComposite* documentSettings_ = nullptr;
   GMediaPool* symmetricPool_ = nullptr;
+  GFormToTrayDatabase* appliedForms_ = nullptr;
   int16_t defaultPaper_ = 0;
   GDriverExtension* driverExtension_ = nullptr;
   int eventValue_ = 0;

@@ -411,20 +411,17 @@ int GSpoolerFormServices::FillCustomMediaList(GAttributeComposite* list, GAttrib
 int GSpoolerFormServices::IsPaperOffered(const GSpoolerFormList& forms, size_t index, int16_t x, int16_t y,
                                          int32_t orientation, int checkLimits) {
   if (index >= forms.Count()) return 0;
-  auto* database = dynamic_cast<GFormToTrayDatabase*>(
-      GSettingValue::Find(GSettingValue::Find(StoredDocumentSettings(), kInstallableOptions), kFormToTrayDatabase));
-  const bool filter = database != nullptr && database->HasAssignments() != 0;
+  // While papers are assigned to trays, only those (as the installable
+  // options last applied have them, as the check of a job's paper does).
   if (FormFitsCustomLimits(forms.At(index), x, y, orientation, checkLimits) == 0) return 0;
   if (forms.IsBuiltin(index)) {
     GResourceMappingList* mappings = GetPaperMappings();
     GResourceMapping* mapping =
         mappings != nullptr ? mappings->FindBySystemCode(static_cast<int16_t>(index + 1)) : nullptr;
     if (mapping == nullptr) return 0;
-    return !filter || database->IsPaperSizeAssigned(mapping->GetDeviceCode()) ? 1 : 0;
+    return IsPaperAssigned(mapping->GetDeviceCode()) ? 1 : 0;
   }
-  return !filter || database->IsPaperSizeAssigned(static_cast<int16_t>(kCustomPaperId + static_cast<int16_t>(index)))
-             ? 1
-             : 0;
+  return IsPaperAssigned(static_cast<int16_t>(kCustomPaperId + static_cast<int16_t>(index))) ? 1 : 0;
 }
 
 int GSpoolerFormServices::EnumeratePapers(GPaperNameCallback callback, void* userData, int checkLimits,

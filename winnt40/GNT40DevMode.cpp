@@ -98,6 +98,9 @@ std::vector<DiscoveredMedium> DiscoveredMedia(MPersistentObject* configuration) 
   return out;
 }
 
+// The spooler's automatic bin (DMBIN_AUTO): the printer chooses the tray.
+constexpr int16_t kAutomaticBin = 7;
+
 // A media size in device dots converted to tenths of a millimetre.
 int32_t DotsToTenthsMm(int32_t dots, int32_t resolution) { return resolution > 0 ? dots * 254 / resolution : 0; }
 
@@ -386,6 +389,8 @@ struct GNT40DevMode::FieldRows {
   }
 
   // ---- Paper: size, and the custom size's width and length ----
+  // A paper the printer does not offer while papers are assigned to trays
+  // stands as the paper assigned first (the settings then take it).
   static void PaperToPublic(FieldPass& p) {
     int16_t paperId = 0;
     if (!SV::Get16(p.settings, GFeatureIds::kPaperSize, &paperId)) {
@@ -393,6 +398,8 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     GDriverInstance* instance = p.instance;
+    if (instance != nullptr && paperId != kCustomPaperId && !instance->IsPaperAssigned(paperId))
+      paperId = instance->FirstAssignedPaper();
     int16_t spoolerPaper = 0;
     if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) != 0) {
       SetShort(p.out, DM_OFFSET(dmPaperSize), spoolerPaper);
@@ -436,7 +443,8 @@ struct GNT40DevMode::FieldRows {
   }
 
   // The spooler paper as the driver's paper id, the printer's default for
-  // one it does not know; a custom size within the printer's limits.
+  // one it does not know; a custom size within the printer's limits. A
+  // paper not assigned to a tray while others are leaves the settings'.
   static void PaperToSettings(FieldPass& p) {
     GDriverInstance* instance = p.instance;
     if ((p.fields & DM_PAPERSIZE) == 0 || instance == nullptr) return;
@@ -446,6 +454,7 @@ struct GNT40DevMode::FieldRows {
       SV::Set(settings, GFeatureIds::kPaperSize, instance->GetDefaultPaperId());
       return;
     }
+    if (paperId != kCustomPaperId && !instance->IsPaperAssigned(paperId)) return;
     SV::Set(settings, GFeatureIds::kPaperSize, paperId);
     if (paperId != kCustomPaperId) return;
 
@@ -527,59 +536,79 @@ struct GNT40DevMode::FieldRows {
       request.customLimits = 0;
       supported = p.instance->IsPaperSupported(&request) == 1;
     }
+    // While papers are assigned to trays, only those.
+    int16_t paperId = 0;
+    if (supported && request.spoolerPaper != DMPAPER_USER &&
+        p.instance->DmPaperToPaperId(request.spoolerPaper, &paperId) != 0 && !p.instance->IsPaperAssigned(paperId))
+      supported = false;
     return !supported && p.Reject(DM_PAPERSIZE);
   }
 
   // ---- Paper source ----
-  // The tray's spooler bin, or the bin of the media type. A tray without a
-  // spooler bin leaves the source unset.
+  // The media type's source when the type has one the printer offers, else
+  // the tray's spooler bin. A tray that is not installed stands as the
+  // source the printer offers in its place (the settings then take it); a
+  // tray without a spooler bin leaves the source unset.
   static void SourceToPublic(FieldPass& p) {
     PA::ClearFieldBits(p.out, DM_DEFAULTSOURCE);
-    int32_t value = 0;
-    if (SV::Get(p.settings, GFeatureIds::kInputBin, &value)) {
-      GResourceMappingList* sources = p.instance != nullptr ? p.instance->GetSourceMappings() : nullptr;
-      GResourceMapping* mapping =
-          sources != nullptr ? sources->FindByDeviceCode(static_cast<int16_t>(value)) : nullptr;
-      if (mapping != nullptr) {
-        SetShort(p.out, DM_OFFSET(dmDefaultSource), mapping->GetSystemCode());
-        PA::SetFieldBits(p.out, DM_DEFAULTSOURCE);
-      }
-    }
-    RWCString mediaType;
     int16_t source = 0;
-    if (SV::GetText(p.settings, GFeatureIds::kMediaType, &mediaType) &&
-        p.self.SourceForMediaType(p.configuration, mediaType, &source) != 0) {
+    // With forms assigned to trays the form chooses the tray: the source
+    // is the form source.
+    if (p.self.FormsAssigned()) source = DMBIN_FORMSOURCE;
+    if (source != 0 || TypeSource(p, &source) || TraySource(p, &source)) {
       SetShort(p.out, DM_OFFSET(dmDefaultSource), source);
       PA::SetFieldBits(p.out, DM_DEFAULTSOURCE);
     }
   }
 
-  // A bin of a tray selects the tray, any other the media type it stands for.
-  static void SourceToSettings(FieldPass& p) {
-    if ((p.fields & DM_DEFAULTSOURCE) == 0) return;
-    const int16_t source = p.In16(DM_OFFSET(dmDefaultSource));
+  static bool TypeSource(FieldPass& p, int16_t* source) {
+    RWCString mediaType;
+    return SV::GetText(p.settings, GFeatureIds::kMediaType, &mediaType) &&
+           p.self.SourceForMediaType(p.configuration, mediaType, source) != 0 && p.self.IsTypeSourceOffered(*source);
+  }
+
+  static bool TraySource(FieldPass& p, int16_t* source) {
+    int32_t value = 0;
+    if (!SV::Get(p.settings, GFeatureIds::kInputBin, &value)) return false;
     GResourceMappingList* sources = p.instance != nullptr ? p.instance->GetSourceMappings() : nullptr;
+    GResourceMapping* mapping = sources != nullptr ? sources->FindByDeviceCode(static_cast<int16_t>(value)) : nullptr;
+    if (mapping == nullptr) return false;
+    *source = mapping->GetSystemCode();
+    if (p.instance->IsSourceSupported(*source) == 0) *source = p.self.FallbackSource();
+    return *source != 0;
+  }
+
+  // A source the printer offers: a tray's bin selects the tray, a media
+  // type's source the type. Any other source leaves the settings' own.
+  static void SourceToSettings(FieldPass& p) {
+    if ((p.fields & DM_DEFAULTSOURCE) == 0 || p.instance == nullptr) return;
+    int16_t source = p.In16(DM_OFFSET(dmDefaultSource));
+    // The form source (the only one offered while forms are assigned to
+    // trays) lets the printer choose the tray, as the automatic source does.
+    if (p.self.FormsAssigned()) {
+      if (source != DMBIN_FORMSOURCE) return;
+      source = kAutomaticBin;
+    }
+    GResourceMappingList* sources = p.instance->GetSourceMappings();
     GResourceMapping* mapping = sources != nullptr ? sources->FindBySystemCode(source) : nullptr;
     RWCString mediaType;
-    if (mapping != nullptr)
+    if (mapping != nullptr && p.instance->IsSourceSupported(source) != 0) {
       SV::Set(p.settings, GFeatureIds::kInputBin, mapping->GetDeviceCode());
-    else if (p.self.MediaTypeForSource(p.configuration, source, &mediaType) != 0)
+      // A media type whose source would stand in the field instead gives
+      // way to the tray chosen.
+      int16_t typeSource = 0;
+      if (TypeSource(p, &typeSource)) SV::SetText(p.settings, GFeatureIds::kMediaType, RWCString());
+    } else if (p.self.IsTypeSourceOffered(source) &&
+               p.self.MediaTypeForSource(p.configuration, source, &mediaType) != 0) {
       SV::SetText(p.settings, GFeatureIds::kMediaType, mediaType);
+    }
   }
 
   // The form source only when forms are assigned to trays, and then only it.
   static bool SourceCheck(FieldPass& p) {
     if ((p.fields & DM_DEFAULTSOURCE) == 0) return false;
-    auto* database =
-        dynamic_cast<GFormToTrayDatabase*>(SV::Find(p.configuration, GFeatureIds::kFormToTrayDatabase));
-    const bool assigned = database != nullptr && database->HasAssignments() == 1;
     const int16_t source = p.In16(DM_OFFSET(dmDefaultSource));
-    bool ok = false;
-    if (source == DMBIN_FORMSOURCE)
-      ok = assigned;
-    else if (!assigned)
-      ok = p.instance != nullptr &&
-           (p.instance->IsSourceSupported(source) != 0 || p.instance->IsSourceMapped(source) != 0);
+    const bool ok = p.self.FormsAssigned() ? source == DMBIN_FORMSOURCE : p.self.IsSourceOffered(source);
     return !ok && p.Reject(DM_DEFAULTSOURCE);
   }
 
@@ -701,12 +730,15 @@ struct GNT40DevMode::FieldRows {
   }
 
   // ---- Duplex: the binding edge in terms of the page's orientation ----
+  // A printer that prints one side only stands as simplex (the settings
+  // then take it).
   static void DuplexToPublic(FieldPass& p) {
     int32_t value = 0;
     if (!SV::Get(p.settings, GFeatureIds::kDuplex, &value)) {
       PA::ClearFieldBits(p.out, DM_DUPLEX);
       return;
     }
+    if (!PrintsBothSides(p.configuration)) value = 0;
     const int16_t orientation = Short(p.out, DM_OFFSET(dmOrientation));
     int32_t duplex = DMDUP_SIMPLEX;
     if (value == 1) duplex = orientation == DMORIENT_PORTRAIT ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
@@ -720,7 +752,8 @@ struct GNT40DevMode::FieldRows {
     const int32_t orientation = SV::GetOr(p.settings, GFeatureIds::kOrientation, 0);
     const bool upright = orientation == 0 || orientation == 180;
     const bool turned = orientation == 90 || orientation == 270;
-    const int16_t duplex = p.In16(DM_OFFSET(dmDuplex));
+    int16_t duplex = p.In16(DM_OFFSET(dmDuplex));
+    if (!PrintsBothSides(p.configuration)) duplex = DMDUP_SIMPLEX;
     int16_t edge = -1;  // -1: unchanged
     if (duplex == DMDUP_VERTICAL) {
       if (upright) edge = 2;
@@ -748,15 +781,15 @@ struct GNT40DevMode::FieldRows {
     if (duplex == DMDUP_VERTICAL) edge = ownOrientation == DMORIENT_PORTRAIT ? 2 : 1;
     if (duplex == DMDUP_HORIZONTAL) edge = ownOrientation == DMORIENT_LANDSCAPE ? 2 : 1;
     auto* range = dynamic_cast<GRangeAttribute*>(SV::Find(p.configuration, GFeatureIds::kDuplexRange));
-    const bool ok = edge >= 0 && range != nullptr && range->GetMin() <= edge && edge <= range->GetMax();
+    const bool ok = edge >= 0 && range != nullptr && range->GetMin() <= edge && edge <= range->GetMax() &&
+                    (edge == 0 || PrintsBothSides(p.configuration));
     return !ok && p.Reject(DM_DUPLEX);
   }
 
   // ---- Collation, only on a printer that collates ----
   static void CollateToPublic(FieldPass& p) {
     int32_t value = 0;
-    if (SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) == 0 ||
-        !SV::Get(p.settings, GFeatureIds::kCollate, &value)) {
+    if (!CollatesCopies(p.configuration) || !SV::Get(p.settings, GFeatureIds::kCollate, &value)) {
       PA::ClearFieldBits(p.out, DM_COLLATE);
       SetShort(p.out, DM_OFFSET(dmCollate), DMCOLLATE_FALSE);
       return;
@@ -769,8 +802,7 @@ struct GNT40DevMode::FieldRows {
   static void CollateToSettings(FieldPass& p) {
     const int16_t collate = p.In16(DM_OFFSET(dmCollate));
     if ((p.fields & DM_COLLATE) != 0 && collate == DMCOLLATE_TRUE) {
-      SV::Set(p.settings, GFeatureIds::kCollate,
-              SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0 ? 1 : 0);
+      SV::Set(p.settings, GFeatureIds::kCollate, CollatesCopies(p.configuration) ? 1 : 0);
     } else if ((p.fields & DM_COLLATE) == 0 || collate == DMCOLLATE_FALSE) {
       SV::Set(p.settings, GFeatureIds::kCollate, 0);
     }
@@ -780,8 +812,7 @@ struct GNT40DevMode::FieldRows {
     if (!p.hasFormFields || (p.fields & DM_COLLATE) == 0) return false;
     const int16_t collate = p.In16(DM_OFFSET(dmCollate));
     if (collate == DMCOLLATE_FALSE) return false;
-    const bool ok =
-        collate == DMCOLLATE_TRUE && SV::GetOr(p.configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0;
+    const bool ok = collate == DMCOLLATE_TRUE && CollatesCopies(p.configuration);
     return !ok && p.Reject(DM_COLLATE);
   }
 
@@ -1049,6 +1080,14 @@ int GNT40DevMode::SourceForMediaType(MPersistentObject* configuration, const RWC
     // The tray has no spooler bin: no source to give.
     return 0;
   }
+  // A medium the printer reported that the map does not name is a source of
+  // its own, the one MediaTypeForSource takes it from.
+  for (const DiscoveredMedium& medium : DiscoveredMedia(configuration)) {
+    if (medium.name == mediaType) {
+      *source = medium.systemCode;
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -1074,12 +1113,84 @@ int GNT40DevMode::MediaTypeForSource(MPersistentObject* configuration, int16_t s
   return 0;
 }
 
+// ---- What the printer offers ----
+
+bool GNT40DevMode::CollatesCopies(MPersistentObject* configuration) {
+  return SV::GetOr(configuration, GFeatureIds::kDiscoveredPlurexMode, 0) != 0;
+}
+
+bool GNT40DevMode::PrintsBothSides(MPersistentObject* configuration) {
+  return SV::GetOr(configuration, GFeatureIds::kDiscoveredDuplexUnit, 0) != 0 ||
+         SV::GetOr(configuration, GFeatureIds::kManualDuplex, 0) != 0;
+}
+
+bool GNT40DevMode::FormsAssigned() {
+  GDriverInstance* instance = GetInstance();
+  if (instance != nullptr && instance->GetFormAssignments() != nullptr) return instance->HasFormAssignments();
+  auto* database = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  return database != nullptr && database->HasAssignments() == 1;
+}
+
+bool GNT40DevMode::IsSourceOffered(int16_t source) {
+  GDriverInstance* instance = GetInstance();
+  return instance != nullptr && (instance->IsSourceSupported(source) != 0 || IsTypeSourceOffered(source));
+}
+
+bool GNT40DevMode::IsTypeSourceOffered(int16_t source) {
+  GDriverInstance* instance = GetInstance();
+  if (instance == nullptr || instance->IsSourceMapped(source) == 0) return false;
+  MPersistentObject* configuration = Configuration();
+  RWCString mediaType;
+  int16_t back = 0;
+  return MediaTypeForSource(configuration, source, &mediaType) != 0 &&
+         SourceForMediaType(configuration, mediaType, &back) != 0 && back == source;
+}
+
+int16_t GNT40DevMode::FallbackSource() {
+  GDriverInstance* instance = GetInstance();
+  if (instance == nullptr) return 0;
+  if (instance->IsSourceSupported(kAutomaticBin) != 0) return kAutomaticBin;
+  int16_t first = 0;
+  auto firstTray = [](GTray*, GResourceMapping* mapping, int, void* context, int* found) -> int {
+    if (mapping == nullptr) return 1;
+    *static_cast<int16_t*>(context) = mapping->GetSystemCode();
+    *found = 1;
+    return 0;
+  };
+  instance->EnumerateInputTrays(firstTray, &first, 1, nullptr);
+  return first;
+}
+
 // ---- Defaults and policies ----
 
 void GNT40DevMode::SetDefaults() {
   uint8_t* dm = Buffer();
   GDriverInstance* instance = GetInstance();
+  WriteDefaultPublicFields(dm);
+
+  PA::SetWord(dm, PA::kPrivateSizeOffset, static_cast<uint16_t>(GetTotalSize()));
+  PA::SetWord(dm, PA::kHeaderSizeOffset, static_cast<uint16_t>(GetPrivateHeaderSize()));
+  PA::SetDword(dm, PA::kJobValueOffset, 0);
+  PA::SetWord(dm, PA::kTimeBiasOffset, 0);
+  const RWWString driverName = instance != nullptr ? instance->GetDriverName() : RWWString();
+  for (size_t i = 0; i < PA::kDriverTagSize; ++i)
+    dm[PA::kDriverTagOffset + i] = i < driverName.Length() ? static_cast<uint8_t>(driverName[i] & 0xFF) : 0;
+  PA::SetWord(dm, PA::kFormatTagOffset, PA::kFormatTag);
+  PA::SetWord(dm, PA::kVersionOffset, PA::kPrivateVersion);
+  PA::SetWord(dm, PA::kSettingsCapacityOffset, static_cast<uint16_t>(PA::kSettingsCapacity));
+  dm[PA::kSettingsOffset] = 0;
+
+  ApplyColorPolicy();
+}
+
+// The public record of SetDefaults: every field the settings leave alone
+// as the driver writes it, and the fields the settings write (orientation,
+// copies, source, quality and Y resolution) cleared, so that no byte of
+// whatever the buffer held before stays.
+void GNT40DevMode::WriteDefaultPublicFields(uint8_t* dm) {
+  GDriverInstance* instance = GetInstance();
   MPersistentObject* configuration = Configuration();
+  std::memset(dm, 0, PA::kPublicSize);
   PA::SetWideField(dm, DM_OFFSET(dmDeviceName), CCHDEVICENAME,
                    instance != nullptr ? instance->GetPrinterName() : RWWString());
   PA::SetWord(dm, DM_OFFSET(dmSpecVersion), static_cast<uint16_t>(GetSpecVersion()));
@@ -1128,20 +1239,38 @@ void GNT40DevMode::SetDefaults() {
 
   PA::SetFieldBits(dm, DM_DUPLEX);
   SetShort(dm, DM_OFFSET(dmDuplex), DMDUP_SIMPLEX);
+}
 
-  PA::SetWord(dm, PA::kPrivateSizeOffset, static_cast<uint16_t>(GetTotalSize()));
-  PA::SetWord(dm, PA::kHeaderSizeOffset, static_cast<uint16_t>(GetPrivateHeaderSize()));
-  PA::SetDword(dm, PA::kJobValueOffset, 0);
-  PA::SetWord(dm, PA::kTimeBiasOffset, 0);
-  const RWWString driverName = instance != nullptr ? instance->GetDriverName() : RWWString();
-  for (size_t i = 0; i < PA::kDriverTagSize; ++i)
-    dm[PA::kDriverTagOffset + i] = i < driverName.Length() ? static_cast<uint8_t>(driverName[i] & 0xFF) : 0;
-  PA::SetWord(dm, PA::kFormatTagOffset, PA::kFormatTag);
-  PA::SetWord(dm, PA::kVersionOffset, PA::kPrivateVersion);
-  PA::SetWord(dm, PA::kSettingsCapacityOffset, static_cast<uint16_t>(PA::kSettingsCapacity));
-  dm[PA::kSettingsOffset] = 0;
-
+void GNT40DevMode::ResetPublicFields() {
+  WriteDefaultPublicFields(Buffer());
   ApplyColorPolicy();
+}
+
+// A field the check refuses stands for a setting no DEVMODE may name (a
+// damaged private area can hold any value): the setting takes the driver's
+// default for that field. A field that even the default cannot mend is
+// left out of dmFields, so that the DEVMODE handed out names nothing the
+// driver refuses; what the settings hold there then reaches no one.
+void GNT40DevMode::MendRefusedFields() {
+  uint32_t refused = 0;
+  if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
+  // A custom size out of the printer's range gives way to the default paper.
+  if ((refused & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != 0) refused |= DM_PAPERSIZE;
+  GDriverInstance* instance = GetInstance();
+  GAttributeComposite* settings = GetSettings();
+  std::unique_ptr<GAttributeComposite> defaults(instance != nullptr ? instance->CreateDefaultSettings() : nullptr);
+  if (settings != nullptr && defaults != nullptr) {
+    std::vector<uint8_t> fix(Buffer(), Buffer() + PA::kTotalSize);
+    DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(fix.data());
+    WriteDefaultPublicFields(fix.data());
+    if (SettingsToPublic(defaults.get(), dm) == 1) {
+      PA::SetFields(fix.data(), PA::GetFields(fix.data()) & refused);
+      PublicToSettings(dm, settings);
+      SettlePublicFields(nullptr);
+      if (Validate(nullptr, GetBuffer(), 1, &refused) == 1) refused = 0;
+    }
+  }
+  PA::ClearFieldBits(Buffer(), refused);
 }
 
 void GNT40DevMode::ApplyColorPolicy() {
@@ -1160,7 +1289,7 @@ void GNT40DevMode::ApplyCollatePolicy() {
   uint8_t* dm = Buffer();
   const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
   if (version < 778 || PA::GetWord(dm, DM_OFFSET(dmSize)) < PA::kPublicSize || !IsCurrentVersion(version)) return;
-  if (SV::GetOr(Configuration(), GFeatureIds::kDiscoveredPlurexMode, 0) != 0) {
+  if (CollatesCopies(Configuration())) {
     if ((PA::GetFields(dm) & DM_COLLATE) != 0) {
       const int16_t collate = Short(dm, DM_OFFSET(dmCollate));
       if (collate != DMCOLLATE_FALSE && collate != DMCOLLATE_TRUE) SetShort(dm, DM_OFFSET(dmCollate), DMCOLLATE_TRUE);

@@ -45,6 +45,9 @@ class GNT40DevMode : public GDevMode {
   int PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) override;
   RWWString GetDeviceName() override;
   RWWString GetDriverNameTag() override;
+  // SetDefaults' public record, and the colour policy on it.
+  void ResetPublicFields() override;
+  void MendRefusedFields() override;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
@@ -58,6 +61,8 @@ class GNT40DevMode : public GDevMode {
   virtual int IsEqual(const DEVMODEW* dm);
   virtual int IsEmfDatatype() { return IsEmfFlagSet(); }
   virtual void SetDefaults();
+  // The public record SetDefaults writes, into dm.
+  void WriteDefaultPublicFields(uint8_t* dm);
   virtual int ResolutionForQuality(GAttributeComposite* settings, int16_t quality, int16_t* x, int16_t* y,
                                    int16_t* bits);
   virtual int QualityForResolution(GAttributeComposite* settings, int16_t x, int16_t y, int16_t* quality);
@@ -67,6 +72,32 @@ class GNT40DevMode : public GDevMode {
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);
+
+  // ---- What the printer offers ----
+  // One answer for the capability queries, the mappings of the public
+  // fields and Validate, read from the printer configuration as the
+  // installable options left it (ApplyDocumentSettings).
+  // Whether the printer collates copies (the Plurex unit).
+  static bool CollatesCopies(MPersistentObject* configuration);
+  // Whether the printer prints both sides: with its duplex unit, or by
+  // manual duplex.
+  static bool PrintsBothSides(MPersistentObject* configuration);
+  // Whether forms are assigned to trays (the installable options last
+  // applied, else the configuration's database): then the form source is
+  // the only source offered.
+  bool FormsAssigned();
+  // Whether a job takes the paper source a DEVMODE names (dmDefaultSource):
+  // a tray of an installed input device under its spooler bin, or a media
+  // type's source.
+  bool IsSourceOffered(int16_t source);
+  // Whether the source of the output-bin walk stands for a media type that
+  // a job takes: the type the source gives gives the source back, so that
+  // the DEVMODE names it again.
+  bool IsTypeSourceOffered(int16_t source);
+  // The source that stands for a tray that is not installed: the spooler's
+  // automatic bin when the printer offers it, else its first tray; 0 when
+  // it offers no tray.
+  int16_t FallbackSource();
 
  protected:
   // The printer configuration of the instance, or null.

@@ -111,6 +111,8 @@ struct BinWalk {
   bool names = false;
   HINSTANCE resources = nullptr;
   GDriverInstance* driver = nullptr;
+  // What decides which sources of the output-bin walk a job takes.
+  GNT40DevMode* devMode = nullptr;
   int count = 0;
 };
 
@@ -149,9 +151,13 @@ int TrayEntry(GTray* tray, GResourceMapping* mapping, int, void* context, int* f
   return 1;
 }
 
+// Only a source a job takes is offered: one that stands for a media type the
+// DEVMODE names again (a bin of the walk that stands for nothing a job can
+// select would be kept by no DEVMODE).
 int BinEntry(GResourceMapping* bin, GResourceMapping*, int, void* context, int* found) {
   auto* walk = static_cast<BinWalk*>(context);
-  if (bin == nullptr) return 1;
+  if (bin == nullptr || walk->devMode == nullptr || !walk->devMode->IsTypeSourceOffered(bin->GetSystemCode()))
+    return 1;
   if (walk->output != nullptr) {
     if (walk->names) {
       RWWString text = ResourceText(walk->resources, bin->GetResourceId());
@@ -201,14 +207,6 @@ MPersistentObject* InstallableOptions(GAttributeComposite* settings) {
   return settings != nullptr ? settings->FindById(kInstallableOptions) : nullptr;
 }
 
-// Whether the form-to-tray database of the settings has assignments.
-int HasFormAssignments(GAttributeComposite* settings) {
-  auto* database = dynamic_cast<GFormToTrayDatabase*>(SV::Find(InstallableOptions(settings), kFormToTrayDatabase));
-  if (database == nullptr && settings != nullptr) {
-    database = dynamic_cast<GFormToTrayDatabase*>(SV::Find(settings, kFormToTrayDatabase));
-  }
-  return database != nullptr && database->HasAssignments() != 0 ? 1 : 0;
-}
 
 // The paper orientation of the DEVMODE: 0 for portrait, else 90.
 int32_t PaperOrientation(GNT40Driver& driver) {
@@ -239,9 +237,11 @@ HINSTANCE OwnModule() {
   return factory != nullptr ? factory->GetModuleHandle() : nullptr;
 }
 
-// DC_BINS (names 0) and DC_BINNAMES (names 1).
+// DC_BINS (names 0) and DC_BINNAMES (names 1), with the settings' installable
+// options applied to the device model.
 LONG TrayList(GNT40Driver& driver, GAttributeComposite* settings, void* output, int names) {
-  if (HasFormAssignments(settings) != 0) {
+  driver.ApplyDocumentSettings(nullptr);
+  if (driver.HasFormAssignments()) {
     if (output != nullptr) {
       if (names != 0) {
         GNT40CapabilityRecords::WriteBinName(output, 0, nullptr, RWWString(u"Form Select"));
@@ -252,7 +252,6 @@ LONG TrayList(GNT40Driver& driver, GAttributeComposite* settings, void* output, 
     return 1;
   }
 
-  driver.ApplyDocumentSettings(nullptr);
   std::unique_ptr<ScopedLibrary> resources;
   if (names != 0) resources = std::make_unique<ScopedLibrary>(driver.GetResourceModulePath());
 
@@ -261,6 +260,7 @@ LONG TrayList(GNT40Driver& driver, GAttributeComposite* settings, void* output, 
   walk.names = names != 0;
   walk.resources = resources != nullptr ? resources->Get() : nullptr;
   walk.driver = &driver;
+  walk.devMode = driver.GetDevModeObject();
   int counter = 0;
   driver.EnumerateInputTrays(&TrayEntry, &walk, 1, &counter);
   if (ValueOr(InstallableOptions(settings), kIncludeTypesInSourceList, 0) == 1) {
@@ -357,9 +357,12 @@ GAttributeComposite* GNT40Driver::RefreshDocumentSettings(int always) {
 
 // ---- Handlers, in slot order ----
 
-LONG GNT40Driver::CapBinNames(void* output) { return TrayList(*this, RefreshDocumentSettings(0), output, 1); }
+// The answers that follow the installable options take them afresh from the
+// printer's data: the device sheet may have changed them since this object
+// last read them.
+LONG GNT40Driver::CapBinNames(void* output) { return TrayList(*this, RefreshDocumentSettings(1), output, 1); }
 
-LONG GNT40Driver::CapBins(void* output) { return TrayList(*this, RefreshDocumentSettings(0), output, 0); }
+LONG GNT40Driver::CapBins(void* output) { return TrayList(*this, RefreshDocumentSettings(1), output, 0); }
 
 LONG GNT40Driver::CapCopies() {
   auto* range = dynamic_cast<GRangeAttribute*>(SV::Find(GetPrinterConfiguration(), kCopiesRange));
@@ -368,9 +371,11 @@ LONG GNT40Driver::CapCopies() {
 
 LONG GNT40Driver::CapDriver() { return DevModeWord(*this, offsetof(DEVMODEW, dmDriverVersion)); }
 
+// As Validate and the DEVMODE's duplex field answer: the configuration as
+// the installable options left it.
 LONG GNT40Driver::CapDuplex() {
-  MPersistentObject* options = InstallableOptions(RefreshDocumentSettings(1));
-  return ValueOr(options, kDuplexUnit, 0) != 0 || ValueOr(options, kManualDuplex, 0) != 0 ? 1 : 0;
+  RefreshDocumentSettings(1);
+  return GNT40DevMode::PrintsBothSides(GetPrinterConfiguration()) ? 1 : 0;
 }
 
 LONG GNT40Driver::CapEnumResolutions(void* output) {
@@ -460,7 +465,13 @@ LONG GNT40Driver::CapVersion() { return DevModeWord(*this, offsetof(DEVMODEW, dm
 
 LONG GNT40Driver::CapOther(WORD, void*) { return kFailed; }
 
-LONG GNT40Driver::CapCollate() { return ValueOr(GetPrinterConfiguration(), kCollationUnit, 0) == 1 ? 1 : 0; }
+// Whether the printer collates as the installable options have it (the
+// Plurex unit), as Validate and the DEVMODE's collation field answer; the
+// model's own collation unit says only what the family can have.
+LONG GNT40Driver::CapCollate() {
+  RefreshDocumentSettings(1);
+  return GNT40DevMode::CollatesCopies(GetPrinterConfiguration()) ? 1 : 0;
+}
 
 LONG GNT40Driver::CapPrivate(void* output) {
   if (output != nullptr) GNT40CapabilityRecords::WritePrivateRecord(output);
@@ -525,12 +536,13 @@ LONG GNT40Driver::CapStaple() {
   return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kStaplerInstalled, 0) == 1 ? 1 : 0;
 }
 
-LONG GNT40Driver::CapPrinterMem() { return ValueOr(GetPrinterConfiguration(), kMemory, 0); }
+// The memory installed, as the installable options have it.
+LONG GNT40Driver::CapPrinterMem() { return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kMemory, 0); }
 
-LONG GNT40Driver::CapPrintRate() { return ValueOr(InstallableOptions(RefreshDocumentSettings(0)), kPrintRate, 0); }
+LONG GNT40Driver::CapPrintRate() { return ValueOr(InstallableOptions(RefreshDocumentSettings(1)), kPrintRate, 0); }
 
 LONG GNT40Driver::CapPrintRatePpm() {
-  GAttributeComposite* settings = RefreshDocumentSettings(0);
+  GAttributeComposite* settings = RefreshDocumentSettings(1);
   const LONG rate = ValueOr(InstallableOptions(settings), kPrintRate, 0);
   const int32_t gray = ValueOr(SV::Find(settings, kDocumentSettings2), kPrintColorAsGray, 0);
   const int32_t grayRate = ValueOr(GetPrinterConfiguration(), kGrayPrintRate, 0);
@@ -550,6 +562,7 @@ LONG GNT40Driver::CapPersonality(void* output) {
 }
 
 LONG GNT40Driver::CapMediaReady(void* output) {
-  if (HasFormAssignments(RefreshDocumentSettings(1)) == 0) return 0;
+  RefreshDocumentSettings(1);
+  if (!HasFormAssignments()) return 0;
   return BuildPaperList(output, nullptr, nullptr);
 }

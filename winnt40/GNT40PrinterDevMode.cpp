@@ -272,12 +272,12 @@ int GNT40PrinterDevMode::CopyTo(DEVMODEW* out) {
 int GNT40PrinterDevMode::SettingsToPublic(GAttributeComposite* settings, DEVMODEW* dm) {
   const int r = GNT40DevMode::SettingsToPublic(settings, dm);
   if (r != 1) return r;
+  // The form of the paper the public fields name (the settings' paper, or
+  // the one that stands for it).
   bool named = false;
-  int16_t paperId = 0;
-  int16_t spoolerPaper = 0;
+  const int16_t spoolerPaper = PA::GetShort(dm, DM_OFFSET(dmPaperSize));
   if (PA::GetShort(dm, DM_OFFSET(dmDefaultSource)) == DMBIN_FORMSOURCE && owner_ != nullptr &&
-      GSettingValue::Get16(settings, GFeatureIds::kPaperSize, &paperId) &&
-      owner_->PaperIdToDmPaper(paperId, &spoolerPaper) != 0 && spoolerPaper > 0) {
+      (PA::GetFields(dm) & DM_PAPERSIZE) != 0 && spoolerPaper > 0) {
     GSpoolerFormList forms(owner_->GetPrinterHandle());
     if (forms.Count() >= static_cast<size_t>(spoolerPaper)) {
       PA::SetWideField(Buffer(), DM_OFFSET(dmFormName), CCHFORMNAME,
@@ -299,9 +299,10 @@ int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposit
   int16_t index = 0;
   int16_t paperId = 0;
   const RWWString name = PA::GetWideField(dm, DM_OFFSET(dmFormName), CCHFORMNAME);
-  if (FormIndexForName(name, &index, flag) == 1 && owner_ != nullptr && owner_->DmPaperToPaperId(index, &paperId) != 0)
-    GSettingValue::Set(settings, GFeatureIds::kPaperSize, paperId);
-  else if (GetInstance() != nullptr)
+  if (FormIndexForName(name, &index, flag) == 1 && owner_ != nullptr && owner_->DmPaperToPaperId(index, &paperId) != 0) {
+    // A form not assigned to a tray while others are leaves the settings'.
+    if (owner_->IsPaperAssigned(paperId)) GSettingValue::Set(settings, GFeatureIds::kPaperSize, paperId);
+  } else if (GetInstance() != nullptr)
     GSettingValue::Set(settings, GFeatureIds::kPaperSize, GetInstance()->GetDefaultPaperId());
   return r;
 }

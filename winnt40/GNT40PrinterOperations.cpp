@@ -195,7 +195,11 @@ BOOL GNT40Driver::DevQueryPrintEx(DEVQUERYPRINT_INFO* info) {
     return FALSE;
   if (info->pDevMode == nullptr) return TRUE;
   if (!LoadDevMode(nullptr)) return FALSE;
-  GAttributeComposite* settings = CurrentDocumentSettings();
+  // The job is checked against the installable options as the printer's
+  // data has them now, as the capability queries answer: the device sheet
+  // may have changed them since this object last read them.
+  SetStoredDocumentSettings(GetDocumentSettings());
+  GAttributeComposite* settings = StoredDocumentSettings();
   GNT40PrinterDevMode* devMode = GetDevModeObject();
   if (settings == nullptr || devMode == nullptr) return FALSE;
   ApplyDocumentSettings(nullptr);

@@ -556,8 +556,11 @@ TEST_F(DriverInstanceTest, InputTraysComeFromInstalledDevicesInTheListedOrder) {
   EXPECT_EQ(instance.EnumerateInputTrays(record, &seen, 0, &counter), -1);  // nobody set the flag
   EXPECT_EQ(seen, (std::vector<int16_t>{1, 2, 4}));
   EXPECT_EQ(counter, 3);
-  EXPECT_EQ(instance.IsSourceSupported(4), 1);
-  EXPECT_EQ(instance.IsSourceSupported(3), 0);
+  // A source is a tray's spooler bin (its mapping's system code), not its
+  // tray number.
+  EXPECT_EQ(instance.IsSourceSupported(260), 1);
+  EXPECT_EQ(instance.IsSourceSupported(4), 0);
+  EXPECT_EQ(instance.IsSourceSupported(3), 0);  // no mapping
 
   GAttributeComposite* order = Group(1114);
   order->AddChild(Value(kNoId, 4));
@@ -591,9 +594,12 @@ TEST_F(DriverInstanceTest, OutputBinsAddDiscoveredMediaNames) {
   const std::vector<std::pair<int16_t, int16_t>> expected = {
       {16680, 30}, {16681, 51}, {16690, 50}, {16692, 52}};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(instance.IsSourceMapped(30), 1);
-  EXPECT_EQ(instance.IsSourceMapped(52), 1);
-  EXPECT_EQ(instance.IsSourceMapped(53), 0);
+  // A source is a system code, as the walk offers it; a device code is none.
+  EXPECT_EQ(instance.IsSourceMapped(16680), 1);
+  EXPECT_EQ(instance.IsSourceMapped(16692), 1);
+  EXPECT_EQ(instance.IsSourceMapped(16693), 0);
+  EXPECT_EQ(instance.IsSourceMapped(30), 0);
+  EXPECT_EQ(instance.IsSourceMapped(52), 0);
 }
 
 // ---- Installable options ----

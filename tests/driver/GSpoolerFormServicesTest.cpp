@@ -203,14 +203,21 @@ TEST_F(GSpoolerFormServicesTest, OfferedPapersFollowMappingsLimitsAndAssignments
   EXPECT_EQ(offered(cheque), 1);
   EXPECT_EQ(offered(banner), 0);  // beyond the custom-size limits
   EXPECT_EQ(instance->IsPaperOffered(forms, 500, 600, 600, 0, 1), 0);
-  // Assignments in the document settings filter the offer.
+  // Assignments of the installable options applied filter the offer.
   auto* settings = MakeSettings();
   auto* database = new GFormToTrayDatabase(&GFeatureIds::kFormToTrayDatabase);
   database->AssignTray(2, static_cast<int16_t>(0x4000 + cheque - 1), 0);
   dynamic_cast<GAttributeComposite*>(settings->FindById(365))->AddChild(database);
   instance->InstallDocumentSettings(settings);
+  EXPECT_EQ(offered(9), 1) << "not applied yet";
+  instance->ApplyDocumentSettings(nullptr);
   EXPECT_EQ(offered(9), 0);
   EXPECT_EQ(offered(cheque), 1);
+  // A media type assigned alone leaves every paper offered.
+  database->Clear();
+  database->AssignTray(2, 0, 5);
+  instance->ApplyDocumentSettings(nullptr);
+  EXPECT_EQ(offered(9), 1);
 }
 
 TEST_F(GSpoolerFormServicesTest, BuiltinFormsAreListedAndRecognised) {

@@ -251,10 +251,10 @@ TEST(HostCaps, ListsEveryIndexTheModuleAnswers) {
        {"Index Capability Answer Values", " 1 DC_FIELDS 0x[0-9A-F]{8}", " 2 DC_PAPERS 4 \\(see Papers\\)",
         " 4 DC_MINEXTENT \\d+ 762 x 1270 \\(0.1 mm\\)",
         " 5 DC_MAXEXTENT \\d+ 2159 x 3556 \\(0.1 mm\\)",
-        " 6 DC_BINS 13 6, 1, 3, 7, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688", " 7 DC_DUPLEX 1",
-        " 12 DC_BINNAMES 13 \" Tray 1\", \" Tray 2\", \" Tray 3\", \" Auto Select\", \"Top Bin \\(Face-Down\\)\", "
-        "\"Left Bin \\(Face-Up\\)\", "
-        "\"Stapler Bin\", \"Stacker Bin\", \"Mailbox 1\", \"Mailbox 2\", \"Mailbox 3\", \"Mailbox 4\", \"Mailbox 5\"",
+        // The trays; the sample's bin mappings stand for no media type a
+        // job could select, so none of them is a source.
+        " 6 DC_BINS 4 6, 1, 3, 7", " 7 DC_DUPLEX 1",
+        " 12 DC_BINNAMES 4 \" Tray 1\", \" Tray 2\", \" Tray 3\", \" Auto Select\"",
         " 22 DC_COLLATE 1", " 30 DC_STAPLE 1", " 8 DC_SIZE 220", " 9 DC_EXTRA 952", " 10 DC_VERSION 0x00000401",
         " 11 DC_DRIVER 24", " 13 DC_ENUMRESOLUTIONS \\d+ 600x600.*", " 17 DC_ORIENTATION 90", " 18 DC_COPIES 999",
         " 25 DC_PERSONALITY 1 PCL 5e", " 28 DC_PRINTERMEM 64", " 33 DC_NUP 5 2, 4, 6, 9, 16",
@@ -615,6 +615,62 @@ Result Print(std::vector<std::string> args) {
   static const fs::path state = CopyOfState("print-state");
   args.insert(args.begin(), {"--state", state.string(), "print"});
   return RunHost(args);
+}
+
+// The tray a job selects, as each language asks for it: PCL 5e's paper
+// source command, PCL XL's MediaSource page attribute (its ubyte value and
+// the attribute id, 0xC0 v 0xF8 0x26), PostScript's MediaPosition; "" when
+// the job names none.
+std::string SelectedTray(const std::string& language, const std::string& job) {
+  std::smatch m;
+  if (language == "pcl5e") return std::regex_search(job, m, std::regex("\x1b&l([0-9]+)H")) ? m[1].str() : "";
+  if (language == "postscript") return std::regex_search(job, m, std::regex("/MediaPosition ([0-9]+)")) ? m[1].str() : "";
+  for (size_t i = 0; i + 3 < job.size(); ++i) {
+    if (static_cast<uint8_t>(job[i]) == 0xC0 && static_cast<uint8_t>(job[i + 2]) == 0xF8 &&
+        static_cast<uint8_t>(job[i + 3]) == 0x26)
+      return std::to_string(static_cast<uint8_t>(job[i + 1]));
+  }
+  return "";
+}
+
+// Every source the tray list offers, set in a job's DEVMODE, is the tray
+// the job selects in every language, as the generator's tray map codes it
+// (Tray 1 is code 4, Tray 2 code 1, Tray 3 code 5; the automatic source
+// lets the printer choose: PCL 5e's 7, PCL XL's 0, no position in
+// PostScript). A tray the printer does not have installed (Tray 4, the
+// envelope feeder) is not taken: the host names the source the driver took
+// instead, and the job selects that tray. Before, the job selected Tray 4's
+// code 8 and the envelope feeder's code 6 of trays that were not there.
+TEST(HostPrint, EveryOfferedSourceIsTheTrayTheJobSelectsInEveryLanguage) {
+  const Result caps = OnPrinter({"caps"});
+  ASSERT_EQ(caps.status, 0) << caps.err;
+  ASSERT_TRUE(HasLine(caps.out, " 6 DC_BINS 4 6, 1, 3, 7")) << caps.out;
+  const struct {
+    int source;
+    const char* pcl5e;
+    const char* pclxl;
+    const char* postscript;
+    const char* taken;  // the source the driver takes instead, or null
+  } rows[] = {
+      {6, "4", "4", "4", nullptr}, {1, "1", "1", "1", nullptr}, {3, "5", "5", "5", nullptr},
+      {7, "7", "0", "", nullptr},  {13, "4", "4", "4", "6"},    {5, "4", "4", "4", "6"},
+  };
+  for (const auto& row : rows) {
+    for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+      SCOPED_TRACE(std::to_string(row.source) + " " + language);
+      const fs::path out = g_root / ("source-" + std::to_string(row.source) + "." + language);
+      const Result r = Print({"--set", "dmDefaultSource=" + std::to_string(row.source), "--sample", "--language",
+                              language, "--out", out.string()});
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      const std::string note = "--set dmDefaultSource=" + std::to_string(row.source) +
+                               ": the driver takes dmDefaultSource " + (row.taken != nullptr ? row.taken : "");
+      EXPECT_EQ(r.out.find(note) != std::string::npos, row.taken != nullptr) << r.out;
+      const std::string expected = std::string(language) == "pcl5e"   ? row.pcl5e
+                                   : std::string(language) == "pclxl" ? row.pclxl
+                                                                      : row.postscript;
+      EXPECT_EQ(SelectedTray(language, ReadText(out)), expected);
+    }
+  }
 }
 
 TEST(HostPrint, TheSampleJobIsItsPageBetweenThePjlHeaderAndFooter) {

@@ -331,12 +331,11 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
   EXPECT_EQ(Caps(DC_BINNAMES, names.data()), n);
   // Trays 1, 2 and 3 of the sample's standard input device (tray numbers
-  // 6, 1 and 3) and its automatic source (the automatic bin, 7), then its
-  // output bins: top and rear, the mailbox's stapler bin, its stacker and
-  // its five mailboxes.
-  ASSERT_EQ(n, 13);
-  EXPECT_EQ(bins,
-            (std::vector<WORD>{6, 1, 3, 7, 16680, 16681, 16682, 16683, 16684, 16685, 16686, 16687, 16688, 0xFFFF}));
+  // 6, 1 and 3) and its automatic source (the automatic bin, 7). The
+  // sample's bin mappings follow only where they stand for a media type a
+  // job takes, which none does: a DEVMODE could keep none of them.
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(bins, (std::vector<WORD>{6, 1, 3, 7, 0xFFFF}));
   EXPECT_EQ(names[n * 24], u'#');
   for (LONG i = 0; i < 4; ++i) EXPECT_EQ(names[i * 24], u' ') << "tray names begin with a blank";
   for (LONG i = 0; i < n; ++i) EXPECT_EQ(names[i * 24 + 23], 0);
@@ -347,8 +346,8 @@ TEST_F(DocumentExportsTest, TraysAndBins) {
 }
 
 // The same lists with the UI resource library the sample model names
-// installed: the trays keep their own names and every output bin is named
-// by the library's string of it, in the order DC_BINS gives the numbers.
+// installed: the trays keep their own names, in the order DC_BINS gives the
+// numbers.
 class DocumentExportsWithResourcesTest : public DocumentExportsTest {
  protected:
   void SetUp() override {
@@ -360,9 +359,9 @@ class DocumentExportsWithResourcesTest : public DocumentExportsTest {
   }
 };
 
-TEST_F(DocumentExportsWithResourcesTest, EveryTrayAndBinHasItsName) {
+TEST_F(DocumentExportsWithResourcesTest, EveryTrayHasItsName) {
   const LONG n = Caps(DC_BINNAMES);
-  ASSERT_EQ(n, 13);
+  ASSERT_EQ(n, 4);
   std::vector<WORD> bins(n, 0);
   std::vector<char16_t> names(n * 24, u'#');
   EXPECT_EQ(Caps(DC_BINS, bins.data()), n);
@@ -370,19 +369,7 @@ TEST_F(DocumentExportsWithResourcesTest, EveryTrayAndBinHasItsName) {
   const struct {
     WORD bin;
     const char16_t* name;
-  } expected[] = {{6, u" Tray 1"},
-                  {1, u" Tray 2"},
-                  {3, u" Tray 3"},
-                  {7, u" Auto Select"},
-                  {16680, u"Top Bin (Face-Down)"},
-                  {16681, u"Left Bin (Face-Up)"},
-                  {16682, u"Stapler Bin"},
-                  {16683, u"Stacker Bin"},
-                  {16684, u"Mailbox 1"},
-                  {16685, u"Mailbox 2"},
-                  {16686, u"Mailbox 3"},
-                  {16687, u"Mailbox 4"},
-                  {16688, u"Mailbox 5"}};
+  } expected[] = {{6, u" Tray 1"}, {1, u" Tray 2"}, {3, u" Tray 3"}, {7, u" Auto Select"}};
   for (LONG i = 0; i < n; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(bins[i], expected[i].bin);

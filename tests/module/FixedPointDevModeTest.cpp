@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -179,7 +180,8 @@ class FixedPointFixture : public ::testing::Test {
     ASSERT_TRUE(loaded_.Load(QV_MODULE_FILE, module_, qvtest::kSampleModulePath));
     properties_ = loaded_.Symbol<DocumentPropertiesProc>("DrvDocumentProperties");
     convert_ = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
-    ASSERT_TRUE(properties_ != nullptr && convert_ != nullptr);
+    query_ = loaded_.Symbol<DevQueryPrintExProc>("DevQueryPrintEx");
+    ASSERT_TRUE(properties_ != nullptr && convert_ != nullptr && query_ != nullptr);
     ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
     MakeReals();
   }
@@ -241,11 +243,56 @@ class FixedPointFixture : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // A DEVMODE the driver hands out is valid: DevQueryPrintEx takes it, and
+  // the fields it marks that the check does not read lie in their ranges.
+  ::testing::AssertionResult IsValid(const Bytes& handedOut) {
+    Bytes dm = handedOut;
+    std::u16string reason;
+    if (!QueryPrint(query_, printer_, dm, &reason))
+      return ::testing::AssertionFailure() << "DevQueryPrintEx refuses it: " << std::string(reason.begin(), reason.end());
+    const uint32_t fields = Dword(dm, kFieldsOffset);
+    const uint32_t method = Dword(dm, offsetof(DEVMODEW, dmICMMethod));
+    const uint32_t intent = Dword(dm, offsetof(DEVMODEW, dmICMIntent));
+    if ((fields & DM_ICMMETHOD) != 0 && (method < 1 || method > 4))
+      return ::testing::AssertionFailure() << "dmICMMethod " << method;
+    if ((fields & DM_ICMINTENT) != 0 && (intent < 1 || intent > 4))
+      return ::testing::AssertionFailure() << "dmICMIntent " << static_cast<int32_t>(intent);
+    if ((fields & DM_YRESOLUTION) != 0 && Short(dm, offsetof(DEVMODEW, dmYResolution)) <= 0)
+      return ::testing::AssertionFailure() << "dmYResolution " << Short(dm, offsetof(DEVMODEW, dmYResolution));
+    return ::testing::AssertionSuccess();
+  }
+
+  // Stores the DEVMODE as the printer's own, as the spooler keeps it.
+  void StoreForThePrinter(Bytes stored) {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &admin, &all));
+    PRINTER_INFO_2W info{};
+    info.pDevMode = AsDevMode(stored);
+    EXPECT_TRUE(SetPrinterW(admin, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    ClosePrinter(admin);
+  }
+
+  // The printer's DEVMODE as an application asks for it, and the driver's
+  // defaults as DrvConvertDevMode gives them.
+  Bytes PrintersDevMode() {
+    Bytes out(kTotalSize, 0);
+    EXPECT_EQ(properties_(nullptr, printer_, Name(), AsDevMode(out), nullptr, DM_COPY), 1);
+    return out;
+  }
+  Bytes DriverDefaults() {
+    Bytes out(kTotalSize, 0);
+    LONG size = static_cast<LONG>(kTotalSize);
+    EXPECT_EQ(convert_(Name(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT), TRUE);
+    return out;
+  }
+
   qvtest::LoadedModule loaded_;
   HINSTANCE module_ = nullptr;
   HANDLE printer_ = nullptr;
   DocumentPropertiesProc properties_ = nullptr;
   ConvertDevModeProc convert_ = nullptr;
+  DevQueryPrintExProc query_ = nullptr;
   std::vector<Bytes> reals_;
 };
 
@@ -305,10 +352,12 @@ TEST_P(FixedPointDevModeTest, TheBytesWrittenDependOnTheSettingsAlone) {
 // CRC-32 of each 1172-byte DEVMODE, recorded from the module before the
 // settings' search index and the faster restore. A change in the sample
 // model's settings changes them too; then they are recorded afresh from the
-// module as it was before the change under test.
+// module as it was before the change under test. The third was recorded
+// again when the room behind the packed settings came to be cleared: its
+// settings pack shorter than the printer's own, whose last bytes it kept.
 TEST_F(FramingDevModeTest, TheRotationConvertsToTheSameBytesAsBefore) {
   static constexpr uLong kDefaults = 0x27130a73;
-  static constexpr uLong kRotation[16] = {0xaae8ec10, 0x8403c9a8, 0x325833f1, 0xd8986e7f, 0x11d56b76, 0x257d8746,
+  static constexpr uLong kRotation[16] = {0xaae8ec10, 0x8403c9a8, 0x8852abcc, 0xd8986e7f, 0x11d56b76, 0x257d8746,
                                           0xd5eded0a, 0x02003dab, 0x5ac529b2, 0x1b5fa5ea, 0x88a97d4c, 0x3d89b95e,
                                           0x100159aa, 0x6b76fdbb, 0x644775c9, 0xcfb6fa87};
   const Bytes defaults = reals_.front();
@@ -450,13 +499,153 @@ TEST_P(FixedPointDevModeTest, DamagedPrinterDevModesGiveFixedPoints) {
     for (const Bytes* handedOut : {&out, &defaults}) {
       const ::testing::AssertionResult fixed = IsFixedPoint(*handedOut);
       const ::testing::AssertionResult clean = CarriesNoDamage(*handedOut);
+      const ::testing::AssertionResult valid = IsValid(*handedOut);
       EXPECT_TRUE(fixed);
       EXPECT_TRUE(clean);
-      failures += fixed && clean ? 0 : 1;
+      EXPECT_TRUE(valid);
+      failures += fixed && clean && valid ? 0 : 1;
     }
     if (failures >= 10) break;
   }
   ClosePrinter(admin);
+}
+
+// Bytes of the printer's DEVMODE that the driver does not read (a field
+// whose dmFields bit is clear, a field it does not handle, what follows a
+// name's terminator, what follows the settings in their area, an ICM intent
+// no DEVMODE may carry) are not handed on: the DEVMODE handed out is the one
+// the driver writes for the printer's settings, byte for byte the same as
+// for the undamaged DEVMODE, and valid. Before, each was handed out as
+// stored, and so did not convert to itself (an ICM intent of -1 was handed
+// out as -1).
+TEST_P(FixedPointDevModeTest, BytesOfThePrintersDevModeTheDriverDoesNotReadAreNotHandedOut) {
+  const Bytes undamaged = reals_.front();
+  StoreForThePrinter(undamaged);
+  ASSERT_EQ(PrintersDevMode(), undamaged);
+  const Bytes driverDefaults = DriverDefaults();
+  auto field = [](size_t offset) { return offset; };
+  const size_t formName = offsetof(DEVMODEW, dmFormName);
+  const size_t length = Word(undamaged, kSettingsLengthOffset);
+  const struct {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  } rows[] = {
+      {"ICM intent -1, marked",
+       [](Bytes& b) {
+         PutDword(b, offsetof(DEVMODEW, dmICMIntent), 0xFFFFFFFFu);
+         PutDword(b, kFieldsOffset, Dword(b, kFieldsOffset) | DM_ICMINTENT);
+       }},
+      {"ICM method 77, not marked", [](Bytes& b) { PutDword(b, offsetof(DEVMODEW, dmICMMethod), 77); }},
+      {"scale 7 and dither 5, fields the driver does not handle",
+       [](Bytes& b) {
+         PutWord(b, offsetof(DEVMODEW, dmScale), 7);
+         PutDword(b, offsetof(DEVMODEW, dmDitherType), 5);
+         PutDword(b, kFieldsOffset, Dword(b, kFieldsOffset) | DM_SCALE);
+       }},
+      {"paper width and length, not marked",
+       [&](Bytes& b) {
+         PutWord(b, field(offsetof(DEVMODEW, dmPaperWidth)), 1234);
+         PutWord(b, field(offsetof(DEVMODEW, dmPaperLength)), 4321);
+       }},
+      {"junk past the form name's terminator",
+       [&](Bytes& b) {
+         size_t end = 0;
+         while (end < CCHFORMNAME && Word(b, formName + 2 * end) != 0) ++end;
+         for (size_t c = end + 1; c < CCHFORMNAME; ++c) PutWord(b, formName + 2 * c, u'x');
+       }},
+      {"junk past the device name's terminator",
+       [](Bytes& b) { PutWord(b, 2 * (CCHDEVICENAME - 2), u'y'); }},
+      {"junk past the settings in their area",
+       [&](Bytes& b) {
+         for (size_t at = kSettingsOffset + length; at < kTotalSize; ++at) b[at] = static_cast<uint8_t>(at * 7);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bytes damaged = undamaged;
+    row.damage(damaged);
+    ASSERT_NE(damaged, undamaged);
+    StoreForThePrinter(damaged);
+    const Bytes out = PrintersDevMode();
+    EXPECT_TRUE(out == undamaged) << "changed at " << FirstDifference(undamaged, out);
+    EXPECT_TRUE(IsValid(out));
+    EXPECT_TRUE(IsFixedPoint(out));
+    EXPECT_TRUE(DriverDefaults() == driverDefaults);
+  }
+}
+
+// Settings that the private area of the printer's DEVMODE holds out of
+// every range (the Y resolution -15828, as a damaged compact stream gives
+// it) are not handed out: the DEVMODE handed out names a resolution the
+// printer has, and converts to itself. Before, dmYResolution -15828 was
+// handed out, and DevQueryPrintEx refused the printer's own DEVMODE.
+TEST_P(FixedPointDevModeTest, AResolutionOutOfRangeInThePrintersSettingsIsNotHandedOut) {
+  const Bytes undamaged = reals_.front();
+  Bytes plain(16384);
+  uLongf plainLength = plain.size();
+  ASSERT_EQ(uncompress(plain.data(), &plainLength, undamaged.data() + kSettingsOffset,
+                       Word(undamaged, kSettingsLengthOffset)),
+            Z_OK);
+  plain.resize(plainLength);
+  // The Y resolution, 600: in the compact stream a value record (tag 3,
+  // id 324, the value); in the framing the attribute's 32-bit id and three
+  // words of its base before the value's 16 bits. Every occurrence is
+  // changed.
+  const std::vector<std::vector<uint8_t>> patterns = {
+      {0x03, 0x44, 0x01, 0x58, 0x02},
+      {0x44, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x58, 0x02}};
+  size_t changed = 0;
+  for (const auto& pattern : patterns) {
+    for (auto it = std::search(plain.begin(), plain.end(), pattern.begin(), pattern.end()); it != plain.end();
+         it = std::search(it + 1, plain.end(), pattern.begin(), pattern.end())) {
+      *(it + static_cast<std::ptrdiff_t>(pattern.size()) - 2) = 0x2C;  // -15828, 0xC22C
+      *(it + static_cast<std::ptrdiff_t>(pattern.size()) - 1) = 0xC2;
+      ++changed;
+    }
+  }
+  ASSERT_GT(changed, 0u) << "the Y resolution's record is where this test looks for it";
+  Bytes packed(compressBound(plain.size()));
+  uLongf packedLength = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedLength, plain.data(), plain.size()), Z_OK);
+  ASSERT_LE(packedLength, kSettingsCapacity);
+  Bytes damaged = undamaged;
+  std::fill(damaged.begin() + kSettingsOffset, damaged.end(), 0);
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength),
+            damaged.begin() + kSettingsOffset);
+  PutWord(damaged, kSettingsLengthOffset, static_cast<uint16_t>(packedLength));
+  StoreForThePrinter(damaged);
+  for (const Bytes& out : {PrintersDevMode(), DriverDefaults()}) {
+    EXPECT_TRUE(IsValid(out));
+    EXPECT_TRUE(IsFixedPoint(out));
+    EXPECT_EQ(Short(out, offsetof(DEVMODEW, dmYResolution)), 600);
+  }
+}
+
+// The same settings give the same DEVMODE, whichever DEVMODE the printer
+// stored before (its settings area longer or shorter): each of the printer's
+// DEVMODEs converted, with each of them stored for the printer, gives the
+// same bytes. Before, a DEVMODE whose settings pack shorter than the
+// printer's kept the printer's last bytes behind its own.
+TEST_P(FixedPointDevModeTest, TheSameSettingsGiveTheSameBytesWhateverThePrinterStored) {
+  std::vector<Bytes> first;
+  for (size_t stored = 0; stored < reals_.size(); ++stored) {
+    StoreForThePrinter(reals_[stored]);
+    for (size_t i = 0; i < reals_.size(); ++i) {
+      SCOPED_TRACE("DEVMODE " + std::to_string(i) + " with DEVMODE " + std::to_string(stored) + " stored");
+      Bytes in = reals_[i];
+      Bytes converted;
+      ASSERT_TRUE(Convert(in, &converted));
+      in = reals_[i];
+      Bytes taken;
+      ASSERT_TRUE(Properties(in, &taken));
+      EXPECT_TRUE(taken == converted) << FirstDifference(converted, taken);
+      if (stored == 0) {
+        first.push_back(converted);
+      } else {
+        EXPECT_TRUE(converted == first[i]) << FirstDifference(first[i], converted);
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodecModes, FixedPointDevModeTest, ::testing::Values(0, 1),

@@ -21,10 +21,12 @@
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperHandlingDevice.h"
 #include "model/GPeripheral.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
 #include "model/GStringAttribute.h"
+#include "model/GTray.h"
 #include "model/GValueAttribute.h"
 #include "support/AttributeBuilders.h"
 #include "model/MAssociationList.h"
@@ -131,6 +133,15 @@ inline GConfiguration* MakeConfiguration(int codecMode) {
   configuration->AddChild(Group(GFeatureIds::kResolutionList, {entry(1200, 1200, 1, -4), entry(600, 600, 1, 1),
                                                                entry(600, 600, 2, -3), entry(300, 300, 1, -2)}));
   configuration->AddChild(Value(GFeatureIds::kDiscoveredPlurexMode, 1));
+  // A duplex unit, and one input device whose trays 1, 2 and 3 the source
+  // mappings name.
+  configuration->AddChild(Value(GFeatureIds::kDiscoveredDuplexUnit, 1));
+  const int32_t noId = 0;
+  auto* trays = new GPaperHandlingDevice(RWCString("Trays"), GPaperHandlingDevice::kInputDevice, 0, 1, 2, 0, &noId);
+  GAttributeComposite* option = Group(0);
+  for (int16_t number : {1, 2, 3}) option->AddChild(new GTray("tray", number, &noId));
+  trays->SetOption(1, GCountedPtr(option));
+  configuration->AddChild(Group(GFeatureIds::kPaperHandlingDevices, {trays}));
   auto* pool = new GMediaPool(&GFeatureIds::kPrinterMediaPool);
   pool->AddChild(Medium(kLetter, 5100, 6600));
   pool->AddChild(Medium(kA4, 4960, 7016));

@@ -94,6 +94,8 @@ inline GConfiguration* MakeConfiguration(bool variantSwitch) {
     bound->Add(new MPersistentAssociation(Value(0, b.option), new GSelectionString(b.name, 0, 0), 0));
   configuration->AddChild(bound);
   configuration->AddChild(Value(958, 0));
+  // Copies (199): a DEVMODE's copies are checked against the range.
+  configuration->AddChild(Range(199, 1, 999, 1));
   if (variantSwitch) configuration->AddChild(Value(1122, 1));
   // Named model variants: each brings a marker setting (1500, 1501) that the
   // defaults take over.

@@ -92,7 +92,7 @@ inline DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data
 // DevQueryPrintEx on the printer, as the spooler asks before it prints a
 // job with the DEVMODE: whether it prints, and the reason given when not
 // (in a buffer of 256 characters).
-inline bool QueryPrint(DevQueryPrintExProc query, HANDLE printer, Bytes dm, std::u16string* reason) {
+inline bool QueryPrint(DevQueryPrintExProc query, HANDLE printer, Bytes dm, std::u16string* reason = nullptr) {
   std::vector<char16_t> text(257, u'#');
   DEVQUERYPRINT_INFO info{};
   info.cbSize = sizeof info;

@@ -189,10 +189,10 @@ TEST_F(SampleModelTest, DriverInstanceAnswersFromTheSampleModel) {
   EXPECT_EQ(instance.CheckPaperId(nullptr, 2, 0, 600, 600), 2);
   EXPECT_EQ(instance.QueryCapabilitySet(0), 1);
   EXPECT_EQ(instance.GetColorCapability(), 0);
-  // Trays 1 (6), 2 (1) and 3 (3) and the automatic source (19) are always
-  // there; the 2000-sheet tray's Tray 4 (13) and the envelope feeder (5)
-  // are not installed.
-  for (int16_t tray : {6, 1, 3, 19}) EXPECT_EQ(instance.IsSourceSupported(tray), 1) << tray;
+  // Trays 1 (6), 2 (1) and 3 (3) and the automatic source (tray 19, the
+  // spooler's automatic bin 7) are always there; the 2000-sheet tray's
+  // Tray 4 (13) and the envelope feeder (5) are not installed.
+  for (int16_t tray : {6, 1, 3, 7}) EXPECT_EQ(instance.IsSourceSupported(tray), 1) << tray;
   for (int16_t tray : {13, 5}) EXPECT_EQ(instance.IsSourceSupported(tray), 0) << tray;
   GPaperRequest letter;
   letter.resolution[0] = 600;

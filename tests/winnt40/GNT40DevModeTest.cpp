@@ -280,16 +280,45 @@ TEST_F(GNT40DevModeTest, PublicToSettingsAppliesEachField) {
   }
 }
 
+// A source without a tray selects the media type it stands for, when that
+// type names the source again (the DEVMODE then keeps it); any other leaves
+// the settings' source and type.
 TEST_F(GNT40DevModeTest, SourceWithoutBinSelectsTheMediaType) {
-  SetField16(dm.data(), QV_DM(dmDefaultSource), 16690);  // first discovered medium
+  struct Case {
+    int16_t source;
+    const char* type;
+    int32_t bin;
+  } const cases[] = {
+      {16691, "Labels", 1},          // the second discovered medium, in the type map
+      {260, "Transparency", 1},      // a capability mapping of the type map's tray 5
+      {16690, "Envelope", 1},        // the first discovered medium, not in the type map
+      {261, "Plain", 1},             // no mapping at all
+      {1, "Plain", 2},               // a tray: the source mapping's tray 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    SetUp();
+    SetField16(dm.data(), QV_DM(dmDefaultSource), c.source);
+    Apply(DM_DEFAULTSOURCE);
+    RWCString type;
+    ASSERT_TRUE(GSettingValue::GetText(settings.get(), GFeatureIds::kMediaType, &type));
+    EXPECT_EQ(std::string(type.Data()), c.type);
+    EXPECT_EQ(Get(settings.get(), GFeatureIds::kInputBin), c.bin);
+    // Validate takes exactly the sources the settings take.
+    PA::SetWord(dm.data(), QV_DM(dmSpecVersion), 0x0401);
+    PA::SetWord(dm.data(), QV_DM(dmSize), PA::kPublicSize);
+    uint32_t bad = 0;
+    devMode->Validate(nullptr, Dm(), 1, &bad);
+    EXPECT_EQ(bad & DM_DEFAULTSOURCE, c.type != std::string("Plain") || c.source == 1 ? 0u : DM_DEFAULTSOURCE);
+  }
+  // A tray chosen over a media type that stands for a source of its own
+  // takes the type's place in the field.
+  GSettingValue::SetText(settings.get(), GFeatureIds::kMediaType, "Transparency");
+  SetField16(dm.data(), QV_DM(dmDefaultSource), 2);
   Apply(DM_DEFAULTSOURCE);
-  RWCString type;
-  ASSERT_TRUE(GSettingValue::GetText(settings.get(), GFeatureIds::kMediaType, &type));
-  EXPECT_TRUE(type == "Envelope");
-  SetField16(dm.data(), QV_DM(dmDefaultSource), 260);  // a capability mapping of tray 5
-  Apply(DM_DEFAULTSOURCE);
-  ASSERT_TRUE(GSettingValue::GetText(settings.get(), GFeatureIds::kMediaType, &type));
-  EXPECT_TRUE(type == "Transparency");
+  ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
+  EXPECT_EQ(Field16(dm.data(), QV_DM(dmDefaultSource)), 2);
+  EXPECT_EQ(Get(settings.get(), GFeatureIds::kInputBin), 3);
 }
 
 TEST_F(GNT40DevModeTest, ResolutionFieldsPickASupportedResolution) {
@@ -464,6 +493,9 @@ TEST_F(GNT40DevModeTest, MediaTypeLookups) {
   EXPECT_EQ(source, 260);
   EXPECT_EQ(devMode->SourceForMediaType(Configuration(), "Labels", &source), 1);
   EXPECT_EQ(source, 16691);
+  // A reported medium the map does not name is its own source.
+  EXPECT_EQ(devMode->SourceForMediaType(Configuration(), "Envelope", &source), 1);
+  EXPECT_EQ(source, 16690);
   EXPECT_EQ(devMode->SourceForMediaType(Configuration(), "Transparenc", &source), 0);
   EXPECT_EQ(devMode->SourceForMediaType(nullptr, "Transparency", &source), 0);
   EXPECT_EQ(devMode->MediaTypeForSource(Configuration(), 260, &type), 1);

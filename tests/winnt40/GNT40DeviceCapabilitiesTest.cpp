@@ -16,7 +16,10 @@
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
+#include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWPersistence.h"
 #include "support/ModuleExportTypes.h"
@@ -65,25 +68,44 @@ TEST_F(GNT40DeviceCapabilitiesTest, ConfigurationAnswers) {
   auto* copies = dynamic_cast<GRangeAttribute*>(SV::Find(Configuration(), 199));
   ASSERT_NE(copies, nullptr);
   copies->SetMax(500);
-  ASSERT_TRUE(SV::Set(Configuration(), 310, 1));
   ASSERT_TRUE(SV::Set(Configuration(), 339, 1));
-  ASSERT_TRUE(SV::Set(Configuration(), 925, 128));
   ASSERT_TRUE(SV::SetText(Configuration(), 560, RWCString("PCL XL Class 2.1 with a name longer than an entry")));
 
   EXPECT_EQ(Caps(DC_COPIES), 500);
-  EXPECT_EQ(Caps(DC_COLLATE), 1);
   EXPECT_EQ(Caps(DC_COLORDEVICE), 1);
-  EXPECT_EQ(Caps(DC_PRINTERMEM), 128);
   std::vector<char16_t> name(33, u'#');
   EXPECT_EQ(Caps(DC_PERSONALITY, name.data()), 1);
   EXPECT_EQ(Entry(name, 0, 32), u"PCL XL Class 2.1 with a name lon");
   EXPECT_EQ(name[32], u'#');
 
-  // A collation unit of 2, a colour value of 2: neither counts.
-  ASSERT_TRUE(SV::Set(Configuration(), 310, 2));
+  // A colour value of 2 does not count.
   ASSERT_TRUE(SV::Set(Configuration(), 339, 2));
-  EXPECT_EQ(Caps(DC_COLLATE), 0);
   EXPECT_EQ(Caps(DC_COLORDEVICE), 0);
+}
+
+// Collation and memory are what the installable options install (the
+// Plurex unit, the memory), as the DEVMODE checks have them; the printer
+// configuration's own collation unit says only what the family can have.
+TEST_F(GNT40DeviceCapabilitiesTest, CollationAndMemoryFollowTheInstallableOptions) {
+  ASSERT_TRUE(SV::Set(Options(), 925, 128));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 1);
+  EXPECT_EQ(Caps(DC_PRINTERMEM), 128);
+  ASSERT_TRUE(SV::Set(Options(), 310, 0));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 0);
+  // The options stored for the printer, changed without a new DEVMODE
+  // object (as the device sheet stores them), are read again.
+  ASSERT_TRUE(SV::Set(Options(), 310, 1));
+  ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_COLLATE), 1);
+  std::unique_ptr<GAttributeComposite> stored(driver_->LoadSettingsGroup(&GFeatureIds::kInstallableOptions));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_TRUE(SV::Set(stored.get(), 310, 0));
+  ASSERT_TRUE(SV::Set(stored.get(), 925, 32));
+  ASSERT_EQ(driver_->StoreSettingsGroup(stored.get()), 1);
+  EXPECT_EQ(Caps(DC_COLLATE), 0);
+  EXPECT_EQ(Caps(DC_PRINTERMEM), 32);
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, InstalledOptionsOfTheDocumentSettings) {
@@ -215,18 +237,26 @@ TEST_F(GNT40DeviceCapabilitiesTest, TraysAndBinsWithTheirNames) {
   EXPECT_EQ(Entry(names, 3, 24), u" Auto Select");
   EXPECT_EQ(names[4 * 24], u'#');
 
-  // With the output bins listed, the bin mappings follow, without the blank.
+  // With the types listed, the sample's bin mappings stand for no media
+  // type a job could select: none is offered.
   ASSERT_TRUE(SV::Set(Options(), 197, 1));
   ForgetStoredSettings();
+  EXPECT_EQ(Caps(DC_BINS), n);
+  EXPECT_EQ(Caps(DC_BINNAMES), n);
+  // A media type that the type map puts on the top bin's code: its source
+  // follows the trays, named without the blank.
+  auto* map = new MAssociationList(GFeatureIds::kMediaTypeTrayMap);
+  const int32_t noId = 0;
+  map->Add(new MPersistentAssociation(new GStringAttribute("Transparency", &noId), Value(0, 1), 0));
+  Configuration()->AddChild(map);
   const LONG all = Caps(DC_BINS);
-  ASSERT_GT(all, n);
+  ASSERT_EQ(all, n + 1);
   std::vector<WORD> allBins(all);
   std::vector<char16_t> allNames(all * 24);
   EXPECT_EQ(Caps(DC_BINS, allBins.data()), all);
   EXPECT_EQ(Caps(DC_BINNAMES, allNames.data()), all);
   EXPECT_EQ(allBins[4], 16680);
   EXPECT_EQ(Entry(allNames, 4, 24), u"Top Bin (Face-Down)");
-  EXPECT_EQ(Entry(allNames, 6, 24), u"Stapler Bin");
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, ResolutionPairsSkipRepeats) {

@@ -262,10 +262,10 @@ TEST_F(GNT40PrinterDevModeTest, FormSourceJobsSelectPaperByFormName) {
 }
 
 TEST_F(GNT40PrinterDevModeTest, FormSourceTrayWritesTheFormName) {
-  instance->SetSourceMappings(Mappings({{7, 1}, {DMBIN_FORMSOURCE, 4}}));
+  instance->SetSourceMappings(Mappings({{7, 1}, {DMBIN_FORMSOURCE, 3}}));
   GNT40PrinterDevMode devMode(instance.get(), instance->GetPrinterHandle());
   std::unique_ptr<GAttributeComposite> settings(MakeSettings());
-  GSettingValue::Set(settings.get(), GFeatureIds::kInputBin, 4);
+  GSettingValue::Set(settings.get(), GFeatureIds::kInputBin, 3);
   GSettingValue::Set(settings.get(), GFeatureIds::kPaperSize, kA4);
   ASSERT_EQ(devMode.SetSettings(settings.get()), 1);
   const auto* b = reinterpret_cast<const uint8_t*>(devMode.GetBuffer());
