@@ -799,6 +799,25 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\npage\ncolour 120 0 0\npen 3.5\npolyline 47.2 179.4 51.9 190.1 48.4 141.2 95.9 187.4\nclip none\n"
               "colour 0 80 0\nbrush solid\ntext 329.4 142.4 \"Courier New\" 36 Quarterly\n",
      .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
+
+    // ---- Faults mended: sheets turned three quarters ----
+    // Letterhead in duplex turns the pages half a turn; on 2-up and 6-up
+    // sheets, which lie a quarter turn across the pages, the sheet turns to
+    // 270 degrees. The media pool had no medium at 270: the sheet kept its
+    // upright medium, and a booklet of such sheets measured them upright,
+    // its pages at 0.30 instead of 0.38, the right page of every 2-up
+    // sheet cut through its middle and the third column of every 6-up
+    // sheet cut to a sliver. The sheets alone, turned so as well, print
+    // whole on the medium at 270 degrees.
+    {.name = "letterhead_duplex_booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1", "--set", "dmDuplex=2",
+                                                                 "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "3+4+5+6 7+8+1+2"},
+    {.name = "letterhead_duplex_booklet_nup6_twelve", .options = {"--nup", "6", "--set", "279=1", "--set", "dmDuplex=2",
+                                                                  "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "7+8+9+10+11+12 1+2+3+4+5+6"},
+    {.name = "letterhead_duplex_nup2_five", .options = {"--nup", "2", "--set", "dmDuplex=2", "--set", "261=Letterhead",
+                                                        "--set", "262=Letterhead"},
+     .sides = "0 5@270 3@270+4@270 1@270+2@270"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -816,6 +835,9 @@ std::string RowPages(const Row& row) {
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
   if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
+  if (name == "letterhead_duplex_booklet_nup2_eight") return Pages(8, kNumber);
+  if (name == "letterhead_duplex_booklet_nup6_twelve") return Pages(12, kNumber);
+  if (name == "letterhead_duplex_nup2_five") return Pages(5, kNumber);
   if (name == "margins_nup4" || name == "symmetric_nup4") return Pages(4, kTextAndPicture);
   if (name == "driver_copies_nup2_five") return Pages(5);
   if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")
