@@ -503,6 +503,15 @@ const Row kRows[] = {
      .mark = std::pair{524, 704}, .asks = kLetterAsked},
     {.name = "rotated_landscape", .options = {"--set", "265=270"}, .sheets = "-1 -2 -3", .landscape = true,
      .papers = {"", "", ""}, .paper = "792x612", .mark = std::pair{704, 524}, .asks = kLetterAsked},
+    // Pages that name their paper or orientation in a job so turned stay
+    // turned, as an application's page whose DEVMODE asks for portrait or
+    // landscape does (the page named "portrait" or "landscape" came out
+    // upright).
+    {.name = "rotated_portrait_named", .options = {"--set", "265=180"}, .sheets = "-1 -2 -3",
+     .papers = {"Letter portrait", "portrait", "Letter"}, .mark = std::pair{524, 704}, .asks = kLetterAsked},
+    {.name = "rotated_landscape_named", .options = {"--set", "265=270"}, .sheets = "-1 -2 -3", .landscape = true,
+     .papers = {"Letter landscape", "landscape", "Letter"}, .paper = "792x612", .mark = std::pair{704, 524},
+     .asks = kLetterAsked},
 };
 
 class PrintedSheets : public ::testing::TestWithParam<Row> {};
