@@ -6,6 +6,7 @@
 #include "config/GDMCLibrary.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 
 // ---- Buffers ----
@@ -38,10 +39,12 @@ GAttributeComposite* GConfigFeatureHandler::FindGroup(GAttributeComposite* setti
   return dynamic_cast<GAttributeComposite*>(settings->FindById(group));
 }
 
-GValueAttribute* GConfigFeatureHandler::FindValue(GAttributeComposite* settings, int32_t group, int32_t id) {
-  GAttributeComposite* found = FindGroup(settings, group);
-  if (found == nullptr) return nullptr;
-  return dynamic_cast<GValueAttribute*>(found->FindById(id));
+GValueAttribute* GConfigFeatureHandler::FindValue(GAttributeComposite* settings, int32_t group, int32_t id,
+                                                  GAttributeComposite** holder) {
+  MPersistentObject* found = nullptr;
+  auto* value = dynamic_cast<GValueAttribute*>(GSettingQuery::FindSetting(settings, group, id, &found));
+  if (holder != nullptr) *holder = value != nullptr ? dynamic_cast<GAttributeComposite*>(found) : nullptr;
+  return value;
 }
 
 int GConfigFeatureHandler::FindRowByText(const GOptionRow* rows, uint16_t count, LPCWSTR text) {

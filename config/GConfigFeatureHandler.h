@@ -97,9 +97,12 @@ class GConfigFeatureHandler {
 
   // The group with the id anywhere in the settings, when it is a container.
   static GAttributeComposite* FindGroup(GAttributeComposite* settings, int32_t group);
-  // The value attribute id inside the group; null when either is missing
-  // or the attribute is no value attribute.
-  static GValueAttribute* FindValue(GAttributeComposite* settings, int32_t group, int32_t id);
+  // The value attribute id where the settings keep it: in the group the
+  // library's feature table names, else in the document group that holds it
+  // (GSettingQuery::FindSetting); null when none does or the attribute is
+  // no value attribute. *holder, when given, receives its group.
+  static GValueAttribute* FindValue(GAttributeComposite* settings, int32_t group, int32_t id,
+                                    GAttributeComposite** holder = nullptr);
   // The first row whose text equals text (IsSameText); -1 when none.
   static int FindRowByText(const GOptionRow* rows, uint16_t count, LPCWSTR text);
   // The first row whose value equals value; -1 when none.

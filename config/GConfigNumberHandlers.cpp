@@ -2,7 +2,6 @@
 
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
-#include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 
 using GFeatureIds::kDocumentSettings;
@@ -54,10 +53,6 @@ bool GCountFeatureHandler::Accept(int32_t number, int16_t* value) const {
 }
 
 int32_t GCountFeatureHandler::Exported(int16_t value) const { return static_cast<uint16_t>(value); }
-
-GValueAttribute* GCopiesHandler::ImportedAttribute(GAttributeComposite* settings) {
-  return dynamic_cast<GValueAttribute*>(GSettingQuery::FindCopies(settings));
-}
 
 int GCopiesHandler::Import(GAttributeComposite* settings, GAttributeComposite* changes) {
   if (ImportedAttribute(settings) == nullptr) return 0;

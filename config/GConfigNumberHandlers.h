@@ -33,7 +33,8 @@ class GNumberFeatureHandler : public GConfigFeatureHandler {
   virtual bool Accept(int32_t number, int16_t* value) const = 0;
   // The number a value is exported as.
   virtual int32_t Exported(int16_t value) const = 0;
-  // The attribute an import writes: the feature's id in its group.
+  // The attribute an import writes: the feature's id where the settings
+  // keep it (its group first, FindValue).
   virtual GValueAttribute* ImportedAttribute(GAttributeComposite* settings);
   // The attribute an export reads: the one an import writes.
   virtual GValueAttribute* ExportedAttribute(GAttributeComposite* settings);
@@ -52,9 +53,9 @@ class GCountFeatureHandler : public GNumberFeatureHandler {
   int32_t Exported(int16_t value) const override;
 };
 
-// The copies live where the settings keep them (GSettingQuery::FindCopies):
-// the job group, else the options group. The feature's "lock" attribute
-// puts the copies on the locked-features list.
+// The copies, found in the job group first, as the driver's settings keep
+// them. The feature's "lock" attribute puts the copies on the
+// locked-features list.
 class GCopiesHandler : public GCountFeatureHandler {
  public:
   static const GNumberFeature kFeature;
@@ -62,9 +63,6 @@ class GCopiesHandler : public GCountFeatureHandler {
   explicit GCopiesHandler(GDMCLibrary* library) : GCountFeatureHandler(library, kFeature) {}
 
   int Import(GAttributeComposite* settings, GAttributeComposite* changes) override;
-
- protected:
-  GValueAttribute* ImportedAttribute(GAttributeComposite* settings) override;
 };
 
 class GMemoryHandler : public GCountFeatureHandler {

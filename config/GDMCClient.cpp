@@ -11,6 +11,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 
@@ -205,12 +206,14 @@ void GDMCClient::WriteLastUpdate(int ok) {
 }
 
 void GDMCClient::DeriveResolution() {
-  GAttributeComposite* job = GConfigFeatureHandler::FindGroup(settings_, GFeatureIds::kDocumentSettings);
-  GAttributeComposite* job2 = GConfigFeatureHandler::FindGroup(settings_, GFeatureIds::kDocumentSettings2);
-  if (job == nullptr || job2 == nullptr) return;
-  GValueAttribute* quality = ValueIn(job, kPrintQuality);
-  MPersistentObject* resolution = job->FindById(kResolution);
-  auto* media = dynamic_cast<GStringAttribute*>(job2->FindById(kMediaType));
+  // Each setting where the settings keep it, the group the library's
+  // tables name first.
+  using GSettingQuery::FindSetting;
+  using GFeatureIds::kDocumentSettings;
+  using GFeatureIds::kDocumentSettings2;
+  auto* quality = dynamic_cast<GValueAttribute*>(FindSetting(settings_, kDocumentSettings, kPrintQuality));
+  MPersistentObject* resolution = FindSetting(settings_, kDocumentSettings, kResolution);
+  auto* media = dynamic_cast<GStringAttribute*>(FindSetting(settings_, kDocumentSettings2, kMediaType));
   if (quality == nullptr || resolution == nullptr || media == nullptr) return;
   GValueAttribute* x = ValueIn(resolution, kXResolution);
   GValueAttribute* y = ValueIn(resolution, kYResolution);
@@ -219,7 +222,8 @@ void GDMCClient::DeriveResolution() {
   const std::string mediaName(media->GetString().Data(), media->GetString().Length());
   const bool plain = mediaName == "Plain";
   int16_t dpi = 600;
-  GValueAttribute* differentFirstPage = ValueIn(job2, kUseDiffFirstPageChoice);
+  auto* differentFirstPage =
+      dynamic_cast<GValueAttribute*>(FindSetting(settings_, kDocumentSettings2, kUseDiffFirstPageChoice));
   if (differentFirstPage == nullptr || differentFirstPage->GetValue() != 1) {
     switch (quality->GetValue()) {
       case 1:
@@ -236,7 +240,7 @@ void GDMCClient::DeriveResolution() {
 
   for (const char* photo : kPhotoMediaNames) {
     if (mediaName != photo) continue;
-    if (GValueAttribute* photoPaper = ValueIn(job, kPhotoPaper)) {
+    if (auto* photoPaper = dynamic_cast<GValueAttribute*>(FindSetting(settings_, kDocumentSettings, kPhotoPaper))) {
       photoPaper->SetValue(1);
       changes_->AddChild(photoPaper->DeepCopy());
     }

@@ -449,9 +449,11 @@ int GUseDiffFirstPageChoiceHandler::Import(GAttributeComposite* settings, GAttri
 int GUseDiffFirstPageChoiceHandler::Export(GAttributeComposite* settings) {
   const int result = ExportTable(settings, GFeatureIds::kDocumentSettings2, kUseDiffFirstPageChoice,
                                  kUseDiffFirstPagePath, kRows, optionCount_, false);
-  GValueAttribute* choice = FindValue(settings, GFeatureIds::kDocumentSettings2, kUseDiffFirstPageChoice);
+  // The rest of the document's media and source are read from the group
+  // that keeps the choice, where the settings keep them with it.
+  GAttributeComposite* group = nullptr;
+  GValueAttribute* choice = FindValue(settings, GFeatureIds::kDocumentSettings2, kUseDiffFirstPageChoice, &group);
   if (result == 1 && choice != nullptr && choice->GetValue() == 1) {
-    GAttributeComposite* group = FindGroup(settings, GFeatureIds::kDocumentSettings2);
     GMediaTypeHandler(library_, 1).Export(group);
     GInputBinHandler(library_, instance_, 1).Export(group);
     GBackCoverChoiceHandler(library_, instance_).Export(settings);
@@ -486,9 +488,10 @@ int GBackCoverChoiceHandler::Import(GAttributeComposite* settings, GAttributeCom
 int GBackCoverChoiceHandler::Export(GAttributeComposite* settings) {
   const int result = ExportTable(settings, GFeatureIds::kDocumentSettings, kBackCoverChoice, kBackCoverChoicePath,
                                  kRows, optionCount_, false);
-  GValueAttribute* choice = FindValue(settings, GFeatureIds::kDocumentSettings, kBackCoverChoice);
+  GAttributeComposite* group = nullptr;
+  GValueAttribute* choice = FindValue(settings, GFeatureIds::kDocumentSettings, kBackCoverChoice, &group);
   if (result == 1 && choice != nullptr && choice->GetValue() == 2) {
-    GMediaTypeHandler(library_, 2).Export(FindGroup(settings, GFeatureIds::kDocumentSettings));
+    GMediaTypeHandler(library_, 2).Export(group);
     GInputBinHandler(library_, instance_, 2).Export(settings);
   }
   return result;

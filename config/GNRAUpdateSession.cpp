@@ -59,6 +59,14 @@ RWCString Narrow(const std::u16string& text) {
   return narrow;
 }
 
+// A name the printer reports for the user to read: the characters the code
+// page lacks are marked '?', the rest kept.
+RWCString ShownName(const std::u16string& text) {
+  RWCString narrow;
+  ToNarrowStringReplacing(RWWString(text.data(), text.size()), narrow);
+  return narrow;
+}
+
 int16_t Clamp16(int64_t value) {
   if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
   if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
@@ -468,9 +476,14 @@ int16_t GNRAUpdateSession::HandleMediaNames(MPersistentObject* attribute, int pa
     const bool listed = mask == kNumberPlaceholder || (i >= 1 && i <= 32 && (mask >> (i - 1) & 1) != 0);
     if (!listed) continue;
     std::u16string name;
-    if (ReadString(Indexed(u"MEDIA", i, u"-NAME"), &name) && !IsPlaceholder(name)) {
+    // A medium is chosen by its name: one the code page cannot hold would
+    // become the empty name, which stands for the automatic choice, so it
+    // is not listed.
+    RWCString narrow;
+    if (ReadString(Indexed(u"MEDIA", i, u"-NAME"), &name) && !IsPlaceholder(name) &&
+        ToNarrowString(RWWString(name.data(), name.size()), narrow) != 0) {
       const int32_t noId = 0;
-      attribute->AddChild(new GStringAttribute(Narrow(name), &noId));
+      attribute->AddChild(new GStringAttribute(narrow, &noId));
     }
   }
   return kDone;
@@ -570,7 +583,7 @@ int16_t GNRAUpdateSession::HandlePaperHandlingDevices(MPersistentObject* attribu
   for (int32_t i = first; i <= last; ++i) {
     std::u16string name;
     if (!ReadString(Indexed(u"prtOutputName", i, u""), &name)) return kMissing;
-    names.push_back(IsPlaceholder(name) ? RWCString() : Narrow(name));
+    names.push_back(IsPlaceholder(name) ? RWCString() : ShownName(name));
   }
   ApplyOutputBinNames(attribute, names, first, last);
   return kDone;

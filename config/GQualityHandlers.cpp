@@ -74,9 +74,10 @@ GValueAttribute* PresetMember(GAttributeComposite* preset, const GPrintQualityHa
 // The setting a row feeds, or null.
 GValueAttribute* PresetSetting(GAttributeComposite* settings, const GPrintQualityHandler::PresetRow& row) {
   if (row.group == kDocumentSettings2 && row.parent == 0) return JobOption(settings, row.id);
-  MPersistentObject* holder = GConfigFeatureHandler::FindGroup(settings, row.group);
-  if (row.parent != 0) holder = holder != nullptr ? holder->FindById(row.parent) : nullptr;
-  return QualityValueIn(holder, row.id);
+  // The setting (or the composite it is a member of) where the settings
+  // keep it, the row's group first.
+  if (row.parent == 0) return dynamic_cast<GValueAttribute*>(GSettingQuery::FindSetting(settings, row.group, row.id));
+  return QualityValueIn(GSettingQuery::FindSetting(settings, row.group, row.parent), row.id);
 }
 
 // Rows 586-588 apply only when the preset's 593 is on.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,9 +29,16 @@ namespace {
 
 constexpr RWClassID HostTrueTypeReaderClassId = 1984;
 
-constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2/";
-constexpr const char* kLiberationOld = "/usr/share/fonts/truetype/liberation/";
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+// The folders of the system's TrueType files, under the folder that
+// QVHOST_FONTS names, else the system's own.
+constexpr const char* kLiberation = "/liberation2/";
+constexpr const char* kLiberationOld = "/liberation/";
+constexpr const char* kDejaVu = "/dejavu/";
+
+std::string HostFontFolder() {
+  const char* set = std::getenv("QVHOST_FONTS");
+  return set != nullptr && *set != '\0' ? set : "/usr/share/fonts/truetype";
+}
 
 std::vector<uint8_t> ReadHostFontFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,17 +59,18 @@ std::shared_ptr<const std::vector<uint8_t>> SharedHostFontFile(const std::string
   return bytes;
 }
 
-bool HostFileReadable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
-
 bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
   return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
 }
 
 // Whether the file's glyph offsets place every glyph: "glyf" present and
 // "loca" holding an offset for each glyph and one past the last, in the
-// size "head" names. A file without them has no outline to give for the
-// glyphs past the offsets' end; FreeType would still open a short "loca"
-// and draw those glyphs empty.
+// size "head" names, each offset at or past the one before, a glyph's
+// bytes at least its header (10 bytes) when it has any, and the last
+// offset at the end of "glyf" (within its padding to 4 bytes). A file
+// without them has no outline to give for the glyphs whose offsets are
+// missing or wrong: FreeType would open a short "loca" and draw the glyphs
+// past its end empty, and one of zeros and draw every glyph empty.
 bool HostGlyphOffsetsWhole(const std::vector<uint8_t>& file) {
   const auto size = static_cast<uint32_t>(file.size());
   uint32_t headAt = 0, headLength = 0, maxpAt = 0, maxpLength = 0, locaAt = 0, locaLength = 0, glyfAt = 0,
@@ -75,8 +84,21 @@ bool HostGlyphOffsetsWhole(const std::vector<uint8_t>& file) {
       glyphs == 0)
     return false;
   // The reader takes the low byte of indexToLocFormat: 1 long offsets.
-  const uint64_t entry = (format & 0xFF) == 1 ? 4 : 2;
-  return locaLength >= (uint64_t{glyphs} + 1) * entry;
+  const bool longOffsets = (format & 0xFF) == 1;
+  const uint32_t entry = longOffsets ? 4 : 2;
+  if (locaLength < (uint64_t{glyphs} + 1) * entry) return false;
+  uint64_t previous = 0;
+  for (uint32_t g = 0; g <= glyphs; ++g) {
+    const uint32_t at = locaAt + g * entry;
+    uint16_t high = 0, low = 0;
+    if (!GTTReadU16(file.data(), size, at, high) || (longOffsets && !GTTReadU16(file.data(), size, at + 2, low)))
+      return false;
+    const uint64_t offset = longOffsets ? (uint64_t{high} << 16 | low) : 2 * uint64_t{high};
+    if (offset > glyfLength || (g > 0 && (offset < previous || (offset > previous && offset - previous < 10))))
+      return false;
+    previous = offset;
+  }
+  return glyfLength - previous < 4;
 }
 
 // The TrueType reader over a font file held in memory.
@@ -129,6 +151,41 @@ class HostTrueTypeReader : public GTTFontReader {
   std::shared_ptr<const std::vector<uint8_t>> file_;
 };
 
+// Whether the font file draws texts: it reads, its glyph offsets place
+// every glyph, its "head" and "hhea" give the metrics a face needs, and
+// FreeType opens it. Each path's verdict is kept for the process.
+bool HostFontServes(const std::string& path) {
+  static std::mutex lock;
+  static std::map<std::string, bool> verdicts;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto known = verdicts.find(path);
+    if (known != verdicts.end()) return known->second;
+  }
+  bool serves = false;
+  if (const std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path)) {
+    const std::vector<uint8_t>& bytes = *file;
+    uint32_t headAt = 0, headLength = 0, hheaAt = 0, hheaLength = 0;
+    uint16_t em = 0;
+    serves = HostGlyphOffsetsWhole(bytes) &&
+             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) && headLength >= 54 &&
+             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) && hheaLength >= 36 &&
+             GTTReadU16(bytes.data(), static_cast<uint32_t>(bytes.size()), headAt + 18, em) && em != 0;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (serves && FT_Init_FreeType(&library) == 0) {
+      serves = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
+      if (face != nullptr) FT_Done_Face(face);
+      FT_Done_FreeType(library);
+    } else {
+      serves = false;
+    }
+  }
+  const std::lock_guard<std::mutex> guard(lock);
+  verdicts[path] = serves;
+  return serves;
+}
+
 std::string Lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -167,17 +224,18 @@ std::string HostFontFile(const std::string& name, bool bold, bool italic) {
   // The face of the weight and slant asked for, Liberation's before
   // DejaVu's; then the regular face.
   std::vector<std::string> candidates;
+  const std::string folder = HostFontFolder();
   const auto add = [&](const std::string& liberationFace, const std::string& dejavuFace) {
     if (!dejavuNamed) {
-      candidates.push_back(std::string(kLiberation) + liberationFace + ".ttf");
-      candidates.push_back(std::string(kLiberationOld) + liberationFace + ".ttf");
+      candidates.push_back(folder + kLiberation + liberationFace + ".ttf");
+      candidates.push_back(folder + kLiberationOld + liberationFace + ".ttf");
     }
-    candidates.push_back(std::string(kDejaVu) + dejavuFace + ".ttf");
+    candidates.push_back(folder + kDejaVu + dejavuFace + ".ttf");
   };
   add(liberation + liberationStyle, dejavu + dejavuStyle);
   if (bold || italic) add(liberation + "-Regular", dejavu);
   for (const std::string& path : candidates)
-    if (HostFileReadable(path)) return path;
+    if (HostFontServes(path)) return path;
   return {};
 }
 
@@ -282,12 +340,14 @@ std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph) {
     bytes.push_back(static_cast<uint8_t>(v));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
   };
-  // A point: two 16.16 values, the fraction (0) first.
+  // A 16.16 value, the fraction first; a point is two, x then y.
+  auto putFixed = [&](int32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
   auto putPoint = [&](const FT_Vector& p) {
-    put16(0);
-    put16(static_cast<int32_t>(p.x));
-    put16(0);
-    put16(static_cast<int32_t>(p.y));
+    putFixed(static_cast<int32_t>(p.x * 65536));
+    putFixed(static_cast<int32_t>(p.y * 65536));
   };
   put16(0);
   put16(static_cast<int32_t>(face->glyph->metrics.horiBearingX));
@@ -303,29 +363,42 @@ std::vector<uint8_t> FreeTypeGlyphOutline(FT_FaceRec_* face, uint32_t glyph) {
     auto at = [&](int i) { return o.points[first + (i % n)]; };
     int start = 0;
     while (start < n && !on(start)) ++start;
-    if (start == n) {
-      first = last + 1;
-      continue;
-    }
     // The contour: its length and type, its start, then lines and
     // quadratic splines (off-curve points up to the next point on it).
     const size_t header = bytes.size();
     for (int k = 0; k < 4; ++k) put16(0);
-    putPoint(at(start));
-    for (int i = start + 1; i <= start + n;) {
-      if (on(i)) {
-        put16(1);
-        put16(1);
-        putPoint(at(i));
-        ++i;
-        continue;
-      }
-      std::vector<FT_Vector> spline;
-      while (!on(i)) spline.push_back(at(i++));
-      spline.push_back(at(i++));
+    if (start == n) {
+      // Off-curve points only (a circle of four such points): the curve
+      // passes midway between each two, so it starts midway between the
+      // last and the first, and one spline runs through every point and
+      // back there.
+      const auto midway = [&](FT_Pos a, FT_Pos b) { putFixed(static_cast<int32_t>((a + b) * 32768)); };
+      const auto putBegin = [&] {
+        midway(at(n - 1).x, at(0).x);
+        midway(at(n - 1).y, at(0).y);
+      };
+      putBegin();
       put16(2);
-      put16(static_cast<int32_t>(spline.size()));
-      for (const FT_Vector& p : spline) putPoint(p);
+      put16(n + 1);
+      for (int i = 0; i < n; ++i) putPoint(at(i));
+      putBegin();
+    } else {
+      putPoint(at(start));
+      for (int i = start + 1; i <= start + n;) {
+        if (on(i)) {
+          put16(1);
+          put16(1);
+          putPoint(at(i));
+          ++i;
+          continue;
+        }
+        std::vector<FT_Vector> spline;
+        while (!on(i)) spline.push_back(at(i++));
+        spline.push_back(at(i++));
+        put16(2);
+        put16(static_cast<int32_t>(spline.size()));
+        for (const FT_Vector& p : spline) putPoint(p);
+      }
     }
     const auto length = static_cast<uint32_t>(bytes.size() - header);
     for (int k = 0; k < 4; ++k) bytes[header + k] = static_cast<uint8_t>(length >> (8 * k));

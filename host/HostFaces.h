@@ -28,10 +28,13 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 
 // The font file that draws the named font: Liberation Serif for Times and
 // serif names, Liberation Mono for Courier and mono names, Liberation Sans
-// for the rest, each with its DejaVu relative where Liberation is missing,
-// and DejaVu's own files for DejaVu names. A bold or italic font takes the
-// family's bold, italic or bold italic file, else the regular one. Empty
-// when none can be read.
+// for the rest, each with its DejaVu relative where Liberation is missing
+// or damaged, and DejaVu's own files for DejaVu names. A bold or italic
+// font takes the family's bold, italic or bold italic file, else the
+// regular one. A file serves when it reads, its glyph offsets place every
+// glyph and FreeType opens it; the files are looked for under the folder
+// QVHOST_FONTS names, else /usr/share/fonts/truetype. Empty when none
+// serves.
 std::string HostFontFile(const std::string& name, bool bold = false, bool italic = false);
 
 // The glyph's outline, loaded unscaled from the FreeType face, in the

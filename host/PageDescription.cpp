@@ -163,6 +163,16 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// A text as a message quotes it: its first 40 bytes, cut before a
+// character's continuation bytes, and "..." when it goes on.
+std::string Shortened(const std::string& text) {
+  constexpr size_t kQuoted = 40;
+  if (text.size() <= kQuoted) return text;
+  size_t end = kQuoted;
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "...";
+}
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF).
 bool IsUtf8(std::string_view text) {
@@ -452,8 +462,9 @@ class Reader {
   // along the baseline from the run's position, in the brush's colour,
   // drawn by the system font that stands for the run's font name at the
   // run's size, each character one of that font's advances after the last.
-  // Without such a font (or with faces turned off) the run has no face and
-  // each character is six tenths of the size after the last.
+  // With faces turned off the run has no face and each character is six
+  // tenths of the size after the last (with them, a run no font file draws
+  // is refused before it gets here).
   void AddText(const PageText& run) {
     const std::u16string wide = FromUtf8(run.utf8);
     const size_t count = std::min<size_t>(wide.size(), 0xFFFF);
@@ -483,6 +494,11 @@ class Reader {
   }
 
   static std::pair<std::string, double> FaceKey(const PageText& run) { return {Lower(run.font), run.points}; }
+
+  // Why a text cannot be printed when no system font file draws its font.
+  static std::string NoFace(const PageText& run) {
+    return "text \"" + Shortened(run.utf8) + "\": no system font file draws \"" + run.font + "\"";
+  }
 
   // The face of the run's font and size, one for each pair in the file.
   HostFaceHandle* Face(const PageText& run) {
@@ -704,9 +720,18 @@ class Reader {
       return false;
     }
     if (Checking()) {
-      // The face is counted, not made.
+      // The face is counted, not made; a text no font file can draw is
+      // not printed without it.
+      if (options_.faces && HostFontFile(run.font).empty()) {
+        why = NoFace(run);
+        return false;
+      }
       if (options_.faces) faces_.emplace(FaceKey(run), GCountedRef());
       return true;
+    }
+    if (options_.faces && Face(run) == nullptr) {
+      why = NoFace(run);
+      return false;
     }
     AddText(run);
     CurrentPage().texts.push_back(std::move(run));

@@ -286,7 +286,11 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
     if (kept == nullptr)
       kept.reset(MakeHostFace(description.faceName.NarrowAscii().Data(), description.size, x, y, 0, description.angle,
                               bold, italic));
-    if (kept == nullptr) return 0;
+    if (kept == nullptr) {
+      // No font file draws it: the job is not printed without its watermark.
+      unservedWatermarkFont_ = description.faceName.NarrowAscii().Data();
+      return 0;
+    }
     watermarkFaces_[++lastWatermarkFace_].reset(kept->Clone());
     return lastWatermarkFace_;
   }
@@ -302,6 +306,9 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
     GFontFaceHandle* drawn = found->second->Clone();
     return CreateWatermarkText(drawn, text, *medium, static_cast<int32_t>(drawn->GetAngle2().GetDegrees()), colour);
   }
+  // The watermark's font when no font file could draw it; empty when none
+  // was missed.
+  const std::string& UnservedWatermarkFont() const { return unservedWatermarkFont_; }
 
  protected:
   // The host sends its pages as whole graphics and builds no paths.
@@ -314,6 +321,7 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   std::map<std::string, std::unique_ptr<HostFaceHandle>> jobWatermarkFaces_;
   std::map<uint32_t, std::unique_ptr<HostFaceHandle>> watermarkFaces_;
   uint32_t lastWatermarkFace_ = 0;
+  std::string unservedWatermarkFont_;
 };
 
 // The host's own face classes, beside the print side, for the length of a
@@ -867,7 +875,17 @@ PrintStatus Print(const PrintRequest& request) {
     if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
+    if (status == GStatusSpooledPageLost) {
+      const uint32_t page = instance.GetLostPage();
+      what += ": " + (page != 0 ? "page " + std::to_string(page) : std::string("a page")) +
+              " did not come back from the file it was spooled to";
+    }
     return fail(kFailed, what);
+  }
+  if (!instance.UnservedWatermarkFont().empty()) {
+    std::remove(temporary.c_str());
+    return fail(kFailed, "the watermark cannot be printed: no system font file draws \"" +
+                             instance.UnservedWatermarkFont() + "\"");
   }
   if (std::rename(temporary.c_str(), request.out.c_str()) != 0) {
     std::remove(temporary.c_str());

@@ -366,6 +366,7 @@ GCountedPtr GPeripheral::SendComposite(GCommand* composite) {
   if (composite->ClassId() == GCommandCompositeOnDiskClassId) {
     // The members live in a record store: each is read back through its
     // handle, and one that comes back replaced or changed is written back.
+    GCountedPtr failure;
     if (auto* records = dynamic_cast<MPersistentHandleIterator*>(it)) {
       while (active_ && records->AdvanceHandle()) {
         GCountedRef record;
@@ -381,14 +382,17 @@ GCountedPtr GPeripheral::SendComposite(GCommand* composite) {
           records->ReplaceCurrentHandle(GCountedRef(replacement));
           composite->SetModified(1);
         }
-        // The error stays in the member's place and goes on with the
-        // composite, so that the job's sender sees it and aborts the job;
-        // the members after it are not sent.
-        if (failed) break;
+        // The error goes on in the composite's place: written into the
+        // store, no search in memory would find it, and the job's sender
+        // must see it to abort the job. The members after it are not sent.
+        if (failed) {
+          failure = result;
+          break;
+        }
       }
     }
     delete it;
-    return held;
+    return failure.Pointee() != nullptr ? failure : held;
   }
   while (active_ && it->Advance()) {
     auto* member = dynamic_cast<GCommand*>(it->Current());

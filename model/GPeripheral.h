@@ -69,8 +69,10 @@ class GColorPaint;
 
 constexpr RWClassID GPeripheralClassId = 760;
 
-// Statuses of the print path: 0 done; 601 no output channel could be had.
+// Statuses of the print path: 0 done; 601 no output channel could be had;
+// 602 a page spooled to disk did not come back (its file is damaged).
 constexpr int16_t GStatusNoOutputChannel = 601;
+constexpr int16_t GStatusSpooledPageLost = 602;
 
 // Effect flags a stage reports (OR-able).
 enum GEffectFlag : int32_t {

@@ -105,11 +105,21 @@ bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepte
   return Text(Find(root, id), out, accepted);
 }
 
-MPersistentObject* FindCopies(MPersistentObject* settings) {
-  for (const int32_t group : {GFeatureIds::kDocumentSettings, GFeatureIds::kDocumentSettings2}) {
-    if (MPersistentObject* copies = Find(Find(settings, group), GFeatureIds::kCopies)) return copies;
+MPersistentObject* FindSetting(MPersistentObject* settings, int32_t group, int32_t id, MPersistentObject** holder) {
+  for (const int32_t candidate : {group, GFeatureIds::kDocumentSettings, GFeatureIds::kDocumentSettings2,
+                                  GFeatureIds::kInstallableOptions}) {
+    MPersistentObject* found = Find(settings, candidate);
+    if (MPersistentObject* setting = Find(found, id)) {
+      if (holder != nullptr) *holder = found;
+      return setting;
+    }
   }
+  if (holder != nullptr) *holder = nullptr;
   return nullptr;
+}
+
+MPersistentObject* FindCopies(MPersistentObject* settings) {
+  return FindSetting(settings, GFeatureIds::kDocumentSettings, GFeatureIds::kCopies);
 }
 
 MPersistentObject* FindJobOption(MPersistentObject* settings, int32_t id) {

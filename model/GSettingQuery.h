@@ -78,6 +78,19 @@ bool Text(const MPersistentObject* object, RWCString* out, Classes accepted = kA
 // The text of the first object with that id below root.
 bool TextAt(MPersistentObject* root, int32_t id, RWCString* out, Classes accepted = kAnyText);
 
+// A setting of the document settings by its id, wherever the settings keep
+// it: in `group` when that group holds it (the group a peer's table names
+// for it, as the configuration library's feature tables and the
+// job-accounting record do), else in the first of the document groups that
+// does: the job group (DocumentSettings, 362), the options group
+// (DocumentSettings2, 364), the installable options (365). The module's own
+// settings keep a feature in one of them, not always the one a peer names
+// (TrueType as bitmap and the different first page in the job group, the
+// application-collation switch with the installable options); null when
+// none holds it. *holder, when given, receives the group it was found in.
+MPersistentObject* FindSetting(MPersistentObject* settings, int32_t group, int32_t id,
+                               MPersistentObject** holder = nullptr);
+
 // The job's Copies (291) in the document settings: in the job group
 // (DocumentSettings, 362), where the driver's settings keep them, else in
 // the options group (DocumentSettings2, 364), where settings laid out as

@@ -123,7 +123,7 @@ GDownloadHandle* GDownloadCache::FindServingKind(GFontFaceHandle* face, bool pos
     if (required == GDownloadRecord::kPrinterFont) {
       GDeviceFontDescription* device = handle->GetDeviceFont();
       match = (device != nullptr && device->GetScalability() == 1) || SameSizeKeys(m, e, fm, fe);
-    } else if (required == GDownloadRecord::kOutlineFont) {
+    } else if (required == GDownloadRecord::kOutlineFont || required == GDownloadRecord::kType42Font) {
       match = m.metricInt7 == fm.metricInt7;
       if (match && postScriptRule) {
         if (e.extrasWord == 2)

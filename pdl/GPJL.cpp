@@ -147,8 +147,10 @@ int16_t GPJL::DocumentStart(GDocumentStart* command) {
   if (status != 0) return status;
   GOutputChannel* channel = GetOutputChannel();
 
+  // A document name with characters outside the code page keeps the rest,
+  // each missing one marked '?', rather than going out as no name at all.
   RWCString narrow;
-  ToNarrowString(command->GetDocumentName(), narrow);
+  ToNarrowStringReplacing(command->GetDocumentName(), narrow);
   jobName_ = QuotedValue(narrow);
 
   RWCString header;

@@ -115,8 +115,9 @@ std::unique_ptr<GPaletteTable> ColoursOf(const GPaletteTable* own, uint32_t bits
 // the page (90: the image's rows become columns from left to right, its
 // columns rows from the bottom up; 180: upside down; 270: the other way),
 // in its own depth with its palette for 1-, 4- and 8-bit images, else as
-// 24-bit colour in its stored order. Packed bitmaps are expanded first; an
-// empty bitmap when the image cannot be read.
+// 24-bit colour in the order the colour rows are read in (blue, green,
+// red, whatever order the image stores). Packed bitmaps are expanded
+// first; an empty bitmap when the image cannot be read.
 GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
   GBitmap bitmap = given;
   if (given.IsCompressed() != 0) {
@@ -167,7 +168,8 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
   d.dataLength = static_cast<uint32_t>(outRow * nh);
   d.bounds = GRect(0, 0, static_cast<int16_t>(nw), static_cast<int16_t>(nh));
   d.bitsPerPixel = static_cast<uint8_t>(bits);
-  d.componentOrder = bitmap.GetBody()->GetComponentOrder();
+  // The colour rows come blue first from an image stored either way.
+  d.componentOrder = 0;
   d.palette = indexed && bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
   return GBitmap(d);
 }

@@ -340,7 +340,7 @@ void GPjlLineGroups::AppendUsageLine(GPjlLineWriter& out, const GPjlJob& job) {
   // 6: where the job goes.
   if (GDriverInstance* instance = job.command != nullptr ? job.command->GetDriverInstance() : nullptr) {
     RWCString port;
-    ToNarrowString(instance->GetPortName(), port);
+    ToNarrowStringReplacing(instance->GetPortName(), port);
     const unsigned kind = ContainsIgnoringCase(port, "FILE") ? 4 : ContainsIgnoringCase(port, "LPT1") ? 1 : 2;
     std::snprintf(number, sizeof number, "%02x", kind);
     out.Append(number);

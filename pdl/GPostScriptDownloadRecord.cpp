@@ -1,5 +1,6 @@
 #include "pdl/GPostScriptDownloadRecord.h"
 
+#include "graphics/GFontFaceHandle.h"
 #include "pdl/GPostScript.h"
 
 GPostScriptDownloadRecord::GPostScriptDownloadRecord(GPdlGenerator* generator) : GDownloadRecord(generator) {}
@@ -18,7 +19,15 @@ GPostScriptDownloadHandle::~GPostScriptDownloadHandle() = default;
 
 GDownloadHandle* GPostScriptDownloadHandle::Clone() const { return new GPostScriptDownloadHandle(Record()); }
 
-GDownloadHandle* GPostScriptDownloadCache::Find(GFontFaceHandle* face) { return FindServing(face, true); }
+GDownloadHandle* GPostScriptDownloadCache::Find(GFontFaceHandle* face) {
+  GDownloadHandle* found = FindServing(face, true);
+  // An outline face the job downloads as Type 42: the font of another size
+  // of it serves, as a Type 1 font does (the text scales the font).
+  if (found == nullptr && face != nullptr && (face->GetDownloadExtras().flags & 2) == 0 &&
+      (face->GetFaceKind() & 2) != 0)
+    found = FindServingKind(face, true, GDownloadRecord::kType42Font);
+  return found;
+}
 
 uint16_t GPostScriptGlyphCodeAllocator::Map(uint16_t c) {
   if (c < 0x100) return c;

@@ -97,7 +97,8 @@ int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
   settings.applicationMode = GSettingQuery::NumberOr(job, GFeatureIds::kDocumentCount, 0);
   if (settings.applicationMode == 0) {
     RWCString title;
-    if (command != nullptr) ToNarrowString(command->GetDocumentName(), title);
+    // Characters outside the code page are marked '?', the rest kept.
+    if (command != nullptr) ToNarrowStringReplacing(command->GetDocumentName(), title);
     writer.SetTitle(title);
     writer.PageDevice().SetDeferredMediaSelection(1);
   }

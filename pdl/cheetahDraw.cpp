@@ -3,6 +3,7 @@
 // a path and the page transform.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/GClip.h"
@@ -29,6 +30,55 @@ constexpr size_t kMaxRunItems = 16000;
 GShapeGraphic* ShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*>(graphic); }
 
 bool SmallDelta(int16_t d) { return d >= -127 && d <= 127; }
+
+// A relative point is two 16-bit deltas: a longer step is sent as several.
+constexpr int32_t kLongestStep = 32767;
+
+bool StepFits(double d) { return d >= -kLongestStep && d <= kLongestStep; }
+
+// Appends the line from (x, y) to (px, py) as deltas: a step longer than
+// 16 bits hold goes as equal shorter steps along the same line.
+void AppendLineSteps(std::vector<int16_t>& deltas, int32_t x, int32_t y, int32_t px, int32_t py) {
+  const int32_t dx = px - x, dy = py - y;
+  const int32_t longest = std::max(std::abs(dx), std::abs(dy));
+  const int32_t steps = std::max(1, (longest + kLongestStep - 1) / kLongestStep);
+  int32_t atX = x, atY = y;
+  for (int32_t k = 1; k <= steps; ++k) {
+    const auto toX = static_cast<int32_t>(std::lround(x + static_cast<double>(dx) * k / steps));
+    const auto toY = static_cast<int32_t>(std::lround(y + static_cast<double>(dy) * k / steps));
+    deltas.push_back(static_cast<int16_t>(toX - atX));
+    deltas.push_back(static_cast<int16_t>(toY - atY));
+    atX = toX;
+    atY = toY;
+  }
+}
+
+struct CurvePoint {
+  double x, y;
+};
+
+// Appends the cubic curve from p[0] through the control points p[1] and
+// p[2] to p[3] as deltas of its control and end points from its start: a
+// curve whose points lie further from its start than 16 bits hold is
+// halved (the same curve, in two pieces) until each piece's do.
+void AppendCurveSteps(std::vector<int16_t>& deltas, const CurvePoint p[4], int depth = 0) {
+  const double sx = std::round(p[0].x), sy = std::round(p[0].y);
+  bool fits = true;
+  for (int i = 1; i <= 3; ++i) fits = fits && StepFits(std::round(p[i].x) - sx) && StepFits(std::round(p[i].y) - sy);
+  if (!fits && depth < 16) {
+    const auto mid = [](const CurvePoint& a, const CurvePoint& b) { return CurvePoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const CurvePoint a = mid(p[0], p[1]), b = mid(p[1], p[2]), c = mid(p[2], p[3]);
+    const CurvePoint ab = mid(a, b), bc = mid(b, c), centre = mid(ab, bc);
+    const CurvePoint first[4] = {p[0], a, ab, centre}, second[4] = {centre, bc, c, p[3]};
+    AppendCurveSteps(deltas, first, depth + 1);
+    AppendCurveSteps(deltas, second, depth + 1);
+    return;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    deltas.push_back(static_cast<int16_t>(std::round(p[i].x) - sx));
+    deltas.push_back(static_cast<int16_t>(std::round(p[i].y) - sy));
+  }
+}
 
 // A source that paints through transparent pixels like a solid one.
 bool SolidOrTransparentPattern(int32_t kind) {
@@ -190,8 +240,7 @@ void GCheetahPaths::DrawRelativePoints(const GShortPoint* points, uint32_t count
   int16_t x = context_.currentX;
   int16_t y = context_.currentY;
   for (uint32_t i = 0; i < count; ++i) {
-    deltas.push_back(static_cast<int16_t>(points[i].x - x));
-    deltas.push_back(static_cast<int16_t>(points[i].y - y));
+    AppendLineSteps(deltas, x, y, points[i].x, points[i].y);
     x = points[i].x;
     y = points[i].y;
   }
@@ -374,10 +423,14 @@ int16_t GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
     if (straight != straightRun) flush();
     straightRun = straight;
     // A line: its end point; a curve: both control points and the end point.
-    for (const GShortPoint* p : {c1, c2, endPoint}) {
-      if (straight && p != endPoint) continue;
-      deltas.push_back(static_cast<int16_t>(p->x - x));
-      deltas.push_back(static_cast<int16_t>(p->y - y));
+    if (straight) {
+      AppendLineSteps(deltas, x, y, endPoint->x, endPoint->y);
+    } else {
+      const CurvePoint curve[4] = {{static_cast<double>(x), static_cast<double>(y)},
+                                   {static_cast<double>(c1->x), static_cast<double>(c1->y)},
+                                   {static_cast<double>(c2->x), static_cast<double>(c2->y)},
+                                   {static_cast<double>(endPoint->x), static_cast<double>(endPoint->y)}};
+      AppendCurveSteps(deltas, curve);
     }
     x = endPoint->x;
     y = endPoint->y;

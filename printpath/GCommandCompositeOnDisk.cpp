@@ -2,12 +2,14 @@
 
 #include "driver/drvrsrvr.h"
 #include "model/GAttribute.h"
+#include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MStoredMembers.h"
+#include "model/GPeripheral.h"
 #include "model/RecordFileRegistry.h"
 #include "printpath/GSpoolFonts.h"
 #include "printpath/SpoolLock.h"
@@ -64,7 +66,11 @@ GCommandCompositeOnDisk::GCommandCompositeOnDisk(const RWWString& fileName, int3
 }
 
 GCommandCompositeOnDisk::GCommandCompositeOnDisk(const GCommandCompositeOnDisk& other)
-    : GCommand(other), store_(other.store_), spoolInstance_(other.spoolInstance_), spoolContext_(other.spoolContext_) {
+    : GCommand(other),
+      store_(other.store_),
+      spoolInstance_(other.spoolInstance_),
+      spoolContext_(other.spoolContext_),
+      pageNumber_(other.pageNumber_) {
   store_.MarkEmbedded();
 }
 
@@ -74,6 +80,7 @@ GCommandCompositeOnDisk& GCommandCompositeOnDisk::operator=(const GCommandCompos
     store_ = other.store_;
     spoolInstance_ = other.spoolInstance_;
     spoolContext_ = other.spoolContext_;
+    pageNumber_ = other.pageNumber_;
   }
   return *this;
 }
@@ -142,6 +149,19 @@ void GCommandCompositeOnDisk::Close() { store_.Close(); }
 
 int GCommandCompositeOnDisk::GetStoreError() { return store_.HasError(); }
 
+bool GCommandCompositeOnDisk::IsLost() {
+  const bool wasOpen = store_.State() == MPersistentCompositeOnDisk::kOpen;
+  GCountedRef held;
+  store_.GetStore(held);
+  auto* imp = dynamic_cast<MPersistentCompositeOnDiskImp*>(held.Pointee());
+  const bool lost = imp == nullptr || imp->ErrorState() != 0 || imp->GetEntryCount() == 0;
+  held.Assign(GCountedRef());
+  if (!wasOpen) store_.Close();
+  return lost;
+}
+
+GCommand* GCommandCompositeOnDisk::LostPageError() { return new GErrorCommand(GStatusSpooledPageLost, this); }
+
 void GCommandCompositeOnDisk::ForEachChild(RecordFunction function, int userData) {
   if (function == nullptr) return;
   RecordFileLock::Scope lock;
@@ -203,12 +223,16 @@ GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(GCommandComposi
   opened_ = store.State() != MPersistentCompositeOnDisk::kOpen;
   store.GetStore(store_);
   auto* imp = dynamic_cast<MPersistentCompositeOnDiskImp*>(store_.Pointee());
-  if (imp != nullptr) inner_ = static_cast<MPersistentHandleIterator*>(imp->CreateIterator());
+  // A file that failed or holds no record is a page that does not come
+  // back: the walk meets the error in its place.
+  lost_ = imp == nullptr || imp->ErrorState() != 0 || imp->GetEntryCount() == 0;
+  if (imp != nullptr && !lost_) inner_ = static_cast<MPersistentHandleIterator*>(imp->CreateIterator());
 }
 
 GCommandCompositeOnDiskIterator::~GCommandCompositeOnDiskIterator() {
   delete inner_;
   inner_ = nullptr;
+  current_.Assign(GCountedRef());
   store_.Assign(GCountedRef());
   // A walk over a closed composite leaves it closed, its index written.
   if (opened_) composite_->store_.Close();
@@ -216,23 +240,43 @@ GCommandCompositeOnDiskIterator::~GCommandCompositeOnDiskIterator() {
 
 MPersistentObject* GCommandCompositeOnDiskIterator::Current() { return nullptr; }
 void GCommandCompositeOnDiskIterator::ReplaceCurrent(MPersistentObject* object) {
-  if (inner_ != nullptr) inner_->ReplaceCurrent(object);
+  ReplaceCurrentHandle(GCountedRef(object));
 }
-int GCommandCompositeOnDiskIterator::Advance() { return inner_ != nullptr ? inner_->Advance() : 0; }
+int GCommandCompositeOnDiskIterator::Advance() { return AdvanceHandle(); }
 void GCommandCompositeOnDiskIterator::Reset() {
+  current_.Assign(GCountedRef());
+  reportedLoss_ = false;
   if (inner_ != nullptr) inner_->Reset();
 }
-void GCommandCompositeOnDiskIterator::CurrentHandle(GCountedRef& out) {
-  if (inner_ != nullptr) {
-    inner_->CurrentHandle(out);
-  } else {
-    out.Assign(GCountedRef());
-  }
-}
+void GCommandCompositeOnDiskIterator::CurrentHandle(GCountedRef& out) { out.Assign(current_); }
 void GCommandCompositeOnDiskIterator::RemoveCurrent() {
+  if (OnError()) return;
+  current_.Assign(GCountedRef());
   if (inner_ != nullptr) inner_->RemoveCurrent();
 }
 void GCommandCompositeOnDiskIterator::ReplaceCurrentHandle(const GCountedRef& object) {
+  // The error stands for records that are gone: there is nothing to write
+  // it over.
+  if (OnError()) return;
   if (inner_ != nullptr) inner_->ReplaceCurrentHandle(object);
+  current_.Assign(object);
 }
-int GCommandCompositeOnDiskIterator::AdvanceHandle() { return inner_ != nullptr ? inner_->AdvanceHandle() : 0; }
+int GCommandCompositeOnDiskIterator::AdvanceHandle() {
+  current_.Assign(GCountedRef());
+  if (lost_) {
+    // One error for what is lost, then the end.
+    if (reportedLoss_) return 0;
+    reportedLoss_ = true;
+    current_.Assign(GCountedRef(composite_->LostPageError()));
+    return 1;
+  }
+  if (inner_ == nullptr || inner_->AdvanceHandle() == 0) return 0;
+  inner_->CurrentHandle(current_);
+  if (current_.IsEmpty()) {
+    // A record whose block cannot be read back: the page is lost from here.
+    lost_ = true;
+    return AdvanceHandle();
+  }
+  return 1;
+}
+bool GCommandCompositeOnDiskIterator::OnError() const { return lost_ && reportedLoss_; }

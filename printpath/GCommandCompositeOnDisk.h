@@ -73,6 +73,19 @@ class GCommandCompositeOnDisk : public GCommand {
   void Close();
   // 0 while the store works; any other value: the spool failed.
   int GetStoreError();
+  // Whether the page's records no longer come back: its file failed, or
+  // it holds no record (a spooled page always holds its start or its
+  // content). The store is opened to look and closed again when it was
+  // closed.
+  bool IsLost();
+  // The number of the job's page the composite spooled (for a sheet of
+  // several pages, the first page of the sheet), kept in memory to name a
+  // page that is lost; 0 when not known.
+  void SetPageNumber(uint32_t page) { pageNumber_ = page; }
+  uint32_t GetPageNumber() const { return pageNumber_; }
+  // What goes on in place of a page that is lost: an error with the
+  // status GStatusSpooledPageLost that names the page's composite.
+  GCommand* LostPageError();
   // Calls the function with a handle on each record's object in order,
   // holding the record-file lock.
   virtual void ForEachChild(RecordFunction function, int userData);
@@ -100,12 +113,16 @@ class GCommandCompositeOnDisk : public GCommand {
   mutable MPersistentCompositeOnDisk store_;
   GDriverInstance* spoolInstance_ = nullptr;
   GJobContext* spoolContext_ = nullptr;
+  uint32_t pageNumber_ = 0;
 };
 
 // The iterator of an on-disk composite: it opens the store for the walk
 // (restoring the job's fonts first) and closes it again when it goes, when
 // the walk was what opened it. It holds the composite's store while it
-// lives.
+// lives. A page whose records do not come back (the file failed or holds
+// none, or a record cannot be read) yields, in place of what is lost, one
+// error command (LostPageError) and nothing after it, so that the walk
+// fails the job rather than leave the page out.
 class GCommandCompositeOnDiskIterator : public MPersistentHandleIterator {
  public:
   explicit GCommandCompositeOnDiskIterator(GCommandCompositeOnDisk* composite);
@@ -121,10 +138,16 @@ class GCommandCompositeOnDiskIterator : public MPersistentHandleIterator {
   int AdvanceHandle() override;
 
  private:
+  // Whether the cursor is on the error that stands for lost records.
+  bool OnError() const;
+
   GCommandCompositeOnDisk* composite_;
   GCountedRef store_;
   MPersistentHandleIterator* inner_;
   bool opened_;
+  GCountedRef current_;         // the record under the cursor, read once
+  bool lost_ = false;           // the page's records do not come back
+  bool reportedLoss_ = false;   // the error for them was yielded
 };
 
 RWCollectable* GCommandCompositeOnDiskCreate();

@@ -102,6 +102,9 @@ void GPageMediaRules::ApplyPageMedia(GState* settings, int pageNumber, int first
 bool GPageMediaRules::ApplyLetterhead(GState* pageSettings) const {
   MPersistentObject* job = instance_.Group(kDocumentSettings);
   if (ValueIn(ChildWithId(job, kNUpLayout), kNUpChoice, 0) != 1) return false;
+  // A booklet's sheets are printed on both sides already: a blank back
+  // after each of its pages would pad the booklet with blank pages.
+  if (ValueIn(job, kBookletPrintingChoice, 0) != 0) return false;
   auto* medium = dynamic_cast<GMedia*>(ChildWithId(pageSettings, kPageMedia));
   if (medium == nullptr) return false;
   const RWCString& type = medium->GetMediaTypeName();

@@ -40,7 +40,8 @@ class GPageMediaRules {
   // differs and firstPageOverride is 0).
   void ApplyPageMedia(GState* settings, int pageNumber, int firstPageOverride) const;
   // A letterhead or preprinted page printed one-sided on one page a sheet
-  // goes through the duplex unit: true when its blank back is to follow.
+  // (no n-up, no booklet) goes through the duplex unit: true when its
+  // blank back is to follow.
   bool ApplyLetterhead(GState* pageSettings) const;
   // A paper larger than the largest the printer prints is printed scaled
   // onto the paper that takes its place.

@@ -72,11 +72,15 @@ int16_t GPrintJob::Break() {
 
 // The job's producer cuts a manual-duplex document in two: a duplex job on
 // a printer whose manual duplex is on gets a document break between its
-// last page and its end, where the spooled first pass goes out.
+// last page and its end, where the spooled first pass goes out. A booklet
+// is a duplex job whatever the job's own duplex says: without the break
+// both passes went out as one part, which a later filter (reverse order)
+// took for one pass.
 bool GPrintJob::NeedsDocumentBreak() {
   MPersistentObject* job = GSettingQuery::Find(instance_.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
-  return GSettingQuery::NumberOr(job, GFeatureIds::kDuplex, 0) != 0 &&
-         GSettingQuery::NumberOr(instance_.GetPrinterConfiguration(), GFeatureIds::kManualDuplex, 0) != 0;
+  const bool duplex = GSettingQuery::NumberOr(job, GFeatureIds::kDuplex, 0) != 0 ||
+                      GSettingQuery::NumberOr(job, GFeatureIds::kBookletPrintingChoice, 0) != 0;
+  return duplex && GSettingQuery::NumberOr(instance_.GetPrinterConfiguration(), GFeatureIds::kManualDuplex, 0) != 0;
 }
 
 int16_t GPrintJob::End() {

@@ -24,6 +24,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
+#include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GNoCommand.h"
@@ -108,6 +109,7 @@ MPersistentObject* GRenderInstance::Group(int32_t id) {
 
 void GRenderInstance::ResetJobFlags() {
   jobStatus_ = 0;
+  lostPage_ = 0;
   documentCount_ = 0;
   frontEndCounter_ = 0;
   documentPending_ = 0;
@@ -383,6 +385,9 @@ int16_t GRenderInstance::SendToPrinter(GCommand* command) {
   if (first == nullptr) return 0;
   int16_t status = static_cast<int16_t>(first->GetStatus());
   if (status == 0) status = 1;
+  if (auto* page = dynamic_cast<GCommandCompositeOnDisk*>(first->GetFailedCommand());
+      page != nullptr && status == GStatusSpooledPageLost)
+    lostPage_ = page->GetPageNumber();
   result = GCountedPtr();
   printer->Send(new GJobAbort);
   jobStatus_ = kJobFailed;

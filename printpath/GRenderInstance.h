@@ -249,6 +249,9 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int IsInPage() const { return inPage_; }
   void SetInPage(int inPage) { inPage_ = inPage; }
   int GetJobStatus() const { return jobStatus_; }
+  // The job's page whose spooled file did not come back, which failed the
+  // job (status GStatusSpooledPageLost); 0 when none.
+  uint32_t GetLostPage() const { return lostPage_; }
   int GetPageNumber() const { return pageNumber_; }
   int GetHostFlag() const { return hostFlag_; }
   void SetHostFlag() { hostFlag_ = 1; }
@@ -304,6 +307,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int pagePending_ = 0;
   int inPage_ = 0;
   int jobStatus_ = 0;
+  uint32_t lostPage_ = 0;
   int documentCount_ = 0;
   int frontEndCounter_ = 0;
   int pageNumber_ = 0;

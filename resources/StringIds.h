@@ -296,6 +296,8 @@ inline constexpr int kPortableName = 13509;
 // Confirmations.
 inline constexpr int kDeleteQuestion = 13600;
 inline constexpr int kWarningTitle = 13601;
+// A name or text typed with characters the settings cannot keep.
+inline constexpr int kTextNotKept = 13603;
 
 // The sample family's names, which its resource library carries beside the
 // module's table: its trays and bins.

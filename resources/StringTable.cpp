@@ -250,6 +250,9 @@ const StringTableEntry kEntries[] = {
     {kBookletLegalRight, u"Legal (Right Binding)"},
     {kDeleteQuestion, u"Are you sure you want to delete the selected item?"},
     {kWarningTitle, u"Warning"},
+    {kTextNotKept,
+     u"Some characters of this text are not in the code page of this computer's language for non-Unicode "
+     u"programs, so the printer's settings cannot keep them.  Please type the text with other characters."},
     {kQuickSetTypePrompt, u"Type new Quick Set name here"},
     // The sample device's own quick sets.
     {kTwoSidedPrintingQuickSet, u"Two-Sided Printing"},

@@ -33,11 +33,13 @@
 // Sizes are device pixels: Letter is 5100 x 6600 at 600 dpi. Paper ids are
 // the driver's own (1 Letter, 6 Legal, 23 A4).
 //
-// Usage: mkmodel <output file>. Exit code 0 when the file was written whole.
+// Usage: mkmodel [--help] [--] <output file>. Exit code 0 when the file was
+// written whole (or the use printed), 2 for arguments it does not take.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -340,6 +342,10 @@ GAttributeComposite* DriverConfiguration() {
   GAttributeComposite* preferences = Group(kDriverPreferences);
   preferences->AddChild(Value(kDevmodeCodecMode, 0));
   preferences->AddChild(WatermarkPool());
+  // The features an administrator locked through the configuration
+  // library, empty until its update puts a marker per lock here; the quick
+  // sets then offer only those that keep a locked feature's value.
+  preferences->AddChild(Group(kLockedFeatures));
   driver->AddChild(preferences);
   const int32_t customListId = kCustomPaperList;
   driver->AddChild(new GEnumAttribute(&customListId));
@@ -877,9 +883,38 @@ MPersistentObject* SampleModel() {
 
 }  // namespace
 
+// How the tool is run, for --help and with any error in its arguments.
+constexpr const char* kUsage =
+    "usage: mkmodel [--help] [--] <output file>\n"
+    "Writes the sample printer family's device model (the driver's data file) to <output file>.\n"
+    "  --help  print this text and write nothing\n"
+    "  --      what follows is the output file, even when it starts with '-'\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mkmodel <output file>\n");
+  // One output file; --help prints the use. Any other argument that starts
+  // with '-' is an option the tool does not know: an error, never a file
+  // name (a mistyped option would otherwise become the model's file).
+  const char* output = nullptr;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && argument == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+      std::fprintf(stderr, "mkmodel: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    } else if (output != nullptr) {
+      std::fprintf(stderr, "mkmodel: one output file only (%s and %s)\n%s", output, argv[i], kUsage);
+      return 2;
+    } else {
+      output = argv[i];
+    }
+  }
+  if (output == nullptr || *output == 0) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   RWRegisterLibraryClasses();
@@ -892,7 +927,7 @@ int main(int argc, char** argv) {
   bool written = false;
   {
     std::filebuf file;
-    if (file.open(argv[1], std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
+    if (file.open(output, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
       RWBinaryOutStream stream(&file);
       RWWriteObjectPointer(stream, model);
       stream.Flush();
@@ -901,8 +936,8 @@ int main(int argc, char** argv) {
   }
   delete model;
   if (!written) {
-    std::remove(argv[1]);
-    std::fprintf(stderr, "mkmodel: cannot write %s\n", argv[1]);
+    std::remove(output);
+    std::fprintf(stderr, "mkmodel: cannot write %s\n", output);
     return 1;
   }
   return 0;

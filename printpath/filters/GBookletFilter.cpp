@@ -36,23 +36,6 @@ void SetMediaName(GState* settings, const RWCString& name) {
     medium->SetMediaTypeName(name);
 }
 
-// Runs change on the settings of the page start of a spooled page (read
-// from its page file, written back when change says so, the file closed
-// again) or of a blank page kept in memory.
-template <typename Change>
-void ChangePageStart(MPersistentObject* page, Change change) {
-  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(page)) {
-    GCountedRef record;
-    disk->HandleByClass(record, GPageStartClassId);
-    auto* start = dynamic_cast<GCommand*>(record.Pointee());
-    if (start != nullptr && change(start->GetSettings())) disk->ReplaceChildHandleByClass(GPageStartClassId, record);
-    disk->Close();
-    return;
-  }
-  if (auto* start = dynamic_cast<GCommand*>(page != nullptr ? page->FindByClass(GPageStartClassId) : nullptr))
-    change(start->GetSettings());
-}
-
 GState* AsState(const GCountedPtr& held) { return dynamic_cast<GState*>(held.Pointee()); }
 
 }  // namespace
@@ -329,7 +312,8 @@ int GBookletFilter::MatchCoverSheet(int step, uint32_t pageA, uint32_t pageB) {
   int differ = coverTray_ != innerTray_ || coverMedia_ != innerMedia_ ? 1 : 0;
   MPersistentObject* a = pages[pageA - 1].Pointee();
   if (dynamic_cast<GCommandCompositeOnDisk*>(a) != nullptr) {
-    ChangePageStart(a, [&](GState* settings) {
+    ChangePageStart(a, [&](GCommand* start) {
+      GState* settings = start->GetSettings();
       int32_t tray = 0;
       GSettingQuery::NumberAt(settings, GFeatureIds::kInputBin, &tray);
       RWCString name;
@@ -359,7 +343,8 @@ int GBookletFilter::MatchCoverSheet(int step, uint32_t pageA, uint32_t pageB) {
     });
   }
   const bool cover = step != 2;
-  ChangePageStart(pages[pageB - 1].Pointee(), [&](GState* settings) {
+  ChangePageStart(pages[pageB - 1].Pointee(), [&](GCommand* start) {
+    GState* settings = start->GetSettings();
     if (settings == nullptr) return false;
     SetInputTray(settings, cover ? coverTray_ : innerTray_);
     SetMediaName(settings, cover ? coverMedia_ : innerMedia_);

@@ -248,29 +248,9 @@ int16_t GManualDuplexFilter::PageEnd(GPageEnd* command) {
 // ---- Emitting the passes ----
 
 void GManualDuplexFilter::SetPageTray(GCommand* page) {
-  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(page)) {
-    GCountedRef record;
-    disk->HandleByClass(record, GPageStartClassId);
-    auto* start = dynamic_cast<GCommand*>(record.Pointee());
-    if (start == nullptr) return;
+  ChangePageStart(page, [&](GCommand* start) {
     SetInputBin(start->GetSettings(), workingTray_);
-    disk->ReplaceChildHandleByClass(GPageStartClassId, record);
-    disk->Close();
-    return;
-  }
-  if (page == nullptr) return;
-  auto* start = dynamic_cast<GCommand*>(page->FindByClass(GPageStartClassId));
-  if (start != nullptr) {
-    SetInputBin(start->GetSettings(), workingTray_);
-    return;
-  }
-  GSettingQuery::ForEachChild(page, [&](MPersistentObject* child) {
-    auto* member = dynamic_cast<GCommand*>(child);
-    if (member == nullptr || (member->ClassId() != GCommandCompositeOnDiskClassId &&
-                              member->ClassId() != GCommandCompositeClassId))
-      return true;
-    SetPageTray(member);
-    return false;
+    return true;
   });
 }
 

@@ -25,6 +25,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GJobAbort.h"
+#include "printpath/GRenderInstance.h"
 #include "printpath/GSpoolFonts.h"
 #include "printpath/SpoolLock.h"
 #include "win32/File.h"
@@ -72,30 +73,25 @@ bool IsPlainComposite(const MPersistentObject* command) {
   return command != nullptr && command->ClassId() == GCommandCompositeClassId;
 }
 
-// A composite that holds, as its own members, a page start or end and the
-// end of the document (or a break or an abort); or, without a document
-// start, whole pages (spooled, or made in memory) and that end: the rest of
-// a document that an earlier spooling filter sends after a break, which
-// reaches the next one inside the composite a filter between them made.
-bool ClosesDocumentWithPages(GCommand* composite) {
-  bool page = false;
-  bool wholePage = false;
-  bool starts = false;
-  bool closes = false;
-  MPersistentIterator* it = composite->CreateIterator();
-  if (it == nullptr) return false;
-  while (it->Advance()) {
-    MPersistentObject* member = it->Current();
-    if (member == nullptr) continue;
-    const RWClassID id = member->ClassId();
-    page = page || id == GPageStartClassId || id == GPageEndClassId;
-    wholePage = wholePage || id == GCommandCompositeOnDiskClassId ||
-                (id == GCommandCompositeClassId && member->FindByClass(GPageStartClassId) != nullptr);
-    starts = starts || id == GDocumentStartClassId;
-    closes = closes || id == GDocumentEndClassId || id == GDocumentBreakClassId || id == GJobAbortClassId;
+// The error for a page in the member that does not come back from its file
+// (a page on disk, or a part on disk of one assembled in memory), or an
+// error command an earlier stage put in a page's place; none when every
+// page is whole.
+GCountedPtr LostPageIn(GCommand* member) {
+  if (member == nullptr) return GCountedPtr();
+  const RWClassID id = member->ClassId();
+  if (id == GErrorCommandClassId) return GCountedPtr(member);
+  if (id == GCommandCompositeOnDiskClassId) {
+    auto* page = static_cast<GCommandCompositeOnDisk*>(member);
+    return page->IsLost() ? GCountedPtr(page->LostPageError()) : GCountedPtr();
   }
+  if (!IsPlainComposite(member)) return GCountedPtr();
+  GCountedPtr found;
+  MPersistentIterator* it = member->CreateIterator();
+  while (found.Pointee() == nullptr && it != nullptr && it->Advance())
+    found = LostPageIn(dynamic_cast<GCommand*>(it->Current()));
   delete it;
-  return (page || (wholePage && !starts)) && closes;
+  return found;
 }
 
 // A page start or page end among the records of an on-disk member (a read
@@ -141,6 +137,29 @@ GSpoolingFilter::PageBounds GSpoolingFilter::PageBoundsOf(MPersistentObject* mem
   }
   bounds.Note(member);
   return bounds;
+}
+
+bool GSpoolingFilter::ClosesDocumentWithPages(GCommand* composite) {
+  bool page = false;
+  bool wholePage = false;
+  bool starts = false;
+  bool closes = false;
+  MPersistentIterator* it = composite->CreateIterator();
+  if (it == nullptr) return false;
+  while (it->Advance()) {
+    MPersistentObject* member = it->Current();
+    if (member == nullptr) continue;
+    const RWClassID id = member->ClassId();
+    page = page || id == GPageStartClassId || id == GPageEndClassId;
+    // A whole page in memory may hold its start in a part on disk (a sheet
+    // assembled from pages spooled one by one).
+    wholePage = wholePage || id == GCommandCompositeOnDiskClassId ||
+                (id == GCommandCompositeClassId && PageBoundsOf(member).start);
+    starts = starts || id == GDocumentStartClassId;
+    closes = closes || id == GDocumentEndClassId || id == GDocumentBreakClassId || id == GJobAbortClassId;
+  }
+  delete it;
+  return (page || (wholePage && !starts)) && closes;
 }
 
 namespace SpoolSettings {
@@ -224,24 +243,37 @@ void GSpoolingFilter::AppendBlankEntry(GState* settings) {
 }
 
 GCountedPtr GSpoolingFilter::PageStartSettings(const GCountedPtr& page) {
-  MPersistentObject* object = page.Pointee();
-  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(object)) {
-    GCountedRef record = RecordOfClass(disk, GPageStartClassId);
-    disk->Close();
-    auto* start = dynamic_cast<GCommand*>(record.Pointee());
-    GState* settings = start != nullptr ? start->GetSettings() : nullptr;
-    return GCountedPtr(settings != nullptr ? settings->DeepCopy() : nullptr);
-  }
-  if (!IsPlainComposite(object)) return GCountedPtr();
-  if (auto* start = dynamic_cast<GCommand*>(object->FindByClass(GPageStartClassId))) {
-    GState* settings = start->GetSettings();
-    return GCountedPtr(settings != nullptr ? settings->DeepCopy() : nullptr);
-  }
-  // The page start of a page in parts lies in the records of a part.
   GCountedPtr found;
-  MPersistentIterator* it = object->CreateIterator();
-  while (found.Pointee() == nullptr && it != nullptr && it->Advance())
-    if (auto* part = dynamic_cast<GCommand*>(it->Current())) found = PageStartSettings(GCountedPtr(part));
+  ChangePageStart(page.Pointee(), [&](GCommand* start) {
+    GState* settings = start->GetSettings();
+    found = GCountedPtr(settings != nullptr ? settings->DeepCopy() : nullptr);
+    return false;
+  });
+  return found;
+}
+
+bool GSpoolingFilter::ChangePageStart(MPersistentObject* page, const std::function<bool(GCommand*)>& change,
+                                      bool close) {
+  if (page == nullptr) return false;
+  if (page->ClassId() == GPageStartClassId) {
+    auto* start = dynamic_cast<GCommand*>(page);
+    if (start != nullptr) change(start);
+    return start != nullptr;
+  }
+  if (auto* disk = dynamic_cast<GCommandCompositeOnDisk*>(page)) {
+    GCountedRef record = RecordOfClass(disk, GPageStartClassId);
+    auto* start = dynamic_cast<GCommand*>(record.Pointee());
+    if (start != nullptr && change(start)) disk->ReplaceChildHandleByClass(GPageStartClassId, record);
+    if (close) disk->Close();
+    return start != nullptr;
+  }
+  if (!IsPlainComposite(page)) return false;
+  // The members in order: a search by class in memory does not reach into
+  // a part on disk, where the page start of a sheet spooled page by page
+  // lies.
+  bool found = false;
+  MPersistentIterator* it = page->CreateIterator();
+  while (!found && it != nullptr && it->Advance()) found = ChangePageStart(it->Current(), change, close);
   delete it;
   return found;
 }
@@ -312,6 +344,10 @@ int16_t GSpoolingFilter::RecordPageStart(GPageStart* start, uint32_t counter) {
   DeleteIfThere(pagePath_);
   auto* page = new GCommandCompositeOnDisk(pagePath_, 1, nullptr);
   page->SetSpoolInstance(instance_, context_);
+  // The job's page number names the page should its file be lost.
+  auto* render = dynamic_cast<GRenderInstance*>(instance_);
+  page->SetPageNumber(render != nullptr && render->GetPageNumber() > 0 ? static_cast<uint32_t>(render->GetPageNumber())
+                                                                       : counter);
   current_ = GCountedPtr(page);
   fontPath_ = Join({&directory_, &separator_, &baseName_, &companionExtension_});
   DeleteIfThere(fontPath_);
@@ -397,6 +433,7 @@ GCountedPtr GSpoolingFilter::DuplicatePage(const GCountedPtr& page, uint32_t cop
   if (CopyFileW(source.Data(), target.Data(), FALSE) == FALSE) return page;
   auto* duplicate = new GCommandCompositeOnDisk(target, 1, nullptr);
   duplicate->SetSpoolInstance(instance_, context_);
+  duplicate->SetPageNumber(disk->GetPageNumber());
   GCountedPtr held(duplicate);
   if (duplicate->GetStoreError() != 0) return page;
   // The copy names the same companion file as its page: played after other
@@ -484,6 +521,14 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
     if (member == nullptr) continue;
     GCountedPtr heldMember(member);
     const RWClassID id = member->ClassId();
+    // A page that does not come back from its file, or an error an earlier
+    // stage left in a page's place, ends the walk and goes on as its
+    // result: the job fails rather than print without the page.
+    if (GCountedPtr failure = LostPageIn(member); failure.Pointee() != nullptr) {
+      result = failure;
+      more = false;
+      break;
+    }
     if (id == GCommandCompositeClassId && ClosesDocumentWithPages(member)) {
       // The end of the document with pages of its own before it (a back
       // cover, a sheet closed at the end): walked in place, so that its
@@ -502,16 +547,15 @@ bool GSpoolingFilter::UnpackMembers(GCommand* whole, GCommand* composite, GCount
         const PageBounds bounds = PageBoundsOf(member);
         hasStart = bounds.start;
         hasEnd = bounds.end;
-        if (auto* start = dynamic_cast<GCommand*>(member->FindByClass(GPageStartClassId))) PrepareUnpackedStart(start);
       } else {
-        auto* page = static_cast<GCommandCompositeOnDisk*>(member);
-        GCountedRef start = RecordOfClass(page, GPageStartClassId);
-        hasStart = start.Pointee() != nullptr;
-        hasEnd = RecordOfClass(page, GPageEndClassId).Pointee() != nullptr;
-        if (hasStart && PrepareUnpackedStart(dynamic_cast<GCommand*>(start.Pointee())) != 0)
-          page->ReplaceChildHandleByClass(GPageStartClassId, start);
-        if (ClosesUnpackedStore()) page->Close();
+        hasEnd = RecordOfClass(static_cast<GCommandCompositeOnDisk*>(member), GPageEndClassId).Pointee() != nullptr;
       }
+      // The page's start is prepared where it lies: in memory, in the
+      // page's records on disk, or in the first part on disk of a sheet an
+      // earlier filter assembled from pages it spooled one by one.
+      const bool prepared = ChangePageStart(
+          member, [&](GCommand* start) { return PrepareUnpackedStart(start) != 0; }, ClosesUnpackedStore());
+      if (id == GCommandCompositeOnDiskClassId) hasStart = prepared;
       if (hasStart && hasEnd) {
         TakeUnpackedPage(heldMember, 1);
       } else if (hasStart) {

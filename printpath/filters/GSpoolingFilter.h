@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/GCountedPtr.h"
@@ -108,6 +109,13 @@ class GSpoolingFilter : public GPeripheral {
   // record (its store closed again), a page in memory, or the first part
   // of a page assembled from parts that has one; none without.
   static GCountedPtr PageStartSettings(const GCountedPtr& page);
+  // Runs change on a page's page start wherever it lies: the page's own
+  // in memory, the record of a page on disk (written back when change
+  // answers true; the store closed again when close says so), or, in a
+  // page assembled from parts (a sheet of pages spooled one by one), the
+  // first part that holds one. False when the page has none.
+  static bool ChangePageStart(MPersistentObject* page, const std::function<bool(GCommand*)>& change,
+                              bool close = true);
   // Appends the page of an entry, or the command, to the holder.
   void AppendToHolder(const GCountedPtr& command);
   void AppendToHolder(GCommand* command);
@@ -174,6 +182,12 @@ class GSpoolingFilter : public GPeripheral {
   static PageBounds PageBoundsOf(MPersistentObject* member);
 
  private:
+  // A composite that holds, as its own members, a page start or end and
+  // the end of the document (or a break or an abort); or, without a
+  // document start, whole pages and that end: the rest of a document that
+  // an earlier spooling filter sends after a break, which reaches the next
+  // one inside the composite a filter between them made.
+  static bool ClosesDocumentWithPages(GCommand* composite);
   // Walks the members of a composite of the whole job (whole); a page
   // begun in one member and ended in a later one is pending. False when
   // the walk is to stop.

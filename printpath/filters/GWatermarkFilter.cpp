@@ -12,6 +12,15 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GJobContext.h"
 
+namespace {
+
+// A page start of another class than GPageStart: no class of this module
+// carries it, but a stage an add-on puts before the filter may send one,
+// and it starts a page as GPageStart does.
+constexpr RWClassID kOtherPageStartClassId = 711;
+
+}  // namespace
+
 GWatermarkFilter::GWatermarkFilter(const int32_t* id) : GPeripheral(id) {}
 GWatermarkFilter::GWatermarkFilter(const GWatermarkFilter& other) : GPeripheral(other) {}
 GWatermarkFilter& GWatermarkFilter::operator=(const GWatermarkFilter& other) {
@@ -75,7 +84,7 @@ GCountedPtr GWatermarkFilter::Filter(GCommand* command) {
   if (id == GDocumentStartClassId || id == GDocumentEndClassId || id == GDocumentBreakClassId ||
       id == GJobAbortClassId)
     return GPeripheral::Filter(command);
-  if (id == GPageStartClassId) {
+  if (id == GPageStartClassId || id == kOtherPageStartClassId) {
     const bool carries = PageCarriesWatermark(true);
     ++pageCounter_;
     GState* settings = command->GetSettings();

@@ -609,11 +609,17 @@ TEST_F(MediaHandlersTest, PaperSizeModesAndFailures) {
   EXPECT_EQ(target.Import(settings.get(), changes.get()), 0);
   EXPECT_EQ(Value(272), 23);
   EXPECT_EQ(changes->GetEntryCount(), 0);
-  // The paper size stands in the job settings 362 only.
+  // The target is read in the job settings 362, else in the document group
+  // that keeps it; outside the document groups it is not the job's.
   GAttributeComposite elsewhere;
-  elsewhere.AddChild(MakeGroup(364, {{272, 1}}));
+  elsewhere.AddChild(MakeGroup(366, {{272, 1}}));
   EXPECT_EQ(target.Import(&elsewhere, changes.get()), 0);
   EXPECT_EQ(target.Export(&elsewhere), 0);
+  GAttributeComposite options;
+  options.AddChild(MakeGroup(364, {{272, 23}}));
+  ClearRecords();
+  EXPECT_EQ(target.Export(&options), 1);
+  EXPECT_EQ(Exports(), std::vector<std::u16string>{std::u16string(kTargetPath) + u"=A4"});
   // An id without a row is not exported.
   ClearRecords();
   SetValue(272, 29);

@@ -623,6 +623,20 @@ TEST_F(UpdateSessionTest, MediaNamesFollowTheAvailabilityMask) {
   }
 }
 
+// Names the printer reports with characters outside the code page: a
+// medium is chosen by its name, and the empty name one would become stands
+// for the automatic choice, so it is not listed; a bin keeps the rest of
+// its name, each such character marked '?'.
+TEST_F(UpdateSessionTest, ReportedNamesOutsideTheCodePageAreLeftOutOrMarked) {
+  agent_.Start();
+  AnswerEverything();
+  agent_.AnswerText(u"MEDIA3-NAME", u"\u0411\u0443\u043C\u0430\u0433\u0430");
+  agent_.AnswerText(u"prtOutputName3", u"Alpha \u041F\u043E\u0447\u0442\u0430");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Texts(Discovered(701)), (std::vector<std::string>{"Plain", "Labels"}));
+  EXPECT_EQ(BinName(DeviceAt(configuration_.get(), 5), 0), "Alpha ?????");
+}
+
 // A mask only has bits for indices 1 to 32: other indices of the range
 // are never listed by it.
 TEST_F(UpdateSessionTest, MediaIndicesOutsideTheMaskBitsAreNotListed) {

@@ -26,6 +26,7 @@
 #include FT_FREETYPE_H
 #include <zlib.h>
 
+#include "support/DamagedFontFile.h"
 #include "support/HostSandbox.h"
 #include "support/PclInterpreter.h"
 #include "support/PostScriptInterpreter.h"
@@ -1990,6 +1991,95 @@ TEST(HostPrint, AFaceInSeveralSizesGoesDownOnce) {
       EXPECT_NEAR(drawn.right - dx, expected.right, 2);
     }
   }
+}
+
+// A system font file whose glyph offsets ("loca") are damaged, as a disk
+// damages a file, draws no text: the text prints in the next file that
+// serves its font (Liberation Sans's DejaVu relative), in every language,
+// where the job printed every text in that face as nothing and said it had
+// printed the page. When no file serves, nothing is printed and the
+// command names the text it could not print.
+TEST(HostPrint, ATextWhoseFontFileIsDamagedPrintsInTheNextFileOrIsNamed) {
+  const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  QV_NEED_JUDGE(access(sans, R_OK) == 0, std::string(sans) + " is not installed (fonts-liberation2)");
+  QV_NEED_JUDGE(access(dejavu, R_OK) == 0, std::string(dejavu) + " is not installed (fonts-dejavu-core)");
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 100;
+  const std::u32string text = U"Hamburgefonstiv";
+  const fs::path pages = g_root / "damaged-font.txt";
+  std::ofstream(pages) << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\ntext 72 200 Helvetica 36 "
+                          "Hamburgefonstiv\n";
+  const fs::path state = CopyOfState("damaged-font-state");
+  const std::vector<uint8_t> whole = qvtest::ReadFontFile(sans);
+  // The system's font folders as QVHOST_FONTS names them: Liberation Sans
+  // damaged, and DejaVu Sans whole when it is to serve.
+  const auto folder = [&](const std::string& name, qvtest::LocaDamage damage, bool withDejaVu) {
+    const fs::path root = g_root / name;
+    fs::remove_all(root);
+    fs::create_directories(root / "liberation2");
+    const std::vector<uint8_t> damaged = qvtest::DamageLoca(whole, damage);
+    EXPECT_FALSE(damaged.empty());
+    std::ofstream(root / "liberation2" / "LiberationSans-Regular.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    if (withDejaVu) {
+      fs::create_directories(root / "dejavu");
+      fs::copy_file(dejavu, root / "dejavu" / "DejaVuSans.ttf");
+    }
+    return root;
+  };
+  const auto print = [&](const fs::path& fonts, const std::string& language, const fs::path& out) {
+    return RunHost({"--state", state.string(), "print", "--page", pages.string(), "--language", language, "--out",
+                    out.string()},
+                   "QVHOST_FONTS=" + Quote(fonts.string()));
+  };
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  const InkColumns expected = ExpectedInk(dejavu, text, 72, 36, kDpi);
+  ASSERT_GT(expected.right, expected.left);
+  for (const qvtest::LocaDamageCase& c : qvtest::kLocaDamages) {
+    SCOPED_TRACE(c.what);
+    const fs::path fonts = folder("fonts-next", c.damage, true);
+    // Every language for a loca of zeros, which FreeType opens and draws
+    // as empty glyphs; one for the others.
+    const std::vector<std::string> languages =
+        c.damage == qvtest::LocaDamage::kZeros ? std::vector<std::string>{"pcl5e", "pclxl", "ps"}
+                                               : std::vector<std::string>{"pclxl"};
+    for (const std::string& language : languages) {
+      SCOPED_TRACE(language);
+      const fs::path out = g_root / ("damaged-font-" + language + ".prn");
+      const Result r = print(fonts, language, out);
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      const qvtest::RenderedJob rendered = RenderJob(language, ReadText(out), "damaged-font-" + language, kDpi);
+      ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+      const qvtest::GrayPage& page = rendered.pages[0];
+      const InkColumns mark = InkIn(page, px(470), 0, px(560), px(90));
+      ASSERT_GE(mark.left, 0);
+      const int dx = mark.left - px(500), dy = mark.bottom + 1 - px(60);
+      const InkColumns drawn = InkIn(page, 0, px(200 - 36) + dy, page.width, px(210) + dy);
+      ASSERT_GE(drawn.left, 0) << "the text prints";
+      EXPECT_NEAR(drawn.left - dx, expected.left, 3) << "in DejaVu Sans";
+      EXPECT_NEAR(drawn.right - dx, expected.right, 3) << "in DejaVu Sans";
+    }
+  }
+  // No file serves: nothing goes out, and the text and its font are named.
+  const fs::path out = g_root / "damaged-font-none.prn";
+  const Result r = print(folder("fonts-none", qvtest::LocaDamage::kZeros, false), "pclxl", out);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("Hamburgefonstiv"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Helvetica"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 5"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out));
+  // Nor is a page printed without the watermark no file draws.
+  const fs::path plain = g_root / "damaged-font-plain.txt";
+  std::ofstream(plain) << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n";
+  const Result marked = RunHost({"--state", state.string(), "print", "--page", plain.string(), "--language", "pclxl",
+                                 "--watermark", "QV", "--out", out.string()},
+                                "QVHOST_FONTS=" + Quote((g_root / "fonts-none").string()));
+  EXPECT_NE(marked.status, 0);
+  EXPECT_NE(marked.err.find("watermark"), std::string::npos) << marked.err;
+  EXPECT_NE(marked.err.find("Arial"), std::string::npos) << marked.err;
+  EXPECT_FALSE(fs::exists(out));
 }
 
 // The command line is UTF-8: a document name names the job in the

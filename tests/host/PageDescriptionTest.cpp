@@ -43,8 +43,9 @@
 #include "graphics/GBitmapImp.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
-#include "support/RecordingPeripheral.h"
+#include "support/DamagedFontFile.h"
 #include "support/Judge.h"
+#include "support/RecordingPeripheral.h"
 
 namespace {
 
@@ -757,46 +758,88 @@ TEST(HostFacesTest, ATextRunIsDrawnByItsFontsFaceAndAdvances) {
 // the same file whole does.
 TEST(HostFacesTest, AFileWithoutWholeGlyphOffsetsIsRefused) {
   QV_NEED_JUDGE(Readable(kLiberationSans), "the Liberation fonts are not installed");
-  std::ifstream in(kLiberationSans, std::ios::binary);
-  const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> whole = qvtest::ReadFontFile(kLiberationSans);
   ASSERT_GT(whole.size(), 12u);
-  // The byte of the table directory where the entry of a table keeps its
-  // length.
-  const auto lengthField = [&](const char* tag) -> size_t {
-    const size_t tables = static_cast<size_t>(whole[4]) << 8 | whole[5];
-    for (size_t at = 12; at + 16 <= whole.size() && at < 12 + 16 * tables; at += 16)
-      if (std::memcmp(&whole[at], tag, 4) == 0) return at + 12;
-    return 0;
-  };
-  const auto withLength = [&](const char* tag, uint32_t length) {
-    std::vector<uint8_t> file = whole;
-    const size_t at = lengthField(tag);
-    EXPECT_NE(at, 0u) << tag;
-    for (int i = 0; i < 4 && at != 0; ++i) file[at + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
-    return file;
-  };
-  const size_t locaLength = lengthField("loca");
-  ASSERT_NE(locaLength, 0u);
-  const uint32_t fullLoca = static_cast<uint32_t>(whole[locaLength]) << 24 | whole[locaLength + 1] << 16 |
-                            whole[locaLength + 2] << 8 | whole[locaLength + 3];
-  const struct {
-    const char* what;
-    std::vector<uint8_t> file;
-    bool opens;
-  } cases[] = {
-      {"the whole file", whole, true},
-      {"a loca of length 0", withLength("loca", 0), false},
-      {"a loca one entry short", withLength("loca", fullLoca - 2), false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  const auto opens = [](const std::vector<uint8_t>& file) {
     GFontMetrics metrics;
     metrics.height = 100;
     // A path no file has, so that the face reads only the bytes given.
     qvhost::HostFontFace face(metrics, GFontDownloadExtras(), ::testing::TempDir() + "no-such-font.ttf",
-                              std::make_shared<const std::vector<uint8_t>>(c.file));
-    EXPECT_EQ(face.Reader() != nullptr, c.opens);
+                              std::make_shared<const std::vector<uint8_t>>(file));
+    return face.Reader() != nullptr;
+  };
+  EXPECT_TRUE(opens(whole)) << "the whole file";
+  for (const qvtest::LocaDamageCase& c : qvtest::kLocaDamages) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> damaged = qvtest::DamageLoca(whole, c.damage);
+    ASSERT_FALSE(damaged.empty());
+    EXPECT_FALSE(opens(damaged));
   }
+}
+
+// Every contour of every glyph keeps its outline in the layout the Type 1
+// charstrings are made from: as many contours as FreeType's outline has,
+// each over the same points (a contour of off-curve points alone, as the
+// circles and bullets of the system fonts are drawn, went missing).
+TEST(HostFacesTest, EveryContourOfEveryGlyphKeepsItsOutline) {
+  const char* files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLiberationSans, kLiberationSerif,
+                         kLiberationMono};
+  int offCurveOnly = 0;
+  for (const char* file : files) {
+    QV_NEED_JUDGE(Readable(file), std::string(file) + " is not installed");
+    SCOPED_TRACE(file);
+    FreeTypeFace freeType(file, 100);
+    ASSERT_NE(freeType.face, nullptr);
+    for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(freeType.face->num_glyphs); ++glyph) {
+      const std::vector<uint8_t> layout = qvhost::FreeTypeGlyphOutline(freeType.face, glyph);
+      ASSERT_EQ(FT_Load_Glyph(freeType.face, glyph, FT_LOAD_NO_SCALE), 0);
+      const FT_Outline& outline = freeType.face->glyph->outline;
+      if (outline.n_contours <= 0) continue;
+      SCOPED_TRACE("glyph " + std::to_string(glyph));
+      // The contours of the layout: the box of each one's points.
+      struct Box {
+        int left = 1 << 30, bottom = 1 << 30, right = -(1 << 30), top = -(1 << 30);
+        void Add(int x, int y) {
+          left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+        bool operator==(const Box& o) const {
+          return left == o.left && bottom == o.bottom && right == o.right && top == o.top;
+        }
+      };
+      const auto s16 = [&](size_t at) { return static_cast<int16_t>(layout[at] | layout[at + 1] << 8); };
+      std::vector<Box> read;
+      for (size_t at = 10; at + 16 <= layout.size();) {
+        const uint32_t length = static_cast<uint32_t>(layout[at] | layout[at + 1] << 8 | layout[at + 2] << 16 |
+                                                      static_cast<uint32_t>(layout[at + 3]) << 24);
+        ASSERT_GE(length, 16u);
+        ASSERT_LE(at + length, layout.size());
+        Box box;
+        box.Add(s16(at + 10), s16(at + 14));
+        for (size_t r = at + 16; r + 4 <= at + length;) {
+          const int count = s16(r + 2);
+          for (int k = 0; k < count; ++k) box.Add(s16(r + 4 + 8 * k + 2), s16(r + 4 + 8 * k + 6));
+          r += 4 + 8 * static_cast<size_t>(count);
+        }
+        read.push_back(box);
+        at += length;
+      }
+      ASSERT_EQ(read.size(), static_cast<size_t>(outline.n_contours)) << "contours";
+      int first = 0;
+      for (int c = 0; c < outline.n_contours; ++c) {
+        Box box;
+        bool anyOn = false;
+        for (int p = first; p <= outline.contours[c]; ++p) {
+          box.Add(static_cast<int>(outline.points[p].x), static_cast<int>(outline.points[p].y));
+          anyOn = anyOn || FT_CURVE_TAG(outline.tags[p]) == FT_CURVE_TAG_ON;
+        }
+        offCurveOnly += anyOn ? 0 : 1;
+        EXPECT_TRUE(read[static_cast<size_t>(c)] == box) << "contour " << c;
+        first = outline.contours[c] + 1;
+      }
+    }
+  }
+  EXPECT_GT(offCurveOnly, 0) << "the fonts hold contours of off-curve points alone";
 }
 
 TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {

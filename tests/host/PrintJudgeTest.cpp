@@ -152,6 +152,15 @@ const char* const kLetterheadLegal =
     "text 320.6 225.2 \"Times New Roman\" 8 \xE2\x82\xAC 12 \xE2\x84\xA2 \xE2\x80\xA2 \xE2\x80\xA0 \xE2\x80\xB0 "
     "\xE2\x88\x9A \xE2\x88\x9E\nclip none\npen none\ncolour 200 30 30\nbrush solid\n"
     "polygon 535.6 348.4 179.1 382.8 52.9 336.2 347.7 303.6\nclip none\nimage 218.5 809 156 56 p-palette8-24x17.png\n";
+// A face at three sizes.
+const char* const kThreeSizes =
+    "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
+    "text 72 300 Arial 30 Size thirty\n";
+// Symbols drawn with contours of off-curve points alone: a bullet,
+// circles, and the counters of subscript digits.
+const char* const kOffCurveSymbols =
+    "page\ncolour 0 0 0\nbrush solid\ntext 40 240 \"DejaVu Serif\" 72 \xE2\x97\x8F \xE2\x8A\x95 \xE2\x8A\x97 "
+    "\xE2\x8A\x99\ntext 40 400 \"DejaVu Serif\" 72 x\xE2\x82\x80 H\xE2\x82\x82O\n";
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -511,10 +520,7 @@ const Row kRows[] = {
      .pages = "page\ncolour 0 0 0\nbrush solid\nclip 60 170 400 50\ntext 72 200 Arial 72 AVAVAV\nclip none\n",
      .sides = "1", .clipDpi = 300},
     // One download of a face for all its sizes.
-    {.name = "font_each_size",
-     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 150 Arial 10 Size ten\ntext 72 200 Arial 20 Size twenty\n"
-              "text 72 300 Arial 30 Size thirty\n",
-     .sides = "1"},
+    {.name = "font_each_size", .pages = kThreeSizes, .sides = "1"},
     // A PostScript job of binary bytes says so in its header.
     {.name = "ps_binary_header", .pages = "page\nimage 72 160 216 144 p-rgb8-64x48.png\n", .sides = "1"},
 
@@ -799,6 +805,57 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .pages = "page\npage\ncolour 120 0 0\npen 3.5\npolyline 47.2 179.4 51.9 190.1 48.4 141.2 95.9 187.4\nclip none\n"
               "colour 0 80 0\nbrush solid\ntext 329.4 142.4 \"Courier New\" 36 Quarterly\n",
      .options = {"--nup", "2,2,1", "--set", "269=110"}, .sides = "1@90+2@90"},
+    // ---- Booklets with copies and manual duplex ----
+    // A booklet of the driver's uncollated copies in manual duplex, of
+    // every size, of 2-up sheets too: each side of each sheet once for each
+    // copy (a side came as two spooled pages, its page start on disk, and
+    // manual duplex sent the fronts twice and never the backs).
+    {.name = "booklet_driver_copies_manual_duplex_four",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "3@90+2@90 3@90+2@90 1@90+4@90 1@90+4@90"},
+    {.name = "booklet_driver_copies_manual_duplex_eight",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "5@90+4@90 5@90+4@90 7@90+2@90 7@90+2@90 1@90+8@90 1@90+8@90 3@90+6@90 3@90+6@90"},
+    {.name = "booklet_driver_copies_manual_duplex_twelve",
+     .options = {"--set", "279=2", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--manual-duplex",
+                 "--set", "905=1"},
+     .sides = "6@90+7@90 6@90+7@90 4@90+9@90 4@90+9@90 2@90+11@90 2@90+11@90 12@90+1@90 12@90+1@90 10@90+3@90 10@90+3@90 8@90+5@90 8@90+5@90"},
+    {.name = "booklet_nup2_driver_copies_manual_duplex",
+     .options = {"--nup", "2", "--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "6@180+5@180+4@180+3@180 6@180+5@180+4@180+3@180 2@180+1@180+8@180+7@180 2@180+1@180+8@180+7@180"},
+    // A booklet in manual duplex and reverse order, with and without the
+    // driver's copies: each pass reversed by itself, the backs first (the
+    // job sent no document break for a booklet, and both passes were
+    // reversed as one).
+    {.name = "booklet_reverse_manual_duplex_eight",
+     .options = {"--set", "279=1", "--reverse", "--manual-duplex", "--set", "905=1"},
+     .sides = "7@90+2@90 5@90+4@90 3@90+6@90 1@90+8@90"},
+    {.name = "booklet_driver_copies_reverse_manual_duplex_eight",
+     .options = {"--set", "279=1", "--set", "dmCopies=2", "--set", "dmCollate=0", "--driver-copies", "--reverse",
+                 "--manual-duplex", "--set", "905=1"},
+     .sides = "7@90+2@90 7@90+2@90 5@90+4@90 5@90+4@90 3@90+6@90 3@90+6@90 1@90+8@90 1@90+8@90"},
+
+    // ---- Faults mended: glyphs, long lines and font downloads ----
+    // Symbols drawn with contours of off-curve points alone (the bullet,
+    // the circles, the counters of subscript digits): PostScript's Type 1
+    // outlines left those contours out (no bullet and no circles, a blob
+    // for the zero).
+    {.name = "glyphs_of_off_curve_contours", .pages = kOffCurveSymbols, .sides = "1"},
+    {.name = "glyphs_of_off_curve_contours_type42", .pages = kOffCurveSymbols, .options = {"--set", "570=0"},
+     .sides = "1"},
+    // One download of a face for all its sizes as Type 42 too (each size
+    // went down as a font of its own).
+    {.name = "font_each_size_type42", .pages = kThreeSizes, .options = {"--set", "570=0"}, .sides = "1"},
+    // Lines and a curve from far beyond one edge of the page to far beyond
+    // the other, each step longer than 16 bits of dots: PCL XL lost them.
+    // (The line down is clipped below the page's mark.)
+    {.name = "lines_across_the_coordinate_range",
+     .pages = "page\ncolour 0 0 0\npen 3\npolyline -3900 300 3900 300\nbezier -3900 500 -1300 420 1300 580 3900 500\n"
+              "clip 0 120 612 672\npolyline 400 -3900 400 3900\nclip none\n",
+     .sides = "1"},
 
     // ---- Faults mended: sheets turned three quarters ----
     // Letterhead in duplex turns the pages half a turn; on 2-up and 6-up
@@ -834,6 +891,12 @@ std::string RowPages(const Row& row) {
   if (name == "booklet_nup2_four" || name == "margins_booklet") return Pages(4);
   if (name == "booklet_nup2_eight" || name == "booklet_nup4_eight") return Pages(8);
   if (name == "booklet_nup6_sixteen") return Pages(16);
+  if (name == "booklet_driver_copies_manual_duplex_four") return Pages(4);
+  if (name == "booklet_driver_copies_manual_duplex_eight" ||
+      name == "booklet_driver_copies_reverse_manual_duplex_eight" || name == "booklet_reverse_manual_duplex_eight" ||
+      name == "booklet_nup2_driver_copies_manual_duplex")
+    return Pages(8);
+  if (name == "booklet_driver_copies_manual_duplex_twelve") return Pages(12);
   if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
   if (name == "letterhead_duplex_booklet_nup2_eight") return Pages(8, kNumber);
   if (name == "letterhead_duplex_booklet_nup6_twelve") return Pages(12, kNumber);

@@ -443,6 +443,16 @@ const Row kRows[] = {
     {.name = "booklet_nup_copies_back_cover", .pages = 4,
      .options = With(kUncollated, {"--nup", "2", "--set", "279=1", "--set", "920=1"}),
      .sheets = "0+1.2 3.4+0 0+1.2 3.4+0 0+0 0+0 0+0", .perSheet = 2, .mark = std::nullopt},
+    // The alternative letterhead mode with a booklet, with and without a
+    // different first page: the booklet's sheet is printed on both sides
+    // already, and no blank side follows a page.
+    {.name = "alternative_letterhead_booklet", .pages = 4,
+     .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "279=1"},
+     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt},
+    {.name = "alternative_letterhead_booklet_first_page", .pages = 4,
+     .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead", "--set", "279=1", "--set",
+                 "264=1"},
+     .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt},
     {.name = "watermark", .options = {"--watermark", "DRAFT"}, .sheets = "1 2 3", .watermark = Mark::kEvery},
     // Pages spooled by the filters keep their watermark.
     {.name = "watermark_reverse", .options = {"--watermark", "DRAFT", "--reverse"}, .sheets = "3 2 1",

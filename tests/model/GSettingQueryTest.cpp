@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/GAttributeComposite.h"
@@ -232,6 +233,53 @@ TEST(GSettingQueryTest, TheQuickSetTemplateCopyLeavesTheNamedVariantsOut) {
   EXPECT_EQ(Q::ShortOr(copy.get(), GFeatureIds::kNUpChoice, -1), 1);
   EXPECT_EQ(copy->FindById(GFeatureIds::kModelEntryName), nullptr);
   EXPECT_EQ(entries->GetEntryCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A setting is found where the settings keep it: in the group a peer's
+// table names when that group holds it, else in the job group, the options
+// group and the installable options, in that order; outside the document
+// groups (the preferences) it is no setting of the document.
+TEST(GSettingQueryTest, FindSettingLooksInTheNamedGroupThenInTheDocumentGroups) {
+  using namespace GFeatureIds;
+  constexpr int32_t kId = kTTAsBitmapSetting;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int16_t>> groups;  // groups holding the setting, with its value there
+    int32_t named;
+    int16_t found;  // -1: none
+    int32_t holder;
+  } cases[] = {
+      {"in the named group", {{kDocumentSettings, 1}, {kDocumentSettings2, 2}}, kDocumentSettings2, 2,
+       kDocumentSettings2},
+      {"the job group first", {{kInstallableOptions, 3}, {kDocumentSettings2, 2}, {kDocumentSettings, 1}},
+       kDriverPreferences, 1, kDocumentSettings},
+      {"then the options group", {{kInstallableOptions, 3}, {kDocumentSettings2, 2}}, kDocumentSettings, 2,
+       kDocumentSettings2},
+      {"then the installable options", {{kInstallableOptions, 3}}, kDocumentSettings2, 3, kInstallableOptions},
+      {"not in the preferences", {{kDriverPreferences, 4}}, kDocumentSettings2, -1, 0},
+      {"nowhere", {}, kDocumentSettings, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t rootId = 0;
+    GAttributeComposite root(&rootId);
+    for (const int32_t group : {kDocumentSettings, kDocumentSettings2, kInstallableOptions, kDriverPreferences}) {
+      auto* composite = new GAttributeComposite(&group);
+      for (const auto& [holding, value] : c.groups)
+        if (holding == group) composite->AddChild(new GValueAttribute(value, &kId));
+      root.AddChild(composite);
+    }
+    MPersistentObject* holder = &root;
+    MPersistentObject* found = Q::FindSetting(&root, c.named, kId, &holder);
+    int32_t value = -1;
+    if (found != nullptr) Q::Number(found, &value);
+    EXPECT_EQ(value, c.found);
+    EXPECT_EQ(holder != nullptr ? holder->FeatureId() : 0, c.holder);
+  }
 }
 
 }  // namespace

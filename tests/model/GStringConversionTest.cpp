@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "win32/CRuntime.h"
@@ -71,11 +72,61 @@ TEST_F(GStringConversionTest, ToNarrowStringConvertsOtherTextUnderTheCurrentCode
   EXPECT_EQ(Narrow(out), "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80");
 }
 
-TEST_F(GStringConversionTest, ToNarrowStringOfAnUnrepresentableTextIsEmpty) {
+// A text with a character the code page lacks converts to nothing, and the
+// conversion says so: the caller keeps its old value or refuses the text,
+// rather than storing an empty one as if it were the text.
+TEST_F(GStringConversionTest, ToNarrowStringOfAnUnrepresentableTextIsEmptyAndReported) {
   ASSERT_NE(crt::setlocale(".1252"), nullptr);
-  RWCString out("stale");
-  EXPECT_EQ(ToNarrowString(RWWString(u"ab\u65E5"), out), 1);
-  EXPECT_TRUE(out.IsEmpty());
+  struct Case {
+    const char16_t* text;
+    int whole;
+  } cases[] = {
+      {u"ab\u65E5", 0},                  // CJK in the Western code page
+      {u"\u0421\u0435\u043A\u0440\u0435\u0442\u043D\u043E", 0},  // Cyrillic
+      {u"\U0001F600", 0},                // a pair of surrogates
+      {u"caf\u00E9", 1},                 // Latin-1 is in 1252
+      {u"", 1},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    RWCString out("stale");
+    EXPECT_EQ(ToNarrowString(RWWString(c.text), out), c.whole);
+    EXPECT_EQ(IsNarrowable(RWWString(c.text)), c.whole);
+    if (c.whole == 0) EXPECT_TRUE(out.IsEmpty());
+  }
+  // The same Cyrillic text is whole under the Cyrillic code page.
+  ASSERT_NE(crt::setlocale(".1251"), nullptr);
+  RWCString out;
+  EXPECT_EQ(ToNarrowString(RWWString(u"\u041A\u0430\u0440\u0442\u0430 1"), out), 1);
+  EXPECT_EQ(Narrow(out), "\xCA\xE0\xF0\xF2\xE0 1");
+}
+
+// The replacing conversion keeps what the code page holds and marks each
+// character it lacks (a surrogate pair is one) with '?'.
+TEST_F(GStringConversionTest, ToNarrowStringReplacingMarksOnlyTheCharactersTheCodePageLacks) {
+  ASSERT_NE(crt::setlocale(".1252"), nullptr);
+  struct Case {
+    const char16_t* text;
+    const char* narrow;
+    int whole;
+  } cases[] = {
+      {u"Report \u041A\u0430\u0440\u0442\u0430 \u20AC1", "Report ????? \x80" "1", 0},
+      {u"x\U0001F600y", "x?y", 0},
+      {u"caf\u00E9", "caf\xE9", 1},
+      {u"plain", "plain", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrow);
+    RWCString out("stale");
+    EXPECT_EQ(ToNarrowStringReplacing(RWWString(c.text), out), c.whole);
+    EXPECT_EQ(Narrow(out), c.narrow);
+  }
+  // Under Shift-JIS the same CJK text is whole, double-byte.
+  ASSERT_NE(crt::setlocale(".932"), nullptr);
+  RWCString out;
+  EXPECT_EQ(ToNarrowStringReplacing(RWWString(u"\u540D\u7247"), out), 1);
+  EXPECT_EQ(out.Length(), 4u);
 }
 
 TEST_F(GStringConversionTest, RoundTripUnderACodePage) {

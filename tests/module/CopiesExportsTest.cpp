@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/GSettingValue.h"
-#include "model/GAttributeComposite.h"
-#include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
-#include "model/GPeripheral.h"
 #include "model/GSettingQuery.h"
-#include "model/GValueAttribute.h"
 #include "support/FakeCompanionModules.h"
 #include "support/ModuleExportTypes.h"
 #include "support/FakeConfigLibrary.h"
@@ -145,26 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Library, SampleLibrarySetUpTest,
                            return info.param.library ? std::string("Installed") : std::string("Missing");
                          });
 
-// The sample printer, made to keep a list of locked features in its
-// preferences; it takes its defaults from the configuration library (the
-// switch 1100 in its settings group).
-bool TakesLibraryDefaults(GPeripheral* printer) {
-  GConfiguration* configuration = printer->GetConfiguration();
-  auto* group = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(configuration, kDriverConfiguration));
-  auto* preferences = dynamic_cast<GAttributeComposite*>(GSettingValue::Find(group, kDriverPreferences));
-  if (group == nullptr || preferences == nullptr) return false;
-  if (!GSettingValue::Set(group, kConfigurationLibrary, 1)) group->AddChild(new GValueAttribute(1, &kConfigurationLibrary));
-  if (preferences->FindById(kLockedFeatures) == nullptr) preferences->AddChild(new GAttributeComposite(&kLockedFeatures));
-  return true;
-}
-
 // An administrator's copies reach the printer at its set-up, locked: the
 // printer's DEVMODE asks for them, the lock is on the locked-features list
 // the module stores with its preferences, and the change is kept among the
 // administrator's quick-set values. The device sheet's factory restore
 // reads them back out of the module's settings.
 TEST_F(CopiesExportsTest, TheConfigurationLibrarySetsLocksAndReadsBackTheCopies) {
-  ASSERT_NO_FATAL_FAILURE(Install(&TakesLibraryDefaults));
+  ASSERT_NO_FATAL_FAILURE(Install());
   qvtest::InstallFakeConfigLibrary(kSampleDriverDirectory);
   qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
   qvtest::SetDMCFeature(u"printing/Copies", u"3", {{u"lock", u"TRUE"}});

@@ -108,6 +108,16 @@ TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlOfEveryPageAndDialogKeepsI
   auto saveAs = [](const char16_t* name) {
     return std::vector<Action>{Action::Type(kCustomPaperNameList, name), Action::Click(kCustomPaperSaveButton)};
   };
+  // A page drawn as the user sees it, so that its pictures know where they
+  // put what they draw.
+  const Action drawPage = Action::Inspect([](HWND page) { w32host::DrawDialog(page); });
+  // The Paper page's sizes after the preview's caption was clicked: the
+  // same paper, upright, in the other unit (a turned sheet would show its
+  // sizes the other way round).
+  const Action unitSwitched = Action::Inspect([](HWND page) {
+    const std::u16string sizes = w32test::ControlStateOf(GetDlgItem(page, kPaperSizeDimensionsLabel)).text;
+    EXPECT_TRUE(sizes == u"216 by 279 mm." || sizes == u"8.5 by 11 inches") << qvtest::Narrow(sizes);
+  });
   // The printer picture's regions, in the control: the picture is centred
   // in it (200 x 185 in the Paper page's 200 x 176, the Destination page's
   // 200 x 190).
@@ -218,13 +228,17 @@ TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlOfEveryPageAndDialogKeepsI
       {kPaper, kDiffFirstPageCheck, K::kCheck},
       {kPaper, kPaperSizeList, K::kCombo},
       {kPaper, kPaperSizeDimensionsLabel, K::kPress},
-      // The preview's caption, at the foot of its sheet.
+      // The preview's caption, at the foot of its sheet, drawn as the user
+      // sees it (a picture not yet drawn has no caption, and a click
+      // anywhere turns its sheet): it switches the unit of the sizes.
       {.page = kPaper,
        .id = kPreviewPicture,
        .kind = K::kClickAt,
        .shows = kPaperSizeDimensionsLabel,
        .x = 47,
-       .y = 96},
+       .y = 96,
+       .prepare = {drawPage},
+       .then = {unitSwitched}},
       {kPaper, kMediaTypeList, K::kCombo},
       {kPaper, kPaperSourceList, K::kCombo},
       // Tray 3, the printer's lower drawer.

@@ -315,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
         InjectionCase{"QuoteInDocumentName", u"say \"hi\"", 0, "", "", kOsLine, ""},
         InjectionCase{"EscapeInDocumentName", u"a\x1b%-12345X", 0, "", "", kOsLine, ""},
         InjectionCase{"TabAndLatinLetters", u"caf\u00e9\tbar", 0, "", "caf\xe9\tbar", kOsLine, ""},
+        // A name with letters outside the code page keeps the others.
+        InjectionCase{"LettersOutsideTheCodePage", u"\u041e\u0442\u0447\u0451\u0442 caf\u00e9 1", 0, "",
+                      "????? caf\xe9 1", kOsLine, ""},
         InjectionCase{"LongDocumentName", kLongName.c_str(), 0,
                       "", k80, kOsLine, ""},
         InjectionCase{"NewLineInComment", u"Memo", GFeatureIds::kJobCommentText, "x\"\r\n@PJL SET COPIES=99", "Memo",

@@ -6,9 +6,15 @@
 // their colours, also when a graphic before the image left another raster
 // operation in force.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -23,11 +29,13 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GTransformAttribute.h"
 #include "model/GLZWCompressor.h"
 #include "model/GByteStream.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GNoCommand.h"
 #include "support/JobDriver.h"
+#include "support/TransformPlacement.h"
 
 namespace images_across_languages {
 
@@ -49,6 +57,7 @@ constexpr int16_t kWidth = 32, kHeight = 16;
 
 enum class Kind {
   kColour24,
+  kColour24RedFirst,
   kPalette8,
   kPalette4,
   kPalette1,
@@ -65,7 +74,8 @@ struct ImageCase {
   Kind kind;
 };
 const ImageCase kCases[] = {
-    {"24-bit colour", Kind::kColour24},     {"8-bit palette", Kind::kPalette8},
+    {"24-bit colour", Kind::kColour24},     {"24-bit colour stored red first", Kind::kColour24RedFirst},
+    {"8-bit palette", Kind::kPalette8},
     {"4-bit palette", Kind::kPalette4},     {"1-bit palette, black then white", Kind::kPalette1},
     {"8-bit gray ramp", Kind::kGray8},      {"LZW-packed 8-bit gray", Kind::kPackedGray8},
     // Without a palette a pixel is a gray level of its depth: 0 black, the
@@ -85,7 +95,10 @@ constexpr uint8_t kPaletteGray = 128;
 // Whether the image's halves are its two colours (else two grays, or black
 // and white for the 1-bit images: the palette puts the darker first, and
 // without a palette 0 is black).
-bool Coloured(Kind kind) { return kind == Kind::kColour24 || kind == Kind::kPalette8 || kind == Kind::kPalette4; }
+bool Coloured(Kind kind) {
+  return kind == Kind::kColour24 || kind == Kind::kColour24RedFirst || kind == Kind::kPalette8 ||
+         kind == Kind::kPalette4;
+}
 
 GPaletteTable* TwoColours(uint32_t entries) {
   std::vector<GRGBColor> colours(entries, GRGBColor(kRight[0], kRight[1], kRight[2], 0));
@@ -125,6 +138,16 @@ GBitmap Image(Kind kind) {
         for (int x = 0; x < kWidth; ++x) {
           const uint8_t* c = right(x) ? kRight : kLeft;
           pixels.insert(pixels.end(), {c[2], c[1], c[0]});  // stored blue, green, red
+        }
+      break;
+    case Kind::kColour24RedFirst:
+      // As the host's pictures are stored.
+      d.bitsPerPixel = 24;
+      d.componentOrder = 1;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          const uint8_t* c = right(x) ? kRight : kLeft;
+          pixels.insert(pixels.end(), {c[0], c[1], c[2]});
         }
       break;
     case Kind::kPalette8:
@@ -263,6 +286,179 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param) == Conversion::kWeighted ? "Weighted" : "Luminance") + "_" +
              qvtest::LanguageName(std::get<1>(info.param));
     });
+
+// ---- Images on turned pages ----
+
+// Pages turned by their transform, as n-up cells, booklet sheets and the
+// backs of letterhead in duplex are: each half of a colour image keeps its
+// colour, whichever order the image stores its components in and whoever
+// turns it (PCL 5e turns the image itself, the others leave the turn to
+// the printer). Read in the job's gray in every language, and in PCL 5e's
+// colour mode as the colours the interpreter prints.
+const Kind kTurnedKinds[] = {Kind::kColour24, Kind::kColour24RedFirst, Kind::kPalette8, Kind::kGray8};
+constexpr int16_t kTurns[] = {0, 90, 180, 270};
+
+// The images of a turned page lie in the square of 2400 dots from the
+// page's origin.
+GRect TurnedBox(size_t i) {
+  const auto top = static_cast<int16_t>(100 + i * 600);
+  return GRect(300, top, 2100, static_cast<int16_t>(top + 300));
+}
+
+// The page turned by the quarter turns, its origin where its square lands
+// on the Letter sheet.
+JobPage TurnedPage(int16_t turn) {
+  JobPage page;
+  page.transformRotation = turn;
+  page.transformScale = 1.0f;
+  page.transformOrigin = turn == 0    ? GShortPoint(1000, 1000)
+                         : turn == 90 ? GShortPoint(1000, 4000)
+                         : turn == 180 ? GShortPoint(4000, 4000)
+                                       : GShortPoint(4000, 1000);
+  return page;
+}
+
+// Where a point of the turned page lands, in dots from the sheet's corner.
+GShortPoint OnTheSheet(const JobPage& page, double x, double y) {
+  const GTransformAttribute transform(page.transformRotation, page.transformOrigin,
+                                      GRealPair(page.transformScale, page.transformScale));
+  double sx = 0, sy = 0;
+  qvtest::PlaceByTransform(transform, x, y, &sx, &sy);
+  return GShortPoint(static_cast<int16_t>(std::lround(sx)), static_cast<int16_t>(std::lround(sy)));
+}
+
+// The pages of a PCL job in colour, as the interpreter prints them: red,
+// green and blue bytes a pixel.
+struct ColourPage {
+  int width = 0, height = 0;
+  std::string rgb;
+  // The mean of each colour over the square of `half` pixels about (x, y).
+  std::array<int, 3> Mean(int x, int y, int half) const {
+    std::array<long, 3> sum = {0, 0, 0};
+    long count = 0;
+    for (int py = y - half; py < y + half; ++py)
+      for (int px = x - half; px < x + half; ++px, ++count)
+        for (int c = 0; c < 3; ++c)
+          sum[c] += px >= 0 && py >= 0 && px < width && py < height
+                        ? static_cast<uint8_t>(rgb[(static_cast<size_t>(py) * width + px) * 3 + c])
+                        : 255;
+    return {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count), static_cast<int>(sum[2] / count)};
+  }
+};
+
+std::vector<ColourPage> RenderPclInColour(const std::string& job, const std::string& name, int dpi) {
+  const std::string gpcl6 = qvtest::PclInterpreter();
+  if (!qvtest::HaveJudge(!gpcl6.empty(), qvtest::kNoInterpreter)) return {};
+  const std::string base = ::testing::TempDir() + "qv_colour_" + std::to_string(getpid()) + "_" + name;
+  std::ofstream(base + ".prn", std::ios::binary) << job;
+  const std::string command = "'" + gpcl6 + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" + std::to_string(dpi) +
+                              " -o '" + base + "-%d.ppm' '" + base + ".prn' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::vector<ColourPage> pages;
+  for (int n = 1;; ++n) {
+    const std::string path = base + "-" + std::to_string(n) + ".ppm";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) break;
+    // "P6", then width, height and the largest value, each after blanks
+    // and comment lines.
+    const auto field = [&in]() {
+      std::string word;
+      while (in >> word && word[0] == '#') std::getline(in, word);
+      return word;
+    };
+    const std::string magic = field();
+    ColourPage page;
+    page.width = std::atoi(field().c_str());
+    page.height = std::atoi(field().c_str());
+    const int maximum = std::atoi(field().c_str());
+    in.get();
+    EXPECT_EQ(maximum, 255);
+    page.rgb.resize(static_cast<size_t>(page.width) * page.height * 3);
+    in.read(page.rgb.data(), static_cast<std::streamsize>(page.rgb.size()));
+    EXPECT_EQ(magic, "P6");
+    pages.push_back(std::move(page));
+    std::remove(path.c_str());
+  }
+  std::remove((base + ".prn").c_str());
+  return pages;
+}
+
+struct TurnedRendering {
+  PdlLanguage language;
+  bool colour;  // PCL 5e's colour mode
+};
+const TurnedRendering kTurnedRenderings[] = {{PdlLanguage::kPcl5e, false},
+                                             {PdlLanguage::kPclXl, false},
+                                             {PdlLanguage::kPostScript, false},
+                                             {PdlLanguage::kPcl5e, true}};
+
+class TurnedImagesTest : public ::testing::TestWithParam<TurnedRendering> {};
+
+TEST_P(TurnedImagesTest, EachHalfOfAnImageKeepsItsColourOnEveryTurnOfThePage) {
+  const auto [language, colour] = GetParam();
+  qvtest::Pcl5PrintSide side;
+  JobDriver job(language);
+  job.instance = &side;
+  job.context = &side;
+  if (colour) {
+    job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
+    static_cast<GPcl5e&>(job.Generator()).SetColourMode(1);
+  }
+  std::vector<JobPage> pages;
+  for (int16_t turn : kTurns) pages.push_back(TurnedPage(turn));
+  ASSERT_EQ(job.PrintDocument(pages,
+                              [](size_t) {
+                                std::vector<GCommand*> commands;
+                                for (size_t i = 0; i < std::size(kTurnedKinds); ++i)
+                                  commands.push_back(new GRasterGraphic(Image(kTurnedKinds[i]), new GGraphicBundle,
+                                                                        GRect(0, 0, kWidth, kHeight), TurnedBox(i),
+                                                                        GBitmap()));
+                                return commands;
+                              }),
+            0);
+  // Colours are read at a tenth of the dots: the interpreter prints them
+  // whole.
+  constexpr int kColourDpi = 60;
+  const qvtest::RenderedJob gray = colour ? qvtest::RenderedJob{} : job.Render(job.LastJobBytes(), "turned_images", kGrayDpi);
+  const std::vector<ColourPage> coloured =
+      colour ? RenderPclInColour(job.LastJobBytes(), "turned_images", kColourDpi) : std::vector<ColourPage>{};
+  ASSERT_EQ(colour ? coloured.size() : gray.pages.size(), pages.size());
+  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
+  const JobPage upright;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("the page turned " + std::to_string(pages[p].transformRotation));
+    for (size_t i = 0; i < std::size(kTurnedKinds); ++i) {
+      const auto named = std::find_if(std::begin(kCases), std::end(kCases),
+                                      [&](const ImageCase& c) { return c.kind == kTurnedKinds[i]; });
+      SCOPED_TRACE(named->name);
+      const GRect box = TurnedBox(i);
+      const double cy = (box.top + box.bottom) / 2.0;
+      const GShortPoint halves[2] = {OnTheSheet(pages[p], box.left + 450, cy), OnTheSheet(pages[p], box.right - 450, cy)};
+      const auto [leftGray, rightGray] = ExpectedGrays(kTurnedKinds[i], side.GetGrayConversion());
+      for (int h = 0; h < 2; ++h) {
+        SCOPED_TRACE(h == 0 ? "left half" : "right half");
+        if (!colour) {
+          EXPECT_NEAR(MeanIn(gray.pages[p], upright, halves[h].x - origin.x, halves[h].y - origin.y, 100),
+                      h == 0 ? leftGray : rightGray, kDitherTolerance);
+          continue;
+        }
+        // The half's colour (a gray's level in each).
+        const std::array<int, 3> read = coloured[p].Mean(halves[h].x * kColourDpi / 600, halves[h].y * kColourDpi / 600, 6);
+        const uint8_t level = h == 0 ? kGrayLeft : kGrayRight;
+        const uint8_t* wanted = kTurnedKinds[i] == Kind::kGray8 ? nullptr : h == 0 ? kLeft : kRight;
+        for (int c = 0; c < 3; ++c)
+          EXPECT_NEAR(read[c], wanted != nullptr ? wanted[c] : level, 10)
+              << "red, green and blue " << read[0] << " " << read[1] << " " << read[2];
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderings, TurnedImagesTest, ::testing::ValuesIn(kTurnedRenderings),
+                         [](const ::testing::TestParamInfo<TurnedRendering>& info) {
+                           return std::string(qvtest::LanguageName(info.param.language)) +
+                                  (info.param.colour ? "_Colour" : "_Gray");
+                         });
 
 // Raster operations a graphic before an image may leave in force: the
 // pattern copy of the n-up filter's frame around each cell (and of the

@@ -606,7 +606,219 @@ rect 2400 3600 3600 4500 pen=150/808080 brush=tile:8x8:28004000C0040600:FFFFFF:2
 )",
      {}},
 
+    // ---- Found by the pages of what users print (marked until mended) ----
+    // Bullets, circles and subscripts in the Type 1 outlines PostScript
+    // downloads by default: a contour without a point on the curve (a
+    // circle drawn by its control points alone) was left out, so that "●"
+    // vanished, "⊕" lost its ring and "₀" printed as a blob.
+    {"circles_bullets_and_subscripts_in_type1", R"(document
+page letter portrait
+text 240 700 font="DejaVu Serif" size=72 angle=0 "●⊕⊗⊙"
+text 240 1500 font="DejaVu Serif" size=48 angle=0 "★ ☆ ♠"
+)",
+     {{"type1_glyph_contour_off_the_curve", {kPostScript}}}},
+    // The same texts in Type 42 fonts, which carry the outlines as they
+    // are: every language prints them alike.
+    {"circles_bullets_and_subscripts_in_type42", R"(document 570=0
+page letter portrait
+text 240 700 font="DejaVu Serif" size=72 angle=0 "●⊕⊗⊙"
+text 240 1500 font=Arial size=48 angle=0 "x₀ x² • ○ € ™"
+)",
+     {}},
+    // A colour image stored red first on pages n-up turns by a quarter
+    // and a half turn, in grays and in colour: PCL 5e swapped its red and
+    // blue.
+    {"turned_colour_image", R"(document
+page letter portrait nup=4/1/90
+image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
+page letter portrait nup=2/0/180
+image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
+document 296=0
+page letter portrait nup=4/1/90
+image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
+)",
+     {{"pcl5e_turned_colour_image_swaps_red_and_blue", {kPcl5e}}}},
+    // A line and a curve across the page whose ends lie more than 32,767
+    // dots apart: PCL XL squeezed each step into 16 bits, so that the line
+    // vanished and the curve came back on itself.
+    {"segments_beyond_16_bits", R"(document
+page letter portrait
+polyline -16000,1200 20000,1300 pen=60/000000 brush=none
+curve -4561,2453 7635,2331 19831,2890 32000,2577 pen=80/C02020 brush=none
+polyline -32000,4000 2400,4200 32000,4100 pen=60/000000 brush=none join=round
+)",
+     {{"pclxl_segment_beyond_16_bits", {kPclXl}}}},
+    // One face at three sizes and at an angle in Type 42 fonts: PostScript
+    // downloaded it four times.
+    {"type42_face_at_several_sizes", R"(document 570=0
+page letter portrait
+text 600 600 font=Arial size=10 angle=0 "Abc"
+text 600 1400 font=Arial size=20 angle=0 "Abc"
+text 600 2200 font=Arial size=30 angle=0 "Abc"
+text 2400 3000 font=Arial size=20 angle=30 "Abc"
+)",
+     {{"type42_face_for_every_size", {kPostScript}}}},
+    // A 16-bit image printed in grays: its red printed as dark as its
+    // blue and its blue as light as its red, in every language.
+    {"sixteen_bit_image_in_grays", R"(document
+page letter portrait
+image 600 600 1800 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
+image 2400 600 3600 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=masks
+)",
+     {{"sixteen_bit_image_gray_takes_red_for_blue", {kPcl5e, kPclXl, kPostScript}}}},
+    // Drawings clipped to the outside of a rectangle: PostScript drew them
+    // inside it instead.
+    {"outside_clip", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=808080 clipout=400,400,1000,1000
+text 2400 1200 font=Arial size=48 angle=0 clipout=2300,800,2700,1400 "Outside"
+)",
+     {{"postscript_outside_clip_keeps_the_inside", {kPostScript}}}},
+    // An ellipse clipped to an ellipse's path after a rectangle clipped
+    // elsewhere: PCL 5e kept the rectangle's clip, and the ellipse vanished.
+    {"path_clip_after_a_rectangle_clip", R"(document
+page letter portrait
+rect 2400 600 3600 1500 pen=none brush=808080 clip=2300,500,3000,1600
+ellipse 600 2400 1800 3300 pen=none brush=808080 clipellipse=700,2300,1700,3400
+)",
+     {{"pcl5e_path_clip_keeps_the_clip_before", {kPcl5e}}}},
+    // Images after a blue text in colour: PCL 5e printed their black in
+    // the text's blue and lightened their other colours.
+    {"colour_images_after_a_text", R"(document 296=0
+page letter portrait
+text 319 5841 font=Arial size=36 angle=0 colour=2040C0 "S"
+image 600 514 1500 1212 px=1:4x2:10000110 pal=A0A0A0,000000
+image 1845 514 2992 1212 px=4:4x2:01230123 pal=A0A0A0,000000,FF0000,00FF00
+image 3300 514 4400 1212 px=24:4x2:A0A0A0000000FF000000FF00A0A0A0000000FF000000FF00
+)",
+     {{"pcl5e_colour_image_after_text_mixed_with_its_colour", {kPcl5e}}}},
+    // Dashed lines started part way into their pattern: PCL 5e put a dash
+    // of no length in every gap, a dot with round caps.
+    {"dash_offsets", R"(document
+page letter portrait
+polyline 600,600 4200,600 pen=80/000000 brush=none dash=200,300@250 cap=round
+polyline 600,1200 4200,1200 pen=80/000000 brush=none dash=79,295@183 cap=round
+)",
+     {{"pcl5e_dash_offset_dots_the_gaps", {kPcl5e}}}},
+    // A mirrored image cut by a clip: PCL XL and PostScript showed the
+    // columns of its other side in what the clip leaves.
+    {"mirrored_image_cut_by_a_clip", R"(document
+page letter portrait
+image 600 1500 3000 2100 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,C0C0C0,E0E0E0 store=mirror clip=1500,1400,3100,2200
+)",
+     {{"mirrored_image_cut_by_a_clip_shows_other_pixels", {kPclXl, kPostScript}}}},
+    // Images one pixel wide (or drawn from a column of one): PCL XL
+    // printed their first row all the way down.
+    {"one_pixel_wide_images", R"(document
+page letter portrait
+image 600 600 1200 1800 px=4:1x2:03 pal=616161,898989,090909,F1F1F1
+image 1800 600 2400 1800 px=1:1x2:01 pal=FFFFFF,000000
+image 3000 600 4200 1800 px=4:4x2:01230123 pal=616161,898989,090909,F1F1F1 src=1,0,2,2
+)",
+     {{"pclxl_one_pixel_wide_image_repeats_its_first_row", {kPclXl}}}},
+    // Curves turning back on themselves between segments, with bevelled
+    // joins and the default: PCL 5e mitred the turns into long spikes.
+    {"curve_segments_turning_back", R"(document
+page letter portrait
+curve 993,1463 805,1909 1012,1528 1280,1452 998,1457 842,1492 1245,1341 pen=38/000000 brush=none join=bevel
+curve 524,3862 739,3796 684,3772 707,3789 526,3861 720,3792 820,3712 pen=152/602080 brush=none
+)",
+     {{"pcl5e_curve_joins_mitred", {kPcl5e}}}},
+    // Dashed lines on a page printed 2-up: PCL 5e kept the dashes at their
+    // full length.
+    {"dashes_on_a_page_printed_smaller", R"(document
+page letter portrait nup=2/0/0
+rect 600 600 3000 2400 pen=40/000000 brush=none dash=300,200 cap=flat
+polyline 600,3600 600,5600 pen=40/000000 brush=none dash=300,200 cap=flat
+)",
+     {{"pcl5e_dashes_unscaled_on_a_scaled_page", {kPcl5e}}}},
+    // A line, a curve, a closed curve and a rectangle's edge in colour:
+    // PCL 5e printed their pens red.
+    {"pens_in_colour", R"(document 296=0
+page letter portrait
+rect 3528 3200 4311 3757 pen=150/A0A0A0 brush=602080
+polyline 600,4000 3600,4000 pen=109/2040C0 brush=none
+curve 600,5000 1600,4600 2600,5400 3600,5000 pen=109/000000 brush=none
+curve 3984,2534 4091,2402 4240,2412 4221,2180 4223,2010 4147,1896 4053,1896 3948,1768 3872,1912 3782,2054 3860,2224 3924,2327 3984,2534 closed pen=114/602080 brush=808080
+)",
+     {{"pcl5e_pens_red_in_colour", {kPcl5e}}}},
+
     // ---- Pages every language prints alike ----
+    // Images of every depth stored every way a bitmap holds them (a palette
+    // of colours or of grays, run-length data, bottom-up rows, mirrored
+    // rows, red first, three planes, 32-bit masks), whole or in part, and
+    // one sent at the device's resolution.
+    {"images_of_every_depth_and_storage", R"(document
+page letter portrait
+image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
+image 2400 600 3600 1500 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 store=rle
+image 600 2400 1800 3300 px=4:4x2:01230123 pal=FF0000,00FF00,0000FF,FFFF00 store=rle+bottomup
+image 2400 2400 3600 3300 px=32:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=masks
+image 600 4200 1800 5100 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=planes+mirror
+image 2400 4200 3600 5100 px=8:4x2:00204060A0C0E0FF pal=000000,010101,020202,030303,040404,050505,060606,070707,080808,090909,0A0A0A,0B0B0B,0C0C0C,0D0D0D,0E0E0E,0F0F0F,101010,111111,121212,131313,141414,151515,161616,171717,181818,191919,1A1A1A,1B1B1B,1C1C1C,1D1D1D,1E1E1E,1F1F1F,202020,212121,222222,232323,242424,252525,262626,272727,282828,292929,2A2A2A,2B2B2B,2C2C2C,2D2D2D,2E2E2E,2F2F2F,303030,313131,323232,333333,343434,353535,363636,373737,383838,393939,3A3A3A,3B3B3B,3C3C3C,3D3D3D,3E3E3E,3F3F3F,404040,414141,424242,434343,444444,454545,464646,474747,484848,494949,4A4A4A,4B4B4B,4C4C4C,4D4D4D,4E4E4E,4F4F4F,505050,515151,525252,535353,545454,555555,565656,575757,585858,595959,5A5A5A,5B5B5B,5C5C5C,5D5D5D,5E5E5E,5F5F5F,606060,616161,626262,636363,646464,656565,666666,676767,686868,696969,6A6A6A,6B6B6B,6C6C6C,6D6D6D,6E6E6E,6F6F6F,707070,717171,727272,737373,747474,757575,767676,777777,787878,797979,7A7A7A,7B7B7B,7C7C7C,7D7D7D,7E7E7E,7F7F7F,808080,818181,828282,838383,848484,858585,868686,878787,888888,898989,8A8A8A,8B8B8B,8C8C8C,8D8D8D,8E8E8E,8F8F8F,909090,919191,929292,939393,949494,959595,969696,979797,989898,999999,9A9A9A,9B9B9B,9C9C9C,9D9D9D,9E9E9E,9F9F9F,A0A0A0,A1A1A1,A2A2A2,A3A3A3,A4A4A4,A5A5A5,A6A6A6,A7A7A7,A8A8A8,A9A9A9,AAAAAA,ABABAB,ACACAC,ADADAD,AEAEAE,AFAFAF,B0B0B0,B1B1B1,B2B2B2,B3B3B3,B4B4B4,B5B5B5,B6B6B6,B7B7B7,B8B8B8,B9B9B9,BABABA,BBBBBB,BCBCBC,BDBDBD,BEBEBE,BFBFBF,C0C0C0,C1C1C1,C2C2C2,C3C3C3,C4C4C4,C5C5C5,C6C6C6,C7C7C7,C8C8C8,C9C9C9,CACACA,CBCBCB,CCCCCC,CDCDCD,CECECE,CFCFCF,D0D0D0,D1D1D1,D2D2D2,D3D3D3,D4D4D4,D5D5D5,D6D6D6,D7D7D7,D8D8D8,D9D9D9,DADADA,DBDBDB,DCDCDC,DDDDDD,DEDEDE,DFDFDF,E0E0E0,E1E1E1,E2E2E2,E3E3E3,E4E4E4,E5E5E5,E6E6E6,E7E7E7,E8E8E8,E9E9E9,EAEAEA,EBEBEB,ECECEC,EDEDED,EEEEEE,EFEFEF,F0F0F0,F1F1F1,F2F2F2,F3F3F3,F4F4F4,F5F5F5,F6F6F6,F7F7F7,F8F8F8,F9F9F9,FAFAFA,FBFBFB,FCFCFC,FDFDFD,FEFEFE,FFFFFF
+page letter portrait
+image 600 600 1800 1500 px=24:6x3:2040C0602080C08040C08040FFFFFF000000000000C02020FF00FFFF0000FFFFFFFF00FFC02020C08040FFFFFFC0202000FF0000FFFF store=mirror src=1,0,3,1
+image 2400 600 3600 1500 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,C0C0C0,E0E0E0 store=mirror
+image 600 2400 1800 3300 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 prescaled
+image 2400 2400 3600 3300 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 src=1,0,4,2 clip=2300,2300,3300,3400
+)",
+     {}},
+    // Colour images (and a gray one) in a job in colour.
+    {"images_in_colour", R"(document 296=0
+page letter portrait
+image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
+image 2400 600 3600 1500 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000
+image 600 2400 1800 3300 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
+image 2400 2400 3600 3300 px=4:4x2:01230123 pal=000000,555555,AAAAAA,FFFFFF store=bottomup
+)",
+     {}},
+    // A page placed in an n-up cell at each turn: its shapes, image and
+    // text land where the placement puts them.
+    {"pages_turned_in_their_cells", R"(document
+page letter portrait nup=2/0/0
+rect 600 600 1800 1500 pen=40/000000 brush=808080
+image 2400 600 3600 1500 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000
+text 600 3000 font=Arial size=48 angle=0 "Hello"
+page letter portrait nup=4/1/90
+rect 600 600 1800 1500 pen=40/000000 brush=808080
+image 2400 600 3600 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
+text 600 3000 font=Arial size=48 angle=0 "Hello"
+page letter landscape nup=6/4/180
+ellipse 600 600 1800 1500 pen=60/000000 brush=C8C8C8
+polygon 2400,600 3600,600 3000,1500 pen=none brush=404040
+text 600 3000 font="Times New Roman" size=48 angle=90 "Turned"
+page a4 portrait nup=9/8/270
+rect 600 600 3000 2400 pen=120/2040C0 brush=none
+text 600 4000 font=Arial size=60 angle=0 "Nine"
+)",
+     {}},
+    // Lines and curves from beyond one edge of the page to beyond the
+    // other, within what 16 bits step, upright and on an n-up page.
+    {"lines_and_curves_across_the_page", R"(document
+page letter portrait
+polyline -300,1200 5200,1300 pen=60/000000 brush=none
+curve -10000,2453 0,2331 10000,2890 20000,2577 pen=80/C02020 brush=none
+polyline 2400,-8000 2500,20000 pen=60/000000 brush=none
+page letter landscape nup=2/1/90
+polyline -300,1200 6700,1300 pen=60/000000 brush=none
+curve -1000,2453 3000,2331 9000,2890 20000,2577 pen=80/000000 brush=none
+)",
+     {}},
+    // Stars that cross themselves and ellipses with a hole filled by
+    // either rule, closed curves, clips to a list of rectangles.
+    {"fill_rules_closed_curves_and_rectangle_lists", R"(document
+page letter portrait
+ellipse 600 5400 1800 6300 hole=900,5625,1500,6075 pen=none brush=404040 fill=evenodd
+ellipse 2400 5400 3600 6300 hole=2700,5625,3300,6075 pen=30/000000 brush=808080 fill=winding
+polygon 1200,600 1553,1685 629,1015 1771,1015 847,1685 pen=none brush=404040 fill=evenodd
+polygon 3000,600 3353,1685 2429,1015 3571,1015 2647,1685 pen=none brush=404040 fill=winding
+curve 600,2400 1600,2000 2000,3000 1200,3400 600,3600 400,3000 600,2400 closed pen=40/000000 brush=A0A0A0
+ellipse 2400 2400 3600 3300 pen=none brush=808080 clips=2200,2300,2800,3400/3200,2300,3800,3400
+rect 600 4200 1800 5100 pen=none brush=808080 clips=400,4000,1000,5300/1400,4000,2000,5300
+text 2400 4800 font=Arial size=48 angle=0 clips=2300,4300,2800,4900/3100,4300,4000,4900 "Clipped"
+)",
+     {}},
+
     {"shapes_image_and_texts", R"(document
 page letter portrait
 image 2400 2000 3600 2600 bits=8x4:F00F0FF0 c0=000000 c1=FFFFFF

@@ -2,9 +2,11 @@
 // through or make one up: the seeded numbers (a seed must make the same
 // cases on every machine), the case text (a reported row must read back as
 // the case that failed), the generator's pages (tiles that can show an
-// inversion, items inside the page), the side-by-side measures and the
-// language they blame, the glyph edge, the turned sheet, the shrinker and
-// the environment the judge programs share.
+// inversion, items inside the page but for the lines across it), the
+// bitmaps it stores pictures in, the n-up placement it repeats, the grays
+// and clips the model expects, the side-by-side measures and the language
+// they blame, the glyph edge, the turned sheet, the known faults' own
+// tests, the shrinker and the environment the judge programs share.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,7 +26,9 @@
 #include "support/PdlCaseGenerator.h"
 #include "support/PdlCaseJudge.h"
 #include "support/PdlCaseShrinker.h"
+#include "support/PdlCasePlacement.h"
 #include "support/PdlJudgeReport.h"
+#include "support/PdlKnownFaults.h"
 #include "support/PdlSheets.h"
 
 namespace {
@@ -94,6 +98,38 @@ TEST(PdlCaseTest, EveryOptionReadsBackAsWritten) {
   EXPECT_EQ(PdlCase::Utf16(c.documents[0].pages[0].items[5].utf8), u"Жук é Ω");
 }
 
+TEST(PdlCaseTest, PlacementsPicturesCurvesAndClipsReadBackAsWritten) {
+  const std::string text =
+      "document 296=0\n"
+      "page letter landscape nup=6/4/270\n"
+      "curve 1,2 3,4 5,6 7,8 closed pen=40/000000 brush=808080 fill=evenodd clipellipse=0,0,100,50\n"
+      "polygon 1,2 30,40 50,-6 pen=6/000000 brush=none dash=30,60@17 clipout=0,0,10,10\n"
+      "image 100 100 200 150 px=4:3x2:012210 pal=FF0000,00FF00,0000FF store=bottomup+mirror+rle src=1,0,3,2 prescaled "
+      "clips=0,0,10,10/20,0,30,10\n"
+      "image 100 100 200 150 px=24:1x1:C02020 store=rgb+planes\n"
+      "image 100 100 200 150 px=16:2x1:F8000000FC00 store=masks\n"
+      "image 100 100 200 150 px=16:1x1:00FC00\n";
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
+  EXPECT_EQ(c.Text(), text);
+  const qvtest::PdlPage& page = c.documents[0].pages[0];
+  EXPECT_EQ(page.nup, 6);
+  EXPECT_EQ(page.cell, 4);
+  EXPECT_EQ(page.turn, 270);
+  EXPECT_EQ(page.items[1].dashOffset, 17);
+  const qvtest::PdlPixels& pixels = page.items[2].pixels;
+  EXPECT_EQ(pixels.Colour(1, 0), 0x00FF00u);
+  EXPECT_EQ(pixels.Colour(0, 1), 0x0000FFu);
+  ASSERT_EQ(page.items[2].clips.size(), 2u);
+  // A 16-bit pixel keeps five bits of red and blue (times 8), and five or,
+  // with masks, six of green (times 4): 0xFC is 31 x 8 = 0xF8 in five bits,
+  // 63 x 4 = 0xFC in six.
+  EXPECT_EQ(page.items[4].pixels.Colour(0, 0), 0xF80000u);
+  EXPECT_EQ(page.items[4].pixels.Colour(1, 0), 0x00FC00u);
+  EXPECT_EQ(page.items[5].pixels.Colour(0, 0), 0x00F800u);
+}
+
 TEST(PdlCaseTest, ABrokenLineIsRefusedWithItsNumber) {
   const struct {
     const char* text;
@@ -108,6 +144,14 @@ TEST(PdlCaseTest, ABrokenLineIsRefusedWithItsNumber) {
       {"document 570\n", "a document takes ID=VALUE"},
       {"circle 1 2 3 4\n", "unknown call circle"},
       {"rect 1 2 3 4 rop=A0CC/2\n", "bad option rop="},
+      {"page letter nup=4/4/0\n", "bad page word nup=4/4/0"},
+      {"page letter nup=4/1/45\n", "bad page word nup=4/1/45"},
+      {"image 1 2 3 4 px=4:2x1:05\n", "an image of palette indices needs pal="},
+      {"image 1 2 3 4 px=4:2x1:05 pal=000000,FFFFFF\n", "a pixel's index lies beyond the palette"},
+      {"image 1 2 3 4 px=24:2x1:000000\n", "bad option px="},
+      {"image 1 2 3 4 px=24:1x1:000000 store=rle\n", "store=rle needs 4 or 8 bits"},
+      {"curve 1,2 3,4 5,6\n", "a curve needs a start and three points a segment"},
+      {"polyline 1,2 3,4 closed\n", "only a curve is closed"},
   };
   for (const auto& c : cases) {
     PdlCase out;
@@ -168,12 +212,16 @@ TEST(PdlCaseGeneratorTest, ASeedMakesOneCaseThatReadsBack) {
 }
 
 TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
-  int tiles = 0, images = 0, texts = 0, rops = 0;
-  for (uint64_t seed = 1; seed <= 30; ++seed) {
+  int tiles = 0, images = 0, deepImages = 0, texts = 0, symbols = 0, rops = 0, lanes = 0, placed = 0, crossing = 0,
+      curves = 0, clips = 0, colour = 0;
+  std::set<int> depths, turns;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
     const PdlCase c = qvtest::PdlCaseGenerator(JudgeRandom::Derive(9, seed)).Make();
-    for (const qvtest::PdlDocument& document : c.documents)
+    for (const qvtest::PdlDocument& document : c.documents) {
+      colour += qvtest::PdlCaseJudge::PrintsInColour(document) ? 1 : 0;
       for (const qvtest::PdlPage& page : document.pages) {
-        const int width = page.landscape ? 6360 : 4676, height = page.landscape ? 4760 : 6400;
+        if (page.nup > 0) ++placed, turns.insert(page.turn);
+        const GRect area = qvtest::PdlCaseDrawing::PageArea(page);
         for (const qvtest::PdlItem& item : page.items) {
           for (const qvtest::PdlBits* bits : {&item.pen.tile, &item.brush.tile, &item.image}) {
             if (bits->width == 0) continue;
@@ -183,24 +231,263 @@ TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
             EXPECT_GE(std::abs(qvtest::PdlGray(bits->colour0) - qvtest::PdlGray(bits->colour1)), 60);
             (bits == &item.image ? images : tiles) += 1;
           }
+          if (item.pixels.depth != 0) {
+            ++deepImages;
+            depths.insert(item.pixels.depth);
+            EXPECT_EQ(PdlCase::PixelsProblem(item.pixels), "");
+          }
           texts += item.kind == PdlItemKind::kText ? 1 : 0;
+          for (char16_t ch : PdlCase::Utf16(item.utf8)) symbols += ch >= 0x2000 ? 1 : 0;
           rops += item.ropCode >= 0 ? 1 : 0;
+          curves += item.kind == PdlItemKind::kCurve ? 1 : 0;
+          clips += item.clipKind != qvtest::PdlClipKind::kNone ? 1 : 0;
           if (item.kind == PdlItemKind::kText) continue;
-          // The shape and its pen's width lie on the imageable page.
+          // The shape and its pen's width lie on the imageable page, but
+          // for the lines that cross it from beyond one edge to beyond
+          // the other.
+          const GRect box = qvtest::PdlCaseDrawing::Box(item);
+          if (box.left < 0 || box.top < 0) {
+            ++lanes;
+            EXPECT_TRUE(item.kind == PdlItemKind::kPolyline || item.kind == PdlItemKind::kCurve);
+            const bool across = box.left < area.left && box.right > area.right;
+            EXPECT_TRUE(across || (box.top < area.top && box.bottom > area.bottom)) << PdlCase::ItemText(item);
+            crossing += qvtest::pdlknown::HasSegmentBeyond16Bits(item) ? 1 : 0;
+            continue;
+          }
           const GRect reach =
-              qvtest::PdlGrow(qvtest::PdlCaseDrawing::Box(item), item.pen.kind == qvtest::PdlPaint::Kind::kNone ? 0 : item.penWidth);
+              qvtest::PdlGrow(box, item.pen.kind == qvtest::PdlPaint::Kind::kNone ? 0 : item.penWidth);
+          EXPECT_LE(reach.right, area.right);
+          EXPECT_LE(reach.bottom, area.bottom);
           EXPECT_GE(reach.left, 0);
           EXPECT_GE(reach.top, 0);
-          EXPECT_LE(reach.right, width);
-          EXPECT_LE(reach.bottom, height);
         }
       }
+    }
   }
   // Every kind of drawing comes up in a run of this size.
   EXPECT_GT(tiles, 10);
-  EXPECT_GT(images, 10);
+  EXPECT_GT(images, 5);
+  EXPECT_GT(deepImages, 10);
+  EXPECT_EQ(depths, (std::set<int>{1, 4, 8, 16, 24, 32}));
   EXPECT_GT(texts, 20);
+  EXPECT_GT(symbols, 10);
   EXPECT_GT(rops, 2);
+  EXPECT_GT(curves, 3);
+  EXPECT_GT(clips, 3);
+  EXPECT_GT(colour, 5);
+  EXPECT_GT(placed, 5);
+  EXPECT_EQ(turns, (std::set<int>{0, 90, 180, 270}));
+  EXPECT_GT(lanes, 3);
+  EXPECT_GT(crossing, 0);
+}
+
+// ---- Pictures ----
+
+TEST(PdlCaseDrawingTest, ABitmapDeliversThePixelsAsThePageShowsThem) {
+  // Each storage of the same picture: its rows, read as the generators
+  // read them (colour rows blue first; indices as stored), are the
+  // picture's own, top down and left to right.
+  const struct {
+    const char* px;
+  } cases[] = {
+      {"px=24:3x2:FF000000FF000000FFFFFF00C0202080808C"},
+      {"px=24:3x2:FF000000FF000000FFFFFF00C0202080808C store=rgb"},
+      {"px=24:3x2:FF000000FF000000FFFFFF00C0202080808C store=planes+bottomup"},
+      {"px=24:3x2:FF000000FF000000FFFFFF00C0202080808C store=planes+rgb+mirror"},
+      {"px=32:3x2:FF000000FF000000FFFFFF00C0202080808C"},
+      {"px=32:3x2:FF000000FF000000FFFFFF00C0202080808C store=masks+mirror"},
+      {"px=16:3x2:F80000007C000000F8F8F800C02020808088"},
+      {"px=8:5x2:00010203040404030201 pal=FF0000,00FF00,0000FF,FFFF00,C02020"},
+      {"px=8:5x2:00010203040404030201 pal=FF0000,00FF00,0000FF,FFFF00,C02020 store=rle+bottomup"},
+      {"px=8:6x1:020202020201 pal=FF0000,00FF00,0000FF store=rle"},
+      {"px=4:5x2:0123443210 pal=FF0000,00FF00,0000FF,FFFF00,C02020 store=rle+mirror"},
+      {"px=4:7x1:0000120 pal=FF0000,00FF00,0000FF store=rle"},
+      {"px=1:9x2:101100111010001101 pal=FFFFFF,000000 store=mirror+bottomup"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.px);
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(std::string("image 0 0 100 100 ") + one.px + "\n", c, &why)) << why;
+    const qvtest::PdlPixels& p = c.documents[0].pages[0].items[0].pixels;
+    GBitmap bitmap = qvtest::PdlCaseDrawing::Bitmap(p);
+    for (int y = 0; y < p.height; ++y) {
+      std::vector<uint8_t> row(static_cast<size_t>(p.width) * 4 + 4, 0);
+      bitmap.GetRow(row.data(), 0, static_cast<int16_t>(p.width), static_cast<int16_t>(y), kBitmapRowColor);
+      for (int x = 0; x < p.width; ++x) {
+        uint32_t got = 0;
+        if (p.Indexed()) {
+          const int at = x * p.depth;
+          got = row[static_cast<size_t>(at / 8)] >> (8 - p.depth - at % 8) & ((1u << p.depth) - 1);
+          EXPECT_EQ(got, p.Value(x, y)) << x << "," << y;
+        } else {
+          // Blue, green, red.
+          got = static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
+          EXPECT_EQ(got, p.Colour(x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(PdlCaseDrawingTest, AMirroredImageDrawsTheMirrorOfItsSourcesSpan) {
+  // Eight grays in a row, stored mirrored, the part from column 3 to 7
+  // drawn: the bitmap delivers the stored columns 3 to 6 turned round,
+  // the picture's columns 1 to 4.
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("image 0 0 400 100 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,"
+                             "C0C0C0,E0E0E0 store=mirror src=3,0,7,1\n",
+                             c, &why))
+      << why;
+  const qvtest::PdlItem& item = c.documents[0].pages[0].items[0];
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(qvtest::PdlCaseDrawing::ShownColour(item, x, 0), 0x202020u * (x + 1)) << x;
+}
+
+// ---- The model's grays and clips ----
+
+TEST(PdlModelTest, AColourPrintedInColourTakesTheInterpretersGray) {
+  const struct {
+    uint32_t rgb;
+    int colour, gray;  // in a job in colour, in one in grays
+  } cases[] = {
+      {0xFFFFFF, 255, 255}, {0x000000, 0, 0},    {0x808080, 128, 128}, {0xFF0000, 130, 76},
+      {0x00FF00, 220, 150}, {0x0000FF, 70, 28},  {0xFFFF00, 248, 226},
+  };
+  for (const auto& one : cases) {
+    EXPECT_NEAR(qvtest::PdlColourGray(one.rgb), one.colour, 1) << std::hex << one.rgb;
+    EXPECT_EQ(qvtest::PdlGray(one.rgb), one.gray) << std::hex << one.rgb;
+  }
+}
+
+TEST(PdlModelTest, AClipKeepsWhatLiesWhollyInIt) {
+  qvtest::PdlClipModel inside;
+  inside.rects = {GRect(0, 0, 100, 100), GRect(200, 0, 300, 100)};
+  EXPECT_TRUE(inside.Keeps(GRect(10, 10, 90, 90)));
+  EXPECT_TRUE(inside.Keeps(GRect(210, 10, 290, 90)));
+  EXPECT_FALSE(inside.Keeps(GRect(90, 10, 210, 90)));  // across the gap
+  qvtest::PdlClipModel outside;
+  outside.kind = qvtest::PdlClipModel::Kind::kOutside;
+  outside.rects = {GRect(0, 0, 100, 100)};
+  EXPECT_TRUE(outside.Keeps(GRect(100, 0, 200, 50)));
+  EXPECT_FALSE(outside.Keeps(GRect(90, 0, 200, 50)));
+  qvtest::PdlClipModel ellipse;
+  ellipse.kind = qvtest::PdlClipModel::Kind::kEllipse;
+  ellipse.rects = {GRect(0, 0, 200, 100)};
+  EXPECT_TRUE(ellipse.Keeps(GRect(60, 30, 140, 70)));
+  EXPECT_FALSE(ellipse.Keeps(GRect(0, 0, 40, 20)));  // a corner of its box
+}
+
+// ---- The n-up placement ----
+
+TEST(PdlNupPlacementTest, APageLandsInItsCellAsTheFilterPlacesIt) {
+  // Worked by hand from the filter's layout (Letter at 600 dpi, the
+  // sample media's margins: 150 or 120 across, 100 down; gaps of 30):
+  // 2-up on a portrait document: candidates 1507, 1490, 2683, 663 for the
+  // aspect 772, so the sheet turns to 90 degrees, one row of two cells of
+  // 3161 x 4896 from (122, 102); 4-up: 748 (twice), 1335 (twice), the
+  // sheet stays upright, two rows of two cells of 2381 x 3181.
+  const struct {
+    bool landscape;
+    int n, cell, turn;
+    int sheet, rows, columns, cellX, cellY, cellWidth, cellHeight;
+    int x, y;
+    float scale;
+  } cases[] = {
+      // 3161 / 5100; the page's height takes 4091 of 4896, 402 above and
+      // below; its origin (150, 100) lands 92 and 61 in.
+      {false, 2, 0, 0, 90, 1, 2, 122, 102, 3161, 4896, 214, 566, 0.6198039f},
+      // A landscape page in a portrait document: turned a quarter, from
+      // the cell's bottom left corner; its origin (120, 100) lands 61 in
+      // and 477 up.
+      {true, 2, 0, 90, 90, 1, 2, 122, 102, 3161, 4896, 183, 4521, 0.6198039f},
+      // Half a turn (its document turned so): from the second cell's
+      // bottom right corner, 92 and 464 in.
+      {false, 2, 1, 180, 90, 1, 2, 3313, 102, 3161, 4896, 6382, 4534, 0.6198039f},
+      // The fourth cell of 4-up: 2381 / 5100 = 0.466863; 49.85 above and
+      // below, the origin 70 and 46 in.
+      {false, 4, 3, 0, 0, 2, 2, 2563, 3313, 2381, 3181, 2633, 3409, 0.4668627f},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(std::to_string(one.n) + "-up, cell " + std::to_string(one.cell) + ", turned " + std::to_string(one.turn));
+    const qvtest::PdlNupPlacement p = qvtest::PdlNupPlacement::Of(false, one.landscape ? 90 : 0, one.n, one.cell, one.turn);
+    EXPECT_EQ(p.sheetOrientation, one.sheet);
+    EXPECT_EQ(p.rows, one.rows);
+    EXPECT_EQ(p.columns, one.columns);
+    EXPECT_EQ(p.cellX, one.cellX);
+    EXPECT_EQ(p.cellY, one.cellY);
+    EXPECT_EQ(p.cellWidth, one.cellWidth);
+    EXPECT_EQ(p.cellHeight, one.cellHeight);
+    EXPECT_EQ(p.rotation, one.turn);
+    EXPECT_EQ(p.x, one.x);
+    EXPECT_EQ(p.y, one.y);
+    EXPECT_NEAR(p.scale, one.scale, 1e-6);
+  }
+}
+
+TEST(PdlNupPlacementTest, EveryPageFitsItsCellAtEveryTurn) {
+  for (bool a4 : {false, true})
+    for (int orientation : {0, 90})
+      for (int n : {2, 4, 6, 9, 16})
+        for (int turn : {0, 90, 180, 270})
+          for (int cell = 0; cell < n; ++cell) {
+            SCOPED_TRACE(std::to_string(n) + "-up, cell " + std::to_string(cell) + ", turned " + std::to_string(turn));
+            const qvtest::PdlNupPlacement p = qvtest::PdlNupPlacement::Of(a4, orientation, n, cell, turn);
+            const qvtest::PdlMediumGeometry page = qvtest::PdlMediumGeometry::Of(a4, orientation);
+            // The paper's corners (from its imageable origin) on the sheet,
+            // from the sheet's corner.
+            const GRect paper(static_cast<int16_t>(-page.originX), static_cast<int16_t>(-page.originY),
+                              static_cast<int16_t>(page.width - page.originX), static_cast<int16_t>(page.height - page.originY));
+            const GRect placed = p.Place(paper);
+            const int left = placed.left + p.sheetOriginX, top = placed.top + p.sheetOriginY;
+            const int right = placed.right + p.sheetOriginX, bottom = placed.bottom + p.sheetOriginY;
+            EXPECT_GE(left, p.cellX - 2);
+            EXPECT_GE(top, p.cellY - 2);
+            EXPECT_LE(right, p.cellX + p.cellWidth + 2);
+            EXPECT_LE(bottom, p.cellY + p.cellHeight + 2);
+            // It fills the cell one way.
+            EXPECT_TRUE(right - left >= p.cellWidth - 4 || bottom - top >= p.cellHeight - 4);
+          }
+}
+
+// ---- The known faults' own tests ----
+
+TEST(PdlKnownFaultsTest, TheirOwnTestsTellTheCasesThatMeetThem) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("text 0 0 font=\"DejaVu Serif\" size=12 angle=0 \"●\"\n"
+                             "text 0 0 font=\"DejaVu Serif\" size=12 angle=0 \"ABC\"\n"
+                             "polyline -16000,0 20000,0 pen=1/000000 brush=none\n"
+                             "polyline -16000,0 0,0 16000,0 pen=1/000000 brush=none\n"
+                             "curve -4561,2453 7635,2331 19831,2890 32000,2577 pen=1/000000 brush=none\n"
+                             "curve -10000,2453 0,2331 10000,2890 20000,2577 pen=1/000000 brush=none\n",
+                             c, &why))
+      << why;
+  const std::vector<qvtest::PdlItem>& items = c.documents[0].pages[0].items;
+  if (!qvhost::HostFontFile("DejaVu Serif").empty()) {
+    // The bullet is a circle of control points alone; the capitals have
+    // points on their curves.
+    EXPECT_TRUE(qvtest::pdlknown::TextHasContourOffTheCurve(items[0]));
+    EXPECT_FALSE(qvtest::pdlknown::TextHasContourOffTheCurve(items[1]));
+  }
+  EXPECT_TRUE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[2]));
+  EXPECT_FALSE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[3]));
+  EXPECT_TRUE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[4]));
+  EXPECT_FALSE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[5]));
+}
+
+TEST(PdlFontCountTest, AFaceNeedsAFontForEachBlockOfCodesNotForEachSize) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("text 0 0 font=Arial size=10 angle=0 \"Abc\"\n"
+                             "text 0 0 font=Arial size=30 angle=90 \"Größe €\"\n"
+                             "text 0 0 font=Arial size=12 angle=0 bold \"Abc\"\n"
+                             "text 0 0 font=Helvetica size=12 angle=0 \"Abc\"\n",
+                             c, &why))
+      << why;
+  // Arial: the first block and the euro's (0x20); bold Arial: the first.
+  // Helvetica is drawn with Arial's file: no font of its own.
+  EXPECT_EQ(qvtest::PdlCaseJudge::FontsNeeded(c.documents[0]), 3);
 }
 
 // ---- Measures ----

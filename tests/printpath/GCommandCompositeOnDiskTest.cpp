@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/GDownloadHeaderCommand.h"
+#include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
+#include "model/GPeripheral.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "support/ModelRoundTrip.h"
@@ -152,6 +155,20 @@ TEST_F(GCommandCompositeOnDiskTest, ForEachChildVisitsEveryRecordInOrder) {
   composite.ForEachChild(nullptr, 0);
 }
 
+// A stage that replays a lost page sees none of its records: the error
+// that goes on in the page's place names the page.
+void ExpectReplayedAsLost(GCommandCompositeOnDisk* composite) {
+  RecordingPeripheral stage;
+  GCountedPtr out = stage.Send(composite);
+  EXPECT_TRUE(stage.Operations().empty());
+  auto* error = dynamic_cast<GErrorCommand*>(out.Pointee());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetStatus(), GStatusSpooledPageLost);
+  EXPECT_EQ(error->GetFailedCommand(), composite);
+}
+
+// A page whose store failed does not come back: what goes on in its place
+// is one error naming the composite, which a stage passes on untouched.
 TEST_F(GCommandCompositeOnDiskTest, AStoreThatCannotMakeItsFileReportsAnErrorAndLeavesNothing) {
   const char16_t kNowhere[] = u"C:\\NoSuchFolder\\page.spl";
   {
@@ -159,12 +176,44 @@ TEST_F(GCommandCompositeOnDiskTest, AStoreThatCannotMakeItsFileReportsAnErrorAnd
     GCountedPtr held(composite);
     Fill(*composite);
     EXPECT_NE(composite->GetStoreError(), 0);
-    EXPECT_EQ(ReadKinds(*composite), std::vector<int32_t>{});
-    RecordingPeripheral stage;
-    stage.Send(composite);
-    EXPECT_TRUE(stage.Operations().empty());
+    EXPECT_TRUE(composite->IsLost());
+    EXPECT_EQ(ReadKinds(*composite), std::vector<int32_t>{-1});
+    ExpectReplayedAsLost(composite);
   }
   EXPECT_FALSE(w32test::FileContents(kNowhere).has_value());
+}
+
+// A page file damaged after the page was recorded (emptied, cut, or
+// overwritten) does not come back either: a stage that replays it meets
+// the error in its place and no record of it, never a page that is
+// silently shorter.
+TEST_F(GCommandCompositeOnDiskTest, ADamagedPageFileComesBackAsAnError) {
+  struct Case {
+    const char* what;
+    std::string (*damage)(const std::string& bytes);
+  };
+  const Case cases[] = {
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"cut in half", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+      {"cut by its last byte", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+      {"overwritten", [](const std::string& b) { return std::string(b.size(), '\x5a'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* composite = new GCommandCompositeOnDisk(RWWString(kFile), 1, nullptr);
+    GCountedPtr held(composite);
+    composite->SetPageNumber(7);
+    Fill(*composite);
+    composite->Close();
+    EXPECT_FALSE(composite->IsLost());
+    const std::optional<std::string> bytes = w32test::FileContents(kFile);
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(w32test::PutFile(kFile, c.damage(*bytes)));
+    EXPECT_TRUE(composite->IsLost());
+    EXPECT_EQ(composite->Store().State(), MPersistentCompositeOnDisk::kClosed) << "looked at and closed again";
+    ExpectReplayedAsLost(composite);
+    EXPECT_EQ(composite->GetPageNumber(), 7u);
+  }
 }
 
 }  // namespace

@@ -246,6 +246,31 @@ TEST_F(WatermarkFilterTest, ABreakKeepsCountingOnlyANewDocumentStartsTheFirstPag
   EXPECT_EQ(frontEnd_.released, 2 + 2);
 }
 
+// A page start of class 711 (no class of the module's, as an add-on's stage
+// may send one) starts a page as GPageStart does: it is counted, and its
+// medium is the one the watermark is made for.
+class OtherPageStart : public GCommand {
+ public:
+  explicit OtherPageStart(GState* settings) : GCommand(settings, nullptr) {}
+  OtherPageStart* CreateSameKind() const override { return new OtherPageStart(nullptr); }
+  OtherPageStart* Clone() const override { return new OtherPageStart(*this); }
+  RWClassID ClassId() const override { return 711; }
+  int16_t Dispatch(GPeripheral*) override { return 0; }
+};
+
+TEST_F(WatermarkFilterTest, APageStartOfClass711IsAPageStart) {
+  Record record;
+  record.firstPageOnly = 1;
+  StartDocument(WatermarkGroup(record));
+  GCountedPtr start = Send(new OtherPageStart(PageSettings(300)));
+  EXPECT_EQ(start.Pointee()->ClassId(), 711u) << "it passes on";
+  const GCountedPtr end = Send(new GPageEnd);
+  EXPECT_NE(dynamic_cast<GCommandComposite*>(end.Pointee()), nullptr) << "the first page carries the watermark";
+  ASSERT_EQ(frontEnd_.heights.size(), 1u);
+  EXPECT_EQ(frontEnd_.heights[0], -333) << "made for the 300-dpi medium it brought";
+  EXPECT_FALSE(Page()) << "the next page is the second";
+}
+
 TEST_F(WatermarkFilterTest, APageWithoutAMediumGoesWithoutAWatermark) {
   StartDocument(WatermarkGroup(Record{}));
   EXPECT_FALSE(Page(600, false));

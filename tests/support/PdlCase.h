@@ -1,29 +1,51 @@
 // A case of the in-process print judge: documents with their job settings,
-// pages, and on each page the items drawn in order (shapes with pens,
-// dashes, caps, joins and pattern paints, 1-bit images with colour
-// palettes, turned texts in several faces and scripts, each with its clip
-// and raster operation). A case is written as lines of text (Text) and read
-// back (Parse), so that a generated case is kept as a fixed row of a table
-// by pasting its text.
+// pages (placed into an n-up cell or not), and on each page the items
+// drawn in order (shapes and curves with pens, dashes, caps, joins, fill
+// rules and pattern paints, images of every depth with their palettes and
+// storage, turned texts in several faces and scripts, each with its clip
+// and raster operation). A case is written as lines of text (Text) and
+// read back (Parse), so that a generated case is kept as a fixed row of a
+// table by pasting its text.
 //
 //   document [ID=VALUE]... [pjl="LINE"]...      a document and its job settings
-//   page [letter|a4] [portrait|landscape]
+//   page [letter|a4] [portrait|landscape] [nup=N/CELL/TURN]
 //   rect L T R B [OPTION]...                   coordinates in dots at 600 dpi
-//   ellipse L T R B [OPTION]...
+//   ellipse L T R B [hole=L,T,R,B] [OPTION]...    a hole: a second ellipse in its path
 //   polygon X,Y X,Y X,Y... [OPTION]...
 //   polyline X,Y X,Y... [OPTION]...
+//   curve X,Y X,Y X,Y X,Y... [closed] [OPTION]...  a start, then three points a segment
 //   image L T R B bits=WxH:HEX c0=RRGGBB c1=RRGGBB [OPTION]...
+//   image L T R B px=DEPTH:WxH:HEX [pal=RRGGBB,...] [store=WORD+...] [src=L,T,R,B]
+//        [prescaled] [OPTION]...
 //   text X Y font=NAME size=POINTS angle=DEGREES [colour=RRGGBB] [bold] [italic]
 //        [damage=loca|noloca] [OPTION]... "UTF-8 TEXT"
 //
-// Options: pen=none|WIDTH/PAINT, brush=none|PAINT, dash=A,B..., cap=round|
-// square|flat, join=round|bevel|none|miter/LIMIT, clip=L,T,R,B (an inside
-// clip rectangle), rop=HHHH/KIND (code in hexadecimal, kind 0 or 1), over
-// (the item's box is first half covered by black, drawn without a raster
-// operation, so that the operation has something to combine with). A
-// paint is RRGGBB or tile:WxH:HEX:C0:C1:SCALED:BACKGROUND, a 1-bit tile
-// whose 0 bits are colour C0 and 1 bits C1. HEX holds the rows of a 1-bit
-// picture, each padded to whole bytes.
+// A page with nup= is the logical page CELL (from 0) of an N-up sheet,
+// turned TURN degrees (0, 90, 180, 270) in its cell: it is drawn through
+// the transform and the clip the n-up filter gives such a page
+// (PdlNupPlacement), on the sheet that filter lays out.
+//
+// Options: pen=none|WIDTH/PAINT, brush=none|PAINT, dash=A,B...[@OFFSET],
+// cap=round|square|flat, join=round|bevel|none|miter/LIMIT, fill=evenodd|
+// winding, clip=L,T,R,B (an inside clip rectangle), clipout=L,T,R,B (an
+// outside one), clips=L,T,R,B/L,T,R,B... (inside a list of rectangles),
+// clipellipse=L,T,R,B (inside an ellipse's path), rop=HHHH/KIND (code in
+// hexadecimal, kind 0 or 1), over (the item's box is first half covered by
+// black, drawn without a raster operation, so that the operation has
+// something to combine with). A paint is RRGGBB or
+// tile:WxH:HEX:C0:C1:SCALED:BACKGROUND, a 1-bit tile whose 0 bits are
+// colour C0 and 1 bits C1. HEX holds the rows of a 1-bit picture, each
+// padded to whole bytes.
+//
+// An image's px= gives its pixels as the page shows them, row by row from
+// the top: DEPTH 1, 4 or 8 a palette index each (one hexadecimal digit,
+// two for 8), 16, 24 or 32 a colour RRGGBB each. Its store= words say how
+// the bitmap holds them: bottomup (the last row first), mirror (each row
+// stored right to left, delivered turned back), rgb (components red
+// first; else blue first), rle (run-length compressed, 4 and 8 bits),
+// planes (24 bits as three planes of 8), masks (16 bits 5-6-5, 32 bits
+// with masks given). src= draws part of the bitmap (image pixels);
+// prescaled sends it as an image already at the device's resolution.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +88,42 @@ struct PdlBits {
   }
 };
 
+// A picture of 1, 4, 8, 16, 24 or 32 bits a pixel: its pixels as the page
+// shows them, its palette and how its bitmap stores them.
+struct PdlPixels {
+  int depth = 0;  // 0: none
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> values;   // row by row from the top: an index (1, 4, 8 bits) or 0xRRGGBB
+  std::vector<uint32_t> palette;  // 0xRRGGBB
+  bool bottomUp = false;
+  bool mirror = false;
+  bool rgb = false;
+  bool rle = false;
+  bool planes = false;
+  bool masks = false;
+
+  bool Indexed() const { return depth <= 8; }
+  uint32_t Value(int x, int y) const {
+    const size_t at = static_cast<size_t>(y) * width + x;
+    return at < values.size() ? values[at] : 0;
+  }
+  // The colour of a pixel as the bitmap keeps it: the palette's, or the
+  // colour itself with what a 16-bit pixel loses (5 bits a component, 6
+  // for green with masks; a component of n bits comes back as it times
+  // 255 / (2^n - 1) truncated, 8 for 5 bits and 4 for 6: the bitmap's own
+  // scaling, repeated here and pinned by the judge's tests).
+  uint32_t Colour(int x, int y) const {
+    const uint32_t v = Value(x, y);
+    if (Indexed()) return v < palette.size() ? palette[v] : 0;
+    if (depth != 16) return v & 0xFFFFFF;
+    const auto keep = [](uint32_t c, int bits) { return (c >> (8 - bits)) * (255 / ((1u << bits) - 1)) & 0xFF; };
+    return keep(v >> 16 & 0xFF, 5) << 16 | keep(v >> 8 & 0xFF, masks ? 6 : 5) << 8 | keep(v & 0xFF, 5);
+  }
+  // Hexadecimal digits a pixel takes in the case's text.
+  int Digits() const { return depth <= 4 ? 1 : depth == 8 ? 2 : 6; }
+};
+
 struct PdlPaint {
   enum class Kind { kNone, kColour, kTile };
   Kind kind = Kind::kNone;
@@ -83,27 +141,43 @@ struct PdlPaint {
   }
 };
 
-enum class PdlItemKind { kRect, kEllipse, kPolygon, kPolyline, kImage, kText };
+enum class PdlItemKind { kRect, kEllipse, kPolygon, kPolyline, kImage, kText, kCurve };
+
+// A clip of an item other than an inside rectangle: outside a rectangle,
+// inside a list of rectangles, inside an ellipse's path.
+enum class PdlClipKind { kNone, kOutside, kRectangles, kEllipse };
 
 struct PdlItem {
   PdlItemKind kind = PdlItemKind::kRect;
   GRect box;                        // rectangles, ellipses, image destinations
-  std::vector<GShortPoint> points;  // polygons and polylines
+  std::vector<GShortPoint> points;  // polygons, polylines and curves
+  bool closed = false;              // a curve closed and filled
+  bool holed = false;               // an ellipse whose path holds a second one
+  GRect hole;
   // Graphic state.
   int penWidth = 0;
   PdlPaint pen;
   PdlPaint brush;
   std::vector<int16_t> dashes;
+  int dashOffset = 0;
   int cap = -1;         // -1 not given, else 0 round, 1 square, 2 flat
   int join = -1;        // -1 not given, else 0 miter, 1 round, 2 bevel, 3 none
   int miterLimit = 0;   // with join 0
   int ropCode = -1;     // -1 not given
   int ropKind = 1;
-  bool clipped = false;
+  int fillMode = -1;    // -1 not given, else 0 even-odd, 1 winding
+  bool clipped = false;  // an inside clip rectangle
   GRect clip;
+  PdlClipKind clipKind = PdlClipKind::kNone;  // or another clip
+  GRect clipShape;           // the rectangle of kOutside, the ellipse's box of kEllipse
+  std::vector<GRect> clips;  // kRectangles
   bool over = false;
-  // Images.
+  // Images: a 1-bit picture in two colours, or any other.
   PdlBits image;
+  PdlPixels pixels;
+  bool sourceGiven = false;
+  GRect source;  // image pixels
+  bool prescaled = false;
   // Texts.
   GShortPoint origin;
   std::string font;
@@ -119,6 +193,10 @@ struct PdlItem {
 struct PdlPage {
   bool a4 = false;
   bool landscape = false;
+  // An n-up page: the sheet of `nup` pages, its cell and its turn in it.
+  int nup = 0;
+  int cell = 0;
+  int turn = 0;
   std::vector<PdlItem> items;
 };
 
@@ -204,12 +282,14 @@ struct PdlCase {
   }
 
   static std::string ItemText(const PdlItem& item) {
-    static const char* const kKinds[] = {"rect", "ellipse", "polygon", "polyline", "image", "text"};
+    static const char* const kKinds[] = {"rect", "ellipse", "polygon", "polyline", "image", "text", "curve"};
     std::string line = kKinds[static_cast<int>(item.kind)];
     switch (item.kind) {
       case PdlItemKind::kPolygon:
       case PdlItemKind::kPolyline:
+      case PdlItemKind::kCurve:
         for (const GShortPoint& p : item.points) line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        if (item.closed) line += " closed";
         break;
       case PdlItemKind::kText:
         line += " " + std::to_string(item.origin.x) + " " + std::to_string(item.origin.y) + " font=" + (item.font.find(' ') != std::string::npos ? "\"" + item.font + "\"" : item.font) +
@@ -221,9 +301,13 @@ struct PdlCase {
         break;
       default: line += " " + BoxText(item.box);
     }
-    if (item.kind == PdlItemKind::kImage) {
+    if (item.kind == PdlItemKind::kImage && item.pixels.depth == 0) {
       line += " bits=" + BitsText(item.image) + " c0=" + Rgb(item.image.colour0) + " c1=" + Rgb(item.image.colour1);
     }
+    if (item.kind == PdlItemKind::kImage && item.pixels.depth != 0) line += PixelsText(item.pixels);
+    if (item.holed) line += " hole=" + CommaBox(item.hole);
+    if (item.sourceGiven) line += " src=" + CommaBox(item.source);
+    if (item.prescaled) line += " prescaled";
     if (item.kind != PdlItemKind::kImage && item.kind != PdlItemKind::kText) {
       line += " pen=" + (item.pen.kind == PdlPaint::Kind::kNone ? std::string("none")
                                                                 : std::to_string(item.penWidth) + "/" + PaintText(item.pen));
@@ -232,15 +316,20 @@ struct PdlCase {
     if (!item.dashes.empty()) {
       line += " dash=";
       for (size_t i = 0; i < item.dashes.size(); ++i) line += (i > 0 ? "," : "") + std::to_string(item.dashes[i]);
+      if (item.dashOffset != 0) line += "@" + std::to_string(item.dashOffset);
     }
+    if (item.fillMode >= 0) line += item.fillMode == 0 ? " fill=evenodd" : " fill=winding";
     static const char* const kCaps[] = {"round", "square", "flat"};
     if (item.cap >= 0 && item.cap <= 2) line += std::string(" cap=") + kCaps[item.cap];
     static const char* const kJoins[] = {"miter", "round", "bevel", "none"};
     if (item.join == 0) line += " join=miter/" + std::to_string(item.miterLimit);
     if (item.join >= 1 && item.join <= 3) line += std::string(" join=") + kJoins[item.join];
-    if (item.clipped) {
-      line += " clip=" + std::to_string(item.clip.left) + "," + std::to_string(item.clip.top) + "," +
-              std::to_string(item.clip.right) + "," + std::to_string(item.clip.bottom);
+    if (item.clipped) line += " clip=" + CommaBox(item.clip);
+    if (item.clipKind == PdlClipKind::kOutside) line += " clipout=" + CommaBox(item.clipShape);
+    if (item.clipKind == PdlClipKind::kEllipse) line += " clipellipse=" + CommaBox(item.clipShape);
+    if (item.clipKind == PdlClipKind::kRectangles) {
+      line += " clips=";
+      for (size_t i = 0; i < item.clips.size(); ++i) line += (i > 0 ? "/" : "") + CommaBox(item.clips[i]);
     }
     if (item.ropCode >= 0) {
       char rop[16];
@@ -249,6 +338,30 @@ struct PdlCase {
     }
     if (item.over) line += " over";
     if (item.kind == PdlItemKind::kText) line += " \"" + item.utf8 + "\"";
+    return line;
+  }
+
+  static std::string CommaBox(const GRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  }
+  static std::string PixelsText(const PdlPixels& pixels) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string line = " px=" + std::to_string(pixels.depth) + ":" + std::to_string(pixels.width) + "x" +
+                       std::to_string(pixels.height) + ":";
+    for (uint32_t v : pixels.values)
+      for (int d = pixels.Digits() - 1; d >= 0; --d) line += kDigits[v >> (4 * d) & 15];
+    if (!pixels.palette.empty()) {
+      line += " pal=";
+      for (size_t i = 0; i < pixels.palette.size(); ++i) line += (i > 0 ? "," : "") + Rgb(pixels.palette[i]);
+    }
+    std::string store;
+    const std::pair<bool, const char*> words[] = {{pixels.bottomUp, "bottomup"}, {pixels.mirror, "mirror"},
+                                                  {pixels.rgb, "rgb"},           {pixels.rle, "rle"},
+                                                  {pixels.planes, "planes"},     {pixels.masks, "masks"}};
+    for (const auto& [on, word] : words)
+      if (on) store += (store.empty() ? "" : "+") + std::string(word);
+    if (!store.empty()) line += " store=" + store;
     return line;
   }
 
@@ -266,7 +379,10 @@ struct PdlCase {
       for (const std::string& line : document.pjl) text += " pjl=\"" + line + "\"";
       text += "\n";
       for (const PdlPage& page : document.pages) {
-        text += std::string("page ") + (page.a4 ? "a4" : "letter") + (page.landscape ? " landscape" : " portrait") + "\n";
+        text += std::string("page ") + (page.a4 ? "a4" : "letter") + (page.landscape ? " landscape" : " portrait");
+        if (page.nup > 0)
+          text += " nup=" + std::to_string(page.nup) + "/" + std::to_string(page.cell) + "/" + std::to_string(page.turn);
+        text += "\n";
         for (const PdlItem& item : page.items) text += ItemText(item) + "\n";
       }
     }
@@ -368,12 +484,56 @@ struct PdlCase {
     return true;
   }
 
+  // DEPTH:WxH:HEX, the pixels of an image.
+  static bool ParsePixels(const std::string& text, PdlPixels& pixels) {
+    const std::vector<std::string> f = Split(text, ':');
+    long depth = 0;
+    if (f.size() != 3 || !Number(f[0], depth)) return false;
+    const std::vector<std::string> wh = Split(f[1], 'x');
+    long w = 0, h = 0;
+    if (wh.size() != 2 || !Number(wh[0], w) || !Number(wh[1], h) || w < 1 || h < 1 || w > 256 || h > 256) return false;
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
+    pixels.depth = static_cast<int>(depth);
+    pixels.width = static_cast<int>(w);
+    pixels.height = static_cast<int>(h);
+    const size_t digits = static_cast<size_t>(pixels.Digits());
+    if (f[2].size() != digits * static_cast<size_t>(w * h)) return false;
+    pixels.values.clear();
+    for (size_t i = 0; i < f[2].size(); i += digits) {
+      long v = 0;
+      if (!Number(f[2].substr(i, digits), v, 16)) return false;
+      if (pixels.Indexed() && v >= (1L << pixels.depth)) return false;
+      pixels.values.push_back(static_cast<uint32_t>(v));
+    }
+    return true;
+  }
+  // Why an image's pixels and storage do not go together; empty when they do.
+  static std::string PixelsProblem(const PdlPixels& p) {
+    if (p.depth == 0) return p.palette.empty() && !p.bottomUp && !p.mirror && !p.rgb && !p.rle && !p.planes && !p.masks
+                                ? ""
+                                : "pal= and store= need px=";
+    if (p.Indexed()) {
+      if (p.palette.empty()) return "an image of palette indices needs pal=";
+      for (uint32_t v : p.values)
+        if (v >= p.palette.size()) return "a pixel's index lies beyond the palette";
+    } else if (!p.palette.empty()) {
+      return "an image of colours takes no pal=";
+    }
+    if (p.rle && p.depth != 4 && p.depth != 8) return "store=rle needs 4 or 8 bits";
+    if (p.rgb && p.depth != 24) return "store=rgb needs 24 bits";
+    if (p.planes && p.depth != 24) return "store=planes needs 24 bits";
+    if (p.masks && p.depth != 16 && p.depth != 32) return "store=masks needs 16 or 32 bits";
+    return "";
+  }
+
   // One option word of an item; false when it is not one.
   static bool ParseOption(const std::string& word, PdlItem& item) {
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
     if (word == "over") return item.over = true;
+    if (word == "closed") return item.closed = true;
+    if (word == "prescaled") return item.prescaled = true;
     if (word == "bold") return item.bold = true;
     if (word == "italic") return item.italic = true;
     if (name == "pen") {
@@ -389,7 +549,12 @@ struct PdlCase {
     if (name == "brush") return ParsePaint(value, item.brush);
     if (name == "dash") {
       item.dashes.clear();
-      for (const std::string& d : Split(value, ',')) {
+      const size_t at = value.find('@');
+      long offset = 0;
+      if (at != std::string::npos && (!Number(value.substr(at + 1), offset) || offset < -30000 || offset > 30000))
+        return false;
+      item.dashOffset = static_cast<int>(offset);
+      for (const std::string& d : Split(value.substr(0, at), ',')) {
         int16_t n = 0;
         if (!Short(d, n) || n <= 0) return false;
         item.dashes.push_back(n);
@@ -413,6 +578,60 @@ struct PdlCase {
       const std::vector<std::string> v = Split(value, ',');
       item.clipped = true;
       return v.size() == 4 && ParseBox(v, 0, item.clip);
+    }
+    if (name == "clipout" || name == "clipellipse") {
+      const std::vector<std::string> v = Split(value, ',');
+      item.clipKind = name == "clipout" ? PdlClipKind::kOutside : PdlClipKind::kEllipse;
+      return v.size() == 4 && ParseBox(v, 0, item.clipShape);
+    }
+    if (name == "clips") {
+      item.clipKind = PdlClipKind::kRectangles;
+      item.clips.clear();
+      for (const std::string& box : Split(value, '/')) {
+        const std::vector<std::string> v = Split(box, ',');
+        GRect r;
+        if (v.size() != 4 || !ParseBox(v, 0, r)) return false;
+        item.clips.push_back(r);
+      }
+      return true;
+    }
+    if (name == "fill") {
+      item.fillMode = value == "evenodd" ? 0 : value == "winding" ? 1 : -2;
+      return item.fillMode >= 0;
+    }
+    if (name == "hole") {
+      const std::vector<std::string> v = Split(value, ',');
+      item.holed = true;
+      return v.size() == 4 && ParseBox(v, 0, item.hole);
+    }
+    if (name == "src") {
+      const std::vector<std::string> v = Split(value, ',');
+      item.sourceGiven = true;
+      return v.size() == 4 && ParseBox(v, 0, item.source);
+    }
+    if (name == "px") return ParsePixels(value, item.pixels);
+    if (name == "pal") {
+      item.pixels.palette.clear();
+      for (const std::string& c : Split(value, ',')) {
+        uint32_t rgb = 0;
+        if (!ParseRgb(c, rgb)) return false;
+        item.pixels.palette.push_back(rgb);
+      }
+      return item.pixels.palette.size() <= 256;
+    }
+    if (name == "store") {
+      for (const std::string& w : Split(value, '+')) {
+        bool* flag = w == "bottomup" ? &item.pixels.bottomUp
+                     : w == "mirror" ? &item.pixels.mirror
+                     : w == "rgb"    ? &item.pixels.rgb
+                     : w == "rle"    ? &item.pixels.rle
+                     : w == "planes" ? &item.pixels.planes
+                     : w == "masks"  ? &item.pixels.masks
+                                     : nullptr;
+        if (flag == nullptr) return false;
+        *flag = true;
+      }
+      return true;
     }
     if (name == "rop") {
       const std::vector<std::string> v = Split(value, '/');
@@ -483,9 +702,20 @@ struct PdlCase {
       if (call == "page") {
         PdlPage page;
         for (size_t i = 1; i < words.size(); ++i) {
-          if (words[i] == "a4") page.a4 = true;
-          else if (words[i] == "landscape") page.landscape = true;
-          else if (words[i] != "letter" && words[i] != "portrait") return fail("bad page word " + words[i]);
+          if (words[i] == "a4") {
+            page.a4 = true;
+          } else if (words[i] == "landscape") {
+            page.landscape = true;
+          } else if (words[i].compare(0, 4, "nup=") == 0) {
+            const std::vector<std::string> v = Split(words[i].substr(4), '/');
+            long n = 0, cell = 0, turn = 0;
+            if (v.size() != 3 || !Number(v[0], n) || !Number(v[1], cell) || !Number(v[2], turn) || n < 2 || n > 16 ||
+                cell < 0 || cell >= n || turn < 0 || turn >= 360 || turn % 90 != 0)
+              return fail("bad page word " + words[i]);
+            page.nup = static_cast<int>(n), page.cell = static_cast<int>(cell), page.turn = static_cast<int>(turn);
+          } else if (words[i] != "letter" && words[i] != "portrait") {
+            return fail("bad page word " + words[i]);
+          }
         }
         document.pages.push_back(page);
         continue;
@@ -497,8 +727,8 @@ struct PdlCase {
         item.kind = call == "rect" ? PdlItemKind::kRect : call == "ellipse" ? PdlItemKind::kEllipse : PdlItemKind::kImage;
         if (!ParseBox(words, 1, item.box)) return fail(call + " needs L T R B");
         next = 5;
-      } else if (call == "polygon" || call == "polyline") {
-        item.kind = call == "polygon" ? PdlItemKind::kPolygon : PdlItemKind::kPolyline;
+      } else if (call == "polygon" || call == "polyline" || call == "curve") {
+        item.kind = call == "polygon" ? PdlItemKind::kPolygon : call == "curve" ? PdlItemKind::kCurve : PdlItemKind::kPolyline;
         for (; next < words.size() && words[next].find('=') == std::string::npos; ++next) {
           const std::vector<std::string> xy = Split(words[next], ',');
           int16_t x = 0, y = 0;
@@ -524,7 +754,13 @@ struct PdlCase {
       }
       if (item.kind == PdlItemKind::kText && (item.font.empty() || item.size <= 0 || item.utf8.empty()))
         return fail("text needs font=, size= and a quoted text");
-      if (item.kind == PdlItemKind::kImage && item.image.width == 0) return fail("image needs bits=");
+      if (item.kind == PdlItemKind::kImage && item.image.width == 0 && item.pixels.depth == 0)
+        return fail("image needs bits= or px=");
+      if (const std::string problem = PixelsProblem(item.pixels); !problem.empty()) return fail(problem);
+      if (item.kind == PdlItemKind::kCurve && (item.points.size() - 1) % 3 != 0)
+        return fail("a curve needs a start and three points a segment");
+      if (item.closed && item.kind != PdlItemKind::kCurve) return fail("only a curve is closed");
+      if (item.holed && item.kind != PdlItemKind::kEllipse) return fail("only an ellipse has a hole");
       document.pages.back().items.push_back(item);
     }
     if (out.documents.empty()) return fail("no document");

@@ -4,7 +4,9 @@
 // can be read plainly and what that gray is, and for a text where each
 // character's cell lies along its (turned) baseline. Texts are drawn with
 // the host's faces (the system's Liberation and DejaVu files) at 600 dpi,
-// each character placed at the advance its font gives.
+// each character placed at the advance its font gives. A page placed into
+// an n-up cell (support/PdlCasePlacement.h) has its layouts carried onto
+// the sheet through the same placement.
 #pragma once
 
 #include <algorithm>
@@ -36,8 +38,10 @@
 #include "host/HostFaces.h"
 #include "host/PageDescription.h"
 #include "model/GCountedPtr.h"
+#include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "support/PdlCase.h"
+#include "support/PdlCasePlacement.h"
 #include "support/TestFontReader.h"
 #include "support/TilePaint.h"
 #include "support/TrueTypeTestFace.h"
@@ -50,12 +54,58 @@ inline constexpr int kSheetDpi = 100;
 // Dots per sheet pixel.
 inline constexpr int kDotsPerPixel = 600 / kSheetDpi;
 
+// What a clip leaves of the page (page dots): the inside of any of its
+// rectangles, the outside of one, or the inside of an ellipse.
+struct PdlClipModel {
+  enum class Kind { kInside, kOutside, kEllipse };
+  Kind kind = Kind::kInside;
+  std::vector<GRect> rects{GRect(-32768, -32768, 32767, 32767)};
+
+  // Whether it keeps all of the area.
+  bool Keeps(const GRect& a) const {
+    switch (kind) {
+      case Kind::kOutside: return PdlClipModel::Apart(a, rects[0]);
+      case Kind::kEllipse: {
+        const GRect& e = rects[0];
+        const double cx = (e.left + e.right) / 2.0, cy = (e.top + e.bottom) / 2.0;
+        const double rx = (e.right - e.left) / 2.0, ry = (e.bottom - e.top) / 2.0;
+        if (rx <= 0 || ry <= 0) return false;
+        for (double x : {static_cast<double>(a.left), static_cast<double>(a.right)})
+          for (double y : {static_cast<double>(a.top), static_cast<double>(a.bottom)})
+            if (std::pow((x - cx) / rx, 2) + std::pow((y - cy) / ry, 2) > 1) return false;
+        return true;
+      }
+      default:
+        return std::any_of(rects.begin(), rects.end(), [&](const GRect& r) {
+          return a.left >= r.left && a.top >= r.top && a.right <= r.right && a.bottom <= r.bottom;
+        });
+    }
+  }
+  // The box of what it may keep; everything for an outside clip.
+  GRect Bounds() const {
+    if (kind == Kind::kOutside) return GRect(-32768, -32768, 32767, 32767);
+    GRect b = rects[0];
+    for (const GRect& r : rects)
+      b = GRect(std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom));
+    return b;
+  }
+  static bool Apart(const GRect& a, const GRect& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  }
+};
+
 // What the judge knows of one item before anything is printed. Units are
 // dots at 600 dpi on the page (from the imageable origin).
 struct PdlItemLayout {
   // Where the item may put ink: its shape grown by its pen, cut by its
   // clip. Empty when the item can put none.
   GRect extent;
+  // The black ground an item drawn "over" lies on (its box); empty when
+  // none.
+  GRect ground{0, 0, 0, 0};
+  // What the item's clip leaves (the page's printable area when it has
+  // none of its own).
+  PdlClipModel clip;
   // Areas whose mean gray the request says plainly, and that gray.
   struct Probe {
     GRect area;
@@ -102,16 +152,33 @@ inline int PdlGray(uint32_t rgb) {
   return GrayByte(nullptr, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
 }
 
+// The gray the interpreters show for a colour a job prints in colour:
+// their colour management turns the colour to gray by its luminance at
+// D50 (the linear components weighted 0.2225, 0.7169 and 0.0606) encoded
+// again by the sRGB curve. (Red prints 130, green 220, blue 70.)
+inline int PdlColourGray(uint32_t rgb) {
+  const auto linear = [](uint32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double y = 0.2225 * linear(rgb >> 16 & 0xFF) + 0.7169 * linear(rgb >> 8 & 0xFF) + 0.0606 * linear(rgb & 0xFF);
+  const double encoded = y <= 0.0031308 ? 12.92 * y : 1.055 * std::pow(y, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+}
+// The gray of a colour as a job in grays (the print path's conversion) or
+// in colour (the interpreters') prints it.
+inline int PdlGrayIn(uint32_t rgb, bool colour) { return colour ? PdlColourGray(rgb) : PdlGray(rgb); }
+
 // The mean gray of a 1-bit picture printed in its two colours.
-inline int PdlBitsMeanGray(const PdlBits& bits) {
+inline int PdlBitsMeanGray(const PdlBits& bits, bool colour = false) {
   const double ones = bits.OnesShare();
-  return static_cast<int>(std::lround((1 - ones) * PdlGray(bits.colour0) + ones * PdlGray(bits.colour1)));
+  return static_cast<int>(std::lround((1 - ones) * PdlGrayIn(bits.colour0, colour) + ones * PdlGrayIn(bits.colour1, colour)));
 }
 
 // The mean gray of a paint over the white page.
-inline int PdlPaintGray(const PdlPaint& paint) {
-  if (paint.kind == PdlPaint::Kind::kColour) return PdlGray(paint.colour);
-  if (paint.kind == PdlPaint::Kind::kTile) return PdlBitsMeanGray(paint.tile);
+inline int PdlPaintGray(const PdlPaint& paint, bool colour = false) {
+  if (paint.kind == PdlPaint::Kind::kColour) return PdlGrayIn(paint.colour, colour);
+  if (paint.kind == PdlPaint::Kind::kTile) return PdlBitsMeanGray(paint.tile, colour);
   return 255;
 }
 
@@ -120,11 +187,33 @@ inline GRect PdlIntersect(const GRect& a, const GRect& b) {
                 std::min(a.bottom, b.bottom));
   return r.left < r.right && r.top < r.bottom ? r : GRect(0, 0, 0, 0);
 }
+// A rectangle grown by `by` on every side, held within 16 bits.
 inline GRect PdlGrow(const GRect& r, int by) {
-  return GRect(static_cast<int16_t>(r.left - by), static_cast<int16_t>(r.top - by), static_cast<int16_t>(r.right + by),
-               static_cast<int16_t>(r.bottom + by));
+  const auto at = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  return GRect(at(r.left - by), at(r.top - by), at(r.right + by), at(r.bottom + by));
 }
 inline bool PdlEmpty(const GRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Where a page's drawing lands: its printable area (page dots) and, on an
+// n-up page, its placement on the sheet.
+struct PdlPageFrame {
+  GRect area{-32768, -32768, 32767, 32767};
+  bool placed = false;
+  PdlNupPlacement placement;
+  bool colour = false;  // the job prints in colour
+
+  static PdlPageFrame Of(const PdlPage& page, bool colour = false) {
+    PdlPageFrame frame;
+    frame.colour = colour;
+    const PdlMediumGeometry medium = PdlMediumGeometry::Of(page.a4, page.landscape ? 90 : 0);
+    frame.area = GRect(0, 0, static_cast<int16_t>(medium.ImageableWidth()), static_cast<int16_t>(medium.ImageableHeight()));
+    if (page.nup > 0) {
+      frame.placed = true;
+      frame.placement = PdlNupPlacement::Of(page.a4, page.landscape ? 90 : 0, page.nup, page.cell, page.turn);
+    }
+    return frame;
+  }
+};
 
 class PdlCaseDrawing {
  public:
@@ -134,12 +223,7 @@ class PdlCaseDrawing {
 
   // ---- Paints and bitmaps ----
 
-  static GPaletteTable* TwoColours(uint32_t c0, uint32_t c1) {
-    GRGBColor first(static_cast<uint8_t>(c0 >> 16), static_cast<uint8_t>(c0 >> 8), static_cast<uint8_t>(c0), 255);
-    GRGBColor second(static_cast<uint8_t>(c1 >> 16), static_cast<uint8_t>(c1 >> 8), static_cast<uint8_t>(c1), 255);
-    std::vector<GColor*> entries = {&first, &second};
-    return new GPaletteTable(entries);
-  }
+  static GPaletteTable* TwoColours(uint32_t c0, uint32_t c1) { return Palette({c0, c1}); }
   // The picture as a 1-bit bitmap with its two colours as palette.
   static GBitmap Bitmap(const PdlBits& bits) {
     GBitmapDescription d;
@@ -152,6 +236,121 @@ class PdlCaseDrawing {
     d.palette = TwoColours(bits.colour0, bits.colour1);
     return GBitmap(d);
   }
+  static GPaletteTable* Palette(const std::vector<uint32_t>& colours) {
+    std::vector<GRGBColor> kept;
+    for (uint32_t c : colours)
+      kept.emplace_back(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255);
+    std::vector<GColor*> entries;
+    for (GRGBColor& c : kept) entries.push_back(&c);
+    return new GPaletteTable(entries);
+  }
+
+  // Run-length data of a picture's stored rows of indices (8 bits a
+  // pixel, or 4 when `nibbles`): a run of equal pixels as a count and the
+  // pixel, three or more that differ as an absolute run (padded to an even
+  // length), each row ended, the picture ended.
+  static std::vector<uint8_t> RunLength(const std::vector<std::vector<uint32_t>>& rows, bool nibbles) {
+    std::vector<uint8_t> out;
+    const auto pair = [](uint32_t v, bool n) { return static_cast<uint8_t>(n ? (v << 4 | v) : v); };
+    for (const std::vector<uint32_t>& row : rows) {
+      const size_t w = row.size();
+      for (size_t i = 0; i < w;) {
+        size_t j = i;
+        while (j < w && row[j] == row[i] && j - i < 255) ++j;
+        size_t k = i;
+        while (k < w && k - i < 254 && !(k + 1 < w && row[k] == row[k + 1])) ++k;
+        if (j - i >= 2 || k - i < 3) {
+          out.push_back(static_cast<uint8_t>(j - i));
+          out.push_back(pair(row[i], nibbles));
+          i = j;
+          continue;
+        }
+        const size_t length = k - i;
+        out.push_back(0);
+        out.push_back(static_cast<uint8_t>(length));
+        size_t bytes = 0;
+        for (size_t m = i; m < k; m += nibbles ? 2 : 1, ++bytes)
+          out.push_back(nibbles ? static_cast<uint8_t>(row[m] << 4 | (m + 1 < k ? row[m + 1] : 0))
+                                : static_cast<uint8_t>(row[m]));
+        if (bytes % 2 != 0) out.push_back(0);
+        i = k;
+      }
+      out.push_back(0);
+      out.push_back(0);
+    }
+    out.push_back(0);
+    out.push_back(1);
+    return out;
+  }
+
+  // The picture as a bitmap stored as its storage words say, so that it
+  // delivers the pixels as the page shows them.
+  static GBitmap Bitmap(const PdlPixels& p) {
+    const int w = p.width, h = p.height;
+    // The stored rows, first to last, each left to right, as values.
+    std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(h));
+    for (int sy = 0; sy < h; ++sy) {
+      const int y = p.bottomUp ? h - 1 - sy : sy;
+      for (int sx = 0; sx < w; ++sx) rows[static_cast<size_t>(sy)].push_back(p.Value(p.mirror ? w - 1 - sx : sx, y));
+    }
+    GBitmapDescription d;
+    d.rowAlignment = 4;
+    d.bounds = GRect(0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h));
+    d.bottomUp = p.bottomUp ? 1 : 0;
+    d.mirror = p.mirror ? 1 : 0;
+    d.componentOrder = p.rgb ? 1 : 0;
+    std::vector<uint8_t> bytes;
+    if (p.Indexed() && p.rle) {
+      bytes = RunLength(rows, p.depth == 4);
+      d.compression = p.depth == 4 ? 1 : 2;
+      d.bitsPerPixel = static_cast<uint8_t>(p.depth);
+    } else {
+      const int planes = p.planes ? 3 : 1;
+      const int bits = p.planes ? 8 : p.depth;
+      const size_t rowBytes = (static_cast<size_t>(bits) * w + 7) / 8;
+      const size_t stride = (rowBytes + 3) / 4 * 4;
+      bytes.assign(stride * planes * h, 0);
+      for (int sy = 0; sy < h; ++sy) {
+        uint8_t* row = bytes.data() + stride * planes * sy;
+        for (int sx = 0; sx < w; ++sx) {
+          const uint32_t v = rows[static_cast<size_t>(sy)][static_cast<size_t>(sx)];
+          const uint8_t r = static_cast<uint8_t>(v >> 16), g = static_cast<uint8_t>(v >> 8), b = static_cast<uint8_t>(v);
+          // 24-bit components in the stored order: red first or blue first.
+          const uint8_t first = p.rgb ? r : b, last = p.rgb ? b : r;
+          if (p.Indexed()) {
+            const size_t at = static_cast<size_t>(sx) * bits;
+            row[at / 8] |= static_cast<uint8_t>(v << (8 - bits - at % 8));
+          } else if (p.planes) {
+            row[sx] = first, row[stride + sx] = g, row[2 * stride + sx] = last;
+          } else if (p.depth == 24) {
+            row[3 * sx] = first, row[3 * sx + 1] = g, row[3 * sx + 2] = last;
+          } else if (p.depth == 16) {
+            const uint32_t value = p.masks ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+            row[2 * sx] = static_cast<uint8_t>(value), row[2 * sx + 1] = static_cast<uint8_t>(value >> 8);
+          } else {
+            // 32 bits: the masks name red, green and blue in the top three
+            // bytes; without them the low three hold blue, green, red.
+            const uint32_t value = p.masks ? v << 8 : v;
+            for (int k = 0; k < 4; ++k) row[4 * sx + k] = static_cast<uint8_t>(value >> (8 * k));
+          }
+        }
+      }
+      d.bitsPerPixel = static_cast<uint8_t>(bits);
+      d.planes = static_cast<uint8_t>(planes);
+    }
+    if (p.masks) {
+      d.masksGiven = 1;
+      d.redMask = p.depth == 16 ? 0xF800u : 0xFF000000u;
+      d.greenMask = p.depth == 16 ? 0x07E0u : 0x00FF0000u;
+      d.blueMask = p.depth == 16 ? 0x001Fu : 0x0000FF00u;
+    }
+    d.dataLength = static_cast<uint32_t>(bytes.size());
+    d.data = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), d.data);
+    if (p.Indexed()) d.palette = Palette(p.palette);
+    return GBitmap(d);
+  }
+
   static GPaint* Paint(const PdlPaint& paint) {
     if (paint.kind == PdlPaint::Kind::kTile)
       return new TilePaint(Bitmap(paint.tile), paint.scaled ? 1 : 0, paint.background ? 1 : 0);
@@ -162,8 +361,27 @@ class PdlCaseDrawing {
 
   // ---- Graphic states ----
 
-  static GAttribute* Clip(const PdlItem& item) {
+  // The item's clip; without one, the page's (on an n-up page the clip
+  // to its printable area that the n-up filter puts in place of it).
+  static GAttribute* Clip(const PdlItem& item, const GRect* pageClip = nullptr) {
     if (item.clipped) return new GClipToSingleRectangle(item.clip, kClipInside, kClipWinding, nullptr);
+    switch (item.clipKind) {
+      // Leaving out a rectangle fills by the even-odd rule, as the print
+      // side gives it when it leaves out a path.
+      case PdlClipKind::kOutside: return new GClipToSingleRectangle(item.clipShape, kClipOutside, kClipEvenOdd, nullptr);
+      case PdlClipKind::kRectangles: {
+        GRectVector rects;
+        for (const GRect& r : item.clips) rects.Append(r);
+        return new GClipToRectangle(rects, kClipInside, kClipWinding, nullptr);
+      }
+      case PdlClipKind::kEllipse:
+        return new GClipToPath(qvhost::EllipsePath(item.clipShape, nullptr), kClipInside, kClipWinding, nullptr);
+      default: break;
+    }
+    if (pageClip != nullptr) {
+      const int32_t id = GFeatureIds::kClip;
+      return new GClipToSingleRectangle(*pageClip, kClipInside, kClipEvenOdd, &id);
+    }
     return new GClipToPage(nullptr);
   }
   static void GiveRop(GGraphicBundle* bundle, const PdlItem& item) {
@@ -174,7 +392,7 @@ class PdlCaseDrawing {
   }
   // A shape's state: every attribute it asks for; a clip always (the page
   // when it has none).
-  static GGraphicBundle* ShapeBundle(const PdlItem& item) {
+  static GGraphicBundle* ShapeBundle(const PdlItem& item, const GRect* pageClip) {
     auto* bundle = new GGraphicBundle;
     if (item.pen.kind == PdlPaint::Kind::kNone) {
       bundle->SetPen(new GNoPen(nullptr));
@@ -182,7 +400,7 @@ class PdlCaseDrawing {
       auto* dashes = new int16_t[item.dashes.size()];
       std::copy(item.dashes.begin(), item.dashes.end(), dashes);
       bundle->SetPen(new GDashedPen(dashes, static_cast<uint32_t>(item.dashes.size()), item.penWidth, Paint(item.pen),
-                                    0, nullptr));
+                                    static_cast<int16_t>(item.dashOffset), nullptr));
     } else {
       bundle->SetPen(new GPen(item.penWidth, Paint(item.pen), nullptr));
     }
@@ -193,7 +411,8 @@ class PdlCaseDrawing {
     if (item.cap >= 0) bundle->SetLineCap(new GCap(item.cap, nullptr));
     if (item.join == 0) bundle->SetLineJoin(new GMiterJoint(static_cast<float>(item.miterLimit), nullptr));
     if (item.join > 0) bundle->SetLineJoin(new GJoint(item.join, nullptr));
-    bundle->SetClip(Clip(item));
+    if (item.fillMode >= 0) bundle->SetFillMode(new GFillMode(item.fillMode, nullptr));
+    bundle->SetClip(Clip(item, pageClip));
     GiveRop(bundle, item);
     return bundle;
   }
@@ -209,11 +428,18 @@ class PdlCaseDrawing {
       curve.push_back(points[i]);
       curve.push_back(points[i]);
     }
+    return CurvePath(curve, false, bundle);
+  }
+  // A path of Bezier curves: a start, then three points a segment;
+  // closed when `closed`.
+  static GPathGraphic* CurvePath(const std::vector<GShortPoint>& points, bool closed, GGraphicBundle* bundle) {
     auto* path = new GPathGraphic(bundle, nullptr);
-    GPointList list(curve.data(), static_cast<uint32_t>(curve.size()), false);
-    auto* lines = new GPolyBezierGraphic(list, nullptr, nullptr);
-    lines->PinResources();
-    path->AddChild(lines);
+    std::vector<GShortPoint> copy = points;
+    GPointList list(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
+    curves->PinResources();
+    path->AddChild(curves);
+    if (closed) path->Close();
     return path;
   }
 
@@ -294,10 +520,15 @@ class PdlCaseDrawing {
   // ---- Items ----
 
   // The graphics of an item in drawing order (the black layer of "over"
-  // first), and its layout. The caller owns the graphics.
-  static std::vector<GCommand*> Graphics(const PdlItem& item, PdlItemLayout* layout) {
+  // first), and its layout. The caller owns the graphics. On a page placed
+  // into an n-up cell, a drawing without a clip of its own is clipped to
+  // the page's printable area, and the layout is carried onto the sheet.
+  static std::vector<GCommand*> Graphics(const PdlItem& item, PdlItemLayout* layout,
+                                         const PdlPageFrame* frame = nullptr) {
     std::vector<GCommand*> out;
-    PdlItemLayout lay = Layout(item);
+    const PdlNupPlacement* placement = frame != nullptr && frame->placed ? &frame->placement : nullptr;
+    const GRect* pageClip = placement != nullptr ? &placement->pageClip : nullptr;
+    PdlItemLayout lay = frame != nullptr ? Layout(item, frame->area, frame->colour) : Layout(item);
     if (item.over) {
       // Black over the left half of where the item stands, without a
       // raster operation of its own: what the page starts with.
@@ -305,47 +536,85 @@ class PdlCaseDrawing {
       auto* under = new GGraphicBundle;
       under->SetPen(new GNoPen(nullptr));
       under->SetBrush(new GBrush(Paint(PdlPaint::Colour(0)), nullptr));
-      under->SetClip(new GClipToPage(nullptr));
+      under->SetClip(Clip(PdlItem(), pageClip));
       under->SetRasterOperation(new GRasterOperation(static_cast<uint16_t>(kPlainRop), kRopExtended, nullptr));
       out.push_back(new GRectangleGraphic(
           GRect(whole.left, whole.top, static_cast<int16_t>((whole.left + whole.right) / 2), whole.bottom), under,
           nullptr));
+      lay.ground = GRect(whole.left, whole.top, static_cast<int16_t>((whole.left + whole.right) / 2), whole.bottom);
     }
     switch (item.kind) {
-      case PdlItemKind::kRect: out.push_back(new GRectangleGraphic(item.box, ShapeBundle(item), nullptr)); break;
-      case PdlItemKind::kEllipse: out.push_back(qvhost::EllipsePath(item.box, ShapeBundle(item))); break;
+      case PdlItemKind::kRect: out.push_back(new GRectangleGraphic(item.box, ShapeBundle(item, pageClip), nullptr)); break;
+      case PdlItemKind::kEllipse: {
+        GPathGraphic* path = qvhost::EllipsePath(item.box, ShapeBundle(item, pageClip));
+        // A second figure in the same path: by the even-odd rule a hole.
+        if (item.holed) path->AddChild(qvhost::EllipsePath(item.hole, nullptr));
+        out.push_back(path);
+        break;
+      }
       case PdlItemKind::kPolygon: {
         GPointList list(const_cast<GShortPoint*>(item.points.data()), static_cast<uint32_t>(item.points.size()), false);
-        auto* polygon = new GPolygonGraphic(list, ShapeBundle(item), nullptr);
+        auto* polygon = new GPolygonGraphic(list, ShapeBundle(item, pageClip), nullptr);
         polygon->PinResources();
         out.push_back(polygon);
         break;
       }
-      case PdlItemKind::kPolyline: out.push_back(PolylinePath(item.points, ShapeBundle(item))); break;
+      case PdlItemKind::kPolyline: out.push_back(PolylinePath(item.points, ShapeBundle(item, pageClip))); break;
+      case PdlItemKind::kCurve: out.push_back(CurvePath(item.points, item.closed, ShapeBundle(item, pageClip))); break;
       case PdlItemKind::kImage: {
         auto* bundle = new GGraphicBundle;
-        bundle->SetClip(Clip(item));
+        bundle->SetClip(Clip(item, pageClip));
         GiveRop(bundle, item);
-        out.push_back(new GRasterGraphic(Bitmap(item.image), bundle,
-                                         GRect(0, 0, static_cast<int16_t>(item.image.width),
-                                               static_cast<int16_t>(item.image.height)),
-                                         item.box, GBitmap()));
+        const bool deep = item.pixels.depth != 0;
+        const GBitmap bitmap = deep ? Bitmap(item.pixels) : Bitmap(item.image);
+        const GRect source = SourceOf(item);
+        if (item.prescaled)
+          out.push_back(new GPreScaledRasterGraphic(bitmap, source, item.box, GBitmap(), bundle, nullptr));
+        else
+          out.push_back(new GRasterGraphic(bitmap, bundle, source, item.box, GBitmap()));
         break;
       }
       case PdlItemKind::kText: {
-        GCommand* text = Text(item, lay);
+        GCommand* text = Text(item, lay, pageClip);
         if (text != nullptr) out.push_back(text);
         break;
       }
     }
+    if (frame != nullptr) lay.extent = PdlIntersect(lay.extent, frame->area);
+    if (placement != nullptr) Place(lay, *placement);
     if (layout != nullptr) *layout = lay;
     return out;
+  }
+
+  // The printable area of a page (page dots).
+  static GRect PageArea(const PdlPage& page) { return PdlPageFrame::Of(page).area; }
+
+  // The colour an image shows at pixel (x, y) of what it draws (from its
+  // source's top left): a mirrored bitmap delivers the stored columns of
+  // its source turned round, the columns of the picture the mirror of the
+  // source's span.
+  static uint32_t ShownColour(const PdlItem& item, int x, int y) {
+    const GRect source = SourceOf(item);
+    const bool deep = item.pixels.depth != 0;
+    const int width = deep ? item.pixels.width : item.image.width;
+    const int px = deep && item.pixels.mirror ? width - source.right + x : source.left + x, py = source.top + y;
+    if (deep) return item.pixels.Colour(px, py);
+    return item.image.Bit(px, py) ? item.image.colour1 : item.image.colour0;
+  }
+
+  // The part of an image's bitmap it draws (image pixels).
+  static GRect SourceOf(const PdlItem& item) {
+    if (item.sourceGiven) return item.source;
+    const bool deep = item.pixels.depth != 0;
+    return GRect(0, 0, static_cast<int16_t>(deep ? item.pixels.width : item.image.width),
+                 static_cast<int16_t>(deep ? item.pixels.height : item.image.height));
   }
 
   // The item's box before pen and clip: the rectangle, or the points' box,
   // or a text's turned line (filled in by Text).
   static GRect Box(const PdlItem& item) {
-    if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kPolyline) return item.box;
+    if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kPolyline && item.kind != PdlItemKind::kCurve)
+      return item.box;
     GRect box(item.points[0].x, item.points[0].y, item.points[0].x, item.points[0].y);
     for (const GShortPoint& p : item.points) {
       box.left = std::min(box.left, p.x);
@@ -405,7 +674,7 @@ class PdlCaseDrawing {
     // Whether the pattern is on at `at` along the outline, or within a
     // dot of a dash's end (where rounding may run the dash on).
     const auto on = [&](double at) {
-      const double phase = std::fmod(at, period);
+      const double phase = DashPhase(at, item.dashOffset, period);
       double start = 0;
       for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i)
         if (i % 2 == 0 && phase >= start - 1 && phase <= start + item.dashes[i] + 1) return true;
@@ -419,12 +688,15 @@ class PdlCaseDrawing {
       const double length = std::hypot(path[k + 1].x - ax, path[k + 1].y - ay);
       if (length <= 0) continue;
       const double ux = (path[k + 1].x - ax) / length, uy = (path[k + 1].y - ay) / length;
-      for (double cycle = std::floor(walked / period) * period; cycle < walked + length; cycle += period) {
+      // The pattern's own positions run `offset` ahead of the outline's.
+      const double shift = item.dashOffset;
+      for (double cycle = std::floor((walked + shift) / period) * period; cycle < walked + shift + length;
+           cycle += period) {
         double start = cycle;
         for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i) {
           if (i % 2 != 0) continue;
-          const double from = std::max(start, walked), to = std::min(start + item.dashes[i], walked + length);
-          if (from <= to) ink.stretches.push_back({ax, ay, ux, uy, from - walked, to - walked});
+          const double from = std::max(start, walked + shift), to = std::min(start + item.dashes[i], walked + shift + length);
+          if (from <= to) ink.stretches.push_back({ax, ay, ux, uy, from - walked - shift, to - walked - shift});
         }
       }
       walked += length;
@@ -445,40 +717,105 @@ class PdlCaseDrawing {
     return ink;
   }
 
-  // The layout of everything but a text's cells.
-  static PdlItemLayout Layout(const PdlItem& item) {
+  // The clip an item draws in: its own, or the page's printable area.
+  static PdlClipModel ClipModelOf(const PdlItem& item, const GRect& pageArea) {
+    PdlClipModel m;
+    m.rects = {pageArea};
+    if (item.clipped) {
+      m.rects = {item.clip};
+    } else if (item.clipKind == PdlClipKind::kRectangles && !item.clips.empty()) {
+      m.rects = item.clips;
+    } else if (item.clipKind == PdlClipKind::kOutside || item.clipKind == PdlClipKind::kEllipse) {
+      m.kind = item.clipKind == PdlClipKind::kOutside ? PdlClipModel::Kind::kOutside : PdlClipModel::Kind::kEllipse;
+      m.rects = {item.clipShape};
+    }
+    return m;
+  }
+
+  // How many times a closed outline winds round a point (its crossings
+  // upwards less those downwards to the right of the point).
+  static int Winding(const std::vector<GShortPoint>& points, double x, double y) {
+    int winding = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const GShortPoint& a = points[i];
+      const GShortPoint& b = points[(i + 1) % points.size()];
+      const double cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+      if (a.y <= y && b.y > y && cross > 0) ++winding;
+      if (a.y > y && b.y <= y && cross < 0) --winding;
+    }
+    return winding;
+  }
+  // How far a point lies from the outline.
+  static double DistanceToOutline(const std::vector<GShortPoint>& points, double x, double y) {
+    double best = 1e18;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const double ax = points[i].x, ay = points[i].y;
+      const double bx = points[(i + 1) % points.size()].x, by = points[(i + 1) % points.size()].y;
+      const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+      const double t = l2 > 0 ? std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)));
+    }
+    return best;
+  }
+
+  // A point of a cubic Bezier segment at t.
+  static void OnCurve(const GShortPoint* p, double t, double& x, double& y) {
+    const double u = 1 - t;
+    x = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+    y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
+  }
+
+  // The layout of everything but a text's cells. `pageArea` is the
+  // page's printable area (page dots), where the page's clip leaves ink.
+  static PdlItemLayout Layout(const PdlItem& item, const GRect& pageArea = GRect(-32768, -32768, 32767, 32767),
+                              bool colour = false) {
+    const auto gray = [colour](uint32_t rgb) { return PdlGrayIn(rgb, colour); };
+    const auto paintGray = [colour](const PdlPaint& paint) { return PdlPaintGray(paint, colour); };
     PdlItemLayout lay;
+    lay.clip = ClipModelOf(item, pageArea);
     if (item.kind == PdlItemKind::kText) return lay;
     const GRect box = Box(item);
-    GRect extent = PdlGrow(box, PenReach(item));
-    if (item.clipped) extent = PdlIntersect(extent, item.clip);
+    GRect extent = PdlIntersect(PdlGrow(box, PenReach(item)), pageArea);
+    extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
     if (!plain || item.over) return lay;
-    // An area of at least `least` dots each way (inside the clip) whose
-    // mean gray the judge reads.
+    // An area of at least `least` dots each way (inside the clip and the
+    // printable area, 3 sheet pixels from their edges) whose mean gray
+    // the judge reads.
     const auto probe = [&](const GRect& area, int gray, std::string what, int least = 60, int tolerance = 20,
                            const char* kind = "gray") {
-      const GRect inside = item.clipped ? PdlIntersect(area, PdlGrow(item.clip, -18)) : area;
+      GRect inside = item.clipped ? PdlIntersect(area, PdlGrow(item.clip, -18)) : area;
+      if (!lay.clip.Keeps(PdlGrow(inside, 18)) && !item.clipped) return;
+      inside = PdlIntersect(inside, PdlGrow(pageArea, -18));
       if (inside.right - inside.left >= least && inside.bottom - inside.top >= least)
         lay.probes.push_back({inside, gray, std::move(what), tolerance, kind});
     };
     const int penInside = item.pen.kind == PdlPaint::Kind::kNone ? 0 : std::max(item.penWidth, 1) / 2 + 24;
     if (item.kind == PdlItemKind::kImage) {
       // Each source pixel big enough to read on its own.
-      const double sx = static_cast<double>(box.right - box.left) / item.image.width;
-      const double sy = static_cast<double>(box.bottom - box.top) / item.image.height;
+      const GRect source = SourceOf(item);
+      const int sw = source.right - source.left, sh = source.bottom - source.top;
+      if (sw <= 0 || sh <= 0) return lay;
+      const double sx = static_cast<double>(box.right - box.left) / sw;
+      const double sy = static_cast<double>(box.bottom - box.top) / sh;
       if (sx < 30 || sy < 30) return lay;
-      for (int y = 0; y < item.image.height; ++y)
-        for (int x = 0; x < item.image.width; ++x) {
+      const bool deep = item.pixels.depth != 0;
+      for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
           const auto at = [&](double v) { return static_cast<int16_t>(std::lround(v)); };
           const GRect pixel(at(box.left + sx * x + sx * 0.25), at(box.top + sy * y + sy * 0.25),
                             at(box.left + sx * (x + 1) - sx * 0.25), at(box.top + sy * (y + 1) - sy * 0.25));
-          const bool one = item.image.Bit(x, y);
-          probe(pixel, PdlGray(one ? item.image.colour1 : item.image.colour0),
-                "image pixel " + std::to_string(x) + "," + std::to_string(y) + (one ? " (1)" : " (0)"), 15);
+          const uint32_t shown = ShownColour(item, x, y);
+          const std::string where = "image pixel " + std::to_string(source.left + x) + "," + std::to_string(source.top + y);
+          if (deep) {
+            probe(pixel, gray(shown), where + " (" + PdlCase::Rgb(shown) + ")", 15);
+          } else {
+            const bool one = item.image.Bit(source.left + x, source.top + y);
+            probe(pixel, gray(shown), where + (one ? " (1)" : " (0)"), 15);
+          }
         }
       return lay;
     }
@@ -492,7 +829,44 @@ class PdlCaseDrawing {
                               static_cast<int16_t>(box.right - w), static_cast<int16_t>(box.bottom - h)),
                         -penInside);
       }
-      probe(inner, PdlPaintGray(item.brush), "fill");
+      // The middle of an ellipse with a hole lies in the hole: paper by
+      // the even-odd rule, filled by the winding rule (both figures run
+      // the same way round).
+      if (item.holed) {
+        if (item.fillMode >= 0) {
+          const GRect middle = PdlGrow(GRect(static_cast<int16_t>((item.hole.left + item.hole.right) / 2),
+                                             static_cast<int16_t>((item.hole.top + item.hole.bottom) / 2),
+                                             static_cast<int16_t>((item.hole.left + item.hole.right) / 2),
+                                             static_cast<int16_t>((item.hole.top + item.hole.bottom) / 2)),
+                                       std::min(item.hole.right - item.hole.left, item.hole.bottom - item.hole.top) / 4 - penInside);
+          probe(middle, item.fillMode == 0 ? 255 : paintGray(item.brush), item.fillMode == 0 ? "the hole" : "fill");
+        }
+      } else {
+        probe(inner, paintGray(item.brush), "fill");
+      }
+    }
+    if (item.brush.kind != PdlPaint::Kind::kNone && item.kind == PdlItemKind::kPolygon) {
+      // The middle of the polygon's box, inside it or not by the fill rule
+      // (a figure that crosses itself leaves its middle out by the
+      // even-odd rule): its fill or the paper there.
+      const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+      const double half = 30;
+      std::vector<GShortPoint> outline = item.points;
+      const bool evenOdd = item.fillMode == 0;
+      bool agree = DistanceToOutline(outline, cx, cy) > half * 1.5 + penInside;
+      int filled = -1;
+      for (double dx : {-half, half})
+        for (double dy : {-half, half}) {
+          const int w = Winding(outline, cx + dx, cy + dy);
+          const int in = evenOdd ? (w % 2 != 0) : (w != 0);
+          if (filled >= 0 && in != filled) agree = false;
+          filled = in;
+        }
+      if (agree && (item.fillMode >= 0 || filled == 1)) {
+        const auto at = [](double v) { return static_cast<int16_t>(std::lround(v)); };
+        probe(GRect(at(cx - half), at(cy - half), at(cx + half), at(cy + half)),
+              filled == 1 ? paintGray(item.brush) : 255, filled == 1 ? "fill" : "the middle left out", 60);
+      }
     }
     if (item.kind == PdlItemKind::kRect && item.pen.kind != PdlPaint::Kind::kNone && item.dashes.empty() &&
         item.penWidth >= 90) {
@@ -501,20 +875,79 @@ class PdlCaseDrawing {
       const int cx = (box.left + box.right) / 2, w = (box.right - box.left) / 4;
       probe(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half), static_cast<int16_t>(cx + w),
                   static_cast<int16_t>(box.top + half)),
-            PdlPaintGray(item.pen), "pen");
+            paintGray(item.pen), "pen");
+    }
+    if ((item.kind == PdlItemKind::kPolyline || item.kind == PdlItemKind::kCurve) && item.dashes.empty() &&
+        item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 36 && gray(item.pen.colour) < 160) {
+      // The middle of the pen's stroke along the line or curve, away from
+      // its ends and corners: the pen's colour (a square half the pen
+      // wide, at most 60 points of it).
+      std::vector<std::pair<double, double>> along;
+      const double w = item.penWidth;
+      if (item.kind == PdlItemKind::kPolyline) {
+        for (size_t k = 0; k + 1 < item.points.size(); ++k) {
+          const double ax = item.points[k].x, ay = item.points[k].y;
+          const double bx = item.points[k + 1].x, by = item.points[k + 1].y;
+          const double length = std::hypot(bx - ax, by - ay);
+          const double step = 120;
+          for (double t = w * 1.5 + 18; t < length - w * 1.5 - 18; t += step)
+            along.emplace_back(ax + (bx - ax) * t / length, ay + (by - ay) * t / length);
+        }
+      } else {
+        // Away from the ends of its segments by a pen and a half (where
+        // one segment turns into the next, the join may leave a corner
+        // open), and where it runs on nearly straight for a pen and a half
+        // each way (where it turns sharply, its stroke narrows at the
+        // turn's inside).
+        for (size_t k = 0; k + 3 < item.points.size(); k += 3) {
+          std::vector<std::pair<double, double>> fine;
+          for (int i = 0; i <= 256; ++i) {
+            double x = 0, y = 0;
+            OnCurve(&item.points[k], i / 256.0, x, y);
+            fine.emplace_back(x, y);
+          }
+          // The point a pen and a half before or after fine point i along
+          // the curve; none beyond its ends.
+          const auto reach = [&](size_t i, int step, size_t& out) {
+            double walked = 0;
+            for (size_t j = i; j + step < fine.size() && (step > 0 || j > 0); j += step) {
+              walked += std::hypot(fine[j + step].first - fine[j].first, fine[j + step].second - fine[j].second);
+              if (walked >= w * 1.5 + 18) return out = j + step, true;
+            }
+            return false;
+          };
+          for (size_t i = 8; i < fine.size(); i += 16) {
+            size_t before = 0, after = 0;
+            if (!reach(i, -1, before) || !reach(i, 1, after)) continue;
+            const double ax = fine[i].first - fine[before].first, ay = fine[i].second - fine[before].second;
+            const double bx = fine[after].first - fine[i].first, by = fine[after].second - fine[i].second;
+            const double cosine = (ax * bx + ay * by) / std::max(std::hypot(ax, ay) * std::hypot(bx, by), 1e-9);
+            if (cosine > std::cos(25 * 3.14159265 / 180)) along.push_back(fine[i]);
+          }
+        }
+      }
+      const double side = std::min(w / 2, 30.0);
+      const size_t before = lay.probes.size();
+      for (const auto& [x, y] : along) {
+        if (lay.probes.size() - before >= 60) break;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
+        probe(GRect(at(x - side / 2), at(y - side / 2), at(x + side / 2), at(y + side / 2)), gray(item.pen.colour),
+              "the pen's stroke at (" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")",
+              static_cast<int>(side) - 1, 50, "pen");
+      }
     }
     if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 12 &&
-        PdlGray(item.pen.colour) < 160 &&
+        gray(item.pen.colour) < 160 &&
         (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline)) {
       // The dashes along the outline, from its first point on (a
       // rectangle's top left corner, clockwise; a polygon's first point,
       // round to it again), the pattern running on
-      // across the corners: the middle of each dash is ink, the middle of
-      // each gap is paper (unless a brush fills up to the outline, or the
-      // pen's ink reaches it from elsewhere: a dash on another leg of a
-      // sharp corner, or the join of a corner a dash runs through). Points
-      // near a corner, or near a dash's end (where a cap reaches), are not
-      // read.
+      // across the corners from the pen's dash offset: the middle of each
+      // dash is ink, the middle of each gap is paper (unless a brush fills
+      // up to the outline, or the pen's ink reaches it from elsewhere: a
+      // dash on another leg of a sharp corner, or the join of a corner a
+      // dash runs through). Points near a corner, or near a dash's end
+      // (where a cap reaches), are not read.
       std::vector<GShortPoint> path = item.points;
       if (item.kind == PdlItemKind::kRect)
         path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
@@ -530,7 +963,7 @@ class PdlCaseDrawing {
         const double ax = path[k].x, ay = path[k].y, bx = path[k + 1].x, by = path[k + 1].y;
         const double length = std::hypot(bx - ax, by - ay);
         for (double t = w + 18; t < length - w - 18; t += 24) {
-          double at = std::fmod(walked + t, period), start = 0;
+          double at = DashPhase(walked + t, item.dashOffset, period), start = 0;
           size_t dash = 0;
           while (dash + 1 < item.dashes.size() && at >= start + item.dashes[dash]) start += item.dashes[dash++];
           if (at - start < margin || start + item.dashes[dash] - at < margin) continue;
@@ -542,7 +975,7 @@ class PdlCaseDrawing {
           const auto y = static_cast<int16_t>(std::lround(py));
           probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
                       static_cast<int16_t>(y + 3)),
-                on ? PdlGray(item.pen.colour) : 255,
+                on ? gray(item.pen.colour) : 255,
                 std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + t)) +
                     " dots along the outline",
                 6, on ? 50 : 40, "dash");
@@ -553,9 +986,52 @@ class PdlCaseDrawing {
     return lay;
   }
 
+  // Where along its dash pattern a pen is `at` dots along its outline, the
+  // pattern started `offset` dots into it.
+  static double DashPhase(double at, int offset, double period) {
+    const double phase = std::fmod(at + offset, period);
+    return phase < 0 ? phase + period : phase;
+  }
+
+  // A layout carried from the page onto the sheet through the page's
+  // placement: its areas, its clip, its ground and a text's baseline and
+  // cells (their lengths scaled, the baseline turned with the page). An
+  // area read for its gray that the placement shrinks below 3 sheet
+  // pixels a side is no longer read.
+  static void Place(PdlItemLayout& lay, const PdlNupPlacement& placement) {
+    const double s = placement.scale;
+    if (!PdlEmpty(lay.extent)) lay.extent = PdlGrow(placement.Place(lay.extent), 1);
+    if (!PdlEmpty(lay.ground)) lay.ground = placement.Place(lay.ground);
+    for (GRect& r : lay.clip.rects) r = placement.Place(r);
+    std::vector<PdlItemLayout::Probe> kept;
+    for (PdlItemLayout::Probe probe : lay.probes) {
+      probe.area = placement.Place(probe.area);
+      if (probe.area.right - probe.area.left >= 3 * kDotsPerPixel && probe.area.bottom - probe.area.top >= 3 * kDotsPerPixel)
+        kept.push_back(probe);
+    }
+    lay.probes = kept;
+    if (!lay.text) return;
+    double x = 0, y = 0;
+    placement.Place(lay.originX, lay.originY, x, y);
+    lay.originX = x, lay.originY = y;
+    const double c = lay.cosine, n = lay.sine;
+    switch (placement.rotation) {
+      case 90: lay.cosine = -n, lay.sine = c; break;
+      case 180: lay.cosine = -c, lay.sine = -n; break;
+      case 270: lay.cosine = n, lay.sine = -c; break;
+      default: break;
+    }
+    lay.ascent *= s, lay.descent *= s;
+    for (PdlItemLayout::Cell& cell : lay.cells) {
+      cell.from *= s, cell.to *= s, cell.bandTop *= s, cell.bandBottom *= s;
+      if (cell.edge > -1e8) cell.edge *= s, cell.edgeInner *= s;
+      if (cell.neighbourRight > -1e8) cell.neighbourRight *= s;
+    }
+  }
+
   // A text item's graphic, placed character by character at the advances
   // of its face along the turned baseline, with its cells in the layout.
-  static GCommand* Text(const PdlItem& item, PdlItemLayout& lay) {
+  static GCommand* Text(const PdlItem& item, PdlItemLayout& lay, const GRect* pageClip = nullptr) {
     GFontFaceHandle* face = Face(item);
     if (face == nullptr) return nullptr;
     const std::u16string text = PdlCase::Utf16(item.utf8);
@@ -649,10 +1125,10 @@ class PdlCaseDrawing {
       }
     const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
     lay.extent = PdlGrow(GRect(at(left), at(top), at(right), at(bottom)), 12);
-    if (item.clipped) lay.extent = PdlIntersect(lay.extent, item.clip);
+    lay.extent = PdlIntersect(lay.extent, lay.clip.Bounds());
     auto* bundle = new GGraphicBundle;
     bundle->SetBrush(new GBrush(Paint(PdlPaint::Colour(item.colour)), nullptr));
-    bundle->SetClip(Clip(item));
+    bundle->SetClip(Clip(item, pageClip));
     GiveRop(bundle, item);
     return new GTextStringGraphic(face, codes, 1, textenc::kUnicode, positions.data(), 0,
                                   static_cast<uint16_t>(text.size()), bundle);

@@ -3,9 +3,11 @@
 // every job (support/PdlSheets.h) and says what is wrong, language by
 // language:
 //  - the interpreter complained, or printed another number of pages;
-//  - the languages differ side by side: on every page, and within each
-//    item, ink within 2 pixels (at 100 dpi) of the other languages' ink on
-//    at least 97 % of it; a language that differs from both others (which
+//  - the job downloads more fonts than its faces need (one a face and
+//    block of 256 codes, at every size and angle);
+//  - the languages differ side by side: on every page's printable area,
+//    and within each item, ink within 2 pixels (at 100 dpi) of the other
+//    languages' ink on at least 97 % of it; a language that differs from both others (which
 //    agree) is the one at fault, and where the request says an item's
 //    grays, the languages that print them otherwise;
 //  - a character's left edge more than a point from where its position
@@ -25,13 +27,18 @@
 #include <cstdio>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "graphics/GTransformAttribute.h"
+#include "host/HostFaces.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GStringAttribute.h"
+#include "printpath/GNoCommand.h"
 #include "support/JobDriver.h"
+#include "support/JobRequests.h"
 #include "support/PdlCase.h"
 #include "support/PdlCaseDrawing.h"
 #include "support/PdlSheets.h"
@@ -43,7 +50,7 @@ struct PdlFault {
   size_t document = 0;
   size_t page = 0;
   int item = -1;      // the item of the page, -1 for the page or the job
-  // "print", "message", "sheets", "ink", "glyph", "gray", "dash", "missing", "stray", "alone"
+  // "print", "message", "sheets", "fonts", "ink", "glyph", "gray", "dash", "pen", "missing", "stray", "alone"
   std::string kind;
   std::string text;
   // For a side-by-side finding: how far each pair of languages agrees
@@ -127,6 +134,8 @@ class PdlCaseJudge {
         // the page started with, as a front end gives the state each
         // drawing asks for.
         bool ropGiven = false;
+        const PdlPageFrame frame = PdlPageFrame::Of(document.pages[p], PrintsInColour(document));
+        if (frame.placed) commands.push_back(PlacementCommand(frame.placement));
         for (const PdlItem& item : document.pages[p].items) {
           PdlItem drawn = item;
           if (item.ropCode >= 0) {
@@ -136,7 +145,7 @@ class PdlCaseJudge {
             drawn.ropKind = 1;
           }
           PdlItemLayout layout;
-          for (GCommand* command : PdlCaseDrawing::Graphics(drawn, &layout)) commands.push_back(command);
+          for (GCommand* command : PdlCaseDrawing::Graphics(drawn, &layout, &frame)) commands.push_back(command);
           pageLayouts[p].push_back(layout);
         }
         return commands;
@@ -148,15 +157,60 @@ class PdlCaseJudge {
     return jobs;
   }
 
+  // What the n-up filter sends after the start of a page it places in a
+  // cell: a command that changes nothing but the drawing's transform.
+  static GCommand* PlacementCommand(const PdlNupPlacement& placement) {
+    auto* bundle = new GGraphicBundle;
+    bundle->AddChild(new GTransformAttribute(static_cast<int16_t>(placement.rotation),
+                                             GShortPoint(static_cast<int16_t>(placement.x), static_cast<int16_t>(placement.y)),
+                                             GRealPair(placement.scale, placement.scale)));
+    auto* carrier = new GNullCommand;
+    carrier->SetSettings(bundle);
+    return carrier;
+  }
+
+  // The sheets the pages start: a page's own paper and orientation, or
+  // the n-up sheet it is placed on.
   static std::vector<JobPage> PagesOf(const PdlDocument& document) {
     std::vector<JobPage> pages;
     for (const PdlPage& page : document.pages) {
       JobPage p;
       p.paperId = page.a4 ? kPcl5A4Id : kPcl5LetterId;
       p.orientation = static_cast<int16_t>(page.landscape ? 90 : 0);
+      if (page.nup > 0) p.orientation = static_cast<int16_t>(PdlPageFrame::Of(page).placement.sheetOrientation);
       pages.push_back(p);
     }
     return pages;
+  }
+
+  // The fonts a document's job may download at most: one for each face
+  // (its font file in its weight and slant, or a damaged copy) and each
+  // block of 256 codes its texts use, the first block of each face
+  // counted as well; a face at several sizes or angles is still one.
+  static int FontsNeeded(const PdlDocument& document) {
+    std::set<std::pair<std::string, int>> needed;
+    for (const PdlPage& page : document.pages)
+      for (const PdlItem& item : page.items) {
+        if (item.kind != PdlItemKind::kText) continue;
+        const std::string face = qvhost::HostFontFile(item.font, item.bold, item.italic) + "/" + item.damage;
+        needed.insert({face, 0});
+        for (char16_t ch : PdlCase::Utf16(item.utf8)) needed.insert({face, ch >> 8});
+      }
+    return static_cast<int>(needed.size());
+  }
+  // The fonts a job downloads: the soft font headers of PCL 5e, the font
+  // headers of PCL XL, the fonts PostScript defines.
+  static int FontsDownloaded(PdlLanguage language, const std::string& job) {
+    static const char* const kNames[] = {"pcl5e", "pclxl", "postscript"};
+    return JobRequests::Read(kNames[static_cast<int>(language)], job).fonts;
+  }
+
+  // Whether the document's job prints in colour (its colours reach the
+  // interpreter as colours).
+  static bool PrintsInColour(const PdlDocument& document) {
+    for (const auto& [id, value] : document.settings)
+      if (id == GFeatureIds::kPrintColorAsGray) return value == 0;
+    return false;
   }
 
   // Settings that only PostScript prints (a negative, mirrored or kept
@@ -187,6 +241,11 @@ class PdlCaseJudge {
       for (size_t d = 0; d < c.documents.size(); ++d) {
         if (statuses[l][d] != 0)
           Add(verdict, language, d, 0, -1, "print", "the print path answered status " + std::to_string(statuses[l][d]));
+        const int fonts = FontsDownloaded(language, verdict.runs[l].jobs[d]), needed = FontsNeeded(c.documents[d]);
+        if (fonts > needed)
+          Add(verdict, language, d, 0, -1, "fonts",
+              "the job downloads " + std::to_string(fonts) + " fonts, more than the " + std::to_string(needed) +
+                  " its faces need");
         RenderedSheets sheets = rendering[l][d].get();
         verdict.judged = verdict.judged && sheets.judged;
         if (sheets.judged) JudgeInterpreter(verdict, language, d, sheets, c.documents[d].pages.size());
@@ -211,7 +270,8 @@ class PdlCaseJudge {
           all = all && sheets[l] != nullptr;
         }
         for (size_t l = 0; l < 3; ++l)
-          if (sheets[l] != nullptr) JudgeModel(verdict, kAllLanguages[l], d, p, document.pages[p], pages[p], *sheets[l]);
+          if (sheets[l] != nullptr)
+            JudgeModel(verdict, kAllLanguages[l], d, p, document.pages[p], PrintsInColour(document), pages[p], *sheets[l]);
         if (all) JudgeSideBySide(verdict, d, p, document.pages[p], pages[p], sheets);
       }
     }
@@ -268,6 +328,17 @@ class PdlCaseJudge {
  private:
   std::string Base(PdlLanguage language, size_t document, const char* more) const {
     return scratch_ + "_" + LanguageName(language) + "_" + std::to_string(document) + more;
+  }
+
+  // The sheet's printable area (sheet pixels), a pixel wider each way.
+  static GRect Printable(const JobPage& page) {
+    const PdlMediumGeometry m = PdlMediumGeometry::Of(page.paperId == kPcl5A4Id, page.orientation);
+    const GRect area(0, 0, static_cast<int16_t>(m.ImageableWidth()), static_cast<int16_t>(m.ImageableHeight()));
+    return PdlGrow(SheetRect(page, area), 1);
+  }
+  // The part of a sheet rectangle (sheet pixels) on the sheet.
+  static GRect OnSheet(const SheetImage& sheet, const GRect& r) {
+    return PdlIntersect(r, GRect(0, 0, static_cast<int16_t>(sheet.width), static_cast<int16_t>(sheet.height)));
   }
 
   static void Add(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, int item, const char* kind,
@@ -372,31 +443,42 @@ class PdlCaseJudge {
 
   // ---- Against the request ----
 
-  static bool ExpectsInk(const PdlItem& item) {
+  static bool ExpectsInk(const PdlItem& item, bool colour) {
     if (item.ropCode >= 0 && !(item.ropCode == PdlCaseDrawing::kPlainRop || (item.ropCode & 0xFF) == 0xFC)) return false;
-    const auto visible = [](const PdlPaint& paint) {
-      return paint.kind == PdlPaint::Kind::kColour ? PdlGray(paint.colour) < kFaint - 20
-                                                   : paint.kind == PdlPaint::Kind::kTile && PdlPaintGray(paint) < 200;
+    const auto visible = [colour](const PdlPaint& paint) {
+      return paint.kind == PdlPaint::Kind::kColour ? PdlGrayIn(paint.colour, colour) < kFaint - 20
+                                                   : paint.kind == PdlPaint::Kind::kTile && PdlPaintGray(paint, colour) < 200;
     };
     switch (item.kind) {
-      case PdlItemKind::kImage: return PdlBitsMeanGray(item.image) < 200;
-      case PdlItemKind::kText: return PdlGray(item.colour) < kFaint - 20 && item.damage.empty();
+      case PdlItemKind::kImage: {
+        if (item.pixels.depth == 0 && !item.sourceGiven) return PdlBitsMeanGray(item.image, colour) < 200;
+        // Some pixel of what it draws is dark.
+        const GRect source = PdlCaseDrawing::SourceOf(item);
+        for (int y = 0; y < source.bottom - source.top; ++y)
+          for (int x = 0; x < source.right - source.left; ++x)
+            if (PdlGrayIn(PdlCaseDrawing::ShownColour(item, x, y), colour) < 160) return true;
+        return false;
+      }
+      case PdlItemKind::kText: return PdlGrayIn(item.colour, colour) < kFaint - 20 && item.damage.empty();
       default: return visible(item.brush) || (visible(item.pen) && item.penWidth >= 6);
     }
   }
 
-  void JudgeModel(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, const PdlPage& page,
+  void JudgeModel(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, const PdlPage& page, bool colour,
                   const JobPage& jobPage, const SheetImage& sheet) {
     const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
     // Ink outside every item.
     std::vector<GRect> areas;
     for (size_t i = 0; i < layouts.size(); ++i) {
       if (!PdlEmpty(layouts[i].extent)) areas.push_back(PdlGrow(SheetRect(jobPage, layouts[i].extent), 4));
-      if (page.items[i].over) areas.push_back(PdlGrow(SheetRect(jobPage, PdlCaseDrawing::Box(page.items[i])), 4));
+      if (!PdlEmpty(layouts[i].ground)) areas.push_back(PdlGrow(SheetRect(jobPage, layouts[i].ground), 4));
     }
+    // Ink beyond the printable area is the interpreter's own: a printer
+    // prints none there, Ghostscript prints to the paper's edge.
+    const GRect printable = OnSheet(sheet, Printable(jobPage));
     int stray = 0, strayX = -1, strayY = -1;
-    for (int y = 0; y < sheet.height; ++y)
-      for (int x = 0; x < sheet.width; ++x) {
+    for (int y = printable.top; y < printable.bottom; ++y)
+      for (int x = printable.left; x < printable.right; ++x) {
         if (sheet.At(x, y) >= kDark) continue;
         const bool inside = std::any_of(areas.begin(), areas.end(), [&](const GRect& r) {
           return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -411,8 +493,8 @@ class PdlCaseJudge {
     for (size_t i = 0; i < layouts.size(); ++i) {
       const PdlItem& item = page.items[i];
       const PdlItemLayout& layout = layouts[i];
-      if (ExpectsInk(item) && !PdlEmpty(layout.extent)) {
-        const GRect area = SheetRect(jobPage, layout.extent);
+      if (ExpectsInk(item, colour) && !PdlEmpty(layout.extent)) {
+        const GRect area = OnSheet(sheet, SheetRect(jobPage, layout.extent));
         int faint = 0;
         for (int y = area.top; y < area.bottom; ++y)
           for (int x = area.left; x < area.right; ++x) faint += sheet.At(x, y) < kFaint ? 1 : 0;
@@ -444,15 +526,24 @@ class PdlCaseJudge {
     for (size_t i = 0; i < layouts.size(); ++i) {
       const PdlItemLayout& layout = layouts[i];
       GRect extent = layout.extent;
-      if (page.items[i].over) {
+      if (!PdlEmpty(layout.ground)) {
         // The item's black ground as well.
-        const GRect box = PdlCaseDrawing::Box(page.items[i]);
+        const GRect box = layout.ground;
         extent = PdlEmpty(extent) ? box
                                   : GRect(std::min(extent.left, box.left), std::min(extent.top, box.top),
                                           std::max(extent.right, box.right), std::max(extent.bottom, box.bottom));
       }
       if (PdlEmpty(extent)) continue;
-      const GRect area = PdlGrow(SheetRect(jobPage, extent), 3);
+      // A pattern's grain on a page drawn smaller is the language's own
+      // (PCL 5e tiles device dots, the others shrink the tile with the
+      // page): such an item is judged by its grays, not by where its ink
+      // lies.
+      const PdlItem& drawn = page.items[i];
+      if (page.nup > 0 && (drawn.pen.kind == PdlPaint::Kind::kTile || drawn.brush.kind == PdlPaint::Kind::kTile)) {
+        differing.push_back(OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, extent), 3)));
+        continue;
+      }
+      const GRect area = OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, extent), 3));
       std::array<bool, 3> agree{};
       std::array<double, 3> share{};
       for (size_t k = 0; k < 3; ++k) {
@@ -468,7 +559,8 @@ class PdlCaseJudge {
       for (size_t l = 0; l < 3; ++l)
         if (std::any_of(verdict.faults.begin(), verdict.faults.end(), [&](const PdlFault& f) {
               return f.language == kAllLanguages[l] && f.document == d && f.page == p &&
-                     f.item == static_cast<int>(i) && (f.kind == "gray" || f.kind == "missing" || f.kind == "dash");
+                     f.item == static_cast<int>(i) &&
+                     (f.kind == "gray" || f.kind == "missing" || f.kind == "dash" || f.kind == "pen");
             }))
           toned.push_back(l);
       if (!faulty.empty() && !toned.empty()) faulty = toned;
@@ -483,8 +575,8 @@ class PdlCaseJudge {
       }
       if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), page.items[i], jobPage, layout, sheets);
     }
-    // The whole page.
-    const GRect whole(0, 0, static_cast<int16_t>(sheets[0]->width), static_cast<int16_t>(sheets[0]->height));
+    // The whole page, as far as a printer prints it.
+    const GRect whole = OnSheet(*sheets[0], Printable(jobPage));
     std::array<bool, 3> agree{};
     std::array<double, 3> share{};
     for (size_t k = 0; k < 3; ++k) {
@@ -509,12 +601,10 @@ class PdlCaseJudge {
       // A character the clip cuts starts where the clip and its outline
       // leave ink, not at its side bearing: it is judged missing or not,
       // and its ink with the item's, but not by its edge.
-      bool cut = false;
-      if (drawn.clipped) {
-        const GlyphCell cell = GlyphCellOf(layout, c);
-        cut = cell.left < drawn.clip.left || cell.top < drawn.clip.top || cell.right > drawn.clip.right ||
-              cell.bottom > drawn.clip.bottom;
-      }
+      const GlyphCell g = GlyphCellOf(layout, c);
+      const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(v, -32768, 32767)); };
+      const bool cut = !layout.clip.Keeps(GRect(at(std::floor(g.left)), at(std::floor(g.top)), at(std::ceil(g.right)),
+                                                at(std::ceil(g.bottom))));
       std::array<double, 3> edge{};
       std::array<double, 3> ink{};
       std::array<double, 3> light{};

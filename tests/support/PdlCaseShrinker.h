@@ -1,8 +1,10 @@
 // Shrinks a failing case of the in-process print judge to the smallest one
-// that still fails the same way: it drops documents, pages and items, then
-// takes away what an item asks for beyond its shape (its clip, raster
-// operation, dashes, caps and joins, half of a text), keeping each change
-// while the fault remains, until no change keeps it.
+// that still fails the same way: it drops documents, pages, a page's n-up
+// placement and items, then takes away what an item asks for beyond its
+// shape (its clip, fill rule, raster operation, dashes and their offset,
+// caps and joins, an image's storage, part and prescaling, half of a
+// text), keeping each change while the fault remains, until no change
+// keeps it.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,13 @@ class PdlCaseShrinker {
             auto& pages = t.documents[d].pages;
             pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(p));
           });
+      // A page placed on an n-up sheet, placed upright, then not at all.
+      for (size_t d = 0; d < c.documents.size(); ++d)
+        for (size_t p = 0; p < c.documents[d].pages.size(); ++p) {
+          changed |= Try(c, [&](PdlCase& t) { t.documents[d].pages[p].turn = 0; }, c.documents[d].pages[p].turn != 0);
+          changed |= Try(c, [&](PdlCase& t) { t.documents[d].pages[p].nup = 0, t.documents[d].pages[p].cell = 0; },
+                         c.documents[d].pages[p].nup != 0);
+        }
       // Then items, last first (a fault often needs what came before).
       for (size_t d = 0; d < c.documents.size(); ++d)
         for (size_t p = 0; p < c.documents[d].pages.size(); ++p)
@@ -63,6 +72,16 @@ class PdlCaseShrinker {
     const PdlItem& now = item(c);
     bool changed = false;
     changed |= Try(c, [&](PdlCase& t) { item(t).clipped = false; }, now.clipped);
+    changed |= Try(c, [&](PdlCase& t) { item(t).clipKind = PdlClipKind::kNone; }, item(c).clipKind != PdlClipKind::kNone);
+    changed |= Try(c, [&](PdlCase& t) { item(t).holed = false; }, item(c).holed);
+    changed |= Try(c, [&](PdlCase& t) { item(t).fillMode = -1; }, item(c).fillMode >= 0);
+    changed |= Try(c, [&](PdlCase& t) { item(t).dashOffset = 0; }, item(c).dashOffset != 0);
+    changed |= Try(c, [&](PdlCase& t) { item(t).sourceGiven = false; }, item(c).sourceGiven);
+    changed |= Try(c, [&](PdlCase& t) { item(t).prescaled = false; }, item(c).prescaled);
+    // An image's storage, one way at a time.
+    for (bool PdlPixels::*flag : {&PdlPixels::bottomUp, &PdlPixels::mirror, &PdlPixels::rgb, &PdlPixels::rle,
+                                  &PdlPixels::planes, &PdlPixels::masks})
+      changed |= Try(c, [&](PdlCase& t) { item(t).pixels.*flag = false; }, item(c).pixels.*flag);
     changed |= Try(c, [&](PdlCase& t) { item(t).ropCode = -1, item(t).over = false; }, item(c).ropCode >= 0);
     changed |= Try(c, [&](PdlCase& t) { item(t).over = false; }, item(c).over);
     changed |= Try(c, [&](PdlCase& t) { item(t).dashes.clear(); }, !item(c).dashes.empty());

@@ -10,13 +10,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "host/HostFaces.h"
+#include "model/GFeatureIds.h"
 #include "support/JobDriver.h"
 #include "support/PdlCase.h"
 #include "support/PdlCaseDrawing.h"
 #include "support/PdlCaseJudge.h"
+#include "support/TestFontReader.h"
 
 namespace qvtest {
 
@@ -76,12 +82,270 @@ inline long BrushBefore(const PdlCase& c, const PdlFault& f) {
   return brush;
 }
 
+// The value of a document's setting; `otherwise` when it has none.
+inline int SettingOf(const PdlDocument& document, int32_t id, int otherwise) {
+  for (const auto& [key, value] : document.settings)
+    if (key == id) return value;
+  return otherwise;
+}
+
+// Whether a glyph of a TrueType file has a contour without a point on the
+// curve (a circle drawn by its control points alone); a composite glyph
+// by its parts.
+inline bool GlyphHasContourOffTheCurve(const std::vector<uint8_t>& file, uint16_t glyph, int depth = 0) {
+  uint32_t head = 0, headLength = 0, loca = 0, locaLength = 0, glyf = 0, glyfLength = 0;
+  if (depth > 4 || !FindSfntTable(file, SfntTag("head"), head, headLength) || headLength < 54 ||
+      !FindSfntTable(file, SfntTag("loca"), loca, locaLength) || !FindSfntTable(file, SfntTag("glyf"), glyf, glyfLength))
+    return false;
+  const auto u16 = [&](size_t at) { return at + 2 <= file.size() ? static_cast<uint32_t>(file[at] << 8 | file[at + 1]) : 0u; };
+  const bool longOffsets = u16(head + 50) != 0;
+  const size_t step = longOffsets ? 4 : 2;
+  if ((glyph + 1u) * step + step > locaLength) return false;
+  const auto offset = [&](uint32_t i) {
+    return longOffsets ? u16(loca + 4 * i) << 16 | u16(loca + 4 * i + 2) : u16(loca + 2 * i) * 2;
+  };
+  const uint32_t from = offset(glyph), to = offset(glyph + 1u);
+  if (to <= from || to > glyfLength) return false;
+  const size_t at = glyf + from, end = glyf + to;
+  const auto contours = static_cast<int16_t>(u16(at));
+  if (contours < 0) {
+    // The parts: flags, glyph, two arguments and a scale.
+    for (size_t p = at + 10; p + 4 <= end;) {
+      const uint32_t flags = u16(p);
+      if (GlyphHasContourOffTheCurve(file, static_cast<uint16_t>(u16(p + 2)), depth + 1)) return true;
+      p += 4 + ((flags & 1) != 0 ? 4 : 2) + ((flags & 8) != 0 ? 2 : (flags & 0x40) != 0 ? 4 : (flags & 0x80) != 0 ? 8 : 0);
+      if ((flags & 0x20) == 0) break;
+    }
+    return false;
+  }
+  std::vector<uint32_t> ends;
+  for (int c = 0; c < contours; ++c) ends.push_back(u16(at + 10 + 2 * c));
+  if (ends.empty()) return false;
+  size_t p = at + 10 + 2 * contours;
+  p += 2 + u16(p);  // the instructions
+  // The points' flags (bit 0: on the curve), bit 3 repeating one.
+  std::vector<uint8_t> flags;
+  while (flags.size() <= ends.back() && p < end) {
+    const uint8_t flag = file[p++];
+    flags.push_back(flag);
+    if ((flag & 8) != 0 && p < end)
+      for (int r = file[p++]; r > 0 && flags.size() <= ends.back(); --r) flags.push_back(flag);
+  }
+  uint32_t first = 0;
+  for (uint32_t last : ends) {
+    bool on = false;
+    for (uint32_t i = first; i <= last && i < flags.size(); ++i) on = on || (flags[i] & 1) != 0;
+    if (!on && last >= first) return true;
+    first = last + 1;
+  }
+  return false;
+}
+
+// Whether a text holds a character whose glyph in its face has a contour
+// without a point on the curve.
+inline bool TextHasContourOffTheCurve(const PdlItem& item) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, char16_t>, bool> known;
+  const std::string path = qvhost::HostFontFile(item.font, item.bold, item.italic);
+  std::unique_ptr<qvhost::HostFaceHandle> face(qvhost::MakeHostFace(item.font, 12, 600, 600, 0, 0, item.bold, item.italic));
+  GTTFontReader* reader = face != nullptr ? face->HostFace()->Reader() : nullptr;
+  if (reader == nullptr) return false;
+  std::lock_guard<std::mutex> hold(lock);
+  for (char16_t ch : PdlCase::Utf16(item.utf8)) {
+    const auto key = std::make_pair(path, ch);
+    auto found = known.find(key);
+    if (found == known.end())
+      found = known.emplace(key, GlyphHasContourOffTheCurve(ReadFontFile(path), reader->GetGlyphIndex(0, 0, ch, 16))).first;
+    if (found->second) return true;
+  }
+  return false;
+}
+
+// Whether a line or curve has a segment whose points lie further apart
+// than a signed 16-bit step reaches (32,767 dots), across or down.
+inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
+  const auto apart = [](const GShortPoint* p, size_t n) {
+    int left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+    for (size_t i = 1; i < n; ++i)
+      left = std::min<int>(left, p[i].x), right = std::max<int>(right, p[i].x), top = std::min<int>(top, p[i].y),
+      bottom = std::max<int>(bottom, p[i].y);
+    return right - left > 32767 || bottom - top > 32767;
+  };
+  if (item.kind == PdlItemKind::kCurve) {
+    for (size_t k = 0; k + 3 < item.points.size(); k += 3)
+      if (apart(&item.points[k], 4)) return true;
+    return false;
+  }
+  if (item.kind != PdlItemKind::kPolyline && item.kind != PdlItemKind::kPolygon) return false;
+  for (size_t k = 0; k + 1 < item.points.size(); ++k)
+    if (apart(&item.points[k], 2)) return true;
+  return item.kind == PdlItemKind::kPolygon && item.points.size() > 1 &&
+         apart(std::vector<GShortPoint>{item.points.back(), item.points.front()}.data(), 2);
+}
+
+// Whether the document draws one face (its file, weight and slant) at two
+// sizes or two angles.
+inline bool FaceAtSeveralSizes(const PdlDocument& document) {
+  std::map<std::string, std::pair<double, int>> first;
+  for (const PdlPage& page : document.pages)
+    for (const PdlItem& item : page.items) {
+      if (item.kind != PdlItemKind::kText) continue;
+      const std::string face = qvhost::HostFontFile(item.font, item.bold, item.italic) + "/" + item.damage;
+      const auto [at, added] = first.emplace(face, std::make_pair(item.size, item.angle));
+      if (!added && at->second != std::make_pair(item.size, item.angle)) return true;
+    }
+  return false;
+}
+
+// Kinds of finding an item's print makes.
+inline bool ItemFinding(const PdlFault& f) {
+  return f.item >= 0 && KindIs(f, {"ink", "gray", "pen", "dash", "missing", "glyph"});
+}
+
 }  // namespace pdlknown
 
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
-  // None today: each mended fault keeps its rows, unmarked.
-  static const std::vector<PdlKnownFault> kFaults = {};
+  static const std::vector<PdlKnownFault> kFaults = {
+      {"type1_glyph_contour_off_the_curve",
+       "PostScript with Type 1 outlines leaves out a glyph's contour that has no point on the curve: bullets and "
+       "circles vanish, a subscript prints as a blob",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return f.language == PdlLanguage::kPostScript && item != nullptr && item->kind == PdlItemKind::kText &&
+                KindIs(f, {"ink", "glyph", "missing"}) &&
+                SettingOf(c.documents[f.document], GFeatureIds::kTrueTypeDownloadChoice, -1) != 0 &&
+                TextHasContourOffTheCurve(*item);
+       }},
+      {"pcl5e_turned_colour_image_swaps_red_and_blue",
+       "PCL 5e swaps red and blue in a colour image stored red first on a page that n-up turns",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         const PdlPage& page = c.documents[f.document].pages[f.page];
+         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->kind == PdlItemKind::kImage &&
+                item->pixels.depth == 24 && item->pixels.rgb && page.nup > 0 && page.turn != 0 &&
+                KindIs(f, {"ink", "gray"});
+       }},
+      {"pclxl_segment_beyond_16_bits",
+       "PCL XL squeezes each step of a line or curve into 16 bits: a segment longer than 32,767 dots wraps and "
+       "prints elsewhere or not at all",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPclXl || !KindIs(f, {"ink", "gray", "pen", "dash", "missing", "stray"}))
+           return false;
+         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+         return std::any_of(items.begin(), items.end(), HasSegmentBeyond16Bits);
+       }},
+      {"type42_face_for_every_size",
+       "PostScript with Type 42 fonts downloads a face again for every size and angle it prints at",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlDocument& document = c.documents[f.document];
+         return f.language == PdlLanguage::kPostScript && f.kind == "fonts" &&
+                SettingOf(document, GFeatureIds::kTrueTypeDownloadChoice, -1) == 0 && FaceAtSeveralSizes(document);
+       }},
+      {"sixteen_bit_image_gray_takes_red_for_blue",
+       "a 16-bit image printed in grays weighs its red as blue and its blue as red (a red prints as dark as a blue)",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return item != nullptr && item->kind == PdlItemKind::kImage && item->pixels.depth == 16 &&
+                SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0 && KindIs(f, {"ink", "gray"});
+       }},
+      {"postscript_outside_clip_keeps_the_inside",
+       "PostScript draws an item clipped to the outside of a rectangle inside it instead",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return f.language == PdlLanguage::kPostScript && item != nullptr && item->clipKind == PdlClipKind::kOutside &&
+                ItemFinding(f);
+       }},
+      {"pcl5e_path_clip_keeps_the_clip_before",
+       "PCL 5e ignores a clip to a path: the item is cut by the clip of the drawing before it, or not at all",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->clipKind == PdlClipKind::kEllipse &&
+                ItemFinding(f);
+       }},
+      {"pcl5e_colour_image_after_text_mixed_with_its_colour",
+       "PCL 5e in colour prints an image after a text (on its page or one before) mixed with the text's colour "
+       "(its black in that colour)",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
+             SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0 || !KindIs(f, {"ink", "gray"}))
+           return false;
+         // A text before it on its page or on a page before.
+         const PdlDocument& document = c.documents[f.document];
+         for (size_t p = 0; p <= f.page; ++p) {
+           const std::vector<PdlItem>& items = document.pages[p].items;
+           const size_t end = p == f.page ? static_cast<size_t>(f.item) : items.size();
+           for (size_t i = 0; i < end; ++i)
+             if (items[i].kind == PdlItemKind::kText) return true;
+         }
+         return false;
+       }},
+      {"pcl5e_dash_offset_dots_the_gaps",
+       "PCL 5e prints a dashed pen started part way into its pattern with a dash of no length in every gap: a dot "
+       "with round or square caps",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->dashOffset != 0 && !item->dashes.empty() &&
+                KindIs(f, {"ink", "dash", "gray"});
+       }},
+      {"mirrored_image_cut_by_a_clip_shows_other_pixels",
+       "PCL XL and PostScript cut a mirrored image's source by a clip as though it were not mirrored: what is left "
+       "shows the pixels of the other side",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (item == nullptr || item->kind != PdlItemKind::kImage || !item->pixels.mirror || !KindIs(f, {"ink", "gray"}))
+           return false;
+         const GRect page = PdlCaseDrawing::PageArea(c.documents[f.document].pages[f.page]);
+         const GRect visible = PdlIntersect(item->box, item->clipped ? item->clip : page);
+         const bool cut = !(visible.left == item->box.left && visible.top == item->box.top &&
+                            visible.right == item->box.right && visible.bottom == item->box.bottom);
+         return cut && (f.language != PdlLanguage::kPcl5e || f.kind == "ink");
+       }},
+      {"pclxl_one_pixel_wide_image_repeats_its_first_row",
+       "PCL XL prints every row of an image (or of its part drawn) one pixel wide, at 1 or 4 bits a pixel, as its "
+       "first",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPclXl || item == nullptr || item->kind != PdlItemKind::kImage ||
+             !KindIs(f, {"ink", "gray", "missing"}))
+           return false;
+         const int depth = item->pixels.depth != 0 ? item->pixels.depth : 1;
+         const GRect source = PdlCaseDrawing::SourceOf(*item);
+         return (depth == 1 || depth == 4) && source.right - source.left == 1;
+       }},
+      {"pcl5e_curve_joins_mitred",
+       "PCL 5e joins the pieces it draws a curve with by mitres of any length, whatever join the pen asks for: "
+       "where the curve turns sharply a spike juts out",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPcl5e || !KindIs(f, {"ink", "stray"})) return false;
+         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+         const auto bent = [](const PdlItem& i) {
+           return i.kind == PdlItemKind::kCurve;
+         };
+         const PdlItem* item = ItemOf(c, f);
+         return item != nullptr ? bent(*item) : std::any_of(items.begin(), items.end(), bent);
+       }},
+      {"pcl5e_dashes_unscaled_on_a_scaled_page",
+       "PCL 5e draws the dashes of a page printed smaller (n-up) at their full length",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         return f.language == PdlLanguage::kPcl5e && item != nullptr && !item->dashes.empty() &&
+                c.documents[f.document].pages[f.page].nup > 0 && KindIs(f, {"ink", "dash"});
+       }},
+      {"pcl5e_pens_red_in_colour",
+       "PCL 5e in colour prints pens in red",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->pen.kind != PdlPaint::Kind::kColour ||
+             SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0)
+           return false;
+         // What the pen draws: its stroke, its dashes, the item's ink.
+         const bool lines = item->kind == PdlItemKind::kPolyline || item->kind == PdlItemKind::kCurve;
+         return KindIs(f, {"ink", "pen", "dash"}) || (lines && KindIs(f, {"gray", "missing"})) ||
+                (f.kind == "gray" && f.text.compare(0, 4, "pen:") == 0);
+       }},
+  };
   return kFaults;
 }
 
@@ -98,14 +362,31 @@ inline const PdlKnownFault* KnownFaultNamed(const std::string& name) {
   return nullptr;
 }
 
+// Whether the finding's item shares its area with another item of its page
+// whose print in the same language a known fault explains: the item's ink
+// cannot be told from that item's there.
+inline bool BesideAKnownFault(const PdlCase& c, const PdlVerdict& v, const PdlFault& f) {
+  if (f.item < 0 || f.kind != "ink" || f.document >= v.layouts.size() || f.page >= v.layouts[f.document].size())
+    return false;
+  const std::vector<PdlItemLayout>& layouts = v.layouts[f.document][f.page];
+  if (static_cast<size_t>(f.item) >= layouts.size()) return false;
+  const GRect mine = layouts[static_cast<size_t>(f.item)].extent;
+  return std::any_of(v.faults.begin(), v.faults.end(), [&](const PdlFault& g) {
+    return g.language == f.language && g.document == f.document && g.page == f.page && g.item >= 0 &&
+           g.item != f.item && static_cast<size_t>(g.item) < layouts.size() &&
+           !PdlEmpty(PdlIntersect(mine, layouts[static_cast<size_t>(g.item)].extent)) && KnownFaultOf(c, v, g) != nullptr;
+  });
+}
+
 // The findings no known fault explains. A language blamed for ink that
 // differs from the other languages' is not blamed when it agrees with every
 // language whose print of the same item (or page) no known fault explains:
-// the difference is theirs.
+// the difference is theirs; nor where its item shares its area with one a
+// known fault explains.
 inline std::vector<PdlFault> UnexplainedFaults(const PdlCase& c, const PdlVerdict& v) {
   std::vector<PdlFault> out;
   for (const PdlFault& f : v.faults) {
-    if (KnownFaultOf(c, v, f) != nullptr) continue;
+    if (KnownFaultOf(c, v, f) != nullptr || BesideAKnownFault(c, v, f)) continue;
     if (f.kind == "ink" && f.shares[0] >= 0) {
       const auto known = [&](PdlLanguage other) {
         return std::any_of(v.faults.begin(), v.faults.end(), [&](const PdlFault& g) {

@@ -83,8 +83,9 @@ void RememberPage(GAttributeComposite* settings, LPCWSTR title) {
   auto* last =
       dynamic_cast<GStringAttribute*>(group != nullptr ? group->FindById(GFeatureIds::kLastPageTitle) : nullptr);
   if (last == nullptr) return;
+  // A title the code page cannot hold leaves the page remembered before.
   RWCString narrow;
-  ToNarrowString(RWWString(title), narrow);
+  if (ToNarrowString(RWWString(title), narrow) == 0) return;
   last->SetString(narrow);
 }
 

@@ -119,8 +119,8 @@ int GComboBox::GetSelectedText(RWCString* out) const {
   return 1;
 }
 
-int GComboBox::GetEditText(RWCString* out) const {
-  if (out != nullptr) *out = RWCString();
+int GComboBox::GetEditText(RWWString* out) const {
+  if (out != nullptr) *out = RWWString();
   HWND control = GetDlgItem(dialog_, static_cast<uint16_t>(controlId_));
   if (control == nullptr) return 0;
   const LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
@@ -128,7 +128,17 @@ int GComboBox::GetEditText(RWCString* out) const {
   std::vector<WCHAR> buffer(static_cast<size_t>(length) + 1, 0);
   const int copied = GetWindowTextW(control, buffer.data(), static_cast<int>(buffer.size()));
   if (copied <= 0) return 0;
-  if (out != nullptr) ToNarrowString(RWWString(buffer.data(), static_cast<size_t>(copied)), *out);
+  if (out != nullptr) *out = RWWString(buffer.data(), static_cast<size_t>(copied));
+  return 1;
+}
+
+int GComboBox::GetEditText(RWCString* out) const {
+  if (out != nullptr) *out = RWCString();
+  RWWString text;
+  if (GetEditText(&text) == 0) return 0;
+  RWCString narrow;
+  if (ToNarrowString(text, narrow) == 0) return 0;
+  if (out != nullptr) *out = narrow;
   return 1;
 }
 

@@ -55,8 +55,12 @@ class GComboBox {
   // selected or its text cannot be read.
   int GetSelectedText(RWCString* out) const;
   // The edit field's text, narrowed; 0 and an empty result when there is
-  // none.
+  // none or it has a character the code page lacks (GetEditText into a
+  // wide text has all of it).
   int GetEditText(RWCString* out) const;
+  // The edit field's text as typed; 0 and an empty result when there is
+  // none.
+  int GetEditText(RWWString* out) const;
   // Sets the edit field's text only when it differs (no flicker).
   void SetEditText(const RWWString& text);
   // Widens the drop-down list to the widest item text in the control's font.

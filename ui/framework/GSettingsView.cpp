@@ -185,11 +185,10 @@ int GSettingsView::SetNarrowString(const int32_t* id, const RWCString& text) {
 int GSettingsView::SetString(const int32_t* id, const RWWString& text) {
   if (readOnly_ != 0 || composite_ == nullptr || id == nullptr) return 0;
   if (FindStringAttribute(id) == nullptr) return 0;
+  // A character the code page cannot hold: the stored text is kept rather
+  // than lost to an empty one, and the caller told.
   RWCString narrow;
-  ToNarrowString(text, narrow);
-  // A character the code page cannot hold empties the whole conversion:
-  // the stored text is kept rather than lost to an empty one.
-  if (narrow.Length() == 0 && text.Length() != 0) return 0;
+  if (ToNarrowString(text, narrow) == 0) return 0;
   return SetNarrowString(id, narrow);
 }
 

@@ -56,7 +56,7 @@ void GCustomPaperNameWrapper::FillList() {
   Papers()->RewindList();
   RWCString name;
   int16_t paperId = 0;
-  while (Papers()->NextPaper(&name, &paperId) != 0) combo_.AddStringWithData(RWWString(name), paperId);
+  while (Papers()->NextPaper(&name, &paperId) != 0) combo_.AddStringWithData(ToWide(name), paperId);
 }
 
 void GCustomPaperNameWrapper::ResetToUntitled() {
@@ -64,7 +64,7 @@ void GCustomPaperNameWrapper::ResetToUntitled() {
   RWCString name;
   ToNarrowString(pages::Text(kTitleUntitled), name);
   Papers()->SetCurrentName(name);
-  combo_.SetEditText(RWWString(name));
+  combo_.SetEditText(ToWide(name));
 }
 
 void GCustomPaperNameWrapper::SetModeValue(int16_t mode) {
@@ -104,18 +104,24 @@ void GCustomPaperNameWrapper::RefreshAvailability() {
   if (accessor_ != nullptr) ApplyAvailability(accessor_->GetAvailability());
 }
 
-void GCustomPaperNameWrapper::TakeEditedName(bool trim) {
+bool GCustomPaperNameWrapper::TakeEditedName(bool trim) {
+  RWWString typed;
+  combo_.GetEditText(&typed);
+  // The custom sizes keep their names in the code page of non-Unicode
+  // programs: a name with a character it lacks is not taken (it would
+  // become "Untitled", or the name of another size).
   RWCString name;
-  combo_.GetEditText(&name);
+  if (ToNarrowString(typed, name) == 0) return false;
   if (name.Length() == 0) {
     ResetToUntitled();
     combo_.GetEditText(&name);
   }
   if (trim) {
     name = Trimmed(name);
-    combo_.SetEditText(RWWString(name));
+    combo_.SetEditText(ToWide(name));
   }
   Papers()->SetCurrentName(name);
+  return true;
 }
 
 int GCustomPaperNameWrapper::RefuseBuiltInName() {
@@ -186,7 +192,11 @@ int GCustomPaperNameWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
     }
   }
   if (id == GetControlId(1) && code == BN_CLICKED) {
-    TakeEditedName(mode_ != kDelete);
+    if (!TakeEditedName(mode_ != kDelete)) {
+      UIMessageBox(dialog_, pages::Text(StringIds::kTextNotKept), pages::Text(StringIds::kCustomPaperProblem),
+                   MB_OK | MB_ICONSTOP);
+      return 1;
+    }
     if (mode_ == kSave) {
       Save();
     } else if (mode_ == kRename) {
@@ -208,7 +218,8 @@ int GCustomPaperNameWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 int GCustomPaperNameWrapper::MediaNameCallback(const RWWString& name, void* wrapper) {
   auto* self = static_cast<GCustomPaperNameWrapper*>(wrapper);
   if (self == nullptr || self->Papers() == nullptr) return 0;
+  // A form named outside the code page is no name the edited one can be.
   RWCString narrow;
-  ToNarrowString(name, narrow);
+  if (ToNarrowString(name, narrow) == 0) return 0;
   return narrow.Compare(self->Papers()->GetCurrentName(), 1) == 0 ? 1 : 0;
 }

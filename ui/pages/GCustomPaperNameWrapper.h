@@ -46,8 +46,9 @@ class GCustomPaperNameWrapper : public GWrapper {
  private:
   GCustomPaperAccessor* Papers() const;
   // The edit text (blanks trimmed when asked) as the edited name;
-  // "Untitled" for an empty text.
-  void TakeEditedName(bool trim);
+  // "Untitled" for an empty text. False, with the edited name unchanged,
+  // when the text has a character the settings cannot keep.
+  bool TakeEditedName(bool trim);
   // Refuses a built-in form name: 1 when refused.
   int RefuseBuiltInName();
 

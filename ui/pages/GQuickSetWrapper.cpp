@@ -25,12 +25,12 @@ namespace {
 constexpr int kDuplexAccessoryNames[] = {StringIds::kDuplexAccessory1Name, StringIds::kDuplexAccessory2Name, StringIds::kDuplexAccessory3Name, StringIds::kDuplexAccessory4Name};
 
 // The text without blanks at either end.
-RWCString TrimmedQuickSetName(const RWCString& text) {
+RWWString TrimmedQuickSetName(const RWWString& text) {
   size_t first = 0;
   size_t last = text.Length();
-  while (first < last && text.Data()[first] == ' ') ++first;
-  while (last > first && text.Data()[last - 1] == ' ') --last;
-  return RWCString(text.Data() + first, last - first);
+  while (first < last && text.Data()[first] == u' ') ++first;
+  while (last > first && text.Data()[last - 1] == u' ') --last;
+  return RWWString(text.Data() + first, last - first);
 }
 
 }  // namespace
@@ -144,10 +144,10 @@ void GQuickSetWrapper::ShowState() {
       break;
     case kChanged:
       combo_.SetCurSel(-1);
-      combo_.SetEditText(RWWString(shared_->promptText));
+      combo_.SetEditText(ToWide(shared_->promptText));
       break;
     default:
-      combo_.SetEditText(RWWString(shared_->typedText));
+      combo_.SetEditText(shared_->typedText);
       break;
   }
 }
@@ -230,8 +230,16 @@ bool GQuickSetWrapper::AskForName(RWCString* name) {
   GGetStringDialog ask(dialog_, GQuickSetAccessor::kNamePromptText, GQuickSetAccessor::kNameLimit);
   if (ask.DoModal() != IDOK) return false;
   // The name is taken as the user typed it in the dialog.
-  ToNarrowString(ask.GetText(), *name);
-  return true;
+  return KeptName(ask.GetText(), name);
+}
+
+bool GQuickSetWrapper::KeptName(const RWWString& typed, RWCString* name) {
+  // The quick sets keep their names in the code page of non-Unicode
+  // programs: a name with a character it lacks would be saved as no name.
+  if (ToNarrowString(typed, *name) != 0) return true;
+  ShowMessageBox(dialog_, Text(StringIds::kTextNotKept), Text(GQuickSetAccessor::kTitleText), MB_OK | MB_ICONSTOP);
+  if (HWND comboWindow = GetControl(kComboRow)) SetFocus(comboWindow);
+  return false;
 }
 
 bool GQuickSetWrapper::MayReplace(const RWCString& name) {
@@ -250,7 +258,8 @@ bool GQuickSetWrapper::MayReplace(const RWCString& name) {
 void GQuickSetWrapper::SaveNew() {
   GQuickSetAccessor* quickSets = QuickSets();
   if (quickSets == nullptr || quickSets->GetSession() == nullptr) return;
-  RWCString name = TrimmedQuickSetName(shared_->typedText);
+  RWCString name;
+  if (!KeptName(TrimmedQuickSetName(shared_->typedText), &name)) return;
   if (name.Length() == 0 || name == shared_->promptText) {
     EnterState4();
     if (!AskForName(&name)) return;
@@ -284,9 +293,10 @@ void GQuickSetWrapper::SaveNew() {
 void GQuickSetWrapper::SaveTyped() {
   GQuickSetAccessor* quickSets = QuickSets();
   if (quickSets == nullptr) return;
-  RWCString typed;
+  RWWString typed;
   combo_.GetEditText(&typed);
-  RWCString name = TrimmedQuickSetName(typed);
+  RWCString name;
+  if (!KeptName(TrimmedQuickSetName(typed), &name)) return;
   if (name.Length() == 0 && !AskForName(&name)) return;
   if (name == quickSets->GetSelectedName()) {
     EnterState1();
@@ -325,7 +335,7 @@ void GQuickSetWrapper::FillList() {
   while (quickSets->NextQuickSet(&name, &shared) != 0) {
     if (name.Length() == 0 || quickSets->IsApplicable(name) == 0) continue;
     if (std::find(reserved.begin(), reserved.end(), name) != reserved.end()) continue;
-    combo_.AddStringWithData(RWWString(name), shared != 0 ? kSharedItem : kOwnItem);
+    combo_.AddStringWithData(ToWide(name), shared != 0 ? kSharedItem : kOwnItem);
   }
 }
 
@@ -364,7 +374,7 @@ void GQuickSetWrapper::EnterState4() {
 
 void GQuickSetWrapper::EnterState2() {
   shared_->state = kChanged;
-  shared_->typedText = shared_->promptText;
+  shared_->typedText = ToWide(shared_->promptText);
   if (QuickSets() != nullptr) {
     QuickSets()->SetTypedNotSaved(1);
     QuickSets()->SetSelectedName(shared_->promptText);

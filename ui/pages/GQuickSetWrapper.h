@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "rw/RWCString.h"
+#include "rw/RWWString.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GWrapper.h"
 
@@ -26,7 +27,7 @@ class GQuickSetAccessor;
 struct GQuickSetWrapperState {
   int16_t state = 0;
   int dirty = 1;  // 1 until the first wrapper has attached
-  RWCString typedText;
+  RWWString typedText;  // as typed, kept whole until it is saved
   RWCString defaultName;
   RWCString promptText;
   int16_t referenceCount = 0;
@@ -94,6 +95,10 @@ class GQuickSetWrapper : public GWrapper {
   // Asks for a name with the text-entry dialog; false when the user did not
   // answer OK.
   bool AskForName(RWCString* name);
+  // The typed name narrowed into name; false, with a message that says
+  // why, when the settings cannot keep it (a character outside the code
+  // page), and the typed name then stays where it is.
+  bool KeptName(const RWWString& typed, RWCString* name);
   // For a name that exists: refuses the default name (state 2) or asks
   // whether to replace it. True when the save may go on.
   bool MayReplace(const RWCString& name);

@@ -1,5 +1,6 @@
 #include "ui/pages/GWMFontWrapper.h"
 
+#include "model/GStringConversion.h"
 #include "resources/StringIds.h"
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureTipWrapper.h"
@@ -54,7 +55,11 @@ void GWMFontWrapper::AddFace(const LOGFONTW& font, DWORD fontType) {
   if ((fontType & TRUETYPE_FONTTYPE) == 0) return;
   size_t n = 0;
   while (n < LF_FACESIZE && font.lfFaceName[n] != 0) ++n;
-  names_.AddStringWithData(RWWString(font.lfFaceName, n), font.lfCharSet);
+  const RWWString face(font.lfFaceName, n);
+  // The watermark keeps its face's name in the code page of non-Unicode
+  // programs: a face named outside it could not be kept, and is not offered.
+  if (IsNarrowable(face) == 0) return;
+  names_.AddStringWithData(face, font.lfCharSet);
 }
 
 void GWMFontWrapper::OnAttach() {

@@ -204,7 +204,11 @@ int GWatermarkAccessor::ChangeMember(int32_t id, int16_t value, int log) {
 void GWatermarkAccessor::ReplaceString(int32_t id, const RWWString& text) {
   GAttributeComposite* copy = WorkingCopy();
   if (copy == nullptr) return;
-  const GStringAttribute replacement(Narrow(text), &id);
+  // A text the code page cannot hold leaves the member as it is, rather
+  // than emptying it.
+  RWCString narrow;
+  if (ToNarrowString(text, narrow) == 0) return;
+  const GStringAttribute replacement(narrow, &id);
   if (copy->FindById(id) != nullptr)
     copy->ReplaceChildById(id, &replacement);
   else

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/GStringConversion.h"
 #include "resources/StringIds.h"
 #include "ui/framework/GFeatureTipWrapper.h"
 #include "ui/framework/GSettingsView.h"
@@ -181,6 +182,14 @@ int GWatermarkListWrapper::TakeText(const RWWString& typed) {
     noneTyped_ = 1;
     return 0;
   }
+  // The pool keeps texts in the code page of non-Unicode programs: a text
+  // with a character it lacks would become an empty text (and the
+  // watermark none), so it is not taken.
+  if (IsNarrowable(text) == 0) {
+    textNotKept_ = 1;
+    return 0;
+  }
+  textNotKept_ = 0;
   marks->SetText(text);
   marks->SetNameFromText();
   marks->MarkOwn();
@@ -221,6 +230,13 @@ int GWatermarkListWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (noneTyped_ != 0) {
       UIMessageBox(dialog_, LoadedUIString(kNoneRefused), LoadedUIString(kWarningTitle), MB_OK | MB_ICONEXCLAMATION);
       noneTyped_ = 0;
+      return 0;
+    }
+    if (textNotKept_ != 0 || (!SameUIText(typed, current) && IsNarrowable(typed) == 0)) {
+      textNotKept_ = 0;
+      UIMessageBox(dialog_, LoadedUIString(kTextNotKept), LoadedUIString(kWarningTitle), MB_OK | MB_ICONEXCLAMATION);
+      // The edit shows the text the watermark keeps.
+      SetDlgItemTextW(dialog_, id, current.Data());
       return 0;
     }
     if (!SameUIText(typed, current)) return TakeText(typed);

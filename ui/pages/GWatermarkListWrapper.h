@@ -19,6 +19,7 @@ class GWatermarkListWrapper : public GWrapper {
   static constexpr int kDeleteQuestion = StringIds::kDeleteQuestion;
   static constexpr int kWarningTitle = StringIds::kWarningTitle;
   static constexpr int kNoneRefused = StringIds::kNoneWatermarkRefused;
+  static constexpr int kTextNotKept = StringIds::kTextNotKept;
 
   GWatermarkListWrapper(GWatermarkAccessor* accessor, const GControlRow* table);
   ~GWatermarkListWrapper() override;
@@ -45,4 +46,7 @@ class GWatermarkListWrapper : public GWrapper {
   GListBox list_;
   // " (none)" was typed as a text; shared by every list wrapper.
   static int noneTyped_;
+  // A text with characters the settings cannot keep was typed: it was not
+  // taken, and leaving the edit says why and shows the kept text again.
+  int textNotKept_ = 0;
 };

@@ -419,9 +419,12 @@ TEST_F(QuickSetAccessorTest, FormsInTraysAndLockedValuesLimitTheQuickSets) {
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks Letter")), 1);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks A4")), 0);
 
-  // The administrator pinned Duplex off and locked it.
+  // The administrator pinned Duplex off and locked it: a marker on the
+  // sample printer's locked-features list.
   StoreAdmin(Group(0, {Value(kDuplex, 0)}));
-  Add(Group(kLockedFeatures, {Value(0, kDuplex)}));
+  GAttributeComposite* locked = session_->GetSettingsView().FindComposite(&kLockedFeatures);
+  ASSERT_NE(locked, nullptr) << "the sample printer keeps the list";
+  locked->AddChild(Value(0, kDuplex));
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks Letter")), 1);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Two-sided")), 0);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Missing")), 0);

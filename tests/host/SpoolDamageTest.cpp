@@ -1,0 +1,230 @@
+// A page that a page filter spooled to disk and whose file is damaged while
+// the job runs: `qvhost print` fails, names the page and writes no job, in
+// every language and for every filter that spools pages (reverse order,
+// booklet, the driver's copies, manual duplex), rather than print the job
+// without that page and report success.
+//
+// The job runs as a subprocess. The test watches the spool directory: once
+// the first page's file is written and closed and its fonts are saved
+// beside it, the job is stopped, the page's file is damaged, and the job
+// goes on. Every filter sends its pages on at the end of the document
+// (reverse order the first page last), long after that.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/HostSandbox.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+using qvtest::HostSandbox;
+using qvtest::ReadText;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new HostSandbox("qvhost-spool"));
+
+enum class Damage { kEmptied, kCut, kReplaced };
+
+const char* NameOf(Damage damage) {
+  switch (damage) {
+    case Damage::kEmptied: return "emptied";
+    case Damage::kCut: return "cut";
+    default: return "replaced";
+  }
+}
+
+void DamageFile(const fs::path& file, Damage damage) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (damage == Damage::kCut) out << bytes.substr(0, bytes.size() / 2);
+  // Replaced by bytes of the same length that are no page.
+  if (damage == Damage::kReplaced) out << std::string(bytes.size(), '\x5a');
+}
+
+// The spooler's directory of the platform's file tree in the state, where
+// the filters spool pages.
+fs::path SpoolDirectory() { return HostSandbox::state / "files" / "c" / "systemroot" / "system32" / "spool" / "printers"; }
+
+std::string HexOf(unsigned long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lx", value);
+  return text;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+struct JobRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string problem;  // what kept the test from damaging the page in time
+  bool wrote = false;   // the job's file exists
+};
+
+// Prints the job, damaging the file of its first spooled page (the page
+// extension; its fonts in a file with the companion extension) as soon as
+// the filter has finished that page.
+JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
+                           const std::string& pageExtension, const std::string& companionExtension, Damage damage) {
+  JobRun run;
+  const fs::path pages = HostSandbox::root / (name + ".txt");
+  {
+    std::ofstream file(pages);
+    for (int n = 1; n <= 30; ++n)
+      file << "page\ncolour 0 0 0\nbrush solid\ntext 90 420 Arial 96 " << n << "\nrectangle 72 72 40 40\n";
+  }
+  const fs::path job = HostSandbox::root / (name + ".prn");
+  const fs::path out = HostSandbox::root / (name + ".out");
+  const fs::path err = HostSandbox::root / (name + ".err");
+  std::error_code ec;
+  fs::create_directories(SpoolDirectory(), ec);
+
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, SpoolDirectory().c_str(), IN_CLOSE_WRITE) < 0) {
+    run.problem = "cannot watch " + SpoolDirectory().string();
+    if (watch >= 0) close(watch);
+    return run;
+  }
+
+  std::vector<std::string> args = {QVHOST_FILE, "--state", HostSandbox::state.string(), "print", "--page",
+                                   pages.string(), "--out", job.string()};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("QVHOST_STATE=", 0) != 0) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.problem = "cannot start qvhost";
+    close(watch);
+    return run;
+  }
+
+  // The job's spool files start with its process id.
+  const std::string prefix = HexOf(static_cast<unsigned long>(pid)) + "-";
+  std::string closedPage;  // the base name of the first page file written and closed
+  bool damaged = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  int raw = 0;
+  bool exited = false;
+  while (!damaged && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    pollfd ready = {watch, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    alignas(inotify_event) char buffer[16384];
+    const ssize_t length = read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; !damaged && length > 0 && at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string file = event->len > 0 ? event->name : "";
+      if (file.rfind(prefix, 0) != 0) continue;
+      if (closedPage.empty() && EndsWith(file, pageExtension))
+        closedPage = file.substr(0, file.size() - pageExtension.size());
+      // The page's fonts are saved after its file is closed: the page is
+      // whole on disk now.
+      if (!closedPage.empty() && file == closedPage + companionExtension) {
+        kill(pid, SIGSTOP);
+        DamageFile(SpoolDirectory() / (closedPage + pageExtension), damage);
+        kill(pid, SIGCONT);
+        damaged = true;
+      }
+    }
+  }
+  close(watch);
+  if (!exited) {
+    if (!damaged) kill(pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+  }
+  if (!damaged) run.problem = "the job ended before its first page could be damaged";
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  run.wrote = fs::exists(job);
+  return run;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> options;
+  const char* page;       // the filter's page-file extension
+  const char* companion;  // and that of its fonts
+  Damage damage;
+};
+
+// Each language meets each damage in one case or another, and each filter
+// that spools pages is met with one.
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Damage::kEmptied},
+      {"reverse_pclxl", {"--language", "pclxl", "--reverse"}, ".rpg", ".rft", Damage::kCut},
+      {"reverse_postscript", {"--language", "postscript", "--reverse"}, ".rpg", ".rft", Damage::kReplaced},
+      {"booklet_pclxl", {"--language", "pclxl", "--set", "279=1"}, ".pg", ".fnt", Damage::kEmptied},
+      {"copies_postscript",
+       {"--language", "postscript", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
+       ".cpg", ".cft", Damage::kCut},
+      {"manual_duplex_pcl5e",
+       {"--language", "pcl5e", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
+       ".dpg", ".dft", Damage::kReplaced},
+      // A filter that takes over the pages another spooled: the copies of
+      // a booklet's sheets (the booklet's sheet of the lost page comes with
+      // its error), and manual duplex of the copies (it reads the copies'
+      // page files itself).
+      {"booklet_copies_pcl5e",
+       {"--language", "pcl5e", "--set", "279=1", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
+       ".pg", ".fnt", Damage::kCut},
+      {"copies_manual_duplex_pclxl",
+       {"--language", "pclxl", "--driver-copies", "--set", "copies=2", "--set", "collate=0", "--manual-duplex",
+        "--set", "duplex=2", "--set", "905=1"},
+       ".cpg", ".cft", Damage::kEmptied},
+  };
+  return cases;
+}
+
+class SpoolDamage : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SpoolDamage, ALostPageFailsTheJobAndIsNamed) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  const Case& c = Cases()[GetParam()];
+  const JobRun run = PrintDamagingFirstPage(c.name, c.options, c.page, c.companion, c.damage);
+  ASSERT_EQ(run.problem, "") << c.name;
+  SCOPED_TRACE(std::string(c.name) + ", the first page's file " + NameOf(c.damage) + ": " + run.out + run.err);
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.out.find("Printed"), std::string::npos);
+  EXPECT_NE(run.err.find("page 1 did not come back from the file it was spooled to"), std::string::npos);
+  EXPECT_FALSE(run.wrote) << "a failed job leaves no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, SpoolDamage, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Cases()[info.param].name); });
+
+}  // namespace
