@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs the print judges for longer than CI does:
+# Runs the print judges and the settings judge for longer than CI does:
 #
 #   bash scripts/judge.sh CASES [SEED]
 #
 # judges CASES generated cases (from SEED, else a seed picked and printed)
-# with the judge through `qvhost print` (qv_host_judge_tests) and the judge
-# through the print path in process (qv_pdl_judge_tests), several cases at
-# a time: QV_JUDGE_JOBS of them (by default as many as the machine has
-# cores). QV_JUDGE_ONLY=host or QV_JUDGE_ONLY=pdl runs one of the two.
+# with the judge through `qvhost print` (qv_host_judge_tests), the judge
+# through the print path in process (qv_pdl_judge_tests) and the settings
+# judge (qv_settings_judge_tests, CASES sequences), several cases at a time:
+# QV_JUDGE_JOBS of them (by default as many as the machine has cores; the
+# settings judge runs that many processes, each judging every
+# QV_JUDGE_JOBS-th sequence). QV_JUDGE_ONLY=host, pdl or settings runs one
+# of them.
 # What fails is written to a folder (QV_JUDGE_OUT, by default
 # build/<dir>/judge-<seed>/), one sub-folder for each judge: for each case
 # its page file and pictures, its options, what the judge found, a picture
@@ -39,18 +42,37 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$out" "$TEST_TMPDIR"
 echo "judge: $cases cases from seed $seed, $QV_JUDGE_JOBS at a time; what fails goes to $out"
 status=0
-for judge in host pdl; do
+for judge in host pdl settings; do
   if [ -n "${QV_JUDGE_ONLY:-}" ] && [ "$QV_JUDGE_ONLY" != "$judge" ]; then continue; fi
   case $judge in
     host) program=tests/host/qv_host_judge_tests ;;
     pdl) program=tests/pdl/qv_pdl_judge_tests ;;
+    settings) program=tests/settingsjudge/qv_settings_judge_tests ;;
   esac
   if [ ! -x "$build/$program" ]; then
     echo "judge: $build/$program is not built; skipped"
     continue
   fi
   started=$SECONDS
-  QV_JUDGE_OUT=$out/$judge "$build/$program" --gtest_filter='Generated*' || status=1
+  if [ "$judge" = settings ]; then
+    # The module and the platform it plays are one per process: the
+    # sequences are shared out among processes.
+    pids=()
+    for ((shard = 0; shard < QV_JUDGE_JOBS; shard++)); do
+      QV_JUDGE_SHARD=$shard/$QV_JUDGE_JOBS QV_JUDGE_OUT=$out/$judge "$build/$program" --gtest_filter='Generated*' \
+        > "$out/settings-shard-$shard.log" 2>&1 &
+      pids+=($!)
+    done
+    for ((shard = 0; shard < QV_JUDGE_JOBS; shard++)); do
+      wait "${pids[$shard]}" || { status=1; echo "judge: settings shard $shard failed: see $out/settings-shard-$shard.log"; }
+    done
+    # What the known faults explained, summed over the processes.
+    cat "$out"/settings-shard-*.log |
+      awk '/^settings judge: known fault/ { n[$5] += $7 } END { for (f in n) print "judge: settings: known fault " f " in " n[f] " sequences" }'
+    grep -h '^settings judge:' "$out/settings-shard-0.log" | head -1 || true
+  else
+    QV_JUDGE_OUT=$out/$judge "$build/$program" --gtest_filter='Generated*' || status=1
+  fi
   echo "judge: $judge: $cases cases in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
 done
 echo "judge: seed $seed; what failed is in $out"

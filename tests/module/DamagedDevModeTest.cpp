@@ -449,19 +449,7 @@ class DamagedDevModeTest : public ::testing::TestWithParam<CodecVariant> {
 
   // DevQueryPrintEx: whether a job with the DEVMODE can print; the reason
   // when not.
-  bool Printable(Bytes& dm, std::u16string* reason) {
-    std::vector<char16_t> text(257, u'#');
-    DEVQUERYPRINT_INFO info{};
-    info.cbSize = sizeof info;
-    info.Level = 1;
-    info.hPrinter = printer_;
-    info.pDevMode = AsDevMode(dm);
-    info.pszErrorStr = text.data();
-    info.cchErrorStr = 256;
-    const BOOL ok = query_(&info);
-    if (!ok) *reason = std::u16string(text.data(), std::find(text.begin(), text.end(), u'\0') - text.begin());
-    return ok == TRUE;
-  }
+  bool Printable(const Bytes& dm, std::u16string* reason) { return QueryPrint(query_, printer_, dm, reason); }
 
   bool Reconvert(Bytes& in, Bytes& out) {
     LONG size = kTotalSize;

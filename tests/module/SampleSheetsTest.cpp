@@ -32,6 +32,8 @@ namespace sample_sheets {
 
 using namespace ControlIds;
 using Action = w32test::DialogAction;
+using qvtest::ChooseListLine;
+using qvtest::LeaveEdit;
 using K = qvtest::SheetControl::Kind;
 
 constexpr int kFinishing = DialogIds::kFinishingPage;
@@ -62,30 +64,6 @@ class HostLibrarySheetTest : public qvtest::ModuleSheetFixture {
     }
     return ids;
   }
-
-  // Chooses the line of a list box with that text, when there is one (a
-  // line deleted by the change is not there when the sheet is opened
-  // again).
-  static std::vector<Action> ChooseLine(int list, const char16_t* text) {
-    return {Action::Inspect([list, text](HWND dialog) {
-      HWND control = GetDlgItem(dialog, list);
-      const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
-      for (LRESULT i = 0; i < count; ++i) {
-        WCHAR line[128] = {};
-        SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-        if (std::u16string(line) != text) continue;
-        SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
-        return;
-      }
-    })};
-  }
-  static Action LeaveEdit(int edit) {
-    return Action::Inspect([edit](HWND dialog) {
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit, EN_KILLFOCUS),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, edit)));
-    });
-  }
 };
 
 // ---- Every control keeps its change ----
@@ -101,7 +79,7 @@ TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlOfEveryPageAndDialogKeepsI
   const std::vector<Action> duplexOn = {Action::SetCheck(kDuplexCheck, true)};
   const std::vector<Action> twoUp = {Action::Type(kPagesPerSheetEdit, u"2"), LeaveEdit(kPagesPerSheetEdit)};
   const std::vector<Action> fitOn = {Action::SetCheck(kPrintDocumentOnCheck, true)};
-  const std::vector<Action> draft = ChooseLine(kWatermarkList, u"Draft");
+  const std::vector<Action> draft = ChooseListLine(kWatermarkList, u"Draft");
   std::vector<Action> draftAtAngle = draft;
   draftAtAngle.push_back(Action::SetCheck(kWatermarkAngleCheck, true));
   // A custom size is kept once saved under a name of its own.
@@ -172,7 +150,7 @@ TEST_F(DocumentSheetRoundTripTest, EveryEnabledControlOfEveryPageAndDialogKeepsI
        .kind = K::kClick,
        .opener = kWatermarkEditButton,
        .shows = kWatermarkList,
-       .prepare = ChooseLine(kWatermarkList, u"SAMPLE")},
+       .prepare = ChooseListLine(kWatermarkList, u"SAMPLE")},
       {kEffects, kWatermarkTextEdit, K::kEdit, u"Urgent", kWatermarkEditButton},
       {.page = kEffects, .id = kWatermarkFontList, .kind = K::kCombo, .opener = kWatermarkEditButton, .prepare = draft},
       {.page = kEffects,
@@ -501,7 +479,7 @@ TEST_F(SheetTextsTest, EveryTextOfEveryPageAndDialogIsWholeAndInTheLibrary) {
                                  MeasureAll(kEffects, "changed")};
   Append(&effects,
          MeasureDialog(kWatermarkEditButton, DialogIds::kWatermarkDetailsDialog,
-                       {ChooseLine(kWatermarkList, u"Confidential")[0], Action::Type(kWatermarkTextEdit, u" (none)"),
+                       {ChooseListLine(kWatermarkList, u"Confidential")[0], Action::Type(kWatermarkTextEdit, u" (none)"),
                         LeaveEdit(kWatermarkTextEdit), Action::Click(kWatermarkNewButton)}));
   std::vector<Action> paper = {MeasureAll(kPaper, "opened")};
   Append(&paper,

@@ -182,7 +182,9 @@ TEST_P(QuickSetNameTest, TheNameIsKeptOrRefusedWithAMessage) {
   EXPECT_EQ(NotKeptMessages(), c.kept ? 0u : 1u);
   EXPECT_EQ(qvtest::Narrow(shown), qvtest::Narrow(c.text)) << "the box shows the name as typed";
   EXPECT_EQ(Has(after, c.text), c.kept);
-  if (!c.kept) EXPECT_EQ(after, before) << "nothing saved";
+  if (!c.kept) {
+    EXPECT_EQ(after, before) << "nothing saved";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, QuickSetNameTest,

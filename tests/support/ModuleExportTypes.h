@@ -4,8 +4,10 @@
 // readers and writers of the little-endian fields of a DEVMODE's bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "win32/DevMode.h"
@@ -86,5 +88,22 @@ inline void PutDword(Bytes& b, size_t at, uint32_t v) {
   PutWord(b, at + 2, static_cast<uint16_t>(v >> 16));
 }
 inline DEVMODEW* AsDevMode(Bytes& b) { return reinterpret_cast<DEVMODEW*>(b.data()); }
+
+// DevQueryPrintEx on the printer, as the spooler asks before it prints a
+// job with the DEVMODE: whether it prints, and the reason given when not
+// (in a buffer of 256 characters).
+inline bool QueryPrint(DevQueryPrintExProc query, HANDLE printer, Bytes dm, std::u16string* reason) {
+  std::vector<char16_t> text(257, u'#');
+  DEVQUERYPRINT_INFO info{};
+  info.cbSize = sizeof info;
+  info.Level = 1;
+  info.hPrinter = printer;
+  info.pDevMode = AsDevMode(dm);
+  info.pszErrorStr = text.data();
+  info.cchErrorStr = 256;
+  const BOOL ok = query(&info);
+  if (ok != TRUE && reason != nullptr) *reason = std::u16string(text.begin(), std::find(text.begin(), text.end(), u'\0'));
+  return ok == TRUE;
+}
 
 }  // namespace qvtest::exports

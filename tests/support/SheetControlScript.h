@@ -107,6 +107,31 @@ inline std::u16string ShownValue(HWND window, const SheetControl& c) {
   return ShownState(GetDlgItem(window, c.shows != 0 ? c.shows : c.id));
 }
 
+// The focus leaves an edit field, as when the user tabs on: the page takes
+// what was typed.
+inline w32test::DialogAction LeaveEdit(int edit) {
+  return w32test::DialogAction::Inspect([edit](HWND dialog) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, edit)));
+  });
+}
+
+// Chooses the line of a list box with that text, when there is one (a line
+// a change deleted is not there when the dialog is opened again).
+inline std::vector<w32test::DialogAction> ChooseListLine(int list, const char16_t* text) {
+  return {w32test::DialogAction::Inspect([list, text](HWND dialog) {
+    HWND control = GetDlgItem(dialog, list);
+    const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      WCHAR line[128] = {};
+      SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      if (std::u16string(line) != text) continue;
+      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+      return;
+    }
+  })};
+}
+
 inline bool IsUsable(HWND window, int id) {
   HWND control = GetDlgItem(window, id);
   return control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control);

@@ -1,0 +1,281 @@
+// The settings judge's own parts, without the module: the text form of a
+// sequence, the generator, the damage, the checks of a DEVMODE's bytes, the
+// known faults' table and the shrinker.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/ModuleExportTypes.h"
+#include "support/SettingsChecks.h"
+#include "support/SettingsControls.h"
+#include "support/SettingsDamage.h"
+#include "support/SettingsGenerator.h"
+#include "support/SettingsKnownFaults.h"
+#include "support/SettingsLibraryFeatures.h"
+#include "support/SettingsSequence.h"
+#include "support/SettingsShrinker.h"
+
+namespace {
+namespace judge_machinery {
+
+using namespace qvtest;
+using namespace qvtest::exports;
+
+// ---- The text form ----
+
+TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
+  const char* texts[] = {
+      "codec 1; library printing/Copies=3 locked; library physical/DuplexUnit=Installed; new; app via=convert "
+      "copies=2 source=#4 fields=0x00000100 size=156 extra=0 version=0x00000320; private 324=0; doc basics.copies 3 ok; "
+      "device configure.plurex off cancel; store junk-name 7; print; look; reload",
+      "doc finishing.quick-set-name \"Карта 1\" ok; doc watermark.new 名片 ok; app \"formname=No Such Form\"",
+      "doc paper.custom-name \"say \\\"hi\\\"; and \\\\ bye\" ok",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    SettingsSequence s;
+    std::string why;
+    ASSERT_TRUE(SettingsSequence::Parse(text, &s, &why)) << why;
+    EXPECT_EQ(s.Text(), text);
+  }
+  SettingsSequence s;
+  std::string why;
+  ASSERT_TRUE(SettingsSequence::Parse("codec 1; library printing/Copies=3 locked; doc finishing.quick-set-name \"Карта 1\" ok", &s, &why));
+  EXPECT_EQ(s.codec, 1);
+  ASSERT_EQ(s.library.size(), 1u);
+  EXPECT_TRUE(s.library[0].locked);
+  EXPECT_EQ(s.library[0].option, "3");
+  ASSERT_EQ(s.steps.size(), 1u);
+  EXPECT_EQ(s.steps[0].words, (std::vector<std::string>{"finishing.quick-set-name", "Карта 1", "ok"}));
+  for (const char* bad : {"codec 2", "library printing/Copies", "library a=b unlocked", "fly away"})
+    EXPECT_FALSE(SettingsSequence::Parse(bad, &s, &why)) << bad;
+}
+
+// ---- The generator ----
+
+TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
+  std::set<std::string> verbs, texts;
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    const SettingsSequence s = GenerateSettingsSequence(seed);
+    const std::string text = s.Text();
+    EXPECT_EQ(GenerateSettingsSequence(seed).Text(), text);
+    SettingsSequence back;
+    std::string why;
+    ASSERT_TRUE(SettingsSequence::Parse(text, &back, &why)) << why << ": " << text;
+    EXPECT_EQ(back.Text(), text);
+    texts.insert(text);
+    for (const SettingsStep& step : s.steps) {
+      verbs.insert(step.verb);
+      if (step.verb == "doc" || step.verb == "device") {
+        const SettingsControl* c = FindSettingsControl(step.words.at(0));
+        ASSERT_NE(c, nullptr) << step.words[0];
+        EXPECT_EQ(c->device, step.verb == "device");
+      }
+    }
+    for (const LibraryFeature& f : s.library) {
+      const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+      ASSERT_NE(kind, nullptr) << f.path;
+      EXPECT_NE(FindLibraryOption(*kind, f.option), nullptr) << f.path << "=" << f.option;
+    }
+  }
+  EXPECT_GT(texts.size(), 295u) << "seeds make different sequences";
+  EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload"}));
+}
+
+// ---- The damage ----
+
+// A DEVMODE of the driver's layout, its settings a small zlib stream.
+SettingsBytes DriverLayout() {
+  SettingsBytes dm(SettingsWorld::kDevModeSize, 0);
+  const std::u16string name = SettingsWorld::kPrinter;
+  for (size_t c = 0; c < name.size(); ++c) PutWord(dm, 2 * c, name[c]);
+  PutWord(dm, 64, 0x0401);
+  PutWord(dm, 66, 24);
+  PutWord(dm, 68, 220);
+  PutWord(dm, 70, 952);
+  PutDword(dm, 72, DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DUPLEX | DM_COLLATE);
+  PutWord(dm, 76, 1);
+  PutWord(dm, 78, 1);
+  PutWord(dm, 86, 1);
+  PutWord(dm, 94, 1);
+  const char16_t letter[] = u"Letter";
+  for (size_t c = 0; c < 6; ++c) PutWord(dm, 102 + 2 * c, letter[c]);
+  PutWord(dm, 220, 1172);
+  PutWord(dm, 222, 46);
+  const char tag[] = "Quarrin 4700";
+  for (size_t c = 0; c < sizeof tag - 1; ++c) dm[224 + c] = static_cast<uint8_t>(tag[c]);
+  PutWord(dm, 262, 4);
+  PutWord(dm, 264, 50);
+  PutWord(dm, 268, 902);
+  const std::string plain(300, 's');
+  uLongf length = 902;
+  EXPECT_EQ(compress(dm.data() + 270, &length, reinterpret_cast<const Bytef*>(plain.data()), plain.size()), Z_OK);
+  PutWord(dm, 266, static_cast<uint16_t>(length));
+  return dm;
+}
+
+TEST(SettingsDamage, EachKindChangesTheDevModeTheSameWayForTheSameNumber) {
+  const SettingsBytes dm = DriverLayout();
+  for (const std::string& kind : SettingsDamageKinds()) {
+    for (uint32_t number : {1u, 2u, 77u}) {
+      SCOPED_TRACE(kind + " " + std::to_string(number));
+      std::string what, again;
+      const SettingsBytes damaged = DamageDevMode(dm, kind, number, &what);
+      ASSERT_FALSE(damaged.empty());
+      EXPECT_NE(damaged, dm);
+      EXPECT_NE(what, "");
+      EXPECT_EQ(DamageDevMode(dm, kind, number, &again), damaged);
+      EXPECT_EQ(again, what);
+    }
+  }
+  std::string what;
+  EXPECT_TRUE(DamageDevMode(dm, "no such kind", 1, &what).empty());
+  EXPECT_TRUE(DamageDevMode(SettingsBytes(100, 0), "field", 1, &what).empty());
+}
+
+// ---- The checks of a DEVMODE's bytes ----
+
+TEST(SettingsChecks, ValidityTellsEachKindOfFault) {
+  struct Case {
+    const char* what;
+    void (*change)(SettingsBytes&);
+    const char* kind;
+    const char* subject;
+  } cases[] = {
+      {"the driver's own", [](SettingsBytes&) {}, "", ""},
+      {"copies 0", [](SettingsBytes& b) { PutWord(b, 86, 0); }, "invalid", "dmCopies"},
+      {"copies 0 without its bit", [](SettingsBytes& b) { PutWord(b, 86, 0); PutDword(b, 72, Dword(b, 72) & ~DM_COPIES); }, "", ""},
+      {"ICM intent -1", [](SettingsBytes& b) { PutDword(b, 192, 0xFFFFFFFFu); PutDword(b, 72, Dword(b, 72) | DM_ICMINTENT); },
+       "invalid", "dmICMIntent"},
+      {"ICM intent 2 without its bit", [](SettingsBytes& b) { PutDword(b, 192, 2); }, "ignored-bytes", "dmICMIntent"},
+      {"letters after the form name", [](SettingsBytes& b) { PutWord(b, 102 + 2 * 10, u'x'); }, "ignored-bytes", "dmFormName"},
+      {"a byte past the settings", [](SettingsBytes& b) { b[1000] = 7; }, "stale-bytes", "settings area"},
+      {"an undefined dmFields bit", [](SettingsBytes& b) { PutDword(b, 72, Dword(b, 72) | 0x40000000u); }, "invalid", "dmFields"},
+      {"settings that do not unpack", [](SettingsBytes& b) { b[272] ^= 0xFF; b[273] ^= 0xFF; }, "invalid", "settings"},
+      {"another private version", [](SettingsBytes& b) { PutWord(b, 264, 49); }, "invalid", "private version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandedOut h{"test", DriverLayout()};
+    c.change(h.bytes);
+    std::vector<SettingsFinding> findings;
+    CheckValid(h, &findings);
+    if (*c.kind == '\0') {
+      EXPECT_TRUE(findings.empty()) << findings.front().Text();
+      continue;
+    }
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings.front().kind, c.kind) << findings.front().Text();
+    EXPECT_EQ(findings.front().subject, c.subject) << findings.front().Text();
+  }
+}
+
+TEST(SettingsChecks, OffersAndReasonsNameTheirFields) {
+  SettingsOffers offers;
+  offers.bins = {6, 1, 3, 7};
+  offers.papers = {1, 5, 9, 256};
+  offers.resolutions = {{600, 600}, {300, 300}};
+  offers.duplex = true;
+  offers.collate = false;
+  offers.landscape = true;
+  offers.copies = 999;
+  struct Case {
+    PublicChoice choice;
+    bool offered;
+  } cases[] = {{{"dmDefaultSource", 7}, true},  {{"dmDefaultSource", 13}, false}, {{"dmPaperSize", 9}, true},
+               {{"dmPaperSize", 8}, false},     {{"dmPrintQuality", 300, 300}, true}, {{"dmPrintQuality", 600, 300}, false},
+               {{"dmDuplex", 3}, true},         {{"dmCollate", 1}, false},      {{"dmCollate", 0}, true},
+               {{"dmCopies", 999}, true},       {{"dmCopies", 1000}, false},    {{"dmOrientation", 2}, true},
+               {{"dmScale", 5}, true}};
+  for (const Case& c : cases) EXPECT_EQ(IsOffered(offers, c.choice), c.offered) << c.choice.field << " " << c.choice.value;
+  EXPECT_EQ(OfferedText(offers, "dmDefaultSource"), "DC_BINS: 6 1 3 7");
+  EXPECT_EQ(ReasonField(u"Mismatch: User selected a tray that has not been installed."), "dmDefaultSource");
+  EXPECT_EQ(ReasonField(u"Mismatch: User selected collation when Printer Based Collation not enabled."), "dmCollate");
+  EXPECT_EQ(ReasonField(u"Mismatch: User selected duplexing when duplex unit not installed."), "dmDuplex");
+  EXPECT_EQ(ReasonField(u"Paper size not supported on the device"), "dmPaperSize");
+  EXPECT_EQ(ReasonField(u"Invalid resolution"), "dmPrintQuality");
+  EXPECT_EQ(ReasonField(u"Invalid DEVMODE structure"), "DEVMODE");
+}
+
+// ---- The known faults ----
+
+TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
+  auto finding = [](const char* kind, const char* subject, int value = 0) {
+    SettingsFinding f;
+    f.kind = kind;
+    f.subject = subject;
+    f.value = value;
+    return f;
+  };
+  struct Case {
+    SettingsFinding finding;
+    const char* fault;  // "" for none
+  } cases[] = {
+      {finding("offered-replaced", "dmCollate", 1), "collation-follows-constant"},
+      {finding("offered-replaced", "dmDefaultSource", 16682), "output-bins-as-sources"},
+      {finding("offered-replaced", "dmDefaultSource", 3), ""},
+      {finding("unoffered-kept", "dmDefaultSource", 13), "trays-not-installed-kept"},
+      {finding("config-ignored", "printing/TTAsBitmapSetting"), ""},
+      {finding("config-ignored", "printing/Copies"), ""},
+      {finding("stale-bytes", "settings area"), "stored-devmode-handed-out-unsound"},
+      {finding("invalid", "dmICMIntent", -1), ""},
+      {finding("sheet-lost", "basics.copies"), ""},
+      {finding("lock-dropped", "printing/Copies"), ""},
+      {finding("offered-refused", "dmDefaultSource", 7), "auto-select-refused"},
+  };
+  // The name of the fault that explains a finding, "" for none.
+  const auto explainedBy = [](const SettingsFinding& f) {
+    const SettingsKnownFault* fault = ExplainingFault(f);
+    return fault != nullptr ? fault->name : std::string();
+  };
+  for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
+  SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
+  damaged.after.insert("damaged");
+  EXPECT_EQ(explainedBy(damaged), "stored-devmode-handed-out-unsound");
+  SettingsFinding typed = finding("sheet-lost", "watermark.new");
+  typed.typed = "Секретно";
+  EXPECT_EQ(explainedBy(typed), "") << "a name lost is a finding, in any script";
+  SettingsFinding compact = finding("sheet-lost", "basics.copies");
+  compact.codec = 1;
+  EXPECT_EQ(explainedBy(compact), "compact-codec-settings-lost");
+}
+
+// ---- The shrinker ----
+
+TEST(SettingsShrinker, KeepsOnlyWhatTheFindingNeeds) {
+  SettingsSequence s;
+  std::string why;
+  ASSERT_TRUE(SettingsSequence::Parse(
+      "codec 1; library printing/Copies=3 locked; new; app copies=2 source=13 duplex=2; look; print; reload", &s, &why));
+  int judged = 0;
+  // A judge that finds a kept tray wherever an application asks for 13,
+  // at that step, and nothing else.
+  const auto judge = [&](const SettingsSequence& t) {
+    ++judged;
+    SettingsVerdict v;
+    v.stepsRun = static_cast<int>(t.steps.size());
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+      for (const std::string& w : t.steps[i].words) {
+        if (w != "source=13") continue;
+        v.findings.push_back({"unoffered-kept", "dmDefaultSource", 13});
+        v.stepsRun = static_cast<int>(i) + 1;
+        return v;
+      }
+    }
+    return v;
+  };
+  const SettingsVerdict verdict = judge(s);
+  const auto counts = [](const SettingsFinding&) { return true; };
+  const SettingsShrinker::Signature signature = SettingsShrinker::SignatureOf(verdict.findings, counts);
+  const SettingsSequence shrunk = SettingsShrinker::Shrink(s, verdict, signature, counts, judge, 100);
+  EXPECT_EQ(shrunk.Text(), "app source=13");
+  EXPECT_LE(judged, 100);
+  EXPECT_EQ(SettingsShrinker::AsRow("tray", shrunk, "trays-not-installed-kept"),
+            "{\"tray\", \"app source=13\", {\"trays-not-installed-kept\"}},");
+}
+
+}  // namespace judge_machinery
+}  // namespace

@@ -1,0 +1,695 @@
+#include "support/SettingsJudge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "host/Text.h"
+#include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
+#include "support/JobRequests.h"
+#include "support/ModuleExportTypes.h"
+#include "support/SettingsControls.h"
+#include "support/SettingsDamage.h"
+#include "support/SettingsKnownFaults.h"
+#include "support/SettingsLibraryFeatures.h"
+#include "support/StoredPrinterObject.h"
+#include "win32/DevMode.h"
+#include "win32/Dialog.h"
+#include "win32/Window.h"
+
+namespace qvtest {
+
+using namespace exports;
+using Action = w32test::DialogAction;
+
+namespace {
+
+// The public fields an application's step names.
+struct AppField {
+  const char* name;
+  size_t offset;
+  uint32_t bit;
+  int width;  // 2, 4 or 64 (a name)
+};
+constexpr AppField kAppFields[] = {
+    {"orientation", 76, DM_ORIENTATION, 2},  {"papersize", 78, DM_PAPERSIZE, 2},   {"paperlength", 80, DM_PAPERLENGTH, 2},
+    {"paperwidth", 82, DM_PAPERWIDTH, 2},    {"scale", 84, DM_SCALE, 2},           {"copies", 86, DM_COPIES, 2},
+    {"source", 88, DM_DEFAULTSOURCE, 2},     {"quality", 90, DM_PRINTQUALITY, 2},  {"color", 92, DM_COLOR, 2},
+    {"duplex", 94, DM_DUPLEX, 2},            {"yres", 96, DM_YRESOLUTION, 2},      {"ttoption", 98, DM_TTOPTION, 2},
+    {"collate", 100, DM_COLLATE, 2},         {"formname", 102, DM_FORMNAME, 64},   {"icmmethod", 188, DM_ICMMETHOD, 4},
+    {"icmintent", 192, DM_ICMINTENT, 4},     {"mediatype", 196, 0x2000000, 4},     {"dithertype", 200, 0x4000000, 4},
+};
+const AppField* FindAppField(const std::string& name) {
+  for (const AppField& f : kAppFields)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+// "#N": the N-th of a list of that many, wrapping; -1 when the word is not
+// of that form or the list is empty.
+int Place(const std::string& word, size_t count) {
+  if (word.size() < 2 || word[0] != '#' || count == 0) return -1;
+  return static_cast<int>(std::strtoul(word.c_str() + 1, nullptr, 10) % count);
+}
+
+std::u16string Trimmed(std::u16string text) {
+  while (!text.empty() && text.front() == u' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  return text;
+}
+
+bool Contains(const std::vector<std::u16string>& items, const std::u16string& text) {
+  return std::find(items.begin(), items.end(), text) != items.end();
+}
+
+std::string List(const std::vector<std::u16string>& items) {
+  std::string text;
+  for (const std::u16string& item : items) text += (text.empty() ? "\"" : ", \"") + ToUtf8(item) + "\"";
+  return text;
+}
+
+// What one control's change made of it: what it showed before and after
+// the change, and on the sheet opened again.
+struct Trip {
+  bool enabled = false;
+  std::u16string before, after, reopened, chosen;
+  std::vector<std::u16string> items, reopenedItems;
+};
+
+// The user's change of the control to the value the step names.
+std::vector<Action> ChangeTo(const SettingsControl& sc, const std::string& value, Trip* trip) {
+  const SheetControl& c = sc.control;
+  using Kind = SheetControl::Kind;
+  switch (c.kind) {
+    case Kind::kCheck:
+      return {Action::SetCheck(c.id, value != "off")};
+    case Kind::kRadio:
+      return {Action::SetCheck(c.id, true)};
+    case Kind::kCombo:
+    case Kind::kList:
+      return {Action::Inspect([c, value, trip](HWND window) {
+        HWND control = GetDlgItem(window, c.id);
+        const bool combo = c.kind == Kind::kCombo;
+        const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        const int index = Place(value, count > 0 ? static_cast<size_t>(count) : 0);
+        if (index < 0) return;
+        SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(c.id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(control));
+        const w32test::ControlState state = w32test::ControlStateOf(control);
+        if (static_cast<size_t>(index) < state.items.size()) trip->chosen = state.items[static_cast<size_t>(index)];
+      })};
+    case Kind::kEdit:
+      if (sc.typedName) return {Action::Focus(c.id), Action::Type(c.id, FromUtf8(value))};
+      return {Action::Type(c.id, FromUtf8(value)), LeaveEdit(c.id)};
+    default:
+      return ChangeActions(c);
+  }
+}
+
+// What the sheet shows: a page's controls read while it is open.
+struct SheetLook {
+  std::u16string paper, source, copies, bin;
+  std::vector<std::u16string> papers, sources, bins;
+  bool landscape = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
+  bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
+};
+
+std::u16string Shown(HWND page, int id) { return ShownState(GetDlgItem(page, id)); }
+std::vector<std::u16string> Items(HWND page, int id) { return w32test::ControlStateOf(GetDlgItem(page, id)).items; }
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+// The dmFields bits of a choice's field.
+uint32_t FieldBit(const std::string& field) {
+  if (field == "dmPrintQuality") return DM_PRINTQUALITY | DM_YRESOLUTION;
+  for (const AppField& f : kAppFields)
+    if (PublicFieldName(f.offset) == field) return f.bit;
+  return 0;
+}
+
+// The choice replaces an earlier one of the same field: the last one
+// stands.
+void Ask(std::vector<PublicChoice>* asked, const PublicChoice& choice) {
+  asked->erase(std::remove_if(asked->begin(), asked->end(), [&](const PublicChoice& c) { return c.field == choice.field; }),
+               asked->end());
+  asked->push_back(choice);
+}
+
+}  // namespace
+
+SettingsBytes& SettingsJudge::Current() {
+  if (current_.empty()) world_.DocumentProperties(&current_, nullptr, DM_COPY);
+  return current_;
+}
+
+void SettingsJudge::Add(SettingsFinding finding) {
+  finding.step = step_;
+  finding.after = after_;
+  finding.codec = world_.codec();
+  for (const SettingsFinding& f : findings_)
+    if (f.kind == finding.kind && f.subject == finding.subject && f.after == finding.after) return;
+  if (ExplainingFault(finding) == nullptr) stop_ = true;
+  findings_.push_back(std::move(finding));
+}
+
+SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
+  SettingsVerdict verdict;
+  current_.clear();
+  checked_.clear();
+  findings_.clear();
+  after_.clear();
+  failure_.clear();
+  stop_ = false;
+  step_ = -1;
+  SettingsSequence resolved = sequence;
+  if (!world_.Start(sequence.codec, sequence.library, &verdict.error)) {
+    world_.Stop();
+    verdict.resolved = resolved.Text();
+    return verdict;
+  }
+  CheckHandedOut();
+  if (!stop_ && !sequence.library.empty()) CheckLibrary(sequence);
+  for (size_t i = 0; i < resolved.steps.size() && !stop_ && failure_.empty(); ++i) {
+    step_ = static_cast<int>(i);
+    Step(resolved.steps[i]);
+    CheckHandedOut();
+    verdict.stepsRun = static_cast<int>(i) + 1;
+  }
+  world_.Stop();
+  verdict.findings = findings_;
+  verdict.error = failure_;
+  verdict.resolved = resolved.Text();
+  return verdict;
+}
+
+void SettingsJudge::Step(SettingsStep& step) {
+  // What the capabilities offer changes with the printer's state: a
+  // DEVMODE checked before is checked again.
+  if (step.verb == "device" || step.verb == "store" || step.verb == "reload") checked_.clear();
+  if (step.verb == "new") {
+    New();
+  } else if (step.verb == "app") {
+    App(step);
+  } else if (step.verb == "private") {
+    Private(step);
+  } else if (step.verb == "doc" || step.verb == "device") {
+    Sheet(step, step.verb == "device");
+  } else if (step.verb == "store") {
+    Store(step);
+  } else if (step.verb == "print") {
+    Print();
+  } else if (step.verb == "look") {
+    Look();
+  } else if (step.verb == "reload") {
+    std::string why;
+    if (!world_.Reload(&why)) failure_ = why;
+  }
+}
+
+void SettingsJudge::CheckHandedOut() {
+  std::vector<HandedOut> handedOut = world_.TakeHandedOut();
+  for (const HandedOut& h : handedOut) {
+    if (!checked_.insert(h.bytes).second) continue;
+    std::vector<SettingsFinding> found;
+    CheckValid(h, &found);
+    const bool valid = std::none_of(found.begin(), found.end(), [](const SettingsFinding& f) { return f.kind == "invalid"; });
+    CheckFixedPoint(world_, h, &found);
+    if (valid) CheckOffersAgree(world_, h, &found);
+    world_.TakeHandedOut();  // the checks' own conversions
+    for (SettingsFinding& f : found) Add(std::move(f));
+    if (stop_) return;
+  }
+}
+
+// ---- Steps ----
+
+void SettingsJudge::New() {
+  current_.clear();
+  Current();
+}
+
+void SettingsJudge::App(SettingsStep& step) {
+  SettingsBytes in = Current();
+  const SettingsOffers offers = OffersFor(world_, &in);
+  const bool basePrints = world_.Query(in, nullptr);
+  std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &in);
+  world_.TakeHandedOut();
+  std::vector<PublicChoice> asked;  // the choices of the capabilities' fields the step makes
+  bool onlyChoices = true;
+  for (std::string& word : step.words) {
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = word.substr(0, eq);
+    std::string value = word.substr(eq + 1);
+    if (key == "via" || key == "size" || key == "extra" || key == "version" || key == "fields") {
+      if (key != "via") onlyChoices = false;
+      continue;
+    }
+    if (key == "res") {
+      const int place = Place(value, offers.resolutions.size());
+      const std::pair<int, int> r = place >= 0 ? offers.resolutions[static_cast<size_t>(place)] : std::make_pair(600, 600);
+      PutWord(in, 90, static_cast<uint16_t>(r.first));
+      PutWord(in, 96, static_cast<uint16_t>(r.second));
+      PutDword(in, 72, Dword(in, 72) | DM_PRINTQUALITY | DM_YRESOLUTION);
+      Ask(&asked, {"dmPrintQuality", r.first, r.second});
+      word = "res=" + std::to_string(r.first) + "x" + std::to_string(r.second);
+      continue;
+    }
+    const AppField* field = FindAppField(key);
+    if (field == nullptr) continue;
+    if (field->width == 64) {
+      const int place = Place(value, paperNames.size());
+      const std::u16string name = place >= 0 ? paperNames[static_cast<size_t>(place)] : FromUtf8(value);
+      for (size_t c = 0; c < 32; ++c) PutWord(in, field->offset + 2 * c, c < name.size() && c < 31 ? name[c] : 0);
+      word = key + "=" + ToUtf8(name);
+      onlyChoices = false;
+    } else {
+      int number = 0;
+      const std::vector<int>* list = key == "source" ? &offers.bins : key == "papersize" ? &offers.papers : nullptr;
+      const int place = list != nullptr ? Place(value, list->size()) : -1;
+      if (place >= 0) {
+        number = (*list)[static_cast<size_t>(place)];
+        word = key + "=" + std::to_string(number);
+      } else {
+        number = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+      }
+      if (field->width == 4) PutDword(in, field->offset, static_cast<uint32_t>(number));
+      else PutWord(in, field->offset, static_cast<uint16_t>(number));
+      if (key == "orientation" || key == "papersize" || key == "copies" || key == "source" || key == "duplex" ||
+          key == "collate") {
+        Ask(&asked, {PublicFieldName(field->offset), number});
+      } else {
+        onlyChoices = false;
+        // A quality or resolution of its own: the pair asked is no more.
+        if (key == "quality" || key == "yres")
+          asked.erase(std::remove_if(asked.begin(), asked.end(), [](const PublicChoice& c) { return c.field == "dmPrintQuality"; }),
+                      asked.end());
+      }
+    }
+    PutDword(in, 72, Dword(in, 72) | field->bit);
+  }
+  // An earlier DEVMODE: another version, a shorter public part, another
+  // private part, or dmFields as the application has them.
+  if (const std::string version = step.Get("version"); !version.empty())
+    PutWord(in, 64, static_cast<uint16_t>(std::strtoul(version.c_str(), nullptr, 0)));
+  if (const std::string fields = step.Get("fields"); !fields.empty())
+    PutDword(in, 72, static_cast<uint32_t>(std::strtoul(fields.c_str(), nullptr, 0)));
+  const std::string size = step.Get("size"), extra = step.Get("extra");
+  if (!size.empty() || !extra.empty()) {
+    const size_t publicSize = size.empty() ? 220 : std::min<size_t>(220, std::strtoul(size.c_str(), nullptr, 10));
+    const size_t extraSize = extra.empty() ? 952 : std::min<size_t>(952, std::strtoul(extra.c_str(), nullptr, 10));
+    SettingsBytes earlier(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::max<size_t>(publicSize, 76)));
+    earlier.resize(publicSize < 76 ? 76 : publicSize);
+    earlier.insert(earlier.end(), in.begin() + 220, in.begin() + 220 + static_cast<std::ptrdiff_t>(extraSize));
+    PutWord(earlier, 68, static_cast<uint16_t>(publicSize));
+    PutWord(earlier, 70, static_cast<uint16_t>(extraSize));
+    in = earlier;
+  }
+  const bool convert = step.Get("via") == "convert";
+  SettingsBytes out;
+  SettingsBytes given = in;
+  const bool taken = convert ? world_.Convert(in, &out) : world_.DocumentProperties(&out, &given, DM_IN_BUFFER | DM_COPY) == 1;
+  if (!taken) {
+    if (!convert) Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE"});
+    return;
+  }
+  current_ = out;
+  // What was offered is kept.
+  const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
+  const bool whole = in.size() >= 220 && Word(in, 68) >= 220;
+  for (const PublicChoice& c : asked) {
+    if (!whole || !IsOffered(offers, c)) continue;
+    const PublicChoice* kept = nullptr;
+    const std::vector<PublicChoice> outChoices = ChoicesOf(out);
+    for (const PublicChoice& o : outChoices)
+      if (o.field == c.field) kept = &o;
+    // A choice the application's dmFields leaves out is not asked for.
+    if ((fields & FieldBit(c.field)) != FieldBit(c.field)) continue;
+    if (kept == nullptr || kept->value != c.value || kept->second != c.second) {
+      const std::string became = kept == nullptr ? "no such choice" : std::to_string(kept->value);
+      Add({"offered-replaced", c.field, c.value,
+           c.field + " " + std::to_string(c.value) + " is offered (" + OfferedText(offers, c.field) +
+               "), and the DEVMODE handed out holds " + became});
+      return;
+    }
+  }
+  // The application's own DEVMODE, handed to a job as it is: refused for
+  // a choice not offered, and, of offered choices only, printed.
+  if (whole && Word(in, 70) == 952 && Word(in, 64) == 0x0401) {
+    std::vector<PublicChoice> stands;
+    for (const PublicChoice& c : asked)
+      if ((fields & FieldBit(c.field)) == FieldBit(c.field)) stands.push_back(c);
+    std::vector<SettingsFinding> found;
+    CheckRefusedAsNotOffered(world_, in, offers, stands, basePrints && onlyChoices, &found);
+    for (SettingsFinding& f : found) Add(std::move(f));
+  }
+  if (onlyChoices && whole && !asked.empty()) {
+    bool allOffered = true;
+    for (const PublicChoice& c : ChoicesOf(in)) allOffered = allOffered && IsOffered(offers, c);
+    std::u16string reason;
+    if (allOffered && !world_.Query(in, &reason)) {
+      const std::string field = ReasonField(reason);
+      int value = 0;
+      for (const PublicChoice& c : asked)
+        if (c.field == field) value = c.value;
+      Add({"offered-refused", field, value,
+           "the application's DEVMODE of offered choices is refused by DevQueryPrintEx: \"" + ToUtf8(reason) + "\""});
+    }
+  }
+}
+
+void SettingsJudge::Private(SettingsStep& step) {
+  if (step.words.empty()) return;
+  std::string& word = step.words.front();
+  const size_t eq = word.find('=');
+  if (eq == std::string::npos) return;
+  int32_t id = 0;
+  if (word[0] == '#') {
+    const std::vector<int32_t> ids = world_.PrivateSettingIds(Current());
+    const int place = Place(word.substr(0, eq), ids.size());
+    if (place < 0) return;
+    id = ids[static_cast<size_t>(place)];
+  } else {
+    id = static_cast<int32_t>(std::strtol(word.c_str(), nullptr, 10));
+  }
+  const int16_t value = static_cast<int16_t>(std::strtol(word.c_str() + eq + 1, nullptr, 10));
+  word = std::to_string(id) + "=" + std::to_string(value);
+  SettingsBytes in = world_.WithPrivateSetting(Current(), id, value);
+  if (in.empty()) return;
+  after_.insert("private");
+  SettingsBytes out;
+  if (world_.DocumentProperties(&out, &in, DM_IN_BUFFER | DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", id, "DrvDocumentProperties refuses the driver's own DEVMODE"});
+    return;
+  }
+  current_ = out;
+}
+
+void SettingsJudge::Sheet(SettingsStep& step, bool device) {
+  if (step.words.size() < 3) return;
+  const SettingsControl* sc = FindSettingsControl(step.words[0]);
+  if (sc == nullptr || sc->device != device) {
+    failure_ = "no such control: " + step.words[0];
+    return;
+  }
+  const std::string& value = step.words[1];
+  const bool ok = step.words[2] == "ok";
+  const SheetControl& c = sc->control;
+  Trip trip;
+  std::vector<Action> act = {Action::Inspect([&](HWND window) {
+    trip.enabled = IsUsable(window, c.id);
+    trip.before = ShownValue(window, c);
+  })};
+  for (Action a : ChangeTo(*sc, value, &trip)) {
+    if (a.kind == Action::kInspect) a.inspect = [&trip, f = a.inspect](HWND window) {
+      if (trip.enabled) f(window);
+    };
+    act.push_back(a);
+  }
+  act.insert(act.end(), c.then.begin(), c.then.end());
+  act.push_back(Action::Inspect([&](HWND window) {
+    trip.after = ShownValue(window, c);
+    trip.items = w32test::ControlStateOf(GetDlgItem(window, c.id)).items;
+  }));
+  const size_t messages = world_.MessageCount();
+  std::map<UINT, std::vector<Action>> change{{static_cast<UINT>(c.page), ScriptOnControl(c, act, c.closeWith, true)}};
+  if (device) {
+    world_.DeviceSheet(change, ok);
+    if (ok && trip.enabled && sc->name.compare(0, 6, "forms.") == 0) after_.insert("forms");
+  } else {
+    SettingsBytes in = Current(), out;
+    if (world_.DocumentSheet(&in, change, ok, &out) == 1) current_ = out;
+  }
+  const bool told = world_.MessageCount() != messages;
+  if (!trip.chosen.empty()) step.words[1] = value + "(" + ToUtf8(trip.chosen) + ")";
+  CheckHandedOut();
+  if (stop_ || !trip.enabled) return;
+
+  // The sheet opened again (the device sheet by the module loaded again).
+  std::vector<Action> read = {Action::Inspect([&](HWND window) {
+    trip.reopened = ShownValue(window, c);
+    trip.reopenedItems = w32test::ControlStateOf(GetDlgItem(window, c.id)).items;
+  })};
+  std::map<UINT, std::vector<Action>> reopen;
+  if (sc->listedOn != 0) {
+    reopen[static_cast<UINT>(c.page)] = {Action::Inspect([&](HWND page) { trip.reopenedItems = Items(page, sc->listedOn); })};
+  } else {
+    reopen[static_cast<UINT>(c.page)] = ScriptOnControl(c, read, IDCANCEL, false);
+  }
+  if (device) {
+    std::string why;
+    if (!world_.Reload(&why)) {
+      failure_ = why;
+      return;
+    }
+    world_.DeviceSheet(reopen, false);
+  } else {
+    SettingsBytes in = Current(), out;
+    world_.DocumentSheet(&in, reopen, false, &out);
+  }
+  world_.TakeHandedOut();
+  const std::string typed = c.kind == SheetControl::Kind::kEdit ? value : std::string();
+  SettingsFinding f{"sheet-lost", sc->name, 0, "", typed};
+  if (ok) {
+    if (sc->typedName || sc->listedOn != 0) {
+      if (!Contains(trip.reopenedItems, Trimmed(FromUtf8(value))) && !told) {
+        f.detail = "the sheet opened again does not list \"" + value + "\": " + List(trip.reopenedItems);
+        Add(f);
+      }
+    } else if (ToUtf8(trip.reopened) != ToUtf8(trip.after) && !told) {
+      f.detail = "set to \"" + ToUtf8(trip.after) + "\" (was \"" + ToUtf8(trip.before) + "\"), OK, opened again it shows \"" +
+                 ToUtf8(trip.reopened) + "\"";
+      Add(f);
+    }
+  } else if (c.then.empty() && sc->listedOn == 0 && c.kind != SheetControl::Kind::kClick &&
+             ToUtf8(trip.reopened) != ToUtf8(trip.before)) {
+    f.kind = "cancel-kept";
+    f.detail = "set to \"" + ToUtf8(trip.after) + "\" and cancelled, opened again it shows \"" + ToUtf8(trip.reopened) +
+               "\", not \"" + ToUtf8(trip.before) + "\"";
+    Add(f);
+  }
+}
+
+void SettingsJudge::Store(SettingsStep& step) {
+  const std::string kind = step.words.empty() ? "" : step.words[0];
+  const uint32_t number = step.words.size() > 1 ? static_cast<uint32_t>(std::strtoul(step.words[1].c_str(), nullptr, 10)) : 0;
+  std::string what;
+  SettingsBytes damaged = DamageDevMode(world_.PrinterDevMode(), kind, number, &what);
+  if (damaged.empty()) return;
+  if (!world_.StorePrinterDevMode(damaged)) return;
+  after_.insert("damaged");
+  // A new document starts from what the module makes of it, and the
+  // driver's defaults are asked for.
+  current_.clear();
+  Current();
+  SettingsBytes defaults;
+  world_.DriverDefaults(&defaults);
+}
+
+void SettingsJudge::Print() {
+  SettingsBytes dm = Current();
+  const uint32_t fields = Dword(dm, 72);
+  const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
+  // The duplex the DEVMODE asks for, in the settings' terms: 0 none, 1
+  // short edge, 2 long edge.
+  const bool landscape = (fields & DM_ORIENTATION) && Short(dm, 76) == 2;
+  int duplex = 0;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == 2) duplex = landscape ? 1 : 2;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == 3) duplex = landscape ? 2 : 1;
+  // A booklet or several pages a sheet turn the sheet: its duplex is not
+  // the page's.
+  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&dm);
+  const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
+                           GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
+  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+    const PrintedJob job = world_.Print(dm, language);
+    if (job.status != 0) {
+      Add({"job", language, job.status, std::string("the job does not print: ") + job.message});
+      return;
+    }
+    const JobRequests requests = JobRequests::Read(language, job.bytes);
+    if (!requests.problem.empty() || requests.sides.empty()) {
+      Add({"job", language, 0, "the job cannot be read: " + requests.problem});
+      return;
+    }
+    const int asked = std::max(requests.pjlCopies, requests.sides.front().copies);
+    if (asked != copies)
+      Add({"job", std::string(language) + " copies", asked,
+           "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked)});
+    if (sheetIsPage && requests.sides.front().duplex != duplex)
+      Add({"job", std::string(language) + " duplex", requests.sides.front().duplex,
+           "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " +
+               std::to_string(requests.sides.front().duplex)});
+  }
+}
+
+void SettingsJudge::Look() {
+  using namespace ControlIds;
+  SettingsBytes dm = Current();
+  SheetLook look;
+  std::map<UINT, std::vector<Action>> pages;
+  pages[DialogIds::kPaperPage] = {Action::Inspect([&](HWND page) {
+    look.paper = Shown(page, kPaperSizeList);
+    look.papers = Items(page, kPaperSizeList);
+    look.source = Shown(page, kPaperSourceList);
+    look.sources = Items(page, kPaperSourceList);
+    look.seen = true;
+  })};
+  pages[DialogIds::kBasicsPage] = {Action::Inspect([&](HWND page) {
+    look.copies = Shown(page, kCopiesEdit);
+    look.landscape = Checked(page, kLandscapeCheck);
+  })};
+  pages[DialogIds::kFinishingPage] = {Action::Inspect([&](HWND page) {
+    look.duplex = Checked(page, kDuplexCheck);
+    look.duplexEnabled = IsUsable(page, kDuplexCheck);
+    look.stapleEnabled = IsUsable(page, kStapleCheck);
+  })};
+  pages[DialogIds::kDestinationPage] = {Action::Inspect([&](HWND page) { look.bins = Items(page, kOutputBinList); })};
+  SettingsBytes in = dm, out;
+  world_.DocumentSheet(&in, pages, false, &out);
+  world_.DeviceSheet({{DialogIds::kConfigurePage, {Action::Inspect([&](HWND page) {
+                         look.plurex = Checked(page, kPlurexCheck);
+                         look.duplexUnit = Checked(page, kDuplexUnitCheck);
+                         look.deviceSeen = true;
+                       })}}},
+                     false);
+  world_.TakeHandedOut();
+  if (!look.seen || !look.deviceSeen) {
+    Add({"disagree", "sheets", 0, "the sheets did not open"});
+    return;
+  }
+  const SettingsOffers offers = OffersFor(world_, &dm);
+  const std::vector<int> bins = world_.Words(DC_BINS, &dm);
+  const std::vector<std::u16string> binNames = world_.Names(DC_BINNAMES, 24, &dm);
+  const std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &dm);
+  const bool staple = world_.Capability(DC_STAPLE, &dm) == 1;
+  world_.TakeHandedOut();
+  const uint32_t fields = Dword(dm, 72);
+  // The finding's value is the DEVMODE's paper, which some of the sheets'
+  // rules follow.
+  auto disagree = [&](const std::string& subject, const std::string& detail) {
+    Add({"disagree", subject, (fields & DM_PAPERSIZE) ? Short(dm, 78) : 0, detail});
+  };
+  // The paper and the source the DEVMODE holds are the ones the page shows.
+  const auto paper = std::find(offers.papers.begin(), offers.papers.end(), Short(dm, 78));
+  if ((fields & DM_PAPERSIZE) && Short(dm, 78) != DMPAPER_USER && paper != offers.papers.end() &&
+      static_cast<size_t>(paper - offers.papers.begin()) < paperNames.size()) {
+    const std::u16string name = paperNames[static_cast<size_t>(paper - offers.papers.begin())];
+    if (Trimmed(look.paper) != Trimmed(name))
+      disagree("paper", "the DEVMODE's paper is \"" + ToUtf8(name) + "\", the Paper page shows \"" + ToUtf8(look.paper) + "\"");
+  }
+  for (size_t i = 0; i < bins.size() && i < binNames.size(); ++i) {
+    const std::u16string name = Trimmed(binNames[i]);
+    // The form source stands for the trays the forms choose: the page
+    // shows the automatic selection for it.
+    if (bins[i] == DMBIN_FORMSOURCE) continue;
+    const bool inputTray = bins[i] < 16680 || bins[i] >= 16690;
+    if (bins[i] == Short(dm, 88) && (fields & DM_DEFAULTSOURCE) && Trimmed(look.source) != name)
+      disagree("source", "the DEVMODE's source is \"" + ToUtf8(name) + "\", the Paper page shows \"" + ToUtf8(look.source) + "\"");
+    if (inputTray && bins[i] < 16690 && !Contains(look.sources, name))
+      disagree("sources", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Paper page's sources are " + List(look.sources));
+    if (!inputTray && !Contains(look.bins, name))
+      disagree("output bins", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Destination page's bins are " + List(look.bins));
+  }
+  if ((fields & DM_COPIES) && ToUtf8(look.copies) != std::to_string(Short(dm, 86)))
+    disagree("copies", "the DEVMODE asks for " + std::to_string(Short(dm, 86)) + " copies, the Basics page shows \"" +
+                           ToUtf8(look.copies) + "\"");
+  if ((fields & DM_ORIENTATION) && look.landscape != (Short(dm, 76) == 2))
+    disagree("orientation", std::string("the DEVMODE is ") + (Short(dm, 76) == 2 ? "landscape" : "portrait") +
+                                ", the Basics page shows the other");
+  if ((fields & DM_DUPLEX) && look.duplex != (Short(dm, 94) != 1))
+    disagree("duplex", "the DEVMODE's dmDuplex is " + std::to_string(Short(dm, 94)) + ", the Finishing page shows " +
+                           (look.duplex ? "two-sided" : "one-sided"));
+  // The page offers no more than the capabilities (a document's paper or
+  // type may take more away).
+  if (look.duplexEnabled && !offers.duplex) disagree("duplex", "DC_DUPLEX is 0, the Finishing page offers two-sided printing");
+  if (look.stapleEnabled && !staple) disagree("staple", "DC_STAPLE is 0, the Finishing page offers stapling");
+  if (look.plurex != offers.collate)
+    disagree("collate", std::string("DC_COLLATE is ") + (offers.collate ? "1" : "0") + ", the Configure page's Plurex unit is " +
+                            (look.plurex ? "on" : "off"));
+  if (look.duplexUnit && !offers.duplex) disagree("duplex", "the Configure page's duplex unit is on, DC_DUPLEX is 0");
+}
+
+// ---- The configuration library ----
+
+void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
+  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
+  std::unique_ptr<MPersistentObject> preferences = StoredObject(SettingsWorld::kPrinter, u"366");
+  if (settings == nullptr) {
+    Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
+    return;
+  }
+  // The features that count: those of the table, a sub-feature only when
+  // its parent asks for it.
+  std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
+  for (const LibraryFeature& f : sequence.library) {
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
+    if (option == nullptr) continue;
+    if (kind->sub) {
+      const std::string parent = kind->path.substr(0, kind->path.rfind('/'));
+      bool asked = false;
+      for (const LibraryFeature& p : sequence.library) {
+        const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
+        const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
+        asked = asked || (p.path == parent && po != nullptr && po->value == 1);
+      }
+      if (!asked) continue;
+    }
+    if (GSettingQuery::Find(settings.get(), kind->id) == nullptr) continue;  // a setting this printer lacks
+    offered.emplace_back(kind, option);
+    const std::string said = f.path + "=" + f.option;
+    if (kind->text) {
+      RWCString text;
+      GSettingQuery::TextAt(settings.get(), kind->id, &text);
+      if (std::string(text.Data(), text.Length()) != option->name)
+        Add({"config-ignored", f.path, kind->id,
+             said + ": setting " + std::to_string(kind->id) + " is \"" + std::string(text.Data(), text.Length()) + "\", not \"" +
+                 option->name + "\""});
+    } else {
+      const int32_t value = GSettingQuery::NumberOr(settings.get(), kind->id, -9999);
+      if (value != option->value)
+        Add({"config-ignored", f.path, kind->id,
+             said + ": setting " + std::to_string(kind->id) + " is " + std::to_string(value) + ", not " +
+                 std::to_string(option->value)});
+    }
+    if (f.locked && kind->lockable) {
+      bool locked = false;
+      GSettingQuery::ForEachChild(GSettingQuery::Find(preferences.get(), GFeatureIds::kLockedFeatures),
+                                  [&](MPersistentObject* marker) {
+                                    int32_t id = 0;
+                                    locked = locked || (GSettingQuery::Number(marker, &id) && id == kind->id);
+                                  });
+      if (!locked) Add({"lock-dropped", f.path, kind->id, said + " locked: the locked features do not hold " + std::to_string(kind->id)});
+    }
+  }
+  if (stop_ || offered.empty()) return;
+  // The device sheet's OK from the printers folder writes the settings back
+  // into the library's factory contexts.
+  world_.OfferFactoryContexts(sequence.library);
+  world_.DeviceSheet({}, true);
+  const std::vector<std::string> exported = world_.LibraryExports();
+  for (const auto& [kind, option] : offered) {
+    const std::string path = kind->exportPath.empty() ? kind->path : kind->exportPath;
+    bool found = false;
+    for (const std::string& e : exported) {
+      const size_t eq = e.find('=');
+      if (eq == std::string::npos || e.substr(0, eq) != path) continue;
+      const LibraryOption* back = FindLibraryOption(*kind, e.substr(eq + 1));
+      found = found || (back != nullptr && (kind->text ? back->name == option->name : back->value == option->value));
+    }
+    if (!found) {
+      std::string all;
+      for (const std::string& e : exported) all += (all.empty() ? "" : ", ") + e;
+      Add({"config-not-exported", kind->path, kind->id,
+           kind->path + "=" + option->text + " is not written back (written: " + (all.empty() ? "nothing" : all) + ")"});
+    }
+  }
+  CheckHandedOut();
+}
+
+}  // namespace qvtest

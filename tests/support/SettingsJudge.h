@@ -1,0 +1,69 @@
+// The settings judge: runs a sequence (support/SettingsSequence.h) in its
+// world (support/SettingsWorld.h) and checks after every step:
+//  1. every DEVMODE the module handed out in the step, by any path, is
+//     valid and a fixed point (support/SettingsChecks.h);
+//  2. a value a capability query offers, chosen by the application, is
+//     kept, and DevQueryPrintEx lets the DEVMODE print; a value not offered
+//     is replaced, or refused with its reason;
+//  3. the sheets show what the DEVMODE holds and offer what the
+//     capabilities offer ("look");
+//  4. each configuration-library feature offered at the set-up changed the
+//     setting where the module keeps it, its lock reached the locked
+//     features, and the device sheet's OK writes it back;
+//  5. a control set and accepted shows on the sheet opened again (or the
+//     user was told why not), and a job printed with the DEVMODE asks the
+//     printer for its copies and duplex in each language ("print").
+// A finding of the same kind about the same subject is kept once; the run
+// stops after the first step with a finding that no known fault explains
+// (support/SettingsKnownFaults.h).
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/SettingsChecks.h"
+#include "support/SettingsSequence.h"
+#include "support/SettingsWorld.h"
+
+namespace qvtest {
+
+struct SettingsVerdict {
+  std::vector<SettingsFinding> findings;
+  // The sequence as it ran, each value named by its place ("#N") given as
+  // what it stood for where that is a number the module offered.
+  std::string resolved;
+  std::string error;  // the world could not be made
+  int stepsRun = 0;
+};
+
+class SettingsJudge {
+ public:
+  SettingsVerdict Judge(const SettingsSequence& sequence);
+
+ private:
+  void Step(SettingsStep& step);
+  void New();
+  void App(SettingsStep& step);
+  void Private(SettingsStep& step);
+  void Sheet(SettingsStep& step, bool device);
+  void Store(SettingsStep& step);
+  void Print();
+  void Look();
+  void CheckLibrary(const SettingsSequence& sequence);
+  void CheckHandedOut();
+  void Add(SettingsFinding finding);
+  // The application's DEVMODE, the printer's when it has none yet.
+  SettingsBytes& Current();
+
+  SettingsWorld world_;
+  SettingsBytes current_;
+  std::set<SettingsBytes> checked_;
+  std::set<std::string> after_;  // what came before (SettingsFinding::after)
+  bool stop_ = false;  // a finding no known fault explains
+  int step_ = -1;
+  std::string failure_;  // a step that could not be taken
+  std::vector<SettingsFinding> findings_;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,39 @@
+// The configuration library's features the settings judge offers at the
+// printer's set-up, with what each option means for the setting the driver
+// keeps: the feature's path, the feature id of the setting and the value
+// (or, for a media type, the name) each option text stands for. The judge
+// looks for the setting wherever the module's settings keep it, so the
+// table says nothing of the groups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+struct LibraryOption {
+  std::string text;   // the library's option text
+  int value = 0;      // the setting's value
+  std::string name;   // for a text setting (a media type): its text
+};
+
+struct LibraryFeatureKind {
+  std::string path;  // "printing/Copies"
+  int32_t id = 0;    // the setting
+  std::vector<LibraryOption> options;
+  bool text = false;      // the setting is a text (a media name)
+  bool lockable = false;  // a lock on it reaches the locked features
+  // A sub-feature, read when its parent feature's option is the parent's
+  // value 1 (the parent's path is the sub-feature's without its last part).
+  bool sub = false;
+  // The path the feature is written back to, when not its own.
+  std::string exportPath;
+};
+
+const std::vector<LibraryFeatureKind>& LibraryFeatureKinds();
+const LibraryFeatureKind* FindLibraryFeature(const std::string& path);
+// The option of a feature that stands for the option text, or null.
+const LibraryOption* FindLibraryOption(const LibraryFeatureKind& kind, const std::string& text);
+
+}  // namespace qvtest

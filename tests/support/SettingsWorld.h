@@ -1,0 +1,146 @@
+// The settings judge's world: the sample printer on the stand-in with the
+// module loaded as qvhost loads it (its image mapped by the platform's
+// loader, the family's resource library beside it with its pictures, the
+// module its own UI provider), set up by the spooler's printer event, with
+// a configuration library offering the features a sequence names. Every
+// call goes through the module's exports as applications, users (the
+// property sheets, through the stand-in's user actions) and the spooler
+// make it; each DEVMODE the module hands out is recorded with the path it
+// came by, for the judge to check. Jobs are printed with the host's own
+// print path (qvhost print, in process) in the three languages, and the
+// settings a job's print path reads are read the same way, by the host's
+// copy of the driver's settings base.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/MPersistentObject.h"
+#include "w32test/Testing.h"
+#include "win32/Types.h"
+
+namespace qvtest {
+
+using SettingsBytes = std::vector<uint8_t>;
+
+// A feature the configuration library offers at the printer's set-up.
+struct LibraryFeature {
+  std::string path;    // "printing/Copies"
+  std::string option;  // "3"
+  bool locked = false;
+};
+
+// A DEVMODE the module handed out, and the way it came.
+struct HandedOut {
+  std::string path;  // "DrvDocumentProperties", "DrvConvertDevMode", "printer", ...
+  SettingsBytes bytes;
+};
+
+// A job printed in one language: its bytes, or why it did not print.
+struct PrintedJob {
+  std::string language;
+  int status = 0;          // qvhost print's status (0 printed)
+  std::string message;     // why not, when it did not print
+  std::string bytes;       // the job file
+};
+
+class SettingsWorld {
+ public:
+  static constexpr const char16_t* kPrinter = u"Front Desk";
+  static constexpr size_t kDevModeSize = 1172;
+
+  SettingsWorld();
+  ~SettingsWorld();
+  SettingsWorld(const SettingsWorld&) = delete;
+  SettingsWorld& operator=(const SettingsWorld&) = delete;
+
+  // A fresh stand-in with the sample printer (its DEVMODE settings written
+  // with the compact codec when codec is 1), the configuration library
+  // offering `library` (none installed when empty), the module loaded and
+  // the printer set up. False with a message when a step fails.
+  bool Start(int codec, const std::vector<LibraryFeature>& library, std::string* why);
+  // The module let go and loaded again: only the stand-in's state lasts.
+  bool Reload(std::string* why);
+  void Stop();
+
+  // ---- The exports ----
+  // DrvDocumentProperties(mode) on the printer with in (may be null);
+  // out is sized to the module's DEVMODE. The answer.
+  LONG DocumentProperties(SettingsBytes* out, SettingsBytes* in, DWORD mode);
+  // DrvConvertDevMode(CDM_CONVERT) of in into a buffer of the driver's
+  // defaults (CDM_DRIVER_DEFAULT); false when refused.
+  bool Convert(SettingsBytes in, SettingsBytes* out);
+  bool DriverDefaults(SettingsBytes* out);
+  // DrvDeviceCapabilities with the DEVMODE (null: the printer's); the
+  // answer, and the entries when the answer is a count.
+  LONG Capability(WORD index, SettingsBytes* dm, std::vector<uint8_t>* output = nullptr);
+  std::vector<int> Words(WORD index, SettingsBytes* dm);             // DC_BINS, DC_PAPERS
+  std::vector<std::u16string> Names(WORD index, size_t width, SettingsBytes* dm);  // DC_BINNAMES, DC_PAPERNAMES
+  std::vector<std::pair<int, int>> Resolutions(SettingsBytes* dm);
+  // DevQueryPrintEx: whether a job with the DEVMODE prints; the reason when
+  // not.
+  bool Query(const SettingsBytes& dm, std::u16string* reason);
+
+  // The document sheet as an application opens it
+  // (DrvDocumentProperties with DM_PROMPT) over in, the user's actions on
+  // the pages (by template), ended with OK or Cancel; the answer, and the
+  // DEVMODE written into out (left as it was when nothing was written).
+  LONG DocumentSheet(SettingsBytes* in, std::map<UINT, std::vector<w32test::DialogAction>> pages, bool ok,
+                     SettingsBytes* out);
+  // The device sheet as the printers folder opens it (PrinterProperties),
+  // ended with OK or Cancel; the answer.
+  BOOL DeviceSheet(std::map<UINT, std::vector<w32test::DialogAction>> pages, bool ok);
+
+  // The spooler's copy of the printer's DEVMODE, and a new one stored there
+  // (as SetPrinter level 2 stores it).
+  SettingsBytes PrinterDevMode() const;
+  bool StorePrinterDevMode(SettingsBytes dm);
+
+  // The message boxes shown so far, for telling whether a step said
+  // something to the user.
+  size_t MessageCount() const;
+
+  // ---- The print path's side (the host's copy of the driver) ----
+  // The document settings a job's print path works with for the DEVMODE
+  // (null: the printer's), joined with the printer's data; null when they
+  // cannot be made.
+  std::unique_ptr<MPersistentObject> JobSettings(const SettingsBytes* dm);
+  // The DEVMODE the driver writes for dm with one of its own settings (a
+  // value attribute of that id) set to value; empty when dm's settings do
+  // not hold it. And the ids of the value settings dm holds, in order.
+  SettingsBytes WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value);
+  std::vector<int32_t> PrivateSettingIds(const SettingsBytes& dm);
+  // Prints a one-page job with the DEVMODE in the language ("pcl5e",
+  // "pclxl", "postscript").
+  PrintedJob Print(const SettingsBytes& dm, const std::string& language);
+
+  // Every DEVMODE handed out since the last Take, with its path.
+  std::vector<HandedOut> TakeHandedOut();
+
+  // The configuration library's exports since it was installed
+  // ("path=option").
+  std::vector<std::string> LibraryExports() const;
+  // Adds the factory contexts' features, which the device sheet's OK from
+  // the printers folder exports the module's settings into.
+  void OfferFactoryContexts(const std::vector<LibraryFeature>& features);
+  int codec() const { return codec_; }
+
+ private:
+  bool LoadModule(std::string* why);
+  void Record(const std::string& path, const SettingsBytes& bytes);
+  template <class Proc>
+  Proc Entry(const char* name) const;
+
+  HMODULE module_ = nullptr;
+  HANDLE printer_ = nullptr;
+  int codec_ = 0;
+  std::string modelFile_;  // the sample model as this world's printer has it, on the host
+  std::string pageFile_;
+  std::vector<HandedOut> handedOut_;
+};
+
+}  // namespace qvtest
