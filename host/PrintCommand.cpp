@@ -128,6 +128,8 @@ const char* PrintHelp() {
     text +=
         "A page's paper is a paper of the printer; a paper the printer lacks is\n"
         "printed on the paper that takes its place, and the command says so.\n"
+        "In a job turned half a turn (--set 265=180 or 270), a portrait or\n"
+        "landscape page is turned with it.\n"
         "A malformed line stops the command with exit status 2 and names the line.\n";
     return text;
   }();
@@ -497,7 +499,12 @@ bool FindSheet(GRenderInstance& instance, const JobSheet& own, const std::string
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   const int32_t x = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   const int32_t y = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, x);
-  sheet.orientation = orientation == 1 ? 0 : orientation == 2 ? 90 : own.orientation;
+  // A page that names portrait or landscape in a job turned half a turn
+  // (the Basics page's "Rotate by 180 degrees") stays turned, as the
+  // driver keeps a rotated orientation when an application's DEVMODE asks
+  // for portrait or landscape.
+  const int32_t halfTurn = own.orientation == 180 || own.orientation == 270 ? 180 : 0;
+  sheet.orientation = orientation == 1 ? halfTurn : orientation == 2 ? 90 + halfTurn : own.orientation;
   sheet.paperId = own.paperId;
   GMediaPool* pool = instance.GetMediaPool();
   if (!paper.empty()) {

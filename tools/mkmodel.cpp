@@ -144,18 +144,22 @@ constexpr Paper kReferences[] = {
 };
 
 constexpr uint16_t kResolutions[] = {600, 300};
-constexpr int32_t kOrientations[] = {0, 90};
+// Every orientation the printer offers (its supported orientations below):
+// a page turned half a turn is on the same paper, and the lookups by
+// orientation (the page's medium, a sheet turned for n-up, the Paper
+// page's measures) find it there.
+constexpr int32_t kOrientations[] = {0, 90, 180, 270};
 
 // One medium at a resolution and orientation with the given margins (in
 // 600 dpi pixels) along its long and its short edges; the margins on
-// opposite sides are equal.
+// opposite sides are equal, so that a half turn moves none of them.
 GMedia* Medium(const Paper& paper, uint16_t dpi, int32_t orientation, int16_t longEdges600, int16_t shortEdges600) {
   const int scale = 600 / dpi;
   int16_t width = static_cast<int16_t>(paper.width / scale);
   int16_t height = static_cast<int16_t>(paper.height / scale);
   int16_t marginX = static_cast<int16_t>(longEdges600 / scale);
   int16_t marginY = static_cast<int16_t>(shortEdges600 / scale);
-  if (orientation == 90) {
+  if (orientation == 90 || orientation == 270) {
     std::swap(width, height);
     std::swap(marginX, marginY);
   }
@@ -657,7 +661,7 @@ GConfiguration* PrinterConfiguration() {
   configuration->AddChild(Range(kScaleRange, 25, 400, 1, 100));  // % of normal size
   configuration->AddChild(Range(kDuplexRange, 0, 2, 1, 0));    // duplex edges: off, short, long
   GAttributeComposite* orientations = Group(kSupportedOrientations);    // degrees
-  for (int16_t degrees : {0, 90, 180, 270}) orientations->AddChild(Value(kNoId, degrees));
+  for (int32_t degrees : kOrientations) orientations->AddChild(Value(kNoId, static_cast<int16_t>(degrees)));
   configuration->AddChild(orientations);
   return configuration;
 }

@@ -32,16 +32,12 @@ RW_STORED_MEMBERS_DEFINE(GFitToSizeFilter, GGeometryFilter)
 
 RWCollectable* GFitToSizeFilterCreate() { return new GFitToSizeFilter; }
 
-void GFitToSizeFilter::TurnToPage(GMedia* sheet, int32_t orientation) const {
-  GJobContext* renderer = Renderer();
-  if (renderer == nullptr) return;
-  renderer->OrientMedium(sheet, orientation);
-  // The media pool holds each paper upright and across only: a page turned
-  // half a turn further (a letterhead page in duplex) lies on the paper of
-  // its shape, as the generators print it, not on the target as the job
-  // stands.
-  const int32_t shape = ReduceDegrees(orientation) % 180;
-  if (sheet->GetOrientation() != orientation && sheet->GetOrientation() != shape) renderer->OrientMedium(sheet, shape);
+void GFitToSizeFilter::TurnToPage(GMedia* sheet, const GMedia& page) const {
+  // The target lies as the page's own medium does: a page turned half a
+  // turn beyond its medium (a letterhead page in duplex) keeps that
+  // medium, and the generators turn the page and the sheet alike, so that
+  // a page on the target's paper is on the target whatever its half turn.
+  if (GJobContext* renderer = Renderer()) renderer->OrientMedium(sheet, page.GetOrientation());
 }
 
 GTransformAttribute GFitToSizeFilter::ComputeFitTransform(const GMedia& target, const GMedia& page, int scaleToFit) {
@@ -121,9 +117,7 @@ GCountedPtr GFitToSizeFilter::StartPage(GCommand* command) {
   };
   if (given == nullptr || given->Matches(&target_)) return asItIs();
   auto sheet = std::make_unique<GMedia>(target_);
-  int32_t orientation = 0;
-  GSettingQuery::NumberAt(settings, GFeatureIds::kOrientation, &orientation);
-  TurnToPage(sheet.get(), orientation);
+  TurnToPage(sheet.get(), *given);
   sheet->SetMediaTypeName(given->GetMediaTypeName());
   // A page whose medium is the target turned to the page (a landscape page
   // on the target paper) is on the target as well: the state would keep
@@ -154,9 +148,7 @@ GRealPair GFitToSizeFilter::GetScale(GState* jobState, GState* pageSettings, int
   GMedia sheet(*target);
   sheet.SetFeatureId(GFeatureIds::kPageMedia);
   if (page->Matches(&sheet)) return GRealPair(1.0f, 1.0f);
-  int32_t orientation = 0;
-  GSettingQuery::NumberAt(pageSettings, GFeatureIds::kOrientation, &orientation);
-  TurnToPage(&sheet, orientation);
+  TurnToPage(&sheet, *page);
   int32_t choice = 0;
   GSettingQuery::NumberAt(jobState, GFeatureIds::kScalePageChoice, &choice);
   GRealPair scale;

@@ -46,8 +46,8 @@ class GFitToSizeFilter : public GGeometryFilter {
   GCountedPtr StartDocument(GCommand* command);
   GCountedPtr StartPage(GCommand* command);
   GJobContext* Renderer() const { return context_; }
-  // The target medium rebuilt for a page's orientation.
-  void TurnToPage(GMedia* sheet, int32_t orientation) const;
+  // The target medium rebuilt for the orientation of a page's medium.
+  void TurnToPage(GMedia* sheet, const GMedia& page) const;
 
   GMedia page_;
   GMedia target_;

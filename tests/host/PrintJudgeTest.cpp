@@ -919,6 +919,25 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
               "clip 0 120 612 672\npolyline 400 -3900 400 3900\nclip none\n",
      .sides = "1"},
 
+    // ---- Faults mended: sheets turned three quarters ----
+    // Letterhead in duplex turns the pages half a turn; on 2-up and 6-up
+    // sheets, which lie a quarter turn across the pages, the sheet turns to
+    // 270 degrees. The media pool had no medium at 270: the sheet kept its
+    // upright medium, and a booklet of such sheets measured them upright,
+    // its pages at 0.30 instead of 0.38, the right page of every 2-up
+    // sheet cut through its middle and the third column of every 6-up
+    // sheet cut to a sliver. The sheets alone, turned so as well, print
+    // whole on the medium at 270 degrees.
+    {.name = "letterhead_duplex_booklet_nup2_eight", .options = {"--nup", "2", "--set", "279=1", "--set", "dmDuplex=2",
+                                                                 "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "3+4+5+6 7+8+1+2"},
+    {.name = "letterhead_duplex_booklet_nup6_twelve", .options = {"--nup", "6", "--set", "279=1", "--set", "dmDuplex=2",
+                                                                  "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "7+8+9+10+11+12 1+2+3+4+5+6"},
+    {.name = "letterhead_duplex_nup2_five", .options = {"--nup", "2", "--set", "dmDuplex=2", "--set", "261=Letterhead",
+                                                        "--set", "262=Letterhead"},
+     .sides = "0 5@270 3@270+4@270 1@270+2@270"},
+
     // ---- Faults known today ----
     // Colour printed as gray: PCL 5e prints the black shapes after the
     // first (the page mark's squares beside its anchor) in a mid gray, too
@@ -949,6 +968,9 @@ std::string RowPages(const Row& row) {
     return Pages(8);
   if (name == "booklet_driver_copies_manual_duplex_twelve") return Pages(12);
   if (name == "booklet_nup4_five_numbers") return Pages(5, kNumber);
+  if (name == "letterhead_duplex_booklet_nup2_eight") return Pages(8, kNumber);
+  if (name == "letterhead_duplex_booklet_nup6_twelve") return Pages(12, kNumber);
+  if (name == "letterhead_duplex_nup2_five") return Pages(5, kNumber);
   if (name == "margins_nup4" || name == "symmetric_nup4") return Pages(4, kTextAndPicture);
   if (name == "driver_copies_nup2_five") return Pages(5);
   if (name == "manual_duplex_collated_copies" || name == "alternative_letterhead" || name == "reverse_duplex_three")

@@ -63,13 +63,15 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new qvtest
 
 // ---- The pages ----
 
-// "page" lines of the file: one per page, e.g. "A4" or "Letter landscape";
-// pages beyond the list are Letter.
+// "page" lines of the file: one per page, e.g. "A4" or "Letter landscape",
+// or "" for a bare line (the job's paper and orientation); pages beyond
+// the list are Letter.
 fs::path NumberedPages(const std::string& name, int count, const std::vector<std::string>& papers) {
   const fs::path file = g_root / (name + ".txt");
   std::ofstream out(file);
   for (int n = 1; n <= count; ++n) {
-    out << "page " << (static_cast<size_t>(n - 1) < papers.size() ? papers[n - 1] : "Letter") << "\nbrush solid\n";
+    const std::string paper = static_cast<size_t>(n - 1) < papers.size() ? papers[n - 1] : "Letter";
+    out << "page" << (paper.empty() ? "" : " " + paper) << "\nbrush solid\n";
     for (int i = 0; i < n; ++i) out << "rectangle " << 72 + 24 * i << " 72 16 16\n";
   }
   return file;
@@ -357,6 +359,12 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
   return faults;
 }
 
+// Letter asked for by name: in the PJL header, and in PCL 5e's page size.
+const std::vector<std::pair<std::string, std::string>> kLetterAsked = {{"pcl5e", "@PJL SET PAPER=LETTER"},
+                                                                      {"pcl5e", "\x1b&l2A"},
+                                                                      {"pclxl", "@PJL SET PAPER=LETTER"},
+                                                                      {"postscript", "@PJL SET PAPER=LETTER"}};
+
 const std::vector<std::string> kUncollated = {"--driver-copies", "--set", "copies=2", "--set", "collate=0"};
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "duplex=2", "--set", "905=1"};
 
@@ -495,6 +503,25 @@ const Row kRows[] = {
     // sheet turned, the mark at (72, 72) from its corner.
     {.name = "paper_landscape", .pages = 2, .sheets = "1 2", .landscape = true, .papers = {"Letter landscape", "landscape"},
      .paper = "792x612"},
+    // The Basics page's "Rotate by 180 degrees", portrait and landscape,
+    // on pages that take the job's paper and orientation: every page
+    // turned half a turn on its Letter sheet, its mark where the turn
+    // puts it, and the paper asked for by name (the pages had no medium:
+    // PCL 5e printed no text, the pages landed off, the page size went
+    // out as a custom size and no language asked for the paper).
+    {.name = "rotated_portrait", .options = {"--set", "265=180"}, .sheets = "-1 -2 -3", .papers = {"", "", ""},
+     .mark = std::pair{524, 704}, .asks = kLetterAsked},
+    {.name = "rotated_landscape", .options = {"--set", "265=270"}, .sheets = "-1 -2 -3", .landscape = true,
+     .papers = {"", "", ""}, .paper = "792x612", .mark = std::pair{704, 524}, .asks = kLetterAsked},
+    // Pages that name their paper or orientation in a job so turned stay
+    // turned, as an application's page whose DEVMODE asks for portrait or
+    // landscape does (the page named "portrait" or "landscape" came out
+    // upright).
+    {.name = "rotated_portrait_named", .options = {"--set", "265=180"}, .sheets = "-1 -2 -3",
+     .papers = {"Letter portrait", "portrait", "Letter"}, .mark = std::pair{524, 704}, .asks = kLetterAsked},
+    {.name = "rotated_landscape_named", .options = {"--set", "265=270"}, .sheets = "-1 -2 -3", .landscape = true,
+     .papers = {"Letter landscape", "landscape", "Letter"}, .paper = "792x612", .mark = std::pair{704, 524},
+     .asks = kLetterAsked},
 };
 
 class PrintedSheets : public ::testing::TestWithParam<Row> {};
@@ -737,6 +764,89 @@ TEST(DevModeFields, ReachTheJobAsTheDriverTakesThem) {
       ASSERT_EQ(Blobs(sheet, 0, 0, sheet.width, sheet.height, &mark), 1);
       EXPECT_NEAR(mark.right - mark.left + 1, c.markSize, 2);
       EXPECT_NEAR(mark.bottom - mark.top + 1, c.markSize, 2);
+    }
+}
+
+// ---- Pages turned half a turn ----
+
+// The share of b's dark pixels that a's dark pixels, turned half a turn,
+// meet within a pixel; 1 when b has none.
+double TurnedInkShare(const qvtest::GrayPage& a, const qvtest::GrayPage& b) {
+  int dark = 0, met = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      if (b.At(x, y) >= 128) continue;
+      ++dark;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = a.At(a.width - 1 - x + dx, a.height - 1 - y + dy) < 128;
+      met += near ? 1 : 0;
+    }
+  return dark == 0 ? 1.0 : static_cast<double>(met) / dark;
+}
+
+// A job whose pages are turned half a turn (the Basics page's "Rotate by
+// 180 degrees", with portrait or landscape) prints the sides of the job
+// unturned, turned half a turn, with the page filters too: the same paper,
+// each page's mark, heading and picture where the turn puts them, in
+// every language. (Without a medium for the turned paper, PCL 5e printed
+// no text and every language placed the pages by other margins.)
+TEST(PagesTurnedHalfATurn, EverySideIsTheUnturnedSideTurned) {
+  ASSERT_EQ(g_install.status, 0) << g_install.out << g_install.err;
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  const fs::path pages = WriteMarkedPages("turned-half", MarkedPages(4));
+  struct Case {
+    const char* name;
+    int degrees;  // the unturned orientation: 0 or 90
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"nup2", 0, {"--nup", "2"}},
+      {"nup6", 90, {"--nup", "6"}},
+      {"booklet", 0, {"--set", "279=1"}},
+      {"letterhead_duplex_nup2", 90,
+       {"--nup", "2", "--set", "duplex=2", "--set", "261=Letterhead", "--set", "262=Letterhead"}},
+      {"watermark", 0, {"--watermark", "DRAFT"}},
+      {"scale", 90, {"--set", "269=50"}},
+      {"fit_legal", 0, {"--set", "270=1", "--set", "272=5", "--set", "271=1"}},
+  };
+  // The sides of the case in the language at the orientation; false (with
+  // the failure said) when the job or its rendering fails.
+  const auto print = [&](const Case& c, const std::string& language, int degrees,
+                         std::vector<qvtest::GrayPage>* sides) {
+    const std::string name = std::string("turned-") + c.name + "-" + std::to_string(degrees) + "-" + language;
+    std::vector<std::string> args = {"--state", g_state.string(), "print", "--page", pages.string(), "--language",
+                                     language, "--out", (g_root / (name + ".prn")).string(), "--set",
+                                     "265=" + std::to_string(degrees)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const HostRun r = Host(args);
+    if (r.status != 0) {
+      ADD_FAILURE() << name << ": " << r.err;
+      return false;
+    }
+    qvtest::RenderedJob rendered = Render(name, language);
+    if (rendered.status != 0) ADD_FAILURE() << name << ": " << rendered.errors;
+    *sides = std::move(rendered.pages);
+    return rendered.status == 0;
+  };
+  for (const Case& c : cases)
+    for (const std::string language : {"pcl5e", "pclxl", "postscript"}) {
+      const std::string what = std::string(c.name) + " at " + std::to_string(c.degrees) + ", " + language;
+      std::vector<qvtest::GrayPage> unturned, halfTurned;
+      if (!print(c, language, c.degrees, &unturned) || !print(c, language, c.degrees + 180, &halfTurned)) continue;
+      EXPECT_EQ(halfTurned.size(), unturned.size()) << what << ": sides";
+      for (size_t i = 0; i < std::min(unturned.size(), halfTurned.size()); ++i) {
+        const qvtest::GrayPage &upright = unturned[i], &turned = halfTurned[i];
+        const std::string side = what + ", side " + std::to_string(i + 1);
+        if (turned.width != upright.width || turned.height != upright.height) {
+          ADD_FAILURE() << side << ": " << turned.width << " x " << turned.height << " pixels, not " << upright.width
+                        << " x " << upright.height;
+          continue;
+        }
+        EXPECT_GE(TurnedInkShare(upright, turned), 0.98) << side << ": the turned side's ink where the turn puts it";
+        EXPECT_GE(TurnedInkShare(turned, upright), 0.98) << side << ": the unturned side's ink on the turned side";
+      }
     }
 }
 

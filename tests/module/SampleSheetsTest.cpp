@@ -740,6 +740,92 @@ TEST_F(PaperSourceSheetTest, TheAutomaticSourceIsListedWhereverTheRulesAndTheDev
   EXPECT_EQ(qvtest::Narrow(reopened), "Auto Select");
 }
 
+// ---- A page turned half a turn is on the paper it was on ----
+
+class RotatedPaperSheetTest : public HostLibrarySheetTest {
+ protected:
+  // The dark pixels the Paper page's preview draws.
+  static int PreviewInk(HWND page, const w32host::Picture& picture) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(page, kPreviewPicture), &r);
+    POINT topLeft{r.left, r.top};
+    ScreenToClient(page, &topLeft);
+    const int left = std::max(0, static_cast<int>(topLeft.x)), top = std::max(0, static_cast<int>(topLeft.y));
+    const int right = std::min<int>(picture.width, topLeft.x + (r.right - r.left));
+    const int bottom = std::min<int>(picture.height, topLeft.y + (r.bottom - r.top));
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const COLORREF c = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
+      }
+    return ink;
+  }
+};
+
+// The Basics page's "Rotate by 180 degrees", with portrait or landscape,
+// leaves the paper what it was: the Paper page measures Legal (the
+// printer's largest) as it does unturned and shows its preview, choosing
+// it keeps two pages a sheet without a warning and prints on Legal, not
+// fitted to Letter.
+TEST_F(RotatedPaperSheetTest, EveryOrientationMeasuresAndKeepsThePaper) {
+  struct Turn {
+    const char* what;
+    bool landscape;
+    bool rotated;
+  };
+  const Turn turns[] = {{"portrait", false, false},
+                        {"landscape", true, false},
+                        {"rotated portrait", false, true},
+                        {"rotated landscape", true, true}};
+  std::map<std::string, std::u16string> sizeTexts;
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    std::vector<uint8_t> devmode =
+        RunSheet({{kFinishing, {Action::Type(kPagesPerSheetEdit, u"2"), LeaveEdit(kPagesPerSheetEdit)}},
+                  {kBasics,
+                   {Action::SetCheck(t.landscape ? kLandscapeCheck : kPortraitCheck, true),
+                    Action::SetCheck(kRotate180Check, t.rotated)}}});
+    const size_t boxes = w32test::MessageBoxes().size();
+    std::u16string sizeText;
+    int previewInk = 0;
+    devmode = RunSheet({{kPaper,
+                         {Action::SelectText(kPaperSizeList, u"Legal"), Action::Inspect([&](HWND page) {
+                            sizeText = qvtest::ShownState(GetDlgItem(page, kPaperSizeDimensionsLabel));
+                            const w32host::Picture picture = w32host::DrawDialog(page);
+                            previewInk = PreviewInk(page, picture);
+                            // For a person to look at: the Paper page of each turn.
+                            std::string name = std::string("qv_paper_page_legal_") + t.what + ".png";
+                            std::replace(name.begin(), name.end(), ' ', '_');
+                            std::string why;
+                            EXPECT_TRUE(WritePng(::testing::TempDir() + name, picture, &why)) << why;
+                          })}}},
+                       &devmode);
+    EXPECT_EQ(w32test::MessageBoxes().size(), boxes) << "choosing Legal warns of nothing";
+    EXPECT_NE(qvtest::Narrow(sizeText), "") << "the size text";
+    EXPECT_GT(previewInk, 50) << "the preview";
+    sizeTexts[t.what] = sizeText;
+    EXPECT_EQ(Field(devmode, kPaperSizeOffset), 5) << "Legal";
+    EXPECT_EQ(Field(devmode, kOrientationOffset), t.landscape ? 2 : 1);
+    std::u16string perSheet, documentOn, paper, landscape, rotated;
+    const auto shown = [](int id, std::u16string* text) {
+      return Action::Inspect([id, text](HWND page) { *text = qvtest::ShownState(GetDlgItem(page, id)); });
+    };
+    RunSheet({{kFinishing, {shown(kPagesPerSheetEdit, &perSheet)}},
+              {kEffects, {shown(kPrintDocumentOnCheck, &documentOn)}},
+              {kPaper, {shown(kPaperSizeList, &paper)}},
+              {kBasics, {shown(kLandscapeCheck, &landscape), shown(kRotate180Check, &rotated)}}},
+             &devmode);
+    EXPECT_EQ(qvtest::Narrow(perSheet), "2") << "pages per sheet";
+    EXPECT_EQ(qvtest::Narrow(documentOn), "0") << "Print Document On";
+    EXPECT_EQ(qvtest::Narrow(paper), "Legal");
+    EXPECT_EQ(qvtest::Narrow(landscape), t.landscape ? "1" : "0");
+    EXPECT_EQ(qvtest::Narrow(rotated), t.rotated ? "1" : "0");
+  }
+  EXPECT_EQ(sizeTexts["rotated portrait"], sizeTexts["portrait"]);
+  EXPECT_EQ(sizeTexts["rotated landscape"], sizeTexts["landscape"]);
+}
+
 }  // namespace sample_sheets
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "model/GValueAttribute.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GDocumentCommand.h"
+#include "printpath/GJobContext.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 
@@ -120,6 +121,94 @@ TEST(GFitToSizeFilterTest, APageAlreadyOnTheTargetIsPrintedAsItIsAfterOneThatWas
     ASSERT_NE(own, nullptr);
     own->GetScale(scale);
     EXPECT_FLOAT_EQ(scale.x, p.scale);
+    GCountedPtr end(new GPageEnd);
+    filter.Send(static_cast<GCommand*>(end.Pointee()));
+  }
+}
+
+// A print side that knows every paper at every orientation, with margins
+// that differ on opposite sides: turned half a turn, the imageable origin
+// is the far margins.
+class EveryTurnContext : public GJobContext {
+ public:
+  GGrayFunction GetGrayConversion() const override { return nullptr; }
+  GFontDatabase* GetFontDatabase() const override { return nullptr; }
+  int UsesAdaptiveCompression(int) const override { return 0; }
+  int GetTextAsBlack() const override { return 0; }
+  int GetPostScriptNupOrBooklet() const override { return 0; }
+  void OrientMedium(GMedia* medium, int32_t orientation) override {
+    const int turn = ((orientation - medium->GetOrientation()) % 360 + 360) % 360;
+    if (turn == 0) return;
+    GShortPoint size = *medium->GetSize(), extent = *medium->GetImageableExtent();
+    GShortPoint origin = *medium->GetImageableOrigin();
+    GShortPoint far;
+    medium->GetOppositeMargins(&far);
+    if (turn == 180) {
+      origin = far;
+    } else {
+      std::swap(size.x, size.y);
+      std::swap(extent.x, extent.y);
+      origin = turn == 90 ? GShortPoint{far.y, origin.x} : GShortPoint{origin.y, far.x};
+    }
+    const int32_t id = medium->FeatureId();
+    *medium = GMedia(medium->GetPaperName().Data(), &size, &extent, &origin, orientation, medium->GetPaperId(),
+                     medium->GetXResolution(), medium->GetYResolution(), &id);
+  }
+  uint32_t CreateWatermarkFace(const GWatermarkDescription&, GShortPoint) override { return 0; }
+  void ReleaseWatermarkFace(uint32_t*) override {}
+  GCommand* CreateWatermarkCommand(RWWString, uint32_t, GShortPoint, const GWatermarkColour&, GMedia*,
+                                   int32_t) override {
+    return nullptr;
+  }
+};
+
+// Pages of a landscape job on the target's paper (A4), one of them turned
+// half a turn beyond its medium as letterhead in duplex turns it: each is
+// on the target, so printed as it is, on its own medium at its own
+// imageable origin. The upright page turned half a turn was laid on the
+// target turned to 180 degrees and "fitted" from the far margins, moved
+// by their difference.
+TEST(GFitToSizeFilterTest, APageTurnedHalfATurnOnTheTargetsPaperIsPrintedAsItIs) {
+  EveryTurnContext context;
+  const GMedia upright = Medium(4960, 7016, 4720, 6736, 100, 120);  // far margins 140 and 160
+  GMedia across = upright;
+  context.OrientMedium(&across, 90);
+  GFitToSizeFilter filter;
+  filter.RebuildCurrentState();
+  const int32_t jobId = GFeatureIds::kJobSettings, fitId = GFeatureIds::kFitToOtherSizeChoice,
+                choiceId = GFeatureIds::kScalePageChoice, targetId = GFeatureIds::kTargetMedia;
+  auto* settings = new GState(&jobId);
+  settings->AddChild(new GValueAttribute(1, &fitId));
+  settings->AddChild(new GValueAttribute(0, &choiceId));
+  auto* target = new GMedia(across);
+  target->SetFeatureId(targetId);
+  settings->AddChild(target);
+  GCountedPtr start(
+      new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr, &context, settings));
+  filter.Send(static_cast<GCommand*>(start.Pointee()));
+  ASSERT_EQ(filter.IsActive(), 1);
+  struct Page {
+    const GMedia* medium;
+    int16_t degrees;
+  } pages[] = {{&across, 90}, {&across, 270}, {&upright, 0}, {&upright, 180}};
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.degrees);
+    const int32_t pageId = GFeatureIds::kPageState, orientationId = GFeatureIds::kOrientation;
+    auto* page = new GState(&pageId);
+    auto* medium = new GMedia(*p.medium);
+    medium->SetFeatureId(GFeatureIds::kPageMedia);
+    page->AddChild(medium);
+    page->AddChild(new GValueAttribute(p.degrees, &orientationId));
+    GCountedPtr pageStart(new GPageStart(page));
+    int32_t code = 0;
+    EXPECT_EQ(filter.GetScale(settings, page, 1, &code), GRealPair(1.0f, 1.0f));
+    filter.Send(static_cast<GCommand*>(pageStart.Pointee()));
+    auto* kept = dynamic_cast<GMedia*>(page->FindById(GFeatureIds::kPageMedia));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetOrientation(), p.medium->GetOrientation()) << "the page keeps its own medium";
+    auto* placed = dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId));
+    ASSERT_NE(placed, nullptr);
+    ExpectPlacement(*placed, *p.medium->GetImageableOrigin(), 1.0f);
     GCountedPtr end(new GPageEnd);
     filter.Send(static_cast<GCommand*>(end.Pointee()));
   }

@@ -43,7 +43,6 @@ const std::string kAssignedPapers = "papers-of-assigned-forms";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kOwnSettings = "own-settings-unchecked";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
-const std::string kRotation = "print-document-on-with-rotation";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -112,7 +111,7 @@ const FixedRow kRows[] = {
     {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize, kOutputBins}},
     {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize, kOutputBins, kStoredDevMode}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
-    {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {kRotation}},
+    {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {kAutoSelect}},
     {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kStoredDevMode}},
 };

@@ -109,10 +109,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
        }},
-      {"print-document-on-with-rotation",
-       "with the page turned by 180 degrees, the Effects page's Print Document On is offered to be turned off, and "
-       "turned off and accepted it is on again",
-       [](const SettingsFinding& f) { return f.kind == "sheet-lost" && f.subject == "effects.print-document-on"; }},
   };
 }
 

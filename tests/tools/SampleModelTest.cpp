@@ -3,11 +3,14 @@
 // copies of the file fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/DriverInstanceTestSupport.h"
@@ -21,6 +24,8 @@
 #include "model/GState.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
+#include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
 #include "model/MPersistentObject.h"
 #include "printpath/GPrinter.h"
 
@@ -168,6 +173,69 @@ TEST_F(SampleModelTest, MediaHaveTheDocumentedSizes) {
     GMedia* medium = pool->FindMediaAtResolution(c.paperId, c.orientation, c.dpi);
     ASSERT_NE(medium, nullptr) << c.paperId;
     EXPECT_EQ(*medium->GetSize(), GShortPoint(c.width, c.height)) << c.paperId;
+  }
+}
+
+// Every orientation the printer offers has every paper of both media pools
+// (its own and the one that emulates another line's margins) at every
+// resolution: a page turned half a turn is on the same paper, its sides
+// and margins those of the paper upright or across, turned. (The pools
+// held 0 and 90 degrees only while 180 and 270 were offered, and a page
+// so turned had no medium.)
+TEST_F(SampleModelTest, EveryOfferedOrientationHasEveryPaper) {
+  std::unique_ptr<MPersistentObject> root(Restore(bytes, bytes.size()));
+  ASSERT_NE(root, nullptr);
+  auto* printer = dynamic_cast<GPrinter*>(root->FindById(76));
+  ASSERT_NE(printer, nullptr);
+  GConfiguration* configuration = printer->GetConfiguration();
+  std::vector<int32_t> offered;
+  GSettingQuery::ForEachChild(GSettingQuery::Find(configuration, GFeatureIds::kSupportedOrientations),
+                              [&](MPersistentObject* child) {
+                                int32_t degrees = 0;
+                                if (GSettingQuery::Number(child, &degrees)) offered.push_back(degrees);
+                                return true;
+                              });
+  EXPECT_EQ(offered, (std::vector<int32_t>{0, 90, 180, 270}));
+  for (int32_t poolId : {GFeatureIds::kPrinterMediaPool, GFeatureIds::kEmulatedMarginsMediaPool}) {
+    auto* pool = dynamic_cast<GMediaPool*>(configuration->FindById(poolId));
+    ASSERT_NE(pool, nullptr) << poolId;
+    int upright = 0;
+    GSettingQuery::ForEachChild(pool, [&](MPersistentObject* child) {
+      auto* medium = dynamic_cast<GMedia*>(child);
+      if (medium == nullptr || medium->GetOrientation() != 0) return true;
+      ++upright;
+      const GShortPoint size = *medium->GetSize(), extent = *medium->GetImageableExtent();
+      const GShortPoint origin = *medium->GetImageableOrigin();
+      GShortPoint far;
+      medium->GetOppositeMargins(&far);
+      for (int32_t degrees : offered) {
+        const std::string what = std::to_string(poolId) + ": " + medium->GetPaperName().Data() + " (" +
+                                 std::to_string(medium->GetPaperId()) + ") at " + std::to_string(degrees) + ", " +
+                                 std::to_string(medium->GetXResolution()) + " dpi";
+        GMedia* turned =
+            pool->FindMedia(medium->GetPaperId(), degrees, medium->GetXResolution(), medium->GetYResolution());
+        if (turned == nullptr) {
+          ADD_FAILURE() << "no medium: " << what;
+          continue;
+        }
+        const bool across = degrees % 180 != 0;
+        EXPECT_EQ(*turned->GetSize(), across ? GShortPoint(size.y, size.x) : size) << what;
+        EXPECT_EQ(*turned->GetImageableExtent(), across ? GShortPoint(extent.y, extent.x) : extent) << what;
+        // The turn takes the margins round: a half turn brings the far
+        // margins to the origin, a quarter turn the top and bottom ones to
+        // the sides.
+        GShortPoint turnedFar;
+        turned->GetOppositeMargins(&turnedFar);
+        const GShortPoint turnedOrigin = *turned->GetImageableOrigin();
+        const auto pair = [](int16_t a, int16_t b) {
+          return std::pair<int16_t, int16_t>(std::min(a, b), std::max(a, b));
+        };
+        EXPECT_EQ(pair(turnedOrigin.x, turnedFar.x), across ? pair(origin.y, far.y) : pair(origin.x, far.x)) << what;
+        EXPECT_EQ(pair(turnedOrigin.y, turnedFar.y), across ? pair(origin.x, far.x) : pair(origin.y, far.y)) << what;
+      }
+      return true;
+    });
+    EXPECT_GT(upright, 0) << poolId;
   }
 }
 
