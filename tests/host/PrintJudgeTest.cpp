@@ -121,8 +121,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 // ---- Faults known today ----
 
 enum class Known {
-  kLetterheadNup,
-  kHalfTurn,
   kPcl5eColourModesGray,
 };
 
@@ -141,15 +139,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      {Known::kLetterheadNup, "letterhead in duplex on n-up sheets: no half-turned landscape medium for the sheet", kAll,
-       kSheetKinds,
-       [](const JudgeCase& c) {
-         // Sheets turned against the pages: 2 or 6 a sheet, a booklet's.
-         return (c.options.nup == 2 || c.options.nup == 6 || c.options.booklet != 0) &&
-                c.options.FirstType() == "Letterhead" && c.options.duplex >= 2 && !c.options.straightPath;
-       }},
-      {Known::kHalfTurn, "pages turned half a turn (265 = 180 or 270) are measured and printed as another paper", kAll,
-       kSheetKinds, [](const JudgeCase& c) { return c.options.orientation >= 0; }},
       {Known::kPcl5eColourModesGray,
        "PCL 5e with colour printed as gray or in colour (296 set) prints every shape after the first in a mid gray", {"pcl5e"},
        kSheetKinds,
