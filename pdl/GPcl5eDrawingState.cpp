@@ -546,6 +546,42 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
   context_.sent.fillGl2 = context_.sent.fillPcl = 0;
 }
 
+void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32_t inGl2) {
+  if (context_.colourMode == 2) {
+    SelectMonochromeColour(given, inGl2);
+    return;
+  }
+  uint8_t rgb[3] = {given[0], given[1], given[2]};
+  const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  uint8_t* last = pen == 1 ? context_.sent.penColour : context_.sent.fillColour;
+  int& lastPalette = pen == 1 ? context_.sent.penPalette : context_.sent.fillPalette;
+  const int32_t selected = inGl2 != 0 ? context_.sent.fillGl2 : context_.sent.fillPcl;
+  if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
+    context_.mode.SelectPalette(palette);
+    if (inGl2 != 0) {
+      context_.mode.SetMode(1);
+      SetFillType(1);
+      SelectPen(pen);
+      context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
+      if (pen == 1) {
+        context_.sent.penWidth = -1;
+        SetPenWidth(context_.sent.drawing.penWidth);
+      }
+      context_.sent.fillGl2 = 1;
+    } else {
+      context_.mode.SetMode(0);
+      context_.output.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
+      context_.sent.fillPcl = 1;
+      // The foreground is the entry's colour from now on, whatever palette
+      // is selected later, until another is selected.
+      context_.sent.foregroundBlack = Pcl5eIsBlack(rgb) ? 1 : 0;
+    }
+    for (int i = 0; i < 3; ++i) last[i] = rgb[i];
+    lastPalette = palette;
+  }
+}
+
 void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (pen == 1 && kind == 0 && context_.sent.forceBlack == 0) {
     // The edge keeps the pen's own colour, set when the pen was into the
@@ -564,35 +600,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     if (context_.sent.forceBlack == 0) {
       for (int i = 0; i < 3; ++i) rgb[i] = context_.sent.drawing.brushColor[i];
     }
-    if (context_.colourMode == 2) {
-      SelectMonochromeColour(rgb, inGl2);
-      return;
-    }
-    const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
-    if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-    uint8_t* last = pen == 1 ? context_.sent.penColour : context_.sent.fillColour;
-    int& lastPalette = pen == 1 ? context_.sent.penPalette : context_.sent.fillPalette;
-    const int32_t selected = inGl2 != 0 ? context_.sent.fillGl2 : context_.sent.fillPcl;
-    if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
-      context_.mode.SelectPalette(palette);
-      if (inGl2 != 0) {
-        context_.mode.SetMode(1);
-        SetFillType(1);
-        SelectPen(pen);
-        context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
-        if (pen == 1) {
-          context_.sent.penWidth = -1;
-          SetPenWidth(context_.sent.drawing.penWidth);
-        }
-        context_.sent.fillGl2 = 1;
-      } else {
-        context_.mode.SetMode(0);
-        context_.output.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
-        context_.sent.fillPcl = 1;
-      }
-      for (int i = 0; i < 3; ++i) last[i] = rgb[i];
-      lastPalette = palette;
-    }
+    SelectColour(rgb, pen, inGl2);
     return;
   }
   if (kind == 1 || kind == 2) {

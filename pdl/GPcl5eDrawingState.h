@@ -82,6 +82,10 @@ class GPcl5eDrawingState {
   // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
   // white whatever the pattern transparency.
   bool PaintsOpaque(int32_t kind, int32_t pen) const;
+  // Selects a colour as the paint of pen 1 (GL/2 edges) or pen 2 (fills;
+  // in PCL the foreground): in the colour modes by the pen's entry of the
+  // palette the colour chooses, in the monochrome mode as its fill.
+  void SelectColour(const uint8_t rgb[3], int32_t pen, int32_t inGl2);
   // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
   // or GL/2: black or white solid, any other gray its dither pattern.
   void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);

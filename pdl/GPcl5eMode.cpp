@@ -63,10 +63,9 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
   if ((pending & GPcl5eSentState::kGl2SourceTransparency) != 0)
     context_.drawing.SetSourceTransparency(context_.sent.sourceTransparency);
   if (context_.sent.inGl2 == 0) {
-    if (context_.sent.gl2SetUp == 0) {
-      context_.sent.ForgetPath();
-      SelectPalette(2);
-    }
+    // The set-up leaves the palette as it is: a pen's or a fill's colour
+    // may have chosen it already, and goes into it once GL/2 is set up.
+    if (context_.sent.gl2SetUp == 0) context_.sent.ForgetPath();
     context_.output.Emit("#1B%%B");
     context_.sent.inGl2 = 1;
     if (context_.sent.gl2SetUp == 0) {

@@ -753,6 +753,14 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
                        ? nullptr
                        : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
 
+  // The printer combines colour raster with the foreground: a text's
+  // colour (on this page or one before) would tint the image and print its
+  // black in that colour. The foreground goes back to black first.
+  if (colour && pattern == 0 && !stencilOfPattern && context_.sent.foregroundBlack == 0) {
+    static const uint8_t kBlack[3] = {0, 0, 0};
+    context_.drawing.SelectColour(kBlack, 2, 0);
+  }
+
   // The palette the rows index.
   int imagePalette = 0;
   if (colour) {

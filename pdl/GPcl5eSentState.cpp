@@ -28,6 +28,7 @@ void GPcl5eSentState::Forget(GSentMemory::Point point) {
   if (point != GSentMemory::Point::kPageStart) {
     ForgetImagePalettes();
     patterns.palette.Renew();
+    foregroundBlack = point == GSentMemory::Point::kPassThrough ? 0 : 1;
   }
   if (point == GSentMemory::Point::kPassThrough) return;
   // A page is drawn through its own transform, and through none until one

@@ -87,7 +87,8 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // colours and the palette selected, the font and the cursor position,
   // the last pattern defined and the pen's and the brush's patterns (id 1),
   // and the colour set-up's solid print. Every point but a page start also
-  // the colours of the image palettes and the patterns downloaded. Every
+  // the colours of the image palettes, the patterns downloaded and the
+  // foreground (black after a reset, unknown after raw data). Every
   // point but a pass-through also the scaling, the figure under way, the
   // pen and brush set (the default pen, no brush, no brush colour, the
   // even-odd rule), the page transform (none) and opaque patterns; a page
@@ -167,6 +168,9 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The fill is selected in PCL and in GL/2.
   int32_t fillPcl = 0;
   int32_t fillGl2 = 0;
+  // The PCL foreground is black (a text in colour sets its own, and the
+  // printer combines colour raster with it; 0 also when unknown).
+  int32_t foregroundBlack = 1;
   // The palette the last pattern tile was sent for, in the colour modes.
   int patternPalette = 0;
   ImagePalettes imagePalettes;

@@ -120,9 +120,8 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // ---- Faults known today ----
 
-enum class Known {
-  kPcl5eColourModesGray,
-};
+// None today: a fault the judge finds is marked here until it is mended.
+enum class Known {};
 
 struct KnownFault {
   Known id;
@@ -138,15 +137,7 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {
-      {Known::kPcl5eColourModesGray,
-       "PCL 5e with colour printed as gray or in colour (296 set) prints every shape after the first in a mid gray", {"pcl5e"},
-       kSheetKinds,
-       [](const JudgeCase& c) {
-         return std::any_of(c.options.extra.begin(), c.options.extra.end(),
-                            [](const std::string& e) { return e.rfind("296=", 0) == 0; });
-       }},
-  };
+  static const std::vector<KnownFault> faults = {};
   return faults;
 }
 
@@ -212,6 +203,12 @@ const char* const kThreeSizes =
 const char* const kOffCurveSymbols =
     "page\ncolour 0 0 0\nbrush solid\ntext 40 240 \"DejaVu Serif\" 72 \xE2\x97\x8F \xE2\x8A\x95 \xE2\x8A\x97 "
     "\xE2\x8A\x99\ntext 40 400 \"DejaVu Serif\" 72 x\xE2\x82\x80 H\xE2\x82\x82O\n";
+// Shapes filled and edged in dark colours, one after another, and a text.
+const char* const kColourShapes =
+    "page\npen none\ncolour 200 30 30\nbrush solid\nrectangle 72 100 100 60\ncolour 30 30 160\nbrush solid\n"
+    "rectangle 200 100 100 60\ncolour 0 0 0\npen 4\nbrush none\nrectangle 330 100 100 60\ncolour 20 100 20\n"
+    "brush solid\npen none\nellipse 72 200 100 60\ncolour 0 0 120\npen 4\ncolour 120 0 0\nbrush solid\n"
+    "polygon 200 200 300 200 250 260\ncolour 0 0 0\nbrush solid\ntext 330 240 Arial 24 Shapes\n";
 const std::vector<std::string> kManualDuplex = {"--manual-duplex", "--set", "dmDuplex=2", "--set", "905=1"};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -927,12 +924,15 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
                                                         "--set", "262=Letterhead"},
      .sides = "0 5@270 3@270+4@270 1@270+2@270"},
 
-    // ---- Faults known today ----
-    // Colour printed as gray: PCL 5e prints the black shapes after the
-    // first (the page mark's squares beside its anchor) in a mid gray, too
-    // light to read.
-    {.name = "pcl5e_colour_as_gray_shapes", .options = {"--set", "296=1"}, .sides = "1 2",
-     .known = {Known::kPcl5eColourModesGray}},
+    // ---- Faults mended: PCL 5e's colour modes ----
+    // Shapes in colour printed as gray and in colour: PCL 5e edged the
+    // shapes with a pen of the palette the GL/2 set-up switched to (its
+    // default colours, red, and a mid gray as gray) and filled those after
+    // the first in its colours.
+    {.name = "pcl5e_shapes_printed_as_gray", .pages = kColourShapes, .options = {"--set", "296=1"}, .sides = "1"},
+    {.name = "pcl5e_shapes_printed_in_colour", .pages = kColourShapes, .options = {"--set", "296=0"}, .sides = "1"},
+    // The page mark's squares beside its anchor, on two pages, as gray.
+    {.name = "pcl5e_colour_as_gray_shapes", .options = {"--set", "296=1"}, .sides = "1 2"},
 };
 
 // The pages of the rows that are made rather than written out.

@@ -683,7 +683,9 @@ ellipse 600 2400 1800 3300 pen=none brush=808080 clipellipse=700,2300,1700,3400
 )",
      {{"pcl5e_path_clip_keeps_the_clip_before", {kPcl5e}}}},
     // Images after a blue text in colour: PCL 5e printed their black in
-    // the text's blue and lightened their other colours.
+    // the text's blue and lightened their other colours (the printer
+    // combines colour raster with the foreground the text set), on the
+    // text's page and on the pages after it, n-up ones among them.
     {"colour_images_after_a_text", R"(document 296=0
 page letter portrait
 text 319 5841 font=Arial size=36 angle=0 colour=2040C0 "S"
@@ -691,7 +693,18 @@ image 600 514 1500 1212 px=1:4x2:10000110 pal=A0A0A0,000000
 image 1845 514 2992 1212 px=4:4x2:01230123 pal=A0A0A0,000000,FF0000,00FF00
 image 3300 514 4400 1212 px=24:4x2:A0A0A0000000FF000000FF00A0A0A0000000FF000000FF00
 )",
-     {{"pcl5e_colour_image_after_text_mixed_with_its_colour", {kPcl5e}}}},
+     {}},
+    {"colour_images_on_the_pages_after_a_text", R"(document 296=0
+page letter portrait
+text 319 5841 font=Arial size=36 angle=0 colour=2040C0 "S"
+page letter portrait
+image 600 514 1500 1212 px=1:4x2:10000110 pal=A0A0A0,000000
+image 3300 514 4400 1212 px=24:4x2:A0A0A0000000FF000000FF00A0A0A0000000FF000000FF00
+page letter portrait nup=4/1/90
+image 1845 514 2992 1212 px=4:4x2:01230123 pal=A0A0A0,000000,FF0000,00FF00
+image 3300 514 4400 1212 px=24:4x2:A0A0A0000000FF000000FF00A0A0A0000000FF000000FF00
+)",
+     {}},
     // Dashed lines started part way into their pattern: PCL 5e put a dash
     // of no length in every gap, a dot with round caps.
     {"dash_offsets", R"(document
@@ -733,7 +746,8 @@ polyline 600,3600 600,5600 pen=40/000000 brush=none dash=300,200 cap=flat
 )",
      {{"pcl5e_dashes_unscaled_on_a_scaled_page", {kPcl5e}}}},
     // A line, a curve, a closed curve and a rectangle's edge in colour:
-    // PCL 5e printed their pens red.
+    // PCL 5e printed the first pen of a page red (its colour went into
+    // the palette the GL/2 set-up then switched from).
     {"pens_in_colour", R"(document 296=0
 page letter portrait
 rect 3528 3200 4311 3757 pen=150/A0A0A0 brush=602080
@@ -741,7 +755,7 @@ polyline 600,4000 3600,4000 pen=109/2040C0 brush=none
 curve 600,5000 1600,4600 2600,5400 3600,5000 pen=109/000000 brush=none
 curve 3984,2534 4091,2402 4240,2412 4221,2180 4223,2010 4147,1896 4053,1896 3948,1768 3872,1912 3782,2054 3860,2224 3924,2327 3984,2534 closed pen=114/602080 brush=808080
 )",
-     {{"pcl5e_pens_red_in_colour", {kPcl5e}}}},
+     {}},
 
     // ---- Pages every language prints alike ----
     // Images of every depth stored every way a bitmap holds them (a palette

@@ -214,24 +214,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          return f.language == PdlLanguage::kPcl5e && item != nullptr && item->clipKind == PdlClipKind::kEllipse &&
                 ItemFinding(f);
        }},
-      {"pcl5e_colour_image_after_text_mixed_with_its_colour",
-       "PCL 5e in colour prints an image after a text (on its page or one before) mixed with the text's colour "
-       "(its black in that colour)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
-             SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0 || !KindIs(f, {"ink", "gray"}))
-           return false;
-         // A text before it on its page or on a page before.
-         const PdlDocument& document = c.documents[f.document];
-         for (size_t p = 0; p <= f.page; ++p) {
-           const std::vector<PdlItem>& items = document.pages[p].items;
-           const size_t end = p == f.page ? static_cast<size_t>(f.item) : items.size();
-           for (size_t i = 0; i < end; ++i)
-             if (items[i].kind == PdlItemKind::kText) return true;
-         }
-         return false;
-       }},
       {"pcl5e_dash_offset_dots_the_gaps",
        "PCL 5e prints a dashed pen started part way into its pattern with a dash of no length in every gap: a dot "
        "with round or square caps",
@@ -283,18 +265,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem* item = ItemOf(c, f);
          return f.language == PdlLanguage::kPcl5e && item != nullptr && !item->dashes.empty() &&
                 c.documents[f.document].pages[f.page].nup > 0 && KindIs(f, {"ink", "dash"});
-       }},
-      {"pcl5e_pens_red_in_colour",
-       "PCL 5e in colour prints pens in red",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->pen.kind != PdlPaint::Kind::kColour ||
-             SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0)
-           return false;
-         // What the pen draws: its stroke, its dashes, the item's ink.
-         const bool lines = item->kind == PdlItemKind::kPolyline || item->kind == PdlItemKind::kCurve;
-         return KindIs(f, {"ink", "pen", "dash"}) || (lines && KindIs(f, {"gray", "missing"})) ||
-                (f.kind == "gray" && f.text.compare(0, 4, "pen:") == 0);
        }},
   };
   return kFaults;
