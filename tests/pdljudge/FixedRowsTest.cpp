@@ -610,13 +610,13 @@ rect 2400 3600 3600 4500 pen=150/808080 brush=tile:8x8:28004000C0040600:FFFFFF:2
     // Bullets, circles and subscripts in the Type 1 outlines PostScript
     // downloads by default: a contour without a point on the curve (a
     // circle drawn by its control points alone) was left out, so that "●"
-    // vanished, "⊕" lost its ring and "₀" printed as a blob.
+    // vanished, "⊕" lost its ring and "₀" printed as a blob (mended).
     {"circles_bullets_and_subscripts_in_type1", R"(document
 page letter portrait
 text 240 700 font="DejaVu Serif" size=72 angle=0 "●⊕⊗⊙"
 text 240 1500 font="DejaVu Serif" size=48 angle=0 "★ ☆ ♠"
 )",
-     {{"type1_glyph_contour_off_the_curve", {kPostScript}}}},
+     {}},
     // The same texts in Type 42 fonts, which carry the outlines as they
     // are: every language prints them alike.
     {"circles_bullets_and_subscripts_in_type42", R"(document 570=0
@@ -627,7 +627,7 @@ text 240 1500 font=Arial size=48 angle=0 "x₀ x² • ○ € ™"
      {}},
     // A colour image stored red first on pages n-up turns by a quarter
     // and a half turn, in grays and in colour: PCL 5e swapped its red and
-    // blue.
+    // blue (mended).
     {"turned_colour_image", R"(document
 page letter portrait nup=4/1/90
 image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
@@ -637,19 +637,19 @@ document 296=0
 page letter portrait nup=4/1/90
 image 600 600 1800 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=rgb
 )",
-     {{"pcl5e_turned_colour_image_swaps_red_and_blue", {kPcl5e}}}},
+     {}},
     // A line and a curve across the page whose ends lie more than 32,767
     // dots apart: PCL XL squeezed each step into 16 bits, so that the line
-    // vanished and the curve came back on itself.
+    // vanished and the curve came back on itself (mended).
     {"segments_beyond_16_bits", R"(document
 page letter portrait
 polyline -16000,1200 20000,1300 pen=60/000000 brush=none
 curve -4561,2453 7635,2331 19831,2890 32000,2577 pen=80/C02020 brush=none
 polyline -32000,4000 2400,4200 32000,4100 pen=60/000000 brush=none join=round
 )",
-     {{"pclxl_segment_beyond_16_bits", {kPclXl}}}},
+     {}},
     // One face at three sizes and at an angle in Type 42 fonts: PostScript
-    // downloaded it four times.
+    // downloaded it four times (mended).
     {"type42_face_at_several_sizes", R"(document 570=0
 page letter portrait
 text 600 600 font=Arial size=10 angle=0 "Abc"
@@ -657,7 +657,7 @@ text 600 1400 font=Arial size=20 angle=0 "Abc"
 text 600 2200 font=Arial size=30 angle=0 "Abc"
 text 2400 3000 font=Arial size=20 angle=30 "Abc"
 )",
-     {{"type42_face_for_every_size", {kPostScript}}}},
+     {}},
     // A 16-bit image printed in grays: its red printed as dark as its
     // blue and its blue as light as its red, in every language.
     {"sixteen_bit_image_in_grays", R"(document

@@ -183,20 +183,6 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
          apart(std::vector<GShortPoint>{item.points.back(), item.points.front()}.data(), 2);
 }
 
-// Whether the document draws one face (its file, weight and slant) at two
-// sizes or two angles.
-inline bool FaceAtSeveralSizes(const PdlDocument& document) {
-  std::map<std::string, std::pair<double, int>> first;
-  for (const PdlPage& page : document.pages)
-    for (const PdlItem& item : page.items) {
-      if (item.kind != PdlItemKind::kText) continue;
-      const std::string face = qvhost::HostFontFile(item.font, item.bold, item.italic) + "/" + item.damage;
-      const auto [at, added] = first.emplace(face, std::make_pair(item.size, item.angle));
-      if (!added && at->second != std::make_pair(item.size, item.angle)) return true;
-    }
-  return false;
-}
-
 // Kinds of finding an item's print makes.
 inline bool ItemFinding(const PdlFault& f) {
   return f.item >= 0 && KindIs(f, {"ink", "gray", "pen", "dash", "missing", "glyph"});
@@ -207,41 +193,6 @@ inline bool ItemFinding(const PdlFault& f) {
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      {"type1_glyph_contour_off_the_curve",
-       "PostScript with Type 1 outlines leaves out a glyph's contour that has no point on the curve: bullets and "
-       "circles vanish, a subscript prints as a blob",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPostScript && item != nullptr && item->kind == PdlItemKind::kText &&
-                KindIs(f, {"ink", "glyph", "missing"}) &&
-                SettingOf(c.documents[f.document], GFeatureIds::kTrueTypeDownloadChoice, -1) != 0 &&
-                TextHasContourOffTheCurve(*item);
-       }},
-      {"pcl5e_turned_colour_image_swaps_red_and_blue",
-       "PCL 5e swaps red and blue in a colour image stored red first on a page that n-up turns",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         const PdlPage& page = c.documents[f.document].pages[f.page];
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->kind == PdlItemKind::kImage &&
-                item->pixels.depth == 24 && item->pixels.rgb && page.nup > 0 && page.turn != 0 &&
-                KindIs(f, {"ink", "gray"});
-       }},
-      {"pclxl_segment_beyond_16_bits",
-       "PCL XL squeezes each step of a line or curve into 16 bits: a segment longer than 32,767 dots wraps and "
-       "prints elsewhere or not at all",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPclXl || !KindIs(f, {"ink", "gray", "pen", "dash", "missing", "stray"}))
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         return std::any_of(items.begin(), items.end(), HasSegmentBeyond16Bits);
-       }},
-      {"type42_face_for_every_size",
-       "PostScript with Type 42 fonts downloads a face again for every size and angle it prints at",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlDocument& document = c.documents[f.document];
-         return f.language == PdlLanguage::kPostScript && f.kind == "fonts" &&
-                SettingOf(document, GFeatureIds::kTrueTypeDownloadChoice, -1) == 0 && FaceAtSeveralSizes(document);
-       }},
       {"pcl5e_path_clip_keeps_the_clip_before",
        "PCL 5e ignores a clip to a path: the item is cut by the clip of the drawing before it, or not at all",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
