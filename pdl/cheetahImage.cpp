@@ -76,11 +76,7 @@ uint8_t XlColorDepth(uint8_t bitsPerPixel) {
 // first row, while two columns scaled to the same width print the same
 // pixels. Empty when the span cannot be read so.
 GBitmap TwoColumnsOf(const GBitmap& given, const GRect& span) {
-  GBitmap bitmap = given;
-  if (given.IsCompressed() != 0) {
-    GBitmap expanded = given.ExpandPacked();
-    if (expanded.IsEmpty() == 0) bitmap = expanded;
-  }
+  const GBitmap bitmap = GImagePlan::Expanded(given);
   GRect bounds;
   bitmap.GetBounds(bounds);
   const GBitmapImp* body = bitmap.GetBody();
