@@ -669,7 +669,10 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
     }
   }
   const PlaneRow& src = planes[0];
-  const bool swap = (componentOrder_ == 1) != (mode == kBitmapRowSwapped);
+  // The component order says how the bytes of 24-bit pixels lie; 16- and
+  // 32-bit pixels name their components by their masks.
+  const bool masked = bitsPerPixel_ == 16 || bitsPerPixel_ == 32;
+  const bool swap = (componentOrder_ == 1 && !masked) != (mode == kBitmapRowSwapped);
   const bool gray = EffectiveBitsPerPixel() == 24 && IsGrayMode(mode);
   const bool mirror = mirror_ != 0;
   // Output pixel j comes from column x0 + k, k = j, or n - 1 - j when mirrored.
@@ -778,25 +781,14 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
       s2 = Component(value, 0);  // red
     }
     if (gray) {
-      if (bitsPerPixel_ == 32) {
+      if (bitsPerPixel_ == 16 || bitsPerPixel_ == 32) {
+        // The components the masks name, whatever the component order:
+        // the order says how 24-bit bytes lie, not what a mask holds, so
+        // that a red pixel weighs as red.
         r = s2;
         g = s1;
         b = s0;
       } else if (componentOrder_ == 1) {
-        // Stored red, green, blue; for 16 bits the mask components in red,
-        // green, blue order.
-        if (bitsPerPixel_ == 16) {
-          r = s2;
-          g = s1;
-          b = s0;
-        } else {
-          r = s0;
-          g = s1;
-          b = s2;
-        }
-      } else if (bitsPerPixel_ == 16) {
-        // Blue, green, red of the masks: the red-mask component takes the
-        // blue weight.
         r = s0;
         g = s1;
         b = s2;

@@ -89,8 +89,15 @@ int GRasterGraphic::ClipRects(const GClip* clip, GRect& sourceOut, GRect& destin
                      narrow(static_cast<uint64_t>(static_cast<uint16_t>(destination_.top)) +
                             static_cast<uint64_t>(static_cast<uint16_t>(cut.bottom)) * dh / sh));
   destinationOut = placed;
-  sourceOut = GRect(static_cast<int16_t>(cut.left + source_.left), static_cast<int16_t>(cut.top + source_.top),
-                    static_cast<int16_t>(cut.right + source_.left), static_cast<int16_t>(cut.bottom + source_.top));
+  // A mirrored image delivers the columns of its source right to left:
+  // the part seen on the left is the source's right-hand end.
+  GRect stored = cut;
+  if (image_.IsEmpty() == 0 && image_.IsMirrored() != 0) {
+    stored.left = narrow(sw - static_cast<uint16_t>(cut.right));
+    stored.right = narrow(sw - static_cast<uint16_t>(cut.left));
+  }
+  sourceOut = GRect(static_cast<int16_t>(stored.left + source_.left), static_cast<int16_t>(stored.top + source_.top),
+                    static_cast<int16_t>(stored.right + source_.left), static_cast<int16_t>(stored.bottom + source_.top));
   return placed.Equals(visible) ? 1 : 0;
 }
 

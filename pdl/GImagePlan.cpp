@@ -22,13 +22,13 @@ constexpr int32_t kPhotoSampleRows = 16;
 constexpr uint32_t kPhotoSharpDifference = 224;
 constexpr uint32_t kPhotoMaxSharpEdges = 230;
 
-GBitmap Expanded(const GBitmap& given) {
+}  // namespace
+
+GBitmap GImagePlan::Expanded(const GBitmap& given) {
   if (given.IsCompressed() == 0) return given;
   GBitmap expanded = given.ExpandPacked();
   return expanded.IsEmpty() == 0 ? expanded : given;
 }
-
-}  // namespace
 
 GImagePlan::GImagePlan(const GBitmap& given, const GJobContext* context)
     : GImagePlan(given, GJobContext::GrayFunctionOf(context)) {}

@@ -43,6 +43,10 @@ class GImagePlan {
   GImagePlan(const GBitmap& given, const GJobContext* context);
   GImagePlan(const GBitmap& given, GGrayFunction gray);
 
+  // The bitmap with its packed data expanded; itself when it holds none or
+  // when the data does not expand (it is then read as it is).
+  static GBitmap Expanded(const GBitmap& given);
+
   // The bitmap the rows are read from: packed data expanded (what does not
   // expand is read as it is), the job's gray conversion set on it.
   const GBitmap& Bitmap() const { return bitmap_; }

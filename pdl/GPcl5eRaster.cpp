@@ -259,7 +259,7 @@ int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
 }
 
-int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination,
+int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
                                        GClip* clip) {
   // The page transform turns the drawing by a quarter-turn multiple about
   // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
@@ -293,6 +293,14 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& sour
   GRect bounds;
   raster->GetBitmap().GetBounds(bounds);
   const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  // The turned image holds the picture as the rows deliver it, a mirrored
+  // one turned round: the source's columns are taken there from the other
+  // end.
+  GRect source = given;
+  if (raster->GetBitmap().IsMirrored() != 0) {
+    source.left = static_cast<int16_t>(w - given.right);
+    source.right = static_cast<int16_t>(w - given.left);
+  }
   // The source rectangle in the turned image.
   GRect from;
   if (rotation == 90)

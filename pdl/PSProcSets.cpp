@@ -39,7 +39,10 @@ std::string PsWithJobLineEnds(const char* text) {
 // which pixel value, and the colour, or -1 for the brush), since the
 // language cannot combine an image with the page. "W" sets the dash
 // pattern from its array and the phase after it, or phase 0 when the array
-// comes alone.
+// comes alone. A clip ("CB", "AG") keeps the outside of its path when
+// "e" gave region 1: the path with a frame round every coordinate a
+// drawing reaches, clipped even-odd, leaves all but the path's inside
+// (for a path that does not cross itself, whatever its rule).
 const char kPsStandardText[] = R"PS(200 dict dup begin
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
 /COLOR_GRAY_O 1 def /COLOR_R_O 2 def /COLOR_G_O 3 def /COLOR_B_O 4 def /PATTERN_ID 5 def
@@ -127,7 +130,9 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /BP {/qy exch def /qx exch def /qh exch def /qw exch def
  qx qy moveto qw 0 rlineto 0 qh rlineto qw neg 0 rlineto closepath} bind def
 /B {BP P} bind def
-/CB {initclip BP clip newpath /MOVE 1 def} bind def
+/qout {-32768 -32768 moveto 65535 0 rlineto 0 65535 rlineto -65535 0 rlineto closepath} bind def
+/qclip {CLIPREGION 1 eq {qout eoclip} {CLIPMODE 0 eq {eoclip} {clip} ifelse} ifelse} bind def
+/CB {initclip BP qclip newpath /MOVE 1 def} bind def
 /BZ {1 3 NUMPTS 1 sub {pop tokread tokread tokread tokread tokread tokread curveto} for} bind def
 /M {NUMPTS {tokread tokread lineto} repeat} bind def
 /Q {MOVE 1 eq {moveto xlattr PEN_TYPE get TYPE_NULL eq {/MOVE 0 def} if} {lineto} ifelse} bind def
@@ -153,7 +158,7 @@ const char kPsStandardText[] = R"PS(200 dict dup begin
 /AD {rotate} bind def
 /AE {translate} bind def
 /AF {initmatrix} bind def
-/AG {initclip CLIPMODE 0 eq {eoclip} {clip} ifelse newpath /MOVE 1 def} bind def
+/AG {initclip qclip newpath /MOVE 1 def} bind def
 /AH {setlinecap} bind def
 /AI {dup 3 eq {pop 2 setlinejoin /NOJOIN true def} {setlinejoin /NOJOIN false def} ifelse} bind def
 /AJ {setmiterlimit} bind def

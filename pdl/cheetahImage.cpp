@@ -70,6 +70,42 @@ uint8_t XlColorDepth(uint8_t bitsPerPixel) {
   }
 }
 
+// The one column of a 1- or 4-bit image that a span one pixel wide draws,
+// as an image of two equal columns, the rows of the span only: the printer
+// reads every row of an image one pixel wide at those depths from its
+// first row, while two columns scaled to the same width print the same
+// pixels. Empty when the span cannot be read so.
+GBitmap TwoColumnsOf(const GBitmap& given, const GRect& span) {
+  const GBitmap bitmap = GImagePlan::Expanded(given);
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const GBitmapImp* body = bitmap.GetBody();
+  const int32_t rows = span.bottom - span.top;
+  if (body == nullptr || span.left < 0 || span.right > bounds.right - bounds.left || span.top < 0 ||
+      span.bottom > bounds.bottom - bounds.top || rows <= 0)
+    return GBitmap();
+  const uint32_t bits = body->EffectiveBitsPerPixel();
+  auto* out = new uint8_t[static_cast<size_t>(rows)]();
+  for (int32_t y = 0; y < rows; ++y) {
+    uint8_t pixel = 0;
+    if (bitmap.GetRow(&pixel, span.left, static_cast<int16_t>(span.left + 1), static_cast<int16_t>(span.top + y),
+                      kBitmapRowColor) < 1) {
+      delete[] out;
+      return GBitmap();
+    }
+    out[y] = bits == 1 ? static_cast<uint8_t>((pixel & 0x80) | (pixel & 0x80) >> 1)
+                       : static_cast<uint8_t>((pixel & 0xF0) | pixel >> 4);
+  }
+  GBitmapDescription d;
+  d.data = out;
+  d.dataLength = static_cast<uint32_t>(rows);
+  d.rowAlignment = 1;
+  d.bounds = GRect(0, 0, 2, static_cast<int16_t>(rows));
+  d.bitsPerPixel = static_cast<uint8_t>(bits);
+  d.palette = bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
+  return GBitmap(d);
+}
+
 }  // namespace
 
 XLStream* GCheetahRaster::S() const { return context_.output.S(); }
@@ -147,10 +183,22 @@ bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRe
 
 // ---- The image writer ----
 
-bool GCheetahRaster::DrawImage(const GBitmap& given, const GRect& sourceRect, const GRect& destination, int32_t pattern,
+bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, const GRect& destination, int32_t pattern,
                          int16_t patternId) {
   // An image without pixels, or a span without rows or columns, draws nothing.
-  if (given.IsEmpty() != 0 || sourceRect.IsEmpty() || destination.IsEmpty()) return false;
+  if (drawn.IsEmpty() != 0 || drawnRect.IsEmpty() || destination.IsEmpty()) return false;
+  // A span one pixel wide at 1 or 4 bits a pixel goes as two equal columns
+  // (TwoColumnsOf).
+  GBitmap given = drawn;
+  GRect sourceRect = drawnRect;
+  if (pattern == 0 && drawnRect.right - drawnRect.left == 1 && drawn.GetBody() != nullptr &&
+      drawn.GetBody()->GetPlanes() == 1 && (drawn.GetBitsPerPixel() == 1 || drawn.GetBitsPerPixel() == 4)) {
+    const GBitmap widened = TwoColumnsOf(drawn, drawnRect);
+    if (widened.IsEmpty() == 0) {
+      given = widened;
+      sourceRect = GRect(0, 0, 2, static_cast<int16_t>(drawnRect.bottom - drawnRect.top));
+    }
+  }
   GImagePlan plan(given, context_.generator.GetJobContext());
   const GCheetahSentState& sent = context_.sent;
   const GCheetahJobSettings& job = context_.job;

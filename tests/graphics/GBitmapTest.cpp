@@ -135,9 +135,19 @@ TEST(GBitmapTest, RowConversionTable) {
       {"16bit 0x7FFF", L(16, 1, 1, 1), {0xFF, 0x7F}, 0, 1, 0, 2, {248, 248, 248}},
       {"16bit red 555", L(16, 1, 1, 1), {0x00, 0x7C}, 0, 1, 0, 2, {0, 0, 248}},
       {"16bit red 555 swapped", L(16, 1, 1, 1), {0x00, 0x7C}, 0, 1, 0, 3, {248, 0, 0}},
+      // The component order is that of 24-bit bytes: masked pixels keep
+      // their components' places whatever it says.
+      {"16bit red order 1", With(L(16, 1, 1, 1), 1, 0), {0x00, 0x7C}, 0, 1, 0, 2, {0, 0, 248}},
+      {"16bit red order 1 swapped", With(L(16, 1, 1, 1), 1, 0), {0x00, 0x7C}, 0, 1, 0, 3, {248, 0, 0}},
+      {"32bit order 1", With(L(32, 1, 1, 1), 1, 0), {0x11, 0x22, 0x33, 0x44}, 0, 1, 0, 2, {0x11, 0x22, 0x33}},
       {"16bit 565", Masked(L(16, 1, 1, 1), 0xF800, 0x07E0, 0x001F), {0xE0, 0x07}, 0, 1, 0, 2, {0, 252, 0}},
-      {"16bit gray takes red mask as blue", L(16, 1, 1, 1), {0x00, 0x7C}, 0, 1, 0, 0, {248 * 11 / 100}},
+      // In grays a mask's component weighs as what it names, whatever the
+      // component order: red as red, blue as blue.
+      {"16bit gray weighs red as red", L(16, 1, 1, 1), {0x00, 0x7C}, 0, 1, 0, 0, {248 * 30 / 100}},
+      {"16bit gray weighs blue as blue", L(16, 1, 1, 1), {0x1F, 0x00}, 0, 1, 0, 0, {248 * 11 / 100}},
       {"16bit gray order 1", With(L(16, 1, 1, 1), 1, 0), {0x00, 0x7C}, 0, 1, 0, 0, {248 * 30 / 100}},
+      {"16bit 565 gray weighs red as red", Masked(L(16, 1, 1, 1), 0xF800, 0x07E0, 0x001F), {0x00, 0xF8}, 0, 1, 0, 1,
+       {248 * 30 / 100}},
       // 32 bits.
       {"32bit default masks", L(32, 1, 1, 1), {0x11, 0x22, 0x33, 0x44}, 0, 1, 0, 2, {0x11, 0x22, 0x33}},
       {"32bit 10-bit masks", Masked(L(32, 1, 1, 1), 0x3FF00000, 0x000FFC00, 0x000003FF), {0xFF, 0x03, 0x00, 0x00}, 0,

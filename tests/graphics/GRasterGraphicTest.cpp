@@ -74,6 +74,38 @@ TEST(GRasterGraphicTest, ClipRectsCutsBothRectanglesToTheVisiblePart) {
   }
 }
 
+// A mirrored image shows its source's columns right to left, so the part a
+// clip leaves on the right is the source's left-hand end: cut as though it
+// were not mirrored, what is left shows the pixels of the other side.
+TEST(GRasterGraphicTest, ClipRectsCutsAMirroredSourceFromItsOtherEnd) {
+  struct Case {
+    const char* what;
+    GRect source, clipBounds, wantSource, wantDestination;
+  } cases[] = {
+      {"the right half", {0, 0, 8, 1}, {400, 0, 900, 100}, {0, 0, 4, 1}, {400, 0, 800, 100}},
+      {"the left quarter", {0, 0, 8, 1}, {-50, 0, 200, 100}, {6, 0, 8, 1}, {0, 0, 200, 100}},
+      {"a middle part of a source with an origin", {2, 0, 6, 2}, {200, 0, 400, 100}, {4, 0, 5, 2},
+       {200, 0, 400, 100}},
+  };
+  GBitmapDescription d;
+  d.bounds = GRect(0, 0, 8, 2);
+  d.bitsPerPixel = 8;
+  d.rowAlignment = 4;
+  d.mirror = 1;
+  d.dataLength = 16;
+  d.data = new uint8_t[16]();
+  const GBitmap mirrored(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GRasterGraphic raster(mirrored, c.source, GRect(0, 0, 800, 100), GBitmap(), nullptr, nullptr);
+    GClipToSingleRectangle clip(c.clipBounds, kClipInside, kClipEvenOdd, nullptr);
+    GRect source, destination;
+    raster.ClipRects(&clip, source, destination);
+    EXPECT_EQ(RectText(source), RectText(c.wantSource));
+    EXPECT_EQ(RectText(destination), RectText(c.wantDestination));
+  }
+}
+
 TEST(GRasterGraphicTest, AClipWithoutBoundsLeavesBothRectangles) {
   // A rectangle list with no rectangles reports no bounds.
   GClipToRectangle clip(GRectVector(), kClipInside, kClipEvenOdd, nullptr);

@@ -665,7 +665,17 @@ page letter portrait
 image 600 600 1800 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
 image 2400 600 3600 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=masks
 )",
-     {{"sixteen_bit_image_gray_takes_red_for_blue", {kPcl5e, kPclXl, kPostScript}}}},
+     {}},
+    // The same 16-bit images, and 32-bit ones, in grays on pages n-up
+    // turns.
+    {"sixteen_bit_images_in_grays_turned", R"(document
+page letter portrait nup=4/1/90
+image 600 600 1800 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000
+image 2400 600 3600 1500 px=32:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=masks
+page letter portrait nup=2/0/180
+image 600 600 1800 1500 px=16:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=masks
+)",
+     {}},
     // Drawings clipped to the outside of a rectangle: PostScript drew them
     // inside it instead.
     {"outside_clip", R"(document
@@ -673,7 +683,21 @@ page letter portrait
 rect 600 600 1800 1500 pen=none brush=808080 clipout=400,400,1000,1000
 text 2400 1200 font=Arial size=48 angle=0 clipout=2300,800,2700,1400 "Outside"
 )",
-     {{"postscript_outside_clip_keeps_the_inside", {kPostScript}}}},
+     {}},
+    // Outside clips over an image, an ellipse and a text, upright and on
+    // pages n-up turns.
+    {"outside_clips_over_images_and_on_turned_pages", R"(document
+page letter portrait
+image 600 600 1800 1500 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 clipout=1000,400,1400,1000
+ellipse 2400 600 3600 1500 pen=none brush=404040 clipout=2800,800,3200,1300
+page letter portrait nup=4/1/90
+rect 600 600 1800 1500 pen=none brush=808080 clipout=400,400,1000,1000
+image 2400 600 3600 1500 px=4:4x2:01230123 pal=000000,555555,AAAAAA,FFFFFF clipout=2700,500,3300,1000
+text 600 3000 font=Arial size=48 angle=0 clipout=500,2600,900,3200 "Outside"
+page letter portrait nup=2/0/180
+rect 600 600 1800 1500 pen=none brush=808080 clipout=1000,1000,1400,1600
+)",
+     {}},
     // An ellipse clipped to an ellipse's path after a rectangle clipped
     // elsewhere: PCL 5e kept the rectangle's clip, and the ellipse vanished.
     {"path_clip_after_a_rectangle_clip", R"(document
@@ -719,7 +743,21 @@ polyline 600,1200 4200,1200 pen=80/000000 brush=none dash=79,295@183 cap=round
 page letter portrait
 image 600 1500 3000 2100 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,C0C0C0,E0E0E0 store=mirror clip=1500,1400,3100,2200
 )",
-     {{"mirrored_image_cut_by_a_clip_shows_other_pixels", {kPclXl, kPostScript}}}},
+     {}},
+    // Mirrored images of other depths cut by clips, from a source with an
+    // origin, upright and on pages n-up turns.
+    {"mirrored_images_cut_by_clips_and_turned", R"(document
+page letter portrait
+image 600 600 1800 1500 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 store=mirror clip=1100,500,1900,1600
+image 2400 600 3600 1500 px=24:4x2:FF000000FF000000FFFFFF00C02020808080FFFFFF000000 store=mirror src=1,0,4,2 clip=2300,500,3000,1600
+image 600 2400 3000 2700 px=1:8x1:00110101 pal=FFFFFF,000000 store=mirror clip=500,2300,1500,2800
+page letter portrait nup=4/1/90
+image 600 1500 3000 2100 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,C0C0C0,E0E0E0 store=mirror clip=1500,1400,3100,2200
+image 600 2400 1800 3300 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 store=mirror src=1,0,3,2
+page letter portrait nup=2/0/180
+image 600 1500 3000 2100 px=4:8x1:01234567 pal=000000,202020,404040,606060,808080,A0A0A0,C0C0C0,E0E0E0 store=mirror src=2,0,7,1 clip=500,1400,2000,2200
+)",
+     {}},
     // Images one pixel wide (or drawn from a column of one): PCL XL
     // printed their first row all the way down.
     {"one_pixel_wide_images", R"(document
@@ -728,7 +766,22 @@ image 600 600 1200 1800 px=4:1x2:03 pal=616161,898989,090909,F1F1F1
 image 1800 600 2400 1800 px=1:1x2:01 pal=FFFFFF,000000
 image 3000 600 4200 1800 px=4:4x2:01230123 pal=616161,898989,090909,F1F1F1 src=1,0,2,2
 )",
-     {{"pclxl_one_pixel_wide_image_repeats_its_first_row", {kPclXl}}}},
+     {}},
+    // Images one pixel wide stored other ways, at 8 bits, cut to one
+    // column by a clip, mirrored, on a page n-up turns, and a pattern tile
+    // one pixel wide.
+    {"one_pixel_wide_images_of_every_kind", R"(document
+page letter portrait
+image 600 600 1200 1800 px=4:1x3:031 pal=616161,898989,090909,F1F1F1 store=rle+bottomup
+image 1800 600 2400 1800 px=8:1x2:0102 pal=FFFFFF,000000,808080
+image 3000 600 4200 1800 px=1:4x2:10000110 pal=FFFFFF,000000 clip=2900,500,3300,1900
+image 600 2400 1800 3000 px=4:4x2:01230123 pal=616161,898989,090909,F1F1F1 store=mirror src=2,0,3,2
+rect 2400 2400 3600 3300 pen=none brush=tile:1x8:8000800000800080:000000:FFFFFF:0:1
+page letter portrait nup=4/1/90
+image 600 600 1200 1800 px=4:1x2:03 pal=616161,898989,090909,F1F1F1
+image 1800 600 2400 1800 px=1:1x2:01 pal=FFFFFF,000000
+)",
+     {}},
     // Curves turning back on themselves between segments, with bevelled
     // joins and the default: PCL 5e mitred the turns into long spikes.
     {"curve_segments_turning_back", R"(document

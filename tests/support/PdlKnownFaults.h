@@ -193,20 +193,6 @@ inline bool ItemFinding(const PdlFault& f) {
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      {"sixteen_bit_image_gray_takes_red_for_blue",
-       "a 16-bit image printed in grays weighs its red as blue and its blue as red (a red prints as dark as a blue)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return item != nullptr && item->kind == PdlItemKind::kImage && item->pixels.depth == 16 &&
-                SettingOf(c.documents[f.document], GFeatureIds::kPrintColorAsGray, 1) != 0 && KindIs(f, {"ink", "gray"});
-       }},
-      {"postscript_outside_clip_keeps_the_inside",
-       "PostScript draws an item clipped to the outside of a rectangle inside it instead",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPostScript && item != nullptr && item->clipKind == PdlClipKind::kOutside &&
-                ItemFinding(f);
-       }},
       {"pcl5e_path_clip_keeps_the_clip_before",
        "PCL 5e ignores a clip to a path: the item is cut by the clip of the drawing before it, or not at all",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
@@ -221,31 +207,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem* item = ItemOf(c, f);
          return f.language == PdlLanguage::kPcl5e && item != nullptr && item->dashOffset != 0 && !item->dashes.empty() &&
                 KindIs(f, {"ink", "dash", "gray"});
-       }},
-      {"mirrored_image_cut_by_a_clip_shows_other_pixels",
-       "PCL XL and PostScript cut a mirrored image's source by a clip as though it were not mirrored: what is left "
-       "shows the pixels of the other side",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (item == nullptr || item->kind != PdlItemKind::kImage || !item->pixels.mirror || !KindIs(f, {"ink", "gray"}))
-           return false;
-         const GRect page = PdlCaseDrawing::PageArea(c.documents[f.document].pages[f.page]);
-         const GRect visible = PdlIntersect(item->box, item->clipped ? item->clip : page);
-         const bool cut = !(visible.left == item->box.left && visible.top == item->box.top &&
-                            visible.right == item->box.right && visible.bottom == item->box.bottom);
-         return cut && (f.language != PdlLanguage::kPcl5e || f.kind == "ink");
-       }},
-      {"pclxl_one_pixel_wide_image_repeats_its_first_row",
-       "PCL XL prints every row of an image (or of its part drawn) one pixel wide, at 1 or 4 bits a pixel, as its "
-       "first",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPclXl || item == nullptr || item->kind != PdlItemKind::kImage ||
-             !KindIs(f, {"ink", "gray", "missing"}))
-           return false;
-         const int depth = item->pixels.depth != 0 ? item->pixels.depth : 1;
-         const GRect source = PdlCaseDrawing::SourceOf(*item);
-         return (depth == 1 || depth == 4) && source.right - source.left == 1;
        }},
       {"pcl5e_curve_joins_mitred",
        "PCL 5e joins the pieces it draws a curve with by mitres of any length, whatever join the pen asks for: "
