@@ -31,6 +31,7 @@
 #include "pdl/GPcl5eDrawingState.h"
 #include "pdl/GPcl5eMode.h"
 #include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5ePaths.h"
 #include "pdl/GPcl5eRaster.h"
 #include "pdl/GPcl5eSentState.h"
 #include "pdl/GPcl5eText.h"
@@ -129,8 +130,12 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
 // drawing makes it one.
 using Pcl5eOutline = std::vector<std::vector<std::pair<double, double>>>;
 
-// Points the outline holds at most; past them curves go as their chords.
-constexpr size_t kPcl5eMostOutlinePoints = 1 << 16;
+// Points the outline holds at most (a path read from a damaged spool file
+// may hold any number): past them curves go as their chords, and a figure
+// that would pass them as its bounding rectangle.
+constexpr size_t kPcl5eMostOutlinePoints = 4096;
+// Rows times edges read at most: a taller outline is read every few rows.
+constexpr double kPcl5eMostCrossings = 1 << 24;
 
 void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int depth) {
   if (graphic == nullptr || depth > 8) return;
@@ -141,7 +146,8 @@ void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int 
   auto* shape = dynamic_cast<GShapeGraphic*>(graphic);
   if (shape == nullptr) return;
   std::vector<std::pair<double, double>> polygon;
-  if (dynamic_cast<GRectangleGraphic*>(shape) != nullptr) {
+  if (dynamic_cast<GRectangleGraphic*>(shape) != nullptr ||
+      points + shape->GetPointCount() + 4 > kPcl5eMostOutlinePoints) {
     const GRect b = shape->GetBounds();
     polygon = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
   } else if (dynamic_cast<GPolyBezierGraphic*>(shape) != nullptr) {
@@ -149,20 +155,16 @@ void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int 
     polygon.emplace_back(from.x, from.y);
     for (uint32_t k = 0; k < shape->GetBezierCount(); ++k) {
       const GShortPoint* p = shape->GetPoint(k * 3);
-      const double x[4] = {static_cast<double>(from.x), static_cast<double>(p[0].x), static_cast<double>(p[1].x),
-                           static_cast<double>(p[2].x)};
-      const double y[4] = {static_cast<double>(from.y), static_cast<double>(p[0].y), static_cast<double>(p[1].y),
-                           static_cast<double>(p[2].y)};
       // A chord for every 4 units of the control polygon, at most 64.
-      const double reach = std::hypot(x[1] - x[0], y[1] - y[0]) + std::hypot(x[2] - x[1], y[2] - y[1]) +
-                           std::hypot(x[3] - x[2], y[3] - y[2]);
+      const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                           std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
       const int n = points + polygon.size() < kPcl5eMostOutlinePoints
                         ? static_cast<int>(std::clamp(reach / 4, 1.0, 64.0))
                         : 1;
       for (int i = 1; i <= n; ++i) {
-        const double t = static_cast<double>(i) / n, u = 1 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        polygon.emplace_back(a * x[0] + b * x[1] + c * x[2] + d * x[3], a * y[0] + b * y[1] + c * y[2] + d * y[3]);
+        double x = 0, y = 0;
+        GPcl5ePaths::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+        polygon.emplace_back(x, y);
       }
       from = p[2];
     }
@@ -203,14 +205,17 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   const auto first = static_cast<int32_t>(std::max(-32768.0, std::floor(top)));
   const auto last = static_cast<int32_t>(std::min(32767.0, std::ceil(bottom)));
-  // The spans of every row, the rows from `first` on.
+  // The spans of every row (of `step` units), the rows from `first` on.
+  const auto step = static_cast<int32_t>(
+      std::clamp(std::ceil(static_cast<double>(last - first) * static_cast<double>(edges.size()) / kPcl5eMostCrossings),
+                 1.0, 65536.0));
   using Span = std::pair<double, double>;
   std::vector<std::vector<Span>> rows;
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
   size_t next = 0;
-  for (int32_t row = first; row < last; ++row) {
-    const double y = row + 0.5;
+  for (int32_t row = first; row < last; row += step) {
+    const double y = row + step / 2.0;
     while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
     active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= y; }),
                  active.end());
@@ -251,7 +256,7 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
         fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
                std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
       }
-      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r));
+      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
       if (!fits) {
         close(row);
         from = row;

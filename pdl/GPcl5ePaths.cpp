@@ -154,6 +154,14 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 int32_t GPcl5ePaths::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
 int32_t GPcl5ePaths::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
 
+void GPcl5ePaths::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
+                             double& y) {
+  const double u = 1 - t;
+  const double wf = u * u * u, wa = 3 * u * u * t, wb = 3 * u * t * t, wt = t * t * t;
+  x = wf * from.x + wa * a.x + wb * b.x + wt * to.x;
+  y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
+}
+
 // ---- Polygon mode ----
 
 void GPcl5ePaths::DropPolygonCache() { context_.sent.path.polygonCache = GCountedPtr(); }
@@ -223,14 +231,10 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
     std::vector<std::pair<double, double>> out;
     const int n = s.curve ? 16 : 1;
     for (int i = 0; i <= n; ++i) {
-      const double t = static_cast<double>(i) / n, u = 1 - t;
-      if (!s.curve) {
-        out.emplace_back(from.x + (s.to.x - from.x) * t, from.y + (s.to.y - from.y) * t);
-        continue;
-      }
-      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      out.emplace_back(a * from.x + b * s.first.x + c * s.second.x + d * s.to.x,
-                       a * from.y + b * s.first.y + c * s.second.y + d * s.to.y);
+      const double t = static_cast<double>(i) / n;
+      double x = from.x + (s.to.x - from.x) * t, y = from.y + (s.to.y - from.y) * t;
+      if (s.curve) CurvePoint(from, s.first, s.second, s.to, t, x, y);
+      out.emplace_back(x, y);
     }
     return out;
   };

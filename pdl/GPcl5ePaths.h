@@ -33,6 +33,10 @@ class GPcl5ePaths {
   // from the generator's table of whole degrees.
   static int32_t Sine(int32_t tenths);
   static int32_t Cosine(int32_t tenths);
+  // The point of the cubic curve from `from` through the control points a
+  // and b to `to` at t (0 to 1), in drawing units.
+  static void CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
+                         double& y);
 
   // Each answers the output status, taken.
   int16_t DrawArc(GGraphic* graphic);
