@@ -194,6 +194,7 @@ int16_t GPcl5e::SetLineJoin(GJoint* joint) { return drawing_.SetLineJoin(joint);
 int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return drawing_.SetMiterJoin(joint); }
 int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return drawing_.SetFillMode(fillMode); }
 int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return drawing_.ClipToPage(clip); }
+int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return drawing_.ClipToPath(clip); }
 int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) { return drawing_.ClipToRectangles(clip); }
 int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) { return drawing_.ClipToRectangle(clip); }
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) { return drawing_.SetRasterOperation(operation); }

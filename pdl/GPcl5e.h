@@ -99,6 +99,7 @@ class GPcl5e : public GPdlGenerator {
   int16_t SetMiterJoin(GMiterJoint* joint) override;
   int16_t SetFillMode(GFillMode* fillMode) override;
   int16_t ClipToPage(GClipToPage* clip) override;
+  int16_t ClipToPath(GClipToPath* clip) override;
   int16_t ClipToRectangles(GClipToRectangle* clip) override;
   int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
   int16_t SetRasterOperation(GRasterOperation* operation) override;

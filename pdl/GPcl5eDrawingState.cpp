@@ -5,6 +5,7 @@
 // dither matrix. What the printer holds is remembered, so that unchanged
 // settings are not sent again.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,11 @@
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
+#include "graphics/GPathGraphic.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
 #include "graphics/GRect.h"
+#include "graphics/GShapeGraphic.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
 #include "pdl/GDashPattern.h"
@@ -28,6 +31,7 @@
 #include "pdl/GPcl5eDrawingState.h"
 #include "pdl/GPcl5eMode.h"
 #include "pdl/GPcl5eOutput.h"
+#include "pdl/GPcl5ePaths.h"
 #include "pdl/GPcl5eRaster.h"
 #include "pdl/GPcl5eSentState.h"
 #include "pdl/GPcl5eText.h"
@@ -120,6 +124,157 @@ std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool 
   return pieces;
 }
 
+// A path's outline as closed polygons in drawing units, its curves
+// flattened: each piece of the path (a rectangle, a polygon, a run of
+// curves, or a path within it) is a figure of its own, as the path's
+// drawing makes it one.
+using Pcl5eOutline = std::vector<std::vector<std::pair<double, double>>>;
+
+// Points the outline holds at most (a path read from a damaged spool file
+// may hold any number): past them curves go as their chords, and a figure
+// that would pass them as its bounding rectangle.
+constexpr size_t kPcl5eMostOutlinePoints = 4096;
+// Rows times edges read at most: a taller outline is read every few rows.
+constexpr double kPcl5eMostCrossings = 1 << 24;
+
+void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int depth) {
+  if (graphic == nullptr || depth > 8) return;
+  if (auto* path = dynamic_cast<GPathGraphic*>(graphic)) {
+    for (size_t i = 0; i < path->MemberCount(); ++i) Pcl5eFlatten(path->MemberAt(i), outline, points, depth + 1);
+    return;
+  }
+  auto* shape = dynamic_cast<GShapeGraphic*>(graphic);
+  if (shape == nullptr) return;
+  std::vector<std::pair<double, double>> polygon;
+  if (dynamic_cast<GRectangleGraphic*>(shape) != nullptr ||
+      points + shape->GetPointCount() + 4 > kPcl5eMostOutlinePoints) {
+    const GRect b = shape->GetBounds();
+    polygon = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+  } else if (dynamic_cast<GPolyBezierGraphic*>(shape) != nullptr) {
+    GShortPoint from = shape->GetStartPoint();
+    polygon.emplace_back(from.x, from.y);
+    for (uint32_t k = 0; k < shape->GetBezierCount(); ++k) {
+      const GShortPoint* p = shape->GetPoint(k * 3);
+      // A chord for every 4 units of the control polygon, at most 64.
+      const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                           std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+      const int n = points + polygon.size() < kPcl5eMostOutlinePoints
+                        ? static_cast<int>(std::clamp(reach / 4, 1.0, 64.0))
+                        : 1;
+      for (int i = 1; i <= n; ++i) {
+        double x = 0, y = 0;
+        GPcl5ePaths::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+        polygon.emplace_back(x, y);
+      }
+      from = p[2];
+    }
+  } else {
+    for (uint32_t i = 0; i < shape->GetPointCount(); ++i)
+      polygon.emplace_back(shape->GetPoint(i)->x, shape->GetPoint(i)->y);
+  }
+  // Fewer than three points enclose nothing.
+  if (polygon.size() < 3) return;
+  points += polygon.size();
+  outline.push_back(std::move(polygon));
+}
+
+// What the outline's inside covers (rule 1 non-zero winding, otherwise
+// even-odd), as disjoint rectangles: each row of units is read across its
+// middle, and neighbouring rows whose spans' edges stay within a tolerance
+// make one band, whose edges stand in the middle of theirs. The tolerance
+// starts at 4 units and doubles until the bands are at most `most`.
+std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, size_t most) {
+  struct Edge {
+    double x0, y0, x1, y1;
+    int direction;
+  };
+  std::vector<Edge> edges;
+  double top = 0, bottom = 0;
+  for (const auto& polygon : outline)
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const auto& a = polygon[i];
+      const auto& b = polygon[(i + 1) % polygon.size()];
+      if (edges.empty()) top = bottom = a.second;
+      top = std::min({top, a.second, b.second});
+      bottom = std::max({bottom, a.second, b.second});
+      if (a.second == b.second) continue;
+      edges.push_back(a.second < b.second ? Edge{a.first, a.second, b.first, b.second, 1}
+                                          : Edge{b.first, b.second, a.first, a.second, -1});
+    }
+  if (edges.empty()) return {};
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  const auto first = static_cast<int32_t>(std::max(-32768.0, std::floor(top)));
+  const auto last = static_cast<int32_t>(std::min(32767.0, std::ceil(bottom)));
+  // The spans of every row (of `step` units), the rows from `first` on.
+  const auto step = static_cast<int32_t>(
+      std::clamp(std::ceil(static_cast<double>(last - first) * static_cast<double>(edges.size()) / kPcl5eMostCrossings),
+                 1.0, 65536.0));
+  using Span = std::pair<double, double>;
+  std::vector<std::vector<Span>> rows;
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> crossings;
+  size_t next = 0;
+  for (int32_t row = first; row < last; row += step) {
+    const double y = row + step / 2.0;
+    while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= y; }),
+                 active.end());
+    crossings.clear();
+    for (const Edge* e : active)
+      if (e->y0 <= y) crossings.emplace_back(e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction);
+    std::sort(crossings.begin(), crossings.end());
+    std::vector<Span> spans;
+    int winding = 0;
+    for (size_t k = 0; k < crossings.size(); ++k) {
+      const bool wasIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
+      winding += rule == 1 ? crossings[k].second : 1;
+      const bool isIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
+      if (!wasIn && isIn) spans.emplace_back(crossings[k].first, crossings[k].first);
+      if (wasIn && !isIn) spans.back().second = crossings[k].first;
+    }
+    rows.push_back(std::move(spans));
+  }
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  for (double tolerance = 4;; tolerance *= 2) {
+    std::vector<GRect> bands;
+    // The band under way: its first row and each span's least and most left
+    // and right edges.
+    int32_t from = first;
+    std::vector<std::array<double, 4>> edgesOf;
+    const auto close = [&](int32_t to) {
+      for (const auto& e : edgesOf) {
+        const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
+                         static_cast<int16_t>(to));
+        if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
+      }
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::vector<Span>& spans = rows[r];
+      bool fits = r > 0 && spans.size() == edgesOf.size();
+      for (size_t k = 0; fits && k < spans.size(); ++k) {
+        const auto& e = edgesOf[k];
+        fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
+               std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
+      }
+      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
+      if (!fits) {
+        close(row);
+        from = row;
+        edgesOf.clear();
+        for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
+      } else {
+        for (size_t k = 0; k < spans.size(); ++k) {
+          auto& e = edgesOf[k];
+          e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
+               std::max(e[3], spans[k].second)};
+        }
+      }
+    }
+    close(last);
+    if (bands.size() <= most || tolerance > 65536) return bands;
+  }
+}
+
 }  // namespace
 
 // ---- Attribute operations ----
@@ -155,6 +310,7 @@ int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
     context_.mode.SetMode(1);
     context_.output.Emit("LT");
     context_.sent.lineType = 0;
+    context_.sent.dashLeadIn = 0;
   }
   ApplyPenPaintAndWidth(pen);
   return context_.output.TakeStatus();
@@ -169,17 +325,35 @@ int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
   // A line type has no phase: the pattern is sent as it runs from the
   // pen's phase on, so that the dashes fall where the other languages put
   // them.
+  // A line type starts with a dash: one whose pattern starts in a gap
+  // would put a dash of no length there (a dot, with round or square caps)
+  // in every gap. The pattern goes from the dash after the gap instead, and
+  // the figures move the pen up over the gap first (the printer starts
+  // the pattern afresh where the pen goes down).
+  std::vector<int32_t> lengths = pattern.LengthsFromPhase();
+  context_.sent.dashLeadIn = 0;
+  if (lengths.size() >= 4 && lengths[0] == 0) {
+    context_.sent.dashLeadIn = lengths[1];
+    lengths.back() += lengths[1];
+    lengths.erase(lengths.begin(), lengths.begin() + 2);
+  }
   context_.output.Emit("UL1");
   int64_t sum = 0;
-  for (int32_t length : pattern.LengthsFromPhase()) {
+  for (int32_t length : lengths) {
     context_.output.Emit(",%fA%A0", length);
     sum += length;
   }
-  const auto total = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
-  // The pattern length in millimetres (25.4 to the inch), rounded to four
-  // decimals: two cut short would let the dashes drift along a long line.
+  // The pattern length in millimetres (25.4 to the inch) on the sheet, in
+  // ten-thousandths: the lengths are in drawing units, which the page's
+  // scale (a page printed smaller, n-up) shrinks as it does the pen's
+  // width; rounded, as two decimals cut short would let the dashes drift
+  // along a long line.
   const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
-  context_.output.Emit("LT1,%fA25.4*B/0.00005+%F4,1", total, resolution > 0 ? resolution : 600);
+  const double millimetres =
+      static_cast<double>(sum) * std::fabs(context_.sent.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
+  const auto tenThousandths =
+      static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
+  context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
   context_.sent.lineType = 1;
   return context_.output.TakeStatus();
 }
@@ -209,7 +383,11 @@ int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
     case 3: value = 6; break;
     default: break;
   }
-  if (value != 0) context_.output.Emit("LA2,%fA%A0", value);
+  if (value != 0) {
+    context_.output.Emit("LA2,%fA%A0", value);
+    context_.sent.join = value;
+    context_.sent.roundCurves = false;
+  }
   return context_.output.TakeStatus();
 }
 
@@ -219,7 +397,33 @@ int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
   const float limit = joint->GetMiterLimit();
   const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
   context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
+  context_.sent.join = 1;
+  context_.sent.miterLimit = static_cast<int32_t>(truncated + 0.5);
+  context_.sent.roundCurves = false;
   return context_.output.TakeStatus();
+}
+
+void GPcl5eDrawingState::JoinCurvesRound() {
+  // The printer draws a curve as short lines joined by the pen's join: a
+  // mitre (or even a bevel) at a sharp turn of the curve juts out as a
+  // spike, where the other languages join the pieces of a curve round. The
+  // figure's curves go with round joins, the pen's join sent again once
+  // the figure is stroked.
+  // Only an edge has joins.
+  if ((context_.sent.drawing.flags & 1) == 0 || context_.sent.join == 4 || context_.sent.roundCurves) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("LA2,4");
+  context_.sent.roundCurves = true;
+}
+
+void GPcl5eDrawingState::RestoreJoin() {
+  if (!context_.sent.roundCurves) return;
+  context_.mode.SetMode(1);
+  if (context_.sent.join == 1)
+    context_.output.Emit("LA2,1,3,%fA%A0", context_.sent.miterLimit);
+  else
+    context_.output.Emit("LA2,%fA%A0", context_.sent.join);
+  context_.sent.roundCurves = false;
 }
 
 int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
@@ -230,14 +434,38 @@ int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
 
 int16_t GPcl5eDrawingState::ClipToPage(GClipToPage*) {
   context_.sent.clip.kind = 0;
+  context_.sent.clip.fromPath = false;
   context_.sent.clip.rects.clear();
   context_.sent.clip.outside = 0;
   context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
   return context_.output.TakeStatus();
 }
 
+int16_t GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
+  // GL/2 clips to one rectangle at a time: the path's inside goes as the
+  // bands it covers, each a visible piece that a graphic is drawn under in
+  // turn, as for a clip of several rectangles; leaving the path out keeps
+  // what of the page the bands do not cover.
+  context_.sent.clip.kind = 2;
+  context_.sent.clip.fromPath = true;
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  context_.sent.clip.rects.clear();
+  if (clip != nullptr && clip->GetPath() != nullptr) {
+    Pcl5eOutline outline;
+    size_t points = 0;
+    Pcl5eFlatten(clip->GetPath(), outline, points, 0);
+    // Leaving the path out fills by the even-odd rule, as the print side
+    // gives it.
+    context_.sent.clip.rects = Pcl5eInsideBands(outline, clip->GetClipRule() == kClipEvenOdd ? 0 : 1,
+                                                GPcl5eDrawingState::kMostPathBands);
+  }
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
+}
+
 int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
   context_.sent.clip.rects.clear();
+  context_.sent.clip.fromPath = false;
   context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
   if (clip != nullptr && clip->GetCount() < 2) {
     GRect rect;
@@ -260,6 +488,7 @@ int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
 int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
   context_.sent.clip.rects.clear();
+  context_.sent.clip.fromPath = false;
   context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
   context_.sent.clip.kind = 1;
   context_.sent.clip.left = rect.left;
@@ -273,7 +502,8 @@ int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
 bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
   pieces.clear();
   std::vector<GRect> rects;
-  if (context_.sent.clip.kind == 2 && !context_.sent.clip.rects.empty())
+  // A path that covers nothing leaves nothing visible (or, left out, all).
+  if (context_.sent.clip.kind == 2 && (!context_.sent.clip.rects.empty() || context_.sent.clip.fromPath))
     rects = context_.sent.clip.rects;
   else if (context_.sent.clip.kind == 1 && context_.sent.clip.outside != 0)
     rects.emplace_back(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right,
@@ -291,6 +521,10 @@ bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
   pieces = Pcl5eVisibleClipPieces(rects, context_.sent.clip.outside != 0, universe);
   return true;
+}
+
+size_t GPcl5eDrawingState::MostClipReplays(size_t most) const {
+  return context_.sent.clip.fromPath ? SIZE_MAX : most;
 }
 
 int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {

@@ -11,12 +11,14 @@
 // and hands the paints of a pen or brush to the context's generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class GBrush;
 class GCap;
 class GClipToPage;
+class GClipToPath;
 class GClipToRectangle;
 class GClipToSingleRectangle;
 class GColorPaint;
@@ -36,6 +38,9 @@ class GPcl5eDrawingState {
  public:
   // The raster operation that keeps the destination: nothing is drawn.
   static constexpr uint16_t kLeaveThePage = 170;
+  // The most bands a clip to a path is cut into (the coarser the more a
+  // path would need).
+  static constexpr size_t kMostPathBands = 160;
 
   explicit GPcl5eDrawingState(GPcl5eContext& context) : context_(context) {}
 
@@ -51,6 +56,7 @@ class GPcl5eDrawingState {
   int16_t SetMiterJoin(GMiterJoint* joint);
   int16_t SetFillMode(GFillMode* fillMode);
   int16_t ClipToPage(GClipToPage* clip);
+  int16_t ClipToPath(GClipToPath* clip);
   int16_t ClipToRectangles(GClipToRectangle* clip);
   int16_t ClipToRectangle(GClipToSingleRectangle* clip);
   int16_t SetRasterOperation(GRasterOperation* operation);
@@ -69,6 +75,10 @@ class GPcl5eDrawingState {
   // user units); false for no clip or an inside clip rectangle, which the
   // clip's own input window serves.
   bool ClipPieces(std::vector<GRect>& pieces) const;
+  // The most pieces a graphic is drawn under, one at a time: past them it
+  // goes once under the rectangle that bounds them. A clip to a path is
+  // already cut into few enough bands.
+  size_t MostClipReplays(size_t most) const;
   // Whether the operation in force leaves the page as it is, so that a
   // graphic draws nothing: always for what this generator draws with an
   // operation of its own (images go with the source copy), and for what the
@@ -95,6 +105,11 @@ class GPcl5eDrawingState {
   void SetSourceTransparency(int32_t value);
   // The GL/2 label rotation.
   void SetRotation(int rotation);
+  // Round joins for the curves of the figure under way, unless the pen's
+  // join is round already; and the pen's own join again once the figure is
+  // stroked.
+  void JoinCurvesRound();
+  void RestoreJoin();
   // The header of a one-bit pattern of width x height ink bits with id;
   // its rows follow, each padded to whole bytes.
   void WriteMonochromePatternHeader(int id, int width, int height);

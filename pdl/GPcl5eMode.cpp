@@ -88,6 +88,9 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
       // the page before do not carry over, and a sharp corner is mitred
       // as far as theirs (the printer's own limit is 5).
       context_.output.Emit("LA1,1,2,1,3,10");
+      context_.sent.join = 1;
+      context_.sent.miterLimit = 10;
+      context_.sent.roundCurves = false;
       context_.sent.pen = 1;
       // "PW0" is no width the pens write: the next pen sends its own.
       context_.sent.penWidth = -1;

@@ -6,6 +6,7 @@
 // and edged with the paints the drawing state selects. Arcs are split into
 // cubic Bezier curves with a small fixed-point geometry.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -153,6 +154,14 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 int32_t GPcl5ePaths::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
 int32_t GPcl5ePaths::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
 
+void GPcl5ePaths::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
+                             double& y) {
+  const double u = 1 - t;
+  const double wf = u * u * u, wa = 3 * u * u * t, wb = 3 * u * t * t, wt = t * t * t;
+  x = wf * from.x + wa * a.x + wb * b.x + wt * to.x;
+  y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
+}
+
 // ---- Polygon mode ----
 
 void GPcl5ePaths::DropPolygonCache() { context_.sent.path.polygonCache = GCountedPtr(); }
@@ -205,6 +214,105 @@ void GPcl5ePaths::FillAndEdge() {
     context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.penKind, 1, 1);
     context_.output.Emit("EP");
   }
+  context_.drawing.RestoreJoin();
+}
+
+bool GPcl5ePaths::LeadsIn() const {
+  return (context_.sent.drawing.flags & 1) != 0 && context_.sent.lineType != 0 && context_.sent.dashLeadIn > 0;
+}
+
+GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
+  const auto point = [](double x, double y) {
+    return GShortPoint(static_cast<int16_t>(std::clamp<long>(std::lround(x), -32768, 32767)),
+                       static_cast<int16_t>(std::clamp<long>(std::lround(y), -32768, 32767)));
+  };
+  // The points a segment passes, a curve's by 16 chords.
+  const auto chords = [](GShortPoint from, const Segment& s) {
+    std::vector<std::pair<double, double>> out;
+    const int n = s.curve ? 16 : 1;
+    for (int i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      double x = from.x + (s.to.x - from.x) * t, y = from.y + (s.to.y - from.y) * t;
+      if (s.curve) CurvePoint(from, s.first, s.second, s.to, t, x, y);
+      out.emplace_back(x, y);
+    }
+    return out;
+  };
+  LeadIn plan;
+  plan.at = start;
+  double left = gap;
+  GShortPoint at = start;
+  size_t k = 0;
+  for (; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
+    const std::vector<std::pair<double, double>> p = chords(at, s);
+    double length = 0;
+    size_t i = 1;
+    double within = 0;
+    for (; i < p.size(); ++i) {
+      const double piece = std::hypot(p[i].first - p[i - 1].first, p[i].second - p[i - 1].second);
+      if (length + piece > left) {
+        within = piece > 0 ? (left - length) / piece : 0;
+        break;
+      }
+      length += piece;
+    }
+    if (i == p.size()) {
+      // The whole segment lies in the gap.
+      for (size_t j = 1; j < p.size(); ++j) plan.up.push_back(point(p[j].first, p[j].second));
+      left -= length;
+      at = s.to;
+      plan.at = at;
+      continue;
+    }
+    for (size_t j = 1; j < i; ++j) plan.up.push_back(point(p[j].first, p[j].second));
+    const double t = (static_cast<double>(i - 1) + within) / static_cast<double>(p.size() - 1);
+    if (!s.curve) {
+      plan.at = point(at.x + (s.to.x - at.x) * t, at.y + (s.to.y - at.y) * t);
+      plan.drawn.push_back(Segment{false, {}, {}, s.to});
+    } else {
+      // The curve's rest from t on (de Casteljau).
+      const auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
+      const double x01 = mix(at.x, s.first.x, t), y01 = mix(at.y, s.first.y, t);
+      const double x12 = mix(s.first.x, s.second.x, t), y12 = mix(s.first.y, s.second.y, t);
+      const double x23 = mix(s.second.x, s.to.x, t), y23 = mix(s.second.y, s.to.y, t);
+      const double xa = mix(x01, x12, t), ya = mix(y01, y12, t), xb = mix(x12, x23, t), yb = mix(y12, y23, t);
+      plan.at = point(mix(xa, xb, t), mix(ya, yb, t));
+      plan.drawn.push_back(Segment{true, point(xb, yb), point(x23, y23), s.to});
+    }
+    plan.up.push_back(plan.at);
+    ++k;
+    break;
+  }
+  for (; k < segments.size(); ++k) plan.drawn.push_back(segments[k]);
+  return plan;
+}
+
+void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
+  if (std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
+    context_.drawing.JoinCurvesRound();
+  GShortPoint last = plan.at;
+  int previous = 0;  // 0 pen up, 1 a line, 2 a curve
+  for (const Segment& s : plan.drawn) {
+    if (!s.curve) {
+      context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
+      previous = 1;
+    } else {
+      context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
+      const GShortPoint curve[3] = {s.first, s.second, s.to};
+      EmitCurvePoints(curve, 3);
+      previous = 2;
+    }
+    last = s.to;
+  }
+  // In the polygon buffer the outline closes over the lead-in, pen up.
+  if ((context_.sent.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+    context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+    for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+    last = plan.at;
+  }
+  context_.sent.path.penX = last.x;
+  context_.sent.path.penY = last.y;
 }
 
 void GPcl5ePaths::EmitCurvePoints(const GShortPoint* points, int count) {
@@ -217,6 +325,10 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
+  bool bent = false;
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+                                [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
+  if (bent) context_.drawing.JoinCurvesRound();
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
@@ -272,7 +384,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
         top - reach < piece.bottom)
       met.push_back(piece);
-  if (met.size() > kMaxClipReplays) {
+  if (met.size() > context_.drawing.MostClipReplays(kMaxClipReplays)) {
     // A clip of many rectangles: the graphic goes down once, under the
     // rectangle that bounds the pieces it meets.
     GRect all = met.front();
@@ -369,16 +481,36 @@ int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
-  context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+  const bool leads = LeadsIn();
+  LeadIn plan;
+  if (leads) {
+    // Straight curves go as lines, as EmitCurveRun writes them.
+    std::vector<Segment> segments;
+    const GShortPoint* points = shape->GetPoint(0);
+    context_.base.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
+      for (uint32_t k = i; k < end; ++k)
+        segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
+    });
+    plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+  }
+  const GShortPoint from = leads ? plan.at : start;
+  context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
   const uint8_t saved = context_.sent.path.polygonFlags;
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
-  context_.sent.path.penX = start.x;
-  context_.sent.path.penY = start.y;
-  ++context_.base.PathDepth();
-  if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
-  --context_.base.PathDepth();
-  EndFigure(saved);
+  context_.sent.path.penX = from.x;
+  context_.sent.path.penY = from.y;
+  if (leads) {
+    BeginFigure(false);
+    EmitLeadIn(start, plan);
+    EndFigure(saved);
+  } else {
+    ++context_.base.PathDepth();
+    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+    --context_.base.PathDepth();
+    EndFigure(saved);
+  }
+  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
   return context_.output.TakeStatus();
 }
 
@@ -402,6 +534,7 @@ int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   context_.sent.path.penX = last.x;
   context_.sent.path.penY = last.y;
   EndFigure(saved);
+  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
   return context_.output.TakeStatus();
 }
 
@@ -477,6 +610,18 @@ int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   DropPolygonCache();
   ClosePolygonSubpath();
   const GShortPoint start = *polygon->GetPoint(0);
+  if (LeadsIn()) {
+    std::vector<Segment> segments;
+    for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
+    const LeadIn plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+    context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
+    const uint8_t saved = context_.sent.path.polygonFlags;
+    BeginFigure(true);
+    EmitLeadIn(start, plan);
+    // The buffer holds pen-up moves for this pen's pattern: not kept.
+    EndFigure(saved);
+    return context_.output.TakeStatus();
+  }
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   context_.sent.path.penX = start.x;
   context_.sent.path.penY = start.y;
@@ -524,6 +669,22 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   if (rect.IsEmpty()) return 0;
   if (context_.base.PathDepth() > 0 || (context_.sent.drawing.flags & 1) != 0) {
     ClosePolygonSubpath();
+    if (LeadsIn()) {
+      const GShortPoint start(rect.left, rect.top);
+      const LeadIn plan = PlanLeadIn(start,
+                                     {Segment{false, {}, {}, GShortPoint(rect.right, rect.top)},
+                                      Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
+                                      Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
+                                      Segment{false, {}, {}, start}},
+                                     context_.sent.dashLeadIn);
+      context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
+      const uint8_t saved = context_.sent.path.polygonFlags;
+      BeginFigure(true);
+      EmitLeadIn(start, plan);
+      // The pen stands where the lead-in left it.
+      EndFigure(saved);
+      return 0;
+    }
     context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
     const uint8_t saved = context_.sent.path.polygonFlags;
     BeginFigure(true);

@@ -33,6 +33,10 @@ class GPcl5ePaths {
   // from the generator's table of whole degrees.
   static int32_t Sine(int32_t tenths);
   static int32_t Cosine(int32_t tenths);
+  // The point of the cubic curve from `from` through the control points a
+  // and b to `to` at t (0 to 1), in drawing units.
+  static void CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
+                         double& y);
 
   // Each answers the output status, taken.
   int16_t DrawArc(GGraphic* graphic);
@@ -76,6 +80,30 @@ class GPcl5ePaths {
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.
   int16_t MovePenUp(GShortPoint to);
+  // A piece of a figure's outline: a line, or a curve with its two control
+  // points, to a point.
+  struct Segment {
+    bool curve;
+    GShortPoint first, second, to;
+  };
+  // Whether a figure is edged with a line type whose pattern starts in a
+  // gap (GL/2 starts a line type with a dash).
+  bool LeadsIn() const;
+  // A figure's outline from its start, split where the gap the pattern
+  // starts in ends: the points the pen passes up to there (a curve's by
+  // chords, the last one that point), and the segments drawn from it.
+  struct LeadIn {
+    std::vector<GShortPoint> up;
+    GShortPoint at;
+    std::vector<Segment> drawn;
+  };
+  static LeadIn PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap);
+  // Writes the segments drawn, the pen down from where the lead-in ends
+  // (the figure starts there: a pen that went up over the gap with more
+  // than one move would not start the pattern afresh before a curve); in
+  // the polygon buffer the figure then closes from its start over the gap,
+  // pen up, so that its fill keeps the whole outline.
+  void EmitLeadIn(GShortPoint start, const LeadIn& plan);
 
   GPcl5eContext& context_;
   int32_t inScanLines_ = 0;

@@ -195,7 +195,7 @@ int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > GPcl5ePaths::kMaxClipReplays) {
+    if (met.size() > context_.drawing.MostClipReplays(GPcl5ePaths::kMaxClipReplays)) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),

@@ -56,6 +56,7 @@ void GPcl5eSentState::Forget(GSentMemory::Point point) {
   gl2SetUp = 0;
   clipKind = 0;
   lineType = 0;
+  dashLeadIn = 0;
   rasterPresentation = -1;
   pendingPcl = pendingGl2 = 0;
   rasterOperation = kPrinterRasterOperation;

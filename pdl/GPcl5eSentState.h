@@ -157,8 +157,16 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   int penWidth = -1;
   int rotation = -1;
   int fillType = 0;
-  // A line type of dashes is in force.
+  // A line type of dashes is in force, and how far into a gap its
+  // pattern starts (drawing units; 0 when it starts in a dash).
   int32_t lineType = 0;
+  int32_t dashLeadIn = 0;
+  // The join the pen asks for (the GL/2 join: 1 mitre, 4 round, 5 bevel,
+  // 6 none) with the mitre limit last sent, and whether the printer holds
+  // round joins in its place for the curves of a figure.
+  int32_t join = 1;
+  int32_t miterLimit = 10;
+  bool roundCurves = false;
   // The colour last set for the pen and for fills, with the palette it
   // went into (10: none).
   uint8_t penColour[3] = {0, 0, 0};
@@ -191,12 +199,14 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
 
   // The clip: its kind (0 none, 1 a rectangle, 2 reset), its rectangle,
   // the rectangles of a several-rectangle clip and whether the clip is an
-  // outside clip.
+  // outside clip. A clip to a path is held as a clip of several rectangles:
+  // the bands its inside covers (none when it covers nothing).
   struct Clip {
     int32_t kind = 0;
     int16_t left = 0, top = 0, right = 0, bottom = 0;
     std::vector<GRect> rects;
     int32_t outside = 0;
+    bool fromPath = false;
   };
   Clip clip;
 

@@ -371,6 +371,59 @@ TEST(GPcl5eClippedVectors, APathUnderManyRectanglesGoesDownUnderTheirBounds) {
   EXPECT_GT(Pcl5VClipInkIn(rendered.pages[0], bounds, 18), 10u);
 }
 
+// A clip to a path (a diamond here), keeping its inside or its outside:
+// a fill over the whole area and a stroke across it leave ink only where
+// the path's region is visible, and they cover it (the printer clips to
+// one rectangle: the path goes as the bands it covers).
+TEST(GPcl5eClippedVectors, AClipToAPathCutsFillsAndStrokesToItsRegion) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  // How far a point lies inside the diamond (1 on its outline).
+  const auto diamond = [](int x, int y) { return std::abs(x - 1600) / 1200.0 + std::abs(y - 1200) / 800.0; };
+  for (const int32_t region : {kClipInside, kClipOutside})
+    for (const bool fill : {true, false}) {
+      const std::string name =
+          std::string("pcl5e-pathclip-") + (region == kClipInside ? "inside" : "outside") + (fill ? "-fill" : "-stroke");
+      SCOPED_TRACE(name);
+      Pcl5JobDriver job;
+      const qvtest::GrayPage page = Pcl5RenderOnePage(job, name, [&](Pcl5JobDriver& j) {
+        auto* shape = new GPathGraphic(nullptr, nullptr);
+        shape->AddChild(new GPolygonGraphic(Pcl5VClipPoints({{1600, 400}, {2800, 1200}, {1600, 2000}, {400, 1200}}),
+                                            nullptr, nullptr));
+        GClipToPath clip(shape, region, kClipWinding, nullptr);
+        ASSERT_EQ(j.generator->ClipToPath(&clip), 0);
+        if (fill) {
+          Pcl5UsePaints(*j.generator, -1, 0);
+          GRectangleGraphic rect(GRect(400, 400, 2800, 2000), nullptr, nullptr);
+          ASSERT_EQ(j.generator->DrawRectangle(&rect), 0);
+        } else {
+          Pcl5UsePaints(*j.generator, 24, -1);
+          auto path = Pcl5VClipSerpentine(400, 400, 2800, 2000);
+          ASSERT_EQ(j.generator->DrawPath(path.get()), 0);
+        }
+      });
+      ASSERT_GT(page.width, 0);
+      const std::string png = ::testing::TempDir() + "qv_" + name + "-%d.png";
+      EXPECT_TRUE(qvtest::WritePclPng(qvtest::PclInterpreter(), job.Bytes(), png, kShapesDpi));
+      RecordProperty(name, png);
+      size_t stray = 0, kept = 0, missing = 0;
+      // Within the fill, three pixels in from its edges.
+      for (int y = 418; y < 1982; y += 600 / kShapesDpi)
+        for (int x = 418; x < 2782; x += 600 / kShapesDpi) {
+          const double d = diamond(x, y);
+          // Points within three pixels of the outline are not read.
+          const bool visible = region == kClipInside ? d < 0.97 : d > 1.03;
+          const bool hidden = region == kClipInside ? d > 1.03 : d < 0.97;
+          const bool ink = Pcl5ShapeSample(page, x, y) < 128;
+          if (hidden && ink) ++stray;
+          if (visible && ink) ++kept;
+          if (visible && !ink && fill) ++missing;
+        }
+      EXPECT_EQ(stray, 0u);
+      EXPECT_GT(kept, 100u);
+      EXPECT_EQ(missing, 0u);
+    }
+}
+
 // ---- Page state ----
 
 TEST(GPcl5ePageState, EachPageStartsFromTheDefaultGraphicsStateAndThePagesTransform) {

@@ -699,13 +699,20 @@ rect 600 600 1800 1500 pen=none brush=808080 clipout=1000,1000,1400,1600
 )",
      {}},
     // An ellipse clipped to an ellipse's path after a rectangle clipped
-    // elsewhere: PCL 5e kept the rectangle's clip, and the ellipse vanished.
+    // elsewhere: PCL 5e kept the rectangle's clip, and the ellipse vanished;
+    // a line, a text and an image clipped to an ellipse were not cut, on an
+    // upright page and on one turned in its n-up cell.
     {"path_clip_after_a_rectangle_clip", R"(document
 page letter portrait
 rect 2400 600 3600 1500 pen=none brush=808080 clip=2300,500,3000,1600
 ellipse 600 2400 1800 3300 pen=none brush=808080 clipellipse=700,2300,1700,3400
+polyline 2400,2400 3600,3300 pen=60/000000 brush=none clipellipse=2500,2300,3500,3400
+text 600 4300 font=Arial size=48 angle=0 clipellipse=500,3800,1700,4500 "Ellipse"
+image 2400 3900 3600 4800 px=8:4x2:0001020304050607 pal=FF0000,00FF00,0000FF,FFFF00,C02020,808080,FFFFFF,000000 clipellipse=2300,3800,3700,4900
+page letter portrait nup=4/1/90
+rect 600 600 1800 1500 pen=40/000000 brush=808080 clipellipse=500,500,1900,1600
 )",
-     {{"pcl5e_path_clip_keeps_the_clip_before", {kPcl5e}}}},
+     {}},
     // Images after a blue text in colour: PCL 5e printed their black in
     // the text's blue and lightened their other colours (the printer
     // combines colour raster with the foreground the text set), on the
@@ -729,14 +736,19 @@ image 1845 514 2992 1212 px=4:4x2:01230123 pal=A0A0A0,000000,FF0000,00FF00
 image 3300 514 4400 1212 px=24:4x2:A0A0A0000000FF000000FF00A0A0A0000000FF000000FF00
 )",
      {}},
-    // Dashed lines started part way into their pattern: PCL 5e put a dash
-    // of no length in every gap, a dot with round caps.
+    // Dashed lines and outlines started part way into their pattern, in a
+    // gap: PCL 5e put a dash of no length in every gap, a dot with round or
+    // square caps.
     {"dash_offsets", R"(document
 page letter portrait
 polyline 600,600 4200,600 pen=80/000000 brush=none dash=200,300@250 cap=round
 polyline 600,1200 4200,1200 pen=80/000000 brush=none dash=79,295@183 cap=round
+rect 600 1800 2400 2700 pen=60/000000 brush=C8C8C8 dash=150,250@300 cap=round
+polygon 3000,1800 4200,1800 3600,2700 pen=60/000000 brush=none dash=120,200,60,200@260 cap=square
+ellipse 600 3300 2400 4200 pen=60/000000 brush=none dash=150,250@220 cap=round
+curve 2700,4200 3200,3300 3700,4400 4200,3500 pen=60/000000 brush=none dash=150,250@1400 cap=round
 )",
-     {{"pcl5e_dash_offset_dots_the_gaps", {kPcl5e}}}},
+     {}},
     // A mirrored image cut by a clip: PCL XL and PostScript showed the
     // columns of its other side in what the clip leaves.
     {"mirrored_image_cut_by_a_clip", R"(document
@@ -783,21 +795,27 @@ image 1800 600 2400 1800 px=1:1x2:01 pal=FFFFFF,000000
 )",
      {}},
     // Curves turning back on themselves between segments, with bevelled
-    // joins and the default: PCL 5e mitred the turns into long spikes.
+    // joins and the default, open and closed and filled: PCL 5e mitred the
+    // turns into long spikes.
     {"curve_segments_turning_back", R"(document
 page letter portrait
 curve 993,1463 805,1909 1012,1528 1280,1452 998,1457 842,1492 1245,1341 pen=38/000000 brush=none join=bevel
 curve 524,3862 739,3796 684,3772 707,3789 526,3861 720,3792 820,3712 pen=152/602080 brush=none
+curve 2524,3862 2739,3796 2684,3772 2707,3789 2526,3861 2720,3792 2524,3862 closed pen=120/000000 brush=C8C8C8
 )",
-     {{"pcl5e_curve_joins_mitred", {kPcl5e}}}},
-    // Dashed lines on a page printed 2-up: PCL 5e kept the dashes at their
-    // full length.
+     {}},
+    // Dashed lines on pages printed 2-, 4- and 6-up, upright and turned:
+    // PCL 5e kept the dashes at their full length.
     {"dashes_on_a_page_printed_smaller", R"(document
 page letter portrait nup=2/0/0
 rect 600 600 3000 2400 pen=40/000000 brush=none dash=300,200 cap=flat
 polyline 600,3600 600,5600 pen=40/000000 brush=none dash=300,200 cap=flat
+page letter portrait nup=4/1/90
+rect 600 600 3000 2400 pen=40/000000 brush=none dash=300,200 cap=flat
+page letter landscape nup=6/4/180
+polyline 600,600 4000,600 pen=60/000000 brush=none dash=300,200@100 cap=round
 )",
-     {{"pcl5e_dashes_unscaled_on_a_scaled_page", {kPcl5e}}}},
+     {}},
     // A line, a curve, a closed curve and a rectangle's edge in colour:
     // PCL 5e printed the first pen of a page red (its colour went into
     // the palette the GL/2 set-up then switched from).

@@ -192,42 +192,7 @@ inline bool ItemFinding(const PdlFault& f) {
 
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
-  static const std::vector<PdlKnownFault> kFaults = {
-      {"pcl5e_path_clip_keeps_the_clip_before",
-       "PCL 5e ignores a clip to a path: the item is cut by the clip of the drawing before it, or not at all",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->clipKind == PdlClipKind::kEllipse &&
-                ItemFinding(f);
-       }},
-      {"pcl5e_dash_offset_dots_the_gaps",
-       "PCL 5e prints a dashed pen started part way into its pattern with a dash of no length in every gap: a dot "
-       "with round or square caps",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && item->dashOffset != 0 && !item->dashes.empty() &&
-                KindIs(f, {"ink", "dash", "gray"});
-       }},
-      {"pcl5e_curve_joins_mitred",
-       "PCL 5e joins the pieces it draws a curve with by mitres of any length, whatever join the pen asks for: "
-       "where the curve turns sharply a spike juts out",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || !KindIs(f, {"ink", "stray"})) return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         const auto bent = [](const PdlItem& i) {
-           return i.kind == PdlItemKind::kCurve;
-         };
-         const PdlItem* item = ItemOf(c, f);
-         return item != nullptr ? bent(*item) : std::any_of(items.begin(), items.end(), bent);
-       }},
-      {"pcl5e_dashes_unscaled_on_a_scaled_page",
-       "PCL 5e draws the dashes of a page printed smaller (n-up) at their full length",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && item != nullptr && !item->dashes.empty() &&
-                c.documents[f.document].pages[f.page].nup > 0 && KindIs(f, {"ink", "dash"});
-       }},
-  };
+  static const std::vector<PdlKnownFault> kFaults = {};
   return kFaults;
 }
 
