@@ -118,6 +118,7 @@ const FixedRow kRows[] = {
     {"ledger-not-offered-accepted", "app papersize=4", {kUnofferedPaper}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
     {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kDamagedSettings}},
+    {"damaged-settings-sheets-not-open", "store stream 38139; look", {kDamagedSettings}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {
