@@ -28,20 +28,15 @@ struct FixedRow {
 // The marks, by the faults they stand for: each the name of one entry of
 // SettingsKnownFaults(). When a fault is mended, its entry goes, and so do
 // its constant here and every mark of it; its rows then find nothing and
-// guard the mend. The first four are faults 1, 2, 3 and 5 of issue 85;
-// 4, 6 and 7 are mended (their rows below carry no mark).
-const std::string kCollation = "collation-follows-constant";       // issue 85, 1
-const std::string kOutputBins = "output-bins-as-sources";          // issue 85, 2
-const std::string kTrays = "trays-not-installed-kept";             // issue 85, 3
-const std::string kStoredDevMode = "stored-devmode-handed-out-unsound";  // issue 85, 5
-// Found by the judge beyond the issue's list.
+// guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
+// carry no mark).
+const std::string kDamagedSettings = "damaged-settings-replace-choices";
 const std::string kCompactCodec = "compact-codec-settings-lost";
-const std::string kAutoSelect = "auto-select-refused";
 const std::string kCollationPolicy = "collation-policy-follows-model";
-const std::string kDuplexUnit = "duplex-unit-not-followed";
-const std::string kAssignedPapers = "papers-of-assigned-forms";
 const std::string kFormSource = "form-source-not-followed";
-const std::string kOwnSettings = "own-settings-unchecked";
+const std::string kFormFields = "fields-unsteady-with-assigned-forms";
+const std::string kFormCustomSize = "custom-size-with-assigned-forms";
+const std::string kUnofferedPaper = "unoffered-paper-accepted";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 
 const FixedRow kRows[] = {
@@ -58,18 +53,19 @@ const FixedRow kRows[] = {
     {"watermark-in-the-code-page", "doc watermark.new Entwürfe ok", {}},
 
     // ---- The faults found ----
-    // The Plurex unit taken away: DC_COLLATE still offers collation, which
-    // the module then replaces and DevQueryPrintEx holds.
-    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {kCollation, kCollationPolicy}},
-    // The output bins offered as sources become Tray 1; those of an
-    // accessory taken away stay offered; the Destination page lists fewer.
-    {"output-bin-as-source", "app source=16682", {kOutputBins}},
-    {"mailbox-as-source", "app source=16688", {kOutputBins}},
-    {"output-bins-without-accessory", "device configure.output-accessory #0 ok; look", {kOutputBins}},
-    // Trays neither installed nor offered are kept (and printed).
-    {"tray-4-not-installed", "app source=13", {kTrays}},
-    {"envelope-feeder-not-installed", "app source=5", {kTrays}},
-    {"lower-tray-taken", "app source=2", {kTrays}},
+    // The Plurex unit taken away: DC_COLLATE no longer offers collation,
+    // and an application's is not held (the printer's DEVMODE converted
+    // again still gains DM_COLLATE).
+    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {kCollationPolicy}},
+    // Output bins are not offered as sources, and one asked for as a source
+    // is replaced, not held.
+    {"output-bin-as-source", "app source=16682", {}},
+    {"mailbox-as-source", "app source=16688", {}},
+    {"output-bins-without-accessory", "device configure.output-accessory #0 ok; look", {}},
+    // Trays neither installed nor offered are replaced, not printed.
+    {"tray-4-not-installed", "app source=13", {}},
+    {"envelope-feeder-not-installed", "app source=5", {}},
+    {"lower-tray-taken", "app source=2", {}},
     // The configuration library's features, found where the module keeps
     // them, take effect and are written back.
     {"library-truetype-as-bitmaps", "library printing/TTAsBitmapSetting=TTModeBitmap", {}},
@@ -79,41 +75,49 @@ const FixedRow kRows[] = {
      "library printing/UseDiffFirstPageChoice/MediaTypeRest=LETTERHEAD; "
      "library printing/UseDiffFirstPageChoice/BackCoverChoice=UseFirstPage",
      {}},
-    // The printer's stored DEVMODE, damaged, handed out as it is; stale
-    // bytes of a longer one kept.
-    {"stored-icm-intent", "store field 16", {kStoredDevMode}},
-    {"stored-junk-past-settings", "store junk-settings 1", {kStoredDevMode}},
-    {"stored-junk-past-form-name", "store junk-name 3", {kStoredDevMode}},
-    {"stored-field-bit-clear", "store clear-field 2", {kStoredDevMode}},
-    {"compact-stored-stream-resolution", "codec 1; store stream 129", {kStoredDevMode}},
-    {"compact-codec-application", "codec 1; app copies=7 papersize=#1", {kStoredDevMode}},
-    {"stale-bytes-of-a-longer-devmode", "doc quality.vector on ok; doc finishing.two-staples on ok", {kStoredDevMode}},
+    // The printer's stored DEVMODE, damaged, is mended before it is handed
+    // out; a DEVMODE written over a longer one keeps no stale bytes.
+    {"stored-icm-intent", "store field 16", {}},
+    {"stored-junk-past-settings", "store junk-settings 1", {}},
+    {"stored-junk-past-form-name", "store junk-name 3", {}},
+    {"stored-field-bit-clear", "store clear-field 2", {}},
+    {"compact-stored-stream-resolution", "codec 1; store stream 129", {}},
+    {"compact-codec-application", "codec 1; app copies=7 papersize=#1", {}},
+    {"stale-bytes-of-a-longer-devmode", "doc quality.vector on ok; doc finishing.two-staples on ok", {}},
     // Names typed outside the code page: kept, or refused with a message,
     // never lost without a word.
     {"watermark-in-cyrillic", "doc watermark.new Секретно ok", {}},
     {"quick-set-in-cyrillic", "doc finishing.quick-set-name \"Карта 1\" ok", {}},
     {"quick-set-in-chinese", "doc finishing.quick-set-name 名片 ok", {}},
     {"custom-paper-in-cyrillic", "doc paper.custom-name \"Карта 1\" ok", {}},
-    // An administrator's lock holds (the printer's DEVMODE it leaves is
-    // still handed out unsound).
-    {"locked-copies", "library printing/Copies=3 locked", {kStoredDevMode}},
+    // An administrator's lock holds.
+    {"locked-copies", "library printing/Copies=3 locked", {}},
 
     // ---- Faults found beyond the issue's list ----
     {"compact-codec-sheet-copies", "codec 1; doc basics.copies 3 ok", {kCompactCodec}},
     {"compact-codec-installed-options", "codec 1; library physical/EnvFeeder=Installed", {kCompactCodec}},
-    {"auto-select-refused", "app source=7", {kAutoSelect}},
-    {"auto-select-default-with-input-tray", "device configure.input-accessory #3 ok", {kAutoSelect}},
+    {"auto-select-refused", "app source=7", {}},
+    {"auto-select-default-with-input-tray", "device configure.input-accessory #3 ok", {}},
     {"converted-collation-without-plurex", "device configure.plurex off ok", {kCollationPolicy}},
-    {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {kDuplexUnit}},
-    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kAssignedPapers}},
-    {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormSource}},
-    {"own-resolution-unchecked", "private 324=0", {kOwnSettings}},
-    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize, kOutputBins}},
-    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize, kOutputBins, kStoredDevMode}},
+    {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {}},
+    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kFormFields}},
+    {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormFields}},
+    {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {kFormSource, kFormFields}},
+    {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec, kFormFields}},
+    {"own-resolution-unchecked", "private 324=0", {}},
+    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize}},
+    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
-    {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {kAutoSelect}},
-    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kStoredDevMode}},
+    {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
+    {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {kFormFields, kFormCustomSize}},
+    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {kFormFields}},
+    {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {kCompactCodec, kFormFields}},
+    {"paper-not-offered-accepted", "app papersize=11", {kUnofferedPaper}},
+    {"ledger-not-offered-accepted", "app papersize=4", {kUnofferedPaper}},
+    {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
+    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kDamagedSettings}},
+    {"damaged-settings-sheets-not-open", "store stream 38139; look", {kDamagedSettings}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -214,17 +214,17 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
     SettingsFinding finding;
     const char* fault;  // "" for none
   } cases[] = {
-      {finding("offered-replaced", "dmCollate", 1), "collation-follows-constant"},
-      {finding("offered-replaced", "dmDefaultSource", 16682), "output-bins-as-sources"},
+      {finding("offered-replaced", "dmCollate", 1), ""},
+      {finding("offered-replaced", "dmDefaultSource", 16682), ""},
       {finding("offered-replaced", "dmDefaultSource", 3), ""},
-      {finding("unoffered-kept", "dmDefaultSource", 13), "trays-not-installed-kept"},
+      {finding("unoffered-kept", "dmDefaultSource", 13), ""},
       {finding("config-ignored", "printing/TTAsBitmapSetting"), ""},
       {finding("config-ignored", "printing/Copies"), ""},
-      {finding("stale-bytes", "settings area"), "stored-devmode-handed-out-unsound"},
+      {finding("stale-bytes", "settings area"), ""},
       {finding("invalid", "dmICMIntent", -1), ""},
       {finding("sheet-lost", "basics.copies"), ""},
       {finding("lock-dropped", "printing/Copies"), ""},
-      {finding("offered-refused", "dmDefaultSource", 7), "auto-select-refused"},
+      {finding("offered-refused", "dmDefaultSource", 7), ""},
   };
   // The name of the fault that explains a finding, "" for none.
   const auto explainedBy = [](const SettingsFinding& f) {
@@ -234,7 +234,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
   SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
   damaged.after.insert("damaged");
-  EXPECT_EQ(explainedBy(damaged), "stored-devmode-handed-out-unsound");
+  EXPECT_EQ(explainedBy(damaged), "damaged-settings-replace-choices");
   SettingsFinding typed = finding("sheet-lost", "watermark.new");
   typed.typed = "Секретно";
   EXPECT_EQ(explainedBy(typed), "") << "a name lost is a finding, in any script";

@@ -24,7 +24,7 @@ std::vector<std::string> AppAssignment(JudgeRandom& r) {
     case 0: return {"orientation=" + Number(r, {1, 2}, {0, 3, -1}, 85)};
     case 1: return {"papersize=" + (r.Percent(70) ? Place(r) : Number(r, {1, 5, 9}, {0, -1, 4, 11, 256, 500, 9999}, 0))};
     case 2: return {"copies=" + Number(r, {1, 2, 3, 25, 999}, {0, -1, 1000, 32767}, 75)};
-    case 3: return {"source=" + (r.Percent(60) ? Place(r) : Number(r, {}, {0, -3, 1, 2, 3, 4, 5, 7, 8, 11, 13, 14, 15, 256, 16679, 16680, 16684, 16688, 16689, 16690, 16692}, 0))};
+    case 3: return {"source=" + (r.Percent(60) ? Place(r) : Number(r, {}, {0, -3, 1, 2, 3, 4, 5, 7, 8, 11, 13, 14, 15, 19, 256, 16679, 16680, 16684, 16688, 16689, 16690, 16692}, 0))};
     case 4:
       if (r.Percent(70)) return {"res=" + Place(r)};
       return {"quality=" + Number(r, {}, {-4, -3, -2, -1, 0, 300, 600, 1200, 7}, 0),

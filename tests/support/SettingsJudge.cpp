@@ -114,7 +114,7 @@ std::vector<Action> ChangeTo(const SettingsControl& sc, const std::string& value
 // What the sheet shows: a page's controls read while it is open.
 struct SheetLook {
   std::u16string paper, source, copies, bin;
-  std::vector<std::u16string> papers, sources, bins;
+  std::vector<std::u16string> papers, sources;
   bool landscape = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
   bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
 };
@@ -329,6 +329,9 @@ void SettingsJudge::App(SettingsStep& step) {
       if (o.field == c.field) kept = &o;
     // A choice the application's dmFields leaves out is not asked for.
     if ((fields & FieldBit(c.field)) != FieldBit(c.field)) continue;
+    // Without collation (DC_COLLATE 0) the module may drop DM_COLLATE: no
+    // collation is what is left, and what collate=0 asks for.
+    if (kept == nullptr && c.field == "dmCollate" && c.value == 0 && !offers.collate) continue;
     if (kept == nullptr || kept->value != c.value || kept->second != c.second) {
       const std::string became = kept == nullptr ? "no such choice" : std::to_string(kept->value);
       Add({"offered-replaced", c.field, c.value,
@@ -548,7 +551,6 @@ void SettingsJudge::Look() {
     look.duplexEnabled = IsUsable(page, kDuplexCheck);
     look.stapleEnabled = IsUsable(page, kStapleCheck);
   })};
-  pages[DialogIds::kDestinationPage] = {Action::Inspect([&](HWND page) { look.bins = Items(page, kOutputBinList); })};
   SettingsBytes in = dm, out;
   world_.DocumentSheet(&in, pages, false, &out);
   world_.DeviceSheet({{DialogIds::kConfigurePage, {Action::Inspect([&](HWND page) {
@@ -587,13 +589,16 @@ void SettingsJudge::Look() {
     // The form source stands for the trays the forms choose: the page
     // shows the automatic selection for it.
     if (bins[i] == DMBIN_FORMSOURCE) continue;
-    const bool inputTray = bins[i] < 16680 || bins[i] >= 16690;
+    // The output bins (16680 to 16689) are chosen on the Destination page,
+    // never as a source.
+    if (bins[i] >= 16680 && bins[i] < 16690) {
+      disagree("output bins", "DC_BINS offers the output bin \"" + ToUtf8(name) + "\" as a source");
+      continue;
+    }
     if (bins[i] == Short(dm, 88) && (fields & DM_DEFAULTSOURCE) && Trimmed(look.source) != name)
       disagree("source", "the DEVMODE's source is \"" + ToUtf8(name) + "\", the Paper page shows \"" + ToUtf8(look.source) + "\"");
-    if (inputTray && bins[i] < 16690 && !Contains(look.sources, name))
+    if (bins[i] < 16690 && !Contains(look.sources, name))
       disagree("sources", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Paper page's sources are " + List(look.sources));
-    if (!inputTray && !Contains(look.bins, name))
-      disagree("output bins", "DC_BINNAMES offers \"" + ToUtf8(name) + "\", the Destination page's bins are " + List(look.bins));
   }
   if ((fields & DM_COPIES) && ToUtf8(look.copies) != std::to_string(Short(dm, 86)))
     disagree("copies", "the DEVMODE asks for " + std::to_string(Short(dm, 86)) + " copies, the Basics page shows \"" +

@@ -4,51 +4,23 @@ namespace qvtest {
 
 namespace {
 
-// The output bins and media types a bin list may offer (system codes from
-// 16680).
-constexpr int kFirstOutputBin = 16680;
 // DMPAPER_USER, a custom size.
 constexpr int kCustomSize = 256;
-// DMBIN_AUTO, the automatic selection.
-constexpr int kAutoSelect = 7;
 // The bin list while forms are assigned to trays.
 constexpr const char* kFormSourceOnly = "DC_BINS: 15";
 // DMBIN_FORMSOURCE.
 constexpr int kFormSource = 15;
 
-bool Offered(const SettingsFinding& f) {
-  return f.kind == "offered-replaced" || f.kind == "offered-refused" || f.kind == "refused-reason";
-}
-
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"collation-follows-constant",
-       "DC_COLLATE reads the model's constant, not the installed Plurex unit, so a collation it offers is replaced or "
-       "held",
+      {"damaged-settings-replace-choices",
+       "with a setting of the printer's stored settings changed (the stream packed again, so it reads back), an "
+       "application's choice from what is offered (a resolution of DC_ENUMRESOLUTIONS) is replaced in the DEVMODE "
+       "handed out, and the property sheets may not open",
        [](const SettingsFinding& f) {
-         return (Offered(f) && f.subject == "dmCollate") || (f.kind == "disagree" && f.subject == "collate");
-       }},
-      {"output-bins-as-sources",
-       "DC_BINS offers the output bins (and keeps those of an accessory taken away), but an application's choice of "
-       "one is replaced by a tray or held",
-       [](const SettingsFinding& f) {
-         return (Offered(f) && f.subject == "dmDefaultSource" && f.value >= kFirstOutputBin) ||
-                (f.kind == "disagree" && f.subject == "output bins");
-       }},
-      {"trays-not-installed-kept",
-       "a tray that is not installed and not in DC_BINS is kept and prints",
-       [](const SettingsFinding& f) {
-         return (f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmDefaultSource" &&
-                f.value < kFirstOutputBin && f.offered != kFormSourceOnly;
-       }},
-      {"stored-devmode-handed-out-unsound",
-       "the printer's stored DEVMODE is handed out with what the driver ignores (fields out of range, junk past names "
-       "and settings, fields whose bit is clear), and a DEVMODE written over a longer one keeps its stale bytes",
-       [](const SettingsFinding& f) {
-         return f.kind == "stale-bytes" || f.kind == "ignored-bytes" ||
-                (f.kind == "not-fixed" && f.subject == "past the settings") ||
-                (f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
-                                                   f.kind == "offered-replaced" || f.kind == "offered-refused"));
+         return f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
+                                                  f.kind == "offered-replaced" || f.kind == "offered-refused" ||
+                                                  (f.kind == "disagree" && f.subject == "sheets"));
        }},
       {"compact-codec-settings-lost",
        "with the compact codec, the extension registry group (368) the module stores does not read back, so the "
@@ -57,35 +29,18 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.codec == 1 && (f.kind == "sheet-lost" || f.kind == "config-ignored" || f.kind == "lock-dropped" ||
                                  f.kind == "config-not-exported" || f.kind == "disagree" || f.kind == "offered-refused" ||
-                                 f.kind == "job");
-       }},
-      {"duplex-unit-not-followed",
-       "with the duplex unit taken away DC_DUPLEX is 0 and the Finishing page greys two-sided printing, but an "
-       "application's duplex is kept and DevQueryPrintEx lets it print",
-       [](const SettingsFinding& f) {
-         return (f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmDuplex";
-       }},
-      {"papers-of-assigned-forms",
-       "with forms assigned to trays DC_PAPERS offers only the assigned forms, but a DEVMODE asking for another paper "
-       "is kept and DevQueryPrintEx lets it print",
-       [](const SettingsFinding& f) {
-         return (f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmPaperSize";
+                                 f.kind == "job" ||
+                                 (f.kind == "unoffered-kept" && f.subject == "dmDefaultSource" && f.value == kFormSource) ||
+                                 (f.kind == "offered-replaced" && f.after.count("forms") != 0));
        }},
       {"form-source-not-followed",
-       "with forms assigned to trays DC_BINS offers the form source alone, but the printer's DEVMODE and an "
-       "application's keep asking for a tray; the sheets still make custom sizes and quick sets the document cannot "
-       "keep, and lose them",
+       "with forms assigned to trays DC_BINS offers the form source alone, but the document sheet's OK hands out "
+       "Auto Select (7), which DevQueryPrintEx refuses as a tray not installed",
        [](const SettingsFinding& f) {
          return ((f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmDefaultSource" &&
                  f.offered == kFormSourceOnly) ||
                 (f.after.count("forms") != 0 && f.kind == "sheet-lost") ||
                 (f.kind == "offered-replaced" && f.subject == "dmDefaultSource" && f.value == kFormSource);
-       }},
-      {"auto-select-refused",
-       "DC_BINS offers Auto Select (DMBIN_AUTO), but DevQueryPrintEx refuses it as a tray not installed; with the "
-       "2000-sheet input tray installed the printer's own DEVMODE asks for it, so every job is held",
-       [](const SettingsFinding& f) {
-         return f.kind == "offered-refused" && f.subject == "dmDefaultSource" && f.value == kAutoSelect;
        }},
       {"collation-policy-follows-model",
        "the collation policy of some paths reads the model's Plurex unit, not the installed one: with the unit taken "
@@ -93,16 +48,27 @@ std::vector<SettingsKnownFault> MakeFaults() {
        "disagree on DM_COLLATE",
        [](const SettingsFinding& f) {
          return f.kind == "not-fixed" &&
-                (f.detail.find("(dmFields)") != std::string::npos || f.detail.find("(dmCollate)") != std::string::npos);
+                (f.detail.find("byte 73 (dmFields)") != std::string::npos || f.detail.find("(dmCollate)") != std::string::npos);
        }},
-      {"own-settings-unchecked",
-       "the driver's own settings in an application's DEVMODE are taken unchecked: a resolution of 0 is handed out "
-       "as dmYResolution 0",
+      {"fields-unsteady-with-assigned-forms",
+       "with forms assigned to trays, the printer's DEVMODE carries DM_FORMNAME, DrvConvertDevMode takes it away (or "
+       "adds DM_PAPERSIZE) and DrvDocumentProperties puts it back: converted again, the DEVMODE is not the same",
        [](const SettingsFinding& f) {
-         return f.after.count("private") != 0 &&
-                (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" || f.kind == "job" ||
-                 f.kind == "disagree" || f.kind == "offered-replaced" || f.kind == "offered-refused");
+         return f.kind == "not-fixed" && f.after.count("forms") != 0 &&
+                (f.detail.find("byte 74 (dmFields)") != std::string::npos ||
+                 f.detail.find("byte 72 (dmFields)") != std::string::npos);
        }},
+      {"custom-size-with-assigned-forms",
+       "with forms assigned to trays DC_PAPERS offers the custom size, but an application's DEVMODE asking for it "
+       "(dmPaperSize 256, its width and length as the DEVMODE handed out had them) is handed back with an assigned form",
+       [](const SettingsFinding& f) {
+         return f.kind == "offered-replaced" && f.subject == "dmPaperSize" && f.value == kCustomSize &&
+                f.after.count("forms") != 0;
+       }},
+      {"unoffered-paper-accepted",
+       "DevQueryPrintEx lets an application's DEVMODE print with a paper DC_PAPERS does not offer (dmPaperSize 4 or 11 "
+       "on the sample printer)",
+       [](const SettingsFinding& f) { return f.kind == "unoffered-accepted" && f.subject == "dmPaperSize"; }},
       {"custom-size-rules-not-in-devmode",
        "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
        "DEVMODE keeps its duplex and its tray, and the job prints them",
