@@ -42,6 +42,7 @@
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
+#include "support/JudgePicture.h"
 #include "support/JudgeRandom.h"
 #include "support/JudgeText.h"
 #include "support/JudgeRunSettings.h"
@@ -836,6 +837,13 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
     {.name = "scaled_picture_nup6",
      .pages = "page\npage A4\nimage 46 730 251 46 p-graya8-160x100.png\n",
      .options = {"--nup", "6,1,0", "--set", "269=50"}, .sides = "2@90+1@90"},
+    // A blue-on-orange picture in a 300-dpi job, four pages to an
+    // envelope: PCL 5e dithers its light cells at 300 dpi, whose dots read
+    // as scattered ink at 100 dpi where PCL XL prints a flat light gray of
+    // the same mean; the pictures are read again at 600 dpi averaged down.
+    {.name = "picture_dither_300dpi",
+     .pages = "page Com10\nimage 364.6 297 274 134 p-hue8-40x48.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, .sides = "1"},
     {.name = "scaled_picture_nup9",
      .pages = "page\npage\npage a4\npage\nimage 46 110 174 53 p-palette1-160x126.png\n",
      .options = {"--nup", "9,2,1", "--set", "269=50"}, .sides = "2+1+4"},
@@ -1478,6 +1486,87 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
     std::vector<JudgeFinding> findings;
     LanguageComparison::Compare(page.model, page.c, jobs, dpi, findings);
     ExpectSaid(findings, "pclxl", t.expected);
+  }
+}
+
+// ---- Comparing pictures ----
+
+// A blue-on-orange picture as the sides show it: its dark cells gray 30,
+// its light ones 195, or (`dither`) a checker of black and white pixels
+// as the dots of a 300-dpi dither read at 100 dpi; `light` is the gray of
+// the light cells, `shift` moves the picture right in points, and
+// `missing` leaves it out.
+struct PictureLook {
+  int light = 195;
+  bool dither = false;
+  double shift = 0;
+  bool missing = false;
+};
+
+GrayRaster PictureSide(const ModelJob& model, const JudgeItem& picture, int dpi, const PictureLook& look) {
+  const double k = dpi / 72.0;
+  GrayRaster side(static_cast<int>(model.sides[0].width * k), static_cast<int>(model.sides[0].height * k));
+  if (look.missing) return side;
+  const QuarterMap& map = model.sides[0].pages[0].map;
+  const QuarterPoint a = map.Apply(picture.box.x + look.shift, picture.box.y);
+  const QuarterPoint b = map.Apply(picture.box.x + look.shift + picture.box.w, picture.box.y + picture.box.h);
+  const int left = static_cast<int>(std::min(a.x, b.x) * k), right = static_cast<int>(std::max(a.x, b.x) * k);
+  const int top = static_cast<int>(std::min(a.y, b.y) * k), bottom = static_cast<int>(std::max(a.y, b.y) * k);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const bool dark = JudgePicture::Dark((y - top) * 4 / (bottom - top), (x - left) * 4 / (right - left));
+      const int gray = dark ? 30 : look.dither ? ((x + y) % 2 == 0 ? 0 : 255) : look.light;
+      side.Set(x, y, static_cast<uint8_t>(gray));
+    }
+  return side;
+}
+
+// Seed 7001's case 0: PCL 5e dithers a picture's light cells in a 300-dpi
+// job, whose dots read as ink at 100 dpi where the other languages print
+// a flat light gray; averaged down from 600 dpi all print the same gray.
+// A picture printed wrong (its light cells dark, as swapped red and blue
+// print them, missing, out of place) still differs, dithered or not.
+TEST(LanguageComparisonPictures, ADitherReadsAsItsMeanGrayAndAPictureFaultStillDiffers) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\nimage 144 200 216 144 p-hue8-40x48.png\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  ASSERT_EQ(model.sides[0].pages.size(), 1u);
+  const JudgeItem* picture = nullptr;
+  for (const JudgeItem& i : c.document.pages()[0].items)
+    if (i.kind == JudgeItem::Kind::kPicture) picture = &i;
+  ASSERT_NE(picture, nullptr);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  struct Case {
+    const char* what;
+    PictureLook coarse;    // PCL 5e's side at 100 dpi
+    PictureLook averaged;  // its side averaged down from 600 dpi
+    bool haveAveraged;     // the averaged sides can be had
+    const char* expected;  // what is said of PCL 5e, "" nothing
+  };
+  const Case cases[] = {
+      {"light cells dithered", {.dither = true}, {}, true, ""},
+      {"the same without averaged sides", {.dither = true}, {}, false, "ink differs"},
+      {"light cells dark", {.light = 40}, {.light = 40}, true, "ink differs"},
+      {"light cells dithered, dark on average", {.dither = true}, {.light = 60}, true, "ink differs"},
+      {"the picture missing", {.missing = true}, {.missing = true}, true, "ink differs"},
+      {"the picture 20 points right", {.dither = true, .shift = 20}, {.shift = 20}, true, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    std::vector<std::vector<GrayRaster>> averaged(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      const bool pcl5e = jobs[l].language == "pcl5e";
+      jobs[l].sides.push_back(PictureSide(model, *picture, PrintJudge::kDpi, pcl5e ? t.coarse : PictureLook{}));
+      averaged[l].push_back(PictureSide(model, *picture, PrintJudge::kDpi, pcl5e ? t.averaged : PictureLook{}));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
+                                [&](size_t j) { return t.haveAveraged ? &averaged[j] : nullptr; });
+    ExpectSaid(findings, "pcl5e", t.expected);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "support/DecimalText.h"
@@ -161,6 +162,28 @@ GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x) r.Set(x, y, static_cast<uint8_t>(side.At(left + x, top + y)));
   return r;
+}
+
+// The boxes of side s's pictures on the side at k pixels a point, each
+// within its clip and its page's cut, a pixel wider each way so that an
+// edge one interpreter renders a pixel off lies within it too.
+std::vector<PixelBox> PictureBoxes(const ModelJob& model, const JudgeCase& c, size_t s, double k) {
+  std::vector<PixelBox> boxes;
+  if (s >= model.sides.size()) return boxes;
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
+      if (item.kind != JudgeItem::Kind::kPicture) continue;
+      PixelBox b = OnSide(page, item.box, k);
+      for (const std::optional<JudgeBox>& cut : {item.clip, page.prints}) {
+        if (!cut) continue;
+        const PixelBox o = OnSide(page, *cut, k);
+        b = {std::max(b.left, o.left), std::max(b.top, o.top), std::min(b.right, o.right), std::min(b.bottom, o.bottom)};
+      }
+      if (b.right > b.left && b.bottom > b.top) boxes.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
+    }
+  }
+  return boxes;
 }
 
 }  // namespace
@@ -381,7 +404,8 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
 }  // namespace
 
 void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs,
-                                 int dpi, std::vector<JudgeFinding>& findings, const FinerSides& finer) {
+                                 int dpi, std::vector<JudgeFinding>& findings, const FinerSides& finer,
+                                 const FinerSides& averaged) {
   if (jobs.size() != 3) return;
   for (const PrintedJob& job : jobs)
     if (!job.hostError.empty() || job.sides.size() != jobs[0].sides.size()) return;
@@ -407,11 +431,42 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
       const GrayRaster& side = job.sides[s];
       printable.push_back(Crop(side, margin, margin, side.width - margin, side.height - margin));
     }
-    for (size_t p = 0; p < 3; ++p) {
-      const GrayRaster& a = printable[p];
-      const GrayRaster& b = printable[(p + 1) % 3];
-      agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
-      differs[p] = agreement[p] < kInkShare;
+    const auto agree = [&](const std::vector<GrayRaster>& read) {
+      for (size_t p = 0; p < 3; ++p) {
+        const GrayRaster& a = read[p];
+        const GrayRaster& b = read[(p + 1) % 3];
+        agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
+        differs[p] = agreement[p] < kInkShare;
+      }
+    };
+    agree(printable);
+    // A side that differs with pictures on it is read again with each
+    // picture's pixels taken from the side rendered at kPictureDpi and
+    // averaged down: at the sides' resolution an interpreter keeps one
+    // device dot of each pixel's many, so that the dither of a light cell
+    // (PCL 5e's, where a job's resolution is below the printer's finest)
+    // reads as scattered ink where another language prints a flat light
+    // gray of the same mean. A picture printed wrong (missing, out of
+    // place, its colours swapped) differs in its mean gray as well.
+    const std::vector<PixelBox> pictures =
+        differs[0] || differs[1] || differs[2] ? PictureBoxes(model, c, s, dpi / 72.0) : std::vector<PixelBox>{};
+    std::array<const GrayRaster*, 3> mean{};
+    for (size_t l = 0; l < 3 && averaged && !pictures.empty(); ++l) {
+      const std::vector<GrayRaster>* sides = averaged(l);
+      // Averaged down from a page whose size in dots the factor does not
+      // divide, a side may be a pixel narrower.
+      mean[l] = sides != nullptr && s < sides->size() && std::abs((*sides)[s].width - jobs[l].sides[s].width) <= 1 &&
+                        std::abs((*sides)[s].height - jobs[l].sides[s].height) <= 1
+                    ? &(*sides)[s]
+                    : nullptr;
+    }
+    if (mean[0] != nullptr && mean[1] != nullptr && mean[2] != nullptr) {
+      for (size_t l = 0; l < 3; ++l)
+        for (const PixelBox& b : pictures)
+          for (int y = std::max(b.top, margin); y < std::min(b.bottom, jobs[l].sides[s].height - margin); ++y)
+            for (int x = std::max(b.left, margin); x < std::min(b.right, jobs[l].sides[s].width - margin); ++x)
+              printable[l].Set(x - margin, y - margin, static_cast<uint8_t>(mean[l]->At(x, y)));
+      agree(printable);
     }
     for (size_t l : Blamed(differs, agreement, 0.005)) {
       const size_t other = differs[l] ? (l + 1) % 3 : (l + 2) % 3;

@@ -6,7 +6,10 @@
 // smaller text's band, which ends where that text's advance ends, left
 // out); a large text that differs
 // so is looked at again at 300 dpi, where fitting its outlines to the
-// pixel grid moves no edge by a hundredth of an inch.
+// pixel grid moves no edge by a hundredth of an inch. A side whose ink
+// differs is looked at again with its pictures read from sides rendered
+// at 600 dpi and averaged down: a picture's cells by their mean gray, not
+// by the dots one language's dither of a light cell leaves at 100 dpi.
 // A language is named when it differs from both others, or from one while
 // the third clearly sides with that one; where the third lies between two
 // that differ, neither is named.
@@ -28,9 +31,13 @@ class LanguageComparison {
   using FinerSides = std::function<const std::vector<GrayRaster>*(size_t job)>;
 
   // Where large texts differ at the sides' resolution and `finer` is
-  // given, they are judged again on the finer sides.
+  // given, they are judged again on the finer sides. Where a side's ink
+  // differs and `averaged` gives each language's sides rendered at
+  // kPictureDpi and averaged down to `dpi`, the side is judged again with
+  // the pixels of its pictures taken from those.
   static void Compare(const ModelJob& model, const JudgeCase& c, const std::vector<PrintedJob>& jobs, int dpi,
-                      std::vector<JudgeFinding>& findings, const FinerSides& finer = {});
+                      std::vector<JudgeFinding>& findings, const FinerSides& finer = {},
+                      const FinerSides& averaged = {});
 
   // The band a text's glyphs are read in, in page points: from a tenth of
   // its size before its origin to a fifth of it past its advance (at most
@@ -52,6 +59,10 @@ class LanguageComparison {
   static constexpr double kLargeText = 24;
   // The resolution of the second look at large texts.
   static constexpr int kTextDpi = 300;
+  // The resolution pictures are rendered at for a second look, averaged
+  // down to the sides' (the printers' finest: every language's dither or
+  // flat gray comes out as the same mean gray).
+  static constexpr int kPictureDpi = 600;
   // The widest strip along a sheet's edge that the printer cannot print,
   // in points (a quarter inch): sides are compared inside it.
   static constexpr double kUnprintable = 18;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/PngFile.h"
 #include "support/JobBytesRecord.h"
 #include "support/HostSandbox.h"
 #include "support/JobRequests.h"
@@ -118,6 +120,41 @@ std::vector<GrayRaster> RenderSides(const std::string& language, const std::stri
   return sides;
 }
 
+// Its sides rendered at `dpi` times `factor` and averaged down to `dpi`
+// (the interpreter averages each square of factor x factor dots), upright;
+// none when the interpreter fails or a page cannot be read.
+std::vector<GrayRaster> RenderAveragedSides(const std::string& language, const std::string& bytes,
+                                            const std::string& base, int dpi, int factor) {
+  const bool postscript = language == "postscript";
+  const std::string interpreter = postscript ? PostScriptInterpreter() : PclInterpreter();
+  const std::string jobPath = base + (postscript ? ".ps" : ".prn"), errorPath = base + ".err";
+  std::ofstream(jobPath, std::ios::binary) << (postscript ? UnwrapPostScriptJob(bytes) : bytes);
+  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" +
+                              std::to_string(dpi * factor) + " -dDownScaleFactor=" + std::to_string(factor) + " -o '" +
+                              base + "-%d.png' '" + jobPath + "' >'" + errorPath + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::vector<GrayRaster> sides;
+  bool whole = status == 0;
+  for (int index = 1;; ++index) {
+    const std::string path = base + "-" + std::to_string(index) + ".png";
+    if (access(path.c_str(), R_OK) != 0) break;
+    const std::string png = ReadText(path);
+    std::remove(path.c_str());
+    PngImage image;
+    std::string why;
+    if (!whole || !DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image, &why)) {
+      whole = false;
+      continue;
+    }
+    GrayRaster side(image.width, image.height);
+    for (size_t i = 0; i < side.pixels.size(); ++i) side.pixels[i] = image.rgb[3 * i];
+    sides.push_back(side.Upright());
+  }
+  std::remove(jobPath.c_str());
+  std::remove(errorPath.c_str());
+  return whole ? sides : std::vector<GrayRaster>{};
+}
+
 }  // namespace
 
 PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, const std::string& directory,
@@ -214,7 +251,9 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
   if (custom) return verdict;
   // Large texts that differ at the sheets' resolution are looked at again
   // finer: each language's job rendered once more, when first asked for.
-  std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size());
+  // So are sides whose ink differs where pictures lie: rendered finer
+  // and averaged down.
+  std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size()), averaged(verdict.jobs.size());
   LanguageComparison::Compare(model, c, verdict.jobs, kDpi, verdict.findings,
                               [&](size_t j) -> const std::vector<GrayRaster>* {
                                 if (j >= finer.size()) return nullptr;
@@ -224,6 +263,16 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
                                                          base + "-text", LanguageComparison::kTextDpi);
                                 }
                                 return &*finer[j];
+                              },
+                              [&](size_t j) -> const std::vector<GrayRaster>* {
+                                if (j >= averaged.size()) return nullptr;
+                                if (!averaged[j]) {
+                                  const std::string base = (directory / verdict.jobs[j].language).string();
+                                  averaged[j] = RenderAveragedSides(
+                                      verdict.jobs[j].language, ReadText(base + ".prn"), base + "-averaged", kDpi,
+                                      LanguageComparison::kPictureDpi / kDpi);
+                                }
+                                return &*averaged[j];
                               });
   return verdict;
 }
