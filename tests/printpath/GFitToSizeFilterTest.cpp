@@ -25,6 +25,20 @@ GMedia Medium(int16_t w, int16_t h, int16_t ew, int16_t eh, int16_t ox, int16_t 
   return GMedia("", &size, &extent, &origin, 0, 0, 600, 600, nullptr);
 }
 
+// The job's settings of a document fitted onto `target`: fit asked, the
+// scale choice given.
+GState* FitSettings(int scaleChoice, const GMedia& target) {
+  const int32_t jobId = GFeatureIds::kJobSettings, fitId = GFeatureIds::kFitToOtherSizeChoice,
+                choiceId = GFeatureIds::kScalePageChoice;
+  auto* settings = new GState(&jobId);
+  settings->AddChild(new GValueAttribute(1, &fitId));
+  settings->AddChild(new GValueAttribute(scaleChoice, &choiceId));
+  auto* medium = new GMedia(target);
+  medium->SetFeatureId(GFeatureIds::kTargetMedia);
+  settings->AddChild(medium);
+  return settings;
+}
+
 void ExpectPlacement(const GTransformAttribute& t, GShortPoint offset, float scale) {
   GShortPoint o;
   GRealPair s;
@@ -75,14 +89,7 @@ TEST(GFitToSizeFilterTest, APageAlreadyOnTheTargetIsPrintedAsItIsAfterOneThatWas
   const GMedia legal = Medium(5100, 8400, 4800, 8200, 150, 100);
   GFitToSizeFilter filter;
   filter.RebuildCurrentState();
-  const int32_t jobId = GFeatureIds::kJobSettings, fitId = GFeatureIds::kFitToOtherSizeChoice,
-                choiceId = GFeatureIds::kScalePageChoice, targetId = GFeatureIds::kTargetMedia;
-  auto* settings = new GState(&jobId);
-  settings->AddChild(new GValueAttribute(1, &fitId));
-  settings->AddChild(new GValueAttribute(1, &choiceId));
-  auto* target = new GMedia(letter);
-  target->SetFeatureId(targetId);
-  settings->AddChild(target);
+  GState* settings = FitSettings(1, letter);
   GCountedPtr start(new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr, settings));
   filter.Send(static_cast<GCommand*>(start.Pointee()));
   ASSERT_EQ(filter.IsActive(), 1);
@@ -175,14 +182,7 @@ TEST(GFitToSizeFilterTest, APageTurnedHalfATurnOnTheTargetsPaperIsPrintedAsItIs)
   context.OrientMedium(&across, 90);
   GFitToSizeFilter filter;
   filter.RebuildCurrentState();
-  const int32_t jobId = GFeatureIds::kJobSettings, fitId = GFeatureIds::kFitToOtherSizeChoice,
-                choiceId = GFeatureIds::kScalePageChoice, targetId = GFeatureIds::kTargetMedia;
-  auto* settings = new GState(&jobId);
-  settings->AddChild(new GValueAttribute(1, &fitId));
-  settings->AddChild(new GValueAttribute(0, &choiceId));
-  auto* target = new GMedia(across);
-  target->SetFeatureId(targetId);
-  settings->AddChild(target);
+  GState* settings = FitSettings(0, across);
   GCountedPtr start(
       new GDocumentStart(RWWString(u"doc"), RWCString(), RWWString(u"FILE:"), nullptr, &context, settings));
   filter.Send(static_cast<GCommand*>(start.Pointee()));

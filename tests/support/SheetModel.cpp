@@ -398,7 +398,12 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     const JudgePage& page = document.pages()[i];
     const std::optional<JudgePaper> paper = JudgeDocument::PaperOf(page.paper);
     const int id = page.paper.empty() || !paper ? jobPaper : PaperId(paper->name);
-    const int orientation = page.orientation == "landscape" ? 90 : page.orientation == "portrait" ? 0 : jobOrientation;
+    // A page naming portrait or landscape in a job turned half a turn
+    // stays turned (as the host and the driver keep it).
+    const int halfTurn = jobOrientation == 180 || jobOrientation == 270 ? 180 : 0;
+    const int orientation = page.orientation == "landscape" ? 90 + halfTurn
+                            : page.orientation == "portrait" ? halfTurn
+                                                             : jobOrientation;
     Sheet sheet;
     sheet.medium = MediumOf(id, orientation, media);
     sheet.medium.type = typeOf(i);
