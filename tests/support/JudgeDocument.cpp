@@ -202,7 +202,10 @@ class Builder {
   // kClearBelow), away from a watermark's centre, and before the page's
   // other items, which cover them.
   void LongLines(double width, double height, bool keepCentreClear, double clearHalfHeight, int dpi) {
-    const double bound = 32700.0 * 72 / dpi;  // the farthest coordinate, in points
+    // The farthest coordinate, in points: the host counts a page's dots
+    // from the printable area's corner, so the bound leaves room for the
+    // widest margin below 16 bits.
+    const double bound = 32300.0 * 72 / dpi;
     const double top = PageMark::kClearBelow + 10;
     JudgeItem item;
     item.lines = ColourLine(Pick(kDark)) + PenLine();
