@@ -36,59 +36,6 @@ struct PdlKnownFault {
 
 namespace pdlknown {
 
-inline const PdlItem* ItemOf(const PdlCase& c, const PdlFault& f) {
-  if (f.item < 0 || f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size()) return nullptr;
-  const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-  return static_cast<size_t>(f.item) < items.size() ? &items[static_cast<size_t>(f.item)] : nullptr;
-}
-inline bool KindIs(const PdlFault& f, std::initializer_list<const char*> kinds) {
-  return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return f.kind == k; });
-}
-inline bool HasTile(const PdlItem& item) {
-  return item.pen.kind == PdlPaint::Kind::kTile || item.brush.kind == PdlPaint::Kind::kTile;
-}
-inline bool BlackAndWhite(const PdlBits& bits) {
-  const auto bw = [](uint32_t c) { return c == 0x000000 || c == 0xFFFFFF; };
-  return bw(bits.colour0) && bw(bits.colour1);
-}
-// Whether the item's drawing or its colours are changed by a raster
-// operation other than the one a page starts with.
-inline bool UnderRop(const PdlItem& item) {
-  return item.ropCode >= 0 && item.ropCode != PdlCaseDrawing::kPlainRop && (item.ropCode & 0xFF) != 0xFC;
-}
-// A message of the language's interpreter for the fault's document
-// holding `text`.
-inline bool DocumentSaid(const PdlVerdict& v, const PdlFault& f, const char* text) {
-  return std::any_of(v.faults.begin(), v.faults.end(), [&](const PdlFault& m) {
-    return m.language == f.language && m.document == f.document && m.kind == "message" &&
-           m.text.find(text) != std::string::npos;
-  });
-}
-// The colour of the brush in force when the item is drawn: the last brush
-// an earlier item of its page gave (a text gives its colour as its
-// brush); -1 when none did or it was not a colour.
-inline long BrushBefore(const PdlCase& c, const PdlFault& f) {
-  long brush = -1;
-  const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-  for (int i = 0; i < f.item; ++i) {
-    const PdlItem& item = items[static_cast<size_t>(i)];
-    if (item.over) brush = 0x000000;
-    if (item.kind == PdlItemKind::kText) brush = item.colour;
-    else if (item.kind != PdlItemKind::kImage)
-      brush = item.brush.kind == PdlPaint::Kind::kColour ? static_cast<long>(item.brush.colour) : -1;
-  }
-  // An item's black ground is drawn just before it.
-  if (static_cast<size_t>(f.item) < items.size() && items[static_cast<size_t>(f.item)].over) brush = 0x000000;
-  return brush;
-}
-
-// The value of a document's setting; `otherwise` when it has none.
-inline int SettingOf(const PdlDocument& document, int32_t id, int otherwise) {
-  for (const auto& [key, value] : document.settings)
-    if (key == id) return value;
-  return otherwise;
-}
-
 // Whether a glyph of a TrueType file has a contour without a point on the
 // curve (a circle drawn by its control points alone); a composite glyph
 // by its parts.
@@ -181,11 +128,6 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
     if (apart(&item.points[k], 2)) return true;
   return item.kind == PdlItemKind::kPolygon && item.points.size() > 1 &&
          apart(std::vector<GShortPoint>{item.points.back(), item.points.front()}.data(), 2);
-}
-
-// Kinds of finding an item's print makes.
-inline bool ItemFinding(const PdlFault& f) {
-  return f.item >= 0 && KindIs(f, {"ink", "gray", "pen", "dash", "missing", "glyph"});
 }
 
 }  // namespace pdlknown
