@@ -25,7 +25,7 @@
 #include "pdl/GOutputSink.h"
 #include "pdl/GPJL.h"
 #include "pdl/GPjlSettingsTable.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GPrinter.h"

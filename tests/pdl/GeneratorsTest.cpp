@@ -9,9 +9,9 @@
 
 #include "model/GFeatureIds.h"
 #include "pdl/GPdlGenerator.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPostScript.h"
-#include "pdl/cheetah.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/postscript/GPostScript.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
 #include "rw/RWFactory.h"
 #include "support/ModelRoundTrip.h"

@@ -13,7 +13,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "pdl/GPJL.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
 #include "support/ModelRoundTrip.h"
 #include "support/GeneratorTestClasses.h"
