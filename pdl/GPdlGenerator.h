@@ -25,6 +25,7 @@
 #include "model/GShortPoint.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GDocumentSettings.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
@@ -97,6 +98,8 @@ class GPdlGenerator : public GPeripheralComposite {
   GDriverInstance* GetDriverInstance() const { return driverInstance_; }
   // The current document's job context (borrowed), null when it came with none.
   GJobContext* GetJobContext() const { return jobContext_; }
+  // The job's options as the document start read them, for every language.
+  const GJobSetUp& GetJobSetUp() const { return jobSetUp_; }
   GMemoryBudget& GetMemoryBudget() { return budget_; }
   const GMemoryBudget& GetMemoryBudget() const { return budget_; }
   // The configuration's device-font lists (feature 414), or an empty
@@ -280,6 +283,7 @@ class GPdlGenerator : public GPeripheralComposite {
   GTransformAttribute pageTransform_;
   // What each document start brought into the job section.
   GDocumentSettings documentSettings_;
+  GJobSetUp jobSetUp_;
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite
   std::unique_ptr<GDownloadCache> downloadCache_;
   std::unique_ptr<GGlyphCodeAllocator> glyphCodes_;

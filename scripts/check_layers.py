@@ -192,12 +192,10 @@ ID_CALLS = {
     'HasChild': [(1, 'the child HasChild', False)],
     'OptionHolder': [(2, 'the option OptionHolder', False)],
     'CapabilityBits': [(1, 'the capability CapabilityBits', False)],
-    # The job's options, wherever the settings keep them, and the
-    # generators' readers of a settings section.
+    # The job's options, wherever the settings keep them.
     'JobOption': [(0, 'the job option JobOption', False)],
     'JobOptionOr': [(0, 'the job option JobOptionOr', False)],
     'FindJobOption': [(1, 'the job option FindJobOption', False)],
-    'ReadShort': [(1, 'the setting ReadShort', False)],
     # The paper id of a medium looked up or made.
     'FindMedia': [(0, 'the paper of FindMedia', False)],
     'CreateMediaForPaper': [(0, 'the paper of CreateMediaForPaper', False)],
@@ -246,7 +244,6 @@ QUALIFIED_ID_CALLS = {
     'GSettingValue::Set': [(1, 'the setting GSettingValue::Set', False)],
     'GSettingValue::GetText': [(1, 'the setting GSettingValue::GetText', False)],
     'GSettingValue::SetText': [(1, 'the setting GSettingValue::SetText', False)],
-    'GPcl5eJobSettings::Value': [(1, 'the setting GPcl5eJobSettings::Value', False)],
 }
 # Settings whose value is a string id.
 STRING_SETTINGS = ('kBundles', 'kModelQuickSetName', 'kQualityPreset2Label')
