@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/GRasterOperationCodes.h"
+
 class GBrush;
 class GCap;
 class GClipToPage;
@@ -37,7 +39,7 @@ struct GRect;
 class GPcl5eDrawingState {
  public:
   // The raster operation that keeps the destination: nothing is drawn.
-  static constexpr uint16_t kLeaveThePage = 170;
+  static constexpr uint16_t kLeaveThePage = GRasterOperationCodes::kLeaveThePage;
   // The most bands a clip to a path is cut into (the coarser the more a
   // path would need).
   static constexpr size_t kMostPathBands = 160;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "graphics/GRasterOperationCodes.h"
+
 class GBitmap;
 class GGraphic;
 class GPaint;
@@ -21,7 +23,7 @@ struct XLStream;
 class GCheetahRaster {
  public:
   // The source copy that images are drawn with.
-  static constexpr uint8_t kSourceCopy = 204;
+  static constexpr uint8_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
 
   explicit GCheetahRaster(GCheetahContext& context) : context_(context) {}
 

@@ -17,6 +17,7 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRowEncoder.h"
 #include "graphics/GTransformAttribute.h"
@@ -385,11 +386,10 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
 
   if (twoPasses) {
     // White where the image paints (S or D), then its colours there (S and D).
-    constexpr uint8_t kSourceOrPage = 0xEE, kSourceAndPage = 0x88;
-    XLSetROP(S(), kSourceOrPage);
+    XLSetROP(S(), GRasterOperationCodes::kSourceOrPage);
     send(*pipeline, &passPalettes[0]);
     std::unique_ptr<GRasterPipelineBuilder> again = build(settled);
-    XLSetROP(S(), kSourceAndPage);
+    XLSetROP(S(), GRasterOperationCodes::kSourceAndPage);
     if (again != nullptr) send(*again, &passPalettes[1]);
     XLSetROP(S(), sent.rasterOperation);
     XLSetPatternTxMode(S(), 1);
