@@ -121,10 +121,8 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // ---- Faults known today ----
 
-// A fault the judge finds is marked here until it is mended.
-enum class Known {
-  kHalfTurnFitNup,
-};
+// None today: a fault the judge finds is marked here until it is mended.
+enum class Known {};
 
 struct KnownFault {
   Known id;
@@ -140,17 +138,7 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {
-      // Seed 7001's case 8, not yet looked into: every language turns a
-      // page of a 6-up sheet fitted to another paper in manual duplex, in
-      // a job turned half a turn, a half turn less than the model (90
-      // where it says 270, 0 where it says 180).
-      {Known::kHalfTurnFitNup,
-       "n-up pages fitted to another paper in a job turned half a turn: the pages of a sheet turned a half turn "
-       "less than the model says",
-       kAll, kSheetKinds,
-       [](const JudgeCase& c) { return c.options.orientation >= 0 && c.options.fitPaper != 0 && c.options.nup > 1; }},
-  };
+  static const std::vector<KnownFault> faults = {};
   return faults;
 }
 
@@ -504,6 +492,27 @@ const Row kRows[] = {
      .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "1212=1", "--set", "261=Letterhead",
                  "--set", "262=Letterhead"},
      .sides = "1 0"},
+
+    // Six-up sheets of Legal lie as the paper stands, so in a job turned
+    // half a turn they are a half turn from the job, not a quarter: they
+    // bind on the job's own edge, and the backs of manual duplex turn as
+    // in the job unturned, every page a half turn more (the n-up filter
+    // exchanged the edges and printed each back a half turn from its
+    // front's page). Short and long edge, plain pages and the judge's
+    // pages of several papers and orientations (seeds 7001 and 61213).
+    {.name = "fit_legal_nup6_turned_manual_duplex_short_edge", .pages = "page\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--nup", "6", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set", "272=6",
+                 "--set", "271=0", "--set", "265=180"},
+     .sides = "7@180 6@180+5@180+4@180+3@180+2@180+1@180"},
+    {.name = "fit_legal_nup6_turned_manual_duplex_long_edge", .pages = "page\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--nup", "6", "--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set", "272=6",
+                 "--set", "271=0", "--set", "265=180"},
+     .sides = "7 6@180+5@180+4@180+3@180+2@180+1@180"},
+    {.name = "fit_legal_nup6_turned_manual_duplex_mixed_pages",
+     .pages = "page\npage portrait\npage\npage A4 landscape\npage Letter\npage Tabloid\npage landscape\n",
+     .options = {"--nup", "6,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set",
+                 "272=6", "--set", "271=0", "--set", "265=180"},
+     .sides = "7@270 4@270+6@180+5@180+3@180+2@180+1@180"},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
