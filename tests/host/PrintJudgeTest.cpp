@@ -121,8 +121,10 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // ---- Faults known today ----
 
-// None today: a fault the judge finds is marked here until it is mended.
-enum class Known {};
+// A fault the judge finds is marked here until it is mended.
+enum class Known {
+  kWatermarkScaledNup,
+};
 
 struct KnownFault {
   Known id;
@@ -138,7 +140,18 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
                                               "job-sides", "interpreter", "host"};
 
 const std::vector<KnownFault>& KnownFaults() {
-  static const std::vector<KnownFault> faults = {};
+  static const std::vector<KnownFault> faults = {
+      // Seed 84101's case 8, not yet looked into: an italic watermark on
+      // a page scaled to 50 % in a 9-up cell prints alike in every
+      // language, at the shrunk page's centre as far as the sides' picture
+      // shows, yet the judge reads no watermark in its box there (the
+      // judge's reading of a thin face in a small box, or the box placed
+      // off the page's centre: not yet settled).
+      {Known::kWatermarkScaledNup,
+       "a watermark on a page scaled down in an n-up cell: the judge reads none at the page's centre", kAll,
+       {"watermark"},
+       [](const JudgeCase& c) { return c.options.watermark != 0 && c.options.scale < 100 && c.options.nup > 1; }},
+  };
   return faults;
 }
 
@@ -513,6 +526,19 @@ const Row kRows[] = {
      .options = {"--nup", "6,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set",
                  "272=6", "--set", "271=0", "--set", "265=180"},
      .sides = "7@270 4@270+6@180+5@180+3@180+2@180+1@180"},
+
+    // A landscape page on a square custom paper: PostScript laid it
+    // across a page device as square as the paper, so unturned where the
+    // other languages turn it a quarter; it now turns the drawing on the
+    // page as on a portrait page. A portrait page beside it stays upright.
+    {.name = "postscript_square_custom_landscape", .pages = "page\npage landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1793", "--devmode", "dmPaperLength=1793"},
+     .sides = "1 2@90"},
+    // Seed 84101's case 8, marked: an italic watermark on a landscape page
+    // scaled to 50 % in a 9-up cell.
+    {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
+     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90",
+     .known = {Known::kWatermarkScaledNup}},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
