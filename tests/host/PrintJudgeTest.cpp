@@ -124,6 +124,7 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
   kWatermarkScaledNup,
+  kAltLetterheadManualDuplex,
 };
 
 struct KnownFault {
@@ -151,6 +152,20 @@ const std::vector<KnownFault>& KnownFaults() {
        "a watermark on a page scaled down in an n-up cell: the judge reads none at the page's centre", kAll,
        {"watermark"},
        [](const JudgeCase& c) { return c.options.watermark != 0 && c.options.scale < 100 && c.options.nup > 1; }},
+      // Seed 84101's case 317, not yet mended: the alternative letterhead
+      // mode on a printer whose manual duplex is on (the duplex unit still
+      // turns the sheets) sends a letterhead page's blank back as a sheet
+      // of its own, a blank sheet after every such page in every
+      // language: the generators ask no duplex of a page while the
+      // printer's manual duplex is on, though the job's duplex is not
+      // manual (pdl/GPageSetUp.cpp, DuplexChange).
+      {Known::kAltLetterheadManualDuplex,
+       "the alternative letterhead mode on a printer with manual duplex on: a blank sheet after each letterhead page",
+       kAll, {"duplex"}, [](const JudgeCase& c) {
+         const JudgeOptions& o = c.options;
+         return o.altLetterhead && o.manualDuplex && o.duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
+                (LetterheadType(o.FirstType()) || LetterheadType(o.RestType()));
+       }},
   };
   return faults;
 }
@@ -534,6 +549,11 @@ const Row kRows[] = {
     {.name = "postscript_square_custom_landscape", .pages = "page\npage landscape\n",
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1793", "--devmode", "dmPaperLength=1793"},
      .sides = "1 2@90"},
+    // Seed 84101's case 317, marked: a letterhead page in the alternative
+    // letterhead mode on a printer whose manual duplex is on.
+    {.name = "alternative_letterhead_manual_duplex_on", .pages = "page\n",
+     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0",
+     .known = {Known::kAltLetterheadManualDuplex}},
     // Seed 84101's case 8, marked: an italic watermark on a landscape page
     // scaled to 50 % in a 9-up cell.
     {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
