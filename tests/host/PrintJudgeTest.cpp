@@ -125,6 +125,7 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 enum class Known {
   kWatermarkScaledNup,
   kAltLetterheadManualDuplex,
+  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -166,6 +167,14 @@ const std::vector<KnownFault>& KnownFaults() {
          return o.altLetterhead && o.manualDuplex && o.duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
                 (LetterheadType(o.FirstType()) || LetterheadType(o.RestType()));
        }},
+      // Seed 84101's case 483, not yet looked into: PCL 5e places the
+      // pages of a 2-up sheet's manual-duplex back, turned by 270 degrees,
+      // with another printer line's margins emulated, a tenth of an inch
+      // from where the other languages and the model put them.
+      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
+       "PCL 5e: the pages of an n-up manual-duplex back with emulated margins a tenth of an inch off",
+       {"pcl5e"}, {"place"},
+       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -554,6 +563,12 @@ const Row kRows[] = {
     {.name = "alternative_letterhead_manual_duplex_on", .pages = "page\n",
      .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0",
      .known = {Known::kAltLetterheadManualDuplex}},
+    // Seed 84101's case 483, marked: PCL 5e's pages on a 2-up
+    // manual-duplex back with emulated margins.
+    {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
+                 "293=1"},
+     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
     // Seed 84101's case 8, marked: an italic watermark on a landscape page
     // scaled to 50 % in a 9-up cell.
     {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
