@@ -191,6 +191,23 @@ int GOSFactory::StoreObject(GDriverInstance* instance, const RWWString& name, co
       }
       start = holder->Tell();
     }
+    stream->Flush();
+    if (useCodec && stream->Good() && !ReadsBack(instance, buffer, holder->Tell(), start, *object)) {
+      // The codec reads a value back over the asking printer's defaults,
+      // which need not hold every group or setting the value holds (the
+      // extension registry, settings the model gained later): such a value
+      // is stored through the framing, so that it reads back whole.
+      useCodec = false;
+      delete holder;
+      holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
+      stream = holder != nullptr ? holder->GetStream() : nullptr;
+      if (stream == nullptr || !stream->Good()) {
+        delete holder;
+        Free(buffer);
+        return 0;
+      }
+      start = holder->Tell();
+    }
     if (!useCodec) RWWriteObjectPointer(*stream, object);
     stream->Flush();
     if (stream->Good()) {
@@ -207,6 +224,21 @@ int GOSFactory::StoreObject(GDriverInstance* instance, const RWWString& name, co
     capacity *= 2;
   }
   return 0;
+}
+
+bool GOSFactory::ReadsBack(GDriverInstance* instance, void* buffer, int end, int start, const MPersistentObject& object) {
+  if (end <= start) return false;
+  GPersistInStream* holder = OpenInputStream(buffer, static_cast<DWORD>(end - start), kBinaryStreamFormat);
+  RWVirtualInStream* stream = holder != nullptr ? holder->GetStream() : nullptr;
+  MPersistentObject* back = nullptr;
+  if (stream != nullptr && stream->Good()) {
+    GCompactSettingsCodec codec;
+    back = codec.Decode(stream, holder, instance, 1);
+  }
+  const bool same = back != nullptr && back->Matches(&object) != 0;
+  delete back;
+  delete holder;
+  return same;
 }
 
 MPersistentObject* GOSFactory::LoadObject(GDriverInstance* instance, const RWWString& name, int portable) {

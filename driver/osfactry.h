@@ -179,6 +179,9 @@ class GOSFactory {
   // printer configuration on every call (the factory serves every model of
   // the process).
   int16_t CodecMode(GDriverInstance* instance);
+  // Whether the codec's bytes of object (buffer, from start to end) read
+  // back as the same object for the instance.
+  bool ReadsBack(GDriverInstance* instance, void* buffer, int end, int start, const MPersistentObject& object);
 
   RWWString driverDirectory_;  // cache of GetDriverDirectory
   std::mutex driverDirectoryMutex_;

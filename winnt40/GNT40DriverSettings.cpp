@@ -188,16 +188,14 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   devModeState_ = -1;
+  // The printer's DEVMODE is taken (and checked) against what the printer
+  // has installed, not against what the last caller's settings said.
+  const int optionsStored = ApplyStoredOptions();
   if (MakeDevModeObject() == 0) return 0;
 
   const int fromPrinter = devMode_->IsLoadedFromPrinter();
   if (fromPrinter != 0) {
-    const int32_t id = kInstallableOptions;
-    if (GAttributeComposite* options = LoadSettingsGroup(&id)) {
-      ApplyDocumentSettings(options);
-      delete options;
-      devMode_->ApplyCollatePolicy();
-    }
+    if (optionsStored != 0) devMode_->ApplyCollatePolicy();
   } else if (GAttributeComposite* defaults = CreateDefaultSettings()) {
     SaveSettings(defaults, 1);
     delete defaults;
@@ -212,6 +210,15 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
+  return 1;
+}
+
+int GNT40DriverSettings::ApplyStoredOptions() {
+  const int32_t id = kInstallableOptions;
+  GAttributeComposite* options = LoadSettingsGroup(&id);
+  if (options == nullptr) return 0;
+  ApplyDocumentSettings(options);
+  delete options;
   return 1;
 }
 
