@@ -166,7 +166,12 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
       defaultsLoaded_ = 0;
     } else {
       if (defaultsLoaded_ != 0) {
+        // What the printer has installed may have changed since (another
+        // handle's device sheet): the printer's DEVMODE is taken again
+        // against what is stored now.
+        const int optionsStored = ApplyStoredOptions();
         if (MakeDevModeObject() == 0) return 0;
+        if (optionsStored != 0 && devMode_->IsLoadedFromPrinter() != 0) devMode_->ApplyCollatePolicy();
         devModeState_ |= kRebuildPaperList;
         // A fresh object of a printer without a usable DEVMODE of its own
         // holds the bare defaults: its public fields are not filled and its
