@@ -31,6 +31,7 @@ struct FixedRow {
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
 const std::string kDamagedSettings = "damaged-settings-replace-choices";
+const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kUnofferedPaper = "unoffered-paper-accepted";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 
@@ -111,6 +112,8 @@ const FixedRow kRows[] = {
     // A conversion run again with forms assigned, the compact codec and a
     // private setting written keeps the form source.
     {"compact-codec-form-source-converted", "codec 1; device forms.type-2 #6 ok; private 270=343; app via=convert copies=2", {}},
+    {"custom-width-saved-with-forms-assigned", "device forms.paper-4 #5 ok; doc paper.custom-width 215.9 ok", {kSavedCustomPaper}},
+    {"custom-height-saved-with-forms-assigned", "device forms.type-4 #5 ok; doc paper.custom-height 100 ok", {kSavedCustomPaper}},
     {"paper-not-offered-accepted", "app papersize=11", {kUnofferedPaper}},
     {"ledger-not-offered-accepted", "app papersize=4", {kUnofferedPaper}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},

@@ -18,6 +18,14 @@ std::vector<SettingsKnownFault> MakeFaults() {
                                                   f.kind == "offered-replaced" || f.kind == "offered-refused" ||
                                                   (f.kind == "disagree" && f.subject == "sheets"));
        }},
+      {"saved-custom-paper-not-in-a-tray",
+       "with papers assigned to trays, a custom paper the user saves on the document sheet (a form no tray holds, "
+       "so neither the Paper page nor DC_PAPERS offers it) is chosen and then replaced by the first assigned paper "
+       "without a word: the custom paper dialog opened again shows the assigned paper's size",
+       [](const SettingsFinding& f) {
+         return f.kind == "sheet-lost" && f.after.count("forms") != 0 &&
+                (f.subject == "paper.custom-width" || f.subject == "paper.custom-height");
+       }},
       {"unoffered-paper-accepted",
        "DevQueryPrintEx lets an application's DEVMODE print with a paper DC_PAPERS does not offer (dmPaperSize 4 or 11 "
        "on the sample printer)",
