@@ -112,6 +112,8 @@ const FixedRow kRows[] = {
     // A conversion run again with forms assigned, the compact codec and a
     // private setting written keeps the form source.
     {"compact-codec-form-source-converted", "codec 1; device forms.type-2 #6 ok; private 270=343; app via=convert copies=2", {}},
+    // A quick set saved while forms are assigned to trays is listed again.
+    {"quick-set-saved-with-forms-assigned", "device forms.type-1 #5 ok; doc finishing.quick-set-name Flyer ok", {}},
     {"custom-width-saved-with-forms-assigned", "device forms.paper-4 #5 ok; doc paper.custom-width 215.9 ok", {kSavedCustomPaper}},
     {"custom-height-saved-with-forms-assigned", "device forms.type-4 #5 ok; doc paper.custom-height 100 ok", {kSavedCustomPaper}},
     {"paper-not-offered-accepted", "app papersize=11", {kUnofferedPaper}},
