@@ -177,36 +177,26 @@ int GOSFactory::StoreObject(GDriverInstance* instance, const RWWString& name, co
       return 0;
     }
     int start = holder->Tell();
-    if (useCodec && !codec.Encode(object, stream, holder, 1) && stream->Good()) {
-      // The codec cannot write this object: store it through the framing,
-      // which every reader understands.
-      useCodec = false;
-      delete holder;
-      holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
-      stream = holder != nullptr ? holder->GetStream() : nullptr;
-      if (stream == nullptr || !stream->Good()) {
+    if (useCodec) {
+      const bool encoded = codec.Encode(object, stream, holder, 1) != 0;
+      stream->Flush();
+      // The codec cannot write this object, or what it wrote does not read
+      // back whole over the asking printer's defaults (they need not hold
+      // every group or setting the value holds: the extension registry,
+      // settings the model gained later): the object is stored through the
+      // framing, which every reader understands and reads back whole.
+      if (stream->Good() && (!encoded || !ReadsBack(instance, buffer, holder->Tell(), start, *object))) {
+        useCodec = false;
         delete holder;
-        Free(buffer);
-        return 0;
+        holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
+        stream = holder != nullptr ? holder->GetStream() : nullptr;
+        if (stream == nullptr || !stream->Good()) {
+          delete holder;
+          Free(buffer);
+          return 0;
+        }
+        start = holder->Tell();
       }
-      start = holder->Tell();
-    }
-    stream->Flush();
-    if (useCodec && stream->Good() && !ReadsBack(instance, buffer, holder->Tell(), start, *object)) {
-      // The codec reads a value back over the asking printer's defaults,
-      // which need not hold every group or setting the value holds (the
-      // extension registry, settings the model gained later): such a value
-      // is stored through the framing, so that it reads back whole.
-      useCodec = false;
-      delete holder;
-      holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
-      stream = holder != nullptr ? holder->GetStream() : nullptr;
-      if (stream == nullptr || !stream->Good()) {
-        delete holder;
-        Free(buffer);
-        return 0;
-      }
-      start = holder->Tell();
     }
     if (!useCodec) RWWriteObjectPointer(*stream, object);
     stream->Flush();
