@@ -450,6 +450,9 @@ BOOL GNT40Driver::ConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out
   }
 
   BOOL ok = OpenConversionPrinter(*this, printerName) ? TRUE : FALSE;
+  // The DEVMODEs are judged by what this printer has installed, as every
+  // other path that takes one judges them.
+  if (ok) ApplyStoredOptions();
   if (ok && object->TakePrinterDevMode(GetPrinterHandle()) == 0) {
     GAttributeComposite* current = StoredDocumentSettings();
     MPersistentObject* pool = current != nullptr ? current->FindById(kWatermarkPool) : nullptr;

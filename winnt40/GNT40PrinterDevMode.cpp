@@ -295,6 +295,15 @@ int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposit
   if (r != 1 || PA::GetShort(dm, DM_OFFSET(dmDefaultSource)) != DMBIN_FORMSOURCE ||
       (PA::GetFields(dm) & DM_FORMNAME) == 0)
     return r;
+  // A paper the DEVMODE names by its number (one of DC_PAPERS, the custom
+  // size among them) is the paper asked for: an application that picks
+  // another paper leaves the form name of the one before, which then names
+  // nothing the application chose. The name picks the paper of a DEVMODE
+  // that names none by number.
+  int16_t numbered = 0;
+  if ((PA::GetFields(dm) & DM_PAPERSIZE) != 0 && owner_ != nullptr &&
+      owner_->DmPaperToPaperId(PA::GetShort(dm, DM_OFFSET(dmPaperSize)), &numbered) != 0)
+    return r;
   const int flag = GSettingValue::GetOr(Configuration(), GFeatureIds::kScaleFromLargePaper, 0) == 0 ? 1 : 0;
   int16_t index = 0;
   int16_t paperId = 0;
