@@ -219,6 +219,12 @@ int GSpoolerFormServices::IsPaperSupported(const GPaperRequest* request) {
   const GSpoolerFormList& forms = *formList;
   const size_t index = static_cast<size_t>(request->spoolerPaper);
   if (index > forms.Count()) return 0;
+  // A built-in form the printer has no paper for is not offered (the paper
+  // list leaves it out), so a job cannot ask for it either.
+  if (forms.IsBuiltin(index - 1)) {
+    GResourceMappingList* mappings = GetPaperMappings();
+    if (mappings == nullptr || mappings->FindBySystemCode(request->spoolerPaper) == nullptr) return 0;
+  }
   return FormFitsCustomLimits(forms.At(index - 1), request->resolution[0], request->resolution[1],
                               request->orientation, request->customLimits);
 }
