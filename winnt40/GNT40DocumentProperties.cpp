@@ -450,6 +450,10 @@ BOOL GNT40Driver::ConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out
   }
 
   BOOL ok = OpenConversionPrinter(*this, printerName) ? TRUE : FALSE;
+  // What the printer offers follows its installed units, as for every
+  // DEVMODE the printer's own load hands out: the printer's DEVMODE is
+  // taken and the caller's checked against them, not the model's.
+  if (ok) ApplyStoredInstallableOptions();
   if (ok && object->TakePrinterDevMode(GetPrinterHandle()) == 0) {
     GAttributeComposite* current = StoredDocumentSettings();
     MPersistentObject* pool = current != nullptr ? current->FindById(kWatermarkPool) : nullptr;

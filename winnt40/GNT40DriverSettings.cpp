@@ -192,12 +192,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
 
   const int fromPrinter = devMode_->IsLoadedFromPrinter();
   if (fromPrinter != 0) {
-    const int32_t id = kInstallableOptions;
-    if (GAttributeComposite* options = LoadSettingsGroup(&id)) {
-      ApplyDocumentSettings(options);
-      delete options;
-      devMode_->ApplyCollatePolicy();
-    }
+    if (ApplyStoredInstallableOptions() != 0) devMode_->ApplyCollatePolicy();
   } else if (GAttributeComposite* defaults = CreateDefaultSettings()) {
     SaveSettings(defaults, 1);
     delete defaults;
@@ -212,6 +207,15 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
+  return 1;
+}
+
+int GNT40DriverSettings::ApplyStoredInstallableOptions() {
+  const int32_t id = kInstallableOptions;
+  GAttributeComposite* options = LoadSettingsGroup(&id);
+  if (options == nullptr) return 0;
+  ApplyDocumentSettings(options);
+  delete options;
   return 1;
 }
 

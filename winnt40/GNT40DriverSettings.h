@@ -87,6 +87,12 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // "EnableDevmodeAppflag": HKCU, then HKLM; 1 when neither has it.
   static int IsDevmodeAppflagEnabled();
 
+  // Applies the printer's stored installable options (group 365) to the
+  // device model, so that what the printer offers (collation, duplex,
+  // trays) follows the units installed, not the model's. 1 when the
+  // printer has them stored, else 0 (the model stays as it is).
+  int ApplyStoredInstallableOptions();
+
   GNT40PrinterDevMode* GetDevModeObject() const { return devMode_; }
   // Deletes the DEVMODE object (a later LoadDevMode makes a new one).
   void DeleteDevModeObject();

@@ -32,11 +32,9 @@ struct FixedRow {
 // carry no mark).
 const std::string kDamagedSettings = "damaged-settings-replace-choices";
 const std::string kCompactCodec = "compact-codec-settings-lost";
-const std::string kCollationPolicy = "collation-policy-follows-model";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kFormFields = "fields-unsteady-with-assigned-forms";
 const std::string kFormCustomSize = "custom-size-with-assigned-forms";
-const std::string kUnofferedPaper = "unoffered-paper-accepted";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 
 const FixedRow kRows[] = {
@@ -54,9 +52,9 @@ const FixedRow kRows[] = {
 
     // ---- The faults found ----
     // The Plurex unit taken away: DC_COLLATE no longer offers collation,
-    // and an application's is not held (the printer's DEVMODE converted
-    // again still gains DM_COLLATE).
-    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {kCollationPolicy}},
+    // an application's is not held, and the printer's DEVMODE converted
+    // again gains no DM_COLLATE (the conversion follows the installed unit).
+    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {}},
     // Output bins are not offered as sources, and one asked for as a source
     // is replaced, not held.
     {"output-bin-as-source", "app source=16682", {}},
@@ -98,10 +96,10 @@ const FixedRow kRows[] = {
     {"compact-codec-installed-options", "codec 1; library physical/EnvFeeder=Installed", {kCompactCodec}},
     {"auto-select-refused", "app source=7", {}},
     {"auto-select-default-with-input-tray", "device configure.input-accessory #3 ok", {}},
-    {"converted-collation-without-plurex", "device configure.plurex off ok", {kCollationPolicy}},
+    {"converted-collation-without-plurex", "device configure.plurex off ok", {}},
     {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {}},
-    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kFormFields}},
-    {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormFields}},
+    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {}},
+    {"form-source-not-taken", "device forms.paper-0 #9 ok", {}},
     {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {kFormSource, kFormFields}},
     {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec, kFormFields}},
     {"own-resolution-unchecked", "private 324=0", {}},
@@ -110,11 +108,11 @@ const FixedRow kRows[] = {
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
-    {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {kFormFields, kFormCustomSize}},
-    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {kFormFields}},
-    {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {kCompactCodec, kFormFields}},
-    {"paper-not-offered-accepted", "app papersize=11", {kUnofferedPaper}},
-    {"ledger-not-offered-accepted", "app papersize=4", {kUnofferedPaper}},
+    {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {kFormCustomSize}},
+    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {}},
+    {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {kCompactCodec}},
+    {"paper-not-offered-accepted", "app papersize=11", {}},
+    {"ledger-not-offered-accepted", "app papersize=4", {}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
     {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kDamagedSettings}},
     {"damaged-settings-sheets-not-open", "store stream 38139; look", {kDamagedSettings}},

@@ -42,14 +42,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
                 (f.after.count("forms") != 0 && f.kind == "sheet-lost") ||
                 (f.kind == "offered-replaced" && f.subject == "dmDefaultSource" && f.value == kFormSource);
        }},
-      {"collation-policy-follows-model",
-       "the collation policy of some paths reads the model's Plurex unit, not the installed one: with the unit taken "
-       "away (on the device sheet or by the configuration library) the printer's DEVMODE and its conversions "
-       "disagree on DM_COLLATE",
-       [](const SettingsFinding& f) {
-         return f.kind == "not-fixed" &&
-                (f.detail.find("byte 73 (dmFields)") != std::string::npos || f.detail.find("(dmCollate)") != std::string::npos);
-       }},
       {"fields-unsteady-with-assigned-forms",
        "with forms assigned to trays, the printer's DEVMODE carries DM_FORMNAME, DrvConvertDevMode takes it away (or "
        "adds DM_PAPERSIZE) and DrvDocumentProperties puts it back: converted again, the DEVMODE is not the same",
@@ -65,10 +57,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "offered-replaced" && f.subject == "dmPaperSize" && f.value == kCustomSize &&
                 f.after.count("forms") != 0;
        }},
-      {"unoffered-paper-accepted",
-       "DevQueryPrintEx lets an application's DEVMODE print with a paper DC_PAPERS does not offer (dmPaperSize 4 or 11 "
-       "on the sample printer)",
-       [](const SettingsFinding& f) { return f.kind == "unoffered-accepted" && f.subject == "dmPaperSize"; }},
       {"custom-size-rules-not-in-devmode",
        "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
        "DEVMODE keeps its duplex and its tray, and the job prints them",
