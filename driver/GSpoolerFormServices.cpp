@@ -538,7 +538,9 @@ int16_t GSpoolerFormServices::ResolvePaperId(GAttributeComposite* settings, int1
 int GSpoolerFormServices::CheckPaperId(GAttributeComposite* ignored, int16_t paperId, int32_t orientation,
                                        int16_t xResolution, int16_t yResolution) {
   int16_t spoolerPaper = 0;
-  if (PaperIdToDmPaper(paperId, &spoolerPaper) == 0)
+  // The custom size has no form of its own to stand for it (256 is not an
+  // index of the form list): it is checked as the custom paper it is.
+  if (PaperIdToDmPaper(paperId, &spoolerPaper) == 0 || spoolerPaper == DMPAPER_USER)
     return GDriverInstance::CheckPaperId(ignored, paperId, orientation, xResolution, yResolution);
   std::unique_ptr<GMedia> medium(MediaForSpoolerPaper(spoolerPaper, xResolution, yResolution, orientation));
   if (medium == nullptr) return 0;

@@ -351,6 +351,10 @@ TEST_F(GSpoolerFormServicesTest, CheckPaperIdNormalisesFormIds) {
   EXPECT_EQ(instance->CheckPaperId(nullptr, static_cast<int16_t>(0x3FFF + likeA4), 0, 600, 600), 1);
   // An id beyond the form list has no medium.
   EXPECT_EQ(instance->CheckPaperId(nullptr, static_cast<int16_t>(0x3FFF + 200), 0, 600, 600), 0);
+  // The custom size (spooler number 256, no form of the list) is a custom
+  // paper: 2, as the rules that let it into Tray 3 and duplex it expect.
+  EXPECT_EQ(instance->CheckPaperId(nullptr, 0x4000, 0, 600, 600), 2);
+  EXPECT_EQ(instance->CheckPaperId(nullptr, 0x4000, 90, 300, 300), 2);
 }
 
 TEST_F(GSpoolerFormServicesTest, FailingSpoolerCallsGiveNoMatch) {

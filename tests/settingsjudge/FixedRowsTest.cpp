@@ -103,8 +103,10 @@ const FixedRow kRows[] = {
     {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {kFormSource, kFormFields}},
     {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec, kFormFields}},
     {"own-resolution-unchecked", "private 324=0", {}},
-    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize}},
-    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize}},
+    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {}},
+    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {}},
+    // Tray 2 takes no custom size: the Paper page's rule moves it to Tray 1.
+    {"custom-size-in-tray-2", "app papersize=256 source=1; look", {kCustomSize}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
