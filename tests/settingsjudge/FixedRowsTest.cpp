@@ -30,7 +30,6 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
-const std::string kDamagedSettings = "damaged-settings-replace-choices";
 const std::string kCompactCodec = "compact-codec-settings-lost";
 const std::string kFormSource = "form-source-not-followed";
 const std::string kFormFields = "fields-unsteady-with-assigned-forms";
@@ -116,8 +115,8 @@ const FixedRow kRows[] = {
     {"paper-not-offered-accepted", "app papersize=11", {}},
     {"ledger-not-offered-accepted", "app papersize=4", {}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
-    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kDamagedSettings}},
-    {"damaged-settings-sheets-not-open", "store stream 38139; look", {kDamagedSettings}},
+    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {}},
+    {"damaged-settings-sheets-not-open", "store stream 38139; look", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

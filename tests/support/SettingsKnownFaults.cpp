@@ -13,15 +13,6 @@ constexpr int kFormSource = 15;
 
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"damaged-settings-replace-choices",
-       "with a setting of the printer's stored settings changed (the stream packed again, so it reads back), an "
-       "application's choice from what is offered (a resolution of DC_ENUMRESOLUTIONS) is replaced in the DEVMODE "
-       "handed out, and the property sheets may not open",
-       [](const SettingsFinding& f) {
-         return f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
-                                                  f.kind == "offered-replaced" || f.kind == "offered-refused" ||
-                                                  (f.kind == "disagree" && f.subject == "sheets"));
-       }},
       {"compact-codec-settings-lost",
        "with the compact codec, the extension registry group (368) the module stores does not read back, so the "
        "document settings are rebuilt from the model's defaults: what the sheets, the configuration library and "
