@@ -166,6 +166,9 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
       defaultsLoaded_ = 0;
     } else {
       if (defaultsLoaded_ != 0) {
+        // The printer's DEVMODE is taken (and, when it is not what the
+        // driver writes, repaired and stored) against the units installed.
+        ApplyStoredInstallableOptions();
         if (MakeDevModeObject() == 0) return 0;
         devModeState_ |= kRebuildPaperList;
         // A fresh object of a printer without a usable DEVMODE of its own
@@ -174,7 +177,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
         // first load, but the groups the printer keeps (options,
         // preferences, extensions) are left as they are stored.
         if (devMode_->IsLoadedFromPrinter() == 0) {
-          if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+          if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
             SaveSettings(defaults, 0);
             delete defaults;
           }
@@ -188,12 +191,17 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   devModeState_ = -1;
+  // The installed units are applied to the device model before the
+  // printer's DEVMODE is taken: the take checks it against what the driver
+  // writes for its settings, and repairs and stores it when they differ;
+  // with the model's units it would store a DEVMODE of units not installed.
+  const int optionsStored = ApplyStoredInstallableOptions();
   if (MakeDevModeObject() == 0) return 0;
 
   const int fromPrinter = devMode_->IsLoadedFromPrinter();
   if (fromPrinter != 0) {
-    if (ApplyStoredInstallableOptions() != 0) devMode_->ApplyCollatePolicy();
-  } else if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+    if (optionsStored != 0) devMode_->ApplyCollatePolicy();
+  } else if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
     SaveSettings(defaults, 1);
     delete defaults;
   }
@@ -208,6 +216,13 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
   return 1;
+}
+
+GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
+  GAttributeComposite* defaults = CreateDefaultSettings();
+  const int32_t id = kInstallableOptions;
+  if (defaults != nullptr) PutGroup(defaults, LoadSettingsGroup(&id));
+  return defaults;
 }
 
 int GNT40DriverSettings::ApplyStoredInstallableOptions() {

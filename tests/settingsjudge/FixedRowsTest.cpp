@@ -99,8 +99,8 @@ const FixedRow kRows[] = {
     {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {}},
     {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {}},
     {"form-source-not-taken", "device forms.paper-0 #9 ok", {}},
-    {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {kFormSource, kFormFields}},
-    {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec, kFormFields}},
+    {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {}},
+    {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec}},
     {"own-resolution-unchecked", "private 324=0", {}},
     {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {}},
     {"tray-of-a-custom-size", "app papersize=256 source=3; look", {}},
@@ -114,6 +114,12 @@ const FixedRow kRows[] = {
     {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {kCompactCodec}},
     {"paper-not-offered-accepted", "app papersize=11", {}},
     {"ledger-not-offered-accepted", "app papersize=4", {}},
+    // The printer's DEVMODE is taken, repaired and stored against the units
+    // installed (here by the configuration library), not the model's.
+    {"printer-collation-after-a-cancelled-sheet", "library physical/CollationUnit=FALSE; device configure.plurex off cancel", {}},
+    // A damaged printer DEVMODE falls back to the defaults, but keeps the
+    // units the printer has installed.
+    {"damaged-devmode-keeps-installed-units", "library physical/DeviceIsPlurex=NotInstalled; store version 28641", {}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
     {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {}},
     {"damaged-settings-sheets-not-open", "store stream 38139; look", {}},
