@@ -106,6 +106,8 @@ const FixedRow kRows[] = {
     {"tray-of-a-custom-size", "app papersize=256 source=3; look", {}},
     // Tray 2 takes no custom size: the Paper page's rule moves it to Tray 1.
     {"custom-size-in-tray-2", "app papersize=256 source=1; look", {kCustomSize}},
+    // A paper of the driver's own settings that cannot be duplexed.
+    {"duplex-of-a-private-paper", "doc finishing.duplex on ok; private 260=62; look", {kCustomSize}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},

@@ -49,10 +49,12 @@ std::vector<SettingsKnownFault> MakeFaults() {
                 f.after.count("forms") != 0;
        }},
       {"custom-size-rules-not-in-devmode",
-       "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
-       "DEVMODE keeps its duplex and its tray, and the job prints them",
+       "the sheets' paper rules are not applied to the DEVMODE: a paper a tray does not take (a custom size in Tray 2) "
+       "or one that cannot be printed on both sides (a paper of the driver's own settings) keeps its tray or its "
+       "duplex in the DEVMODE handed out and in the job, while the sheets take them away",
        [](const SettingsFinding& f) {
-         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
+         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
+                (f.value == kCustomSize || f.after.count("private") != 0);
        }},
   };
 }
