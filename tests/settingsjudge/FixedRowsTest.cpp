@@ -125,6 +125,10 @@ const FixedRow kRows[] = {
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
     {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {}},
     {"damaged-settings-sheets-not-open", "store stream 38139; look", {}},
+    // A damaged flag of the settings root (16777217) is read and written
+    // as it is, but not taken back so by a conversion: the printer's
+    // DEVMODE falls back to the defaults instead of being handed out.
+    {"damaged-flag-not-taken-back", "store stream 300935", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {
