@@ -179,7 +179,7 @@ int OpenConversionPrinter(GNT40Driver& driver, LPWSTR printerName) {
 // printer's DEVMODE. currentPool is the watermark pool of the instance's
 // document settings, or null.
 int StoreConversionDefaults(GNT40Driver& driver, LPWSTR printerName, MPersistentObject* currentPool) {
-  std::unique_ptr<GAttributeComposite> defaults(driver.CreateDefaultSettings());
+  std::unique_ptr<GAttributeComposite> defaults(driver.DefaultsWithInstalledOptions());
   if (defaults == nullptr) return 0;
   if (SV::GetOr(defaults.get(), kConfigurationLibrary, 0) == 1) {
     // The watermarks the printer already has stay.

@@ -179,7 +179,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
         // first load, but the groups the printer keeps (options,
         // preferences, extensions) are left as they are stored.
         if (devMode_->IsLoadedFromPrinter() == 0) {
-          if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+          if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
             SaveSettings(defaults, 0);
             delete defaults;
           }
@@ -201,7 +201,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   const int fromPrinter = devMode_->IsLoadedFromPrinter();
   if (fromPrinter != 0) {
     if (optionsStored != 0) devMode_->ApplyCollatePolicy();
-  } else if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+  } else if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
     SaveSettings(defaults, 1);
     delete defaults;
   }
@@ -216,6 +216,13 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
   return 1;
+}
+
+GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
+  GAttributeComposite* defaults = CreateDefaultSettings();
+  const int32_t id = kInstallableOptions;
+  if (defaults != nullptr) PutGroup(defaults, LoadSettingsGroup(&id));
+  return defaults;
 }
 
 int GNT40DriverSettings::ApplyStoredOptions() {

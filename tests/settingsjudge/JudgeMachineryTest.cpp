@@ -234,7 +234,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
   SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
   damaged.after.insert("damaged");
-  EXPECT_EQ(explainedBy(damaged), "damaged-settings-replace-choices");
+  EXPECT_EQ(explainedBy(damaged), "") << "damaged stored settings explain nothing";
   SettingsFinding typed = finding("sheet-lost", "watermark.new");
   typed.typed = "Секретно";
   EXPECT_EQ(explainedBy(typed), "") << "a name lost is a finding, in any script";

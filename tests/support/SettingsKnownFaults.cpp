@@ -9,15 +9,6 @@ constexpr int kCustomSize = 256;
 
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"damaged-settings-replace-choices",
-       "with a setting of the printer's stored settings changed (the stream packed again, so it reads back), an "
-       "application's choice from what is offered (a resolution of DC_ENUMRESOLUTIONS) is replaced in the DEVMODE "
-       "handed out, and the property sheets may not open",
-       [](const SettingsFinding& f) {
-         return f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
-                                                  f.kind == "offered-replaced" || f.kind == "offered-refused" ||
-                                                  (f.kind == "disagree" && f.subject == "sheets"));
-       }},
       {"saved-custom-paper-not-in-a-tray",
        "with papers assigned to trays, a custom paper the user saves on the document sheet (a form no tray holds, "
        "so neither the Paper page nor DC_PAPERS offers it) is chosen and then replaced by the first assigned paper "
@@ -26,15 +17,13 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "sheet-lost" && f.after.count("forms") != 0 &&
                 (f.subject == "paper.custom-width" || f.subject == "paper.custom-height");
        }},
-      {"unoffered-paper-accepted",
-       "DevQueryPrintEx lets an application's DEVMODE print with a paper DC_PAPERS does not offer (dmPaperSize 4 or 11 "
-       "on the sample printer)",
-       [](const SettingsFinding& f) { return f.kind == "unoffered-accepted" && f.subject == "dmPaperSize"; }},
       {"custom-size-rules-not-in-devmode",
-       "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
-       "DEVMODE keeps its duplex and its tray, and the job prints them",
+       "the sheets' paper rules are not applied to the DEVMODE: a paper a tray does not take (a custom size in Tray 2) "
+       "or one that cannot be printed on both sides (a paper of the driver's own settings) keeps its tray or its "
+       "duplex in the DEVMODE handed out and in the job, while the sheets take them away",
        [](const SettingsFinding& f) {
-         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
+         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
+                (f.value == kCustomSize || f.after.count("private") != 0);
        }},
   };
 }
