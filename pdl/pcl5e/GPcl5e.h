@@ -16,6 +16,13 @@
 // is one record, GPcl5eSentState, attached to the generator's sent memory,
 // which forgets it where the printer forgets. Each command of the
 // generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output, the sent state and the geometry; the mode; the drawing state; the
+// drawers (the paths, the raster, the fonts, then the text); the job and
+// the page; this shell on top. Where the drawing state needs a drawer (the
+// tile of a pattern brush), it asks through an interface it declares
+// (GPcl5ePatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstddef>
@@ -134,10 +141,6 @@ class GPcl5e : public GPdlGenerator {
   int16_t ScanLines(GGraphic* graphic) override;
   int16_t EndScanLines(GGraphic* graphic) override;
   int16_t SetTransform(GTransformAttribute* transform) override;
-  // The sine and cosine of an angle in tenths of a degree, times 32768,
-  // from the generator's table of whole degrees.
-  static int32_t Sine(int32_t tenths) { return GPcl5ePaths::Sine(tenths); }
-  static int32_t Cosine(int32_t tenths) { return GPcl5ePaths::Cosine(tenths); }
 
   // ---- Text, printer fonts and soft fonts (GPcl5eText, GPcl5eFonts) ----
   // A text-string graphic: its font's download record found or made, the
@@ -274,7 +277,7 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eFonts fonts_{context_};
   GPcl5eContext context_{*this, base_, output_, sentState_, jobSettings_, page_,
                          xResolution_, yResolution_, colourMode_, startColourMode_, colourTreatmentMode_,
-                         mode_, drawing_, paths_, raster_, text_, fonts_};
+                         mode_, drawing_, raster_, fonts_};
   GPcl5eJob job_{context_};
   GPcl5ePage pageWriter_{context_};
 };

@@ -19,6 +19,13 @@
 // cheetahFont.cpp). What the printer was last sent is one record,
 // GCheetahSentState, attached to the generator's sent memory. Each command
 // of the generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output and the sent state; the drawing state; the drawers (the paths,
+// the raster, the fonts, then the text); the job and the page; this shell
+// on top. Where the drawing state needs a drawer (the raster pattern of a
+// pattern paint), it asks through an interface it declares
+// (GCheetahPatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstdint>
@@ -307,9 +314,9 @@ class GCheetah : public GPdlGenerator {
   GCheetahRaster raster_{context_};
   GCheetahText text_{context_};
   GCheetahFonts fonts_{context_};
-  GCheetahContext context_{*this,        base_,        output_,       sentState_, jobSettings_,
-                           page_,        xResolution_, yResolution_,  colourOutput_, currentX_,
-                           currentY_,    drawing_,     raster_,       text_,        fonts_};
+  GCheetahContext context_{*this,     base_,        output_,       sentState_,    jobSettings_,
+                           page_,     xResolution_, yResolution_,  colourOutput_, currentX_,
+                           currentY_, drawing_,     raster_,       fonts_};
   GCheetahJob job_{context_};
   GCheetahPage pageWriter_{context_};
   GCheetahPaths paths_{context_};

@@ -15,6 +15,15 @@
 // fonts (GPostScriptFonts). What the printer was last sent is one record,
 // GPostScriptSentState, attached to the generator's sent memory. Each
 // command of the generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output and the sent state; the drawing state; the drawers (the paths,
+// the raster, the fonts, then the text); the job and the page; this shell
+// on top. Where the drawing state needs a drawer (the pattern of a pattern
+// paint), it asks through an interface it declares
+// (GPostScriptPatternTiles), which the raster part implements. The
+// downloaded-font records reach the generator through the base
+// (GDownloadOwner).
 #pragma once
 
 #include <cstdint>
@@ -68,9 +77,11 @@ class GPostScript : public GPdlGenerator {
   // (UsePostScriptGenerator).
   int16_t ApplyTo(GPeripheral* target) override;
 
-  // Downloaded fonts are deleted through DeleteDownloadedFont when the
-  // cache releases them; by name nothing is done.
+  // A released font is deleted under its font number, every sub-font it
+  // defined, as its kind defines them (GPostScriptFonts); by name alone
+  // nothing is done.
   int16_t RemoveDownloadedFont(const RWCString&) override { return 0; }
+  void RemoveFromPrinter(const GDownloadRecord& record) override;
 
   // Commands go to this generator first and then through its active
   // children; a document or page end goes through the children first.
@@ -155,9 +166,6 @@ class GPostScript : public GPdlGenerator {
   // ---- Downloaded fonts (GPostScriptFonts) ----
   int16_t DownloadFace(GDownloadFace* command) override;
   static int32_t FontNumberOf(const RWCString& name) { return GPostScriptFonts::FontNumberOf(name); }
-  // Writes the lines that replace each defined sub-font of the font (so
-  // the printer can reclaim it) and forgets them.
-  void DeleteDownloadedFont(int32_t font, int32_t kind);
   // The sub-font table the sent state keeps: 512 fonts by 256 sub-fonts,
   // made by the first download of a job. Fonts from 512 up are never
   // recorded.
@@ -266,9 +274,9 @@ class GPostScript : public GPdlGenerator {
   GPostScriptRaster raster_{context_};
   GPostScriptText text_{context_};
   GPostScriptFonts fonts_{context_};
-  GPostScriptContext context_{*this,         base_,        output_,     sentState_, jobSettings_,
-                              page_,         xResolution_, yResolution_, colourMode_, drawing_,
-                              paths_,        raster_,      text_,        fonts_};
+  GPostScriptContext context_{*this,  base_,        output_,     sentState_, jobSettings_,
+                              page_,  xResolution_, yResolution_, colourMode_, drawing_,
+                              paths_, raster_,      fonts_};
   GPostScriptJob job_{context_};
   GPostScriptPage pageWriter_{context_};
 };
