@@ -246,29 +246,21 @@ class GCheetah : public GPdlGenerator {
   // Header data of a downloaded font in ReadFontHeader pieces of at most
   // 65535 bytes, padded to a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
-  static uint16_t GetSymbolSet(int32_t encoding) { return GCheetahFonts::GetSymbolSet(encoding); }
-  static int32_t GetDownloadEncoding(int32_t encoding) { return GCheetahFonts::GetDownloadEncoding(encoding); }
 
   // ---- Reading ----
-  int16_t GetReservedSetting() const { return reservedSetting_; }
-  uint16_t GetWriteStatus() const { return writeStatus_; }
   int32_t GetWriteEnabled() const { return writeEnabled_; }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
-  int32_t GetColourOutput() const { return colourOutput_; }
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
   int16_t GetRenderMode() const { return jobSettings_.renderMode; }
   int16_t GetPageCounter() const { return sent_.sides; }
   int16_t GetCurrentDuplex() const { return sent_.duplex; }
-  int16_t GetPageCopies() const { return page_.copies; }
-  GMedia* GetPageMedia() const { return page_.Media(); }
   GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
   int32_t GetTransparencyRequest() const { return sentState_.transparency; }
   // The raster operation in force on the page: the last one sent, or the
   // printer's own at a page's start.
   uint8_t GetRasterOperation() const { return sentState_.rasterOperation; }
-  int32_t GetPenSourceKind() const { return sentState_.penSource; }
   int32_t GetBrushSourceKind() const { return sentState_.brushSource; }
   XLStream* GetStream() const { return output_.S(); }
 

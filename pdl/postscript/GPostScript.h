@@ -160,27 +160,9 @@ class GPostScript : public GPdlGenerator {
   int32_t QueryFontHandling(GFontFace* face) override;
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
-  // The glyph mapping printer fonts are re-encoded with on the page.
-  int32_t GetCurrentMapping() const { return sentState_.glyphMapping; }
 
   // ---- Downloaded fonts (GPostScriptFonts) ----
   int16_t DownloadFace(GDownloadFace* command) override;
-  static int32_t FontNumberOf(const RWCString& name) { return GPostScriptFonts::FontNumberOf(name); }
-  // The sub-font table the sent state keeps: 512 fonts by 256 sub-fonts,
-  // made by the first download of a job. Fonts from 512 up are never
-  // recorded.
-  void EnsureSubFontTable() { sentState_.subFonts.Ensure(); }
-  bool IsSubFontDefined(int32_t font, int32_t subFont) const { return sentState_.subFonts.IsDefined(font, subFont); }
-  void MarkSubFontDefined(int32_t font, int32_t subFont) { sentState_.subFonts.MarkDefined(font, subFont); }
-  void ClearFontSubFonts(int32_t font) { sentState_.subFonts.ClearFont(font); }
-  int32_t GetHighestMarkedFont() const { return sentState_.subFonts.HighestMarkedFont(); }
-  static std::string EncodeCharstringNumber(int32_t value) { return GPostScriptFonts::EncodeCharstringNumber(value); }
-  static std::string Type1Encrypt(const std::string& plain, uint16_t key) {
-    return GPostScriptFonts::Type1Encrypt(plain, key);
-  }
-  static bool BuildCharstring(const uint8_t* outline, uint32_t size, std::string& plain) {
-    return GPostScriptFonts::BuildCharstring(outline, size, plain);
-  }
 
   // ---- Job and page (GPostScriptJob, GPostScriptPage) ----
   // The job settings into a reset writer (nothing is written yet: the
@@ -213,9 +195,7 @@ class GPostScript : public GPdlGenerator {
   PSLIB& Writer() { return output_.Writer(); }
 
   // ---- Reading ----
-  int32_t GetApplicationMode() const { return jobSettings_.applicationMode; }
   int32_t GetStreamMode() const { return sentState_.streamMode; }
-  uint32_t GetPageCount() const { return page_.count; }
   GMedia* GetCurrentMedia() const { return page_.Media(); }
 
   // Stored body after the generator base's: version 1, reserved setting
@@ -223,9 +203,6 @@ class GPostScript : public GPdlGenerator {
   // resolution (16-bit each), colour mode (32-bit).
   RW_STORED_MEMBERS();
 
-  int16_t GetReservedSetting() const { return reservedSetting_; }
-  uint16_t GetSinkStatus() const { return sinkStatus_; }
-  int32_t GetSinkEnabled() const { return sinkEnabled_; }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
