@@ -16,6 +16,13 @@
 // is one record, GPcl5eSentState, attached to the generator's sent memory,
 // which forgets it where the printer forgets. Each command of the
 // generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output, the sent state and the geometry; the mode; the drawing state; the
+// drawers (the paths, the raster, the fonts, then the text); the job and
+// the page; this shell on top. Where the drawing state needs a drawer (the
+// tile of a pattern brush), it asks through an interface it declares
+// (GPcl5ePatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstddef>
@@ -134,10 +141,6 @@ class GPcl5e : public GPdlGenerator {
   int16_t ScanLines(GGraphic* graphic) override;
   int16_t EndScanLines(GGraphic* graphic) override;
   int16_t SetTransform(GTransformAttribute* transform) override;
-  // The sine and cosine of an angle in tenths of a degree, times 32768,
-  // from the generator's table of whole degrees.
-  static int32_t Sine(int32_t tenths) { return GPcl5ePaths::Sine(tenths); }
-  static int32_t Cosine(int32_t tenths) { return GPcl5ePaths::Cosine(tenths); }
 
   // ---- Text, printer fonts and soft fonts (GPcl5eText, GPcl5eFonts) ----
   // A text-string graphic: its font's download record found or made, the
@@ -155,24 +158,6 @@ class GPcl5e : public GPdlGenerator {
   // download record passes when the cache releases a font) and deletes
   // that soft font in the printer.
   int16_t RemoveDownloadedFont(const RWCString& fontName) override;
-  // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
-  // 64), 0 for an encoding without one.
-  static uint16_t SymbolSetForEncoding(int32_t encoding) { return GPcl5eFonts::SymbolSetForEncoding(encoding); }
-  // Whether the printer font serves the face's metrics.
-  static bool MatchesPrinterFont(const GDeviceFontDescription& font, const GFontMetrics& metrics) {
-    return GPcl5eFonts::MatchesPrinterFont(font, metrics);
-  }
-  // The GL/2 font definition ("SD...") of a PCL font selection text.
-  static RWCString ToLabelFontDefinition(const char* text, size_t length) {
-    return GPcl5eFonts::ToLabelFontDefinition(text, length);
-  }
-  // The byte that makes the bytes sum to 0 modulo 256.
-  static uint8_t ComputeChecksum(const uint8_t* bytes, size_t count) {
-    return GPcl5eFonts::ComputeChecksum(bytes, count);
-  }
-  // The longest font header that one header command carries.
-  static constexpr uint32_t kMaxFontHeader = GPcl5eFonts::kMaxFontHeader;
-  int16_t GetSelectedFontId() const { return sentState_.primaryFontId; }
 
   // ---- Images (GPcl5eRaster) ----
   // A raster graphic, written as PCL raster graphics: once inside each
@@ -197,13 +182,9 @@ class GPcl5e : public GPdlGenerator {
   // mode (32-bit).
   RW_STORED_MEMBERS();
 
-  int16_t GetPatternId() const { return sentState_.patterns.id; }
-  uint16_t GetOutputStatus() const { return output_.Status(); }
-  int32_t GetOutputOk() const { return output_.Ok(); }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
-  int32_t GetColourTreatmentMode() const { return colourTreatmentMode_; }
   // The colour mode, and the one each document starts from unless its
   // settings choose another.
   void SetColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
@@ -212,7 +193,6 @@ class GPcl5e : public GPdlGenerator {
   // Capability bits of the generator's configuration (112, then 136).
   using Capability = GPcl5eCapability::Bit;
   using enum GPcl5eCapability::Bit;
-  uint32_t GetCapabilities() const { return capabilities_; }
   // Reads the capability set from the configuration; leaves the flags when
   // the configuration has none.
   virtual void ReadCapabilities();
@@ -275,7 +255,7 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eFonts fonts_{context_};
   GPcl5eContext context_{*this, base_, output_, sentState_, GetJobSetUp(), capabilities_, ditherMatrix_, page_,
                          xResolution_, yResolution_, colourMode_, startColourMode_, colourTreatmentMode_,
-                         mode_, drawing_, paths_, raster_, text_, fonts_};
+                         mode_, drawing_, raster_, fonts_};
   GPcl5eJob job_{context_};
   GPcl5ePage pageWriter_{context_};
 };

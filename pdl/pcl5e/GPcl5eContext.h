@@ -22,10 +22,8 @@ class GPcl5eDrawingState;
 class GPcl5eFonts;
 class GPcl5eMode;
 class GPcl5eOutput;
-class GPcl5ePaths;
-class GPcl5eRaster;
+class GPcl5ePatternTiles;
 class GPcl5eSentState;
-class GPcl5eText;
 class GPdlGenerator;
 class MPersistentObject;
 
@@ -101,12 +99,12 @@ struct GPcl5eContext {
   int32_t& colourMode;
   int32_t& startColourMode;
   int32_t& colourTreatmentMode;
-  // The parts the others call.
+  // The parts the others call, each by the parts of the floors above it
+  // (see GPcl5e.h): the mode, the drawing state, the pattern tiles the
+  // raster part defines for the drawing state, the fonts.
   GPcl5eMode& mode;
   GPcl5eDrawingState& drawing;
-  GPcl5ePaths& paths;
-  GPcl5eRaster& raster;
-  GPcl5eText& text;
+  GPcl5ePatternTiles& tiles;
   GPcl5eFonts& fonts;
 
   // The dither matrix width (8 without a matrix).

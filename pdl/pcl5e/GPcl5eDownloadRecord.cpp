@@ -23,7 +23,7 @@ SoftFontIds& Pcl5eIds() {
 
 }  // namespace
 
-GPcl5eDownloadRecord::GPcl5eDownloadRecord(GPdlGenerator* generator) : GDownloadRecord(generator) {}
+GPcl5eDownloadRecord::GPcl5eDownloadRecord(GDownloadOwner* generator) : GDownloadRecord(generator) {}
 
 GPcl5eDownloadRecord::~GPcl5eDownloadRecord() {
   GiveBack(fontId_);
@@ -91,7 +91,7 @@ void GPcl5eDownloadRecord::RemoveFromPrinter() {
   }
 }
 
-GPcl5eDownloadHandle::GPcl5eDownloadHandle(GPdlGenerator* generator)
+GPcl5eDownloadHandle::GPcl5eDownloadHandle(GDownloadOwner* generator)
     : GDownloadHandle(new GPcl5eDownloadRecord(generator)) {}
 GPcl5eDownloadHandle::GPcl5eDownloadHandle(GPcl5eDownloadRecord* record) : GDownloadHandle(record) {}
 GPcl5eDownloadHandle::~GPcl5eDownloadHandle() = default;

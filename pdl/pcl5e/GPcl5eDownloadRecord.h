@@ -17,7 +17,7 @@ class GPcl5eDownloadRecord : public GDownloadRecord {
   static constexpr int32_t kFirstCounterValue = 1000;
   static constexpr int32_t kLastFontId = 32767;
 
-  explicit GPcl5eDownloadRecord(GPdlGenerator* generator);
+  explicit GPcl5eDownloadRecord(GDownloadOwner* generator);
   // Gives its ids back to the counter (nothing is sent to the printer).
   ~GPcl5eDownloadRecord() override;
 
@@ -39,8 +39,9 @@ class GPcl5eDownloadRecord : public GDownloadRecord {
   // The generator removes the single id's soft font and the record forgets
   // the id (the next download takes a new one); each block's soft font is
   // removed and its header mark cleared (the block keeps its id). A record
-  // may hold both: a bitmap font's first 256 codes and its further blocks. The generator is asked through RemoveDownloadedFont with
-  // the id in decimal.
+  // may hold both: a bitmap font's first 256 codes and its further blocks.
+  // The generator is asked through RemoveDownloadedFont with the id in
+  // decimal.
   void RemoveFromPrinter() override;
 
  private:
@@ -58,7 +59,7 @@ class GPcl5eDownloadRecord : public GDownloadRecord {
 
 class GPcl5eDownloadHandle : public GDownloadHandle {
  public:
-  explicit GPcl5eDownloadHandle(GPdlGenerator* generator);
+  explicit GPcl5eDownloadHandle(GDownloadOwner* generator);
   explicit GPcl5eDownloadHandle(GPcl5eDownloadRecord* record);
   ~GPcl5eDownloadHandle() override;
 

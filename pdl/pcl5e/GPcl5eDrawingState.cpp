@@ -31,10 +31,8 @@
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5ePaths.h"
-#include "pdl/pcl5e/GPcl5eRaster.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
-#include "pdl/pcl5e/GPcl5eText.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
@@ -163,7 +161,7 @@ void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int 
                         : 1;
       for (int i = 1; i <= n; ++i) {
         double x = 0, y = 0;
-        GPcl5ePaths::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+        GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
         polygon.emplace_back(x, y);
       }
       from = p[2];
@@ -514,8 +512,8 @@ bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
   // units, the page's transform undone) its rectangles do not cover.
   const GShortPoint extent = *context_.page.Media().GetImageableExtent();
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  context_.text.FromTextPoint(0, 0, x0, y0);
-  context_.text.FromTextPoint(extent.x, extent.y, x1, y1);
+  context_.sent.transform.FromTextPoint(0, 0, x0, y0);
+  context_.sent.transform.FromTextPoint(extent.x, extent.y, x1, y1);
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
   const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
@@ -646,7 +644,7 @@ int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
   const int id = index + 1;
   const int wasGl2 = context_.sent.inGl2;
   int32_t paletteId = 2;
-  if (context_.raster.DefinePattern(paint, id, &paletteId) == 0) {
+  if (context_.tiles.DefinePattern(paint, id, &paletteId) == 0) {
     if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
     return 0;
   }
@@ -723,23 +721,6 @@ void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
     context_.output.Emit(value == 1 ? "TR1" : "TR0");
   else
     context_.output.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
-}
-
-void GPcl5eDrawingState::SetSourceTransparency(int32_t value) {
-  const bool changed = value != context_.sent.sourceTransparency;
-  bool write = false;
-  if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
-    context_.sent.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
-    write = true;
-  } else if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
-    context_.sent.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
-    write = true;
-  }
-  if (!write) return;
-  const int wasGl2 = context_.sent.inGl2;
-  if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
-  context_.output.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
-  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
 }
 
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
@@ -841,7 +822,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
     const int id = pen == 1 ? context_.sent.patterns.penId : context_.sent.patterns.brushId;
-    context_.raster.SelectPatternPalette(id);
+    context_.tiles.SelectPatternPalette(id);
     if (pen == 1) {
       SetPenWidth(context_.sent.drawing.penWidth);
       return;

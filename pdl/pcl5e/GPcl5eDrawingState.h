@@ -7,7 +7,8 @@
 // palette, each selected in PCL or GL/2. A setting goes out only where the
 // sent state says the printer lacks it. It writes through the context's
 // output, reads and writes the context's sent state, switches modes and
-// palettes through the mode part, has tiles defined by the raster part,
+// palettes through the mode part, has tiles defined by the raster part
+// (GPcl5ePatternTiles),
 // and hands the paints of a pen or brush to the context's generator.
 #pragma once
 
@@ -36,6 +37,21 @@ class GRasterOperation;
 struct GPcl5eContext;
 struct GRect;
 
+// The tiles of pattern brushes in the printer. The raster part defines
+// them (it writes a tile as an image, a floor above the drawing state) and
+// the drawing state asks for a brush's tile as it selects the brush.
+class GPcl5ePatternTiles {
+ public:
+  // Downloads the paint's tile as the pattern id (its palette in
+  // paletteId); 0 when the paint has no tile.
+  virtual int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) = 0;
+  // Selects the palette the pattern's colours went into.
+  virtual void SelectPatternPalette(int patternId) = 0;
+
+ protected:
+  ~GPcl5ePatternTiles() = default;
+};
+
 class GPcl5eDrawingState {
  public:
   // The raster operation that keeps the destination: nothing is drawn.
@@ -43,6 +59,9 @@ class GPcl5eDrawingState {
   // The most bands a clip to a path is cut into (the coarser the more a
   // path would need).
   static constexpr size_t kMostPathBands = 160;
+  // The most pieces one graphic (a shape, or an image) is drawn under;
+  // past it, once under the bounding rectangle of the pieces it meets.
+  static constexpr size_t kMaxClipReplays = 16;
 
   explicit GPcl5eDrawingState(GPcl5eContext& context) : context_(context) {}
 
@@ -101,10 +120,9 @@ class GPcl5eDrawingState {
   // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
   // or GL/2: black or white solid, any other gray its dither pattern.
   void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);
-  // The pattern and source transparency in force in the printer, written
-  // where it holds another.
+  // The pattern transparency in force in the printer, written where it
+  // holds another (the source transparency: GPcl5eMode).
   void SetPatternTransparency(int32_t value);
-  void SetSourceTransparency(int32_t value);
   // The GL/2 label rotation.
   void SetRotation(int rotation);
   // Round joins for the curves of the figure under way, unless the pen's

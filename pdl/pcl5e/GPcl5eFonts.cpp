@@ -21,7 +21,7 @@
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5ePaths.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PclSymbolSets.h"
@@ -364,7 +364,7 @@ void GPcl5eFonts::SetTextDirection(float angle) {
     context_.mode.EnterGl2Mode(0);
     context_.output.EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
-    context_.output.Emit("DI%fA%A0,%fB%A0", context_.paths.Cosine(tenths) / 4, context_.paths.Sine(tenths) / 4);
+    context_.output.Emit("DI%fA%A0,%fB%A0", GPcl5eGeometry::Cosine(tenths) / 4, GPcl5eGeometry::Sine(tenths) / 4);
   } else {
     context_.mode.EnterGl2Mode(0);
     context_.output.Emit("DI");

@@ -26,7 +26,6 @@
 #include "model/MStoredMembers.h"
 #include "pdl/GPageSetUp.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
-#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
@@ -61,7 +60,7 @@ void GPcl5eMode::EnterPclMode(uint32_t pending, bool reset) {
 
 void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
   if ((pending & GPcl5eSentState::kGl2SourceTransparency) != 0)
-    context_.drawing.SetSourceTransparency(context_.sent.sourceTransparency);
+    SetSourceTransparency(context_.sent.sourceTransparency);
   if (context_.sent.inGl2 == 0) {
     // The set-up leaves the palette as it is: a pen's or a fill's colour
     // may have chosen it already, and goes into it once GL/2 is set up.
@@ -288,4 +287,26 @@ void GPcl5eMode::ColourSetup() {
   context_.sent.palette = 10;
   SelectPalette(1);
   context_.sent.ForgetImagePalettes();
+}
+
+void GPcl5eMode::SetSourceTransparency(int32_t value) {
+  const bool changed = value != context_.sent.sourceTransparency;
+  bool write = false;
+  if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
+    context_.sent.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
+    write = true;
+  } else if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
+    context_.sent.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
+    write = true;
+  }
+  if (!write) return;
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) EnterPclMode(0, false);
+  context_.output.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
+  if (wasGl2 != 0) EnterGl2Mode(0);
+}
+
+void GPcl5eMode::SetPrintDirection(int rotation) {
+  context_.output.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
+  context_.sent.printDirection = rotation;
 }

@@ -1,8 +1,9 @@
 // GPcl5eMode: the language the PCL 5e printer reads and what goes with
 // it: the switching between PCL and GL/2 (with the settings pending in the
 // mode entered), the GL/2 set-up of a page, the GL/2 input window of the
-// clip, the palette selected, the PCL cursor, and the colour and
-// rendering set-up of a job or a medium. It writes through the context's
+// clip, the palette selected, the PCL cursor, the source transparency and
+// print direction (PCL settings that a mode switch or a drawer asks for),
+// and the colour and rendering set-up of a job or a medium. It writes through the context's
 // output, reads and writes the context's sent state, reads the job's
 // settings and the page's medium, and sets the colour mode the generator
 // stores.
@@ -37,6 +38,13 @@ class GPcl5eMode {
   void MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY);
   // The colour and rendering set-up: colour mode and palettes.
   void ColourSetup();
+  // The source transparency in force in the printer, written (in PCL)
+  // where it holds another.
+  void SetSourceTransparency(int32_t value);
+  // Sends the print direction, and the top margin 0 again, which the
+  // printer sets anew with the direction: the frame then starts at the
+  // logical page's corner in every direction.
+  void SetPrintDirection(int rotation);
 
  private:
   GPcl5eContext& context_;

@@ -20,25 +20,14 @@
 #include "model/GMedia.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePaths.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
-#include "pdl/pcl5e/GPcl5eText.h"
 #include "pdl/GPdlGenerator.h"
 
 namespace {
-
-// sin(i degrees) x 65536, rounded, for i = 0 to 90; the last entry is
-// stored as 0 and read as 65536.
-const uint16_t kPcl5eSines[91] = {
-    0,     1144,  2287,  3430,  4572,  5712,  6850,  7987,  9121,  10252, 11380, 12505, 13626, 14742,
-    15855, 16962, 18064, 19161, 20252, 21336, 22415, 23486, 24550, 25607, 26656, 27697, 28729, 29753,
-    30767, 31772, 32768, 33754, 34729, 35693, 36647, 37590, 38521, 39441, 40348, 41243, 42126, 42995,
-    43852, 44695, 45525, 46341, 47143, 47930, 48703, 49461, 50203, 50931, 51643, 52339, 53020, 53684,
-    54332, 54963, 55578, 56175, 56756, 57319, 57865, 58393, 58903, 59396, 59870, 60326, 60764, 61183,
-    61584, 61966, 62328, 62672, 62997, 63303, 63589, 63856, 64104, 64332, 64540, 64729, 64898, 65048,
-    65177, 65287, 65376, 65446, 65496, 65526, 0};
 
 // atan(k / 100) in hundredths of a degree, rounded, for k = 0 to 100,
 // after one more zero entry.
@@ -49,25 +38,6 @@ const uint16_t kPcl5eArcTangents[102] = {
     2657, 2702, 2747, 2792, 2837, 2881, 2925, 2968, 3011, 3054, 3096, 3138, 3180, 3221, 3262, 3302, 3342,
     3382, 3422, 3461, 3499, 3537, 3575, 3613, 3650, 3687, 3723, 3760, 3795, 3831, 3866, 3901, 3935, 3969,
     4003, 4036, 4070, 4102, 4135, 4167, 4199, 4230, 4261, 4292, 4323, 4353, 4383, 4413, 4442, 4471, 4500};
-
-int32_t Pcl5eSineEntry(int degree) { return degree >= 90 ? 65536 : kPcl5eSines[degree]; }
-
-// Sine of an angle in tenths of a degree, times 32768.
-int32_t GPcl5eSine(int32_t tenths) {
-  int32_t a = tenths % 3600;
-  if (a < 0) a += 3600;
-  const bool negative = a >= 1800;
-  if (negative) a -= 1800;
-  if (a > 900) a = 1800 - a;
-  const int degree = a / 10;
-  const int fraction = a % 10;
-  int32_t value = Pcl5eSineEntry(degree);
-  if (fraction != 0) value += (Pcl5eSineEntry(degree + 1) - value) * fraction / 10;
-  value /= 2;
-  return negative ? -value : value;
-}
-
-int32_t GPcl5eCosine(int32_t tenths) { return GPcl5eSine(tenths + 900); }
 
 // The direction of (dx, dy) in tenths of a degree, 0 to 3599, y up.
 int32_t GPcl5eAngle(int32_t dx, int32_t dy) {
@@ -105,12 +75,13 @@ void Pcl5eArcBezier(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t star
   if (full || sweep == 0) sweep = 3600;
   const int n = (sweep + 899) / 900;
   const int32_t step = sweep / n;
-  const int32_t k = GPcl5eSine(step / 4) * 20000 / GPcl5eCosine(step / 4) / 3;  // 1/5000 of the radius
+  // k in 1/5000 of the radius.
+  const int32_t k = GPcl5eGeometry::Sine(step / 4) * 20000 / GPcl5eGeometry::Cosine(step / 4) / 3;
   auto at = [&](int32_t angle, int32_t along) {
     // The point at angle, moved along the tangent toward smaller angles by
     // along / 5000 of the radius (negative: toward larger angles).
-    const int64_t c = GPcl5eCosine(angle);
-    const int64_t s = GPcl5eSine(angle);
+    const int64_t c = GPcl5eGeometry::Cosine(angle);
+    const int64_t s = GPcl5eGeometry::Sine(angle);
     const int64_t x = cx + (rx * (c * 5000 + s * along)) / (32767LL * 5000);
     const int64_t y = cy - (ry * (s * 5000 - c * along)) / (32767LL * 5000);
     return GShortPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -150,17 +121,6 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 }
 
 }  // namespace
-
-int32_t GPcl5ePaths::Sine(int32_t tenths) { return GPcl5eSine(tenths); }
-int32_t GPcl5ePaths::Cosine(int32_t tenths) { return GPcl5eCosine(tenths); }
-
-void GPcl5ePaths::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
-                             double& y) {
-  const double u = 1 - t;
-  const double wf = u * u * u, wa = 3 * u * u * t, wb = 3 * u * t * t, wt = t * t * t;
-  x = wf * from.x + wa * a.x + wb * b.x + wt * to.x;
-  y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
-}
 
 // ---- Polygon mode ----
 
@@ -233,7 +193,7 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
     for (int i = 0; i <= n; ++i) {
       const double t = static_cast<double>(i) / n;
       double x = from.x + (s.to.x - from.x) * t, y = from.y + (s.to.y - from.y) * t;
-      if (s.curve) CurvePoint(from, s.first, s.second, s.to, t, x, y);
+      if (s.curve) GPcl5eGeometry::CurvePoint(from, s.first, s.second, s.to, t, x, y);
       out.emplace_back(x, y);
     }
     return out;
@@ -384,7 +344,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
         top - reach < piece.bottom)
       met.push_back(piece);
-  if (met.size() > context_.drawing.MostClipReplays(kMaxClipReplays)) {
+  if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
     // A clip of many rectangles: the graphic goes down once, under the
     // rectangle that bounds the pieces it meets.
     GRect all = met.front();
@@ -868,7 +828,7 @@ int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
   context_.sent.transform.rotation = rotation;
   context_.mode.EnterPclMode(0, false);
   context_.sent.scaling = 1;
-  context_.text.SetPrintDirection(rotation);
+  context_.mode.SetPrintDirection(rotation);
   context_.mode.EnterGl2Mode(0);
   const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yr = context_.yResolution != 0 ? context_.yResolution : 600;

@@ -23,20 +23,7 @@ struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  // The most pieces one graphic (a shape, or an image) is drawn under;
-  // past it, once under the bounding rectangle of the pieces it meets.
-  static constexpr size_t kMaxClipReplays = 16;
-
   explicit GPcl5ePaths(GPcl5eContext& context) : context_(context) {}
-
-  // The sine and cosine of an angle in tenths of a degree, times 32768,
-  // from the generator's table of whole degrees.
-  static int32_t Sine(int32_t tenths);
-  static int32_t Cosine(int32_t tenths);
-  // The point of the cubic curve from `from` through the control points a
-  // and b to `to` at t (0 to 1), in drawing units.
-  static void CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double t, double& x,
-                         double& y);
 
   // Each answers the output status, taken.
   int16_t DrawArc(GGraphic* graphic);

@@ -42,10 +42,8 @@
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5ePaths.h"
 #include "pdl/pcl5e/GPcl5eRaster.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
-#include "pdl/pcl5e/GPcl5eText.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
@@ -195,7 +193,7 @@ int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > context_.drawing.MostClipReplays(GPcl5ePaths::kMaxClipReplays)) {
+    if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
@@ -316,10 +314,10 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& give
   GRect cut;
   if (clip != nullptr && clip->GetBounds(cut) != 0)
     turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
-  context_.text.SetPrintDirection(0);
+  context_.mode.SetPrintDirection(0);
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
   context_.mode.EnterPclMode(0, false);
-  context_.text.SetPrintDirection(rotation);
+  context_.mode.SetPrintDirection(rotation);
   return context_.output.TakeStatus();
 }
 
@@ -818,11 +816,11 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   const uint16_t operation =
       stencil != nullptr && (!colour || stencilOfPattern) ? GPcl5eSentState::kPrinterRasterOperation : kSourceCopy;
   if (stencil == nullptr) {
-    context_.drawing.SetSourceTransparency(0);
+    context_.mode.SetSourceTransparency(0);
     context_.output.Emit("#1B*v0T");
     context_.sent.fillPcl = 0;
   } else {
-    context_.drawing.SetSourceTransparency(1);
+    context_.mode.SetSourceTransparency(1);
     // The stencil's paint is selected afresh, whatever fill came before.
     context_.sent.fillPcl = 0;
     if (stencilOfPattern) {
@@ -897,7 +895,7 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   context_.sent.forceX = context_.sent.forceY = 1;
   if (stencil != nullptr) {
     // The transparencies in force again.
-    context_.drawing.SetSourceTransparency(context_.sent.sourceTransparency);
+    context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
     context_.drawing.SetPatternTransparency(context_.sent.patternTransparency);
   }
   return context_.output.TakeStatus();

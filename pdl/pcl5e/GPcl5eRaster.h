@@ -7,8 +7,9 @@
 // two-colour image under an operation that changes it as stencil passes).
 // It writes through the context's output, reads and writes the context's
 // sent state (palettes, operation, transparencies), reads the job's
-// settings and the page's medium, and selects paints and transparencies
-// through the drawing state part.
+// settings and the page's medium, selects paints and transparencies
+// through the drawing state part, and defines the drawing state's pattern
+// tiles for it (GPcl5ePatternTiles).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GBitmap;
@@ -27,7 +29,7 @@ class GPaletteTable;
 class GRasterGraphic;
 struct GPcl5eContext;
 
-class GPcl5eRaster {
+class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The raster operation images are drawn with: the source copy.
   static constexpr uint16_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
@@ -49,11 +51,11 @@ class GPcl5eRaster {
   // colour depth when the paint asks to be scaled or carries colour rows;
   // paletteId receives the palette its cells index (1 in the monochrome
   // mode). 0 when the paint has no tile.
-  int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId);
+  int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) override;
   // In the colour modes, the palette of a raster pattern holds the
   // pattern's colours (another pattern's tile may have been sent into it
   // since) and is selected; the mode stays as it was.
-  void SelectPatternPalette(int patternId);
+  void SelectPatternPalette(int patternId) override;
 
  private:
   // The size of the band buffer that collects encoded rows, and the fill

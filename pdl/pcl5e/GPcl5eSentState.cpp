@@ -1,5 +1,15 @@
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
+void GPcl5eSentState::Transform::FromTextPoint(double tx, double ty, double& x, double& y) const {
+  const double dx = tx - textOffsetX, dy = ty - textOffsetY;
+  switch (QuarterTurn()) {
+    case 90: x = -dy / scaleX, y = dx / scaleY; break;
+    case 180: x = -dx / scaleX, y = -dy / scaleY; break;
+    case 270: x = dy / scaleX, y = -dx / scaleY; break;
+    default: x = dx / scaleX, y = dy / scaleY; break;
+  }
+}
+
 GPcl5eSentState::ImagePalettes& GPcl5eSentState::ImagePalettes::operator=(const ImagePalettes& other) {
   if (&other == this) return *this;
   for (size_t i = 0; i < kCount; ++i)

@@ -221,6 +221,10 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     int16_t offsetX = 0;
     int16_t offsetY = 0;
     int rotation = 0;
+    // The quarter turn of the transform (0 for any other angle).
+    int QuarterTurn() const { return rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0; }
+    // The page point of a text point: the transform undone.
+    void FromTextPoint(double tx, double ty, double& x, double& y) const;
   };
   Transform transform;
 

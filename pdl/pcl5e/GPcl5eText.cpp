@@ -240,12 +240,7 @@ GPcl5eText::TextBox GPcl5eText::ToTextBox(const GRect& rect) const {
   return box;
 }
 
-int GPcl5eText::TextTurn() const {
-  return context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
-                 context_.sent.transform.rotation == 270
-             ? context_.sent.transform.rotation
-             : 0;
-}
+int GPcl5eText::TextTurn() const { return context_.sent.transform.QuarterTurn(); }
 
 void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
@@ -257,16 +252,6 @@ void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) con
     case 180: tx = context_.sent.transform.textOffsetX - sx, ty = context_.sent.transform.textOffsetY - sy; break;
     case 270: tx = context_.sent.transform.textOffsetX - sy, ty = context_.sent.transform.textOffsetY + sx; break;
     default: tx = sx + context_.sent.transform.textOffsetX, ty = sy + context_.sent.transform.textOffsetY; break;
-  }
-}
-
-void GPcl5eText::FromTextPoint(double tx, double ty, double& x, double& y) const {
-  const double dx = tx - context_.sent.transform.textOffsetX, dy = ty - context_.sent.transform.textOffsetY;
-  switch (TextTurn()) {
-    case 90: x = -dy / context_.sent.transform.scaleX, y = dx / context_.sent.transform.scaleY; break;
-    case 180: x = -dx / context_.sent.transform.scaleX, y = -dy / context_.sent.transform.scaleY; break;
-    case 270: x = dy / context_.sent.transform.scaleX, y = -dx / context_.sent.transform.scaleY; break;
-    default: x = dx / context_.sent.transform.scaleX, y = dy / context_.sent.transform.scaleY; break;
   }
 }
 
@@ -294,11 +279,6 @@ bool GPcl5eText::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) cons
   cx = static_cast<int16_t>(x);
   cy = static_cast<int16_t>(y);
   return true;
-}
-
-void GPcl5eText::SetPrintDirection(int rotation) {
-  context_.output.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
-  context_.sent.printDirection = rotation;
 }
 
 int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
@@ -473,7 +453,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
       if (setUp) {
         context_.mode.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
         setUp = false;
-        context_.drawing.SetSourceTransparency(1);
+        context_.mode.SetSourceTransparency(1);
         context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 0);
       }
       context_.mode.MoveCursor(cx, cy, forceX, forceY);

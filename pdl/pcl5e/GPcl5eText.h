@@ -42,13 +42,6 @@ class GPcl5eText {
   // Non-zero when the text holds an ESC character.
   static int32_t CheckEscapeText(const RWCString& text);
 
-  // The page point of a text point: the transform undone.
-  void FromTextPoint(double tx, double ty, double& x, double& y) const;
-  // Sends the print direction, and the top margin 0 again, which the
-  // printer sets anew with the direction: the frame then starts at the
-  // logical page's corner in every direction.
-  void SetPrintDirection(int rotation);
-
  private:
   // What one call of PrintText prints.
   struct TextRun;

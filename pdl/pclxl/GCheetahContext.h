@@ -18,9 +18,8 @@
 class GCheetahDrawingState;
 class GCheetahFonts;
 class GCheetahOutput;
-class GCheetahRaster;
+class GCheetahPatternTiles;
 class GCheetahSentState;
-class GCheetahText;
 class GDitherMatrix;
 class GMedia;
 class MPersistentObject;
@@ -67,9 +66,10 @@ struct GCheetahContext {
   int32_t& colourOutput;
   int16_t& currentX;
   int16_t& currentY;
-  // The parts the others call.
+  // The parts the others call, each by the parts of the floors above it
+  // (see cheetah.h): the drawing state, the patterns the raster part
+  // defines for the drawing state, the fonts.
   GCheetahDrawingState& drawing;
-  GCheetahRaster& raster;
-  GCheetahText& text;
+  GCheetahPatternTiles& tiles;
   GCheetahFonts& fonts;
 };

@@ -1,9 +1,9 @@
 #include "pdl/pclxl/GCheetahDownloadRecord.h"
 
-GCheetahDownloadRecord::GCheetahDownloadRecord(GPdlGenerator* generator) : GDownloadRecord(generator) {}
+GCheetahDownloadRecord::GCheetahDownloadRecord(GDownloadOwner* generator) : GDownloadRecord(generator) {}
 GCheetahDownloadRecord::~GCheetahDownloadRecord() = default;
 
-GCheetahDownloadHandle::GCheetahDownloadHandle(GPdlGenerator* generator)
+GCheetahDownloadHandle::GCheetahDownloadHandle(GDownloadOwner* generator)
     : GDownloadHandle(new GCheetahDownloadRecord(generator)) {}
 GCheetahDownloadHandle::GCheetahDownloadHandle(GCheetahDownloadRecord* record) : GDownloadHandle(record) {}
 GCheetahDownloadHandle::~GCheetahDownloadHandle() = default;

@@ -9,7 +9,7 @@
 
 class GCheetahDownloadRecord : public GDownloadRecord {
  public:
-  explicit GCheetahDownloadRecord(GPdlGenerator* generator);
+  explicit GCheetahDownloadRecord(GDownloadOwner* generator);
   ~GCheetahDownloadRecord() override;
 
   void SetVerticalMetrics(int32_t flag) { verticalMetrics_ = flag; }
@@ -22,7 +22,7 @@ class GCheetahDownloadRecord : public GDownloadRecord {
 class GCheetahDownloadHandle : public GDownloadHandle {
  public:
   // A handle with a new record of the generator.
-  explicit GCheetahDownloadHandle(GPdlGenerator* generator);
+  explicit GCheetahDownloadHandle(GDownloadOwner* generator);
   // Another handle on the record.
   explicit GCheetahDownloadHandle(GCheetahDownloadRecord* record);
   ~GCheetahDownloadHandle() override;

@@ -7,7 +7,8 @@
 // not hold its value already, and what goes out is noted in the sent
 // state. It writes through the context's output and reads and writes the
 // context's sent state; paints of a pen or brush dispatch themselves to
-// the context's generator.
+// the context's generator, and a pattern paint's pattern is defined by the
+// raster part (GCheetahPatternTiles).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,20 @@ class GPen;
 class GRasterOperation;
 struct GCheetahContext;
 struct GRect;
+
+// The raster patterns of pattern paints in the printer. The raster part
+// defines them (it writes a pattern as an image, a floor above the drawing
+// state) and the drawing state asks for a paint's pattern as it selects
+// the paint.
+class GCheetahPatternTiles {
+ public:
+  // Defines the paint's bitmap as raster pattern patternId; false when the
+  // paint has no bitmap or an empty one.
+  virtual bool DefinePattern(GPaint* paint, int16_t patternId) = 0;
+
+ protected:
+  ~GCheetahPatternTiles() = default;
+};
 
 class GCheetahDrawingState {
  public:

@@ -39,6 +39,9 @@ class GCheetahFonts {
   // glyph encoding).
   void DownloadTrueTypeChars(GFontFaceHandle* face, const GTextString& source, const GTextString& sent);
   void DownloadBitmapChars(GScaledFont& face, const GTextString& source, const GTextString& sent);
+  // The page's scale (1.0 for a missing or zero factor), which bitmaps of
+  // a face that asks for it are scaled by.
+  void GetPageScale(float* x, float* y);
   // Header data in ReadFontHeader pieces of at most 65535 bytes, padded to
   // a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);

@@ -5,13 +5,15 @@
 // (or a photograph as one JPEG stream), combining it with the page by the
 // raster operation in force where that changes it. It writes through the
 // context's output, sets colour spaces and sources through the drawing
-// state, and reads the job's settings, the page's medium and the sent
-// state's operation, transparency and brush.
+// state, reads the job's settings, the page's medium and the sent state's
+// operation, transparency and brush, and defines the drawing state's
+// patterns for it (GCheetahPatternTiles).
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/GRasterOperationCodes.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
 
 class GBitmap;
 class GGraphic;
@@ -20,7 +22,7 @@ struct GCheetahContext;
 struct GRect;
 struct XLStream;
 
-class GCheetahRaster {
+class GCheetahRaster : public GCheetahPatternTiles {
  public:
   // The source copy that images are drawn with.
   static constexpr uint8_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
@@ -34,7 +36,7 @@ class GCheetahRaster {
   // pattern id, enlarged with the resolution when it asks to be or when
   // patterns are scaled and it has no background; false when the paint has
   // no bitmap or an empty one.
-  bool DefinePattern(GPaint* paint, int16_t patternId);
+  bool DefinePattern(GPaint* paint, int16_t patternId) override;
   // Draws the source rectangle of the bitmap into the destination, or with
   // the pattern flag defines it as raster pattern patternId.
   bool DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,

@@ -49,8 +49,6 @@ class GCheetahText {
   int32_t CheckEscapeText(const RWCString& text);
   // 1 when the description stands for the requested metrics.
   static int MatchDeviceFont(const GDeviceFontDescription* description, const GFontMetrics* request);
-  // The page's scale (1.0 for a missing or zero factor).
-  void GetPageScale(float* x, float* y);
 
  private:
   // A new printer-font handle for the first device font that matches the

@@ -19,6 +19,13 @@
 // cheetahFont.cpp). What the printer was last sent is one record,
 // GCheetahSentState, attached to the generator's sent memory. Each command
 // of the generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output and the sent state; the drawing state; the drawers (the paths,
+// the raster, the fonts, then the text); the job and the page; this shell
+// on top. Where the drawing state needs a drawer (the raster pattern of a
+// pattern paint), it asks through an interface it declares
+// (GCheetahPatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstdint>
@@ -239,29 +246,21 @@ class GCheetah : public GPdlGenerator {
   // Header data of a downloaded font in ReadFontHeader pieces of at most
   // 65535 bytes, padded to a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
-  static uint16_t GetSymbolSet(int32_t encoding) { return GCheetahFonts::GetSymbolSet(encoding); }
-  static int32_t GetDownloadEncoding(int32_t encoding) { return GCheetahFonts::GetDownloadEncoding(encoding); }
 
   // ---- Reading ----
-  int16_t GetReservedSetting() const { return reservedSetting_; }
-  uint16_t GetWriteStatus() const { return writeStatus_; }
   int32_t GetWriteEnabled() const { return writeEnabled_; }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
-  int32_t GetColourOutput() const { return colourOutput_; }
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
   int16_t GetRenderMode() const { return GetJobSetUp().renderMode; }
   int16_t GetPageCounter() const { return sent_.sides; }
   int16_t GetCurrentDuplex() const { return sent_.duplex; }
-  int16_t GetPageCopies() const { return page_.copies; }
-  GMedia* GetPageMedia() const { return page_.Media(); }
   GDitherMatrix* GetDitherMatrix() const { return GetJobSetUp().DitherMatrix(); }
   int32_t GetTransparencyRequest() const { return sentState_.transparency; }
   // The raster operation in force on the page: the last one sent, or the
   // printer's own at a page's start.
   uint8_t GetRasterOperation() const { return sentState_.rasterOperation; }
-  int32_t GetPenSourceKind() const { return sentState_.penSource; }
   int32_t GetBrushSourceKind() const { return sentState_.brushSource; }
   XLStream* GetStream() const { return output_.S(); }
 
@@ -307,9 +306,9 @@ class GCheetah : public GPdlGenerator {
   GCheetahRaster raster_{context_};
   GCheetahText text_{context_};
   GCheetahFonts fonts_{context_};
-  GCheetahContext context_{*this,        base_,        output_,       sentState_, GetJobSetUp(), ownColourOutput_,
-                           page_,        xResolution_, yResolution_,  colourOutput_, currentX_,
-                           currentY_,    drawing_,     raster_,       text_,        fonts_};
+  GCheetahContext context_{*this,     base_,        output_,       sentState_,    GetJobSetUp(), ownColourOutput_,
+                           page_,     xResolution_, yResolution_,  colourOutput_, currentX_,
+                           currentY_, drawing_,     raster_,       fonts_};
   GCheetahJob job_{context_};
   GCheetahPage pageWriter_{context_};
   GCheetahPaths paths_{context_};

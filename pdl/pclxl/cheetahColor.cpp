@@ -10,7 +10,6 @@
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
-#include "pdl/pclxl/GCheetahRaster.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobContext.h"
@@ -131,7 +130,7 @@ int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
   (pen ? context_.sent.penSource : context_.sent.brushSource) =
       tile != nullptr && tile->HasPatternBackground() == 0 ? GCheetahSentState::kSourcePatternNoBackground
                                                           : GCheetahSentState::kSourcePatternWithBackground;
-  if (context_.raster.DefinePattern(pattern, 1)) {
+  if (context_.tiles.DefinePattern(pattern, 1)) {
     if (pen) {
       XLSetPenSourcePattern(context_.output.S(), 1);
     } else {

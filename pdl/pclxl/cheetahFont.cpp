@@ -15,12 +15,14 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
+#include "graphics/GTransformAttribute.h"
+#include "model/GFeatureIds.h"
+#include "model/GState.h"
 #include "pdl/pclxl/GCheetahDownloadRecord.h"
 #include "pdl/PclSymbolSets.h"
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
-#include "pdl/pclxl/GCheetahText.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 
@@ -53,6 +55,8 @@ constexpr int32_t kFaceBitmaps = 1;
 constexpr int32_t kFaceOutlines = 2;
 // The last download-extras word asks for bitmaps scaled by the page scale.
 constexpr uint32_t kScaleBitmapsByPage = 0x10000;
+// The class of the text transform in the graphics state.
+constexpr RWClassID kTextTransformClassId = 103;
 
 // A header segment: its two tag bytes and the length of what follows.
 void PutSegmentHead(std::vector<uint8_t>& out, char a, char b, uint32_t length) {
@@ -225,7 +229,7 @@ GDownloadHandle* GCheetahFonts::DownloadFont(GFontFaceHandle* face, int32_t glyp
     face->SetDownloadInfo(handle);
     float sx = 1.0f;
     float sy = 1.0f;
-    if ((face->GetDownloadExtras().extrasWord & kScaleBitmapsByPage) != 0) context_.text.GetPageScale(&sx, &sy);
+    if ((face->GetDownloadExtras().extrasWord & kScaleBitmapsByPage) != 0) GetPageScale(&sx, &sy);
     GScaledFont scaled(face, sx, sy);
     DownloadBitmapHeader(scaled);
   } else {
@@ -545,4 +549,18 @@ void GCheetahFonts::DownloadBitmapChars(GScaledFont& face, const GTextString& so
   }
   if (begun) XLEndChar(S());
   record->ChargeMemory(written);
+}
+
+void GCheetahFonts::GetPageScale(float* x, float* y) {
+  *x = 1.0f;
+  *y = 1.0f;
+  GState* current = context_.generator.GetCurrentState();
+  auto* graphics = current != nullptr ? dynamic_cast<GState*>(current->FindById(GFeatureIds::kGraphicsState)) : nullptr;
+  auto* transform =
+      graphics != nullptr ? dynamic_cast<GTransformAttribute*>(graphics->FindByClass(kTextTransformClassId)) : nullptr;
+  if (transform == nullptr) return;
+  GRealPair scale;
+  transform->GetScale(scale);
+  if (scale.x != 0.0f) *x = scale.x;
+  if (scale.y != 0.0f) *y = scale.y;
 }

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr RWClassID kTextTransformClassId = 103;
 constexpr uint32_t kTextScaleBitmapsByPage = 0x10000;
 constexpr float kBoldValue = 0.015f;
 constexpr float kItalicShear = 0.31623f;
@@ -280,20 +279,6 @@ void GCheetahText::WriteText(GShortPoint position, const GTextString& text, cons
     XLText16(S(), text.GetWideChars(), count, x, y);
 }
 
-void GCheetahText::GetPageScale(float* x, float* y) {
-  *x = 1.0f;
-  *y = 1.0f;
-  GState* current = context_.generator.GetCurrentState();
-  auto* graphics = current != nullptr ? dynamic_cast<GState*>(current->FindById(GFeatureIds::kGraphicsState)) : nullptr;
-  auto* transform =
-      graphics != nullptr ? dynamic_cast<GTransformAttribute*>(graphics->FindByClass(kTextTransformClassId)) : nullptr;
-  if (transform == nullptr) return;
-  GRealPair scale;
-  transform->GetScale(scale);
-  if (scale.x != 0.0f) *x = scale.x;
-  if (scale.y != 0.0f) *y = scale.y;
-}
-
 int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
   if (fontName == context_.sent.font.name) context_.sent.font.name = kNoFont;
@@ -330,7 +315,7 @@ int16_t GCheetahText::DrawText(GGraphic* graphic) {
 
     float sx = 1.0f;
     float sy = 1.0f;
-    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) GetPageScale(&sx, &sy);
+    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) context_.fonts.GetPageScale(&sx, &sy);
     GGlyphCodeAllocator* codes = context_.generator.GetGlyphCodeAllocator();
     const GShortPoint at = text->GetOrigin();
     switch (record != nullptr ? record->GetKind() : 0) {

@@ -5,6 +5,7 @@
 #include "model/GRangeAttribute.h"
 #include "model/GStringAttribute.h"
 #include "model/MStoredMembers.h"
+#include "pdl/GDownloadRecord.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
 
@@ -213,6 +214,8 @@ int32_t GPostScript::QueryTextHandling(const GFontMetrics* metrics, int32_t kind
   return text_.QueryTextHandling(metrics, kind, selector, outText, outDescription);
 }
 int16_t GPostScript::DownloadFace(GDownloadFace* command) { return fonts_.DownloadFace(command); }
-void GPostScript::DeleteDownloadedFont(int32_t font, int32_t kind) { fonts_.DeleteDownloadedFont(font, kind); }
+void GPostScript::RemoveFromPrinter(const GDownloadRecord& record) {
+  fonts_.DeleteDownloadedFont(GPostScriptFonts::FontNumberOf(record.GetName()), record.GetKind());
+}
 
 RWCollectable* GPostScriptCreate() { return new GPostScript; }

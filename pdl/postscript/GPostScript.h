@@ -15,6 +15,15 @@
 // fonts (GPostScriptFonts). What the printer was last sent is one record,
 // GPostScriptSentState, attached to the generator's sent memory. Each
 // command of the generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output and the sent state; the drawing state; the drawers (the paths,
+// the raster, the fonts, then the text); the job and the page; this shell
+// on top. Where the drawing state needs a drawer (the pattern of a pattern
+// paint), it asks through an interface it declares
+// (GPostScriptPatternTiles), which the raster part implements. The
+// downloaded-font records reach the generator through the base
+// (GDownloadOwner).
 #pragma once
 
 #include <cstdint>
@@ -68,9 +77,11 @@ class GPostScript : public GPdlGenerator {
   // (UsePostScriptGenerator).
   int16_t ApplyTo(GPeripheral* target) override;
 
-  // Downloaded fonts are deleted through DeleteDownloadedFont when the
-  // cache releases them; by name nothing is done.
+  // A released font is deleted under its font number, every sub-font it
+  // defined, as its kind defines them (GPostScriptFonts); by name alone
+  // nothing is done.
   int16_t RemoveDownloadedFont(const RWCString&) override { return 0; }
+  void RemoveFromPrinter(const GDownloadRecord& record) override;
 
   // Commands go to this generator first and then through its active
   // children; a document or page end goes through the children first.
@@ -149,30 +160,9 @@ class GPostScript : public GPdlGenerator {
   int32_t QueryFontHandling(GFontFace* face) override;
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
-  // The glyph mapping printer fonts are re-encoded with on the page.
-  int32_t GetCurrentMapping() const { return sentState_.glyphMapping; }
 
   // ---- Downloaded fonts (GPostScriptFonts) ----
   int16_t DownloadFace(GDownloadFace* command) override;
-  static int32_t FontNumberOf(const RWCString& name) { return GPostScriptFonts::FontNumberOf(name); }
-  // Writes the lines that replace each defined sub-font of the font (so
-  // the printer can reclaim it) and forgets them.
-  void DeleteDownloadedFont(int32_t font, int32_t kind);
-  // The sub-font table the sent state keeps: 512 fonts by 256 sub-fonts,
-  // made by the first download of a job. Fonts from 512 up are never
-  // recorded.
-  void EnsureSubFontTable() { sentState_.subFonts.Ensure(); }
-  bool IsSubFontDefined(int32_t font, int32_t subFont) const { return sentState_.subFonts.IsDefined(font, subFont); }
-  void MarkSubFontDefined(int32_t font, int32_t subFont) { sentState_.subFonts.MarkDefined(font, subFont); }
-  void ClearFontSubFonts(int32_t font) { sentState_.subFonts.ClearFont(font); }
-  int32_t GetHighestMarkedFont() const { return sentState_.subFonts.HighestMarkedFont(); }
-  static std::string EncodeCharstringNumber(int32_t value) { return GPostScriptFonts::EncodeCharstringNumber(value); }
-  static std::string Type1Encrypt(const std::string& plain, uint16_t key) {
-    return GPostScriptFonts::Type1Encrypt(plain, key);
-  }
-  static bool BuildCharstring(const uint8_t* outline, uint32_t size, std::string& plain) {
-    return GPostScriptFonts::BuildCharstring(outline, size, plain);
-  }
 
   // ---- Job and page (GPostScriptJob, GPostScriptPage) ----
   // The job settings into a reset writer (nothing is written yet: the
@@ -205,9 +195,7 @@ class GPostScript : public GPdlGenerator {
   PSLIB& Writer() { return output_.Writer(); }
 
   // ---- Reading ----
-  int32_t GetApplicationMode() const { return document_.applicationMode; }
   int32_t GetStreamMode() const { return sentState_.streamMode; }
-  uint32_t GetPageCount() const { return page_.count; }
   GMedia* GetCurrentMedia() const { return page_.Media(); }
 
   // Stored body after the generator base's: version 1, reserved setting
@@ -215,9 +203,6 @@ class GPostScript : public GPdlGenerator {
   // resolution (16-bit each), colour mode (32-bit).
   RW_STORED_MEMBERS();
 
-  int16_t GetReservedSetting() const { return reservedSetting_; }
-  uint16_t GetSinkStatus() const { return sinkStatus_; }
-  int32_t GetSinkEnabled() const { return sinkEnabled_; }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
@@ -266,9 +251,9 @@ class GPostScript : public GPdlGenerator {
   GPostScriptRaster raster_{context_};
   GPostScriptText text_{context_};
   GPostScriptFonts fonts_{context_};
-  GPostScriptContext context_{*this,         base_,        output_,     sentState_, GetJobSetUp(), document_,
-                              page_,         xResolution_, yResolution_, colourMode_, drawing_,
-                              paths_,        raster_,      text_,        fonts_};
+  GPostScriptContext context_{*this,  base_,        output_,     sentState_, GetJobSetUp(), document_,
+                              page_,  xResolution_, yResolution_, colourMode_, drawing_,
+                              paths_, raster_,      fonts_};
   GPostScriptJob job_{context_};
   GPostScriptPage pageWriter_{context_};
 };

@@ -24,8 +24,7 @@ class GPostScriptDrawingState;
 class GPostScriptFonts;
 class GPostScriptOutput;
 class GPostScriptPaths;
-class GPostScriptRaster;
-class GPostScriptText;
+class GPostScriptPatternTiles;
 class GState;
 class GTransformAttribute;
 
@@ -91,11 +90,12 @@ struct GPostScriptContext {
   uint16_t& xResolution;
   uint16_t& yResolution;
   int32_t& colourMode;
-  // The parts the others call.
+  // The parts the others call, each by the parts of the floors above it
+  // (see GPostScript.h): the drawing state, the paths, the patterns the
+  // raster part defines for the drawing state, the fonts.
   GPostScriptDrawingState& drawing;
   GPostScriptPaths& paths;
-  GPostScriptRaster& raster;
-  GPostScriptText& text;
+  GPostScriptPatternTiles& tiles;
   GPostScriptFonts& fonts;
 
   // The section's settings count as applied.

@@ -1,18 +1,11 @@
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
 
 #include "graphics/GFontFaceHandle.h"
-#include "pdl/postscript/GPostScript.h"
 
-GPostScriptDownloadRecord::GPostScriptDownloadRecord(GPdlGenerator* generator) : GDownloadRecord(generator) {}
+GPostScriptDownloadRecord::GPostScriptDownloadRecord(GDownloadOwner* generator) : GDownloadRecord(generator) {}
 GPostScriptDownloadRecord::~GPostScriptDownloadRecord() = default;
 
-void GPostScriptDownloadRecord::RemoveFromPrinter() {
-  if (GetKind() == kPrinterFont) return;
-  if (auto* generator = dynamic_cast<GPostScript*>(GetGenerator()))
-    generator->DeleteDownloadedFont(GPostScript::FontNumberOf(GetName()), GetKind());
-}
-
-GPostScriptDownloadHandle::GPostScriptDownloadHandle(GPdlGenerator* generator)
+GPostScriptDownloadHandle::GPostScriptDownloadHandle(GDownloadOwner* generator)
     : GDownloadHandle(new GPostScriptDownloadRecord(generator)) {}
 GPostScriptDownloadHandle::GPostScriptDownloadHandle(GPostScriptDownloadRecord* record) : GDownloadHandle(record) {}
 GPostScriptDownloadHandle::~GPostScriptDownloadHandle() = default;

@@ -9,16 +9,11 @@
 
 class GPostScriptDownloadRecord : public GDownloadRecord {
  public:
-  explicit GPostScriptDownloadRecord(GPdlGenerator* generator);
+  explicit GPostScriptDownloadRecord(GDownloadOwner* generator);
   ~GPostScriptDownloadRecord() override;
 
   void SetFaceFontNumber(int16_t number) { faceFontNumber_ = number; }
   int16_t GetFaceFontNumber() const { return faceFontNumber_; }
-
- protected:
-  // A downloaded font is deleted by the generator under its font number
-  // (every sub-font it defined); a printer-resident font stays.
-  void RemoveFromPrinter() override;
 
  private:
   int16_t faceFontNumber_ = 0;
@@ -26,7 +21,7 @@ class GPostScriptDownloadRecord : public GDownloadRecord {
 
 class GPostScriptDownloadHandle : public GDownloadHandle {
  public:
-  explicit GPostScriptDownloadHandle(GPdlGenerator* generator);
+  explicit GPostScriptDownloadHandle(GDownloadOwner* generator);
   explicit GPostScriptDownloadHandle(GPostScriptDownloadRecord* record);
   ~GPostScriptDownloadHandle() override;
 

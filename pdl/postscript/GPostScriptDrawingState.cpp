@@ -18,7 +18,6 @@
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptOutput.h"
-#include "pdl/postscript/GPostScriptRaster.h"
 #include "pdl/postscript/GPostScriptSentState.h"
 #include "printpath/GJobContext.h"
 
@@ -183,7 +182,7 @@ int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
 
 int16_t GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
   context_.output.EnsureStreamStarted(1);
-  const bool defined = context_.raster.DefinePattern(pattern, 1) != 0;
+  const bool defined = context_.tiles.DefinePattern(pattern, 1) != 0;
   D().WriteOperator(defined ? "G" : "E", true);
   context_.sent.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
   return TakeWriteStatus();
@@ -194,7 +193,7 @@ int16_t GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   // "K" takes the pattern the definition left on the operand stack; an
   // operand in front of it would become the pen's pattern instead and
   // leave the pattern behind on the stack.
-  if (context_.raster.DefinePattern(pattern, 2) != 0) {
+  if (context_.tiles.DefinePattern(pattern, 2) != 0) {
     D().WriteOperator("K", true);
   } else {
     D().WriteOperator("I", true);

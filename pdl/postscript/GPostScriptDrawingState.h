@@ -4,8 +4,8 @@
 // limit, the fill rule, the clip to the page or to rectangles, and the
 // raster operation. Colours go out as RGB in a colour job, else as the
 // job's grays. It writes through the context's output, notes the brush,
-// fill rule and raster operation in force in the sent state, and defines
-// patterns through the raster part; paints of a pen or brush dispatch
+// fill rule and raster operation in force in the sent state, and has
+// patterns defined by the raster part (GPostScriptPatternTiles); paints of a pen or brush dispatch
 // themselves to the context's generator.
 #pragma once
 
@@ -34,6 +34,19 @@ class PSLIB;
 class PSLIBDraw;
 struct GPostScriptContext;
 struct GRect;
+
+// The patterns of pattern paints. The raster part defines them (it writes
+// a pattern as an image, a floor above the drawing state) and the drawing
+// state asks for a paint's pattern as it selects the paint.
+class GPostScriptPatternTiles {
+ public:
+  // 1 when the paint's pattern was written (kind 1 brush, 2 pen), 0 when
+  // it cannot be.
+  virtual int32_t DefinePattern(GPaint* pattern, int32_t kind) = 0;
+
+ protected:
+  ~GPostScriptPatternTiles() = default;
+};
 
 class GPostScriptDrawingState {
  public:

@@ -93,6 +93,9 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
     const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
     if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && context_.sent.streamMode != 2)) keep = 0;
   }
+  // A square page has no long side to lay across: a landscape page is
+  // turned on it as on a portrait page, as the other languages turn it.
+  if (width == height) keep = 1;
   device.SetKeepPortrait(keep);
   device.SetPageSize(width, height);
 }

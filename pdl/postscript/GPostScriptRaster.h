@@ -6,13 +6,15 @@
 // procset, its data in blocks. Under a raster operation that changes an
 // image of two colours, each colour that paints goes as a stencil of its
 // pixels. It writes through the context's output, places the image
-// through the paths, and reads the job's settings, the page's medium and
-// the drawing state's operation and grays.
+// through the paths, reads the job's settings, the page's medium and the
+// drawing state's operation and grays, and defines the drawing state's
+// patterns for it (GPostScriptPatternTiles).
 #pragma once
 
 #include <cstdint>
 
 #include "pdl/GImageRasterOperation.h"
+#include "pdl/postscript/GPostScriptDrawingState.h"
 
 class GBitmap;
 class GGraphic;
@@ -23,7 +25,7 @@ class GRasterPipelineBuilder;
 struct GPostScriptContext;
 struct GRect;
 
-class GPostScriptRaster {
+class GPostScriptRaster : public GPostScriptPatternTiles {
  public:
   explicit GPostScriptRaster(GPostScriptContext& context) : context_(context) {}
 
@@ -35,7 +37,7 @@ class GPostScriptRaster {
   void DrawImage(const GBitmap& bitmap, GRect source, GRect destination, bool pattern, int32_t transparent);
   // 1 when the paint's pattern was written (kind 1 brush, 2 pen), 0 when
   // it cannot be.
-  int32_t DefinePattern(GPaint* pattern, int32_t kind);
+  int32_t DefinePattern(GPaint* pattern, int32_t kind) override;
   // The pattern of a bitmap: a square cell, scaled to the device when
   // asked; 0 for an empty bitmap.
   int32_t DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling, int32_t kind);

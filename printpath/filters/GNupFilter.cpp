@@ -38,6 +38,13 @@ int32_t NumberOr(MPersistentObject* root, int32_t id, int32_t fallback) {
   return GSettingQuery::NumberAt(root, id, &value) ? value : fallback;
 }
 
+// Whether a sheet lies a quarter turn against the document: then its
+// binding edge is the pages' other one. A half turn (a job turned by 180
+// degrees on a sheet laid as the paper stands) keeps the edge.
+bool QuarterApart(int32_t sheetOrientation, int32_t documentOrientation) {
+  return GGeometryFilter::ReduceDegrees(sheetOrientation - documentOrientation) % 180 != 0;
+}
+
 // Duplex taken out and put back with long and short edge exchanged: the
 // binding edge follows a sheet turned against the pages.
 void ExchangeDuplexEdges(GState* settings) {
@@ -368,7 +375,7 @@ GCountedPtr GNupFilter::StartDocument(GCommand* command) {
   context_ = static_cast<GDocumentStart*>(command)->GetJobContext();
   GState* settings = command->GetSettings();
   if (prepared_ == 0) PrepareLayout(settings);
-  if (IsActive() && sheetOrientation_ != documentOrientation_ && (n_ == 2 || n_ == 6)) {
+  if (IsActive() && QuarterApart(sheetOrientation_, documentOrientation_) && (n_ == 2 || n_ == 6)) {
     ExchangeDuplexEdges(settings);
     command->SetModified(1);
   }
@@ -441,7 +448,7 @@ GCountedPtr GNupFilter::StartPage(GCommand* command) {
     settings->AddChild(sheet);
     // The binding edge follows a sheet turned a quarter against the pages;
     // a half turn keeps it.
-    if (ReduceDegrees(sheetOrientation_ - documentOrientation_) % 180 != 0) ExchangeDuplexEdges(settings);
+    if (QuarterApart(sheetOrientation_, documentOrientation_)) ExchangeDuplexEdges(settings);
     command->PinResources();
   }
   target->SetSettings(settings);

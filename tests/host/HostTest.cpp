@@ -844,6 +844,12 @@ TEST(HostPrint, TheHeaderCarriesTheJobsSettings) {
       {"ManualDuplex", {"--set", "dmDuplex=2", "--set", "245=1"},
        "@PJL SET MANUALDUPLEX=ON\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n" + bin + paper + kept,
        "PCL"},
+      // Six-up sheets of Legal lie as the paper stands: in a job turned
+      // half a turn they bind on the job's own edge (the n-up filter took
+      // the half turn for a quarter and asked for the long edge).
+      {"ShortEdgeNup6OnLegalTurnedHalfATurn",
+       {"--nup", "6", "--set", "dmDuplex=3", "--set", "270=1", "--set", "272=6", "--set", "271=0", "--set", "265=180"},
+       "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + bin + "@PJL SET PAPER=LEGAL\r\n" + kept, "PCL"},
       {"Resolution", {"--set", "323=300"}, "@PJL SET DUPLEX=OFF\r\n" + bin + kept, "PCL"},
       {"ExtensionBin", {"--set", "248=16"},
        "@PJL SET DUPLEX=OFF\r\n@PJL SET OUTBIN=OPTIONALOUTBIN2\r\n@PJL SET FINISH=NONE\r\n" + paper + kept, "PCL"},

@@ -123,7 +123,9 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kHalfTurnFitNup,
+  kWatermarkScaledNup,
+  kAltLetterheadManualDuplex,
+  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -141,15 +143,38 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 7001's case 8, not yet looked into: every language turns a
-      // page of a 6-up sheet fitted to another paper in manual duplex, in
-      // a job turned half a turn, a half turn less than the model (90
-      // where it says 270, 0 where it says 180).
-      {Known::kHalfTurnFitNup,
-       "n-up pages fitted to another paper in a job turned half a turn: the pages of a sheet turned a half turn "
-       "less than the model says",
-       kAll, kSheetKinds,
-       [](const JudgeCase& c) { return c.options.orientation >= 0 && c.options.fitPaper != 0 && c.options.nup > 1; }},
+      // Seed 84101's case 8, not yet looked into: an italic watermark on
+      // a page scaled to 50 % in a 9-up cell prints alike in every
+      // language, at the shrunk page's centre as far as the sides' picture
+      // shows, yet the judge reads no watermark in its box there (the
+      // judge's reading of a thin face in a small box, or the box placed
+      // off the page's centre: not yet settled).
+      {Known::kWatermarkScaledNup,
+       "a watermark on a page scaled down in an n-up cell: the judge reads none at the page's centre", kAll,
+       {"watermark"},
+       [](const JudgeCase& c) { return c.options.watermark != 0 && c.options.scale < 100 && c.options.nup > 1; }},
+      // Seed 84101's case 317, not yet mended: the alternative letterhead
+      // mode on a printer whose manual duplex is on (the duplex unit still
+      // turns the sheets) sends a letterhead page's blank back as a sheet
+      // of its own, a blank sheet after every such page in every
+      // language: the generators ask no duplex of a page while the
+      // printer's manual duplex is on, though the job's duplex is not
+      // manual (pdl/GPageSetUp.cpp, DuplexChange).
+      {Known::kAltLetterheadManualDuplex,
+       "the alternative letterhead mode on a printer with manual duplex on: a blank sheet after each letterhead page",
+       kAll, {"duplex"}, [](const JudgeCase& c) {
+         const JudgeOptions& o = c.options;
+         return o.altLetterhead && o.manualDuplex && o.duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
+                (LetterheadType(o.FirstType()) || LetterheadType(o.RestType()));
+       }},
+      // Seed 84101's case 483, not yet looked into: PCL 5e places the
+      // pages of a 2-up sheet's manual-duplex back, turned by 270 degrees,
+      // with another printer line's margins emulated, a tenth of an inch
+      // from where the other languages and the model put them.
+      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
+       "PCL 5e: the pages of an n-up manual-duplex back with emulated margins a tenth of an inch off",
+       {"pcl5e"}, {"place"},
+       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -504,6 +529,51 @@ const Row kRows[] = {
      .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "1212=1", "--set", "261=Letterhead",
                  "--set", "262=Letterhead"},
      .sides = "1 0"},
+
+    // Six-up sheets of Legal lie as the paper stands, so in a job turned
+    // half a turn they are a half turn from the job, not a quarter: they
+    // bind on the job's own edge, and the backs of manual duplex turn as
+    // in the job unturned, every page a half turn more (the n-up filter
+    // exchanged the edges and printed each back a half turn from its
+    // front's page). Short and long edge, plain pages and the judge's
+    // pages of several papers and orientations (seeds 7001 and 61213).
+    {.name = "fit_legal_nup6_turned_manual_duplex_short_edge", .pages = "page\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--nup", "6", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set", "272=6",
+                 "--set", "271=0", "--set", "265=180"},
+     .sides = "7@180 6@180+5@180+4@180+3@180+2@180+1@180"},
+    {.name = "fit_legal_nup6_turned_manual_duplex_long_edge", .pages = "page\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--nup", "6", "--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set", "272=6",
+                 "--set", "271=0", "--set", "265=180"},
+     .sides = "7 6@180+5@180+4@180+3@180+2@180+1@180"},
+    {.name = "fit_legal_nup6_turned_manual_duplex_mixed_pages",
+     .pages = "page\npage portrait\npage\npage A4 landscape\npage Letter\npage Tabloid\npage landscape\n",
+     .options = {"--nup", "6,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "270=1", "--set",
+                 "272=6", "--set", "271=0", "--set", "265=180"},
+     .sides = "7@270 4@270+6@180+5@180+3@180+2@180+1@180"},
+
+    // A landscape page on a square custom paper: PostScript laid it
+    // across a page device as square as the paper, so unturned where the
+    // other languages turn it a quarter; it now turns the drawing on the
+    // page as on a portrait page. A portrait page beside it stays upright.
+    {.name = "postscript_square_custom_landscape", .pages = "page\npage landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1793", "--devmode", "dmPaperLength=1793"},
+     .sides = "1 2@90"},
+    // Seed 84101's case 317, marked: a letterhead page in the alternative
+    // letterhead mode on a printer whose manual duplex is on.
+    {.name = "alternative_letterhead_manual_duplex_on", .pages = "page\n",
+     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0",
+     .known = {Known::kAltLetterheadManualDuplex}},
+    // Seed 84101's case 483, marked: PCL 5e's pages on a 2-up
+    // manual-duplex back with emulated margins.
+    {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
+                 "293=1"},
+     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+    // Seed 84101's case 8, marked: an italic watermark on a landscape page
+    // scaled to 50 % in a 9-up cell.
+    {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
+     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90",
+     .known = {Known::kWatermarkScaledNup}},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages

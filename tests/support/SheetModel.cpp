@@ -248,7 +248,9 @@ std::vector<Sheet> Impose(const std::vector<Sheet>& pages, int n, int order, con
       sheet.medium.type = page.medium.type;
       sheet.tray = page.tray;
       sheet.duplex = page.duplex;
-      if (sheetOrientation != document.orientation && sheet.duplex != 0) sheet.duplex = 3 - sheet.duplex;
+      // A sheet a quarter turn against the document binds on the pages'
+      // other edge; a half turn keeps the edge (as the n-up filter does).
+      if ((sheetOrientation - document.orientation + 360) % 180 != 0 && sheet.duplex != 0) sheet.duplex = 3 - sheet.duplex;
       sheets.push_back(sheet);
     }
     if (at >= layout.cells.size()) continue;
