@@ -26,7 +26,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5e.h"
 
 namespace {
 

@@ -47,9 +47,9 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPostScript.h"
-#include "pdl/cheetah.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/postscript/GPostScript.h"
+#include "pdl/pclxl/cheetah.h"
 
 namespace {
 

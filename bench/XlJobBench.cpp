@@ -18,7 +18,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 
 namespace {
 

@@ -1,16 +1,21 @@
 include(${CMAKE_CURRENT_LIST_DIR}/QvFastCompile.cmake)
 
-# qv_folder_library(<target> [SHARED] [DEPENDS <libs>...])
-# One library per source folder, made of every .cpp file in it. A folder
-# without sources yet makes no target. Each static library made is added to
+# qv_folder_library(<target> [SHARED] [DEPENDS <libs>...] [SUBFOLDERS <dirs>...])
+# One library per source folder, made of every .cpp file in it and in the
+# subfolders named (where a folder groups its files, as pdl/ its languages).
+# A folder without sources yet makes no target. Each static library made is added to
 # QV_MODULE_LIBRARIES, lowest first, for the module to link in whole.
 #
 # SHARED makes a shared library with every symbol visible instead, which the
 # module links dynamically: the stand-in for the platform is one, so that the
 # module and whoever loads it (the tests, the host) see one platform.
 function(qv_folder_library target)
-  cmake_parse_arguments(L "SHARED" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(L "SHARED" "" "DEPENDS;SUBFOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(subfolder ${L_SUBFOLDERS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     return()
   endif()

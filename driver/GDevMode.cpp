@@ -492,6 +492,16 @@ GAttributeComposite* GDevMode::RestoreSettings(const uint8_t* bytes, size_t leng
     object = codec_.Decode(stream, &holder, instance_, 0);
   } else {
     MPersistentObject::ReadPersistentObject(*stream, object);
+    // The driver writes exactly one object: a read that stopped early (a
+    // class version or count that does not hold, members left unread) or
+    // ran past the end is damage, not settings. A partly read tree would
+    // hand out settings with whole groups missing; none are handed on, and
+    // the caller takes the defaults in their place.
+    const int read = holder.Tell();
+    if (object != nullptr && (!stream->Good() || read < 0 || static_cast<size_t>(read) != length)) {
+      delete object;
+      object = nullptr;
+    }
   }
   GAttributeComposite* settings = AsSettings(object);
   LeavePrinterPartsOut(settings);

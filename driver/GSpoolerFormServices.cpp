@@ -219,6 +219,12 @@ int GSpoolerFormServices::IsPaperSupported(const GPaperRequest* request) {
   const GSpoolerFormList& forms = *formList;
   const size_t index = static_cast<size_t>(request->spoolerPaper);
   if (index > forms.Count()) return 0;
+  // A built-in form the printer has no paper for is not offered (the paper
+  // list leaves it out), so a job cannot ask for it either.
+  if (forms.IsBuiltin(index - 1)) {
+    GResourceMappingList* mappings = GetPaperMappings();
+    if (mappings == nullptr || mappings->FindBySystemCode(request->spoolerPaper) == nullptr) return 0;
+  }
   return FormFitsCustomLimits(forms.At(index - 1), request->resolution[0], request->resolution[1],
                               request->orientation, request->customLimits);
 }
@@ -532,7 +538,9 @@ int16_t GSpoolerFormServices::ResolvePaperId(GAttributeComposite* settings, int1
 int GSpoolerFormServices::CheckPaperId(GAttributeComposite* ignored, int16_t paperId, int32_t orientation,
                                        int16_t xResolution, int16_t yResolution) {
   int16_t spoolerPaper = 0;
-  if (PaperIdToDmPaper(paperId, &spoolerPaper) == 0)
+  // The custom size has no form of its own to stand for it (256 is not an
+  // index of the form list): it is checked as the custom paper it is.
+  if (PaperIdToDmPaper(paperId, &spoolerPaper) == 0 || spoolerPaper == DMPAPER_USER)
     return GDriverInstance::CheckPaperId(ignored, paperId, orientation, xResolution, yResolution);
   std::unique_ptr<GMedia> medium(MediaForSpoolerPaper(spoolerPaper, xResolution, yResolution, orientation));
   if (medium == nullptr) return 0;

@@ -94,7 +94,8 @@ class GSpoolerFormServices : public virtual GDriverInstance {
 
   // ---- Overrides of GDriverInstance ----
   // The form at the request's spooler paper number fits the custom-size
-  // limits (checked only with customLimits set); 0 for 0 or a number beyond
+  // limits (checked only with customLimits set) and, when built in, is a
+  // paper of the printer (has a paper mapping); 0 for 0 or a number beyond
   // the list.
   int IsPaperSupported(const GPaperRequest* request) override;
   int DmPaperToPaperId(int16_t spoolerPaper, int16_t* paperId) override;

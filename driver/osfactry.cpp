@@ -177,19 +177,26 @@ int GOSFactory::StoreObject(GDriverInstance* instance, const RWWString& name, co
       return 0;
     }
     int start = holder->Tell();
-    if (useCodec && !codec.Encode(object, stream, holder, 1) && stream->Good()) {
-      // The codec cannot write this object: store it through the framing,
-      // which every reader understands.
-      useCodec = false;
-      delete holder;
-      holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
-      stream = holder != nullptr ? holder->GetStream() : nullptr;
-      if (stream == nullptr || !stream->Good()) {
+    if (useCodec) {
+      const bool encoded = codec.Encode(object, stream, holder, 1) != 0;
+      stream->Flush();
+      // The codec cannot write this object, or what it wrote does not read
+      // back whole over the asking printer's defaults (they need not hold
+      // every group or setting the value holds: the extension registry,
+      // settings the model gained later): the object is stored through the
+      // framing, which every reader understands and reads back whole.
+      if (stream->Good() && (!encoded || !ReadsBack(instance, buffer, holder->Tell(), start, *object))) {
+        useCodec = false;
         delete holder;
-        Free(buffer);
-        return 0;
+        holder = OpenOutputStream(buffer, capacity, kBinaryStreamFormat);
+        stream = holder != nullptr ? holder->GetStream() : nullptr;
+        if (stream == nullptr || !stream->Good()) {
+          delete holder;
+          Free(buffer);
+          return 0;
+        }
+        start = holder->Tell();
       }
-      start = holder->Tell();
     }
     if (!useCodec) RWWriteObjectPointer(*stream, object);
     stream->Flush();
@@ -207,6 +214,21 @@ int GOSFactory::StoreObject(GDriverInstance* instance, const RWWString& name, co
     capacity *= 2;
   }
   return 0;
+}
+
+bool GOSFactory::ReadsBack(GDriverInstance* instance, void* buffer, int end, int start, const MPersistentObject& object) {
+  if (end <= start) return false;
+  GPersistInStream* holder = OpenInputStream(buffer, static_cast<DWORD>(end - start), kBinaryStreamFormat);
+  RWVirtualInStream* stream = holder != nullptr ? holder->GetStream() : nullptr;
+  MPersistentObject* back = nullptr;
+  if (stream != nullptr && stream->Good()) {
+    GCompactSettingsCodec codec;
+    back = codec.Decode(stream, holder, instance, 1);
+  }
+  const bool same = back != nullptr && back->Matches(&object) != 0;
+  delete back;
+  delete holder;
+  return same;
 }
 
 MPersistentObject* GOSFactory::LoadObject(GDriverInstance* instance, const RWWString& name, int portable) {

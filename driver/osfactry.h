@@ -125,6 +125,8 @@ class GOSFactory {
   // location); 1 when it was written whole.
   virtual int WriteBlob(GDriverInstance* instance, const RWWString& name, const void* data, DWORD size) = 0;
   // Serialises the object and writes it as a chunked blob value; 1 on success.
+  // In the compact form only what the codec reads back whole for the
+  // instance goes through the codec; anything else through the framing.
   virtual int StoreObject(GDriverInstance* instance, const RWWString& name, const MPersistentObject* object);
   virtual DWORD GetPrinterDataDword(GDriverInstance* instance, const RWWString& name, DWORD defaultValue) = 0;
   virtual RWWString GetPrinterDataString(GDriverInstance* instance, const RWWString& name,
@@ -179,6 +181,9 @@ class GOSFactory {
   // printer configuration on every call (the factory serves every model of
   // the process).
   int16_t CodecMode(GDriverInstance* instance);
+  // Whether the codec's bytes of object (buffer, from start to end) read
+  // back as the same object for the instance.
+  bool ReadsBack(GDriverInstance* instance, void* buffer, int end, int start, const MPersistentObject& object);
 
   RWWString driverDirectory_;  // cache of GetDriverDirectory
   std::mutex driverDirectoryMutex_;

@@ -2,11 +2,14 @@
 
 #include "graphics/GFontFaceHandle.h"
 #include "model/GDeviceFontDescription.h"
-#include "pdl/GPdlGenerator.h"
+
+// ---- GDownloadOwner ----
+
+void GDownloadOwner::RemoveFromPrinter(const GDownloadRecord& record) { RemoveDownloadedFont(record.GetName()); }
 
 // ---- GDownloadRecord ----
 
-GDownloadRecord::GDownloadRecord(GPdlGenerator* generator) : generator_(generator) {}
+GDownloadRecord::GDownloadRecord(GDownloadOwner* generator) : generator_(generator) {}
 
 GDownloadRecord::~GDownloadRecord() = default;
 
@@ -16,7 +19,7 @@ void GDownloadRecord::ChargeMemory(uint32_t n) {
 }
 
 void GDownloadRecord::RemoveFromPrinter() {
-  if (kind_ != kPrinterFont && generator_ != nullptr) generator_->RemoveDownloadedFont(name_);
+  if (kind_ != kPrinterFont && generator_ != nullptr) generator_->RemoveFromPrinter(*this);
 }
 
 void GDownloadRecord::Release() {

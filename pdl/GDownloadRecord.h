@@ -2,7 +2,8 @@
 //
 // GDownloadRecord: one font the generator downloaded into the printer (its
 // name, kind, the glyphs sent, the printer memory it holds, when it was last
-// used). Each generator derives its own record.
+// used). Each generator derives its own record. A record reaches the
+// generator that downloaded it through the base's GDownloadOwner.
 // GDownloadHandle: a counted reference to a record. The downloaded-font
 // cache and every face that uses the font hold handles, never the record;
 // the last handle deletes it. A face keeps its handle as its download
@@ -18,11 +19,11 @@
 
 #include "graphics/GCodeSet.h"
 #include "graphics/GFontFace.h"
+#include "pdl/GDownloadOwner.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
 class GFontFaceHandle;
-class GPdlGenerator;
 
 class GDownloadRecord {
  public:
@@ -33,7 +34,7 @@ class GDownloadRecord {
   static constexpr int32_t kType42Font = 4;
 
   // Valid, no limit on glyphs (capacity 0xFFFF), nothing charged or sent.
-  explicit GDownloadRecord(GPdlGenerator* generator);
+  explicit GDownloadRecord(GDownloadOwner* generator);
   GDownloadRecord(const GDownloadRecord&) = delete;
   GDownloadRecord& operator=(const GDownloadRecord&) = delete;
   // Sends nothing and gives no memory back.
@@ -71,18 +72,18 @@ class GDownloadRecord {
 
   void SetName(const RWCString& name) { name_ = name; }
   const RWCString& GetName() const { return name_; }
-  GPdlGenerator* GetGenerator() const { return generator_; }
+  GDownloadOwner* GetGenerator() const { return generator_; }
   int16_t GetUseCount() const { return useCount_; }
 
  protected:
   // Removes the font in the printer (step two of Release): the generator's
-  // RemoveDownloadedFont with the name, except for a printer-resident font.
+  // RemoveFromPrinter with the record, except for a printer-resident font.
   virtual void RemoveFromPrinter();
 
  private:
   friend class GDownloadHandle;
 
-  GPdlGenerator* generator_;
+  GDownloadOwner* generator_;
   RWCString name_;
   GDeviceFontDescription* deviceFont_ = nullptr;
   int32_t valid_ = 1;

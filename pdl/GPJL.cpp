@@ -115,7 +115,7 @@ void GPJL::AppendHeaderLines(GPjlLineWriter& out, GDocumentStart* command) {
   // The extension's lines.
   AppendExtensionLines(out);
   // The printer language, from this peripheral's current state.
-  if (const RWCString* language = GPjlSettingsTable::FindText(GetCurrentState(), GFeatureIds::kPdlLanguageName))
+  if (const RWCString* language = GPjlJob::FindText(GetCurrentState(), GFeatureIds::kPdlLanguageName))
     out.AppendEnterLanguage(*language);
 }
 
@@ -129,7 +129,7 @@ GCountedPtr GPJL::Send(GCommand* command) {
     return held;
   if (classId == GDocumentStartClassId) documentSettings_.Start(JobSettings(), command->GetSettings(), GetDefaultState());
   int16_t switchValue = 1;
-  if (GPjlSettingsTable::FindValue(JobSettings(), GFeatureIds::kPjlJobCommands, switchValue) && switchValue == 0) return held;
+  if (GPjlJob::FindValue(JobSettings(), GFeatureIds::kPjlJobCommands, switchValue) && switchValue == 0) return held;
   const int16_t status = command->Dispatch(this);
   if (status == 0) return held;
   return GCountedPtr(new GErrorCommand(static_cast<uint16_t>(status), command));
@@ -191,7 +191,7 @@ int16_t GPJL::DocumentEnd(GDocumentEnd* command) {
   AppendExtensionLines(out);
   out.AppendEojLine(jobName_);
   int16_t noClosingUel = 0;
-  if (!(GPjlSettingsTable::FindValue(GetConfiguration(), GFeatureIds::kNoClosingUel, noClosingUel) && noClosingUel != 0))
+  if (!(GPjlJob::FindValue(GetConfiguration(), GFeatureIds::kNoClosingUel, noClosingUel) && noClosingUel != 0))
     out.AppendUel();
 
   const int16_t status = channel->WriteString(footer, nullptr);

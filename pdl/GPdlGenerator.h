@@ -23,8 +23,9 @@
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
 #include "model/GShortPoint.h"
-#include "pdl/GMemoryBudget.h"
 #include "pdl/GDocumentSettings.h"
+#include "pdl/GDownloadOwner.h"
+#include "pdl/GMemoryBudget.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 #include "printpath/GPeripheralComposite.h"
@@ -48,7 +49,7 @@ constexpr RWClassID GPdlGeneratorClassId = GGeneratorClassIds::kGenerator;
 constexpr int32_t GDriverWorkSpaceSettingId = GFeatureIds::kDriverWorkSpaceSetting;  // hundredths of a megabyte
 constexpr int32_t GDeviceFontListId = GFeatureIds::kDeviceFontLists;
 
-class GPdlGenerator : public GPeripheralComposite {
+class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
  public:
   // Flags 0, counters 0, path depth 0, progress flag 1, no driver instance,
   // a default memory budget; the generators bind the device-font list.
@@ -132,12 +133,12 @@ class GPdlGenerator : public GPeripheralComposite {
   int16_t SetString(GStringAttribute* text) override;
 
   // ---- Generator section of the peripheral interface ----
-  // Give bytes back to / take bytes from the memory budget; each returns
-  // the bytes still available.
-  virtual uint32_t ReleaseDeviceMemory(uint32_t bytes);
-  virtual uint32_t ReserveDeviceMemory(uint32_t bytes);
-  // Removes a font the generator downloaded from the printer.
-  virtual int16_t RemoveDownloadedFont(const RWCString& fontName) = 0;
+  // The downloaded fonts' side (GDownloadOwner): give bytes back to / take
+  // bytes from the memory budget; each returns the bytes still available.
+  // Each generator removes its fonts itself.
+  uint32_t ReleaseDeviceMemory(uint32_t bytes) override;
+  uint32_t ReserveDeviceMemory(uint32_t bytes) override;
+  int16_t RemoveDownloadedFont(const RWCString& fontName) override = 0;
   // Pattern or colour paints as the pen's or the brush's paint.
   virtual int16_t SetPenPattern(GPaint* pattern) = 0;
   int16_t SetPenColor(GColorPaint* color) override = 0;

@@ -26,8 +26,8 @@ using namespace GFeatureIds;
 
 namespace {
 
-constexpr auto& FindValue = GPjlSettingsTable::FindValue;
-constexpr auto& FindText = GPjlSettingsTable::FindText;
+constexpr auto& FindValue = GPjlJob::FindValue;
+constexpr auto& FindText = GPjlJob::FindText;
 
 // The platform text of the operating-system line.
 const char* PlatformText(const GOSVersionInfo& version) {

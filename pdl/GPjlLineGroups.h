@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "pdl/GPjlSettingsTable.h"
+#include "pdl/GPjlJob.h"
 #include "rw/RWCString.h"
 
 class GPjlLineWriter;

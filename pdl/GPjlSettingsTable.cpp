@@ -3,10 +3,9 @@
 #include <string>
 
 #include "model/GState.h"
-#include "model/GStringAttribute.h"
-#include "model/GValueAttribute.h"
 #include "pdl/GPjlLineGroups.h"
 #include "pdl/GPjlLineWriter.h"
+#include "rw/RWCString.h"
 
 using namespace GFeatureIds;
 
@@ -117,11 +116,13 @@ void GPjlSettingsTable::AppendRow(GPjlLineWriter& out, const GPjlSettingRow& row
     return;
   }
   int16_t value = 0;
-  if (!FindValue(job.settings, row.feature, value) || value < row.when.minimum) return;
+  if (!GPjlJob::FindValue(job.settings, row.feature, value) || value < row.when.minimum) return;
   int16_t other = 0;
-  if (row.when.requiredId != 0 && !(FindValue(job.settings, row.when.requiredId, other) && other == row.when.requiredValue))
+  if (row.when.requiredId != 0 &&
+      !(GPjlJob::FindValue(job.settings, row.when.requiredId, other) && other == row.when.requiredValue))
     return;
-  if (row.when.blockingId != 0 && FindValue(job.settings, row.when.blockingId, other) && other == row.when.blockingValue)
+  if (row.when.blockingId != 0 && GPjlJob::FindValue(job.settings, row.when.blockingId, other) &&
+      other == row.when.blockingValue)
     return;
   std::string text = row.variable;
   if (row.map.kind == GPjlValueMap::kDecimal) {
@@ -139,19 +140,5 @@ void GPjlSettingsTable::AppendRow(GPjlLineWriter& out, const GPjlSettingRow& row
     }
   }
   out.AppendSetLine(text.c_str());
-}
-
-bool GPjlSettingsTable::FindValue(MPersistentObject* in, int32_t id, int16_t& value) {
-  if (in == nullptr) return false;
-  auto* attribute = dynamic_cast<GValueAttribute*>(in->FindById(id));
-  if (attribute == nullptr) return false;
-  value = attribute->GetValue();
-  return true;
-}
-
-const RWCString* GPjlSettingsTable::FindText(MPersistentObject* in, int32_t id) {
-  if (in == nullptr) return nullptr;
-  auto* attribute = dynamic_cast<GStringAttribute*>(in->FindById(id));
-  return attribute != nullptr ? &attribute->GetString() : nullptr;
 }
 

@@ -13,20 +13,9 @@
 #include <span>
 
 #include "model/GFeatureIds.h"
-#include "rw/RWCString.h"
+#include "pdl/GPjlJob.h"
 
-class GConfiguration;
-class GDocumentStart;
 class GPjlLineWriter;
-class GState;
-class MPersistentObject;
-
-// What the lines of one job are made from.
-struct GPjlJob {
-  GState* settings = nullptr;                // the job settings section (246)
-  GConfiguration* configuration = nullptr;   // the PJL peripheral's configuration, if any
-  GDocumentStart* command = nullptr;         // the document start, if any
-};
 
 // What a value row writes for a value its texts do not list.
 enum class GPjlUnlisted : uint8_t {
@@ -77,10 +66,4 @@ class GPjlSettingsTable {
   static void AppendLines(GPjlLineWriter& out, const GPjlJob& job);
   // One row's lines.
   static void AppendRow(GPjlLineWriter& out, const GPjlSettingRow& row, const GPjlJob& job);
-
-  // ---- Reading the settings ----
-  // A value attribute's value; false when absent.
-  static bool FindValue(MPersistentObject* in, int32_t id, int16_t& value);
-  // A string attribute's text; null when absent.
-  static const RWCString* FindText(MPersistentObject* in, int32_t id);
 };

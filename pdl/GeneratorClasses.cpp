@@ -1,9 +1,9 @@
 #include "pdl/GeneratorClasses.h"
 
 #include "pdl/GPJL.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPostScript.h"
-#include "pdl/cheetah.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/postscript/GPostScript.h"
+#include "pdl/pclxl/cheetah.h"
 #include "rw/RWFactory.h"
 #include "rw/RWStringID.h"
 

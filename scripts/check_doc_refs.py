@@ -12,6 +12,10 @@ symbol must stand in the file as a whole word; a line number must lie
 within the file. Paths under build/, bare extensions and spans holding a
 placeholder (`<folder>`, `*`) or a space are not references.
 
+Each entry of docs/DECISIONS.md (a list item that starts with a bold
+title) must name at least one such reference: the code that carries the
+decision, so that it can be found from there.
+
 Usage: check_doc_refs.py [ROOT]; exit status 1 lists each broken reference.
 """
 import os
@@ -81,6 +85,26 @@ def resolve(root, tracked, document, path):
     return os.path.join(root, ends[0])
 
 
+def references(text):
+    """The spans of a text that name a path of the repository."""
+    found = []
+    for span in SPAN.findall(text):
+        match = REFERENCE.match(span.strip())
+        if match and is_reference(match.group("path")):
+            found.append(span)
+    return found
+
+
+def unanchored_decisions(text):
+    """The titles of the decision entries that name no code."""
+    titles = []
+    for entry in re.split(r"\n(?=- \*\*|#)", text):
+        title = re.match(r"- \*\*(.+?)\*\*", " ".join(entry.split()))
+        if title and not references(" ".join(entry.split())):
+            titles.append(title.group(1))
+    return titles
+
+
 def check_where(file, where):
     if os.path.isdir(file):
         return f"names {where} in a folder"
@@ -104,6 +128,9 @@ def check(root):
             text = f.read()
         # Fenced code blocks hold commands and output, not references.
         text = re.sub(r"^```.*?^```", "", text, flags=re.S | re.M)
+        if document == "docs/DECISIONS.md":
+            for title in unanchored_decisions(text):
+                broken.append(f"{document}: \"{title}\": names no code that carries it")
         for number, line in enumerate(text.splitlines(), 1):
             steps = [f"{path}:{symbol}" for path, symbol in STEP.findall(line)]
             for span in SPAN.findall(line) + steps:

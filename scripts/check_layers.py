@@ -51,6 +51,15 @@ A header of a product folder that an entry of the list names alone (an id
 header the lower layers see, "resources/StringIds.h") must hold constants
 only: no include of the project, no function, no class, so that a folder
 that sees it needs nothing of the folder's library.
+Within the generators (GENERATORS, pdl/) it checks two more things. A
+language's folder (pdl/pcl5e, pdl/pclxl, pdl/postscript) includes its own
+headers and the shared ones beside it, never another language's. And the
+parts include one another in one direction only: a part is a header with
+the sources that implement it (its own-named source, or a source that
+defines members of its class), a part includes another when one of its
+files does, and a circle of parts is reported with the includes that close
+it. Each generator's parts stand in floors (output, state, drawers, job and
+page, the shell on top); a circle means a lower floor reaches a higher one.
 Prints every violation and exits 1 when there is one, else 0.
 """
 import argparse
@@ -545,6 +554,118 @@ def check_named_headers(root, rules):
     return problems
 
 
+# The generators' folder: its language folders, and the folder whose parts
+# may form no include circle.
+GENERATORS = 'pdl'
+LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
+
+
+def part_of(path, includes, texts):
+    """The part a file of the generators belongs to: a header is its own
+    part; a source belongs to the header of its name, else to the included
+    header whose class it defines most members of, else to itself."""
+    stem, suffix = os.path.splitext(path)
+    if suffix in ('.h', '.hpp'):
+        return path
+    for s in ('.h', '.hpp'):
+        if stem + s in texts:
+            return stem + s
+    best, most = None, 0
+    for include in includes:
+        if include not in texts:
+            continue
+        name = os.path.splitext(os.path.basename(include))[0]
+        count = len(re.findall(r'\b' + re.escape(name) + r'::', texts[path]))
+        if count > most:
+            best, most = include, count
+    return best or path
+
+
+def check_generators(root):
+    """Language folders that include one another, and include circles among
+    the generators' parts."""
+    problems = []
+    texts, includes = {}, {}
+    for path in sources(root):
+        if path.startswith(GENERATORS + '/'):
+            with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+                texts[path] = f.read()
+    for path, text in texts.items():
+        includes[path] = []
+        for number, line in enumerate(text.split('\n'), 1):
+            m = INCLUDE.match(line)
+            if m and m.group(1) == '"' and m.group(2).startswith(GENERATORS + '/'):
+                includes[path].append((m.group(2), number))
+        own = next((l for l in LANGUAGES if path.startswith(l + '/')), None)
+        for include, number in includes[path]:
+            other = next((l for l in LANGUAGES if include.startswith(l + '/')), None)
+            if own is not None and other is not None and other != own:
+                problems.append('%s:%d: %s may not include "%s" (another language)' % (path, number, own, include))
+    parts = {p: part_of(p, [i for i, _ in includes[p]], texts) for p in texts}
+    # part -> {included part: (file, line) of the first include}
+    edges = {}
+    for path, found in includes.items():
+        edges.setdefault(parts[path], {})
+        for include, number in found:
+            target = parts.get(include, include)
+            if target != parts[path]:
+                edges[parts[path]].setdefault(target, (path, number))
+    for circle in circles(edges):
+        steps = ['%s:%d includes %s' % (edges[a][b][0], edges[a][b][1], b)
+                 for a, b in zip(circle, circle[1:] + circle[:1])]
+        problems.append('%s: the parts %s include one another in a circle (%s)'
+                        % (circle[0], ' -> '.join(circle + circle[:1]), '; '.join(steps)))
+    return problems
+
+
+def circles(edges):
+    """One circle (a list of nodes) for each set of nodes that reach one
+    another (Tarjan's strongly connected components)."""
+    index, low, stack, on, found = {}, {}, [], set(), []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, {})):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            if len(component) > 1:
+                found.append(shortest_circle(sorted(component)[0], set(component), edges))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return found
+
+
+def shortest_circle(start, members, edges):
+    """The shortest path from start back to it within the members."""
+    previous, queue = {start: None}, [start]
+    for v in queue:
+        for w in sorted(edges.get(v, {})):
+            if w == start:
+                path = [v]
+                while previous[path[-1]] is not None:
+                    path.append(previous[path[-1]])
+                return path[::-1]
+            if w in members and w not in previous:
+                previous[w] = v
+                queue.append(w)
+    return [start]
+
+
 def check_cmake(graph_path, rules):
     problems = []
     folders, deps = {}, {}
@@ -583,6 +704,7 @@ def main():
     args = parser.parse_args()
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
     problems = check_includes(args.root, rules) + check_ids(args.root, rules) + check_named_headers(args.root, rules)
+    problems += check_generators(args.root)
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)
     for p in problems:

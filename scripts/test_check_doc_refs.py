@@ -40,6 +40,19 @@ class DocReferences(unittest.TestCase):
                          "`gone/`: no such file", "no Unmade in the file"):
             self.assertIn(expected, out)
 
+    def test_each_decision_names_its_code(self):
+        decisions = ("# Decisions\n\n## Model\n\n"
+                     "- **Anchored.** The thing is made once.\n  Code: `model/GThing.cpp:GThing::Make`.\n"
+                     "- **Unanchored.** The thing is made twice, and\n  `GThing` says so without a path.\n\n"
+                     "## Other\n\n- **Anchored by its folder.** In `model/`.\n")
+        status, out = run({**SOURCE, "docs/DECISIONS.md": decisions})
+        self.assertEqual(status, 1)
+        self.assertIn('"Unanchored.": names no code', out)
+        self.assertNotIn('"Anchored.', out)
+        # The same entries elsewhere are not held to it.
+        status, out = run({**SOURCE, "docs/MAP.md": decisions})
+        self.assertEqual(status, 0, out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -305,6 +305,38 @@ class LayerCheckTest(unittest.TestCase):
         ]
         self.assert_source_rejected(header, cases)
 
+    def test_the_generators_parts_include_one_another_in_one_direction(self):
+        layers = LIST + 'pdl: model rw win32\n'
+        floors = {
+            'pdl/GBase.h': '#include "model/B.h"\n',
+            'pdl/pcl5e/GState.h': '#include "pdl/GBase.h"\n',
+            'pdl/pcl5e/GState.cpp': '#include "pdl/pcl5e/GState.h"\n',
+            'pdl/pcl5e/GRaster.h': '#include "pdl/pcl5e/GState.h"\n',
+            # A second source of the raster part: it defines the raster's
+            # members.
+            'pdl/pcl5e/GImage.cpp': '#include "pdl/pcl5e/GRaster.h"\nvoid GRaster::Draw() {}\n',
+            'pdl/pclxl/GXl.cpp': '#include "pdl/GBase.h"\n',
+            'model/B.h': '\n',
+        }
+        code, out = run(floors, layers=layers)
+        self.assertEqual(code, 0, out)
+        self.assert_rejected([
+            # the state reaching up to the raster closes a circle
+            ({'pdl/pcl5e/GState.cpp': '#include "pdl/pcl5e/GState.h"\n#include "pdl/pcl5e/GRaster.h"\n'},
+             'the parts pdl/pcl5e/GRaster.h -> pdl/pcl5e/GState.h -> pdl/pcl5e/GRaster.h include one another in a '
+             'circle (pdl/pcl5e/GRaster.h:1 includes pdl/pcl5e/GState.h; pdl/pcl5e/GState.cpp:2 includes '
+             'pdl/pcl5e/GRaster.h)'),
+            # so does the base reaching a language's part through a source
+            # that implements the state
+            ({'pdl/pcl5e/GStateMore.cpp': '#include "pdl/pcl5e/GState.h"\nvoid GState::A() {}\n',
+              'pdl/GBase.cpp': '#include "pdl/GBase.h"\n#include "pdl/pcl5e/GImage.h"\n',
+              'pdl/pcl5e/GImage.h': '#include "pdl/pcl5e/GState.h"\n'},
+             'include one another in a circle'),
+            # one language reaching another's header
+            ({'pdl/pclxl/GXl.cpp': '#include "pdl/pcl5e/GState.h"\n'},
+             'pdl/pclxl/GXl.cpp:1: pdl/pclxl may not include "pdl/pcl5e/GState.h" (another language)'),
+        ], floors, layers=layers)
+
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw
         # nothing of the project).

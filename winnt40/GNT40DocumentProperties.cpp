@@ -179,7 +179,7 @@ int OpenConversionPrinter(GNT40Driver& driver, LPWSTR printerName) {
 // printer's DEVMODE. currentPool is the watermark pool of the instance's
 // document settings, or null.
 int StoreConversionDefaults(GNT40Driver& driver, LPWSTR printerName, MPersistentObject* currentPool) {
-  std::unique_ptr<GAttributeComposite> defaults(driver.CreateDefaultSettings());
+  std::unique_ptr<GAttributeComposite> defaults(driver.DefaultsWithInstalledOptions());
   if (defaults == nullptr) return 0;
   if (SV::GetOr(defaults.get(), kConfigurationLibrary, 0) == 1) {
     // The watermarks the printer already has stay.
@@ -450,6 +450,9 @@ BOOL GNT40Driver::ConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out
   }
 
   BOOL ok = OpenConversionPrinter(*this, printerName) ? TRUE : FALSE;
+  // The DEVMODEs are judged by what this printer has installed, as every
+  // other path that takes one judges them.
+  if (ok) ApplyStoredOptions();
   if (ok && object->TakePrinterDevMode(GetPrinterHandle()) == 0) {
     GAttributeComposite* current = StoredDocumentSettings();
     MPersistentObject* pool = current != nullptr ? current->FindById(kWatermarkPool) : nullptr;

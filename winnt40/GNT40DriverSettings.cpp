@@ -166,7 +166,12 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
       defaultsLoaded_ = 0;
     } else {
       if (defaultsLoaded_ != 0) {
+        // What the printer has installed may have changed since (another
+        // handle's device sheet): the printer's DEVMODE is taken again
+        // against what is stored now.
+        const int optionsStored = ApplyStoredOptions();
         if (MakeDevModeObject() == 0) return 0;
+        if (optionsStored != 0 && devMode_->IsLoadedFromPrinter() != 0) devMode_->ApplyCollatePolicy();
         devModeState_ |= kRebuildPaperList;
         // A fresh object of a printer without a usable DEVMODE of its own
         // holds the bare defaults: its public fields are not filled and its
@@ -174,7 +179,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
         // first load, but the groups the printer keeps (options,
         // preferences, extensions) are left as they are stored.
         if (devMode_->IsLoadedFromPrinter() == 0) {
-          if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+          if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
             SaveSettings(defaults, 0);
             delete defaults;
           }
@@ -188,17 +193,15 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   devModeState_ = -1;
+  // The printer's DEVMODE is taken (and checked) against what the printer
+  // has installed, not against what the last caller's settings said.
+  const int optionsStored = ApplyStoredOptions();
   if (MakeDevModeObject() == 0) return 0;
 
   const int fromPrinter = devMode_->IsLoadedFromPrinter();
   if (fromPrinter != 0) {
-    const int32_t id = kInstallableOptions;
-    if (GAttributeComposite* options = LoadSettingsGroup(&id)) {
-      ApplyDocumentSettings(options);
-      delete options;
-      devMode_->ApplyCollatePolicy();
-    }
-  } else if (GAttributeComposite* defaults = CreateDefaultSettings()) {
+    if (optionsStored != 0) devMode_->ApplyCollatePolicy();
+  } else if (GAttributeComposite* defaults = DefaultsWithInstalledOptions()) {
     SaveSettings(defaults, 1);
     delete defaults;
   }
@@ -212,6 +215,22 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   }
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
+  return 1;
+}
+
+GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
+  GAttributeComposite* defaults = CreateDefaultSettings();
+  const int32_t id = kInstallableOptions;
+  if (defaults != nullptr) PutGroup(defaults, LoadSettingsGroup(&id));
+  return defaults;
+}
+
+int GNT40DriverSettings::ApplyStoredOptions() {
+  const int32_t id = kInstallableOptions;
+  GAttributeComposite* options = LoadSettingsGroup(&id);
+  if (options == nullptr) return 0;
+  ApplyDocumentSettings(options);
+  delete options;
   return 1;
 }
 

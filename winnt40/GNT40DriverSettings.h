@@ -87,6 +87,17 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // "EnableDevmodeAppflag": HKCU, then HKLM; 1 when neither has it.
   static int IsDevmodeAppflagEnabled();
 
+  // Applies the printer's stored installable options (group 365) to the
+  // device model, so that what the printer has installed (trays, units,
+  // forms assigned to trays) judges a DEVMODE taken or converted. 1 when
+  // the printer has them stored.
+  int ApplyStoredOptions();
+  // The driver's default settings (owned by the caller) for a printer
+  // without a usable DEVMODE: the model's defaults with the printer's stored
+  // installable options in place of the model's, so that a lost or damaged
+  // DEVMODE does not take the units the printer has installed with it.
+  GAttributeComposite* DefaultsWithInstalledOptions();
+
   GNT40PrinterDevMode* GetDevModeObject() const { return devMode_; }
   // Deletes the DEVMODE object (a later LoadDevMode makes a new one).
   void DeleteDevModeObject();

@@ -96,10 +96,20 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
   // fails is written again from the settings (the printer's own when they
   // could be read, else the driver's defaults), and the printer keeps the
   // repaired copy.
-  sound = sound && GetSettings() != nullptr && IsTakenDevModeSound() && IsWrittenAsTaken();
+  sound = sound && GetSettings() != nullptr && IsTakenDevModeSound() && IsWrittenAsTaken() && IsWrittenSteady();
   if (GetSettings() != nullptr && !sound) {
     SetDefaults();
     SetSettings(nullptr);
+    // Settings read from damaged bytes may hold values the driver never
+    // writes (a flag of 16777217), which do not read back as themselves:
+    // the DEVMODE written for them would not convert to itself. Such
+    // settings are not handed on; the driver's defaults are.
+    if (!IsWrittenSteady() && GetInstance() != nullptr) {
+      EmptySettingsArea();
+      AdoptSettings(GetInstance()->CreateDefaultSettings());
+      SetDefaults();
+      SetSettings(nullptr);
+    }
     repaired_ = 1;
     StoreRepairedDevMode(printer);
   } else if (kept != nullptr && sound && Restored() != nullptr) {
@@ -174,6 +184,14 @@ bool GNT40PrinterDevMode::IsWrittenAsTaken() {
   const std::vector<uint8_t> taken(Buffer(), Buffer() + PA::kTotalSize);
   SetSettings(nullptr);
   return HasUnwrittenSettings() == 0 && std::memcmp(taken.data(), Buffer(), PA::kTotalSize) == 0;
+}
+
+bool GNT40PrinterDevMode::IsWrittenSteady() {
+  const std::vector<uint8_t> written(Buffer(), Buffer() + PA::kTotalSize);
+  // Taken in again as an application's DEVMODE is (LoadFrom reads the
+  // buffer's image, not the buffer itself).
+  LoadFrom(GetBuffer());
+  return HasUnwrittenSettings() == 0 && std::memcmp(written.data(), Buffer(), PA::kTotalSize) == 0;
 }
 
 void GNT40PrinterDevMode::StoreRepairedDevMode(HANDLE printer) {
@@ -294,6 +312,15 @@ int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposit
   const int r = GNT40DevMode::PublicToSettings(dm, settings);
   if (r != 1 || PA::GetShort(dm, DM_OFFSET(dmDefaultSource)) != DMBIN_FORMSOURCE ||
       (PA::GetFields(dm) & DM_FORMNAME) == 0)
+    return r;
+  // A paper the DEVMODE names by its number (one of DC_PAPERS, the custom
+  // size among them) is the paper asked for: an application that picks
+  // another paper leaves the form name of the one before, which then names
+  // nothing the application chose. The name picks the paper of a DEVMODE
+  // that names none by number.
+  int16_t numbered = 0;
+  if ((PA::GetFields(dm) & DM_PAPERSIZE) != 0 && owner_ != nullptr &&
+      owner_->DmPaperToPaperId(PA::GetShort(dm, DM_OFFSET(dmPaperSize)), &numbered) != 0)
     return r;
   const int flag = GSettingValue::GetOr(Configuration(), GFeatureIds::kScaleFromLargePaper, 0) == 0 ? 1 : 0;
   int16_t index = 0;

@@ -84,6 +84,9 @@ class GNT40PrinterDevMode : public GNT40DevMode {
   // The taken DEVMODE written again from its settings (the buffer then
   // holds what the driver writes for them) stays the same to the byte.
   bool IsWrittenAsTaken();
+  // The buffer taken in again (LoadFrom, as a conversion takes it) is
+  // written again to the byte; the object is left with what it took.
+  bool IsWrittenSteady();
   // Writes the own buffer as the printer's DEVMODE (SetPrinterW level 2);
   // the caller's last error is kept.
   void StoreRepairedDevMode(HANDLE printer);

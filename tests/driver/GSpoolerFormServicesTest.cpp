@@ -332,12 +332,29 @@ TEST_F(GSpoolerFormServicesTest, SpoolerPaperGivesADeviceMediumOrACustomOne) {
   EXPECT_EQ(instance->ResolvePaperId(instance->GetDevModeSettings(), static_cast<int16_t>(0x3FFF + likeA4)), kA4);
 }
 
+// A job asks only for papers the paper list offers: a built-in form the
+// printer has no paper for is not supported, with or without the limits.
+TEST_F(GSpoolerFormServicesTest, BuiltinFormsWithoutAPaperOfThePrinterAreNotSupported) {
+  for (int limits : {0, 1}) {
+    SCOPED_TRACE(limits);
+    EXPECT_EQ(Supported(1, limits), 1);  // Letter
+    EXPECT_EQ(Supported(9, limits), 1);  // A4
+    EXPECT_EQ(Supported(2, limits), 0);  // Letter Small: no paper mapping
+    EXPECT_EQ(Supported(4, limits), 0);  // Ledger
+    EXPECT_EQ(Supported(11, limits), 0);  // A5
+  }
+}
+
 TEST_F(GSpoolerFormServicesTest, CheckPaperIdNormalisesFormIds) {
   const int16_t likeA4 = AddForm(u"My A4", 210000, 297000);
   // A form of a standard size is checked as that paper (supported: 1).
   EXPECT_EQ(instance->CheckPaperId(nullptr, static_cast<int16_t>(0x3FFF + likeA4), 0, 600, 600), 1);
   // An id beyond the form list has no medium.
   EXPECT_EQ(instance->CheckPaperId(nullptr, static_cast<int16_t>(0x3FFF + 200), 0, 600, 600), 0);
+  // The custom size (spooler number 256, no form of the list) is a custom
+  // paper: 2, as the rules that let it into Tray 3 and duplex it expect.
+  EXPECT_EQ(instance->CheckPaperId(nullptr, 0x4000, 0, 600, 600), 2);
+  EXPECT_EQ(instance->CheckPaperId(nullptr, 0x4000, 90, 300, 300), 2);
 }
 
 TEST_F(GSpoolerFormServicesTest, FailingSpoolerCallsGiveNoMatch) {

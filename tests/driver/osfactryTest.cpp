@@ -473,6 +473,22 @@ TEST_F(CodecModeTest, CompactModeStoresThroughTheFramingWhileTheCodecIsNotAvaila
   EXPECT_TRUE(leaf.Matches(loaded.get()));
 }
 
+// The codec reads a value back over the asking printer's defaults: a group
+// they lack (the extension registry, 368) would not read back at all, and
+// the driver would rebuild every setting from the model's defaults. Such a
+// value is stored through the framing, and loads back whole.
+TEST_F(CodecModeTest, AGroupTheDefaultsLackReadsBackWhole) {
+  auto factory = std::make_unique<ScriptedFactory>();
+  const int32_t registryId = 368;
+  const int32_t entryId = 30001;
+  GAttributeComposite registry(&registryId);
+  registry.AddChild(new GValueAttribute(5, &entryId));
+  ASSERT_EQ(factory->StoreObject(Instance(), u"368", &registry), 1);
+  std::unique_ptr<MPersistentObject> loaded(factory->LoadObject(Instance(), u"368", 0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(registry.Matches(loaded.get()));
+}
+
 TEST_F(CodecModeTest, BinPoolNeverGoesThroughTheCodec) {
   auto factory = std::make_unique<ScriptedFactory>();
   TestLeaf leaf;

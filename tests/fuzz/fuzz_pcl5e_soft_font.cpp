@@ -14,7 +14,7 @@
 #include "graphics/GTextStringGraphic.h"
 #include "graphics/GraphicsClasses.h"
 #include "model/ModelClasses.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5e.h"
 #include "pdl/GeneratorClasses.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"

@@ -28,7 +28,7 @@
 #include "model/GPassThroughCommand.h"
 #include "model/GState.h"
 #include "model/GTintwrightAttribute.h"
-#include "pdl/XLOperators.h"
+#include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobAbort.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/RecordingPeripheral.h"

@@ -33,8 +33,9 @@
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
-#include "pdl/GCheetahDownloadRecord.h"
-#include "pdl/XLStream.h"
+#include "pdl/pclxl/GCheetahDownloadRecord.h"
+#include "pdl/pclxl/GCheetahFonts.h"
+#include "pdl/pclxl/XLStream.h"
 #include "support/PclInterpreter.h"
 #include "support/PythonJudge.h"
 #include "support/RecordingChannel.h"
@@ -779,9 +780,9 @@ TEST_F(CheetahTextTest, TheQueriesAndTablesAnswerTheirValues) {
   for (const auto& [n, code] : styles) EXPECT_EQ(g.LookupStyleCode(n), code) << n;
   const std::vector<std::pair<int32_t, uint16_t>> sets = {{1, 1},   {2, 2},      {3, 621},   {16, 590}, {20, 616},
                                                           {21, 616}, {53, 18540}, {55, 460}, {0, 0},    {10, 0}};
-  for (const auto& [encoding, set] : sets) EXPECT_EQ(GCheetah::GetSymbolSet(encoding), set) << encoding;
-  for (int32_t e : {1, 16, 17, 23}) EXPECT_EQ(GCheetah::GetDownloadEncoding(e), 2) << e;
-  for (int32_t e : {2, 3, 4, 24}) EXPECT_EQ(GCheetah::GetDownloadEncoding(e), e) << e;
+  for (const auto& [encoding, set] : sets) EXPECT_EQ(GCheetahFonts::GetSymbolSet(encoding), set) << encoding;
+  for (int32_t e : {1, 16, 17, 23}) EXPECT_EQ(GCheetahFonts::GetDownloadEncoding(e), 2) << e;
+  for (int32_t e : {2, 3, 4, 24}) EXPECT_EQ(GCheetahFonts::GetDownloadEncoding(e), e) << e;
 }
 
 // ---- Damaged fonts ----

@@ -10,10 +10,10 @@
 
 #include "graphics/GTextString.h"
 #include "model/GDeviceFontDescription.h"
-#include "pdl/GCheetahDownloadRecord.h"
-#include "pdl/GPcl5eDownloadRecord.h"
-#include "pdl/GPostScriptDownloadRecord.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/GCheetahDownloadRecord.h"
+#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
+#include "pdl/postscript/GPostScriptDownloadRecord.h"
+#include "pdl/pclxl/cheetah.h"
 #include "support/FontTestClasses.h"
 
 namespace {

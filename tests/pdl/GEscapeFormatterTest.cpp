@@ -3,7 +3,7 @@
 // polyline-encoded numbers against an independent encoder in Python; and
 // templates, formulas and arguments that must not take a run outside its
 // template, its stack or the caller's buffer.
-#include "pdl/GEscapeFormatter.h"
+#include "pdl/pcl5e/GEscapeFormatter.h"
 
 #include <gtest/gtest.h>
 

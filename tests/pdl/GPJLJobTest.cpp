@@ -25,7 +25,7 @@
 #include "pdl/GOutputSink.h"
 #include "pdl/GPJL.h"
 #include "pdl/GPjlSettingsTable.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GPrinter.h"
@@ -845,7 +845,7 @@ TEST_F(GPJLDeviceLineTest, ManualDuplexNeedsTheSwitchAndSetsItAfterwards) {
   SetPrinter(GFeatureIds::kDriverDecidesSheet, 0);
   EXPECT_EQ(SettingLines(), "@PJL SET DUPLEX=OFF\r\n");
   int16_t value = 0;
-  ASSERT_TRUE(GPjlSettingsTable::FindValue(printerConfiguration, GFeatureIds::kDriverDecidesSheet, value));
+  ASSERT_TRUE(GPjlJob::FindValue(printerConfiguration, GFeatureIds::kDriverDecidesSheet, value));
   EXPECT_EQ(value, 1);
   EXPECT_EQ(SettingLines(), "@PJL SET MANUALDUPLEX=ON\r\n@PJL SET DUPLEX=OFF\r\n");
 }

@@ -34,8 +34,9 @@
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPcl5eDownloadRecord.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
+#include "pdl/pcl5e/GPcl5eFonts.h"
 #include "support/AttributeBuilders.h"
 #include "support/FontTestClasses.h"
 #include "support/Pcl5ClipJudge.h"
@@ -895,13 +896,13 @@ TEST(GPcl5eFontSelection, LabelDefinitionsAndSymbolSets) {
       {"\x1B(99999999999999U\x1B(s", "SD1,3199999989"},
   };
   for (const auto& label : labels)
-    EXPECT_EQ(std::string(GPcl5e::ToLabelFontDefinition(label.text, std::strlen(label.text)).Data()), label.definition)
+    EXPECT_EQ(std::string(GPcl5eFonts::ToLabelFontDefinition(label.text, std::strlen(label.text)).Data()), label.definition)
         << label.text;
   const struct {
     int32_t encoding;
     uint16_t code;
   } sets[] = {{1, 1}, {4, 629}, {16, 590}, {17, 619}, {20, 616}, {21, 616}, {54, 18604}, {10, 0}};
-  for (const auto& set : sets) EXPECT_EQ(GPcl5e::SymbolSetForEncoding(set.encoding), set.code) << set.encoding;
+  for (const auto& set : sets) EXPECT_EQ(GPcl5eFonts::SymbolSetForEncoding(set.encoding), set.code) << set.encoding;
 }
 
 TEST(GPcl5eFontSelection, ALabelSelectionTooLongForTheLabelBufferIsLeftOut) {

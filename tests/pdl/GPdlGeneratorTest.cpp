@@ -14,7 +14,7 @@
 #include "model/GRangeAttribute.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GOutputSink.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "support/GeneratorTestClasses.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPrinter.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/GFeatureIds.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5e.h"
 #include "pdl/GSentMemory.h"
 
 namespace {

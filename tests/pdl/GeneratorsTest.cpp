@@ -9,9 +9,9 @@
 
 #include "model/GFeatureIds.h"
 #include "pdl/GPdlGenerator.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPostScript.h"
-#include "pdl/cheetah.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/postscript/GPostScript.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
 #include "rw/RWFactory.h"
 #include "support/ModelRoundTrip.h"
@@ -32,17 +32,15 @@ struct GeneratorCase {
   std::function<GPdlGenerator*()> makeMoved;
   uint32_t ownBytes;  // version and fields after the generator base
   const char* useOperation;
-  // The stored fields that Matches does not compare are equal.
-  std::function<bool(const GPdlGenerator&, const GPdlGenerator&)> sameStoredFields;
 };
 
 void PrintTo(const GeneratorCase& c, std::ostream* os) { *os << c.name; }
 
-template <typename T, typename Get>
-bool SameFields(const GPdlGenerator& a, const GPdlGenerator& b, Get get) {
-  auto* x = dynamic_cast<const T*>(&a);
-  auto* y = dynamic_cast<const T*>(&b);
-  return x != nullptr && y != nullptr && get(*x) == get(*y);
+// Two generators store the same bytes in the form: every stored field,
+// those Matches does not compare (the output's latched status, the
+// resolution) among them, is equal.
+bool SameStoredBytes(const GPdlGenerator& a, const GPdlGenerator& b, ModelForm form) {
+  return qvtest::SaveInForm(&a, form) == qvtest::SaveInForm(&b, form);
 }
 
 const GeneratorCase kCases[] = {
@@ -58,13 +56,7 @@ const GeneratorCase kCases[] = {
        g->SetCurrentPoint(10, 20);
        return g;
      },
-     20, "UsePclXlGenerator",
-     [](const GPdlGenerator& a, const GPdlGenerator& b) {
-       return SameFields<GCheetah>(a, b, [](const GCheetah& g) {
-         return std::to_string(g.GetWriteStatus()) + "," + std::to_string(g.GetWriteEnabled()) + "," +
-                std::to_string(g.GetXResolution()) + "," + std::to_string(g.GetYResolution());
-       });
-     }},
+     20, "UsePclXlGenerator"},
     {"PostScript", 768,
      [] {
        auto* g = new qvtest::TestPostScript(&GFeatureIds::kGeneratorPeripheral);
@@ -77,13 +69,7 @@ const GeneratorCase kCases[] = {
        g->SetCurrentPoint(-1, 1);
        return g;
      },
-     20, "UsePostScriptGenerator",
-     [](const GPdlGenerator& a, const GPdlGenerator& b) {
-       return SameFields<GPostScript>(a, b, [](const GPostScript& g) {
-         return std::to_string(g.GetSinkStatus()) + "," + std::to_string(g.GetSinkEnabled()) + "," +
-                std::to_string(g.GetXResolution()) + "," + std::to_string(g.GetYResolution());
-       });
-     }},
+     20, "UsePostScriptGenerator"},
     {"PCL 5e", 788,
      [] {
        auto* g = new qvtest::TestPcl5e(&GFeatureIds::kGeneratorPeripheral);
@@ -96,13 +82,7 @@ const GeneratorCase kCases[] = {
        g->SetCurrentPoint(3, 4);
        return g;
      },
-     24, "UsePcl5eGenerator",
-     [](const GPdlGenerator& a, const GPdlGenerator& b) {
-       return SameFields<GPcl5e>(a, b, [](const GPcl5e& g) {
-         return std::to_string(g.GetOutputStatus()) + "," + std::to_string(g.GetOutputOk()) + "," +
-                std::to_string(g.GetXResolution()) + "," + std::to_string(g.GetYResolution());
-       });
-     }},
+     24, "UsePcl5eGenerator"},
 };
 
 class GeneratorsTest : public ::testing::TestWithParam<GeneratorCase> {};
@@ -136,7 +116,7 @@ TEST_P(GeneratorsTest, RoundTripsEveryStoredFieldInEveryForm) {
     std::unique_ptr<MPersistentObject> owned(read.object);
     auto* restored = dynamic_cast<GPdlGenerator*>(read.object);
     ASSERT_NE(restored, nullptr);
-    EXPECT_TRUE(c.sameStoredFields(*restored, *generator));
+    EXPECT_TRUE(SameStoredBytes(*restored, *generator, form));
     EXPECT_EQ(restored->GetInDocumentFlag(), generator->GetInDocumentFlag());
     EXPECT_EQ(restored->GetPathDepth(), generator->GetPathDepth());
     EXPECT_EQ(restored->GetFontCounter(), 0);
@@ -157,7 +137,7 @@ TEST_P(GeneratorsTest, ACopyKeepsTheStoredValuesAndStartsItsFontCountersAgain) {
   std::unique_ptr<GPdlGenerator> copy(static_cast<GPdlGenerator*>(generator->Clone()));
   EXPECT_EQ(copy->ClassId(), c.classId);
   EXPECT_TRUE(copy->Matches(generator.get()));
-  EXPECT_TRUE(c.sameStoredFields(*copy, *generator));
+  EXPECT_TRUE(SameStoredBytes(*copy, *generator, ModelForm::kFile));
   EXPECT_EQ(copy->GetFontCounter(), 0);
   EXPECT_EQ(copy->GetClipPathFlag(), generator->GetClipPathFlag());
 }

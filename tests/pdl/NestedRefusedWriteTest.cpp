@@ -20,7 +20,7 @@
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GGraphicBundle.h"
-#include "pdl/XLStream.h"
+#include "pdl/pclxl/XLStream.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"

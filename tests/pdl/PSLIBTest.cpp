@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pdl/GOutputSink.h"
-#include "pdl/PSLIB.h"
+#include "pdl/postscript/PSLIB.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PCL output stream: where full buffers are handed to the callback, what
 // a flush and a destroy do, and how the stream holds up when the callback
 // fails or breaks its contract.
-#include "pdl/PclStream.h"
+#include "pdl/pcl5e/PclStream.h"
 
 #include <gtest/gtest.h>
 

@@ -31,8 +31,10 @@
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
-#include "pdl/GPostScriptDownloadRecord.h"
-#include "pdl/PSFontProcSets.h"
+#include "pdl/postscript/GPostScriptDownloadRecord.h"
+#include "pdl/postscript/GPostScriptFonts.h"
+#include "pdl/postscript/GPostScriptSentState.h"
+#include "pdl/postscript/PSFontProcSets.h"
 #include "printpath/GJobAbort.h"
 #include "model/GValueAttribute.h"
 #include "support/FontTestClasses.h"
@@ -517,10 +519,8 @@ TEST(PostScriptTextTest, PrinterFontsAreReEncodedForTheTextsCodePage) {
                                                        static_cast<uint16_t>(wide.size()), GShortPoint(600, 2800),
                                                        nullptr, nullptr);
   EXPECT_EQ(job.g().DrawText(zurich.graphic.get()), 0);
-  EXPECT_EQ(job.g().GetCurrentMapping(), 4);
   EXPECT_EQ(job.g().DrawText(lodz.graphic.get()), 0);
   EXPECT_EQ(job.g().DrawText(lodzWide.get()), 0);
-  EXPECT_EQ(job.g().GetCurrentMapping(), 5);
   // Nothing was downloaded for them.
   EXPECT_EQ(unicode.handle->bitmapRequests, 0);
   const std::string out = job.Finish();
@@ -528,6 +528,8 @@ TEST(PostScriptTextTest, PrinterFontsAreReEncodedForTheTextsCodePage) {
   EXPECT_EQ(Count(out, "mappings 1 ["), 1u) << "a mapping goes down once a job";
   EXPECT_EQ(Count(out, "(Helvetica000) DF"), 1u);
   EXPECT_EQ(Count(out, "(Helvetica001) DF"), 2u);
+  // The first text in the first mapping, the other two in the second.
+  EXPECT_LT(out.find("(Helvetica000) DF"), out.find("(Helvetica001) DF"));
   EXPECT_EQ(Count(out, "fontstring"), 0u);
 
   const std::string text = ExtractedText(qvtest::UnwrapPostScriptJob(out), "printer");
@@ -584,12 +586,18 @@ TEST(PostScriptTextTest, AReleasedFontIsDeletedAndDownloadedAgainWhenItIsUsed) {
   SansText c(first.handle, u"Bonn", GShortPoint(600, 2800));
   EXPECT_EQ(job.Draw(a), 0);
   EXPECT_EQ(job.Draw(b), 0);
-  EXPECT_EQ(job.g().IsSubFontDefined(0, 0), false) << "the first font was released";
   EXPECT_EQ(job.Draw(c), 0);
-  EXPECT_EQ(job.g().IsSubFontDefined(0, 0), true);
   const std::string out = job.Finish();
   EXPECT_EQ(Count(out, "0 0 100 100 DefineNewFont /F000000 /DDL000000 t3mF %Font Delete"), 1u) << out.size();
   EXPECT_EQ(Count(out, "DefineNewFont /F000000 /DDL000000 t3mF \r\n"), 2u);
+  // The first font is defined, deleted when the second face needs the
+  // room, and defined again for the third text.
+  const size_t defined = out.find("DefineNewFont /F000000 /DDL000000 t3mF \r\n");
+  const size_t deleted = out.find("DefineNewFont /F000000 /DDL000000 t3mF %Font Delete");
+  const size_t again = out.find("DefineNewFont /F000000 /DDL000000 t3mF \r\n", defined + 1);
+  EXPECT_LT(defined, deleted);
+  EXPECT_LT(deleted, again) << "defined again after its deletion";
+  EXPECT_NE(again, std::string::npos);
   const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, "release", kRenderDpi);
   ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
   EXPECT_GE(OverlapWithFreeType(rendered.pages[0], u"Bonn", GShortPoint(600, 1200)), kMinimumOverlap);
@@ -597,27 +605,27 @@ TEST(PostScriptTextTest, AReleasedFontIsDeletedAndDownloadedAgainWhenItIsUsed) {
 }
 
 TEST(PostScriptTextTest, SubFontTableRecordsFontsBelow512) {
-  GPostScript g;
-  EXPECT_FALSE(g.IsSubFontDefined(0, 0)) << "no table yet";
-  g.MarkSubFontDefined(0, 0);
-  EXPECT_FALSE(g.IsSubFontDefined(0, 0));
-  g.EnsureSubFontTable();
-  EXPECT_EQ(g.GetHighestMarkedFont(), -1);
-  g.MarkSubFontDefined(3, 0);
-  g.MarkSubFontDefined(3, 2);
-  g.MarkSubFontDefined(511, 255);
-  g.MarkSubFontDefined(512, 1);
-  EXPECT_TRUE(g.IsSubFontDefined(3, 2));
-  EXPECT_FALSE(g.IsSubFontDefined(3, 1));
-  EXPECT_TRUE(g.IsSubFontDefined(511, 255));
-  EXPECT_FALSE(g.IsSubFontDefined(512, 1));
-  EXPECT_EQ(g.GetHighestMarkedFont(), 511);
-  g.ClearFontSubFonts(3);
-  EXPECT_FALSE(g.IsSubFontDefined(3, 0));
-  EXPECT_TRUE(g.IsSubFontDefined(511, 255));
-  EXPECT_EQ(GPostScript::FontNumberOf("12TTArial"), 12);
-  EXPECT_EQ(GPostScript::FontNumberOf("BMArial"), 0);
-  EXPECT_EQ(GPostScript::FontNumberOf("007BM"), 7);
+  GPostScriptSentState::SubFonts table;
+  EXPECT_FALSE(table.IsDefined(0, 0)) << "no table yet";
+  table.MarkDefined(0, 0);
+  EXPECT_FALSE(table.IsDefined(0, 0));
+  table.Ensure();
+  EXPECT_EQ(table.HighestMarkedFont(), -1);
+  table.MarkDefined(3, 0);
+  table.MarkDefined(3, 2);
+  table.MarkDefined(511, 255);
+  table.MarkDefined(512, 1);
+  EXPECT_TRUE(table.IsDefined(3, 2));
+  EXPECT_FALSE(table.IsDefined(3, 1));
+  EXPECT_TRUE(table.IsDefined(511, 255));
+  EXPECT_FALSE(table.IsDefined(512, 1));
+  EXPECT_EQ(table.HighestMarkedFont(), 511);
+  table.ClearFont(3);
+  EXPECT_FALSE(table.IsDefined(3, 0));
+  EXPECT_TRUE(table.IsDefined(511, 255));
+  EXPECT_EQ(GPostScriptFonts::FontNumberOf("12TTArial"), 12);
+  EXPECT_EQ(GPostScriptFonts::FontNumberOf("BMArial"), 0);
+  EXPECT_EQ(GPostScriptFonts::FontNumberOf("007BM"), 7);
 }
 
 TEST(PostScriptTextTest, ProcSetsAndMappingsHaveTheirShape) {
@@ -791,12 +799,12 @@ TEST(PostScriptTextTest, CharstringsEncodeNumbersAndCurvesAsTheFormatSays) {
       {1132, std::string("\xFF\x00\x00\x04\x6C", 5)},
       {-1132, std::string("\xFF\xFF\xFF\xFB\x94", 5)},
   };
-  for (const auto& [value, bytes] : numbers) EXPECT_EQ(GPostScript::EncodeCharstringNumber(value), bytes) << value;
+  for (const auto& [value, bytes] : numbers) EXPECT_EQ(GPostScriptFonts::EncodeCharstringNumber(value), bytes) << value;
 
   // Encryption is its own inverse's input: decrypting by the format's rule
   // gives the plain bytes back.
   const std::string plain = "the quick brown fox";
-  const std::string cipher = GPostScript::Type1Encrypt(plain, 55665);
+  const std::string cipher = GPostScriptFonts::Type1Encrypt(plain, 55665);
   std::string back;
   uint16_t r = 55665;
   for (unsigned char c : cipher) {
@@ -834,19 +842,19 @@ TEST(PostScriptTextTest, CharstringsEncodeNumbersAndCurvesAsTheFormatSays) {
   point(100, 0);
   point(200, 100);
   std::string charstring;
-  ASSERT_TRUE(GPostScript::BuildCharstring(outline.data(), static_cast<uint32_t>(outline.size()), charstring));
-  const std::string expected = std::string("\x47\x24\xB5\xCA", 4) + "\x8B\x8B" + GPostScript::EncodeCharstringNumber(500) +
+  ASSERT_TRUE(GPostScriptFonts::BuildCharstring(outline.data(), static_cast<uint32_t>(outline.size()), charstring));
+  const std::string expected = std::string("\x47\x24\xB5\xCA", 4) + "\x8B\x8B" + GPostScriptFonts::EncodeCharstringNumber(500) +
                                "\x8B\x0C\x07" +
                                // The start is the current point: no move.
                                std::string("\x8B\x04", 2) +
-                               GPostScript::EncodeCharstringNumber(66) + GPostScript::EncodeCharstringNumber(0) +
-                               GPostScript::EncodeCharstringNumber(67) + GPostScript::EncodeCharstringNumber(33) +
-                               GPostScript::EncodeCharstringNumber(67) + GPostScript::EncodeCharstringNumber(67) +
+                               GPostScriptFonts::EncodeCharstringNumber(66) + GPostScriptFonts::EncodeCharstringNumber(0) +
+                               GPostScriptFonts::EncodeCharstringNumber(67) + GPostScriptFonts::EncodeCharstringNumber(33) +
+                               GPostScriptFonts::EncodeCharstringNumber(67) + GPostScriptFonts::EncodeCharstringNumber(67) +
                                "\x08\x09\x0E";
   EXPECT_EQ(charstring, expected);
   // A contour whose length runs past the outline is refused.
   outline[10] = 0xFF;
-  EXPECT_FALSE(GPostScript::BuildCharstring(outline.data(), static_cast<uint32_t>(outline.size()), charstring));
+  EXPECT_FALSE(GPostScriptFonts::BuildCharstring(outline.data(), static_cast<uint32_t>(outline.size()), charstring));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "pdl/GPJL.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
 #include "support/ModelRoundTrip.h"
 #include "support/GeneratorTestClasses.h"
@@ -73,7 +73,9 @@ void ExpectSameTree(GPrinter& restored, const GPrinter& original) {
   EXPECT_EQ(pjl->Name(), RWCString("PJL"));
   EXPECT_EQ(generator->Name(), RWCString("PCLXL"));
   EXPECT_EQ(generator->GetXResolution(), 1200);
-  EXPECT_EQ(generator->GetWriteStatus(), 601);
+  // Every stored field of the generator (its output's latched status among
+  // them, which Matches does not compare) came back.
+  EXPECT_EQ(qvtest::SaveInForm(generator, ModelForm::kFile), qvtest::SaveInForm(original.ChildAt(1), ModelForm::kFile));
   // One current and one default state, shared by the three.
   GState* current = restored.GetCurrentState();
   ASSERT_NE(current, nullptr);

@@ -2,7 +2,7 @@
 // with their data types, before its operator byte; the choices the text
 // and scan-line writers make; and a whole job written through them that
 // the independent interpreter renders.
-#include "pdl/XLOperators.h"
+#include "pdl/pclxl/XLOperators.h"
 
 #include <gtest/gtest.h>
 

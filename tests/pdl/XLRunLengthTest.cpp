@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pdl/XLStream.h"
+#include "pdl/pclxl/XLStream.h"
 #include "support/XLStreamTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The PCL XL stream encoder: the bytes of tags, values, identifiers,
 // embedded data and the stream header, the accepted code tables, the
 // errors that stop a stream, and how writes share out over buffers.
-#include "pdl/XLStream.h"
+#include "pdl/pclxl/XLStream.h"
 
 #include <gtest/gtest.h>
 

@@ -30,13 +30,7 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
-const std::string kDamagedSettings = "damaged-settings-replace-choices";
-const std::string kCompactCodec = "compact-codec-settings-lost";
-const std::string kCollationPolicy = "collation-policy-follows-model";
-const std::string kFormSource = "form-source-not-followed";
-const std::string kFormFields = "fields-unsteady-with-assigned-forms";
-const std::string kFormCustomSize = "custom-size-with-assigned-forms";
-const std::string kUnofferedPaper = "unoffered-paper-accepted";
+const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 
 const FixedRow kRows[] = {
@@ -54,9 +48,9 @@ const FixedRow kRows[] = {
 
     // ---- The faults found ----
     // The Plurex unit taken away: DC_COLLATE no longer offers collation,
-    // and an application's is not held (the printer's DEVMODE converted
-    // again still gains DM_COLLATE).
-    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {kCollationPolicy}},
+    // an application's is not held, and the printer's DEVMODE converted
+    // again gains no DM_COLLATE (the conversion follows the installed unit).
+    {"collation-offered-without-plurex", "device configure.plurex off ok; app collate=1", {}},
     // Output bins are not offered as sources, and one asked for as a source
     // is replaced, not held.
     {"output-bin-as-source", "app source=16682", {}},
@@ -94,30 +88,51 @@ const FixedRow kRows[] = {
     {"locked-copies", "library printing/Copies=3 locked", {}},
 
     // ---- Faults found beyond the issue's list ----
-    {"compact-codec-sheet-copies", "codec 1; doc basics.copies 3 ok", {kCompactCodec}},
-    {"compact-codec-installed-options", "codec 1; library physical/EnvFeeder=Installed", {kCompactCodec}},
+    {"compact-codec-sheet-copies", "codec 1; doc basics.copies 3 ok", {}},
+    {"compact-codec-installed-options", "codec 1; library physical/EnvFeeder=Installed", {}},
     {"auto-select-refused", "app source=7", {}},
     {"auto-select-default-with-input-tray", "device configure.input-accessory #3 ok", {}},
-    {"converted-collation-without-plurex", "device configure.plurex off ok", {kCollationPolicy}},
+    {"converted-collation-without-plurex", "device configure.plurex off ok", {}},
     {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {}},
-    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {kFormFields}},
-    {"form-source-not-taken", "device forms.paper-0 #9 ok", {kFormFields}},
-    {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {kFormSource, kFormFields}},
-    {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {kCompactCodec, kFormFields}},
+    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {}},
+    {"form-source-not-taken", "device forms.paper-0 #9 ok", {}},
+    {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {}},
+    {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {}},
     {"own-resolution-unchecked", "private 324=0", {}},
-    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {kCustomSize}},
-    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {kCustomSize}},
+    {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {}},
+    {"tray-of-a-custom-size", "app papersize=256 source=3; look", {}},
+    // Tray 2 takes no custom size: the Paper page's rule moves it to Tray 1.
+    {"custom-size-in-tray-2", "app papersize=256 source=1; look", {kCustomSize}},
+    // A paper of the driver's own settings that cannot be duplexed.
+    {"duplex-of-a-private-paper", "doc finishing.duplex on ok; private 260=62; look", {kCustomSize}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
-    {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {kFormFields, kFormCustomSize}},
-    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {kFormFields}},
-    {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {kCompactCodec, kFormFields}},
-    {"paper-not-offered-accepted", "app papersize=11", {kUnofferedPaper}},
-    {"ledger-not-offered-accepted", "app papersize=4", {kUnofferedPaper}},
+    {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {}},
+    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {}},
+    {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {}},
+    // A conversion run again with forms assigned, the compact codec and a
+    // private setting written keeps the form source.
+    {"compact-codec-form-source-converted", "codec 1; device forms.type-2 #6 ok; private 270=343; app via=convert copies=2", {}},
+    // A quick set saved while forms are assigned to trays is listed again.
+    {"quick-set-saved-with-forms-assigned", "device forms.type-1 #5 ok; doc finishing.quick-set-name Flyer ok", {}},
+    {"custom-width-saved-with-forms-assigned", "device forms.paper-4 #5 ok; doc paper.custom-width 215.9 ok", {kSavedCustomPaper}},
+    {"custom-height-saved-with-forms-assigned", "device forms.type-4 #5 ok; doc paper.custom-height 100 ok", {kSavedCustomPaper}},
+    {"paper-not-offered-accepted", "app papersize=11", {}},
+    {"ledger-not-offered-accepted", "app papersize=4", {}},
+    // The printer's DEVMODE is taken, repaired and stored against the units
+    // installed (here by the configuration library), not the model's.
+    {"printer-collation-after-a-cancelled-sheet", "library physical/CollationUnit=FALSE; device configure.plurex off cancel", {}},
+    // A damaged printer DEVMODE falls back to the defaults, but keeps the
+    // units the printer has installed.
+    {"damaged-devmode-keeps-installed-units", "library physical/DeviceIsPlurex=NotInstalled; store version 28641", {}},
     {"no-collation-asked-without-plurex", "library physical/DeviceIsPlurex=NotInstalled; app collate=0", {}},
-    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {kDamagedSettings}},
-    {"damaged-settings-sheets-not-open", "store stream 38139; look", {kDamagedSettings}},
+    {"damaged-settings-lose-the-resolution", "store stream 38139; app res=#19", {}},
+    {"damaged-settings-sheets-not-open", "store stream 38139; look", {}},
+    // A damaged flag of the settings root (16777217) is read and written
+    // as it is, but not taken back so by a conversion: the printer's
+    // DEVMODE falls back to the defaults instead of being handed out.
+    {"damaged-flag-not-taken-back", "store stream 300935", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -234,13 +234,22 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
   SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
   damaged.after.insert("damaged");
-  EXPECT_EQ(explainedBy(damaged), "damaged-settings-replace-choices");
+  EXPECT_EQ(explainedBy(damaged), "") << "damaged stored settings explain nothing";
   SettingsFinding typed = finding("sheet-lost", "watermark.new");
   typed.typed = "Секретно";
   EXPECT_EQ(explainedBy(typed), "") << "a name lost is a finding, in any script";
   SettingsFinding compact = finding("sheet-lost", "basics.copies");
   compact.codec = 1;
-  EXPECT_EQ(explainedBy(compact), "compact-codec-settings-lost");
+  EXPECT_EQ(explainedBy(compact), "") << "a setting lost is a finding, in either codec";
+  SettingsFinding forms = finding("not-fixed", "DrvConvertDevMode");
+  forms.after.insert("forms");
+  forms.detail = "converted again, byte 74 (dmFields) 1 became 0";
+  EXPECT_EQ(explainedBy(forms), "") << "a DEVMODE that does not convert to itself is a finding, with forms assigned too";
+  SettingsFinding saved = finding("sheet-lost", "paper.custom-width");
+  saved.after.insert("forms");
+  EXPECT_EQ(explainedBy(saved), "saved-custom-paper-not-in-a-tray");
+  saved.after.clear();
+  EXPECT_EQ(explainedBy(saved), "") << "without forms assigned a custom paper lost is a finding";
 }
 
 // ---- The shrinker ----

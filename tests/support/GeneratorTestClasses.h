@@ -6,9 +6,9 @@
 #include <string>
 
 #include "model/GPeripheral.h"
-#include "pdl/GPcl5e.h"
-#include "pdl/GPostScript.h"
-#include "pdl/cheetah.h"
+#include "pdl/pcl5e/GPcl5e.h"
+#include "pdl/postscript/GPostScript.h"
+#include "pdl/pclxl/cheetah.h"
 
 namespace qvtest {
 

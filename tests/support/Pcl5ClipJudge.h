@@ -13,7 +13,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5e.h"
 #include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 

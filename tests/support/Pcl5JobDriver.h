@@ -33,7 +33,7 @@
 #include "model/GState.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "pdl/GPcl5e.h"
+#include "pdl/pcl5e/GPcl5e.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"

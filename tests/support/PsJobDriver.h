@@ -22,7 +22,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "pdl/GPJL.h"
-#include "pdl/GPostScript.h"
+#include "pdl/postscript/GPostScript.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/RecordingChannel.h"

@@ -6,74 +6,24 @@ namespace {
 
 // DMPAPER_USER, a custom size.
 constexpr int kCustomSize = 256;
-// The bin list while forms are assigned to trays.
-constexpr const char* kFormSourceOnly = "DC_BINS: 15";
-// DMBIN_FORMSOURCE.
-constexpr int kFormSource = 15;
 
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"damaged-settings-replace-choices",
-       "with a setting of the printer's stored settings changed (the stream packed again, so it reads back), an "
-       "application's choice from what is offered (a resolution of DC_ENUMRESOLUTIONS) is replaced in the DEVMODE "
-       "handed out, and the property sheets may not open",
+      {"saved-custom-paper-not-in-a-tray",
+       "with papers assigned to trays, a custom paper the user saves on the document sheet (a form no tray holds, "
+       "so neither the Paper page nor DC_PAPERS offers it) is chosen and then replaced by the first assigned paper "
+       "without a word: the custom paper dialog opened again shows the assigned paper's size",
        [](const SettingsFinding& f) {
-         return f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed" || f.kind == "unoffered-kept" ||
-                                                  f.kind == "offered-replaced" || f.kind == "offered-refused" ||
-                                                  (f.kind == "disagree" && f.subject == "sheets"));
+         return f.kind == "sheet-lost" && f.after.count("forms") != 0 &&
+                (f.subject == "paper.custom-width" || f.subject == "paper.custom-height");
        }},
-      {"compact-codec-settings-lost",
-       "with the compact codec, the extension registry group (368) the module stores does not read back, so the "
-       "document settings are rebuilt from the model's defaults: what the sheets, the configuration library and "
-       "the installed options set is lost",
-       [](const SettingsFinding& f) {
-         return f.codec == 1 && (f.kind == "sheet-lost" || f.kind == "config-ignored" || f.kind == "lock-dropped" ||
-                                 f.kind == "config-not-exported" || f.kind == "disagree" || f.kind == "offered-refused" ||
-                                 f.kind == "job" ||
-                                 (f.kind == "unoffered-kept" && f.subject == "dmDefaultSource" && f.value == kFormSource) ||
-                                 (f.kind == "offered-replaced" && f.after.count("forms") != 0));
-       }},
-      {"form-source-not-followed",
-       "with forms assigned to trays DC_BINS offers the form source alone, but the document sheet's OK hands out "
-       "Auto Select (7), which DevQueryPrintEx refuses as a tray not installed",
-       [](const SettingsFinding& f) {
-         return ((f.kind == "unoffered-kept" || f.kind == "unoffered-accepted") && f.subject == "dmDefaultSource" &&
-                 f.offered == kFormSourceOnly) ||
-                (f.after.count("forms") != 0 && f.kind == "sheet-lost") ||
-                (f.kind == "offered-replaced" && f.subject == "dmDefaultSource" && f.value == kFormSource);
-       }},
-      {"collation-policy-follows-model",
-       "the collation policy of some paths reads the model's Plurex unit, not the installed one: with the unit taken "
-       "away (on the device sheet or by the configuration library) the printer's DEVMODE and its conversions "
-       "disagree on DM_COLLATE",
-       [](const SettingsFinding& f) {
-         return f.kind == "not-fixed" &&
-                (f.detail.find("byte 73 (dmFields)") != std::string::npos || f.detail.find("(dmCollate)") != std::string::npos);
-       }},
-      {"fields-unsteady-with-assigned-forms",
-       "with forms assigned to trays, the printer's DEVMODE carries DM_FORMNAME, DrvConvertDevMode takes it away (or "
-       "adds DM_PAPERSIZE) and DrvDocumentProperties puts it back: converted again, the DEVMODE is not the same",
-       [](const SettingsFinding& f) {
-         return f.kind == "not-fixed" && f.after.count("forms") != 0 &&
-                (f.detail.find("byte 74 (dmFields)") != std::string::npos ||
-                 f.detail.find("byte 72 (dmFields)") != std::string::npos);
-       }},
-      {"custom-size-with-assigned-forms",
-       "with forms assigned to trays DC_PAPERS offers the custom size, but an application's DEVMODE asking for it "
-       "(dmPaperSize 256, its width and length as the DEVMODE handed out had them) is handed back with an assigned form",
-       [](const SettingsFinding& f) {
-         return f.kind == "offered-replaced" && f.subject == "dmPaperSize" && f.value == kCustomSize &&
-                f.after.count("forms") != 0;
-       }},
-      {"unoffered-paper-accepted",
-       "DevQueryPrintEx lets an application's DEVMODE print with a paper DC_PAPERS does not offer (dmPaperSize 4 or 11 "
-       "on the sample printer)",
-       [](const SettingsFinding& f) { return f.kind == "unoffered-accepted" && f.subject == "dmPaperSize"; }},
       {"custom-size-rules-not-in-devmode",
-       "for a custom paper size the sheets take two-sided printing away and feed the paper from Tray 1, while the "
-       "DEVMODE keeps its duplex and its tray, and the job prints them",
+       "the sheets' paper rules are not applied to the DEVMODE: a paper a tray does not take (a custom size in Tray 2) "
+       "or one that cannot be printed on both sides (a paper of the driver's own settings) keeps its tray or its "
+       "duplex in the DEVMODE handed out and in the job, while the sheets take them away",
        [](const SettingsFinding& f) {
-         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") && f.value == kCustomSize;
+         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
+                (f.value == kCustomSize || f.after.count("private") != 0);
        }},
   };
 }

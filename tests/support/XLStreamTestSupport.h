@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pdl/GOutputSink.h"
-#include "pdl/XLStream.h"
+#include "pdl/pclxl/XLStream.h"
 
 namespace qvtest {
 

@@ -24,7 +24,7 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "pdl/GPJL.h"
-#include "pdl/cheetah.h"
+#include "pdl/pclxl/cheetah.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "support/JobBytesRecord.h"

@@ -162,10 +162,29 @@ TEST_F(GNT40PrinterDevModeTest, UnreadablePrinterSettingsAreNotHandedOn) {
   PA::SetWord(tooLong.data(), 266, 58432);
   std::vector<uint8_t> longerThanItsStream = good;
   PA::SetWord(longerThanItsStream.data(), 266, static_cast<uint16_t>(PA::GetWord(good.data(), 266) + 100));
+  // A whole stream whose root stops reading early: the version of its
+  // composite part (the word at 24: class tag, object version, id, its
+  // word, attribute version, changed flag) is one no class writes, so none
+  // of the groups below it are read.
+  std::vector<uint8_t> stopsEarly = good;
+  {
+    std::vector<uint8_t> plain(4096);
+    uLongf plainSize = static_cast<uLongf>(plain.size());
+    ASSERT_EQ(uncompress(plain.data(), &plainSize, good.data() + 270, PA::GetWord(good.data(), 266)), Z_OK);
+    ASSERT_EQ(plain[24], 1);
+    plain[24] = 0x41;
+    std::vector<uint8_t> packed(compressBound(plainSize));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    ASSERT_EQ(compress(packed.data(), &packedSize, plain.data(), plainSize), Z_OK);
+    ASSERT_LE(packedSize, PA::kSettingsCapacity);
+    std::fill(stopsEarly.begin() + 270, stopsEarly.end(), 0);
+    std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize), stopsEarly.begin() + 270);
+    PA::SetWord(stopsEarly.data(), 266, static_cast<uint16_t>(packedSize));
+  }
   GNT40PrinterDevMode fresh(instance.get(), nullptr);
   ASSERT_EQ(fresh.SetSettings(nullptr), 1);
   const auto* defaults = reinterpret_cast<const uint8_t*>(fresh.GetBuffer());
-  for (const auto& stored : {damaged, tooLong, longerThanItsStream}) {
+  for (const auto& stored : {damaged, tooLong, longerThanItsStream, stopsEarly}) {
     SetPrinter(stored);
     // A handle with the right to change the printer, as the driver's own.
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -284,12 +303,24 @@ TEST_F(GNT40PrinterDevModeTest, FormIndexForNameChecksTheForm) {
   int16_t index = 0;
   EXPECT_EQ(devMode.FormIndexForName(RWWString(u"A4"), &index, 1), 1);
   EXPECT_EQ(index, 9);
-  // US Std Fanfold (form 39) is wider than the largest custom size.
+  // A user form wider than the largest custom size (8.5 x 14 in) fits only
+  // without the limits.
+  FORM_INFO_1W wide{};
+  wide.Flags = FORM_USER;
+  wide.pName = const_cast<LPWSTR>(u"Wide");
+  wide.Size = {300000, 355600};
+  wide.ImageableArea = {0, 0, 300000, 355600};
+  ASSERT_TRUE(AddFormW(instance->GetPrinterHandle(), 1, reinterpret_cast<LPBYTE>(&wide)));
+  const int16_t wideIndex = static_cast<int16_t>(GSpoolerFormList(instance->GetPrinterHandle()).Count());
   index = 0;
-  EXPECT_EQ(devMode.FormIndexForName(RWWString(u"US Std Fanfold"), &index, 1), 0);
+  EXPECT_EQ(devMode.FormIndexForName(RWWString(u"Wide"), &index, 1), 0);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(devMode.FormIndexForName(RWWString(u"US Std Fanfold"), &index, 0), 1);
-  EXPECT_EQ(index, 39);
+  EXPECT_EQ(devMode.FormIndexForName(RWWString(u"Wide"), &index, 0), 1);
+  EXPECT_EQ(index, wideIndex);
+  // US Std Fanfold (form 39) is built in but no paper of the printer.
+  index = 0;
+  EXPECT_EQ(devMode.FormIndexForName(RWWString(u"US Std Fanfold"), &index, 0), 0);
+  EXPECT_EQ(index, 0);
   EXPECT_EQ(devMode.FormIndexForName(RWWString(u"Nothing"), &index, 0), 0);
 }
 

@@ -444,7 +444,12 @@ int GQuickSetAccessor::FormToTrayApplies(GAttributeComposite* quickSet) {
   RWCString media;
   GSettingQuery::TextAt(quickSet, GFeatureIds::kMediaType, &media);
   const int16_t paper = static_cast<int16_t>(QuickSetAccessorInternals::PrintedPaper(quickSet));
-  return forms->IsPaperAndMediaAssigned(paper, MediaTypeNameToStringId(media)) != 0 ? 1 : 0;
+  const int16_t mediaId = MediaTypeNameToStringId(media);
+  // A quick set that leaves the type to the printer (as the document does
+  // while forms are assigned, and as one saved then does) needs only its
+  // paper in a tray, as the paper rule has it.
+  if (mediaId == kAutoSelectMediaId) return forms->IsPaperSizeAssigned(paper) != 0 ? 1 : 0;
+  return forms->IsPaperAndMediaAssigned(paper, mediaId) != 0 ? 1 : 0;
 }
 
 int GQuickSetAccessor::PaperApplies(GAttributeComposite* quickSet) {

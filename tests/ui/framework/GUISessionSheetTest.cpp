@@ -315,7 +315,8 @@ TEST_F(GUISessionSheetTest, ModelAndHostQuestions) {
   EXPECT_EQ(g_session->GetUniformResolution(), 0x7FFF);
 
   EXPECT_EQ(g_session->QueryHost(1), 1);
-  EXPECT_EQ(g_session->QueryHost(0x4000), 0) << "a custom size the spooler has no medium for";
+  EXPECT_EQ(g_session->QueryHost(0x4000), 2) << "the custom size is a custom paper";
+  EXPECT_EQ(g_session->QueryHost(0x3FFF + 200), 0) << "a form the spooler has no medium for";
   EXPECT_EQ(g_session->ApplySettingsToModel(), 1);
   EXPECT_EQ(g_session->GetDefaultPaperSize(), driver_->GetDefaultPaperId());
 

@@ -418,6 +418,12 @@ TEST_F(QuickSetAccessorTest, FormsInTraysAndLockedValuesLimitTheQuickSets) {
   EXPECT_EQ(accessor.IsApplicable(RWCString("Tray")), 0);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks Letter")), 1);
   EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks A4")), 0);
+  // The tray holds Letter of a named type (Plain): a quick set that leaves
+  // the type to the printer, as one saved while forms are assigned does,
+  // still prints on it.
+  forms->AssignTray(3, 1, 11102);
+  EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks Letter")), 1);
+  EXPECT_EQ(accessor.IsApplicable(RWCString("Printer picks A4")), 0);
 
   // The administrator pinned Duplex off and locked it: a marker on the
   // sample printer's locked-features list.

@@ -1,0 +1,248 @@
+#include "pdl/pcl5e/GPcl5e.h"
+
+#include "model/GCapabilities.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/MStoredMembers.h"
+#include "rw/RWBinaryFile.h"
+#include "rw/RWVirtualStream.h"
+
+namespace {
+
+using namespace GFeatureIds;
+
+}  // namespace
+
+// ---- Construction ----
+
+GPcl5e::GPcl5e() {
+  AttachSentState();
+  ReadCapabilities();
+}
+
+GPcl5e::GPcl5e(const int32_t* id) : GPdlGenerator(id) {
+  AttachSentState();
+  ReadCapabilities();
+}
+
+GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
+               int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
+    : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
+  AttachSentState();
+  sentState_.patterns.palette.Renew();
+  ReadCapabilities();
+}
+
+void GPcl5e::AttachSentState() { sent_.Attach(&sentState_); }
+
+void GPcl5e::CopyValues(const GPcl5e& other) {
+  output_.SetLatch(other.output_.Status(), other.output_.Ok());
+  xResolution_ = other.xResolution_;
+  yResolution_ = other.yResolution_;
+  colourMode_ = other.colourMode_;
+  startColourMode_ = other.startColourMode_;
+  colourTreatmentMode_ = other.colourTreatmentMode_;
+  jobSettings_.patternScaling = other.jobSettings_.patternScaling;
+  jobSettings_.twoBits = other.jobSettings_.twoBits;
+  jobSettings_.imageMode = other.jobSettings_.imageMode;
+  jobSettings_.edgeToEdge = other.jobSettings_.edgeToEdge;
+  sent_ = other.sent_;
+  // The copy takes what the other was sent, but the pen and brush set,
+  // the figure under way, the forced black, the colour set-up's rendering,
+  // the text offset and the kinds of the tiles stay its own, and the
+  // patterns downloaded start afresh.
+  const GPcl5eSentState own = sentState_;
+  sentState_ = other.sentState_;
+  sentState_.drawing = own.drawing;
+  sentState_.path = own.path;
+  sentState_.forceBlack = own.forceBlack;
+  sentState_.solidPrint = own.solidPrint;
+  sentState_.transform.textOffsetX = own.transform.textOffsetX;
+  sentState_.transform.textOffsetY = own.transform.textOffsetY;
+  sentState_.patterns.halftonedTile = own.patterns.halftonedTile;
+  sentState_.patterns.penOpaque = own.patterns.penOpaque;
+  sentState_.patterns.brushOpaque = own.patterns.brushOpaque;
+  jobSettings_.ditherMatrix = other.jobSettings_.ditherMatrix;
+  page_.copies = other.page_.copies;
+}
+
+GPcl5e::GPcl5e(const GPcl5e& other) : GPdlGenerator(other) {
+  AttachSentState();
+  CopyValues(other);
+  ReadCapabilities();
+}
+
+GPcl5e& GPcl5e::operator=(const GPcl5e& other) {
+  if (&other == this || !other.DiffersFrom(this)) return *this;
+  GPdlGenerator::operator=(other);
+  CopyValues(other);
+  ReadCapabilities();
+  return *this;
+}
+
+GPcl5e::~GPcl5e() = default;
+
+QV_PERSISTENT_KIND_DEFINE(GPcl5e, GPdlGenerator, GPcl5eClassId)
+
+int GPcl5e::Matches(const MPersistentObject* other) const {
+  if (other == this) return 1;
+  if (other == nullptr || other->ClassId() != ClassId()) return 0;
+  auto* generator = dynamic_cast<const GPcl5e*>(other);
+  return generator != nullptr && GPdlGenerator::Matches(other) &&
+         sentState_.patterns.id == generator->sentState_.patterns.id && colourMode_ == generator->colourMode_ &&
+         colourTreatmentMode_ == generator->colourTreatmentMode_ &&
+         sentState_.cursorX == generator->sentState_.cursorX && sentState_.cursorY == generator->sentState_.cursorY &&
+         sentState_.forceX == generator->sentState_.forceX && sentState_.forceY == generator->sentState_.forceY;
+}
+
+int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
+
+GCountedPtr GPcl5e::Send(GCommand* command) { return SendThroughChildren(command); }
+
+void GPcl5e::ResetJobMemories() {
+  output_.SetLatch(0, 1);
+  // The sides counted stay until a job's start counts afresh.
+  const int16_t sides = sent_.sides;
+  sent_ = GSentMemory();
+  sent_.tray = 0;
+  sent_.sides = sides;
+  sentState_.cursorX = sentState_.cursorY = 0;
+  sentState_.Forget(GSentMemory::Point::kDocumentStart);
+}
+
+void GPcl5e::RebuildCurrentState() {
+  GPdlGenerator::RebuildCurrentState();
+  ResetJobMemories();
+  budget_.SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
+}
+
+// ---- Stored body ----
+
+// The output block and, after it, the colour treatment mode.
+template <typename Archive>
+void GPcl5e::Members(Archive& archive) {
+  MStored::RestoreScope<Archive> scope(this);
+  OutputBlock block = Output();
+  int32_t treatment = colourTreatmentMode_;
+  if (!OutputBlockMembers(archive, ClassVersion(), block, &treatment)) return;
+  if constexpr (Archive::kReading) {
+    TakeOutput(block);
+    colourTreatmentMode_ = treatment;
+    // A restored generator starts its output afresh.
+    output_.Restart();
+    sentState_.patterns.palette.Renew();
+    ReadCapabilities();
+  }
+}
+
+QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
+
+GPdlGenerator::OutputBlock GPcl5e::Output() const {
+  return {sentState_.patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+}
+
+void GPcl5e::TakeOutput(const OutputBlock& block) {
+  sentState_.patterns.id = block.setting;
+  output_.SetLatch(block.sinkStatus, block.sinkEnabled);
+  xResolution_ = block.xResolution;
+  yResolution_ = block.yResolution;
+  colourMode_ = block.colour;
+}
+
+void GPcl5e::ReadCapabilities() {
+  GConfiguration* configuration = GetConfiguration();
+  MPersistentObject* group = configuration != nullptr ? configuration->FindById(kPrinterCapabilityGroup) : nullptr;
+  auto* set = group != nullptr ? dynamic_cast<GCapabilities*>(group->FindById(kGeneratorCapabilities)) : nullptr;
+  if (set != nullptr) {
+    uint32_t flags = 0;
+    for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
+      if (set->Has(bit)) flags |= 1u << bit;
+    }
+    jobSettings_.capabilities = flags;
+  }
+  sentState_.takesRasterOperations = (jobSettings_.capabilities & kCapRasterOperations) != 0;
+}
+
+// ---- The base's services granted to the parts ----
+
+void GPcl5e::Base::LeaveDocument(bool aborted) {
+  owner_.inDocument_ = 0;
+  if (!aborted) return;
+  owner_.fontCounter_ = 0;
+  owner_.useStampCounter_ = 0;
+}
+
+// ---- Job and page ----
+
+int16_t GPcl5e::DocumentStart(GDocumentStart* command) { return job_.DocumentStart(command); }
+int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) { return job_.DocumentEnd(command); }
+int16_t GPcl5e::DocumentBreak(GCommand* command) { return job_.DocumentBreak(command); }
+int16_t GPcl5e::JobAbort(GJobAbort* command) { return job_.JobAbort(command); }
+int16_t GPcl5e::PassThrough(GPassThroughCommand* command) { return job_.PassThrough(command); }
+int16_t GPcl5e::PageStart(GPageStart* command) { return pageWriter_.PageStart(command); }
+int16_t GPcl5e::PageEnd(GPageEnd* command) { return pageWriter_.PageEnd(command); }
+
+// ---- Graphics state ----
+
+int16_t GPcl5e::SetBrush(GBrush* brush) { return drawing_.SetBrush(brush); }
+int16_t GPcl5e::SetNoBrush(GNoBrush* brush) { return drawing_.SetNoBrush(brush); }
+int16_t GPcl5e::SetPen(GPen* pen) { return drawing_.SetPen(pen); }
+int16_t GPcl5e::SetNoPen(GNoPen* pen) { return drawing_.SetNoPen(pen); }
+int16_t GPcl5e::SetDashedPen(GDashedPen* pen) { return drawing_.SetDashedPen(pen); }
+int16_t GPcl5e::SetLineCap(GCap* cap) { return drawing_.SetLineCap(cap); }
+int16_t GPcl5e::SetLineJoin(GJoint* joint) { return drawing_.SetLineJoin(joint); }
+int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return drawing_.SetMiterJoin(joint); }
+int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return drawing_.SetFillMode(fillMode); }
+int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return drawing_.ClipToPage(clip); }
+int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return drawing_.ClipToPath(clip); }
+int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) { return drawing_.ClipToRectangles(clip); }
+int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) { return drawing_.ClipToRectangle(clip); }
+int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) { return drawing_.SetRasterOperation(operation); }
+int16_t GPcl5e::SetPenPattern(GPaint* paint) { return drawing_.SetPenPattern(paint); }
+int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return drawing_.SetBrushPattern(paint); }
+int16_t GPcl5e::SetPenColor(GColorPaint* paint) { return drawing_.SetPenColor(paint); }
+int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return drawing_.SetBrushColor(paint); }
+void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) { drawing_.SelectPaint(kind, pen, inGl2); }
+
+// ---- Drawing ----
+
+int16_t GPcl5e::DrawArc(GGraphic* graphic) { return paths_.DrawArc(graphic); }
+int16_t GPcl5e::DrawChord(GGraphic* graphic) { return paths_.DrawChord(graphic); }
+int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return paths_.DrawEllipse(graphic); }
+int16_t GPcl5e::DrawPath(GGraphic* graphic) { return paths_.DrawPath(graphic); }
+int16_t GPcl5e::DrawPie(GGraphic* graphic) { return paths_.DrawPie(graphic); }
+int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) { return paths_.DrawPolyBezier(graphic); }
+int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) { return paths_.DrawPolyBezierTo(graphic); }
+int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return paths_.DrawPolyline(graphic); }
+int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) { return paths_.DrawPolylineTo(graphic); }
+int16_t GPcl5e::DrawPolygon(GGraphic* graphic) { return paths_.DrawPolygon(graphic); }
+int16_t GPcl5e::DrawRectangle(GGraphic* graphic) { return paths_.DrawRectangle(graphic); }
+int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) { return paths_.DrawRoundRectangle(graphic); }
+int16_t GPcl5e::BeginScanLines(GGraphic* graphic) { return paths_.BeginScanLines(graphic); }
+int16_t GPcl5e::ScanLines(GGraphic* graphic) { return paths_.ScanLines(graphic); }
+int16_t GPcl5e::EndScanLines(GGraphic* graphic) { return paths_.EndScanLines(graphic); }
+int16_t GPcl5e::SetTransform(GTransformAttribute* transform) { return paths_.SetTransform(transform); }
+
+// ---- Text and fonts ----
+
+int16_t GPcl5e::DrawText(GGraphic* graphic) { return text_.DrawText(graphic); }
+int32_t GPcl5e::QueryFontHandling(GFontFace* face) { return text_.QueryFontHandling(face); }
+int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
+                                  int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) {
+  return text_.QueryTextHandling(metrics, kind, selector, outText, italic, weight, outDescription);
+}
+int32_t GPcl5e::CheckEscapeText(const RWCString& text) { return GPcl5eText::CheckEscapeText(text); }
+int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) { return fonts_.RemoveDownloadedFont(fontName); }
+
+// ---- Images ----
+
+int16_t GPcl5e::DrawRaster(GGraphic* graphic) { return raster_.DrawRaster(graphic); }
+int16_t GPcl5e::DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                          GClip* clip, int32_t paletteFlag) {
+  return raster_.DrawImage(bitmap, pattern, patternId, source, destination, clip, paletteFlag);
+}
+int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+  return raster_.DefinePattern(paint, id, paletteId);
+}
+
+RWCollectable* GPcl5eCreate() { return new GPcl5e; }

@@ -1,0 +1,115 @@
+// GPcl5eContext: what the parts of the PCL 5e generator share. The
+// generator owns it and every part, and hands it to each part at its
+// construction: the output, the sent state, the job's settings, the page's
+// medium, the values the generator stores, the parts that others call, and
+// the generator base's services. The parts reach one another only through
+// it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "model/GCountedPtr.h"
+#include "model/GCountedPtrVector.h"
+#include "model/GShortPoint.h"
+#include "pdl/GPdlGeneratorServices.h"
+#include "pdl/GSentMemory.h"
+
+class GDitherMatrix;
+class GMedia;
+class GPcl5eDrawingState;
+class GPcl5eFonts;
+class GPcl5eMode;
+class GPcl5eOutput;
+class GPcl5ePatternTiles;
+class GPcl5eSentState;
+class GPdlGenerator;
+class GValueAttribute;
+class MPersistentObject;
+
+// The generator base's services that the parts call (the shared ones in
+// GPdlGeneratorServices) and what only this language grants.
+class GPcl5eBase : public GPdlGeneratorServices {
+ public:
+  // The job is over: outside a document; after an abort also the font and
+  // use-stamp counters back to 0.
+  virtual void LeaveDocument(bool aborted) = 0;
+
+ protected:
+  ~GPcl5eBase() = default;
+};
+
+// The job's settings as its document start read them, and the generator's
+// capabilities (what a document leaves out is the generator's own).
+struct GPcl5eJobSettings {
+  // Capability bits of the generator's configuration (112, then 136).
+  enum Capability : uint32_t {
+    kCapText = 1u << 0,
+    kCapPixelPlacement = 1u << 1,
+    kCapRasterOperations = 1u << 2,
+    kCapSwapRotatedSizes = 1u << 3,
+    kCapAlignToEdge = 1u << 4,
+    // The top registration is written on every page (5), on landscape
+    // pages (6), on portrait pages (7).
+    kCapTopRegistration = 1u << 5,
+    kCapTopRegistrationLandscape = 1u << 6,
+    kCapTopRegistrationPortrait = 1u << 7,
+    kCapRectangles = 1u << 8,
+    kCapCustomCode101 = 1u << 9,
+    kCapCustomDecipoints = 1u << 10,
+    kCapNoDuplex = 1u << 11,
+  };
+  uint32_t capabilities = 0;
+  int32_t patternScaling = 1;
+  int32_t twoBits = 0;
+  int16_t imageMode = 1;
+  int32_t edgeToEdge = 0;
+  GCountedPtr ditherMatrix;  // GDitherMatrix, the job's own copy
+
+  // The dither matrix width (8 without a matrix).
+  int DitherWidth() const;
+  // A value setting of a section, or null.
+  static GValueAttribute* Value(MPersistentObject* section, int32_t id);
+  // The members of a list setting, whichever kind of composite holds them;
+  // null when the object is no composite.
+  static const GCountedPtrVector* Members(MPersistentObject* list);
+};
+
+// The page being printed: its medium (the page state's, or the own copy;
+// none outside a page), where the dither matrix of images starts and its
+// copies.
+struct GPcl5ePageMedium {
+  GCountedPtr media;  // GMedia
+  // The sheet dot (from the corner of the sheet upright) where the dither
+  // matrix of images starts: the paper's imageable origin upright.
+  GShortPoint ditherAnchor{};
+  int16_t copies = 1;
+  // The page's medium, or a default one (600 x 600 dpi).
+  const GMedia& Media() const;
+};
+
+struct GPcl5eContext {
+  // The generator base's public services (configuration, state sections,
+  // job context, channel, download cache, memory budget) and the
+  // peripheral that paints, path pieces and download records go to.
+  GPdlGenerator& generator;
+  GPcl5eBase& base;
+  GPcl5eOutput& output;
+  GPcl5eSentState& sent;
+  GPcl5eJobSettings& job;
+  GPcl5ePageMedium& page;
+  // The values the generator stores: the resolution and the colour mode
+  // (with the one each document starts from) and colour-treatment mode.
+  uint16_t& xResolution;
+  uint16_t& yResolution;
+  int32_t& colourMode;
+  int32_t& startColourMode;
+  int32_t& colourTreatmentMode;
+  // The parts the others call, each by the parts of the floors above it
+  // (see GPcl5e.h): the mode, the drawing state, the pattern tiles the
+  // raster part defines for the drawing state, the fonts.
+  GPcl5eMode& mode;
+  GPcl5eDrawingState& drawing;
+  GPcl5ePatternTiles& tiles;
+  GPcl5eFonts& fonts;
+};

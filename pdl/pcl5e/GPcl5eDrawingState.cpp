@@ -1,0 +1,898 @@
+// The PCL 5e generator's graphics state: pens, brushes, line ends and
+// joins, dashes, fill rules, clips and raster operations become GL/2
+// instructions and PCL escapes, and colours become GL/2 pen colours,
+// shading levels or downloaded halftone patterns made from the job's
+// dither matrix. What the printer holds is remembered, so that unchanged
+// settings are not sent again.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "graphics/GBrush.h"
+#include "graphics/GCap.h"
+#include "graphics/GClip.h"
+#include "graphics/GColor.h"
+#include "graphics/GDitherMatrix.h"
+#include "graphics/GFillMode.h"
+#include "graphics/GPaint.h"
+#include "graphics/GPathGraphic.h"
+#include "graphics/GPatternPaint.h"
+#include "graphics/GPen.h"
+#include "graphics/GRect.h"
+#include "graphics/GShapeGraphic.h"
+#include "graphics/GShortPoint.h"
+#include "model/GMedia.h"
+#include "pdl/GDashPattern.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
+#include "printpath/GJobContext.h"
+
+namespace {
+
+void Pcl5eRgbOf(const GColorPaint* paint, uint8_t rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = 0;
+  GColor* color = paint != nullptr ? paint->GetColor() : nullptr;
+  if (color == nullptr) return;
+  GRGBColor converted;
+  if (GRGBColor* value = color->GetRGBColor(&converted)) {
+    rgb[0] = value->GetRed();
+    rgb[1] = value->GetGreen();
+    rgb[2] = value->GetBlue();
+  }
+}
+
+bool Pcl5eIsBlack(const uint8_t rgb[3]) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
+bool Pcl5eIsWhite(const uint8_t rgb[3]) { return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255; }
+
+// The region a clip of rectangles leaves visible within the universe (the
+// rectangles' inside, or with `outside` what of the universe they leave),
+// as disjoint rectangles: the rectangles' top and bottom edges cut the
+// plane into bands; in each band the spans the rectangles cover are merged
+// (and with `outside` their gaps taken instead), and a span continues the
+// piece of equal extent that ends on the band's top.
+std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
+  std::vector<GRect> rects;
+  for (const GRect& r : given) {
+    GRect n(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom));
+    if (outside) n = n.Intersect(universe);
+    if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
+  }
+  std::vector<int16_t> ys;
+  if (outside) {
+    if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
+    ys = {universe.top, universe.bottom};
+  }
+  for (const GRect& r : rects) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<GRect> pieces;
+  std::vector<size_t> open, nextOpen;  // pieces ending on the band's top
+  std::vector<std::pair<int16_t, int16_t>> covered, spans;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    const int16_t top = ys[j], bottom = ys[j + 1];
+    covered.clear();
+    for (const GRect& r : rects)
+      if (r.top <= top && bottom <= r.bottom) covered.emplace_back(r.left, r.right);
+    std::sort(covered.begin(), covered.end());
+    spans.clear();
+    for (const auto& c : covered) {
+      if (!spans.empty() && c.first <= spans.back().second)
+        spans.back().second = std::max(spans.back().second, c.second);
+      else
+        spans.push_back(c);
+    }
+    if (outside) {
+      std::vector<std::pair<int16_t, int16_t>> gaps;
+      int16_t from = universe.left;
+      for (const auto& s : spans) {
+        if (from < s.first) gaps.emplace_back(from, s.first);
+        from = std::max(from, s.second);
+      }
+      if (from < universe.right) gaps.emplace_back(from, universe.right);
+      spans = std::move(gaps);
+    }
+    nextOpen.clear();
+    for (const auto& s : spans) {
+      const auto above = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return pieces[k].left == s.first && pieces[k].right == s.second && pieces[k].bottom == top;
+      });
+      if (above != open.end()) {
+        pieces[*above].bottom = bottom;
+        nextOpen.push_back(*above);
+      } else {
+        nextOpen.push_back(pieces.size());
+        pieces.emplace_back(s.first, top, s.second, bottom);
+      }
+    }
+    open.swap(nextOpen);
+  }
+  return pieces;
+}
+
+// A path's outline as closed polygons in drawing units, its curves
+// flattened: each piece of the path (a rectangle, a polygon, a run of
+// curves, or a path within it) is a figure of its own, as the path's
+// drawing makes it one.
+using Pcl5eOutline = std::vector<std::vector<std::pair<double, double>>>;
+
+// Points the outline holds at most (a path read from a damaged spool file
+// may hold any number): past them curves go as their chords, and a figure
+// that would pass them as its bounding rectangle.
+constexpr size_t kPcl5eMostOutlinePoints = 4096;
+// Rows times edges read at most: a taller outline is read every few rows.
+constexpr double kPcl5eMostCrossings = 1 << 24;
+
+void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int depth) {
+  if (graphic == nullptr || depth > 8) return;
+  if (auto* path = dynamic_cast<GPathGraphic*>(graphic)) {
+    for (size_t i = 0; i < path->MemberCount(); ++i) Pcl5eFlatten(path->MemberAt(i), outline, points, depth + 1);
+    return;
+  }
+  auto* shape = dynamic_cast<GShapeGraphic*>(graphic);
+  if (shape == nullptr) return;
+  std::vector<std::pair<double, double>> polygon;
+  if (dynamic_cast<GRectangleGraphic*>(shape) != nullptr ||
+      points + shape->GetPointCount() + 4 > kPcl5eMostOutlinePoints) {
+    const GRect b = shape->GetBounds();
+    polygon = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+  } else if (dynamic_cast<GPolyBezierGraphic*>(shape) != nullptr) {
+    GShortPoint from = shape->GetStartPoint();
+    polygon.emplace_back(from.x, from.y);
+    for (uint32_t k = 0; k < shape->GetBezierCount(); ++k) {
+      const GShortPoint* p = shape->GetPoint(k * 3);
+      // A chord for every 4 units of the control polygon, at most 64.
+      const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                           std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+      const int n = points + polygon.size() < kPcl5eMostOutlinePoints
+                        ? static_cast<int>(std::clamp(reach / 4, 1.0, 64.0))
+                        : 1;
+      for (int i = 1; i <= n; ++i) {
+        double x = 0, y = 0;
+        GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+        polygon.emplace_back(x, y);
+      }
+      from = p[2];
+    }
+  } else {
+    for (uint32_t i = 0; i < shape->GetPointCount(); ++i)
+      polygon.emplace_back(shape->GetPoint(i)->x, shape->GetPoint(i)->y);
+  }
+  // Fewer than three points enclose nothing.
+  if (polygon.size() < 3) return;
+  points += polygon.size();
+  outline.push_back(std::move(polygon));
+}
+
+// What the outline's inside covers (rule 1 non-zero winding, otherwise
+// even-odd), as disjoint rectangles: each row of units is read across its
+// middle, and neighbouring rows whose spans' edges stay within a tolerance
+// make one band, whose edges stand in the middle of theirs. The tolerance
+// starts at 4 units and doubles until the bands are at most `most`.
+std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, size_t most) {
+  struct Edge {
+    double x0, y0, x1, y1;
+    int direction;
+  };
+  std::vector<Edge> edges;
+  double top = 0, bottom = 0;
+  for (const auto& polygon : outline)
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const auto& a = polygon[i];
+      const auto& b = polygon[(i + 1) % polygon.size()];
+      if (edges.empty()) top = bottom = a.second;
+      top = std::min({top, a.second, b.second});
+      bottom = std::max({bottom, a.second, b.second});
+      if (a.second == b.second) continue;
+      edges.push_back(a.second < b.second ? Edge{a.first, a.second, b.first, b.second, 1}
+                                          : Edge{b.first, b.second, a.first, a.second, -1});
+    }
+  if (edges.empty()) return {};
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  const auto first = static_cast<int32_t>(std::max(-32768.0, std::floor(top)));
+  const auto last = static_cast<int32_t>(std::min(32767.0, std::ceil(bottom)));
+  // The spans of every row (of `step` units), the rows from `first` on.
+  const auto step = static_cast<int32_t>(
+      std::clamp(std::ceil(static_cast<double>(last - first) * static_cast<double>(edges.size()) / kPcl5eMostCrossings),
+                 1.0, 65536.0));
+  using Span = std::pair<double, double>;
+  std::vector<std::vector<Span>> rows;
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> crossings;
+  size_t next = 0;
+  for (int32_t row = first; row < last; row += step) {
+    const double y = row + step / 2.0;
+    while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= y; }),
+                 active.end());
+    crossings.clear();
+    for (const Edge* e : active)
+      if (e->y0 <= y) crossings.emplace_back(e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction);
+    std::sort(crossings.begin(), crossings.end());
+    std::vector<Span> spans;
+    int winding = 0;
+    for (size_t k = 0; k < crossings.size(); ++k) {
+      const bool wasIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
+      winding += rule == 1 ? crossings[k].second : 1;
+      const bool isIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
+      if (!wasIn && isIn) spans.emplace_back(crossings[k].first, crossings[k].first);
+      if (wasIn && !isIn) spans.back().second = crossings[k].first;
+    }
+    rows.push_back(std::move(spans));
+  }
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  for (double tolerance = 4;; tolerance *= 2) {
+    std::vector<GRect> bands;
+    // The band under way: its first row and each span's least and most left
+    // and right edges.
+    int32_t from = first;
+    std::vector<std::array<double, 4>> edgesOf;
+    const auto close = [&](int32_t to) {
+      for (const auto& e : edgesOf) {
+        const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
+                         static_cast<int16_t>(to));
+        if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
+      }
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::vector<Span>& spans = rows[r];
+      bool fits = r > 0 && spans.size() == edgesOf.size();
+      for (size_t k = 0; fits && k < spans.size(); ++k) {
+        const auto& e = edgesOf[k];
+        fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
+               std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
+      }
+      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
+      if (!fits) {
+        close(row);
+        from = row;
+        edgesOf.clear();
+        for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
+      } else {
+        for (size_t k = 0; k < spans.size(); ++k) {
+          auto& e = edgesOf[k];
+          e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
+               std::max(e[3], spans[k].second)};
+        }
+      }
+    }
+    close(last);
+    if (bands.size() <= most || tolerance > 65536) return bands;
+  }
+}
+
+}  // namespace
+
+// ---- Attribute operations ----
+
+int16_t GPcl5eDrawingState::SetBrush(GBrush* brush) {
+  if (brush != nullptr) {
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
+  }
+  context_.sent.drawing.flags |= 2;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
+  context_.sent.drawing.flags &= ~2;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetNoPen(GNoPen*) {
+  context_.sent.drawing.flags &= ~1;
+  return context_.output.TakeStatus();
+}
+
+void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
+  context_.sent.drawing.flags |= 1;
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  context_.sent.drawing.penWidth = static_cast<int>(pen->GetWidth() * context_.sent.transform.scaleX);
+  SetPenWidth(context_.sent.drawing.penWidth);
+}
+
+int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return context_.output.TakeStatus();
+  if (context_.sent.lineType != 0) {
+    context_.mode.SetMode(1);
+    context_.output.Emit("LT");
+    context_.sent.lineType = 0;
+    context_.sent.dashLeadIn = 0;
+  }
+  ApplyPenPaintAndWidth(pen);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return context_.output.TakeStatus();
+  const GDashPattern pattern(pen);
+  if (pattern.Solid()) return SetPen(pen);
+  ApplyPenPaintAndWidth(pen);
+  context_.mode.SetMode(1);
+  // A line type has no phase: the pattern is sent as it runs from the
+  // pen's phase on, so that the dashes fall where the other languages put
+  // them.
+  // A line type starts with a dash: one whose pattern starts in a gap
+  // would put a dash of no length there (a dot, with round or square caps)
+  // in every gap. The pattern goes from the dash after the gap instead, and
+  // the figures move the pen up over the gap first (the printer starts
+  // the pattern afresh where the pen goes down).
+  std::vector<int32_t> lengths = pattern.LengthsFromPhase();
+  context_.sent.dashLeadIn = 0;
+  if (lengths.size() >= 4 && lengths[0] == 0) {
+    context_.sent.dashLeadIn = lengths[1];
+    lengths.back() += lengths[1];
+    lengths.erase(lengths.begin(), lengths.begin() + 2);
+  }
+  context_.output.Emit("UL1");
+  int64_t sum = 0;
+  for (int32_t length : lengths) {
+    context_.output.Emit(",%fA%A0", length);
+    sum += length;
+  }
+  // The pattern length in millimetres (25.4 to the inch) on the sheet, in
+  // ten-thousandths: the lengths are in drawing units, which the page's
+  // scale (a page printed smaller, n-up) shrinks as it does the pen's
+  // width; rounded, as two decimals cut short would let the dashes drift
+  // along a long line.
+  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
+  const double millimetres =
+      static_cast<double>(sum) * std::fabs(context_.sent.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
+  const auto tenThousandths =
+      static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
+  context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
+  context_.sent.lineType = 1;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
+  int value = 0;
+  switch (cap->GetCap()) {
+    case 0: value = 4; break;
+    case 1: value = 2; break;
+    case 2: value = 1; break;
+    default: break;
+  }
+  if (value != 0) context_.output.Emit("LA1,%fA%A0", value);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
+  int value = 0;
+  switch (joint->GetJoin()) {
+    case 0: value = 1; break;
+    case 1: value = 4; break;
+    case 2: value = 5; break;
+    case 3: value = 6; break;
+    default: break;
+  }
+  if (value != 0) {
+    context_.output.Emit("LA2,%fA%A0", value);
+    context_.sent.join = value;
+    context_.sent.roundCurves = false;
+  }
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
+  const float limit = joint->GetMiterLimit();
+  const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
+  context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
+  context_.sent.join = 1;
+  context_.sent.miterLimit = static_cast<int32_t>(truncated + 0.5);
+  context_.sent.roundCurves = false;
+  return context_.output.TakeStatus();
+}
+
+void GPcl5eDrawingState::JoinCurvesRound() {
+  // The printer draws a curve as short lines joined by the pen's join: a
+  // mitre (or even a bevel) at a sharp turn of the curve juts out as a
+  // spike, where the other languages join the pieces of a curve round. The
+  // figure's curves go with round joins, the pen's join sent again once
+  // the figure is stroked.
+  // Only an edge has joins.
+  if ((context_.sent.drawing.flags & 1) == 0 || context_.sent.join == 4 || context_.sent.roundCurves) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("LA2,4");
+  context_.sent.roundCurves = true;
+}
+
+void GPcl5eDrawingState::RestoreJoin() {
+  if (!context_.sent.roundCurves) return;
+  context_.mode.SetMode(1);
+  if (context_.sent.join == 1)
+    context_.output.Emit("LA2,1,3,%fA%A0", context_.sent.miterLimit);
+  else
+    context_.output.Emit("LA2,%fA%A0", context_.sent.join);
+  context_.sent.roundCurves = false;
+}
+
+int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
+  if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1))
+    context_.sent.drawing.fillRule = fillMode->GetMode();
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::ClipToPage(GClipToPage*) {
+  context_.sent.clip.kind = 0;
+  context_.sent.clip.fromPath = false;
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.outside = 0;
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
+  // GL/2 clips to one rectangle at a time: the path's inside goes as the
+  // bands it covers, each a visible piece that a graphic is drawn under in
+  // turn, as for a clip of several rectangles; leaving the path out keeps
+  // what of the page the bands do not cover.
+  context_.sent.clip.kind = 2;
+  context_.sent.clip.fromPath = true;
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  context_.sent.clip.rects.clear();
+  if (clip != nullptr && clip->GetPath() != nullptr) {
+    Pcl5eOutline outline;
+    size_t points = 0;
+    Pcl5eFlatten(clip->GetPath(), outline, points, 0);
+    // Leaving the path out fills by the even-odd rule, as the print side
+    // gives it.
+    context_.sent.clip.rects = Pcl5eInsideBands(outline, clip->GetClipRule() == kClipEvenOdd ? 0 : 1,
+                                                GPcl5eDrawingState::kMostPathBands);
+  }
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.fromPath = false;
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  if (clip != nullptr && clip->GetCount() < 2) {
+    GRect rect;
+    if (clip->GetCount() == 1) clip->GetRectangle(0, rect);
+    context_.sent.clip.kind = 1;
+    context_.sent.clip.left = rect.left;
+    context_.sent.clip.top = rect.top;
+    context_.sent.clip.right = rect.right;
+    context_.sent.clip.bottom = rect.bottom;
+  } else {
+    context_.sent.clip.kind = 2;
+    if (clip != nullptr)
+      context_.sent.clip.rects.assign(clip->Rectangles().Data(),
+                                      clip->Rectangles().Data() + clip->Rectangles().Count());
+  }
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+  const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
+  context_.sent.clip.rects.clear();
+  context_.sent.clip.fromPath = false;
+  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  context_.sent.clip.kind = 1;
+  context_.sent.clip.left = rect.left;
+  context_.sent.clip.top = rect.top;
+  context_.sent.clip.right = rect.right;
+  context_.sent.clip.bottom = rect.bottom;
+  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  return context_.output.TakeStatus();
+}
+
+bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
+  pieces.clear();
+  std::vector<GRect> rects;
+  // A path that covers nothing leaves nothing visible (or, left out, all).
+  if (context_.sent.clip.kind == 2 && (!context_.sent.clip.rects.empty() || context_.sent.clip.fromPath))
+    rects = context_.sent.clip.rects;
+  else if (context_.sent.clip.kind == 1 && context_.sent.clip.outside != 0)
+    rects.emplace_back(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right,
+                       context_.sent.clip.bottom);
+  else
+    return false;
+  // An outside clip leaves what of the imageable area (in the page's
+  // units, the page's transform undone) its rectangles do not cover.
+  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  context_.sent.transform.FromTextPoint(0, 0, x0, y0);
+  context_.sent.transform.FromTextPoint(extent.x, extent.y, x1, y1);
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
+                       clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
+  pieces = Pcl5eVisibleClipPieces(rects, context_.sent.clip.outside != 0, universe);
+  return true;
+}
+
+size_t GPcl5eDrawingState::MostClipReplays(size_t most) const {
+  return context_.sent.clip.fromPath ? SIZE_MAX : most;
+}
+
+int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return context_.output.TakeStatus();
+  uint16_t code = operation->GetCode();
+  int32_t transparency = context_.sent.patternTransparency;
+  context_.sent.extendedOperation = operation->GetKind() == 1 ? code : -1;
+  if (operation->GetKind() == 1) {
+    transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
+    // Opaque or not, the ternary code is the low byte.
+    code = static_cast<uint16_t>(code & 0xFF);
+  }
+  if (context_.sent.sourceTransparency != 0) {
+    context_.sent.sourceTransparency = 0;
+    context_.sent.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
+  }
+  if (transparency != context_.sent.patternTransparency) {
+    context_.sent.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
+    context_.sent.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
+    context_.sent.patternTransparency = transparency;
+  }
+  context_.sent.PutRasterOperation(code);
+  return context_.output.TakeStatus();
+}
+
+bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
+  return context_.sent.rasterOperation == kLeaveThePage &&
+         (!printerCombines || (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) == 0);
+}
+
+// ---- Paint operations ----
+
+int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
+  const uint8_t rgb[3] = {red, green, blue};
+  if (context_.sent.solidPrint != 0) return 1;
+  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && context_.sent.palette == 1) return 1;
+  return 2;
+}
+
+int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
+  context_.sent.drawing.penKind = 0;
+  uint8_t rgb[3];
+  Pcl5eRgbOf(paint, rgb);
+  if (context_.colourMode == 2) {
+    if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
+      context_.mode.SetMode(1);
+      context_.output.Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
+    } else {
+      const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
+      context_.mode.SetMode(1);
+      context_.output.Emit("SV22,%fA%A0", id);
+    }
+    return context_.output.TakeStatus();
+  }
+  const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
+  context_.mode.SelectPalette(palette);
+  SelectPen(1);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (palette != context_.sent.penPalette || rgb[0] != context_.sent.penColour[0] ||
+      rgb[1] != context_.sent.penColour[1] || rgb[2] != context_.sent.penColour[2]) {
+    context_.mode.SetMode(1);
+    context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
+    for (int i = 0; i < 3; ++i) context_.sent.penColour[i] = rgb[i];
+    context_.sent.penPalette = palette;
+  }
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
+  context_.sent.drawing.brushKind = 0;
+  Pcl5eRgbOf(paint, context_.sent.drawing.brushColor);
+  context_.sent.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
+  if (context_.sent.drawing.hasBrushColor == 0)
+    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] =
+        255;
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  context_.sent.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  const int id = DefineRasterPattern(paint);
+  context_.sent.patterns.penOpaque = context_.sent.patterns.halftonedTile;
+  if (id == 0) {
+    // A paint without a tile edges in black.
+    context_.sent.drawing.penKind = 0;
+    context_.mode.SetMode(1);
+    context_.output.Emit("SV1,%fA%A0", 100);
+    return context_.output.TakeStatus();
+  }
+  context_.mode.SetMode(1);
+  context_.output.Emit("SV22,%fA%A0", id);
+  context_.sent.patterns.id = context_.sent.patterns.penId = static_cast<int16_t>(id);
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  context_.sent.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  const int id = DefineRasterPattern(paint);
+  context_.sent.patterns.brushOpaque = context_.sent.patterns.halftonedTile;
+  if (id == 0) {
+    // A paint without a tile fills in black.
+    context_.sent.drawing.brushKind = 0;
+    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] = 0;
+    context_.sent.drawing.hasBrushColor = 1;
+  } else {
+    context_.sent.patterns.id = context_.sent.patterns.brushId = static_cast<int16_t>(id);
+  }
+  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
+  return context_.output.TakeStatus();
+}
+
+int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
+  GPenPalette& palette = context_.sent.patterns.palette.Made();
+  const int index = palette.Allocate();
+  const int id = index + 1;
+  const int wasGl2 = context_.sent.inGl2;
+  int32_t paletteId = 2;
+  if (context_.tiles.DefinePattern(paint, id, &paletteId) == 0) {
+    if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+    return 0;
+  }
+  GPenPalette::Entry entry;
+  entry.kind = GPenPalette::kRasterPattern;
+  entry.palette = static_cast<uint8_t>(paletteId);
+  // The tile's colours as they went into its palette: the printer reads
+  // them there when it paints, after other tiles may have used it.
+  if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
+      paletteId <= GPcl5eSentState::kLastImagePalette) {
+    if (const GPaletteTable* sent = context_.sent.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
+      entry.colours = std::make_shared<const GPaletteTable>(*sent);
+  }
+  palette.SetEntry(index, entry);
+  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+  return id;
+}
+
+// ---- Own operations ----
+
+void GPcl5eDrawingState::SelectPen(int pen) {
+  if (pen == context_.sent.pen) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
+  context_.sent.pen = pen;
+}
+
+void GPcl5eDrawingState::SetFillType(int type) {
+  if (type == context_.sent.fillType) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("FT%fE%A0", 0, 0, 0, 0, type);
+  context_.sent.fillType = type;
+}
+
+void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
+  // The option (the shading level or the pattern) is part of its fill type's
+  // instruction: both go whatever type the printer holds, so that the
+  // option never follows another instruction.
+  context_.mode.SetMode(1);
+  context_.output.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
+  context_.sent.fillType = type;
+}
+
+void GPcl5eDrawingState::SetPenWidth(int width) {
+  if (width == context_.sent.penWidth) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
+  context_.sent.penWidth = width;
+}
+
+void GPcl5eDrawingState::SetRotation(int rotation) {
+  if (rotation == context_.sent.rotation) return;
+  context_.mode.SetMode(1);
+  context_.output.Emit("RO%fA%A0", rotation);
+  context_.sent.rotation = rotation;
+}
+
+void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
+  const bool changed = value != context_.sent.patternTransparency;
+  const bool gl2 = context_.sent.inGl2 != 0;
+  uint32_t& pending = gl2 ? context_.sent.pendingGl2 : context_.sent.pendingPcl;
+  const uint32_t bit = gl2 ? static_cast<uint32_t>(GPcl5eSentState::kGl2Transparency)
+                           : static_cast<uint32_t>(GPcl5eSentState::kPclPatternTransparency);
+  bool write = false;
+  if ((pending & bit) != 0 && !changed) {
+    pending &= ~bit;
+    write = true;
+  } else if ((pending & bit) == 0 && changed) {
+    pending |= bit;
+    write = true;
+  }
+  if (!write) return;
+  if (gl2)
+    context_.output.Emit(value == 1 ? "TR1" : "TR0");
+  else
+    context_.output.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
+}
+
+void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
+  SelectPaint(kind, pen, inGl2);
+  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : context_.sent.patternTransparency);
+}
+
+bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
+  // A colour, and a pattern without a background, print opaque; a pattern
+  // with one as the raster operation says, unless its tile was halftoned
+  // from grays (its paper dots are no white of its own).
+  if (kind == 0 || kind == 2) return true;
+  return kind == 1 && (pen == 1 ? context_.sent.patterns.penOpaque : context_.sent.patterns.brushOpaque);
+}
+
+void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
+  if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
+    const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
+    if (inGl2 != 0) {
+      if (context_.sent.fillGl2 == 0) {
+        SetFillTypeOf(10, level);
+        context_.sent.fillGl2 = 1;
+      }
+    } else if (context_.sent.fillPcl == 0) {
+      context_.output.Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
+      context_.sent.fillPcl = 1;
+    }
+    return;
+  }
+  const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
+  if (inGl2 != 0) {
+    SetFillTypeOf(22, id);
+  } else {
+    context_.mode.SetMode(0);
+    context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
+  }
+  // A gray pattern is selected for this colour only.
+  context_.sent.fillGl2 = context_.sent.fillPcl = 0;
+}
+
+void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32_t inGl2) {
+  if (context_.colourMode == 2) {
+    SelectMonochromeColour(given, inGl2);
+    return;
+  }
+  uint8_t rgb[3] = {given[0], given[1], given[2]};
+  const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  uint8_t* last = pen == 1 ? context_.sent.penColour : context_.sent.fillColour;
+  int& lastPalette = pen == 1 ? context_.sent.penPalette : context_.sent.fillPalette;
+  const int32_t selected = inGl2 != 0 ? context_.sent.fillGl2 : context_.sent.fillPcl;
+  if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
+    context_.mode.SelectPalette(palette);
+    if (inGl2 != 0) {
+      context_.mode.SetMode(1);
+      SetFillType(1);
+      SelectPen(pen);
+      context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
+      if (pen == 1) {
+        context_.sent.penWidth = -1;
+        SetPenWidth(context_.sent.drawing.penWidth);
+      }
+      context_.sent.fillGl2 = 1;
+    } else {
+      context_.mode.SetMode(0);
+      context_.output.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
+      context_.sent.fillPcl = 1;
+      // The foreground is the entry's colour from now on, whatever palette
+      // is selected later, until another is selected.
+      context_.sent.foregroundBlack = Pcl5eIsBlack(rgb) ? 1 : 0;
+    }
+    for (int i = 0; i < 3; ++i) last[i] = rgb[i];
+    lastPalette = palette;
+  }
+}
+
+void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
+  if (pen == 1 && kind == 0 && context_.sent.forceBlack == 0) {
+    // The edge keeps the pen's own colour, set when the pen was into the
+    // palette then chosen: that palette (a pattern fill may have chosen
+    // another since) and the pen that carries the colour are selected
+    // again, with the pen's width, which each palette holds for itself.
+    if (context_.colourMode != 2 && inGl2 != 0) {
+      if (context_.sent.penPalette != 10) context_.mode.SelectPalette(context_.sent.penPalette);
+      SelectPen(1);
+      SetPenWidth(context_.sent.drawing.penWidth);
+    }
+    return;
+  }
+  if (kind == 0 || context_.sent.forceBlack != 0) {
+    uint8_t rgb[3] = {0, 0, 0};
+    if (context_.sent.forceBlack == 0) {
+      for (int i = 0; i < 3; ++i) rgb[i] = context_.sent.drawing.brushColor[i];
+    }
+    SelectColour(rgb, pen, inGl2);
+    return;
+  }
+  if (kind == 1 || kind == 2) {
+    // A pen's pattern was selected for its lines when the pen was set
+    // (SV22): only its colours are brought into its palette.
+    const int id = pen == 1 ? context_.sent.patterns.penId : context_.sent.patterns.brushId;
+    context_.tiles.SelectPatternPalette(id);
+    if (pen == 1) {
+      SetPenWidth(context_.sent.drawing.penWidth);
+      return;
+    }
+    if (inGl2 != 0) {
+      if (context_.sent.fillGl2 == 0) {
+        SetFillTypeOf(22, id);
+        context_.sent.fillGl2 = 1;
+      }
+    } else if (context_.sent.fillPcl == 0) {
+      context_.mode.SetMode(0);
+      context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
+      context_.sent.fillPcl = 1;
+    }
+  }
+}
+
+void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int height) {
+  // Pattern id, byte count, then format 20 (one bit a pixel at a stated
+  // resolution): height, width and the resolution twice, each 16 bits
+  // most significant byte first.
+  context_.output.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
+       context_.xResolution != 0 ? context_.xResolution : 600);
+}
+
+int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
+  GPenPalette& palette = context_.sent.patterns.palette.Made();
+  const uint8_t rgb[3] = {red, green, blue};
+  const uint8_t gray = GrayOf(rgb);
+  const int found = palette.FindGray(gray);
+  if (found >= 0) return found + 1;
+  const int index = palette.Allocate();
+  const int id = index + 1;
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
+  const int width = matrix != nullptr ? matrix->GetWidth() : 0;
+  const int height = matrix != nullptr ? matrix->GetHeight() : 0;
+  WriteMonochromePatternHeader(id, width, height);
+  uint8_t low = 0;
+  uint8_t high = 255;
+  for (int row = 0; row < height; ++row) {
+    uint8_t byte = 0;
+    int bits = 0;
+    for (int column = 0; column < width; ++column) {
+      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+      byte = static_cast<uint8_t>(byte << 1 | (t > gray ? 1 : 0));
+      if (t <= gray && t > low) low = t;
+      if (t > gray && t < high) high = t;
+      if (++bits == 8) {
+        context_.output.EmitRaw(&byte, 1);
+        byte = 0;
+        bits = 0;
+      }
+    }
+    if (bits != 0) {
+      byte = static_cast<uint8_t>(byte << (8 - bits));
+      context_.output.EmitRaw(&byte, 1);
+    }
+  }
+  GPenPalette::Entry entry;
+  entry.kind = GPenPalette::kGrayPattern;
+  entry.low = low;
+  entry.high = high;
+  entry.palette = 2;
+  palette.SetEntry(index, entry);
+  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+  return id;
+}
+
+uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
+  return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), rgb[0], rgb[1], rgb[2]);
+}

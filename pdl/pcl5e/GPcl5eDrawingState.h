@@ -1,0 +1,153 @@
+// GPcl5eDrawingState: the drawing state of a PCL 5e page: the pen (its
+// paint, width, dashes, caps and joins), the brush and its colour, the fill
+// rule, the clip (its input window, or the visible pieces of a clip of
+// several rectangles or an outside clip), the raster operation with its
+// transparencies, and the paints as the printer takes them: colours by
+// palette or as gray patterns, pattern tiles downloaded into the pen
+// palette, each selected in PCL or GL/2. A setting goes out only where the
+// sent state says the printer lacks it. It writes through the context's
+// output, reads and writes the context's sent state, switches modes and
+// palettes through the mode part, has tiles defined by the raster part
+// (GPcl5ePatternTiles),
+// and hands the paints of a pen or brush to the context's generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GBrush;
+class GCap;
+class GClipToPage;
+class GClipToPath;
+class GClipToRectangle;
+class GClipToSingleRectangle;
+class GColorPaint;
+class GDashedPen;
+class GFillMode;
+class GJoint;
+class GMiterJoint;
+class GNoBrush;
+class GNoPen;
+class GPaint;
+class GPen;
+class GRasterOperation;
+struct GPcl5eContext;
+struct GRect;
+
+// The tiles of pattern brushes in the printer. The raster part defines
+// them (it writes a tile as an image, a floor above the drawing state) and
+// the drawing state asks for a brush's tile as it selects the brush.
+class GPcl5ePatternTiles {
+ public:
+  // Downloads the paint's tile as the pattern id (its palette in
+  // paletteId); 0 when the paint has no tile.
+  virtual int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) = 0;
+  // Selects the palette the pattern's colours went into.
+  virtual void SelectPatternPalette(int patternId) = 0;
+
+ protected:
+  ~GPcl5ePatternTiles() = default;
+};
+
+class GPcl5eDrawingState {
+ public:
+  // The raster operation that keeps the destination: nothing is drawn.
+  static constexpr uint16_t kLeaveThePage = 170;
+  // The most bands a clip to a path is cut into (the coarser the more a
+  // path would need).
+  static constexpr size_t kMostPathBands = 160;
+  // The most pieces one graphic (a shape, or an image) is drawn under;
+  // past it, once under the bounding rectangle of the pieces it meets.
+  static constexpr size_t kMaxClipReplays = 16;
+
+  explicit GPcl5eDrawingState(GPcl5eContext& context) : context_(context) {}
+
+  // ---- The receivers of the graphics state ----
+  // Each answers the output status, taken.
+  int16_t SetBrush(GBrush* brush);
+  int16_t SetNoBrush(GNoBrush* brush);
+  int16_t SetPen(GPen* pen);
+  int16_t SetNoPen(GNoPen* pen);
+  int16_t SetDashedPen(GDashedPen* pen);
+  int16_t SetLineCap(GCap* cap);
+  int16_t SetLineJoin(GJoint* joint);
+  int16_t SetMiterJoin(GMiterJoint* joint);
+  int16_t SetFillMode(GFillMode* fillMode);
+  int16_t ClipToPage(GClipToPage* clip);
+  int16_t ClipToPath(GClipToPath* clip);
+  int16_t ClipToRectangles(GClipToRectangle* clip);
+  int16_t ClipToRectangle(GClipToSingleRectangle* clip);
+  int16_t SetRasterOperation(GRasterOperation* operation);
+  int16_t SetPenColor(GColorPaint* paint);
+  int16_t SetBrushColor(GColorPaint* paint);
+  // A pattern paint's tile becomes a user-defined pattern (its id an entry
+  // of the pen palette) that the pen edges with ("SV22") or the brush
+  // fills with (selected at drawing time); kind 1, or 2 for a tile without
+  // background. A paint without a tile edges or fills in black.
+  int16_t SetPenPattern(GPaint* paint);
+  int16_t SetBrushPattern(GPaint* paint);
+
+  // ---- What the other parts ask ----
+  // The part of the page that a clip of several rectangles or an outside
+  // clip leaves visible, as disjoint rectangles in the page's units (GL/2
+  // user units); false for no clip or an inside clip rectangle, which the
+  // clip's own input window serves.
+  bool ClipPieces(std::vector<GRect>& pieces) const;
+  // The most pieces a graphic is drawn under, one at a time: past them it
+  // goes once under the rectangle that bounds them. A clip to a path is
+  // already cut into few enough bands.
+  size_t MostClipReplays(size_t most) const;
+  // Whether the operation in force leaves the page as it is, so that a
+  // graphic draws nothing: always for what this generator draws with an
+  // operation of its own (images go with the source copy), and for what the
+  // printer combines by the operation sent only where it cannot.
+  bool LeavesThePage(bool printerCombines) const;
+  // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
+  // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
+  void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
+  // The same with the pattern transparency the paint asks for.
+  void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
+  // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
+  // white whatever the pattern transparency.
+  bool PaintsOpaque(int32_t kind, int32_t pen) const;
+  // Selects a colour as the paint of pen 1 (GL/2 edges) or pen 2 (fills;
+  // in PCL the foreground): in the colour modes by the pen's entry of the
+  // palette the colour chooses, in the monochrome mode as its fill.
+  void SelectColour(const uint8_t rgb[3], int32_t pen, int32_t inGl2);
+  // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
+  // or GL/2: black or white solid, any other gray its dither pattern.
+  void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);
+  // The pattern transparency in force in the printer, written where it
+  // holds another (the source transparency: GPcl5eMode).
+  void SetPatternTransparency(int32_t value);
+  // The GL/2 label rotation.
+  void SetRotation(int rotation);
+  // Round joins for the curves of the figure under way, unless the pen's
+  // join is round already; and the pen's own join again once the figure is
+  // stroked.
+  void JoinCurvesRound();
+  void RestoreJoin();
+  // The header of a one-bit pattern of width x height ink bits with id;
+  // its rows follow, each padded to whole bytes.
+  void WriteMonochromePatternHeader(int id, int width, int height);
+  // The gray of a colour, 0 black to 255 white, by the job's conversion
+  // (luminance without a job context).
+  uint8_t GrayOf(const uint8_t rgb[3]) const;
+
+ private:
+  void ApplyPenPaintAndWidth(GPen* pen);
+  int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
+  // Downloads the paint's tile as the pattern of a new pen-palette entry
+  // and answers its id (0 when the paint has no tile).
+  int DefineRasterPattern(GPaint* paint);
+  int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
+  void SelectPen(int pen);
+  void SetFillType(int type);
+  // "FT" with the type and its option, then character fill mode 2, always
+  // written whole.
+  void SetFillTypeOf(int type, int option);
+  void SetPenWidth(int width);
+
+  GPcl5eContext& context_;
+};

@@ -1,0 +1,312 @@
+// GPcl5eMode: the switching between PCL and GL/2, the GL/2 set-up of a
+// page, the input window, the palette selected, the cursor and the
+// colour and rendering set-up.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "driver/GDriverInstance.h"
+#include "graphics/GDitherMatrix.h"
+#include "graphics/GTransformAttribute.h"
+#include "model/GAttributeComposite.h"
+#include "model/GCapabilities.h"
+#include "model/GColorSettingGetters.h"
+#include "model/GConfiguration.h"
+#include "model/GFeatureIds.h"
+#include "model/GMedia.h"
+#include "model/GOutputChannel.h"
+#include "model/GPassThroughCommand.h"
+#include "model/GRangeAttribute.h"
+#include "model/GSelectionString.h"
+#include "model/GState.h"
+#include "model/GStringAttribute.h"
+#include "model/GTintwrightAttribute.h"
+#include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MStoredMembers.h"
+#include "pdl/GPageSetUp.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
+#include "printpath/GJobContext.h"
+#include "rw/RWBinaryFile.h"
+#include "rw/RWVirtualStream.h"
+
+namespace {
+
+using namespace GFeatureIds;
+
+}  // namespace
+
+void GPcl5eMode::EnterPclMode(uint32_t pending, bool reset) {
+  if (reset) context_.sent.gl2SetUp = 0;
+  if (context_.sent.inGl2 != 0) {
+    context_.output.Emit("#1B%%0A");
+    context_.sent.inGl2 = 0;
+    context_.sent.forceX = context_.sent.forceY = 1;
+  }
+  const uint32_t send = pending & context_.sent.pendingPcl;
+  if ((send & GPcl5eSentState::kPclRasterOperation) != 0 &&
+      (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0)
+    context_.output.Emit("#1B*l%fA%A0O", context_.sent.rasterOperation);
+  if ((send & GPcl5eSentState::kPclSourceTransparency) != 0)
+    context_.output.Emit("#1B*v%f1B-%A0N", 0, context_.sent.sourceTransparency);
+  if ((send & GPcl5eSentState::kPclPatternTransparency) != 0)
+    context_.output.Emit("#1B*v%f1C-%A0O", 0, 0, context_.sent.patternTransparency);
+  context_.sent.pendingPcl &= ~send;
+}
+
+void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
+  if ((pending & GPcl5eSentState::kGl2SourceTransparency) != 0)
+    SetSourceTransparency(context_.sent.sourceTransparency);
+  if (context_.sent.inGl2 == 0) {
+    // The set-up leaves the palette as it is: a pen's or a fill's colour
+    // may have chosen it already, and goes into it once GL/2 is set up.
+    if (context_.sent.gl2SetUp == 0) context_.sent.ForgetPath();
+    context_.output.Emit("#1B%%B");
+    context_.sent.inGl2 = 1;
+    if (context_.sent.gl2SetUp == 0) {
+      if (context_.sent.scaling == 0) {
+        context_.output.Emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", context_.xResolution,
+                             context_.yResolution);
+        context_.sent.rotation = 0;
+        context_.output.Emit("RO%fA%A0", 0);
+        context_.output.Emit("IR0,100,0,100");
+      }
+      const int width = context_.job.DitherWidth();
+      const int x0 = context_.page.Media().GetImageableOrigin()->x;
+      const int c = width - (((x0 - 4) % width) + width) % width;
+      if ((context_.job.capabilities & GPcl5eJobSettings::kCapPixelPlacement) != 0)
+        context_.output.Emit("WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW", 0, 0, c, 4);
+      else
+        context_.output.Emit("WUAC%fC%A0,%fD%A0SP1PW0TD1IW", 0, 0, c, 4);
+      // Each page starts with flat caps, mitred joins and the miter limit
+      // 10, as a page of the other languages does: the line attributes of
+      // the page before do not carry over, and a sharp corner is mitred
+      // as far as theirs (the printer's own limit is 5).
+      context_.output.Emit("LA1,1,2,1,3,10");
+      context_.sent.join = 1;
+      context_.sent.miterLimit = 10;
+      context_.sent.roundCurves = false;
+      context_.sent.pen = 1;
+      // "PW0" is no width the pens write: the next pen sends its own.
+      context_.sent.penWidth = -1;
+      context_.sent.fillType = 0;
+      context_.sent.fillGl2 = 0;
+      context_.sent.penPalette = 10;
+      context_.sent.gl2SetUp = 1;
+    }
+  }
+  const uint32_t send = pending & context_.sent.pendingGl2;
+  if ((send & GPcl5eSentState::kGl2MergeControl) != 0 &&
+      (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0)
+    context_.output.Emit("MC1,%fA%A0", context_.sent.rasterOperation);
+  if ((send & GPcl5eSentState::kGl2Transparency) != 0)
+    context_.output.Emit("TR%fB%A0", 0, context_.sent.patternTransparency);
+  if ((send & GPcl5eSentState::kGl2InputWindow) != 0) SendClipWindow();
+  context_.sent.pendingGl2 &= ~send;
+}
+
+void GPcl5eMode::SendClipWindow() {
+  if (context_.sent.clip.kind == 1)
+    SendInputWindow(
+        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
+  else
+    context_.output.Emit("IW");
+  context_.sent.clipKind = context_.sent.clip.kind;
+}
+
+void GPcl5eMode::SendInputWindow(const GRect& window) {
+  int16_t right = window.right;
+  const GMedia& media = context_.page.Media();
+  const int x0 = media.GetImageableOrigin()->x;
+  const int e = media.GetImageableExtent()->x;
+  if (context_.job.edgeToEdge != 0 && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
+    right = static_cast<int16_t>(x0 + e);
+  // The printer's window holds its corners and the dots that touch its
+  // edges: one dot more on every side than the corners name. The clip
+  // holds its left and top edges and stops before its right and bottom
+  // ones, so the corners are its first dots plus one and its last dots
+  // less one; otherwise figures and labels that the clip cuts would ink a
+  // line of dots along each of its edges.
+  const int32_t left = window.left + 1, top = window.top + 1;
+  const int32_t last = std::max<int32_t>(left, right - 2), bottom = std::max<int32_t>(top, window.bottom - 2);
+  context_.output.Emit("IW%fC%A0,%fD%A0,%fE%A0,%fF%A0", 0, 0, left, top, last, bottom);
+}
+
+void GPcl5eMode::SetMode(int gl2) {
+  if (gl2 != 0 && context_.sent.inGl2 == 0) EnterGl2Mode(0);
+  if (gl2 == 0 && context_.sent.inGl2 != 0) EnterPclMode(0, false);
+}
+
+void GPcl5eMode::SelectPalette(int id) {
+  if ((context_.colourMode != 0 && context_.colourMode != 1) || id == context_.sent.palette) return;
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) EnterPclMode(0, false);
+  context_.sent.palette = id;
+  context_.output.Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
+  // The GL/2 pen widths are the palette's own: the next line sends its width.
+  context_.sent.penWidth = -1;
+  if (wasGl2 != 0) EnterGl2Mode(0);
+  if (id != 2) context_.sent.pen = 10;
+}
+
+void GPcl5eMode::MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY) {
+  EnterPclMode(0, false);
+  if (forceX || context_.sent.forceX != 0) {
+    context_.sent.forceX = 0;
+    context_.sent.cursorX = static_cast<int16_t>(~x);
+  }
+  if (forceY || context_.sent.forceY != 0) {
+    context_.sent.forceY = 0;
+    context_.sent.cursorY = static_cast<int16_t>(~y);
+  }
+  const bool changeX = x != context_.sent.cursorX;
+  const bool changeY = y != context_.sent.cursorY;
+  if (changeX && changeY)
+    context_.output.Emit("#1B*p%fA%A0x%fB%A0Y", x, y);
+  else if (changeX)
+    context_.output.Emit("#1B*p%fA%A0X", x);
+  else if (changeY)
+    context_.output.Emit("#1B*p%fA%A0Y", 0, y);
+  context_.sent.cursorX = x;
+  context_.sent.cursorY = y;
+}
+
+void GPcl5eMode::ColourSetup() {
+  // The print side says how colour is treated (the printer configuration's
+  // colour device value); without one the stored mode stands.
+  if (GDriverInstance* instance = context_.generator.GetDriverInstance())
+    context_.colourTreatmentMode = instance->GetColorCapability();
+  GState* job = context_.generator.GetStateSection(kJobSettings);
+  GValueAttribute* asGray = GPcl5eJobSettings::Value(job, kPrintColorAsGray);
+  if (asGray != nullptr) {
+    switch (asGray->GetValue()) {
+      case 0: context_.colourMode = 1; break;
+      case 1:
+        if (context_.colourTreatmentMode == 1) {
+          context_.colourMode = 0;
+          context_.output.Emit("#1B&b1M");
+        } else {
+          context_.colourMode = context_.colourTreatmentMode == 0 ? 0 : 2;
+        }
+        break;
+      case 3: context_.colourMode = 2; break;
+      default: break;
+    }
+  }
+  if (context_.colourMode != 0 && context_.colourMode != 1) return;
+
+  // The colour-treatment attribute: the first of the three forms the job
+  // holds, or the side's settings in its place.
+  MPersistentObject* attribute = nullptr;
+  int variant = 0;
+  GValueAttribute* treatment = GPcl5eJobSettings::Value(job, kQVTintwright);
+  if (treatment != nullptr && job != nullptr) {
+    const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
+                                GTintwrightEnhancedAttributeVer2ClassId};
+    for (variant = 0; variant < 3; ++variant) {
+      attribute = job->FindByClass(forms[variant]);
+      if (attribute != nullptr) break;
+    }
+    if (attribute == nullptr) variant = 0;
+    const int v = treatment->GetValue();
+    if ((context_.base.SentMemory().sides <= 0 && v == 10) || (context_.base.SentMemory().sides > 0 && v == 9))
+      attribute = job->FindById(kTintwrightSideSettings);
+  }
+  // The settings' codes of an object type (0 text, 1 vector graphics, 2
+  // raster images, 3 all objects) in the attribute's form; -1 when the
+  // attribute is of another form or has no such code.
+  auto code = [&](int type, int which) -> int16_t {
+    unsigned char out = 0;
+    int found = 0;
+    if (variant == 0) {
+      const auto* form = dynamic_cast<const GTintwrightAttribute*>(attribute);
+      // The enhanced forms derive from the plain one: only the plain one
+      // answers in variant 0.
+      if (form != nullptr && form->ClassId() == GTintwrightAttributeClassId)
+        found = form->GetSetting(type, which, &out);
+    } else if (variant == 1) {
+      if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttribute*>(attribute))
+        found = form->GetEnhancedSetting(type, which, &out);
+    } else if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttributeVer2*>(attribute)) {
+      found = form->GetCode(type, which, &out);
+    }
+    return found != 0 ? static_cast<int16_t>(out) : static_cast<int16_t>(-1);
+  };
+  const GCountedPtr configuration(context_.generator.GetConfiguration());
+  auto mapped = [&](int32_t list, int type, int which) -> int32_t {
+    const int16_t value = code(type, which);
+    return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
+  };
+  int32_t first[3] = {};
+  int32_t second[3] = {};
+  int32_t colour[4] = {};  // variant 2: per type; variant 1: [3], all objects
+  int32_t all = 0;
+  if (attribute != nullptr) {
+    for (int type = 0; type < 3; ++type) {
+      first[type] = mapped(variant == 0 ? kColorMapCodes : kNeutralGraysCodes, type, 0);
+      second[type] = mapped(kHalftoneCodes, type, 1);
+      if (variant == 2) colour[type] = mapped(kSRGBCodes, type, 3);
+    }
+    if (variant != 0) all = mapped(kEdgeControlCodes, 3, 2);
+    if (variant == 1) colour[3] = mapped(kSRGBCodes, 3, 3);
+    context_.sent.solidPrint = first[0] == first[1] && second[0] == second[1] ? 1 : 0;
+  } else {
+    // Without a colour-treatment attribute every object prints alike.
+    context_.sent.solidPrint = 1;
+  }
+
+  static const char* const kDirect = "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#03#08#08#08#08";
+  static const char* const kIndexed[3] = {"#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#01#08#08#08",
+                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#04#08#08#08",
+                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#08#08#08#08"};
+  static const char* const kRendering = "#1B*o3W#06#04%fC%I1#1B*t%fD%A0J";
+  EnterPclMode(0, false);
+  for (int id = 1; id <= 9; ++id) {
+    context_.output.Emit(id <= 3 ? kDirect : kIndexed[(id - 4) % 3], id, 2);
+    if (attribute == nullptr || variant != 0) continue;
+    // Palettes 1 to 3 render text, vector graphics and raster images;
+    // 4 to 6 raster images; 7 to 9 vector graphics.
+    const int type = id <= 3 ? id - 1 : id <= 6 ? 2 : 1;
+    context_.output.Emit(kRendering, 0, 0, first[type], second[type]);
+  }
+  if (attribute != nullptr && variant != 0) {
+    static const char* const kAdjustment = "#1B*o4W#09%fC%I1%fD%I1%fE%I1";
+    for (int type = 0; type < 3; ++type) {
+      context_.output.Emit(kAdjustment, 0, 0, 4, type, first[type]);
+      if (variant == 2) context_.output.Emit(kAdjustment, 0, 0, 1, type, colour[type]);
+      context_.output.Emit(kAdjustment, 0, 0, 0, type, second[type]);
+    }
+    context_.output.Emit(kAdjustment, 0, 0, 2, 3, all != 0 ? 1 : 0);
+    context_.output.Emit(kAdjustment, 0, 0, 3, 3, all);
+    if (variant == 1) context_.output.Emit(kAdjustment, 0, 0, 1, 3, colour[3]);
+  }
+  context_.sent.palette = 10;
+  SelectPalette(1);
+  context_.sent.ForgetImagePalettes();
+}
+
+void GPcl5eMode::SetSourceTransparency(int32_t value) {
+  const bool changed = value != context_.sent.sourceTransparency;
+  bool write = false;
+  if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
+    context_.sent.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
+    write = true;
+  } else if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
+    context_.sent.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
+    write = true;
+  }
+  if (!write) return;
+  const int wasGl2 = context_.sent.inGl2;
+  if (wasGl2 != 0) EnterPclMode(0, false);
+  context_.output.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
+  if (wasGl2 != 0) EnterGl2Mode(0);
+}
+
+void GPcl5eMode::SetPrintDirection(int rotation) {
+  context_.output.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
+  context_.sent.printDirection = rotation;
+}

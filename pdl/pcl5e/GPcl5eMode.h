@@ -1,0 +1,51 @@
+// GPcl5eMode: the language the PCL 5e printer reads and what goes with
+// it: the switching between PCL and GL/2 (with the settings pending in the
+// mode entered), the GL/2 set-up of a page, the GL/2 input window of the
+// clip, the palette selected, the PCL cursor, the source transparency and
+// print direction (PCL settings that a mode switch or a drawer asks for),
+// and the colour and rendering set-up of a job or a medium. It writes through the context's
+// output, reads and writes the context's sent state, reads the job's
+// settings and the page's medium, and sets the colour mode the generator
+// stores.
+#pragma once
+
+#include <cstdint>
+
+struct GPcl5eContext;
+struct GRect;
+
+class GPcl5eMode {
+ public:
+  explicit GPcl5eMode(GPcl5eContext& context) : context_(context) {}
+
+  // PCL mode (reset: GL/2 to be set up again), then the PCL settings of
+  // pending (GPcl5eSentState::PendingPcl) that the printer lacks.
+  void EnterPclMode(uint32_t pending, bool reset);
+  // GL/2 mode, set up for the page when it is not yet, then the GL/2
+  // settings of pending (GPcl5eSentState::PendingGl2) that the printer
+  // lacks.
+  void EnterGl2Mode(uint32_t pending);
+  // GL/2 (non-zero) or PCL, with nothing pending sent.
+  void SetMode(int gl2);
+  // The clip's own GL/2 input window (a clip rectangle's, else none), and
+  // a window of the given rectangle (GL/2 user units).
+  void SendClipWindow();
+  void SendInputWindow(const GRect& window);
+  // Selects the palette id in the colour modes, unless it is selected.
+  void SelectPalette(int id);
+  // Moves the PCL cursor (dots) where it is not; a forced coordinate goes
+  // out whatever the printer holds.
+  void MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY);
+  // The colour and rendering set-up: colour mode and palettes.
+  void ColourSetup();
+  // The source transparency in force in the printer, written (in PCL)
+  // where it holds another.
+  void SetSourceTransparency(int32_t value);
+  // Sends the print direction, and the top margin 0 again, which the
+  // printer sets anew with the direction: the frame then starts at the
+  // logical page's corner in every direction.
+  void SetPrintDirection(int rotation);
+
+ private:
+  GPcl5eContext& context_;
+};

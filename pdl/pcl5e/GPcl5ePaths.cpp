@@ -1,0 +1,859 @@
+// The PCL 5e generator's vector output: rectangles, polygons, polylines,
+// Bezier runs, arcs, ellipses and paths become GL/2 instructions. User
+// units are device dots, so coordinates are written as integers; polylines
+// and polygons use the polyline encoding relative to the pen position. A
+// filled figure is collected in the GL/2 polygon buffer and then filled
+// and edged with the paints the drawing state selects. Arcs are split into
+// cubic Bezier curves with a small fixed-point geometry.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "graphics/GPathGraphic.h"
+#include "graphics/GRect.h"
+#include "graphics/GShapeGraphic.h"
+#include "graphics/GTransformAttribute.h"
+#include "model/GMedia.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
+#include "pdl/pcl5e/GPcl5ePaths.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
+
+namespace {
+
+// atan(k / 100) in hundredths of a degree, rounded, for k = 0 to 100,
+// after one more zero entry.
+const uint16_t kPcl5eArcTangents[102] = {
+    0,    0,    57,   115,  172,  229,  286,  343,  400,  457,  514,  571,  628,  684,  741,  797,  853,
+    909,  965,  1020, 1076, 1131, 1186, 1241, 1295, 1350, 1404, 1457, 1511, 1564, 1617, 1670, 1722, 1774,
+    1826, 1878, 1929, 1980, 2030, 2081, 2131, 2180, 2229, 2278, 2327, 2375, 2423, 2470, 2517, 2564, 2610,
+    2657, 2702, 2747, 2792, 2837, 2881, 2925, 2968, 3011, 3054, 3096, 3138, 3180, 3221, 3262, 3302, 3342,
+    3382, 3422, 3461, 3499, 3537, 3575, 3613, 3650, 3687, 3723, 3760, 3795, 3831, 3866, 3901, 3935, 3969,
+    4003, 4036, 4070, 4102, 4135, 4167, 4199, 4230, 4261, 4292, 4323, 4353, 4383, 4413, 4442, 4471, 4500};
+
+// The direction of (dx, dy) in tenths of a degree, 0 to 3599, y up.
+int32_t GPcl5eAngle(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return 0;
+  if (dy == 0) return dx > 0 ? 0 : 1800;
+  if (dx == 0) return dy > 0 ? 900 : 2700;
+  const int64_t ax = std::llabs(dx);
+  const int64_t ay = std::llabs(dy);
+  const bool steep = ay > ax;
+  const int64_t ratio = (steep ? ax : ay) * 1000 / (steep ? ay : ax);  // thousandths, 0 to 1000
+  const int index = static_cast<int>(ratio / 10);
+  const int rest = static_cast<int>(ratio % 10);
+  int32_t hundredths = kPcl5eArcTangents[index + 1];
+  if (rest != 0 && index < 100) hundredths += (kPcl5eArcTangents[index + 2] - hundredths) * rest / 10;
+  int32_t angle = (hundredths + 5) / 10;  // tenths of a degree, 0 to 450
+  if (steep) angle = 900 - angle;
+  if (dx < 0) angle = 1800 - angle;
+  if (dy < 0) angle = 3600 - angle;
+  return angle % 3600;
+}
+
+// The Bezier points of one arc: 3n + 1 points at most 4 x 3 + 1.
+struct Pcl5eArc {
+  GShortPoint points[50];
+  int count = 0;
+};
+
+// Writes the points of the arc from the end angle back toward the start
+// angle (tenths of a degree), on the ellipse of centre (cx, cy) and radii
+// rx, ry, y pointing down.
+void Pcl5eArcBezier(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start, int32_t end, bool full,
+                    Pcl5eArc& arc) {
+  int32_t sweep = end - start;
+  if (sweep < 0) sweep += 3600;
+  if (full || sweep == 0) sweep = 3600;
+  const int n = (sweep + 899) / 900;
+  const int32_t step = sweep / n;
+  // k in 1/5000 of the radius.
+  const int32_t k = GPcl5eGeometry::Sine(step / 4) * 20000 / GPcl5eGeometry::Cosine(step / 4) / 3;
+  auto at = [&](int32_t angle, int32_t along) {
+    // The point at angle, moved along the tangent toward smaller angles by
+    // along / 5000 of the radius (negative: toward larger angles).
+    const int64_t c = GPcl5eGeometry::Cosine(angle);
+    const int64_t s = GPcl5eGeometry::Sine(angle);
+    const int64_t x = cx + (rx * (c * 5000 + s * along)) / (32767LL * 5000);
+    const int64_t y = cy - (ry * (s * 5000 - c * along)) / (32767LL * 5000);
+    return GShortPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
+  };
+  int32_t angle = start + sweep;
+  arc.count = 0;
+  arc.points[arc.count++] = at(angle, 0);
+  for (int i = 0; i < n; ++i) {
+    const int32_t next = angle - step;
+    arc.points[arc.count++] = at(angle, k);
+    arc.points[arc.count++] = at(next, -k);
+    arc.points[arc.count++] = at(next, 0);
+    angle = next;
+  }
+}
+
+// The Bezier points of the arc of the box from the direction of point a to
+// the direction of point b; the same points make a full turn.
+void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reversed, Pcl5eArc& arc) {
+  const int32_t cx = (box.left + box.right) / 2;
+  const int32_t cy = (box.top + box.bottom) / 2;
+  const int32_t rx = std::abs(box.right - box.left) / 2;
+  const int32_t ry = std::abs(box.bottom - box.top) / 2;
+  // The offsets scaled to a circle, y up.
+  auto direction = [&](GShortPoint p) {
+    const int64_t dx = static_cast<int64_t>(p.x - cx) * (ry != 0 ? ry : 1);
+    const int64_t dy = static_cast<int64_t>(cy - p.y) * (rx != 0 ? rx : 1);
+    const int64_t scale = std::max<int64_t>(1, std::max(std::llabs(dx), std::llabs(dy)) / 30000 + 1);
+    return GPcl5eAngle(static_cast<int32_t>(dx / scale), static_cast<int32_t>(dy / scale));
+  };
+  const int32_t start = direction(a);
+  const int32_t end = direction(b);
+  Pcl5eArcBezier(cx, cy, rx, ry, start, end, a == b, arc);
+  if (reversed) {
+    for (int i = 0, j = arc.count - 1; i < j; ++i, --j) std::swap(arc.points[i], arc.points[j]);
+  }
+}
+
+}  // namespace
+
+// ---- Polygon mode ----
+
+void GPcl5ePaths::DropPolygonCache() { context_.sent.path.polygonCache = GCountedPtr(); }
+
+void GPcl5ePaths::ClosePolygonSubpath() {
+  if ((context_.sent.path.polygonFlags & 2) != 0) context_.output.Emit("PM1");
+}
+
+void GPcl5ePaths::BeginFigure(bool closed) {
+  if (closed) context_.sent.path.polygonFlags |= 1;
+  if ((context_.sent.path.polygonFlags & 1) != 0) {
+    DropPolygonCache();
+    if ((context_.sent.path.polygonFlags & 2) == 0) {
+      context_.output.Emit("PM0");
+      context_.sent.path.polygonFlags |= 2;
+    }
+  }
+  if ((context_.sent.path.polygonFlags & 2) == 0) {
+    // An open figure is stroked as it is drawn.
+    context_.drawing.SetPatternTransparency(context_.sent.drawing.flags == 1 &&
+                                                    context_.drawing.PaintsOpaque(context_.sent.drawing.penKind, 1)
+                                                ? 0
+                                                : context_.sent.patternTransparency);
+    context_.drawing.SelectPaint(context_.sent.drawing.penKind, 1, 1);
+  }
+}
+
+void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
+  if ((savedFlags & 1) != (context_.sent.path.polygonFlags & 1)) {
+    context_.output.Emit("PM2");
+    FillAndEdge();
+    context_.sent.path.polygonFlags = savedFlags;
+    return;
+  }
+  // A figure inside an open polygon (a path's piece) leaves the polygon
+  // buffer open for the pieces after it: the next one closes the subpath
+  // (PM1) instead of opening the buffer afresh, which would drop what the
+  // pieces before it put there.
+  context_.sent.path.polygonFlags = static_cast<uint8_t>((savedFlags & ~2) | (context_.sent.path.polygonFlags & 2));
+}
+
+void GPcl5ePaths::FillAndEdge() {
+  if ((context_.sent.drawing.flags & 2) != 0) {
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+    context_.output.Emit("FP%fA%A0", context_.sent.drawing.fillRule);
+  }
+  if ((context_.sent.drawing.flags & 1) != 0) {
+    // The edge goes over the fill: it is as opaque as its paint, so that a
+    // gray's halftone does not let the fill through between its dots.
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.penKind, 1, 1);
+    context_.output.Emit("EP");
+  }
+  context_.drawing.RestoreJoin();
+}
+
+bool GPcl5ePaths::LeadsIn() const {
+  return (context_.sent.drawing.flags & 1) != 0 && context_.sent.lineType != 0 && context_.sent.dashLeadIn > 0;
+}
+
+GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
+  const auto point = [](double x, double y) {
+    return GShortPoint(static_cast<int16_t>(std::clamp<long>(std::lround(x), -32768, 32767)),
+                       static_cast<int16_t>(std::clamp<long>(std::lround(y), -32768, 32767)));
+  };
+  // The points a segment passes, a curve's by 16 chords.
+  const auto chords = [](GShortPoint from, const Segment& s) {
+    std::vector<std::pair<double, double>> out;
+    const int n = s.curve ? 16 : 1;
+    for (int i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      double x = from.x + (s.to.x - from.x) * t, y = from.y + (s.to.y - from.y) * t;
+      if (s.curve) GPcl5eGeometry::CurvePoint(from, s.first, s.second, s.to, t, x, y);
+      out.emplace_back(x, y);
+    }
+    return out;
+  };
+  LeadIn plan;
+  plan.at = start;
+  double left = gap;
+  GShortPoint at = start;
+  size_t k = 0;
+  for (; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
+    const std::vector<std::pair<double, double>> p = chords(at, s);
+    double length = 0;
+    size_t i = 1;
+    double within = 0;
+    for (; i < p.size(); ++i) {
+      const double piece = std::hypot(p[i].first - p[i - 1].first, p[i].second - p[i - 1].second);
+      if (length + piece > left) {
+        within = piece > 0 ? (left - length) / piece : 0;
+        break;
+      }
+      length += piece;
+    }
+    if (i == p.size()) {
+      // The whole segment lies in the gap.
+      for (size_t j = 1; j < p.size(); ++j) plan.up.push_back(point(p[j].first, p[j].second));
+      left -= length;
+      at = s.to;
+      plan.at = at;
+      continue;
+    }
+    for (size_t j = 1; j < i; ++j) plan.up.push_back(point(p[j].first, p[j].second));
+    const double t = (static_cast<double>(i - 1) + within) / static_cast<double>(p.size() - 1);
+    if (!s.curve) {
+      plan.at = point(at.x + (s.to.x - at.x) * t, at.y + (s.to.y - at.y) * t);
+      plan.drawn.push_back(Segment{false, {}, {}, s.to});
+    } else {
+      // The curve's rest from t on (de Casteljau).
+      const auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
+      const double x01 = mix(at.x, s.first.x, t), y01 = mix(at.y, s.first.y, t);
+      const double x12 = mix(s.first.x, s.second.x, t), y12 = mix(s.first.y, s.second.y, t);
+      const double x23 = mix(s.second.x, s.to.x, t), y23 = mix(s.second.y, s.to.y, t);
+      const double xa = mix(x01, x12, t), ya = mix(y01, y12, t), xb = mix(x12, x23, t), yb = mix(y12, y23, t);
+      plan.at = point(mix(xa, xb, t), mix(ya, yb, t));
+      plan.drawn.push_back(Segment{true, point(xb, yb), point(x23, y23), s.to});
+    }
+    plan.up.push_back(plan.at);
+    ++k;
+    break;
+  }
+  for (; k < segments.size(); ++k) plan.drawn.push_back(segments[k]);
+  return plan;
+}
+
+void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
+  if (std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
+    context_.drawing.JoinCurvesRound();
+  GShortPoint last = plan.at;
+  int previous = 0;  // 0 pen up, 1 a line, 2 a curve
+  for (const Segment& s : plan.drawn) {
+    if (!s.curve) {
+      context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
+      previous = 1;
+    } else {
+      context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
+      const GShortPoint curve[3] = {s.first, s.second, s.to};
+      EmitCurvePoints(curve, 3);
+      previous = 2;
+    }
+    last = s.to;
+  }
+  // In the polygon buffer the outline closes over the lead-in, pen up.
+  if ((context_.sent.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+    context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+    for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+    last = plan.at;
+  }
+  context_.sent.path.penX = last.x;
+  context_.sent.path.penY = last.y;
+}
+
+void GPcl5ePaths::EmitCurvePoints(const GShortPoint* points, int count) {
+  for (int i = 0; i < count; ++i)
+    context_.output.Emit(i + 1 < count ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0", points[i].x, points[i].y);
+}
+
+void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves) {
+  // The printer joins two curves without the line join asked for (it
+  // mitres them): straight curves go as lines. Runs of lines and runs of
+  // curves each go as one instruction; the first one puts the pen down.
+  if (curves <= 0) return;
+  bool bent = false;
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+                                [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
+  if (bent) context_.drawing.JoinCurvesRound();
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+                                [&](bool straight, uint32_t i, uint32_t end) {
+                                  if (straight) {
+                                    context_.output.Emit("PD");
+                                    for (uint32_t k = i; k < end; ++k)
+                                      context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
+                                                           points[k * 3 + 2].x, points[k * 3 + 2].y);
+                                  } else {
+                                    context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
+                                    EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
+                                  }
+                                });
+}
+
+// ---- Drawing operations ----
+
+namespace {
+
+constexpr uint32_t kPcl5eDrawPending = 1 | 4 | 8;  // source transparency, merge control, input window
+
+GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*>(graphic); }
+
+}  // namespace
+
+bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status) {
+  if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
+  std::vector<GRect> pieces;
+  if (!context_.drawing.ClipPieces(pieces)) return false;
+  // The graphic's extent, widened by what the pen draws beyond its line
+  // (half the width, up to the miter limit at a join); a figure that goes
+  // on from the pen position starts there.
+  GRect box;
+  if (auto* path = dynamic_cast<GPathGraphic*>(graphic))
+    box = path->GetBounds();
+  else if (GShapeGraphic* shape = Pcl5eShape(graphic))
+    box = shape->GetBounds();
+  const bool continues = draw == &GPcl5ePaths::DrawPolylineTo || draw == &GPcl5ePaths::DrawPolyBezierTo;
+  int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
+  int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
+  if (continues) {
+    left = std::min<int32_t>(left, context_.sent.path.penX);
+    right = std::max<int32_t>(right, context_.sent.path.penX);
+    top = std::min<int32_t>(top, context_.sent.path.penY);
+    bottom = std::max<int32_t>(bottom, context_.sent.path.penY);
+  }
+  const float scale = std::min(context_.sent.transform.scaleX, context_.sent.transform.scaleY);
+  const int32_t reach = ((context_.sent.drawing.flags & 1) != 0
+                             ? static_cast<int32_t>(context_.sent.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f))
+                             : 0) +
+                        2;
+  std::vector<GRect> met;
+  for (const GRect& piece : pieces)
+    if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
+        top - reach < piece.bottom)
+      met.push_back(piece);
+  if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+    // A clip of many rectangles: the graphic goes down once, under the
+    // rectangle that bounds the pieces it meets.
+    GRect all = met.front();
+    for (const GRect& piece : met) {
+      all.left = std::min(all.left, piece.left);
+      all.top = std::min(all.top, piece.top);
+      all.right = std::max(all.right, piece.right);
+      all.bottom = std::max(all.bottom, piece.bottom);
+    }
+    met.assign(1, all);
+  }
+  // The input window holds one rectangle: the graphic goes down under each
+  // piece in turn, from the same pen position, and the clip's own window
+  // comes back after it. A graphic that meets no piece draws nothing.
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const int16_t startX = context_.sent.path.penX, startY = context_.sent.path.penY;
+  drawingPiecewise_ = true;
+  status = 0;
+  for (size_t i = 0; i < met.size() && status == 0; ++i) {
+    if (continues && (context_.sent.path.penX != startX || context_.sent.path.penY != startY)) {
+      context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
+      context_.sent.path.penX = startX;
+      context_.sent.path.penY = startY;
+    }
+    context_.mode.SendInputWindow(met[i]);
+    status = (this->*draw)(graphic);
+  }
+  drawingPiecewise_ = false;
+  context_.mode.SendClipWindow();
+  context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+  const int16_t output = context_.output.TakeStatus();
+  if (status == 0) status = output;
+  return true;
+}
+
+int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  static constexpr int16_t (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
+                                                              &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
+  if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const GRect box = shape->GetBounds();
+  Pcl5eArc arc;
+  const bool ellipse = kind == 2;
+  const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
+  Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
+                 !ellipse && shape->GetArcDirection() != 0, arc);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  if (kind == 3) {
+    // A pie: from the centre to the arc and back.
+    const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
+                             static_cast<int16_t>((box.top + box.bottom) / 2));
+    ClosePolygonSubpath();
+    context_.output.Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
+    BeginFigure(true);
+    context_.output.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
+    context_.output.Emit("BZ");
+    EmitCurvePoints(arc.points + 1, arc.count - 1);
+    context_.output.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
+    EndFigure(saved);
+    context_.sent.path.penX = centre.x;
+    context_.sent.path.penY = centre.y;
+    return context_.output.TakeStatus();
+  }
+  ClosePolygonSubpath();
+  context_.output.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+  BeginFigure(kind != 0);
+  context_.output.Emit("PDBZ");
+  EmitCurvePoints(arc.points + 1, arc.count - 1);
+  if (kind == 1) {
+    context_.output.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+    context_.sent.path.penX = arc.points[0].x;
+    context_.sent.path.penY = arc.points[0].y;
+  } else {
+    context_.sent.path.penX = arc.points[arc.count - 1].x;
+    context_.sent.path.penY = arc.points[arc.count - 1].y;
+  }
+  EndFigure(saved);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
+int16_t GPcl5ePaths::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
+int16_t GPcl5ePaths::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
+int16_t GPcl5ePaths::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
+
+int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier, status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr || shape->GetBezierCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  ClosePolygonSubpath();
+  const GShortPoint start = shape->GetStartPoint();
+  const bool leads = LeadsIn();
+  LeadIn plan;
+  if (leads) {
+    // Straight curves go as lines, as EmitCurveRun writes them.
+    std::vector<Segment> segments;
+    const GShortPoint* points = shape->GetPoint(0);
+    context_.base.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
+      for (uint32_t k = i; k < end; ++k)
+        segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
+    });
+    plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+  }
+  const GShortPoint from = leads ? plan.at : start;
+  context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
+  BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
+  context_.sent.path.penX = from.x;
+  context_.sent.path.penY = from.y;
+  if (leads) {
+    BeginFigure(false);
+    EmitLeadIn(start, plan);
+    EndFigure(saved);
+  } else {
+    ++context_.base.PathDepth();
+    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+    --context_.base.PathDepth();
+    EndFigure(saved);
+  }
+  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo, status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  // The start point is kept apart: every point is a curve point, three a
+  // curve, after the pen position.
+  const uint32_t first = 0;
+  const uint32_t curves = shape->GetBezierCount();
+  if (curves == 0) return context_.output.TakeStatus();
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+    return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  BeginFigure(false);
+  EmitCurveRun(GShortPoint(context_.sent.path.penX, context_.sent.path.penY), shape->GetPoint(first),
+               static_cast<int>(curves));
+  const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
+  context_.sent.path.penX = last.x;
+  context_.sent.path.penY = last.y;
+  EndFigure(saved);
+  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::MovePenUp(GShortPoint to) {
+  // A figure that leaves the page draws nothing, yet the next one that goes
+  // on from the pen position starts where it ended.
+  context_.mode.EnterGl2Mode(0);
+  context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
+  context_.sent.path.penX = to.x;
+  context_.sent.path.penY = to.y;
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline, status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr || shape->GetPointCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  ClosePolygonSubpath();
+  const GShortPoint start = *shape->GetPoint(0);
+  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  ++context_.base.PathDepth();
+  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+  --context_.base.PathDepth();
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo, status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  // Inside DrawPolyline the first point is the start already moved to.
+  const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
+  if (shape->GetPointCount() <= first) return context_.output.TakeStatus();
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+    return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  BeginFigure(false);
+  context_.output.Emit("PE");
+  for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
+    const GShortPoint p = *shape->GetPoint(i);
+    const bool last = i + 1 == shape->GetPointCount();
+    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - context_.sent.path.penX,
+                         p.y - context_.sent.path.penY);
+    context_.sent.path.penX = p.x;
+    context_.sent.path.penY = p.y;
+  }
+  EndFigure(saved);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon, status)) return status;
+  auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
+  if (polygon == nullptr || polygon->GetPointCount() == 0) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint32_t count = polygon->GetPointCount();
+  if (auto* cached = dynamic_cast<GPolygonGraphic*>(context_.sent.path.polygonCache.Pointee());
+      cached != nullptr && (context_.sent.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
+    bool same = true;
+    for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
+    if (same) {
+      // The printer's polygon buffer still holds it.
+      FillAndEdge();
+      return context_.output.TakeStatus();
+    }
+  }
+  DropPolygonCache();
+  ClosePolygonSubpath();
+  const GShortPoint start = *polygon->GetPoint(0);
+  if (LeadsIn()) {
+    std::vector<Segment> segments;
+    for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
+    const LeadIn plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+    context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
+    const uint8_t saved = context_.sent.path.polygonFlags;
+    BeginFigure(true);
+    EmitLeadIn(start, plan);
+    // The buffer holds pen-up moves for this pen's pattern: not kept.
+    EndFigure(saved);
+    return context_.output.TakeStatus();
+  }
+  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  BeginFigure(true);
+  context_.output.Emit("PE");
+  for (uint32_t i = 0; i < count; ++i) {
+    const GShortPoint p = *polygon->GetPoint(i);
+    context_.output.Emit("%fA%G0%fB%G0", p.x - context_.sent.path.penX, p.y - context_.sent.path.penY);
+    context_.sent.path.penX = p.x;
+    context_.sent.path.penY = p.y;
+  }
+  context_.output.Emit("%fA%G0%fB%G0;", start.x - context_.sent.path.penX, start.y - context_.sent.path.penY);
+  // The figure closes on its first point, where the pen now stands.
+  context_.sent.path.penX = start.x;
+  context_.sent.path.penY = start.y;
+  EndFigure(saved);
+  if ((context_.sent.path.polygonFlags & 1) == 0)
+    context_.sent.path.polygonCache = GCountedPtr(new GPolygonGraphic(*polygon));
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::DrawPath(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPath, status)) return status;
+  auto* path = dynamic_cast<GPathGraphic*>(graphic);
+  if (path == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  const bool closed = context_.sent.drawing.flags == 2 || context_.sent.drawing.flags == 3 || path->IsClosed() != 0;
+  if (closed) context_.sent.path.polygonFlags |= 1;
+  ++context_.base.PathDepth();
+  int16_t status = 0;
+  for (size_t i = 0; i < path->MemberCount() && status == 0; ++i) {
+    if (GGraphic* piece = path->MemberAt(i)) status = piece->Dispatch(&context_.generator);
+  }
+  --context_.base.PathDepth();
+  EndFigure(saved);
+  const int16_t output = context_.output.TakeStatus();
+  return status != 0 ? status : output;
+}
+
+int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
+  GRect rect = given;
+  if (rect.IsEmpty()) return 0;
+  if (context_.base.PathDepth() > 0 || (context_.sent.drawing.flags & 1) != 0) {
+    ClosePolygonSubpath();
+    if (LeadsIn()) {
+      const GShortPoint start(rect.left, rect.top);
+      const LeadIn plan = PlanLeadIn(start,
+                                     {Segment{false, {}, {}, GShortPoint(rect.right, rect.top)},
+                                      Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
+                                      Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
+                                      Segment{false, {}, {}, start}},
+                                     context_.sent.dashLeadIn);
+      context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
+      const uint8_t saved = context_.sent.path.polygonFlags;
+      BeginFigure(true);
+      EmitLeadIn(start, plan);
+      // The pen stands where the lead-in left it.
+      EndFigure(saved);
+      return 0;
+    }
+    context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
+    const uint8_t saved = context_.sent.path.polygonFlags;
+    BeginFigure(true);
+    context_.output.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
+    EndFigure(saved);
+  } else {
+    if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
+      rect = rect.Intersect(
+          GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
+      if (rect.IsEmpty()) return 0;
+    }
+    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+    const bool window = context_.sent.clipKind == 1;
+    if ((context_.job.capabilities & GPcl5eJobSettings::kCapRectangles) != 0) {
+      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
+                           rect.top, rect.Width(), rect.Height());
+    } else {
+      DropPolygonCache();
+      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left,
+                           rect.top, rect.Width(), rect.Height());
+    }
+    if (window) {
+      context_.sent.clipKind = 0;
+      // The window is open again: the clip is sent afresh before the next
+      // drawing.
+      if (context_.sent.clip.kind == 1) context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+    }
+  }
+  context_.sent.path.penX = rect.left;
+  context_.sent.path.penY = rect.top;
+  return 0;
+}
+
+int16_t GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  // A filled rectangle without an edge is cut here, exactly: once in each
+  // visible piece of the clip. Edged, it is drawn under each piece's window.
+  const bool fillOnly = context_.base.PathDepth() == 0 && (context_.sent.drawing.flags & 1) == 0;
+  // Neither edge nor fill: nothing to draw (a figure of a path still is).
+  if (fillOnly && (context_.sent.drawing.flags & 2) == 0) return context_.output.TakeStatus();
+  int16_t status = 0;
+  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle, status)) return status;
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  std::vector<GRect> pieces;
+  if (fillOnly && context_.drawing.ClipPieces(pieces)) {
+    const GRect bounds = shape->GetBounds();
+    for (size_t i = 0; i < pieces.size() && status == 0; ++i) status = DrawOneRectangle(pieces[i].Intersect(bounds));
+  } else {
+    status = DrawOneRectangle(shape->GetBounds());
+  }
+  const int16_t output = context_.output.TakeStatus();
+  return status != 0 ? status : output;
+}
+
+int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle, status)) return status;
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr) return context_.output.TakeStatus();
+  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  const GRect box = shape->GetBounds();
+  const GShortPoint corner = shape->GetCornerSize();
+  const int32_t e = corner.x / 2;
+  const int32_t f = corner.y / 2;
+  ClosePolygonSubpath();
+  context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+  const uint8_t saved = context_.sent.path.polygonFlags;
+  BeginFigure(true);
+  if (corner.x == corner.y) {
+    context_.output.Emit(
+        "PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
+        "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
+        box.left, box.top, box.right, box.bottom, e, f);
+  } else {
+    context_.output.Emit(
+        "PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
+        "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
+        "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
+        "%fB%A0",
+        box.left, box.top, box.right, box.bottom, e, f);
+  }
+  EndFigure(saved);
+  context_.sent.path.penX = box.left;
+  context_.sent.path.penY = box.top;
+  return context_.output.TakeStatus();
+}
+
+// ---- Scan lines ----
+
+int16_t GPcl5ePaths::BeginScanLines(GGraphic*) {
+  inScanLines_ = 1;
+  scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
+  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
+  // The runs are GL/2 rectangles filled with the brush.
+  context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 1);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
+  GShapeGraphic* shape = Pcl5eShape(graphic);
+  if (shape == nullptr || shape->GetPointCount() < 2 || context_.drawing.LeavesThePage(true))
+    return context_.output.TakeStatus();
+  const int16_t y = shape->GetPoint(0)->y;
+  // Several rectangles or an outside clip: each run is cut to the visible
+  // rectangles that hold its row.
+  if (inScanLines_ == 0) scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
+  std::vector<GRect> rowPieces;
+  if (scanPiecewise_) {
+    for (const GRect& piece : scanPieces_)
+      if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
+    if (rowPieces.empty()) return context_.output.TakeStatus();
+  }
+  const bool clipped = context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0;
+  if (clipped && (y < context_.sent.clip.top || y >= context_.sent.clip.bottom)) return context_.output.TakeStatus();
+  context_.mode.SetMode(1);
+  context_.drawing.SetPatternTransparency(
+      context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
+  if (context_.sent.clipKind == 1) {
+    // The runs are clipped here: a window left from a clip would cut them twice.
+    context_.output.Emit("IW");
+    if (context_.sent.clip.kind == 1)
+      context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+    else
+      context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+    context_.sent.clipKind = 0;
+  }
+  // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
+  const int32_t height = static_cast<int32_t>(context_.sent.transform.scaleY * 100.0f);
+  for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
+    int32_t x1 = shape->GetPoint(i)->x;
+    int32_t x2 = shape->GetPoint(i)->y;
+    if (clipped) {
+      if (x1 < context_.sent.clip.left) x1 = context_.sent.clip.left;
+      if (x2 > context_.sent.clip.right) x2 = context_.sent.clip.right;
+      if (x2 <= x1) continue;
+    }
+    const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
+    for (size_t k = 0; k < parts; ++k) {
+      int32_t from = x1, to = x2;
+      if (scanPiecewise_) {
+        from = std::max<int32_t>(from, rowPieces[k].left);
+        to = std::min<int32_t>(to, rowPieces[k].right);
+        if (to <= from) continue;
+      }
+      // 190 / D cut to tenths in whole numbers: the formatter's floats
+      // would make 1.9 into 1.8999... and cut it to 1.8.
+      const int32_t tenths = 1900 / (height != 0 ? height : 100);
+      context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+      context_.sent.path.penX = static_cast<int16_t>(from);
+      context_.sent.path.penY = y;
+    }
+  }
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5ePaths::EndScanLines(GGraphic*) {
+  inScanLines_ = 0;
+  scanPiecewise_ = false;
+  scanPieces_.clear();
+  return context_.output.TakeStatus();
+}
+
+// ---- Transform ----
+
+int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || context_.generator.IsInPage() == 0) return context_.output.TakeStatus();
+  GRealPair scale;
+  GShortPoint offset;
+  transform->GetScale(scale);
+  transform->GetOffset(offset);
+  const int rotation = transform->GetRotation();
+  context_.sent.transform.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
+  context_.sent.transform.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
+  // Text positions: the transform's offset from the imageable origin.
+  context_.sent.transform.textOffsetX = static_cast<int16_t>(offset.x - context_.page.Media().GetImageableOrigin()->x);
+  context_.sent.transform.textOffsetY = static_cast<int16_t>(offset.y - context_.page.Media().GetImageableOrigin()->y);
+  context_.sent.transform.offsetX = offset.x;
+  context_.sent.transform.offsetY = offset.y;
+  context_.sent.transform.rotation = rotation;
+  context_.mode.EnterPclMode(0, false);
+  context_.sent.scaling = 1;
+  context_.mode.SetPrintDirection(rotation);
+  context_.mode.EnterGl2Mode(0);
+  const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
+  const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
+  const int32_t a = static_cast<int32_t>(context_.sent.transform.scaleX / xr * 2.032e7);
+  const int32_t b = static_cast<int32_t>(context_.sent.transform.scaleY / yr * 2.032e7);
+  const GMedia& media = context_.page.Media();
+  const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
+  const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
+  const int ox = offset.x, oy = offset.y;
+  double e = 0, f = 0;
+  switch (rotation) {
+    case 90: e = (oy - my - ey) / context_.sent.transform.scaleY; f = (mx - ox) / context_.sent.transform.scaleX; break;
+    case 180:
+      e = (ox - mx - ex) / context_.sent.transform.scaleX;
+      f = (oy - ey - my) / context_.sent.transform.scaleY;
+      break;
+    case 270:
+      e = (my - oy) / context_.sent.transform.scaleY;
+      f = (ox - mx - ex) / context_.sent.transform.scaleX;
+      break;
+    default: e = (mx - ox) / context_.sent.transform.scaleX; f = (my - oy) / context_.sent.transform.scaleY; break;
+  }
+  context_.output.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e),
+                       static_cast<int32_t>(f));
+  context_.drawing.SetRotation(rotation);
+  context_.output.Emit("IR0,100,0,100");
+  return context_.output.TakeStatus();
+}

@@ -1,0 +1,103 @@
+// GPcl5ePaths: the shapes of a PCL 5e page as GL/2 figures: arcs, chords,
+// pies, ellipses, rectangles (PCL rectangles where the printer fills them
+// alike), round rectangles, polylines, polygons and Bezier curves, paths of
+// such pieces (in polygon mode, filled and edged at their end), scan lines,
+// and the page transform as the GL/2 scaling. Under a clip of several
+// rectangles or an outside clip a shape is drawn once under each visible
+// piece. It writes through the context's output, keeps the figure under
+// way in the context's sent state, selects paints through the drawing
+// state part, and dispatches the pieces of a path to the context's
+// generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/GRect.h"
+#include "model/GShortPoint.h"
+
+class GGraphic;
+class GTransformAttribute;
+struct GPcl5eContext;
+
+class GPcl5ePaths {
+ public:
+  explicit GPcl5ePaths(GPcl5eContext& context) : context_(context) {}
+
+  // Each answers the output status, taken.
+  int16_t DrawArc(GGraphic* graphic);
+  int16_t DrawChord(GGraphic* graphic);
+  int16_t DrawEllipse(GGraphic* graphic);
+  int16_t DrawPie(GGraphic* graphic);
+  int16_t DrawPath(GGraphic* graphic);
+  int16_t DrawPolyBezier(GGraphic* graphic);
+  int16_t DrawPolyBezierTo(GGraphic* graphic);
+  int16_t DrawPolyline(GGraphic* graphic);
+  int16_t DrawPolylineTo(GGraphic* graphic);
+  int16_t DrawPolygon(GGraphic* graphic);
+  int16_t DrawRectangle(GGraphic* graphic);
+  int16_t DrawRoundRectangle(GGraphic* graphic);
+  // Scan lines: a shape graphic whose point 0 carries the row (its y) and
+  // whose further points are runs (x1, x2) of that row.
+  int16_t BeginScanLines(GGraphic* graphic);
+  int16_t ScanLines(GGraphic* graphic);
+  int16_t EndScanLines(GGraphic* graphic);
+  int16_t SetTransform(GTransformAttribute* transform);
+
+ private:
+  void ClosePolygonSubpath();
+  void BeginFigure(bool closed);
+  void EndFigure(uint8_t savedFlags);
+  void FillAndEdge();
+  void DropPolygonCache();
+  int16_t DrawOneRectangle(const GRect& rect);
+  // Under a clip of several rectangles or an outside clip (and not inside
+  // a path, nor already so drawing), draws the graphic once under the
+  // input window of each visible piece its bounds meet, then puts the
+  // clip's own window back; status receives the result. False when the
+  // graphic is to be drawn as it is.
+  bool DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status);
+  // Writes the curve points after "BZ": "x,y," and the last "x,y".
+  void EmitCurvePoints(const GShortPoint* points, int count);
+  // Puts the pen down and writes `curves` curves (three points each) from
+  // `from`: the straight ones as lines, the others as curves.
+  void EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves);
+  int16_t DrawArcFigure(GGraphic* graphic, int kind);
+  // Moves the GL/2 pen, up, to the point: what a figure that leaves the
+  // page does.
+  int16_t MovePenUp(GShortPoint to);
+  // A piece of a figure's outline: a line, or a curve with its two control
+  // points, to a point.
+  struct Segment {
+    bool curve;
+    GShortPoint first, second, to;
+  };
+  // Whether a figure is edged with a line type whose pattern starts in a
+  // gap (GL/2 starts a line type with a dash).
+  bool LeadsIn() const;
+  // A figure's outline from its start, split where the gap the pattern
+  // starts in ends: the points the pen passes up to there (a curve's by
+  // chords, the last one that point), and the segments drawn from it.
+  struct LeadIn {
+    std::vector<GShortPoint> up;
+    GShortPoint at;
+    std::vector<Segment> drawn;
+  };
+  static LeadIn PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap);
+  // Writes the segments drawn, the pen down from where the lead-in ends
+  // (the figure starts there: a pen that went up over the gap with more
+  // than one move would not start the pattern afresh before a curve); in
+  // the polygon buffer the figure then closes from its start over the gap,
+  // pen up, so that its fill keeps the whole outline.
+  void EmitLeadIn(GShortPoint start, const LeadIn& plan);
+
+  GPcl5eContext& context_;
+  int32_t inScanLines_ = 0;
+  // The visible rectangles of the clip while scan lines are drawn (known
+  // when scanPiecewise_).
+  std::vector<GRect> scanPieces_;
+  bool scanPiecewise_ = false;
+  // A graphic is being drawn once under each visible piece of the clip.
+  bool drawingPiecewise_ = false;
+};

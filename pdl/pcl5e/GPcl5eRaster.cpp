@@ -1,0 +1,902 @@
+// The PCL 5e generator's raster output. A raster graphic's bitmap, or the
+// tile of a pattern paint, runs through a raster pipeline into a row
+// encoder, and the encoded rows are collected band by band in one buffer
+// and written as PCL raster graphics or as a user-defined pattern.
+//
+// In the monochrome colour mode the pipeline brings the image to its
+// destination at device resolution and dithers it with the job's matrix to
+// ink bits (run-length rows). In the colour modes the printer renders the
+// image through the palettes of the colour set-up: direct by pixel for
+// 24-bit rows, indexed for 1-, 4- and 8-bit rows, whose colours are sent
+// before the image; the printer scales the image to its destination unless
+// a clip cuts it, and the rows are adaptive blocks, or run-length and delta
+// rows when rows are long or the job is rendered as raster.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "graphics/GBitmap.h"
+#include "graphics/GBitmapImp.h"
+#include "graphics/GClip.h"
+#include "graphics/GClipStage.h"
+#include "graphics/GColor.h"
+#include "graphics/GDitherMatrix.h"
+#include "graphics/GDitherStage.h"
+#include "graphics/GGrayConversion.h"
+#include "graphics/GPaint.h"
+#include "graphics/GPaletteTable.h"
+#include "graphics/GPatternPaint.h"
+#include "graphics/GRasterGraphic.h"
+#include "graphics/GRasterPipelineBuilder.h"
+#include "graphics/GRasterSource.h"
+#include "graphics/GRectangleStage.h"
+#include "graphics/GStencilIndexStage.h"
+#include "graphics/GRowEncoder.h"
+#include "model/GMedia.h"
+#include "pdl/GImagePlan.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
+#include "pdl/pcl5e/GPcl5eRaster.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/GPdlGenerator.h"
+#include "printpath/GJobContext.h"
+
+namespace {
+
+// Compression methods of the raster transfer.
+constexpr int32_t kPclRunLength = 2;
+constexpr int32_t kPclDeltaRow = 3;
+constexpr int32_t kPclAdaptive = 5;
+// Rows of this many bytes or more are not sent in adaptive blocks.
+constexpr uint32_t kAdaptiveRowLimit = 10837;
+// Pattern tiles that are scaled count their pixels at this resolution.
+constexpr int32_t kPatternBaseResolution = 150;
+
+// The palettes of the colour set-up that images use: direct by pixel for
+// 24-bit raster rows; indexed with 1, 4 and 8 bits for raster images (4 to
+// 6) and for patterns, which vector graphics fill with (7 to 9).
+constexpr int kDirectImagePalette = 3;
+int IndexedPalette(uint32_t bits, bool pattern) {
+  return (pattern ? 7 : 4) + (bits <= 1 ? 0 : bits <= 4 ? 1 : 2);
+}
+// The bits of an index of the indexed palette id (4 to 9).
+uint32_t BitsOfIndexedPalette(int id) {
+  const int step = (id - 4) % 3;
+  return step == 0 ? 1 : step == 1 ? 4 : 8;
+}
+
+bool SameRect(const GRect& a, const GRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// 0 for a colour that is black, 255 for one that is white, else -1.
+int LevelOfColour(const GRGBColor& rgb) {
+  const uint8_t r = rgb.GetRed(), g = rgb.GetGreen(), b = rgb.GetBlue();
+  if (r == 0 && g == 0 && b == 0) return 0;
+  if (r == 255 && g == 255 && b == 255) return 255;
+  return -1;
+}
+
+// 0 for a palette entry that is black, 255 for one that is white, else -1
+// (another colour, or no entry).
+int LevelOfEntry(const GPaletteTable& palette, uint32_t index) {
+  GRGBColor rgb;
+  GColor* entry = index < palette.GetCount() ? palette.GetEntry(index) : nullptr;
+  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return -1;
+  return LevelOfColour(rgb);
+}
+
+// The colours an indexed image of bits per pixel stands for: its own
+// palette, or for an image without one the gray ramp of its depth, from
+// black at 0 to white at the highest value, as every language reads such
+// an image (a 1-bit image: black, then white).
+std::unique_ptr<GPaletteTable> ColoursOf(const GPaletteTable* own, uint32_t bits) {
+  if (own != nullptr) return std::make_unique<GPaletteTable>(*own);
+  const uint32_t count = 1u << std::clamp<uint32_t>(bits, 1, 8);
+  std::vector<std::unique_ptr<GRGBColor>> held;
+  std::vector<GColor*> colours;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto level = static_cast<uint8_t>(i * 255 / (count - 1));
+    held.push_back(std::make_unique<GRGBColor>(level, level, level, 255));
+    colours.push_back(held.back().get());
+  }
+  return std::make_unique<GPaletteTable>(colours);
+}
+
+// The bitmap turned by a quarter-turn multiple as the page transform turns
+// the page (90: the image's rows become columns from left to right, its
+// columns rows from the bottom up; 180: upside down; 270: the other way),
+// in its own depth with its palette for 1-, 4- and 8-bit images, else as
+// 24-bit colour in the order the colour rows are read in (blue, green,
+// red, whatever order the image stores). Packed bitmaps are expanded
+// first; an empty bitmap when the image cannot be read.
+GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
+  GBitmap bitmap = given;
+  if (given.IsCompressed() != 0) {
+    GBitmap expanded = given.ExpandPacked();
+    if (expanded.IsEmpty() == 0) bitmap = expanded;
+  }
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (w <= 0 || h <= 0 || bitmap.GetBody() == nullptr) return GBitmap();
+  const uint32_t depth = bitmap.GetBody()->EffectiveBitsPerPixel();
+  const bool indexed = depth == 1 || depth == 4 || depth == 8;
+  const uint32_t bits = indexed ? depth : 24;
+  const bool quarter = rotation == 90 || rotation == 270;
+  const int32_t nw = quarter ? h : w, nh = quarter ? w : h;
+  const uint64_t inRow = (static_cast<uint64_t>(w) * bits + 7) / 8;
+  const uint64_t outRow = (static_cast<uint64_t>(nw) * bits + 7) / 8;
+  std::vector<uint8_t> source(static_cast<size_t>(inRow * h));
+  for (int32_t y = 0; y < h; ++y)
+    if (bitmap.GetRow(source.data() + inRow * y, 0, static_cast<int16_t>(w), static_cast<int16_t>(y),
+                      kBitmapRowColor) < inRow)
+      return GBitmap();
+  auto* out = new uint8_t[outRow * nh]();
+  const auto pixel = [&](int32_t x, int32_t y) -> uint32_t {
+    const uint8_t* row = source.data() + inRow * y;
+    if (bits == 24) return static_cast<uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
+    const uint32_t at = static_cast<uint32_t>(x) * bits;
+    return (row[at / 8] >> (8 - bits - at % 8)) & ((1u << bits) - 1);
+  };
+  for (int32_t v = 0; v < nh; ++v) {
+    uint8_t* row = out + outRow * v;
+    for (int32_t u = 0; u < nw; ++u) {
+      const uint32_t value = rotation == 90    ? pixel(w - 1 - v, u)
+                             : rotation == 180 ? pixel(w - 1 - u, h - 1 - v)
+                                               : pixel(v, h - 1 - u);
+      if (bits == 24) {
+        row[3 * u] = static_cast<uint8_t>(value >> 16);
+        row[3 * u + 1] = static_cast<uint8_t>(value >> 8);
+        row[3 * u + 2] = static_cast<uint8_t>(value);
+      } else {
+        const uint32_t at = static_cast<uint32_t>(u) * bits;
+        row[at / 8] |= static_cast<uint8_t>(value << (8 - bits - at % 8));
+      }
+    }
+  }
+  GBitmapDescription d;
+  d.data = out;
+  d.dataLength = static_cast<uint32_t>(outRow * nh);
+  d.bounds = GRect(0, 0, static_cast<int16_t>(nw), static_cast<int16_t>(nh));
+  d.bitsPerPixel = static_cast<uint8_t>(bits);
+  // The colour rows come blue first from an image stored either way.
+  d.componentOrder = 0;
+  d.palette = indexed && bitmap.GetPalette() != nullptr ? new GPaletteTable(*bitmap.GetPalette()) : nullptr;
+  return GBitmap(d);
+}
+
+}  // namespace
+
+// ---- Raster graphics ----
+
+int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
+  auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
+  // An image goes with the source copy: one whose own operation keeps the
+  // page draws nothing.
+  if (raster == nullptr || context_.drawing.LeavesThePage(false)) return context_.output.TakeStatus();
+  std::vector<GRect> pieces;
+  if (context_.drawing.ClipPieces(pieces)) {
+    // Several clip rectangles or an outside clip: the image once inside
+    // each visible piece it meets; past the most replays, once inside the
+    // rectangle that bounds them.
+    GRect destination;
+    raster->GetDestRect(destination);
+    std::vector<GRect> met;
+    for (const GRect& piece : pieces) {
+      const GRect common = piece.Intersect(destination);
+      if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
+    }
+    if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+      GRect bounds = met.front();
+      for (const GRect& piece : met)
+        bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
+                       std::max(bounds.right, piece.right), std::max(bounds.bottom, piece.bottom));
+      met.assign(1, bounds);
+    }
+    for (const GRect& piece : met) {
+      GClipToSingleRectangle one(piece, kClipInside, 0, nullptr);
+      const int16_t status = DrawRasterClipped(raster, &one);
+      if (status != 0) return status;
+    }
+    return context_.output.TakeStatus();
+  }
+  if (context_.sent.clip.kind == 1) {
+    GClipToSingleRectangle one(
+        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom),
+        kClipInside, 0, nullptr);
+    return DrawRasterClipped(raster, &one);
+  }
+  return DrawRasterClipped(raster, nullptr);
+}
+
+int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
+  context_.mode.EnterPclMode(0, false);
+  GRect source;
+  GRect destination;
+  raster->GetSourceRect(source);
+  raster->GetDestRect(destination);
+  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeStatus();
+  if (context_.sent.scaling != 0 &&
+      (context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
+       context_.sent.transform.rotation == 270))
+    return DrawRasterTurned(raster, source, destination, clip);
+  if (context_.sent.scaling != 0 && context_.sent.transform.rotation == 0) {
+    // The page's transform, as the GL/2 scaling applies it: drawing units
+    // scaled, the offset taken from the page's corner to the imageable
+    // origin.
+    const GMedia& media = context_.page.Media();
+    auto place = [](int32_t value, float scale, int32_t shift) -> int16_t {
+      const double dots = static_cast<double>(value) * scale + shift;
+      return static_cast<int16_t>(std::clamp(dots, -32768.0, 32767.0));
+    };
+    const int32_t dx = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
+    const int32_t dy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
+    destination = GRect(place(destination.left, context_.sent.transform.scaleX, dx),
+                        place(destination.top, context_.sent.transform.scaleY, dy),
+                        place(destination.right, context_.sent.transform.scaleX, dx),
+                        place(destination.bottom, context_.sent.transform.scaleY, dy));
+    if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
+      return context_.output.TakeStatus();
+    // The clip is in drawing units as well.
+    GRect cut;
+    if (clip != nullptr && clip->GetBounds(cut) != 0) {
+      const GRect placed(
+          place(cut.left, context_.sent.transform.scaleX, dx), place(cut.top, context_.sent.transform.scaleY, dy),
+          place(cut.right, context_.sent.transform.scaleX, dx), place(cut.bottom, context_.sent.transform.scaleY, dy));
+      GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
+      return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
+    }
+  }
+  return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
+}
+
+int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
+                                       GClip* clip) {
+  // The page transform turns the drawing by a quarter-turn multiple about
+  // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
+  // -s x sx + c y sy), with c and s the rotation's cosine and sine, as the
+  // vectors' GL/2 scaling and rotation place it. PCL draws raster along the
+  // logical page whatever the print direction, so the image is turned here,
+  // placed in device dots from the imageable origin, and sent with the
+  // print direction at 0; the page's print direction is restored after it.
+  const int rotation = context_.sent.transform.rotation;
+  const double c = rotation == 180 ? -1.0 : 0.0;
+  const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
+  const GMedia& media = context_.page.Media();
+  const double ox = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
+  const double oy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  const auto place = [&](const GRect& r) {
+    const double x0 = ox + c * context_.sent.transform.scaleX * r.left + sn * context_.sent.transform.scaleY * r.top;
+    const double y0 = oy - sn * context_.sent.transform.scaleX * r.left + c * context_.sent.transform.scaleY * r.top;
+    const double x1 =
+        ox + c * context_.sent.transform.scaleX * r.right + sn * context_.sent.transform.scaleY * r.bottom;
+    const double y1 =
+        oy - sn * context_.sent.transform.scaleX * r.right + c * context_.sent.transform.scaleY * r.bottom;
+    return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
+                 clamp16(std::max(y0, y1)));
+  };
+  const GRect placed = place(destination);
+  if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top)
+    return context_.output.TakeStatus();
+  const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
+  if (turned.IsEmpty() != 0) return context_.output.TakeStatus();
+  GRect bounds;
+  raster->GetBitmap().GetBounds(bounds);
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  // The turned image holds the picture as the rows deliver it, a mirrored
+  // one turned round: the source's columns are taken there from the other
+  // end.
+  GRect source = given;
+  if (raster->GetBitmap().IsMirrored() != 0) {
+    source.left = static_cast<int16_t>(w - given.right);
+    source.right = static_cast<int16_t>(w - given.left);
+  }
+  // The source rectangle in the turned image.
+  GRect from;
+  if (rotation == 90)
+    from =
+        GRect(source.top, static_cast<int16_t>(w - source.right), source.bottom, static_cast<int16_t>(w - source.left));
+  else if (rotation == 180)
+    from = GRect(static_cast<int16_t>(w - source.right), static_cast<int16_t>(h - source.bottom),
+                 static_cast<int16_t>(w - source.left), static_cast<int16_t>(h - source.top));
+  else
+    from =
+        GRect(static_cast<int16_t>(h - source.bottom), source.left, static_cast<int16_t>(h - source.top), source.right);
+  std::unique_ptr<GClipToSingleRectangle> turnedClip;
+  GRect cut;
+  if (clip != nullptr && clip->GetBounds(cut) != 0)
+    turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
+  context_.mode.SetPrintDirection(0);
+  DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
+  context_.mode.EnterPclMode(0, false);
+  context_.mode.SetPrintDirection(rotation);
+  return context_.output.TakeStatus();
+}
+
+int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
+                                  GClip* clip) {
+  // The PCL cursor reaches no further left than the logical page and no
+  // higher than its top: an image that starts beyond them is cut there, so
+  // that what remains prints in its place.
+  const int16_t top = static_cast<int16_t>(-context_.page.Media().GetImageableOrigin()->y);
+  std::unique_ptr<GClipToSingleRectangle> edge;
+  if (destination.left < 0 || destination.top < top) {
+    GRect reach(0, top, 32767, 32767);
+    GRect given;
+    const bool inside = clip == nullptr || clip->GetClipRegion() == kClipInside;
+    if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
+    if (inside) {
+      if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top)
+        return context_.output.TakeStatus();
+      edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
+      clip = edge.get();
+    }
+  }
+  GRect bounds;
+  if (clip != nullptr && clip->GetClipRegion() == kClipInside && clip->GetBounds(bounds) != 0) {
+    // What lies outside the clip is never sent: the pipeline crops the rows
+    // at device resolution, which stays exact where trimming the source in
+    // whole pixels would not.
+    const GRect cut = destination.Intersect(bounds);
+    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return context_.output.TakeStatus();
+    if (SameRect(cut, destination)) clip = nullptr;
+  }
+  return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
+}
+
+// ---- Palettes ----
+
+void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
+  context_.mode.SelectPalette(id);
+  context_.mode.EnterPclMode(0, false);
+  for (uint32_t i = 0; i < palette.GetCount(); ++i) {
+    GRGBColor rgb;
+    GColor* entry = palette.GetEntry(i);
+    if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
+    uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = context_.drawing.GrayOf(colour);
+    context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
+  }
+}
+
+void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
+  if (id < kFirstImagePalette || id > kLastImagePalette) return;
+  std::unique_ptr<GPaletteTable>& sent = context_.sent.imagePalettes[id - kFirstImagePalette];
+  std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
+  // Entries beyond the palette's size are not the image's: a 1-bit palette
+  // keeps two, a 4-bit one sixteen.
+  const uint32_t size = 1u << std::min<uint32_t>(bits, 8);
+  if (colours->GetCount() > size) {
+    std::vector<GColor*> first;
+    for (uint32_t i = 0; i < size; ++i) first.push_back(colours->GetEntry(i));
+    colours = std::make_unique<GPaletteTable>(first);
+  }
+  if (sent == nullptr || sent->Matches(colours.get()) == 0) {
+    SendPalette(*colours, id);
+    sent = std::move(colours);
+  }
+  context_.mode.SelectPalette(id);
+}
+
+void GPcl5eRaster::SelectPatternPalette(int patternId) {
+  const GPenPalette* palette = context_.sent.patterns.palette.Get();
+  if (palette == nullptr) return;
+  const int id = palette->GetPalette(patternId);
+  const GPaletteTable* colours = palette->GetColours(patternId);
+  if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
+    const int wasGl2 = context_.sent.inGl2;
+    SetImagePalette(colours, BitsOfIndexedPalette(id), id);
+    context_.mode.SetMode(wasGl2);
+  } else {
+    context_.mode.SelectPalette(id);
+  }
+}
+
+std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndices* indices) const {
+  // The brush pattern's colours as they went into its palette.
+  const GPaletteTable* held = context_.sent.patterns.palette.Get() != nullptr
+                                  ? context_.sent.patterns.palette.Get()->GetColours(context_.sent.patterns.brushId)
+                                  : nullptr;
+  std::vector<GRGBColor> colours;
+  if (held != nullptr)
+    for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
+      GRGBColor rgb(0, 0, 0, 255);
+      if (GColor* entry = held->GetEntry(i)) entry->GetRGBColor(&rgb);
+      colours.push_back(rgb);
+    }
+  // White and black where the pattern has them, else past its colours (on
+  // its last entries when it fills all 256).
+  const auto place = [&](int level, int avoid) {
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (LevelOfColour(colours[i]) == level) return static_cast<int>(i);
+    const auto level8 = static_cast<uint8_t>(level);
+    if (colours.size() < 256) {
+      colours.emplace_back(level8, level8, level8, 255);
+      return static_cast<int>(colours.size() - 1);
+    }
+    const int at = avoid == 255 ? 254 : 255;
+    colours[static_cast<size_t>(at)] = GRGBColor(level8, level8, level8, 255);
+    return at;
+  };
+  indices->paper = static_cast<uint8_t>(place(255, -1));
+  indices->ink = static_cast<uint8_t>(place(0, indices->paper));
+  // Two entries, white then black: the stencil's own bits.
+  indices->bits = colours.size() <= 2 && indices->paper == 0 && indices->ink == 1 ? 1 : colours.size() <= 16 ? 4 : 8;
+  std::vector<GColor*> pointers;
+  for (GRGBColor& rgb : colours) pointers.push_back(&rgb);
+  return std::make_unique<GPaletteTable>(pointers);
+}
+
+// ---- Patterns ----
+
+int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+  context_.sent.patterns.halftonedTile = false;
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  if (tile == nullptr) return 0;
+  GBitmap bitmap = tile->GetPatternBitmap();
+  if (bitmap.IsEmpty() != 0) return 0;
+  if (bitmap.GetBitsPerPixel() > 8) {
+    // Pattern cells index a palette: a colour tile of few colours becomes
+    // a palette tile.
+    GBitmap reduced;
+    bitmap.ReduceColorDepth(reduced);
+    if (reduced.IsEmpty() == 0) bitmap = reduced;
+  }
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  if (bounds.Width() <= 0 || bounds.Height() <= 0) return 0;
+  // A tile that asks for it, or one without a background in a job that
+  // scales patterns, is enlarged with the device's resolution (its pixels
+  // are taken as 150 dpi).
+  int32_t factor = 1;
+  if (tile->IsScaledPattern() != 0 || (context_.job.patternScaling != 0 && tile->HasPatternBackground() == 0))
+    factor = std::max<int32_t>(1, (context_.yResolution != 0 ? context_.yResolution : 600) / kPatternBaseResolution);
+  const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
+                          static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
+  bool white = true;
+  context_.sent.patternPalette = 1;
+  if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white))
+    context_.sent.patterns.halftonedTile = !white;
+  else
+    DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
+  // The palette the tile's indices were sent for.
+  if (paletteId != nullptr)
+    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? context_.sent.patternPalette : 1;
+  return 1;
+}
+
+// A monochrome pattern holds ink bits only. A tile of grays (a two-colour
+// tile whose colours are not black and white, or a deeper one) dithered
+// cell by cell would meet only the thresholds of the matrix cells its
+// pixels fall on, which for a tile as small as the matrix or smaller are a
+// narrow band: its grays would print as ink or paper. Here the pattern
+// spans whole periods of both the tile and the matrix, and the pixels of
+// each gray are inked in the order of their thresholds, as many as the
+// gray's share of the matrix inks in a plain fill of that gray. False
+// where the tile is not of that kind or too large; the caller then sends
+// it the ordinary way. *white says whether a pixel of the tile is white.
+bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
+  GJobContext* instance = context_.generator.GetJobContext();
+  GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
+  const GBitmap& bitmap = plan.Bitmap();
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  if (matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0 || bitmap.IsCompressed() != 0 ||
+      (depth != 1 && depth != 4 && depth != 8))
+    return false;
+  GPaletteTable* own = bitmap.GetPalette();
+  if (depth == 1) {
+    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
+    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
+    // Black and white is sent as its bits.
+    if ((first == 0 && second == 255) || (first == 255 && second == 0)) return false;
+  }
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const int32_t tileWidth = bounds.Width() * factor, tileHeight = bounds.Height() * factor;
+  const int32_t matrixWidth = matrix->GetWidth(), matrixHeight = matrix->GetHeight();
+  const int32_t width = std::lcm(tileWidth, matrixWidth), height = std::lcm(tileHeight, matrixHeight);
+  constexpr int32_t kMostSide = 1024;
+  constexpr int32_t kMostPixels = 256 * 1024;
+  if (tileWidth <= 0 || tileHeight <= 0 || width > kMostSide || height > kMostSide || width * height > kMostPixels)
+    return false;
+
+  // The gray of each tile pixel.
+  const std::unique_ptr<GPaletteTable> colours = ColoursOf(own, depth);
+  uint8_t grayOf[256] = {};
+  for (uint32_t i = 0; i < colours->GetCount() && i < 256; ++i) {
+    GRGBColor rgb;
+    GColor* entry = colours->GetEntry(i);
+    if (entry != nullptr && entry->GetRGBColor(&rgb) != nullptr)
+      grayOf[i] = GrayByte(plan.Gray(), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
+  }
+  const int32_t columns = bounds.Width(), rows = bounds.Height();
+  std::vector<uint8_t> tile(static_cast<size_t>(columns) * rows);
+  std::vector<uint8_t> row(bitmap.GetRowBytes(bounds.left, bounds.right) + 1);
+  for (int32_t y = 0; y < rows; ++y) {
+    if (bitmap.GetRow(row.data(), bounds.left, bounds.right, static_cast<int16_t>(bounds.top + y), kBitmapRowColor) ==
+        0)
+      return false;
+    for (int32_t x = 0; x < columns; ++x) {
+      const uint32_t bit = static_cast<uint32_t>(x) * depth;
+      const uint32_t index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+      tile[static_cast<size_t>(y) * columns + x] = grayOf[index];
+    }
+  }
+  *white = std::find(tile.begin(), tile.end(), 255) != tile.end();
+
+  // How many cells of the matrix a plain fill of each gray inks.
+  int32_t inked[256] = {};
+  for (int32_t y = 0; y < matrixHeight; ++y)
+    for (int32_t x = 0; x < matrixWidth; ++x) {
+      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+      for (int g = 0; g < t; ++g) ++inked[g];
+    }
+
+  // The pattern's pixels by gray, each gray's pixels by falling threshold.
+  struct Cell {
+    uint8_t gray;
+    uint8_t threshold;
+    int32_t at;
+  };
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<size_t>(width) * height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t gray = tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor];
+      const uint8_t t =
+          matrix->GetThreshold(static_cast<uint8_t>(y % matrixHeight), static_cast<uint8_t>(x % matrixWidth));
+      cells.push_back({gray, t, y * width + x});
+    }
+  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+    return a.gray != b.gray ? a.gray < b.gray : a.threshold > b.threshold;
+  });
+  const int32_t rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  const int64_t matrixCells = static_cast<int64_t>(matrixWidth) * matrixHeight;
+  for (size_t start = 0; start < cells.size();) {
+    size_t end = start;
+    while (end < cells.size() && cells[end].gray == cells[start].gray) ++end;
+    const int64_t count = static_cast<int64_t>(end - start);
+    const int64_t ink = (count * inked[cells[start].gray] * 2 + matrixCells) / (matrixCells * 2);
+    for (size_t k = start; k < start + static_cast<size_t>(ink); ++k) {
+      const int32_t x = cells[k].at % width, y = cells[k].at / width;
+      bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    start = end;
+  }
+  context_.mode.EnterPclMode(0, false);
+  context_.drawing.WriteMonochromePatternHeader(id, width, height);
+  context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  return true;
+}
+
+// ---- The image writer ----
+
+void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
+  const GImageRasterOperation::Brush brush =
+      context_.sent.drawing.brushKind == 0 ? GImageRasterOperation::Brush::kColour
+      : context_.sent.drawing.brushKind == 1 || context_.sent.drawing.brushKind == 2
+          ? GImageRasterOperation::Brush::kPattern
+          : GImageRasterOperation::Brush::kNone;
+  // The colours as the job prints them: their own in colour mode 1, else
+  // through the job's gray conversion.
+  const auto printed = [this](uint8_t rgb[3]) {
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = context_.drawing.GrayOf(rgb);
+  };
+  uint8_t brushRgb[3] = {context_.sent.drawing.brushColor[0], context_.sent.drawing.brushColor[1],
+                         context_.sent.drawing.brushColor[2]};
+  printed(brushRgb);
+  const GImageRasterOperation operation(static_cast<uint16_t>(context_.sent.extendedOperation), brush, brushRgb);
+  for (uint32_t value = 0; value < 2; ++value) {
+    uint8_t rgb[3];
+    if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
+    paints[value] = operation.PaintOf(rgb);
+  }
+}
+
+int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+                                GRect destination, GClip* clip, int32_t paletteFlag) {
+  // A two-colour image under an extended operation that changes it (a
+  // mask, a transparent copy) is combined with the page and the brush as
+  // the other languages combine it: each colour that paints goes as a
+  // stencil of its pixels, under source transparency, printing the colour
+  // or the brush that the operation gives it; a colour that leaves the
+  // page is not sent.
+  if (pattern == 0 && context_.sent.extendedOperation >= 0 && given.IsEmpty() == 0 &&
+      given.GetBitsPerPixel() == 1 &&
+      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(context_.sent.extendedOperation & 0xFF),
+                                          (context_.sent.extendedOperation >> 12) == 0xA)) {
+    GImageRasterOperation::Paint paints[2];
+    PaintsOfTwoColours(given, paints);
+    for (int32_t value = 0; value < 2; ++value) {
+      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
+      const Stencil stencil{value, paints[value]};
+      const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      if (status != 0) return status;
+    }
+    return context_.output.TakeStatus();
+  }
+  return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
+}
+
+int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+                                 GRect destination, GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
+  if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
+      source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
+    return context_.output.TakeStatus();
+  context_.mode.EnterPclMode(0, false);
+  GJobContext* instance = context_.generator.GetJobContext();
+  GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
+  const GBitmap& bitmap = plan.Bitmap();
+  const GGrayFunction gray = plan.Gray();
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  const bool colour = context_.colourMode == 0 || context_.colourMode == 1;
+
+  // The rows sent: the destination, cut by an inside clip.
+  GRect sent = destination;
+  GRect clipBounds;
+  const bool outside = clip != nullptr && clip->GetClipRegion() == kClipOutside;
+  if (clip != nullptr && !outside && clip->GetBounds(clipBounds) != 0) {
+    sent = destination.Intersect(clipBounds);
+    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return context_.output.TakeStatus();
+  }
+  // In the colour modes the printer scales an image that nothing cuts.
+  const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
+
+  // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image of
+  // black and white is only brought to size: a palette that puts white at
+  // 0 makes its bits ink already; one that puts black at 0 inverts them,
+  // and so does no palette (0 is black, 1 white). A 1-bit palette of other
+  // colours, and deeper images, are read as inverted gray and dithered, so
+  // that a gray entry prints as that gray, not as ink.
+  int32_t mode = context_.colourMode == 1 ? kBitmapRowSwapped : kBitmapRowGray;
+  bool dither = false;
+  if (stencil != nullptr) {
+    // One bit where the pixel has the stencil's value: ink in the
+    // monochrome mode; in the colour modes an index into a palette of white
+    // (left out under source transparency) and the paint.
+    mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
+  } else if (!colour) {
+    GPaletteTable* own = bitmap.GetPalette();
+    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
+    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
+    const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
+    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
+      mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
+    } else if (depth == 1) {
+      mode = kBitmapRowGray1;
+      dither = true;
+    } else {
+      mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
+      dither = true;
+    }
+  } else if (pattern != 0 && depth > 8) {
+    // Pattern cells index a palette: colour rows become gray.
+    mode = kBitmapRowGray;
+  }
+  // In the colour modes a stencil prints its colour itself (the source
+  // copy); a stencil of the brush's pattern prints black, through the
+  // pattern, as in the monochrome mode. The printer reads a pattern's
+  // indices through the palette in force when it paints, which for that
+  // stencil is the stencil's own: it holds the pattern's colours where the
+  // pattern has them, and white and black beside them for the rows.
+  const bool stencilOfPattern =
+      stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
+  std::unique_ptr<GPaletteTable> stencilColours;
+  StencilIndices stencilIndices;
+  if (colour && stencilOfPattern) {
+    stencilColours = PatternStencilColours(&stencilIndices);
+  } else if (colour && stencil != nullptr) {
+    const uint8_t* ink = stencil->paint.rgb;
+    GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
+    stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
+  }
+
+  // The wire's rows: their size and bits per pixel.
+  const int32_t width = printerScales ? source.Width() : sent.Width();
+  const int32_t height = printerScales ? source.Height() : sent.Height();
+  const uint32_t bits = stencilColours != nullptr ? stencilIndices.bits
+                        : !colour                 ? 1
+                        : mode == kBitmapRowGray && depth > 8 ? 8
+                        : depth > 8                           ? 24
+                                                              : depth;
+  const uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
+
+  // Pattern tiles go uncompressed; colour rows in adaptive blocks unless
+  // they are long or the job is rendered as raster, then run-length (one
+  // bit) or delta rows; ink bits in run-length rows.
+  using Coding = GImagePlan::Coding;
+  Coding coding = Coding::kRunLength;
+  if (pattern != 0) {
+    coding = Coding::kRaw;
+  } else if (colour) {
+    if (rowBytes < kAdaptiveRowLimit && (instance == nullptr || instance->UsesAdaptiveCompression(0) == 0))
+      coding = Coding::kAdaptive;
+    else if (bits != 1)
+      coding = Coding::kDeltaRow;
+  }
+  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
+    std::unique_ptr<GRasterSource> size;
+    if (!printerScales) size = std::make_unique<GScaleStage>(destination);
+    std::unique_ptr<GRasterSource> crop;
+    if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
+    std::unique_ptr<GRasterSource> halftone;
+    if (dither) {
+      auto stage =
+          std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee()), gray);
+      // The printer turns an image with its page: the matrix is laid turned
+      // with it, so that a turned page (a manual duplex back, letterhead in
+      // duplex, landscape) prints the dots an upright one does.
+      if (pattern == 0 && context_.sent.orientation >= 1 && context_.sent.orientation <= 3)
+        stage->LayOnTurnedPage(context_.sent.orientation, *context_.page.Media().GetSize(),
+                               *context_.page.Media().GetImageableOrigin(), context_.page.ditherAnchor);
+      halftone = std::move(stage);
+    }
+    // Stencil rows that index a palette of more than two entries.
+    std::unique_ptr<GRasterSource> indices;
+    if (stencilIndices.bits > 1)
+      indices = std::make_unique<GStencilIndexStage>(static_cast<uint8_t>(stencilIndices.bits), stencilIndices.ink,
+                                                     stencilIndices.paper);
+    return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
+                                                    crop.release(), halftone.release(), indices.release(),
+                                                    GImagePlan::NewEncoder(method, 1, 0));
+  });
+  if (built == nullptr) return context_.output.TakeStatus();
+  GRasterPipelineBuilder& pipeline = *built;
+  const int32_t compression = plan.GetCoding() == Coding::kAdaptive   ? kPclAdaptive
+                              : plan.GetCoding() == Coding::kDeltaRow ? kPclDeltaRow
+                                                                      : kPclRunLength;
+  auto* adaptive = pipeline.GetStageCount() == 0
+                       ? nullptr
+                       : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
+
+  // The printer combines colour raster with the foreground: a text's
+  // colour (on this page or one before) would tint the image and print its
+  // black in that colour. The foreground goes back to black first.
+  if (colour && pattern == 0 && !stencilOfPattern && context_.sent.foregroundBlack == 0) {
+    static const uint8_t kBlack[3] = {0, 0, 0};
+    context_.drawing.SelectColour(kBlack, 2, 0);
+  }
+
+  // The palette the rows index.
+  int imagePalette = 0;
+  if (colour) {
+    const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
+    imagePalette = id;
+    if (pattern != 0) context_.sent.patternPalette = id;
+    if (bits == 24)
+      context_.mode.SelectPalette(id);
+    else
+      SetImagePalette(stencilColours != nullptr                   ? stencilColours.get()
+                      : mode == kBitmapRowGray && depth > 8 ? nullptr
+                                                            : bitmap.GetPalette(),
+                      bits, id);
+    context_.mode.EnterPclMode(0, false);
+  }
+
+  GImageRowBlocks::Rules rules;
+  rules.height = height;
+  rules.room = kBandLimit;
+  const auto emit = [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+    context_.output.EmitRaw(data, static_cast<int32_t>(length));
+  };
+
+  if (pattern != 0) {
+    if (!colour)
+      context_.drawing.WriteMonochromePatternHeader(patternId, width, height);
+    else
+      context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height,
+                           0, static_cast<int32_t>(bits));
+    // Exactly the rows the header counts: a row the pipeline does not
+    // deliver is sent blank.
+    rules.fixedRowBytes = rowBytes;
+    GImageRowBlocks::Send(pipeline, rules, emit);
+    return context_.output.TakeStatus();
+  }
+
+  // Drawing coordinates start at the imageable origin; the PCL cursor's x
+  // already does (the logical page), its y starts at the page's top.
+  const GMedia& media = context_.page.Media();
+  context_.mode.MoveCursor(static_cast<int16_t>(sent.left),
+                           static_cast<int16_t>(sent.top + media.GetImageableOrigin()->y), true, true);
+  // Raster prints through the current pattern, and its white is left out
+  // under source transparency: an image is opaque and prints in its own
+  // colours, whatever fill came before it. A stencil is transparent and
+  // prints its paint: the pattern the pixels ink with, opaque so that a
+  // white paint covers the page.
+  const uint16_t operation =
+      stencil != nullptr && (!colour || stencilOfPattern) ? GPcl5eSentState::kPrinterRasterOperation : kSourceCopy;
+  if (stencil == nullptr) {
+    context_.mode.SetSourceTransparency(0);
+    context_.output.Emit("#1B*v0T");
+    context_.sent.fillPcl = 0;
+  } else {
+    context_.mode.SetSourceTransparency(1);
+    // The stencil's paint is selected afresh, whatever fill came before.
+    context_.sent.fillPcl = 0;
+    if (stencilOfPattern) {
+      context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 0);
+      context_.drawing.SetPatternTransparency(
+          context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
+      // The rows index the stencil's palette, not the pattern's.
+      if (colour) context_.mode.SelectPalette(imagePalette);
+    } else if (colour) {
+      context_.output.Emit("#1B*v0T");
+      context_.drawing.SetPatternTransparency(0);
+    } else {
+      context_.drawing.SelectMonochromeColour(stencil->paint.rgb, 0);
+      context_.drawing.SetPatternTransparency(0);
+    }
+    context_.mode.EnterPclMode(0, false);
+    context_.sent.fillPcl = 0;
+  }
+  // A printer that takes raster operations combines the image with the
+  // pattern under the one last sent (the pattern copy of an n-up cell's
+  // frame would paint a black box): the image goes with the source copy (a
+  // stencil with the pattern where the source inks), and the next graphic
+  // that sends the operation sends the stored one again.
+  if ((context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0 &&
+      (context_.sent.rasterOperation != operation ||
+       (context_.sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
+    context_.output.Emit("#1B*l%fA%A0O", operation);
+    if (context_.sent.rasterOperation != operation)
+      context_.sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
+    else
+      context_.sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
+  }
+  if (context_.sent.rasterPresentation != 0) {
+    context_.output.Emit("#1B*r0F");
+    context_.sent.rasterPresentation = 0;
+  }
+  if (!colour) {
+    context_.output.Emit("#1B*r%fB%A0s1A", 0, width);
+  } else if (!printerScales) {
+    context_.output.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
+  } else {
+    context_.output.Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A",
+                         context_.xResolution != 0 ? context_.xResolution : 600, width, height, destination.Width(),
+                         destination.Height());
+  }
+  context_.output.Emit("#1B*b%fA%A0M", compression);
+
+  // Adaptive blocks share one transfer a band, which keeps room for the
+  // largest row; the other methods have a transfer a row (a delta row that
+  // changes nothing is empty: the printer repeats the row before).
+  const auto transfer = [this](uint32_t length, uint8_t* prefix) {
+    context_.output.Formatter().SetCell(0, static_cast<int32_t>(length));
+    context_.output.Formatter().SetTemplate("#1B*b%fA%A0W");
+    return context_.output.Formatter().RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
+  };
+  if (compression == kPclAdaptive) {
+    rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
+    GImageRowBlocks::Send(pipeline, rules, [&](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+      uint8_t prefix[GImageRowBlocks::kMostPrefixBytes];
+      context_.output.EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
+      // The next band starts its own seed, so that no block leans on a row
+      // of another transfer.
+      adaptive->ResetSeedRow();
+      context_.output.EmitRaw(data, static_cast<int32_t>(length));
+    });
+  } else {
+    rules.emptyRowIsRow = compression == kPclDeltaRow;
+    rules.rowPrefix = transfer;
+    GImageRowBlocks::Send(pipeline, rules, emit);
+  }
+  context_.output.Emit("#1B*rC");
+  context_.sent.forceX = context_.sent.forceY = 1;
+  if (stencil != nullptr) {
+    // The transparencies in force again.
+    context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
+    context_.drawing.SetPatternTransparency(context_.sent.patternTransparency);
+  }
+  return context_.output.TakeStatus();
+}

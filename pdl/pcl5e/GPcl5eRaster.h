@@ -1,0 +1,117 @@
+// GPcl5eRaster: the images of a PCL 5e page: raster graphics cut to the
+// clip (once in each rectangle of a several-rectangle clip, turned with a
+// turned page transform), pattern tiles defined as user-defined patterns
+// (halftoned in the monochrome mode), and the one image writer behind
+// both, which sends the image's palette, compresses its rows into bands
+// and combines it with the page by the raster operation in force (a
+// two-colour image under an operation that changes it as stencil passes).
+// It writes through the context's output, reads and writes the context's
+// sent state (palettes, operation, transparencies), reads the job's
+// settings and the page's medium, selects paints and transparencies
+// through the drawing state part, and defines the drawing state's pattern
+// tiles for it (GPcl5ePatternTiles).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/GRect.h"
+#include "pdl/GImageRasterOperation.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+
+class GBitmap;
+class GClip;
+class GGraphic;
+class GPaint;
+class GPaletteTable;
+class GRasterGraphic;
+struct GPcl5eContext;
+
+class GPcl5eRaster : public GPcl5ePatternTiles {
+ public:
+  // The raster operation images are drawn with: the source copy.
+  static constexpr uint16_t kSourceCopy = 204;
+
+  explicit GPcl5eRaster(GPcl5eContext& context) : context_(context) {}
+
+  // A raster graphic, written as PCL raster graphics: once inside each
+  // rectangle of a several-rectangle clip, else once. The output status,
+  // taken.
+  int16_t DrawRaster(GGraphic* graphic);
+  // Writes one image (pattern 0) or defines the user-defined pattern id
+  // (pattern 1): the source span of the bitmap drawn into the destination
+  // (device dots, from the imageable origin), cut by an inside clip (may be
+  // null). paletteFlag: a 1-bit image's bits are inverted, its palette
+  // holding the dark colour at 0. Empty spans draw nothing.
+  int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                    GClip* clip, int32_t paletteFlag);
+  // Defines the tile of a pattern paint as the pattern id, reduced in
+  // colour depth when the paint asks to be scaled or carries colour rows;
+  // paletteId receives the palette its cells index (1 in the monochrome
+  // mode). 0 when the paint has no tile.
+  int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) override;
+  // In the colour modes, the palette of a raster pattern holds the
+  // pattern's colours (another pattern's tile may have been sent into it
+  // since) and is selected; the mode stays as it was.
+  void SelectPatternPalette(int patternId) override;
+
+ private:
+  // The size of the band buffer that collects encoded rows, and the fill
+  // above which a band goes to the stream.
+  static constexpr uint32_t kBandSize = 32528;
+  static constexpr uint32_t kBandLimit = 32512;
+  // The palettes whose colours images set (3 to 9).
+  static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
+  static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
+
+  // One pass of a two-colour image under an operation that changes it: the
+  // pixels of the value, as a stencil that prints the paint, the others
+  // leaving the page as it is.
+  struct Stencil {
+    int32_t value;
+    GImageRasterOperation::Paint paint;
+  };
+  // Where a stencil pass's rows stand in its palette: the index of its
+  // paper (left out under source transparency) and of its ink, and the
+  // bits an index takes (1, 4 or 8).
+  struct StencilIndices {
+    uint32_t bits = 1;
+    uint8_t ink = 1;
+    uint8_t paper = 0;
+  };
+
+  // The graphic drawn under one clip (null: none): an inside clip cuts
+  // the destination.
+  int16_t DrawRasterClipped(GRasterGraphic* raster, GClip* clip);
+  // The graphic under a page transform turned by 90, 180 or 270 degrees:
+  // the image turned and placed in device dots, sent with the print
+  // direction at 0.
+  int16_t DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
+  // The same with the destination and the clip in device dots.
+  int16_t DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination, GClip* clip);
+  // Selects the palette id and writes the colours of the palette into it
+  // (as grays in colour mode 0).
+  void SendPalette(const GPaletteTable& palette, int id);
+  // The colours of an indexed image of bits per pixel (its own palette, or
+  // the gray ramp of its depth when null) into the palette id, unless that
+  // palette holds them already; the palette is then selected.
+  void SetImagePalette(const GPaletteTable* own, uint32_t bits, int id);
+  // The palette of a stencil pass that paints the current pattern in the
+  // colour modes: the pattern's colours at their indices, with white and
+  // black where the pattern has them or past them.
+  std::unique_ptr<GPaletteTable> PatternStencilColours(StencilIndices* indices) const;
+  // Sends the tile, enlarged factor times, as a monochrome pattern whose
+  // grays print as their share of ink, saying whether a pixel of it is
+  // white; false when it sends nothing.
+  bool SendHalftonedTile(const GBitmap& bitmap, int32_t factor, int32_t id, bool* white);
+  // What each colour of a two-colour image prints under the extended
+  // operation in force with the brush in force (GImageRasterOperation).
+  void PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const;
+  // DrawImage's writer: the whole image, or (image mode, monochrome) one
+  // stencil pass of it.
+  int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                     GClip* clip, int32_t paletteFlag, const Stencil* stencil);
+
+  GPcl5eContext& context_;
+};

@@ -1,0 +1,132 @@
+#include "pdl/pcl5e/GPcl5eSentState.h"
+
+void GPcl5eSentState::Transform::FromTextPoint(double tx, double ty, double& x, double& y) const {
+  const double dx = tx - textOffsetX, dy = ty - textOffsetY;
+  switch (QuarterTurn()) {
+    case 90: x = -dy / scaleX, y = dx / scaleY; break;
+    case 180: x = -dx / scaleX, y = -dy / scaleY; break;
+    case 270: x = dy / scaleX, y = -dx / scaleY; break;
+    default: x = dx / scaleX, y = dy / scaleY; break;
+  }
+}
+
+GPcl5eSentState::ImagePalettes& GPcl5eSentState::ImagePalettes::operator=(const ImagePalettes& other) {
+  if (&other == this) return *this;
+  for (size_t i = 0; i < kCount; ++i)
+    tables_[i] = other.tables_[i] != nullptr ? std::make_unique<GPaletteTable>(*other.tables_[i]) : nullptr;
+  return *this;
+}
+
+void GPcl5eSentState::Forget(GSentMemory::Point point) {
+  // The pen, width, fill type, palette and font selected and the cursor
+  // position are sent again before they are used; the patterns of the
+  // page and the colour set-up's rendering start afresh.
+  fillType = 0;
+  penWidth = -1;
+  rotation = -1;
+  pen = 10;
+  for (int i = 0; i < 3; ++i) penColour[i] = fillColour[i] = 0;
+  penPalette = fillPalette = 10;
+  fillPcl = fillGl2 = 0;
+  ForgetFont();
+  forceX = forceY = 1;
+  palette = 10;
+  patterns.id = patterns.penId = patterns.brushId = 1;
+  solidPrint = 1;
+  // The image palettes and the gray and raster patterns downloaded go
+  // with a job's reset, and raw data may have replaced or deleted them.
+  if (point != GSentMemory::Point::kPageStart) {
+    ForgetImagePalettes();
+    patterns.palette.Renew();
+    foregroundBlack = point == GSentMemory::Point::kPassThrough ? 0 : 1;
+  }
+  if (point == GSentMemory::Point::kPassThrough) return;
+  // A page is drawn through its own transform, and through none until one
+  // comes: the GL/2 scaling goes out again from the identity. A page or a
+  // job starts without a figure under way, with the default pen and no
+  // brush, filling by the even-odd rule, until its graphics say otherwise.
+  scaling = 0;
+  ForgetPath();
+  drawing = Drawing();
+  transform = Transform();
+  // The printer keeps its raster operation from page to page, but a page
+  // starts from the default graphics state: the operation that ended the
+  // page before (one that leaves the page, say) is not the new page's.
+  if (point == GSentMemory::Point::kPageStart) {
+    PutRasterOperation(kPrinterRasterOperation);
+    extendedOperation = -1;
+    WantOpaquePatterns();
+    return;
+  }
+  // The reset at a job's start takes the printer back to PCL mode with its
+  // default page size, line type, clip window, raster presentation,
+  // transparency, raster operation and clip.
+  paper = -1;
+  inGl2 = 0;
+  gl2SetUp = 0;
+  clipKind = 0;
+  lineType = 0;
+  dashLeadIn = 0;
+  rasterPresentation = -1;
+  pendingPcl = pendingGl2 = 0;
+  rasterOperation = kPrinterRasterOperation;
+  extendedOperation = -1;
+  patternTransparency = sourceTransparency = 1;
+  clip = Clip();
+  forceBlack = 0;
+  WantOpaquePatterns();
+}
+
+void GPcl5eSentState::ForgetPath() {
+  path.polygonFlags = 0;
+  path.polygonCache = GCountedPtr();
+  path.penX = path.penY = 0;
+}
+
+void GPcl5eSentState::PutRasterOperation(uint16_t code) {
+  if (code == rasterOperation) return;
+  if (takesRasterOperations) {
+    pendingPcl |= kPclRasterOperation;
+    pendingGl2 |= kGl2MergeControl;
+  } else {
+    // A code whose result is the same with and without the pattern (its
+    // two nibbles alike) leaves the pattern out: fills go black.
+    const int32_t black = (code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0;
+    if (black != forceBlack) {
+      forceBlack = black;
+      fillPcl = fillGl2 = 0;
+    }
+  }
+  rasterOperation = code;
+}
+
+void GPcl5eSentState::WantOpaquePatterns() {
+  // The printer starts a job with transparent patterns, where the other
+  // languages paint a pattern's background until a raster operation says
+  // otherwise: a page wants them opaque, and the printer is told so at the
+  // next paint that needs it (the pending bits).
+  if (patternTransparency == 0) return;
+  patternTransparency = 0;
+  pendingPcl ^= kPclPatternTransparency;
+  pendingGl2 ^= kGl2Transparency;
+}
+
+void GPcl5eSentState::ForgetFont() {
+  fontSelection = RWCString();
+  fontId = 0;
+  fontHeight = 0.0f;
+  symbolSet = 0;
+  verticalFont = 0;
+  textAngle = 0.0f;
+  textPath = 0;
+  primaryFontId = -1;
+  italicSimulated = 0;
+  boldSimulated = 0;
+}
+
+void GPcl5eSentState::ForgetImagePalettes() {
+  for (auto& sent : imagePalettes) sent.reset();
+  // After the colour set-up a 1-bit palette holds white and black.
+  imagePalettes[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
+  imagePalettes[7 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
+}

@@ -1,0 +1,284 @@
+// GPcl5eSentState: the printer state a PCL 5e job last wrote, as the
+// generator knows it: the mode the printer reads (PCL or GL/2) and the
+// GL/2 set-up of the page, the palette, pen, pen width, line type, fill
+// type, colours and rotation selected, the scaling and input window, the
+// cursor, the paper, orientation and print direction, the colours of the
+// image palettes and the font selected; and what is in force for the
+// drawing operations: the raster operation and the transparencies (with
+// the bits of what is still to go out in each mode), the clip, the page
+// transform, the pen and brush set, the figure under way and the patterns
+// downloaded. A setting goes out when it differs from what is here, and
+// what goes out is written here. The record hangs on the generator's
+// GSentMemory, whose Forget resets it where the printer forgets (Forget
+// below says what each point takes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/GPaletteTable.h"
+#include "graphics/GRect.h"
+#include "model/GCountedPtr.h"
+#include "pdl/pcl5e/GPenPalette.h"
+#include "pdl/GSentMemory.h"
+#include "rw/RWCString.h"
+
+class GPcl5eSentState final : public GSentMemory::LanguageState {
+ public:
+  // The palettes whose colours images set (3 to 9).
+  static constexpr int kFirstImagePalette = 3;
+  static constexpr int kLastImagePalette = 9;
+  // The printer's own raster operation after its reset: the source or the
+  // pattern, whichever inks.
+  static constexpr uint16_t kPrinterRasterOperation = 252;
+
+  // Settings still to go out in each mode (bits): a bit says the printer
+  // holds another value than the one in force here.
+  enum PendingPcl : uint32_t { kPclSourceTransparency = 1, kPclPatternTransparency = 2, kPclRasterOperation = 4 };
+  enum PendingGl2 : uint32_t { kGl2SourceTransparency = 1, kGl2Transparency = 2, kGl2MergeControl = 4,
+                               kGl2InputWindow = 8 };
+
+  // The colours last sent into each image palette (3 to 9, at the
+  // palette id less kFirstImagePalette); null when they are not known. A
+  // copy copies the colours.
+  class ImagePalettes {
+   public:
+    static constexpr size_t kCount = kLastImagePalette - kFirstImagePalette + 1;
+    ImagePalettes() = default;
+    ImagePalettes(const ImagePalettes& other) { *this = other; }
+    ImagePalettes& operator=(const ImagePalettes& other);
+    std::unique_ptr<GPaletteTable>& operator[](size_t index) { return tables_[index]; }
+    const std::unique_ptr<GPaletteTable>& operator[](size_t index) const { return tables_[index]; }
+    std::unique_ptr<GPaletteTable>* begin() { return tables_; }
+    std::unique_ptr<GPaletteTable>* end() { return tables_ + kCount; }
+
+   private:
+    std::unique_ptr<GPaletteTable> tables_[kCount];
+  };
+
+  // The table of the patterns downloaded (none until a job starts). The
+  // patterns are the printer's, downloaded by one generator: a copy of the
+  // record starts a new, empty table.
+  class PenPalette {
+   public:
+    PenPalette() = default;
+    PenPalette(const PenPalette&) { Renew(); }
+    PenPalette& operator=(const PenPalette&) {
+      Renew();
+      return *this;
+    }
+    // A new, empty table in place of the one there.
+    void Renew() { table_ = std::make_unique<GPenPalette>(); }
+    // The table, made when there is none yet.
+    GPenPalette& Made() {
+      if (table_ == nullptr) Renew();
+      return *table_;
+    }
+    // The table, null when there is none.
+    GPenPalette* Get() const { return table_.get(); }
+
+   private:
+    std::unique_ptr<GPenPalette> table_;
+  };
+
+  // Every point: the pen, its width, the fill type, the rotation, the
+  // colours and the palette selected, the font and the cursor position,
+  // the last pattern defined and the pen's and the brush's patterns (id 1),
+  // and the colour set-up's solid print. Every point but a page start also
+  // the colours of the image palettes, the patterns downloaded and the
+  // foreground (black after a reset, unknown after raw data). Every
+  // point but a pass-through also the scaling, the figure under way, the
+  // pen and brush set (the default pen, no brush, no brush colour, the
+  // even-odd rule), the page transform (none) and opaque patterns; a page
+  // start the raster operation back to the printer's own (an extended code
+  // forgotten). A document start and an abort also the mode (PCL), the GL/2
+  // set-up, the input window, the line type, the paper, the raster
+  // presentation, the transparencies, the raster operation and the clip,
+  // nothing pending. The orientation and the print direction are sent anew
+  // on each page.
+  void Forget(GSentMemory::Point point) override;
+  // No font selected: the next text selects its own.
+  void ForgetFont();
+  // The image palettes hold what the colour set-up put there: a 1-bit
+  // palette white and black, the others unknown.
+  void ForgetImagePalettes();
+  // No figure under way, the GL/2 pen at (0, 0).
+  void ForgetPath();
+  // Puts the ternary code in force: where the printer takes operations
+  // it goes out before the next graphic (pending in both modes), else a
+  // code that leaves out the pattern forces black paint.
+  void PutRasterOperation(uint16_t code);
+  // A page's patterns paint their background until a raster operation
+  // makes them transparent: opaque patterns pending in both modes.
+  void WantOpaquePatterns();
+
+  // Whether the printer takes raster operations (the generator's
+  // capabilities, which it mirrors here whenever it reads them).
+  bool takesRasterOperations = false;
+
+  // ---- Mode ----
+  // The printer reads GL/2 (else PCL), and GL/2 is set up for the page.
+  int32_t inGl2 = 0;
+  int32_t gl2SetUp = 0;
+  // A scaling of the page transform went out (else the set-up writes the
+  // identity).
+  int32_t scaling = 0;
+  // The input window in force: 0 none, 1 a clip rectangle's.
+  int32_t clipKind = 0;
+  // The palette selected (10: unknown).
+  int palette = 10;
+  // The settings still to go out in PCL and in GL/2 (PendingPcl,
+  // PendingGl2).
+  uint32_t pendingPcl = 0;
+  uint32_t pendingGl2 = 0;
+
+  // ---- Cursor (dots) ----
+  // A set force flag makes the next move send that coordinate.
+  int16_t cursorX = 0;
+  int16_t cursorY = 0;
+  int32_t forceX = 1;
+  int32_t forceY = 1;
+
+  // ---- Page ----
+  // The paper id (its key in the paper list) last selected; -1 none.
+  int16_t paper = -1;
+  // The orientation code and the print direction (degrees) last sent.
+  int orientation = 0;
+  int printDirection = 0;
+  // The raster presentation ("#1B*r0F") is still to be sent (non-zero).
+  int32_t rasterPresentation = -1;
+
+  // ---- Drawing ----
+  // The GL/2 pen selected (10: unknown), its width (-1 unknown), the
+  // label rotation (-1 unknown) and the fill type (0 unknown).
+  int pen = 10;
+  int penWidth = -1;
+  int rotation = -1;
+  int fillType = 0;
+  // A line type of dashes is in force, and how far into a gap its
+  // pattern starts (drawing units; 0 when it starts in a dash).
+  int32_t lineType = 0;
+  int32_t dashLeadIn = 0;
+  // The join the pen asks for (the GL/2 join: 1 mitre, 4 round, 5 bevel,
+  // 6 none) with the mitre limit last sent, and whether the printer holds
+  // round joins in its place for the curves of a figure.
+  int32_t join = 1;
+  int32_t miterLimit = 10;
+  bool roundCurves = false;
+  // The colour last set for the pen and for fills, with the palette it
+  // went into (10: none).
+  uint8_t penColour[3] = {0, 0, 0};
+  int penPalette = 10;
+  uint8_t fillColour[3] = {0, 0, 0};
+  int fillPalette = 10;
+  // The fill is selected in PCL and in GL/2.
+  int32_t fillPcl = 0;
+  int32_t fillGl2 = 0;
+  // The PCL foreground is black (a text in colour sets its own, and the
+  // printer combines colour raster with it; 0 also when unknown).
+  int32_t foregroundBlack = 1;
+  // The palette the last pattern tile was sent for, in the colour modes.
+  int patternPalette = 0;
+  ImagePalettes imagePalettes;
+
+  // ---- In force for the drawing operations ----
+  // The raster operation (the printer's own, as far as known) and the
+  // extended code a drawing asked for (the ternary code in its low byte,
+  // 0xA000 to 0xAFFF transparent; -1 under a plain ternary code).
+  uint16_t rasterOperation = kPrinterRasterOperation;
+  int32_t extendedOperation = -1;
+  int32_t patternTransparency = 1;
+  int32_t sourceTransparency = 1;
+  // Fills go black (an operation that leaves out the pattern on a printer
+  // without raster operations).
+  int32_t forceBlack = 0;
+  // The colour set-up renders every kind of object alike.
+  int32_t solidPrint = 1;
+
+  // The clip: its kind (0 none, 1 a rectangle, 2 reset), its rectangle,
+  // the rectangles of a several-rectangle clip and whether the clip is an
+  // outside clip. A clip to a path is held as a clip of several rectangles:
+  // the bands its inside covers (none when it covers nothing).
+  struct Clip {
+    int32_t kind = 0;
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    std::vector<GRect> rects;
+    int32_t outside = 0;
+    bool fromPath = false;
+  };
+  Clip clip;
+
+  // The page transform last set: its scale, its offset in text points, its
+  // offset (page dots) and rotation.
+  struct Transform {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    int16_t textOffsetX = 0;
+    int16_t textOffsetY = 0;
+    int16_t offsetX = 0;
+    int16_t offsetY = 0;
+    int rotation = 0;
+    // The quarter turn of the transform (0 for any other angle).
+    int QuarterTurn() const { return rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0; }
+    // The page point of a text point: the transform undone.
+    void FromTextPoint(double tx, double ty, double& x, double& y) const;
+  };
+  Transform transform;
+
+  // The pen and the brush set: the flags (bit 0 pen, bit 1 brush), their
+  // paint kinds (0 colour, 1 and 2 pattern, 3 none), the pen's width in
+  // dots, the fill rule and the brush's colour (white without one).
+  struct Drawing {
+    int32_t flags = 1;
+    int32_t penKind = 3;
+    int32_t brushKind = 3;
+    int penWidth = 0;
+    int32_t fillRule = 0;
+    int32_t hasBrushColor = 0;
+    uint8_t brushColor[3] = {255, 255, 255};
+  };
+  Drawing drawing;
+
+  // The patterns: the last one defined, the pen's and the brush's, whether
+  // the last one defined was a tile of grays, none of them white,
+  // halftoned to ink bits (monochrome: its paper dots are no white of its
+  // own), whether the pen's and the brush's pattern is such a tile, and
+  // the table of those downloaded.
+  struct Patterns {
+    int16_t id = 1;
+    int16_t penId = 1;
+    int16_t brushId = 1;
+    bool halftonedTile = false;
+    bool penOpaque = false;
+    bool brushOpaque = false;
+    PenPalette palette;
+  };
+  Patterns patterns;
+
+  // The GL/2 figure under way: the pen's position, the polygon mode flags
+  // and the polygon cached (GPolygonGraphic).
+  struct Path {
+    int16_t penX = 0;
+    int16_t penY = 0;
+    uint8_t polygonFlags = 0;
+    GCountedPtr polygonCache;
+  };
+  Path path;
+
+  // ---- Font ----
+  // The font selection text, soft-font id, height, symbol set, vertical
+  // flag and angle of the font selected; the text path, the primary font
+  // id (-1 none) and the simulated italic and bold in force.
+  RWCString fontSelection;
+  int32_t fontId = 0;
+  float fontHeight = 0.0f;
+  int16_t symbolSet = 0;
+  int16_t verticalFont = 0;
+  float textAngle = 0.0f;
+  int8_t textPath = 0;
+  int16_t primaryFontId = -1;
+  int32_t italicSimulated = 0;
+  int32_t boldSimulated = 0;
+};

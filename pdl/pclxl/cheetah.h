@@ -1,0 +1,317 @@
+// GCheetah: the printer-language generator for PCL XL. It is a generator
+// peripheral (the printer's child with feature id 101) that turns the
+// commands and graphics of a job into a PCL XL stream: the session and its
+// data source around the job, one page description per page with its
+// medium, orientation, duplex and copies, and the paths, shapes, clips,
+// pens, brushes, colours, images and text of the drawing. Its stored body
+// keeps the settings that survive in the device model: a reserved setting,
+// the output sink's write status and write-enabled flag, the resolution and
+// the colour output flag.
+//
+// The generator is the persistent shell that the printer and the print
+// path know; the work is done by its parts, which share one context
+// (GCheetahContext): the output (GCheetahOutput: stream, channel, write
+// status, stream header), the job (GCheetahJob), the page (GCheetahPage),
+// the drawing state (GCheetahDrawingState, with the colours in
+// cheetahColor.cpp), the paths (GCheetahPaths, in cheetahDraw.cpp), the
+// images (GCheetahRaster, in cheetahImage.cpp), the text (GCheetahText, in
+// cheetahText.cpp) and the font download (GCheetahFonts, in
+// cheetahFont.cpp). What the printer was last sent is one record,
+// GCheetahSentState, attached to the generator's sent memory. Each command
+// of the generator hands on to the part that owns its concern.
+//
+// The parts stand in floors, each including only the floors below it: the
+// output and the sent state; the drawing state; the drawers (the paths,
+// the raster, the fonts, then the text); the job and the page; this shell
+// on top. Where the drawing state needs a drawer (the raster pattern of a
+// pattern paint), it asks through an interface it declares
+// (GCheetahPatternTiles), which the raster part implements.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/GShortPoint.h"
+#include "pdl/pclxl/GCheetahContext.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
+#include "pdl/pclxl/GCheetahFonts.h"
+#include "pdl/pclxl/GCheetahJob.h"
+#include "pdl/pclxl/GCheetahOutput.h"
+#include "pdl/pclxl/GCheetahPage.h"
+#include "pdl/pclxl/GCheetahPaths.h"
+#include "pdl/pclxl/GCheetahRaster.h"
+#include "pdl/pclxl/GCheetahSentState.h"
+#include "pdl/pclxl/GCheetahText.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/pclxl/XLStream.h"
+#include "rw/RWMembers.h"
+
+class GBitmap;
+class GDitherMatrix;
+class GMedia;
+class GPaletteTable;
+struct GRect;
+
+constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
+
+class GCheetah : public GPdlGenerator {
+ public:
+  // Size of the stream buffer.
+  static constexpr int32_t kStreamBufferSize = GCheetahOutput::kStreamBufferSize;
+
+  // The raster operation the printer takes at a page's start (source or
+  // pattern) and the source copy that images are drawn with.
+  static constexpr uint8_t kPageRasterOperation = GCheetahSentState::kPageRasterOperation;
+  static constexpr uint8_t kSourceCopy = GCheetahRaster::kSourceCopy;
+
+  // Source kinds of the pen and the brush.
+  using SourceKind = GCheetahSentState::SourceKind;
+  using enum GCheetahSentState::SourceKind;
+
+  // Reserved setting 1, write status 0, writing enabled, 600 by 600 dpi,
+  // no colour output, current point (0, 0), render mode 1, page counter
+  // and current duplex -1; a new stream.
+  GCheetah();
+  explicit GCheetah(const int32_t* id);
+  GCheetah(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,
+           int32_t addOnListId, int32_t addOnKind, int32_t addOnMode);
+  GCheetah(const GCheetah& other);
+  // Nothing when the two do not differ.
+  GCheetah& operator=(const GCheetah& other);
+  // Destroys the stream without flushing it.
+  ~GCheetah() override;
+
+  static RWClassID StaticClassId() { return GCheetahClassId; }
+  static uint32_t ClassVersion() { return 1; }
+
+  QV_PERSISTENT_KIND(GCheetah);
+  // The generator base's match, and equal reserved setting, colour output
+  // and current point.
+  int Matches(const MPersistentObject* other) const override;
+  // Asks the target to take a copy of this generator
+  // (UsePclXlGenerator).
+  int16_t ApplyTo(GPeripheral* target) override;
+
+  // Stored body after the generator base's: version 1, reserved setting
+  // (16-bit), write status (16-bit), write enabled (32-bit), horizontal and
+  // vertical resolution (16-bit each), colour output (32-bit). A restored
+  // generator starts a new stream.
+  RW_STORED_MEMBERS();
+
+  // A document end or page end reaches the children first and then this
+  // generator (which writes the page's or the job's end after them); any
+  // other command reaches this generator first and, when it succeeds, the
+  // children. A failure comes back as an error command.
+  GCountedPtr Send(GCommand* command) override;
+  // The composite's rebuild; the page counter and the current duplex are
+  // unknown again (-1).
+  void RebuildCurrentState() override;
+
+  // ---- Job and page (GCheetahJob, GCheetahPage) ----
+  // Every operation answers the write status, taken and cleared, unless a
+  // step fails earlier with its own status.
+  //
+  // The base's start (channel, budget), the stream header, the job
+  // settings (colour, resolution, render mode, dither matrix, duplex; each
+  // the generator's own where the document's settings leave it out, never
+  // the document before's), BeginSession and OpenDataSource.
+  int16_t DocumentStart(GDocumentStart* command) override;
+  // CloseDataSource and EndSession, the stream flushed; an owned channel is
+  // closed (its failure answered).
+  int16_t DocumentEnd(GDocumentEnd* command) override;
+  // A comment of 120 letters H, the stream flushed and the channel's
+  // document ended.
+  int16_t DocumentBreak(GCommand* command) override;
+  // The page's drawing state forgotten; duplex, media source, media type
+  // and size; BeginPage and the page set-up.
+  int16_t PageStart(GPageStart* command) override;
+  // EndPage with the page's copies; the stream flushed.
+  int16_t PageEnd(GPageEnd* command) override;
+  // In a document: CloseDataSource and EndSession, the stream flushed.
+  int16_t JobAbort(GJobAbort* command) override;
+  // Bytes for this generator (target class 767) go out as PassThrough.
+  int16_t PassThrough(GPassThroughCommand* command) override;
+  // These settings need nothing of the generator: the changed mark is
+  // cleared.
+  int16_t SetValue(GValueAttribute* value) override;
+  int16_t SetString(GStringAttribute* text) override;
+  int16_t SetEnum(GEnumAttribute* enumeration) override;
+  int16_t SetRange(GRangeAttribute* range) override;
+
+  // ---- Stream header and protocol (GCheetahOutput) ----
+  // The stream header; with flag 0 its comment names the product or the
+  // driver version.
+  virtual void EnsureStreamStarted(int32_t flag);
+  // The protocol class and revision the device reads: the configuration's
+  // when it holds both and the application does not ask for the basic
+  // one, else 2.0.
+  virtual void GetProtocolVersion(uint16_t* protocolClass, uint16_t* revision);
+  // True when the device's protocol is at least the one asked.
+  virtual bool SupportsProtocol(uint16_t protocolClass, uint16_t revision);
+
+  // ---- Paths (GCheetahPaths) ----
+  int16_t DrawArc(GGraphic* graphic) override;
+  int16_t DrawChord(GGraphic* graphic) override;
+  int16_t DrawEllipse(GGraphic* graphic) override;
+  int16_t EndScanLines(GGraphic* graphic) override;
+  int16_t DrawPath(GGraphic* graphic) override;
+  int16_t DrawPie(GGraphic* graphic) override;
+  int16_t DrawPolyBezier(GGraphic* graphic) override;
+  int16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  int16_t DrawPolyline(GGraphic* graphic) override;
+  int16_t DrawPolylineTo(GGraphic* graphic) override;
+  int16_t DrawPolygon(GGraphic* graphic) override;
+  int16_t DrawRectangle(GGraphic* graphic) override;
+  int16_t DrawRoundRectangle(GGraphic* graphic) override;
+  int16_t ScanLines(GGraphic* graphic) override;
+  int16_t BeginScanLines(GGraphic* graphic) override;
+  int16_t ClipToPath(GClipToPath* clip) override;
+  // Only inside a page: the page's default CTM, then origin, rotation and
+  // scale; outside a page nothing is written and the mark stays.
+  int16_t SetTransform(GTransformAttribute* transform) override;
+
+  // ---- Drawing state (GCheetahDrawingState) ----
+  int16_t SetBrush(GBrush* brush) override;
+  int16_t SetLineCap(GCap* cap) override;
+  int16_t ClipToPage(GClipToPage* clip) override;
+  int16_t ClipToRectangles(GClipToRectangle* clip) override;
+  int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
+  int16_t SetColorMap(GColorMap* colorMap) override;
+  int16_t SetHalftone(GHalftone* halftone) override;
+  int16_t SetDashedPen(GDashedPen* pen) override;
+  int16_t SetFillMode(GFillMode* fillMode) override;
+  int16_t SetLineJoin(GJoint* joint) override;
+  int16_t SetMiterJoin(GMiterJoint* joint) override;
+  int16_t SetNoBrush(GNoBrush* brush) override;
+  int16_t SetNoPen(GNoPen* pen) override;
+  int16_t SetPen(GPen* pen) override;
+  int16_t SetRasterOperation(GRasterOperation* operation) override;
+  // A colour as the pen's or the brush's source: RGB with colour output,
+  // else the gray level of the colour.
+  int16_t SetPenColor(GColorPaint* paint) override;
+  int16_t SetBrushColor(GColorPaint* paint) override;
+  // A pattern as the pen's or the brush's source: its raster pattern when
+  // it can be defined, else the null source.
+  int16_t SetPenPattern(GPaint* pattern) override;
+  int16_t SetBrushPattern(GPaint* pattern) override;
+  // The colour space of an image, with its palette padded to 2^bits
+  // entries when it has one (and, for RGB, fewer than 24 bits a pixel);
+  // true when a palette was written.
+  bool SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+  bool SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+  // The colour space with a palette given as its bytes (three a colour in
+  // RGB, else one gray level), already as the printer takes them.
+  void SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes);
+
+  // ---- Images (GCheetahRaster) ----
+  // A raster graphic cut to the page and the clip, then drawn; nothing when
+  // nothing of it is visible.
+  int16_t DrawRaster(GGraphic* graphic) override;
+  // Defines the bitmap of a pattern paint (GPatternSource) as raster
+  // pattern id, enlarged with the resolution when it asks to be or when
+  // patterns are scaled and it has no background; false when the paint has
+  // no bitmap or an empty one.
+  virtual bool DefinePattern(GPaint* paint, int16_t patternId);
+  // Draws the source rectangle of the bitmap into the destination, or with
+  // the pattern flag defines it as raster pattern patternId: the rows go
+  // through a raster pipeline into the render mode's compression and out
+  // in blocks of at least 16 KB, or as one JPEG stream for a photograph in
+  // render mode 512. Packed (LZW) bitmap data is expanded first.
+  virtual bool DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,
+                         int16_t patternId);
+  // Whether a 24-bit image is drawn as a photograph: large enough, and with
+  // the quality preset 0 no more than a few sharp neighbour differences
+  // in a sample of its rows (the image plan's test).
+  bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
+
+  // ---- Text and fonts (GCheetahText, GCheetahFonts) ----
+  // The font a face's text needs (a printer-resident one, or the face
+  // downloaded), its characters sent, the font selected and the text
+  // written at the graphic's position with its advances.
+  int16_t DrawText(GGraphic* graphic) override;
+  // RemoveFont; the current font, when it is the one removed, is selected
+  // again by the next text.
+  int16_t RemoveDownloadedFont(const RWCString& fontName) override;
+  // 16 for outlines, + 32 for bitmaps, 4 for neither; 8 (72 for a font in
+  // locations 4 to 7) when a printer-resident font stands in.
+  int32_t QueryFontHandling(GFontFace* face) override;
+  int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
+                            int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
+  int16_t LookupStyleCode(int16_t n) override;
+  int32_t CheckEscapeText(const RWCString& text) override;
+  // The values that select a font and its character attributes, and the
+  // ones the printer holds.
+  using FontSelection = GCheetahSentState::FontSelection;
+  const FontSelection& GetTextState() const { return sentState_.font; }
+  // Header data of a downloaded font in ReadFontHeader pieces of at most
+  // 65535 bytes, padded to a multiple of 4 when asked.
+  void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
+
+  // ---- Reading ----
+  int32_t GetWriteEnabled() const { return writeEnabled_; }
+  uint16_t GetXResolution() const { return xResolution_; }
+  uint16_t GetYResolution() const { return yResolution_; }
+  int16_t GetCurrentX() const { return currentX_; }
+  int16_t GetCurrentY() const { return currentY_; }
+  int16_t GetRenderMode() const { return jobSettings_.renderMode; }
+  int16_t GetPageCounter() const { return sent_.sides; }
+  int16_t GetCurrentDuplex() const { return sent_.duplex; }
+  GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
+  int32_t GetTransparencyRequest() const { return sentState_.transparency; }
+  // The raster operation in force on the page: the last one sent, or the
+  // printer's own at a page's start.
+  uint8_t GetRasterOperation() const { return sentState_.rasterOperation; }
+  int32_t GetBrushSourceKind() const { return sentState_.brushSource; }
+  XLStream* GetStream() const { return output_.S(); }
+
+ protected:
+  // Set by the job, page and drawing operations; stored (but the current
+  // point).
+  int16_t reservedSetting_ = 1;
+  uint16_t writeStatus_ = 0;
+  int32_t writeEnabled_ = 1;
+  uint16_t xResolution_ = 600;
+  uint16_t yResolution_ = 600;
+  int32_t colourOutput_ = 0;
+  int16_t currentX_ = 0;
+  int16_t currentY_ = 0;
+
+  // The printer state this generator last wrote, attached to the sent
+  // memory, which forgets it where the printer forgets.
+  GCheetahSentState sentState_;
+
+ private:
+  // The generator base's protected services, granted to the parts.
+  class Base final : public GPdlGenerator::ServicesOf<GCheetahBase> {
+   public:
+    explicit Base(GCheetah& owner) : ServicesOf(owner), owner_(owner) {}
+    void LeaveDocument(bool aborted) override;
+
+   private:
+    GCheetah& owner_;
+  };
+
+  // The stored output settings, in the shared block's order.
+  OutputBlock Output() const;
+  void TakeOutput(const OutputBlock& block);
+  void CopyValues(const GCheetah& other);
+  void AttachSentState();
+
+  // The context the parts share, and the parts.
+  Base base_{*this};
+  GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
+  GCheetahJobSettings jobSettings_;
+  GCheetahPageMedium page_;
+  GCheetahDrawingState drawing_{context_};
+  GCheetahRaster raster_{context_};
+  GCheetahText text_{context_};
+  GCheetahFonts fonts_{context_};
+  GCheetahContext context_{*this,     base_,        output_,       sentState_,    jobSettings_,
+                           page_,     xResolution_, yResolution_,  colourOutput_, currentX_,
+                           currentY_, drawing_,     raster_,       fonts_};
+  GCheetahJob job_{context_};
+  GCheetahPage pageWriter_{context_};
+  GCheetahPaths paths_{context_};
+};
+
+RWCollectable* GCheetahCreate();

@@ -1,0 +1,555 @@
+// GCheetahPaths: paths and shapes as PCL XL path operators, the compact
+// relative encoding of polylines and Bezier curves, scan lines, the clip to
+// a path and the page transform.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/GClip.h"
+#include "graphics/GPathGraphic.h"
+#include "graphics/GShapeGraphic.h"
+#include "graphics/GTransformAttribute.h"
+#include "pdl/pclxl/GCheetahContext.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
+#include "pdl/pclxl/GCheetahOutput.h"
+#include "pdl/pclxl/GCheetahPaths.h"
+#include "pdl/pclxl/GCheetahSentState.h"
+#include "pdl/GImageRasterOperation.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/pclxl/XLOperators.h"
+
+namespace {
+
+// Point types of the relative point lists.
+constexpr uint8_t kPointsAsBytes = 1;
+constexpr uint8_t kPointsAsWords = 3;
+// Items of one run operator at most, so that its point count fits 16 bits.
+constexpr size_t kMaxRunItems = 16000;
+
+GShapeGraphic* ShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*>(graphic); }
+
+bool SmallDelta(int16_t d) { return d >= -127 && d <= 127; }
+
+// A relative point is two 16-bit deltas: a longer step is sent as several.
+constexpr int32_t kLongestStep = 32767;
+
+bool StepFits(double d) { return d >= -kLongestStep && d <= kLongestStep; }
+
+// Appends the line from (x, y) to (px, py) as deltas: a step longer than
+// 16 bits hold goes as equal shorter steps along the same line.
+void AppendLineSteps(std::vector<int16_t>& deltas, int32_t x, int32_t y, int32_t px, int32_t py) {
+  const int32_t dx = px - x, dy = py - y;
+  const int32_t longest = std::max(std::abs(dx), std::abs(dy));
+  const int32_t steps = std::max(1, (longest + kLongestStep - 1) / kLongestStep);
+  int32_t atX = x, atY = y;
+  for (int32_t k = 1; k <= steps; ++k) {
+    const auto toX = static_cast<int32_t>(std::lround(x + static_cast<double>(dx) * k / steps));
+    const auto toY = static_cast<int32_t>(std::lround(y + static_cast<double>(dy) * k / steps));
+    deltas.push_back(static_cast<int16_t>(toX - atX));
+    deltas.push_back(static_cast<int16_t>(toY - atY));
+    atX = toX;
+    atY = toY;
+  }
+}
+
+struct CurvePoint {
+  double x, y;
+};
+
+// Appends the cubic curve from p[0] through the control points p[1] and
+// p[2] to p[3] as deltas of its control and end points from its start: a
+// curve whose points lie further from its start than 16 bits hold is
+// halved (the same curve, in two pieces) until each piece's do.
+void AppendCurveSteps(std::vector<int16_t>& deltas, const CurvePoint p[4], int depth = 0) {
+  const double sx = std::round(p[0].x), sy = std::round(p[0].y);
+  bool fits = true;
+  for (int i = 1; i <= 3; ++i) fits = fits && StepFits(std::round(p[i].x) - sx) && StepFits(std::round(p[i].y) - sy);
+  if (!fits && depth < 16) {
+    const auto mid = [](const CurvePoint& a, const CurvePoint& b) { return CurvePoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const CurvePoint a = mid(p[0], p[1]), b = mid(p[1], p[2]), c = mid(p[2], p[3]);
+    const CurvePoint ab = mid(a, b), bc = mid(b, c), centre = mid(ab, bc);
+    const CurvePoint first[4] = {p[0], a, ab, centre}, second[4] = {centre, bc, c, p[3]};
+    AppendCurveSteps(deltas, first, depth + 1);
+    AppendCurveSteps(deltas, second, depth + 1);
+    return;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    deltas.push_back(static_cast<int16_t>(std::round(p[i].x) - sx));
+    deltas.push_back(static_cast<int16_t>(std::round(p[i].y) - sy));
+  }
+}
+
+// A source that paints through transparent pixels like a solid one.
+bool SolidOrTransparentPattern(int32_t kind) {
+  return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground;
+}
+
+bool IsPattern(int32_t kind) {
+  return kind == GCheetahSentState::kSourcePatternWithBackground ||
+         kind == GCheetahSentState::kSourcePatternNoBackground;
+}
+
+// The ternary code with its source taken as black: what the other
+// languages apply to a shape, whose source is the shape's black mask. The
+// operation run on the truth table of the page (0xAA) and the brush (0xF0)
+// with a black source gives that code.
+uint8_t WithBlackSource(uint8_t code) { return GImageRasterOperation::Ternary(code, 0xAA, 0x00, 0xF0); }
+
+}  // namespace
+
+XLStream* GCheetahPaths::S() const { return context_.output.S(); }
+
+int16_t GCheetahPaths::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
+
+// ---- Paths ----
+
+void GCheetahPaths::OpenPath() {
+  if (context_.base.PathDepth() <= 0) XLNewPath(S());
+}
+
+void GCheetahPaths::Paint() {
+  const int32_t pen = context_.sent.penSource;
+  const int32_t brush = context_.sent.brushSource;
+  if (context_.sent.transparency != 1) {
+    XLPaintPath(S());
+    return;
+  }
+  // Under transparent modes a colour, and a pattern without a background,
+  // still paint their white; a pattern with a background leaves it out.
+  // The printer paints the fill and the outline under one pair of modes:
+  // where the two ask for different ones, each is painted on its own, the
+  // fill first, between a saved and a restored graphics state, so that the
+  // path, the sources and the modes are the printer's again after it.
+  const bool penPaints = pen != GCheetahSentState::kSourceNone;
+  const bool brushPaints = brush != GCheetahSentState::kSourceNone;
+  if (penPaints && brushPaints && SolidOrTransparentPattern(pen) != SolidOrTransparentPattern(brush)) {
+    XLPushGS(S());
+    XLSetPenSourceNull(S());
+    PaintUnderModes(SolidOrTransparentPattern(brush), false);
+    XLPopGS(S());
+    XLPushGS(S());
+    XLSetBrushSourceNull(S());
+    PaintUnderModes(SolidOrTransparentPattern(pen), IsPattern(pen));
+    XLPopGS(S());
+    return;
+  }
+  PaintUnderModes(SolidOrTransparentPattern(brushPaints ? brush : pen), penPaints && IsPattern(pen));
+}
+
+// Paints the path under opaque modes (then transparent again), or under
+// the transparent modes in force. The printer takes the source of an
+// outline drawn with a pattern as that pattern, where it takes a fill's as
+// black: for such an outline (patternOutline) the operation goes out with
+// the source as black for the painting.
+void GCheetahPaths::PaintUnderModes(bool opaque, bool patternOutline) {
+  const uint8_t code = context_.sent.rasterOperation;
+  const uint8_t painted = patternOutline ? WithBlackSource(code) : code;
+  if (painted != code) XLSetROP(S(), painted);
+  if (opaque) {
+    XLSetPatternTxMode(S(), 0);
+    XLSetSourceTxMode(S(), 0);
+  }
+  XLPaintPath(S());
+  if (opaque) {
+    XLSetPatternTxMode(S(), 1);
+    XLSetSourceTxMode(S(), 1);
+  }
+  if (painted != code) XLSetROP(S(), code);
+}
+
+void GCheetahPaths::ClosePath() {
+  if (context_.base.PathDepth() <= 0) Paint();
+}
+
+// Cuts the items (deltasPerItem (dx, dy) pairs each) into runs of small
+// deltas written as signed bytes and runs of larger ones written as words:
+// a streak of small items goes into a byte run of its own once it is long
+// enough to pay for the extra operator.
+void GCheetahPaths::WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier) {
+  const size_t itemValues = static_cast<size_t>(deltasPerItem) * 2;
+  const size_t items = itemValues != 0 ? deltas.size() / itemValues : 0;
+  if (items == 0) return;
+  const size_t threshold = bezier ? 2 : 6;
+  auto isSmall = [&](size_t item) {
+    for (size_t k = 0; k < itemValues; ++k)
+      if (!SmallDelta(deltas[item * itemValues + k])) return false;
+    return true;
+  };
+  auto write = [&](size_t first, size_t end, bool bytes) {
+    while (first < end) {
+      const size_t count = std::min(end - first, kMaxRunItems);
+      const uint16_t points = static_cast<uint16_t>(count * deltasPerItem);
+      if (bezier) {
+        XLBezierRelPathPoints(S(), points, bytes ? kPointsAsBytes : kPointsAsWords);
+      } else {
+        XLLineRelPathPoints(S(), points, bytes ? kPointsAsBytes : kPointsAsWords);
+      }
+      const int16_t* values = deltas.data() + first * itemValues;
+      const size_t valueCount = count * itemValues;
+      XLWriteEmbeddedLength(S(), static_cast<uint32_t>(valueCount * (bytes ? 1 : 2)));
+      for (size_t k = 0; k < valueCount; ++k) {
+        if (bytes) {
+          XLWriteRawByte(S(), static_cast<uint8_t>(static_cast<int8_t>(values[k])));
+        } else {
+          XLWriteRawUInt16(S(), static_cast<uint16_t>(values[k]));
+        }
+      }
+      first += count;
+    }
+  };
+  size_t runStart = 0;
+  bool byteRun = false;
+  bool streak = false;
+  size_t streakStart = 0;
+  for (size_t i = 0; i < items; ++i) {
+    const bool small = isSmall(i);
+    if (byteRun) {
+      if (!small) {
+        write(runStart, i, true);
+        runStart = i;
+        byteRun = false;
+        streak = false;
+      }
+      continue;
+    }
+    if (!small) {
+      streak = false;
+      continue;
+    }
+    if (!streak) {
+      streak = true;
+      streakStart = i;
+    }
+    if (i - streakStart + 1 >= threshold) {
+      write(runStart, streakStart, false);
+      runStart = streakStart;
+      byteRun = true;
+      streak = false;
+    }
+  }
+  const bool onlyOneStreak = !byteRun && streak && streakStart == 0 && runStart == 0;
+  write(runStart, items, byteRun || onlyOneStreak);
+}
+
+// The points relative to the current point and then to each other; the
+// current point becomes the last point.
+void GCheetahPaths::DrawRelativePoints(const GShortPoint* points, uint32_t count) {
+  std::vector<int16_t> deltas;
+  deltas.reserve(static_cast<size_t>(count) * 2);
+  int16_t x = context_.currentX;
+  int16_t y = context_.currentY;
+  for (uint32_t i = 0; i < count; ++i) {
+    AppendLineSteps(deltas, x, y, points[i].x, points[i].y);
+    x = points[i].x;
+    y = points[i].y;
+  }
+  WriteRelativeRuns(deltas, 1, false);
+  context_.currentX = x;
+  context_.currentY = y;
+}
+
+int16_t GCheetahPaths::DrawArc(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  const GRect box = shape->GetBounds();
+  const GShortPoint start = shape->GetStartPoint();
+  const GShortPoint end = shape->GetEndPoint();
+  XLArcPathS16(S(), box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y,
+               static_cast<uint8_t>(shape->GetArcDirection() != 0 ? 1 : 0));
+  ClosePath();
+  // The printer's cursor ends on the ellipse at the angle of the end point.
+  const float rx = static_cast<float>(box.Width()) / 2.0f;
+  const float ry = static_cast<float>(box.Height()) / 2.0f;
+  const float cx = static_cast<float>(box.left) + rx;
+  const float cy = static_cast<float>(box.top) + ry;
+  const float ex = end.x;
+  const float ey = end.y;
+  float degrees = 0;
+  if (ex == cx) {
+    degrees = ey >= cy ? 90.0f : -90.0f;
+  } else {
+    degrees = std::atan((ey - cy) / (ex - cx)) * 57.2958f;
+    if (ex < cx) degrees += 180.0f;
+  }
+  if (ex == cx) {
+    // Straight above or below the centre: the top or bottom of the ellipse
+    // exactly (the cosine of the rounded right angle is a hair below 0 and
+    // would cost the truncated x a pixel).
+    context_.currentX = static_cast<int16_t>(cx);
+    context_.currentY = static_cast<int16_t>(ey >= cy ? cy + ry : cy - ry);
+  } else {
+    const float radians = degrees * 0.0174533f;
+    context_.currentX = static_cast<int16_t>(cx + rx * std::cos(radians));
+    context_.currentY = static_cast<int16_t>(cy + ry * std::sin(radians));
+  }
+  return TakeWriteStatus();
+}
+
+// A chord or a pie: the box and its two points, the start first when the
+// arc runs in direction 1, else the end first.
+int16_t GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  const GRect box = shape->GetBounds();
+  GShortPoint a = shape->GetStartPoint();
+  GShortPoint b = shape->GetEndPoint();
+  if (shape->GetArcDirection() == 0) std::swap(a, b);
+  write(S(), box.left, box.top, box.right, box.bottom, a.x, a.y, b.x, b.y);
+  ClosePath();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawChord(GGraphic* graphic) { return DrawBoxWithEnds(graphic, XLChordPathS16); }
+
+int16_t GCheetahPaths::DrawPie(GGraphic* graphic) { return DrawBoxWithEnds(graphic, XLPiePathS16); }
+
+int16_t GCheetahPaths::DrawEllipse(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  const GRect box = shape->GetBounds();
+  XLEllipsePathS16(S(), box.left, box.top, box.right, box.bottom);
+  ClosePath();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawRectangle(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  const GRect box = shape->GetBounds();
+  if (box.left != box.right && box.top != box.bottom) {
+    if (context_.drawing.DashedPen()) {
+      // The printer's rectangle runs down its left side first; a dashed
+      // outline runs from the top left corner along the top edge, as the
+      // other languages draw it, so that its pattern falls alike.
+      const GShortPoint corners[3] = {{box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      XLSetCursorS16(S(), box.left, box.top);
+      context_.currentX = box.left;
+      context_.currentY = box.top;
+      DrawRelativePoints(corners, 3);
+      XLCloseSubPath(S());
+    } else {
+      XLRectanglePathS16(S(), box.left, box.top, box.right, box.bottom);
+    }
+    ClosePath();
+    context_.currentX = box.left;
+    context_.currentY = box.top;
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawRoundRectangle(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  const GRect box = shape->GetBounds();
+  const GShortPoint corner = shape->GetCornerSize();
+  XLRoundRectanglePathS16(S(), box.left, box.top, box.right, box.bottom, static_cast<uint16_t>(corner.x),
+                          static_cast<uint16_t>(corner.y));
+  ClosePath();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPath(GGraphic* graphic) {
+  auto* path = dynamic_cast<GPathGraphic*>(graphic);
+  if (path == nullptr) return TakeWriteStatus();
+  OpenPath();
+  ++context_.base.PathDepth();
+  // The pieces draw themselves as segments of this path, in order.
+  for (size_t i = 0; i < path->MemberCount(); ++i) {
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
+  }
+  --context_.base.PathDepth();
+  if (context_.base.PathDepth() > 0) {
+    if (path->IsClosed()) XLCloseSubPath(S());
+  } else if (buildingClip_ == 0) {
+    Paint();
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPolyBezier(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  if (shape->GetBezierCount() > 0) {
+    // The run's first point is its start point; the points are the
+    // segments' control and end points.
+    const GShortPoint first = shape->GetStartPoint();
+    XLSetCursorS16(S(), first.x, first.y);
+    context_.currentX = first.x;
+    context_.currentY = first.y;
+    ++context_.base.PathDepth();
+    context_.output.Relatch(DrawPolyBezierTo(graphic));
+    --context_.base.PathDepth();
+  }
+  ClosePath();
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  const uint32_t segments = shape->GetBezierCount();
+  // A segment whose control points lie on its ends is a straight line and
+  // goes as one: a line delta instead of three curve deltas. A run of such
+  // segments goes as lines, a run of curves as curves, each relative to
+  // the end of the segment before (the current point for the first).
+  int16_t x = context_.currentX;
+  int16_t y = context_.currentY;
+  std::vector<int16_t> deltas;
+  bool straightRun = false;
+  auto flush = [&] {
+    if (deltas.empty()) return;
+    WriteRelativeRuns(deltas, straightRun ? 1 : 3, !straightRun);
+    deltas.clear();
+  };
+  for (uint32_t i = 0; i < segments; ++i) {
+    const GShortPoint* c1 = shape->GetPoint(i * 3);
+    const GShortPoint* c2 = shape->GetPoint(i * 3 + 1);
+    const GShortPoint* endPoint = shape->GetPoint(i * 3 + 2);
+    const bool straight = c1->x == x && c1->y == y && c2->x == endPoint->x && c2->y == endPoint->y &&
+                          (endPoint->x != x || endPoint->y != y);
+    if (straight != straightRun) flush();
+    straightRun = straight;
+    // A line: its end point; a curve: both control points and the end point.
+    if (straight) {
+      AppendLineSteps(deltas, x, y, endPoint->x, endPoint->y);
+    } else {
+      const CurvePoint curve[4] = {{static_cast<double>(x), static_cast<double>(y)},
+                                   {static_cast<double>(c1->x), static_cast<double>(c1->y)},
+                                   {static_cast<double>(c2->x), static_cast<double>(c2->y)},
+                                   {static_cast<double>(endPoint->x), static_cast<double>(endPoint->y)}};
+      AppendCurveSteps(deltas, curve);
+    }
+    x = endPoint->x;
+    y = endPoint->y;
+  }
+  flush();
+  context_.currentX = x;
+  context_.currentY = y;
+  ClosePath();
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPolyline(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  if (shape->GetPointCount() > 0) {
+    const GShortPoint* first = shape->GetPoint(0);
+    XLSetCursorS16(S(), first->x, first->y);
+    context_.currentX = first->x;
+    context_.currentY = first->y;
+    ++context_.base.PathDepth();
+    context_.output.Relatch(DrawPolylineTo(graphic));
+    --context_.base.PathDepth();
+  }
+  ClosePath();
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPolylineTo(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  if (shape->GetPointCount() > 0) DrawRelativePoints(shape->GetPoint(0), shape->GetPointCount());
+  ClosePath();
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::DrawPolygon(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr) return TakeWriteStatus();
+  OpenPath();
+  if (shape->GetPointCount() == 0) return TakeWriteStatus();
+  const GShortPoint* first = shape->GetPoint(0);
+  XLSetCursorS16(S(), first->x, first->y);
+  context_.currentX = first->x;
+  context_.currentY = first->y;
+  DrawRelativePoints(first, shape->GetPointCount());
+  XLCloseSubPath(S());
+  ClosePath();
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::BeginScanLines(GGraphic*) {
+  inScanLines_ = 1;
+  if (SolidOrTransparentPattern(context_.sent.brushSource) && context_.sent.transparency == 1) {
+    XLSetPatternTxMode(S(), 0);
+    XLSetSourceTxMode(S(), 0);
+  }
+  XLBeginScan(S());
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::ScanLines(GGraphic* graphic) {
+  GShapeGraphic* shape = ShapeOf(graphic);
+  if (shape == nullptr || shape->GetPointCount() < 2) return TakeWriteStatus();
+  const uint32_t count = shape->GetPointCount();
+  // At most as many runs as the line record's 16-bit pair count holds.
+  const uint32_t runs = std::min<uint32_t>(count - 1, 0xFFFF);
+  const int16_t xStart = shape->GetPoint(1)->x;
+  XLScanLineRelHeader(S(), static_cast<uint16_t>(shape->GetPoint(0)->y), static_cast<uint16_t>(xStart),
+                      static_cast<uint16_t>(runs));
+  int16_t previousEnd = xStart;
+  for (uint32_t i = 1; i <= runs; ++i) {
+    const GShortPoint* run = shape->GetPoint(i);
+    XLWriteRawUInt16(S(), static_cast<uint16_t>(run->x - previousEnd));
+    XLWriteRawUInt16(S(), static_cast<uint16_t>(run->y - run->x));
+    previousEnd = run->y;
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::EndScanLines(GGraphic*) {
+  inScanLines_ = 0;
+  XLEndScan(S());
+  if (SolidOrTransparentPattern(context_.sent.brushSource) && context_.sent.transparency == 1) {
+    XLSetPatternTxMode(S(), 1);
+    XLSetSourceTxMode(S(), 1);
+  }
+  return TakeWriteStatus();
+}
+
+// ---- Clip and transform ----
+
+int16_t GCheetahPaths::ClipToPath(GClipToPath* clip) {
+  if (clip == nullptr) return TakeWriteStatus();
+  clip->changed = 0;
+  buildingClip_ = 1;
+  context_.generator.SetClipPathFlag(1);
+  const uint8_t region = context_.drawing.ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
+  if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.generator));
+  XLSetClipReplace(S(), region);
+  context_.sent.drawing.clip = GCheetahSentState::Drawing::Clip::kUnknown;
+  buildingClip_ = 0;
+  return TakeWriteStatus();
+}
+
+int16_t GCheetahPaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || !context_.generator.IsInPage()) return TakeWriteStatus();
+  GShortPoint offset;
+  GRealPair scale;
+  transform->GetOffset(offset);
+  transform->GetScale(scale);
+  XLSetPageDefaultCTM(S());
+  XLSetPageOriginS16(S(), offset.x, offset.y);
+  XLSetPageRotation(S(), transform->GetRotation());
+  XLSetPageScale(S(), scale.x, scale.y);
+  context_.base.NotePageTransform(*transform);
+  // Widths and clip boxes are sent again in the new units.
+  context_.sent.drawing.penWidth = -1;
+  context_.sent.drawing.clip = GCheetahSentState::Drawing::Clip::kUnknown;
+  transform->changed = 0;
+  return TakeWriteStatus();
+}

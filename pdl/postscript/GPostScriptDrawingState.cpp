@@ -1,0 +1,306 @@
+// The PostScript generator's drawing state: pens, brushes, colours, line
+// ends and joins, the fill rule, clips and raster operations as the
+// setters of the standard procset.
+#include "pdl/postscript/GPostScriptDrawingState.h"
+
+#include <vector>
+
+#include "graphics/GBrush.h"
+#include "graphics/GCap.h"
+#include "graphics/GClip.h"
+#include "graphics/GColor.h"
+#include "graphics/GFillMode.h"
+#include "graphics/GGrayConversion.h"
+#include "graphics/GPaint.h"
+#include "graphics/GPen.h"
+#include "model/GColorAttributes.h"
+#include "pdl/GDashPattern.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/postscript/GPostScriptContext.h"
+#include "pdl/postscript/GPostScriptOutput.h"
+#include "pdl/postscript/GPostScriptSentState.h"
+#include "printpath/GJobContext.h"
+
+namespace {
+
+// The paint's colour as red, green and blue; black without one.
+void PsRgbOf(GColorPaint* paint, uint8_t rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = 0;
+  GColor* color = paint != nullptr ? paint->GetColor() : nullptr;
+  GRGBColor converted;
+  if (color != nullptr && color->GetRGBColor(&converted) != nullptr) {
+    rgb[0] = converted.GetRed();
+    rgb[1] = converted.GetGreen();
+    rgb[2] = converted.GetBlue();
+  }
+}
+
+}  // namespace
+
+PSLIB& GPostScriptDrawingState::W() const { return context_.output.Writer(); }
+
+PSLIBDraw& GPostScriptDrawingState::D() const { return context_.output.Writer().Draw(); }
+
+int16_t GPostScriptDrawingState::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
+
+uint8_t GPostScriptDrawingState::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
+  // The render instance's conversion, as every generator of the job grays
+  // colours; without one the luminance.
+  return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), red, green, blue);
+}
+
+GImageRasterOperation GPostScriptDrawingState::OperationInForce() const {
+  const GPostScriptSentState& sent = context_.sent;
+  return GImageRasterOperation(sent.rasterOperation, sent.brushKind, sent.brushRgb);
+}
+
+// ---- Clips ----
+
+int32_t GPostScriptDrawingState::WriteClipRule(GClip* clip) {
+  const int32_t rule = clip->GetClipRule();
+  if (rule == 0 || rule == 1) {
+    D().WriteInteger(rule);
+    D().WriteOperator("U", false);
+  }
+  return clip->GetClipRegion() == 1 ? 1 : 0;
+}
+
+void GPostScriptDrawingState::WriteRectangleOperands(const GRect& r) {
+  D().WriteInteger(r.right - r.left);
+  D().WriteInteger(r.bottom - r.top);
+  D().WriteInteger(r.left);
+  D().WriteInteger(r.top);
+}
+
+int16_t GPostScriptDrawingState::ClipToPage(GClipToPage* clip) {
+  if (clip != nullptr) clip->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  D().WriteOperator("Y", true);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+  if (clip == nullptr) return TakeWriteStatus();
+  clip->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  const int32_t region = WriteClipRule(clip);
+  D().WriteInteger(region);
+  D().WriteOperator("e", false);
+  WriteRectangleOperands(clip->GetRectangle());
+  D().WriteOperator("CB", true);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  if (clip == nullptr) return TakeWriteStatus();
+  clip->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  const int32_t region = WriteClipRule(clip);
+  const uint32_t count = clip->GetCount();
+  if (count == 1) {
+    GRect r;
+    clip->GetRectangle(0, r);
+    D().WriteInteger(region);
+    D().WriteOperator("e", false);
+    WriteRectangleOperands(r);
+    D().WriteOperator("CB", true);
+  } else if (count > 1) {
+    D().WriteOperator("O", true);
+    for (uint32_t i = 0; i < count; ++i) {
+      GRect r;
+      clip->GetRectangle(i, r);
+      WriteRectangleOperands(r);
+      D().WriteOperator("BP", true);
+    }
+    D().WriteInteger(region);
+    D().WriteOperator("e", false);
+    D().WriteOperator("AG", true);
+  }
+  return TakeWriteStatus();
+}
+
+// ---- Pens, brushes and colours ----
+
+int16_t GPostScriptDrawingState::SetBrush(GBrush* brush) {
+  if (brush != nullptr) {
+    brush->changed = 0;
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetNoBrush(GNoBrush* brush) {
+  if (brush != nullptr) brush->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  D().WriteOperator("E", true);
+  context_.sent.brushKind = GImageRasterOperation::Brush::kNone;
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetNoPen(GNoPen* pen) {
+  if (pen != nullptr) pen->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  D().WriteOperator("I", true);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetBrushColor(GColorPaint* paint) {
+  context_.output.EnsureStreamStarted(1);
+  GPostScriptSentState& sent = context_.sent;
+  uint8_t rgb[3];
+  PsRgbOf(paint, rgb);
+  if (context_.colourMode == 1) {
+    D().SetImageColourSpace(1);
+    for (uint8_t c : rgb) D().WriteInteger(c);
+    D().WriteOperator("H", true);
+    for (int i = 0; i < 3; ++i) sent.brushRgb[i] = rgb[i];
+  } else {
+    D().SetImageColourSpace(0);
+    const uint8_t gray = GrayOf(rgb[0], rgb[1], rgb[2]);
+    D().WriteInteger(gray);
+    D().WriteOperator("F", true);
+    for (uint8_t& c : sent.brushRgb) c = gray;
+  }
+  sent.brushKind = GImageRasterOperation::Brush::kColour;
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
+  context_.output.EnsureStreamStarted(1);
+  uint8_t rgb[3];
+  PsRgbOf(paint, rgb);
+  D().SetImageColourSpace(1);
+  if (context_.colourMode == 1) {
+    for (uint8_t c : rgb) D().WriteInteger(c);
+    D().WriteOperator("L", true);
+  } else {
+    D().WriteInteger(GrayOf(rgb[0], rgb[1], rgb[2]));
+    D().WriteOperator("J", true);
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
+  context_.output.EnsureStreamStarted(1);
+  const bool defined = context_.tiles.DefinePattern(pattern, 1) != 0;
+  D().WriteOperator(defined ? "G" : "E", true);
+  context_.sent.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
+  context_.output.EnsureStreamStarted(1);
+  // "K" takes the pattern the definition left on the operand stack; an
+  // operand in front of it would become the pen's pattern instead and
+  // leave the pattern behind on the stack.
+  if (context_.tiles.DefinePattern(pattern, 2) != 0) {
+    D().WriteOperator("K", true);
+  } else {
+    D().WriteOperator("I", true);
+  }
+  return TakeWriteStatus();
+}
+
+void GPostScriptDrawingState::WritePenWidthAndPaint(GPen* pen) {
+  D().WriteInteger(pen->GetWidth());
+  D().WriteOperator("V", true);
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+}
+
+int16_t GPostScriptDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return TakeWriteStatus();
+  pen->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  W().WriteText("[] ");
+  D().WriteOperator("W", false);
+  WritePenWidthAndPaint(pen);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return TakeWriteStatus();
+  pen->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  const GDashPattern pattern(pen);
+  std::vector<int16_t> dashes;
+  for (int32_t length : pattern.Lengths()) dashes.push_back(static_cast<int16_t>(length));
+  D().WriteIntegerArray(dashes.data(), static_cast<uint32_t>(dashes.size()));
+  W().WriteText(" ");
+  // The phase a dashed line starts at follows the array ("W" takes a
+  // bare array as phase 0).
+  if (!pattern.Solid()) D().WriteInteger(pattern.Phase());
+  D().WriteOperator("W", false);
+  WritePenWidthAndPaint(pen);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return TakeWriteStatus();
+  cap->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  static const int32_t kPsCaps[3] = {1, 2, 0};
+  const int32_t kind = cap->GetCap();
+  if (kind >= 0 && kind <= 2) {
+    D().WriteInteger(kPsCaps[kind]);
+    D().WriteOperator("AH", true);
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return TakeWriteStatus();
+  joint->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  const int32_t join = joint->GetJoin();
+  if (join >= 0 && join <= 3) {
+    D().WriteInteger(join);
+    D().WriteOperator("AI", true);
+  }
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return TakeWriteStatus();
+  joint->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  const float limit = joint->GetMiterLimit();
+  // Truncated into the 16-bit range; a negative or unreadable limit is 0.
+  const uint16_t value = !(limit > 0) ? 0 : limit >= 65535.0f ? 65535 : static_cast<uint16_t>(limit);
+  D().WriteInteger(value);
+  D().WriteOperator("AJ", true);
+  D().WriteInteger(0);
+  D().WriteOperator("AI", true);
+  return TakeWriteStatus();
+}
+
+int16_t GPostScriptDrawingState::SetFillMode(GFillMode* fillMode) {
+  if (fillMode == nullptr) return TakeWriteStatus();
+  fillMode->changed = 0;
+  context_.output.EnsureStreamStarted(1);
+  if (fillMode->GetMode() == 0 || fillMode->GetMode() == 1) {
+    D().WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
+    D().WriteOperator("T", true);
+    context_.sent.windingFill = fillMode->GetMode() == 1 ? 1 : 0;
+  }
+  return TakeWriteStatus();
+}
+
+// ---- Raster operations ----
+
+int16_t GPostScriptDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return TakeWriteStatus();
+  operation->changed = 0;
+  if (operation->GetKind() == 1) {
+    context_.output.EnsureStreamStarted(1);
+    WriteRasterOperation(operation->GetCode());
+  }
+  return TakeWriteStatus();
+}
+
+void GPostScriptDrawingState::WriteRasterOperation(uint16_t code) {
+  context_.sent.rasterOperation = code;
+  D().WriteInteger(code & 0xFF);
+  D().WriteOperator("R3", false);
+  D().WriteInteger((code >> 12) == 0xA ? 1 : 0);
+  D().WriteOperator("Z", true);
+}

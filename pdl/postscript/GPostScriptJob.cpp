@@ -1,0 +1,287 @@
+// The PostScript generator's job operations: the job settings go into the
+// writer, which frames the job (header at the first page, a page setup and
+// a page end per page, the trailer at the end); raw PostScript from the
+// application goes through as it is.
+#include "pdl/postscript/GPostScriptJob.h"
+
+#include "driver/GDriverInstance.h"
+#include "graphics/GDitherMatrix.h"
+#include "model/GColorSettingGetters.h"
+#include "model/GConfiguration.h"
+#include "model/GDownloadHeaderCommand.h"
+#include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
+#include "model/GOutputChannel.h"
+#include "model/GPassThroughCommand.h"
+#include "model/GSettingQuery.h"
+#include "model/GState.h"
+#include "model/GStringConversion.h"
+#include "model/GValueAttribute.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/postscript/GPostScriptContext.h"
+#include "pdl/postscript/GPostScriptFonts.h"
+#include "pdl/postscript/GPostScriptOutput.h"
+#include "pdl/postscript/GPostScriptSentState.h"
+#include "printpath/GDocumentCommand.h"
+
+namespace {
+
+// The host-application flags of the driver instance.
+constexpr uint32_t kPsWrapApplicationDataFlag = 1u << 0;
+constexpr uint32_t kPsForceBitmapFontsFlag = 1u << 30;
+
+// The download header kind that asks for procset 0 again.
+constexpr int32_t kPsForcedHeaderKind = 19;
+
+}  // namespace
+
+void GPostScriptJob::ChooseDitherMatrix() {
+  GConfiguration* configuration = context_.generator.GetConfiguration();
+  MPersistentObject* list = configuration != nullptr ? configuration->FindById(GFeatureIds::kDitherMatrixList) : nullptr;
+  GDitherMatrix* match = nullptr;
+  GDitherMatrix* last = nullptr;
+  GSettingQuery::ForEachChild(list, [&](MPersistentObject* item) {
+    auto* matrix = dynamic_cast<GDitherMatrix*>(item);
+    if (matrix == nullptr) return;
+    last = matrix;
+    if (match == nullptr && matrix->GetResolution() == context_.xResolution) match = matrix;
+  });
+  GCountedPtr& ditherMatrix = context_.job.ditherMatrix;
+  if (match != nullptr) {
+    ditherMatrix = GCountedPtr(match);
+  } else if (ditherMatrix.Pointee() == nullptr && last != nullptr) {
+    // An earlier job's matrix stays; only without one the last listed
+    // serves.
+    ditherMatrix = GCountedPtr(last);
+  }
+}
+
+void GPostScriptJob::RebuildCurrentState() {
+  // Nothing the generator sent is known to be in the printer any more.
+  context_.base.SentMemory() = GSentMemory();
+  context_.sent.Forget(GSentMemory::Point::kJobAbort);
+  context_.output.Writer().Reset();
+  context_.job.applicationMode = 0;
+  context_.job.wrapApplicationData = 0;
+  context_.job.forceBitmapFonts = 0;
+}
+
+// ---- Document start ----
+
+int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
+  GPdlGenerator& generator = context_.generator;
+  GPostScriptJobSettings& settings = context_.job;
+  PSLIB& writer = context_.output.Writer();
+  const int16_t status = generator.GPdlGenerator::DocumentStart(command);
+  if (status != 0) return status;
+  // Every document is a job of its own on the printer, which forgets the
+  // procsets, fonts and settings of the one before: the writer starts
+  // afresh (the generator base has brought the job section to this
+  // document's settings), and the job's values that its settings may leave
+  // out start afresh too.
+  writer.Reset();
+  writer.ForgetDocumentSettings();
+  context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
+  context_.colourMode = 0;
+  settings.compressImages = 0;
+  settings.trueTypeDownloadKind = 1;
+  settings.fontOption571 = 2;
+  // The document's first page is a first page, whatever the generator
+  // printed before (the colour control may name another for it).
+  context_.page.count = 0;
+  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
+  GDriverInstance* instance = generator.GetDriverInstance();
+  const uint32_t appFlags = instance != nullptr ? instance->GetAppFlags() : 0;
+  settings.wrapApplicationData = (appFlags & kPsWrapApplicationDataFlag) != 0 ? 1 : 0;
+  settings.forceBitmapFonts = (appFlags & kPsForceBitmapFontsFlag) != 0 ? 1 : 0;
+  settings.applicationMode = GSettingQuery::NumberOr(job, GFeatureIds::kDocumentCount, 0);
+  if (settings.applicationMode == 0) {
+    RWCString title;
+    // Characters outside the code page are marked '?', the rest kept.
+    if (command != nullptr) ToNarrowStringReplacing(command->GetDocumentName(), title);
+    writer.SetTitle(title);
+    writer.PageDevice().SetDeferredMediaSelection(1);
+  }
+  ReadJobSettings(job);
+  // The job's duplex is in the setup's page device from the start; a page
+  // that asks for another changes it on its front side.
+  GSentMemory& sent = context_.base.SentMemory();
+  sent.duplex = GSettingQuery::ShortOr(job, GFeatureIds::kDuplex, 0);
+  sent.sides = 0;
+  ChooseDitherMatrix();
+  context_.page.firstPending = 1;
+  GPostScriptContext::ClearChangedMarks(job);
+  generator.EnterDocument();
+  return context_.output.TakeWriteStatus();
+}
+
+void GPostScriptJob::ReadJobSettings(GState* job) {
+  using namespace GFeatureIds;
+  PSLIB& w = context_.output.Writer();
+  PSLIBPageDevice& device = w.PageDevice();
+  GPostScriptJobSettings& settings = context_.job;
+  GDriverInstance* instance = context_.generator.GetDriverInstance();
+  int32_t value = 0;
+  if (GSettingQuery::NumberAt(job, kPsErrorHandler, &value)) w.SetErrorHandler(value == 1 ? 1 : 0);
+  if (GSettingQuery::NumberAt(job, kPrintColorAsGray, &value)) {
+    context_.colourMode = value != 0 ? 0 : 1;
+    w.SetCmykProcessColour(context_.colourMode);
+  }
+  GCountedPtr configuration(context_.generator.GetConfiguration());
+  int16_t code = 0;
+  if (GSettingQuery::ShortAt(job, kPsSetupText1, &code)) {
+    RWCString text;
+    GetMappedFeatureString(&text, &kPsSetupText1Strings, configuration, code);
+    w.SetSetupString1(text);
+  }
+  if (GSettingQuery::ShortAt(job, kPsSetupText2, &code)) {
+    RWCString text;
+    GetMappedFeatureString(&text, &kPsSetupText2Strings, configuration, code);
+    w.SetSetupString2(text);
+  }
+  if (GSettingQuery::NumberAt(job, kPsMirror, &value)) w.Draw().SetMirror(value == 1 ? 1 : 0);
+  if (GSettingQuery::NumberAt(job, kPsNegative, &value)) {
+    w.SetNegative(value == 1 ? 1 : 0);
+    if (value == 1) {
+      w.SetSetupString1("<< /CMYKInkSet 0 >> setpagedevice\r\n");
+      w.SetSetupString2("<< /SpotColorMatching false >> setpagedevice\r\n");
+      w.SetCmykProcessColour(0);
+      context_.colourMode = 0;
+    }
+  }
+  if (GSettingQuery::NumberAt(job, kPsBinaryTransferOff, &value))
+    w.SetBinaryTransfer(value == 0 && settings.applicationMode == 0 ? 1 : 0);
+  if (GSettingQuery::NumberAt(job, kPsAscii85, &value)) {
+    w.Draw().SetAscii85(value == 1 ? 1 : 0);
+    settings.compressImages = value != 0 ? 1 : 0;
+  }
+  if (GSettingQuery::NumberAt(job, kQualitySetting582, &value)) {
+    if (value == 1) {
+      device.SetHalftone(0);  // the printer's own screen
+    } else {
+      device.SetHalftone(1);
+      int32_t tenths = 0;
+      if (GSettingQuery::NumberAt(job, kQualitySetting583, &tenths))
+        device.SetScreenFrequency(static_cast<uint16_t>(tenths));
+      if (GSettingQuery::NumberAt(job, kQualitySetting584, &tenths)) device.SetScreenAngle(static_cast<uint16_t>(tenths));
+    }
+  }
+  if (settings.forceBitmapFonts != 0) {
+    settings.trueTypeDownloadKind = 1;
+  } else if (GSettingQuery::NumberAt(job, kTrueTypeDownloadChoice, &value)) {
+    // 0 asks for outlines, unless the printer needs TrueType as bitmaps.
+    const bool bitmapsRequired = instance != nullptr && instance->IsTrueTypeBitmapRequired() != 0;
+    settings.trueTypeDownloadKind = value == 0 ? (bitmapsRequired ? 1 : 8) : value == 2 ? 2 : 1;
+  }
+  if (GSettingQuery::NumberAt(job, kSecondFontChoice, &value)) settings.fontOption571 = static_cast<int16_t>(value);
+
+  // Resolution: both axes or neither.
+  int32_t x = 0;
+  int32_t y = 0;
+  MPersistentObject* resolution = GSettingQuery::Find(job, kResolution);
+  if (resolution != nullptr && GSettingQuery::NumberAt(resolution, kXResolution, &x) &&
+      GSettingQuery::NumberAt(resolution, kYResolution, &y) && x > 0 && y > 0) {
+    context_.xResolution = static_cast<uint16_t>(x);
+    context_.yResolution = static_cast<uint16_t>(y);
+  } else {
+    context_.xResolution = 600;
+    context_.yResolution = 600;
+  }
+  device.SetResolution(static_cast<int16_t>(context_.xResolution), static_cast<int16_t>(context_.yResolution));
+  const int32_t bits = GSettingQuery::NumberOr(job, kBitsPerPixel, 0);
+  settings.twoBitRaster = bits == 2 ? 1 : 0;
+  device.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
+  device.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
+  // No tumble flag for imposed jobs: the n-up filter (and the booklet
+  // through it) already exchanges the long and short edge of every sheet it
+  // turns against the pages, so the duplex reaching here is the sheet's, as
+  // PCL 5e and PCL XL send it; the flag would turn it a second time (and,
+  // on a sheet n-up does not turn, once too often).
+  device.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));
+  device.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
+                 GSettingQuery::ShortOr(context_.generator.GetCurrentState(), kOutputAccessoryMode, 2));
+  device.SetPostRenderingEnhance(GSettingQuery::ShortOr(job, kZepChoice, 4));
+  // The job's collated copies are asked for once, by the job's PJL header
+  // (QTY), as in the other languages: asked here as well, a printer that
+  // honours both prints the square of them.
+  settings.scalePatterns = GSettingQuery::NumberOr(job, kPatternScalingChoice, 0) == 1 ? 1 : 0;
+}
+
+// ---- Document end and abort ----
+
+int16_t GPostScriptJob::DocumentEnd(GDocumentEnd*) {
+  GPdlGenerator& generator = context_.generator;
+  PSLIB& writer = context_.output.Writer();
+  generator.EnterIdle();
+  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
+  if (context_.job.applicationMode == 0)
+    writer.WriteTrailer(GSettingQuery::NumberOr(job, GFeatureIds::kPsTrailingControlD, 0) == 1 ? 1 : 0);
+  // The printer forgets the job's fonts: the next job downloads anew.
+  context_.sent.ForgetFonts();
+  writer.Flush();
+  context_.base.LeaveDocument(false);
+  // Whether application data came first is the document's own: the next
+  // one starts with nothing of its stream.
+  context_.sent.EndStream();
+  int16_t status = context_.output.TakeWriteStatus();
+  if (generator.OwnsOutputChannel() != 0 && generator.GetOutputChannel() != nullptr) {
+    const int16_t closed = generator.GetOutputChannel()->Close();
+    if (closed != 0) status = closed;
+  }
+  return status;
+}
+
+int16_t GPostScriptJob::JobAbort(GJobAbort* command) {
+  GPdlGenerator& generator = context_.generator;
+  generator.EnterIdle();
+  if (generator.GetInDocumentFlag() != 0) {
+    context_.output.Writer().Flush();
+    context_.base.LeaveDocument(true);
+  }
+  context_.sent.EndStream();
+  context_.base.ForgetSent(GSentMemory::Point::kJobAbort);
+  // The channel's own abort is its owner's to report: the generator
+  // answers what its writes met.
+  static_cast<void>(generator.GPeripheral::JobAbort(command));
+  return context_.output.TakeWriteStatus();
+}
+
+// ---- Application data ----
+
+int16_t GPostScriptJob::SetValue(GValueAttribute* value) {
+  if (value == nullptr) return context_.output.TakeWriteStatus();
+  value->changed = 0;
+  if (value->FeatureId() == GFeatureIds::kPassThroughSetting)
+    context_.sent.applicationDataFirst = value->GetValue() != 0 ? 1 : 0;
+  return context_.output.TakeWriteStatus();
+}
+
+int16_t GPostScriptJob::PassThrough(GPassThroughCommand* command) {
+  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPostScript) return 0;
+  GPostScriptOutput& output = context_.output;
+  const bool ownJob = context_.job.applicationMode == 0;
+  // The application's PostScript may use the font procedures.
+  if (ownJob) context_.fonts.WriteFontProcSetsInStandardDictionary(false);
+  output.EnsureStreamStarted(2);
+  output.Writer().Flush();
+  if (ownJob) {
+    output.Writer().WritePassThrough(command->GetData(), command->GetLength());
+  } else {
+    // The application's own PostScript goes out at once, after what the
+    // writer held, and through the sink like every other byte of the job:
+    // a refusal is latched, and the rest of the job dropped.
+    output.Write(command->GetData(), command->GetLength());
+    // The application's PostScript has changed the device state.
+    if (GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState))
+      graphics->RemoveAllChildren();
+  }
+  context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
+  return output.TakeWriteStatus();
+}
+
+int16_t GPostScriptJob::DownloadHeader(GDownloadHeaderCommand* command) {
+  const bool forced = command != nullptr && command->GetHeaderKind() == kPsForcedHeaderKind;
+  context_.output.Writer().WriteProcSet(forced ? PSLIB::kForcedStandardProcSet : PSLIB::kStandardProcSet);
+  if (!forced && context_.job.applicationMode != 0) context_.fonts.WriteFontProcSetsInStandardDictionary(true);
+  return 0;
+}

@@ -1,0 +1,109 @@
+#include "pdl/postscript/GPostScriptOutput.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "model/GAttribute.h"
+#include "model/GMedia.h"
+#include "pdl/GPdlGenerator.h"
+#include "pdl/postscript/GPostScriptContext.h"
+#include "pdl/postscript/GPostScriptSentState.h"
+
+namespace {
+
+// A number for the scale and translate operands: integers plain, others
+// with up to six decimals.
+std::string PsNumber(double value) {
+  char text[48];
+  if (value == std::floor(value) && std::fabs(value) < 1e9) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    return s;
+  }
+  return text;
+}
+
+}  // namespace
+
+GPostScriptOutput::GPostScriptOutput(GPostScriptContext& context, GPdlGenerator& generator, uint16_t& sinkStatus,
+                                     int32_t& sinkEnabled, GPostScriptSentState& sent)
+    : context_(context),
+      generator_(generator),
+      sinkStatus_(sinkStatus),
+      sinkEnabled_(sinkEnabled),
+      sent_(sent),
+      writer_(std::make_unique<PSLIB>(*this, sent)) {}
+
+GPostScriptOutput::~GPostScriptOutput() = default;
+
+void GPostScriptOutput::NewWriter() { writer_ = std::make_unique<PSLIB>(*this, sent_); }
+
+int16_t GPostScriptOutput::Write(const uint8_t* data, uint32_t length) {
+  return static_cast<int16_t>(GOutputSink::Deliver(generator_.GetOutputChannel(), generator_.GetProgressFlag(),
+                                                   {sinkEnabled_, sinkStatus_, progressMark_}, data, length));
+}
+
+int16_t GPostScriptOutput::TakeWriteStatus() {
+  const uint16_t status = sinkStatus_;
+  sinkStatus_ = 0;
+  return static_cast<int16_t>(status);
+}
+
+int16_t GPostScriptOutput::ClearChangedMark(GAttribute* attribute) {
+  if (attribute != nullptr) attribute->changed = 0;
+  return TakeWriteStatus();
+}
+
+// ---- Stream modes ----
+
+void GPostScriptOutput::EnsureStreamStarted(int32_t mode) {
+  if (mode != sent_.streamMode) SwitchStreamMode(mode);
+  if (mode == 1 && sent_.deviceTransformPending != 0 && generator_.IsInPage()) {
+    sent_.deviceTransformPending = 0;
+    PSLIBDraw& draw = writer_->Draw();
+    draw.WriteDeviceTransform();
+    // Page coordinates count from the imageable origin, as the page
+    // filters and the other generators take them.
+    const GMedia* media = context_.page.Media();
+    const GShortPoint origin = media != nullptr ? *media->GetImageableOrigin() : GShortPoint{};
+    if (origin.x != 0 || origin.y != 0) {
+      draw.WriteInteger(origin.x);
+      draw.WriteInteger(origin.y);
+      draw.WriteOperator("AE", true);
+    }
+  }
+}
+
+void GPostScriptOutput::SwitchStreamMode(int32_t mode) {
+  PSLIB& w = *writer_;
+  const GPostScriptJobSettings& job = context_.job;
+  const GMedia* media = context_.page.Media();
+  const double originX = media != nullptr ? media->GetImageableOrigin()->x : 0;
+  const double originY = media != nullptr ? media->GetImageableOrigin()->y : 0;
+  const double pageHeight = media != nullptr ? media->GetSize()->y : 0;
+  const double xDpi = context_.xResolution != 0 ? context_.xResolution : 600;
+  const double yDpi = context_.yResolution != 0 ? context_.yResolution : 600;
+  if (mode == 1 && sent_.streamMode == 2) {
+    if (job.applicationMode != 0) w.BeginProcSet(PSLIB::kStandardProcSet);
+    if (job.wrapApplicationData != 0) {
+      w.WriteText("grestore\r");
+    } else if (job.applicationMode != 2 && sent_.applicationDataFirst != 0) {
+      w.WriteText(PsNumber(72.0 / xDpi) + " " + PsNumber(-72.0 / yDpi) + " AC\r\n");
+      w.WriteText(PsNumber(originX) + " " + PsNumber(originY - pageHeight) + " AE\r\n");
+    }
+  } else if (mode == 2 && sent_.streamMode == 0) {
+    sent_.applicationDataFirst = 1;
+  } else if (mode == 2 && sent_.streamMode == 1) {
+    if (job.wrapApplicationData != 0) w.WriteText("gsave\rY\r\n");
+    if (job.applicationMode != 2 && sent_.applicationDataFirst != 0) {
+      w.WriteText(PsNumber(-originX) + " " + PsNumber(pageHeight - originY) + " AE\r\n");
+      w.WriteText(PsNumber(xDpi / 72.0) + " " + PsNumber(-yDpi / 72.0) + " AC\r\n");
+    }
+    if (job.applicationMode != 0) w.EndProcSet(PSLIB::kStandardProcSet);
+  }
+  sent_.streamMode = mode;
+}
