@@ -201,6 +201,12 @@ ID_CALLS = {
     'HasChild': [(1, 'the child HasChild', False)],
     'OptionHolder': [(2, 'the option OptionHolder', False)],
     'CapabilityBits': [(1, 'the capability CapabilityBits', False)],
+    # The job's options, wherever the settings keep them, and the
+    # generators' readers of a settings section.
+    'JobOption': [(0, 'the job option JobOption', False)],
+    'JobOptionOr': [(0, 'the job option JobOptionOr', False)],
+    'FindJobOption': [(1, 'the job option FindJobOption', False)],
+    'ReadShort': [(1, 'the setting ReadShort', False)],
     # The paper id of a medium looked up or made.
     'FindMedia': [(0, 'the paper of FindMedia', False)],
     'CreateMediaForPaper': [(0, 'the paper of CreateMediaForPaper', False)],
@@ -239,6 +245,18 @@ ID_CALLS = {
     'MaskEntry': [(0, 'the picture MaskEntry', False)],
     'AddResourceBitmaps': [(3, 'the cursors of AddResourceBitmaps', False)],
 }
+# Calls that take an id only under their class's name (their own names are
+# too common to find alone): (argument index, what it is, whether a literal 0
+# may stand for "none").
+QUALIFIED_ID_CALLS = {
+    'GSettingValue::Get': [(1, 'the setting GSettingValue::Get', False)],
+    'GSettingValue::Get16': [(1, 'the setting GSettingValue::Get16', False)],
+    'GSettingValue::GetOr': [(1, 'the setting GSettingValue::GetOr', False)],
+    'GSettingValue::Set': [(1, 'the setting GSettingValue::Set', False)],
+    'GSettingValue::GetText': [(1, 'the setting GSettingValue::GetText', False)],
+    'GSettingValue::SetText': [(1, 'the setting GSettingValue::SetText', False)],
+    'GPcl5eJobSettings::Value': [(1, 'the setting GPcl5eJobSettings::Value', False)],
+}
 # Settings whose value is a string id.
 STRING_SETTINGS = ('kBundles', 'kModelQuickSetName', 'kQualityPreset2Label')
 # A call: its name, not a member of an object, optionally qualified.
@@ -246,6 +264,7 @@ CALL = re.compile(r'(?<![\w.>])(?:\w+::)*(\w+)\s*\(')
 MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
 # A call of a function that takes an id, plain or as a member.
 ID_CALL = re.compile(r'(?:\.|->|::|\b)(' + '|'.join(ID_CALLS) + r')\s*\(')
+QUALIFIED_ID_CALL = re.compile(r'(?<![\w:])(' + '|'.join(QUALIFIED_ID_CALLS) + r')\s*\(')
 # Tables whose rows name ids: control rows and dialog templates' controls,
 # and the pictures of the printer's layers and of the bindings (the first
 # field of each row).
@@ -385,9 +404,11 @@ def first_term(text):
 def id_places(code):
     """(offset, text, what) of every place that must name an id."""
     places = []
-    for m in ID_CALL.finditer(code):
+    calls = [(m, ID_CALLS[m.group(1)]) for m in ID_CALL.finditer(code)]
+    calls += [(m, QUALIFIED_ID_CALLS[m.group(1)]) for m in QUALIFIED_ID_CALL.finditer(code)]
+    for m, arguments in calls:
         args = split_arguments(code, m.end() - 1)
-        for index, what, zero in ID_CALLS[m.group(1)]:
+        for index, what, zero in arguments:
             if len(args) <= index or not args[index][0].strip() or (zero and args[index][0].strip() == '0'):
                 continue
             arg, at = args[index]

@@ -175,6 +175,10 @@ class LayerCheckTest(unittest.TestCase):
                     '  CreateTimedMessage(DialogIds::kJobNoticeDialog, 10, a, b, c, d, e);\n'
                     '  bridge->OpenSheet(request, DialogIds::kPromptPageMode);\n'
                     '  bridge->OpenSheet(request, 0);  // the whole sheet\n'
+                    '  GSettingValue::GetOr(root, GFeatureIds::kDuplex, 0);\n'
+                    '  instance.JobOptionOr(kDuplex, 0);\n'
+                    '  file.ReadShort(n);  // a stream\'s reader, no id\n'
+                    '  cache.Get(root, 5);  // another class\'s Get\n'
                     '}\n')
         code, out = run(dict(header, **{'printpath/A.cpp': accepted}),
                         layers=LIST + 'printpath: model rw win32 resources/DialogIds.h\n')
@@ -197,6 +201,16 @@ class LayerCheckTest(unittest.TestCase):
             ('void F() { CreateTimedMessage(11540, 10, a, b, c, d, e); }',
              'the dialog of CreateTimedMessage writes the id 11540'),
             ('void F() { bridge->OpenSheet(request, 30875); }', 'the sheet mode of OpenSheet writes the id 30875'),
+            ('void F() { instance.JobOption(272); }', 'the job option JobOption writes the id 272 as a number'),
+            ('void F() { x = JobOptionOr(271, 0); }', 'the job option JobOptionOr writes the id 271 as a number'),
+            ('void F() { FindJobOption(settings, 270); }', 'the job option FindJobOption writes the id 270'),
+            ('void F() { GCheetahJobSettings::ReadShort(section, 297, &v); }', 'the setting ReadShort writes the id 297'),
+            ('void F() { GSettingValue::GetOr(root, 265, 0); }', 'the setting GSettingValue::GetOr writes the id 265'),
+            ('void F() { GSettingValue::Get(root, 265, &v); }', 'the setting GSettingValue::Get writes the id 265'),
+            ('void F() { GSettingValue::Set(root, 253, 1); }', 'the setting GSettingValue::Set writes the id 253'),
+            ('void F() { GSettingValue::GetText(root, 910, &t); }', 'the setting GSettingValue::GetText writes the id 910'),
+            ('void F() { GPcl5eJobSettings::Value(section, 297); }',
+             'the setting GPcl5eJobSettings::Value writes the id 297'),
             ('void F() {\n  for (int32_t id : {GFeatureIds::kDuplex, 297})\n    CopyInto(state, options, id);\n}',
              'model/A.cpp:2: a list of ids for the copy CopyInto writes the id 297 as a number'),
             ('void F() {\n  for (const int32_t id : {kDuplex, 208}) {\n    if (HasChild(options, id)) G();\n  }\n}',
