@@ -1833,7 +1833,11 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
   for (const KnownFault& k : KnownFaults()) {
-    EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    // A known fault needs a rare combination: the fixed seed's cases are
+    // held to bring out each one; a run's own seed (CI's is fresh each
+    // time) tells the cases it found, as a way to show the fault again.
+    if (seed == JudgeRunSettings::kDefaultSeed)
+      EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
     if (firstBringing.count(k.what) != 0)
       std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
                 << optionsOf[firstBringing[k.what]] << "\n";
