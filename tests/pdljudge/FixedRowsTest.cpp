@@ -68,6 +68,14 @@ page letter portrait
 polyline 1239,941 1017,773 815,1061 840,1317 1249,1218 pen=13/C08040 brush=none dash=98,41
 )",
      {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+    // A rectangle's plain pen after an ellipse's tile pen: its gray far
+    // darker in PCL 5e (seed 271828's case 14).
+    {"plain_rect_pen_after_tile_pen", R"(document 296=0
+page a4 portrait
+ellipse 1973 3739 2762 4559 pen=126/tile:8x8:4278AC814134D342:A0A0A0:2040C0:1:1 brush=tile:8x8:683853444622B264:000000:602080:1:1
+rect 3442 5294 4016 5794 pen=110/C02020 brush=none
+)",
+     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
     // A curve and a polygon with a wide pen: PCL 5e's outline differs from
     // PCL XL's and PostScript's (seed 84101's cases 116 and 123).
     {"wide_pen_curve", R"(document

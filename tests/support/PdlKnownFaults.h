@@ -142,7 +142,8 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
       {"pcl5e-plain-pen-after-a-tile-pen",
        "in PCL 5e a plain pen drawn after a pen of a pattern tile prints far darker than its colour",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || (f.kind != "pen" && f.kind != "dash" && f.kind != "ink") ||
+         if (f.language != PdlLanguage::kPcl5e ||
+             (f.kind != "pen" && f.kind != "dash" && f.kind != "ink" && f.kind != "gray") ||
              f.item < 0 || f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size())
            return false;
          const PdlDocument& document = c.documents[f.document];
