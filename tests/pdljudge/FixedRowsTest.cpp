@@ -76,6 +76,13 @@ ellipse 1973 3739 2762 4559 pen=126/tile:8x8:4278AC814134D342:A0A0A0:2040C0:1:1 
 rect 3442 5294 4016 5794 pen=110/C02020 brush=none
 )",
      {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+    // A clipped arrow of Courier New: no ink in any language where the
+    // judge expects some (seed 271828's case 50).
+    {"clipped_arrow_missing", R"(document
+page letter portrait
+text 2131 1223 font="Courier New" size=48 angle=0 colour=C02020 clips=1931,563,3051,942/1931,1215,3051,1583 "→"
+)",
+     {{"clipped-text-missing-everywhere", {kPcl5e, kPclXl, kPostScript}}}},
     // A curve and a polygon with a wide pen: PCL 5e's outline differs from
     // PCL XL's and PostScript's (seed 84101's cases 116 and 123).
     {"wide_pen_curve", R"(document
