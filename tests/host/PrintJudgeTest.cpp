@@ -126,6 +126,7 @@ enum class Known {
   kWatermarkScaledNup,
   kAltLetterheadManualDuplex,
   kPcl5eEmulatedMarginsManualDuplexBack,
+  kManualDuplexPassesTrayAndBin,
 };
 
 struct KnownFault {
@@ -175,6 +176,19 @@ const std::vector<KnownFault>& KnownFaults() {
        "PCL 5e: the pages of an n-up manual-duplex back with emulated margins a tenth of an inch off",
        {"pcl5e"}, {"place"},
        [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex && c.options.nup > 1; }},
+      // Seed 84101's case 790, not yet looked into: manual duplex on the
+      // straight paper path from tray 5 into output bin 4 (a tray and a bin
+      // the model's choice of passes does not know) sends the backs' pass
+      // in another order than the model, in every language (the model's
+      // choice from the tray and the bin, or the filter's).
+      {Known::kManualDuplexPassesTrayAndBin,
+       "manual duplex from a tray and into a bin the model does not know: the passes in another order", kAll,
+       {"pages", "sides"}, [](const JudgeCase& c) {
+         const JudgeOptions& o = c.options;
+         const bool trayKnown = o.tray == 0 || o.tray == 6 || o.tray == 1 || o.tray == 3 || o.tray == 19;
+         const bool binKnown = o.outputBin == 0 || o.outputBin == 1 || o.outputBin == 2;
+         return o.manualDuplex && !trayKnown && !binKnown;
+       }},
   };
   return faults;
 }
@@ -569,6 +583,17 @@ const Row kRows[] = {
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
      .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+    // A booklet's collated copies in manual duplex on the straight path:
+    // the passes go once for each copy, each side asked once (the model
+    // asked the printer for the copies as if the job were one-sided).
+    {.name = "booklet_collated_copies_manual_duplex", .pages = "page\n",
+     .options = {"--set", "279=2", "--set", "288=1", "--set", "dmCopies=3", "--set", "dmCollate=1", "--manual-duplex", "--set",
+                 "905=1"},
+     .sides = "0 0 0 1@90 1@90 1@90"},
+    // Seed 84101's case 790, marked: manual duplex from tray 5 into bin 4.
+    {.name = "manual_duplex_tray5_bin4", .pages = "page\npage portrait\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
+     .sides = "2@180 0 1 3", .known = {Known::kManualDuplexPassesTrayAndBin}},
     // Seed 84101's case 8, marked: an italic watermark on a landscape page
     // scaled to 50 % in a 9-up cell.
     {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
@@ -1808,7 +1833,11 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
   for (const KnownFault& k : KnownFaults()) {
-    EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    // A known fault needs a rare combination: the fixed seed's cases are
+    // held to bring out each one; a run's own seed (CI's is fresh each
+    // time) tells the cases it found, as a way to show the fault again.
+    if (seed == JudgeRunSettings::kDefaultSeed)
+      EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
     if (firstBringing.count(k.what) != 0)
       std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
                 << optionsOf[firstBringing[k.what]] << "\n";

@@ -52,6 +52,49 @@ void PrintTo(const FixedRow& row, std::ostream* os) { *os << row.name; }
 
 const FixedRow kRows[] = {
     // ---- Faults to mend ----
+    // A plain pen after a pen of a pattern tile: PCL 5e strokes it far
+    // darker than its colour (seed 84101's cases 122 and 85, the second
+    // with a dashed pen on the next page).
+    {"plain_pen_after_tile_pen", R"(document 296=0
+page letter portrait
+polyline 1254,2047 897,2064 1222,2228 pen=39/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none
+curve 3952,2529 3853,2556 4175,2749 4098,2476 3617,2475 3886,2481 3935,2633 3735,2691 3684,2618 3869,2619 pen=48/808080 brush=none
+)",
+     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+    {"dashed_pen_after_tile_pen_next_page", R"(document 296=0
+page a4 portrait
+polygon 2715,1016 2561,922 2304,930 2321,1101 2521,1245 2658,1118 pen=109/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0
+page letter portrait
+polyline 1239,941 1017,773 815,1061 840,1317 1249,1218 pen=13/C08040 brush=none dash=98,41
+)",
+     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+    // A rectangle's plain pen after an ellipse's tile pen: its gray far
+    // darker in PCL 5e (seed 271828's case 14).
+    {"plain_rect_pen_after_tile_pen", R"(document 296=0
+page a4 portrait
+ellipse 1973 3739 2762 4559 pen=126/tile:8x8:4278AC814134D342:A0A0A0:2040C0:1:1 brush=tile:8x8:683853444622B264:000000:602080:1:1
+rect 3442 5294 4016 5794 pen=110/C02020 brush=none
+)",
+     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+    // A clipped arrow of Courier New: no ink in any language where the
+    // judge expects some (seed 271828's case 50).
+    {"clipped_arrow_missing", R"(document
+page letter portrait
+text 2131 1223 font="Courier New" size=48 angle=0 colour=C02020 clips=1931,563,3051,942/1931,1215,3051,1583 "→"
+)",
+     {{"clipped-text-missing-everywhere", {kPcl5e, kPclXl, kPostScript}}}},
+    // A curve and a polygon with a wide pen: PCL 5e's outline differs from
+    // PCL XL's and PostScript's (seed 84101's cases 116 and 123).
+    {"wide_pen_curve", R"(document
+page letter landscape
+curve 3923,4195 3951,4248 3855,4192 4116,4027 3814,4121 4055,4263 4041,4151 pen=118/000000 brush=none
+)",
+     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
+    {"wide_tile_pen_polygon", R"(document 296=0
+page letter portrait
+polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:1 brush=none
+)",
+     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
     // A second pattern brush on a page: PCL 5e filled it with the first
     // pattern and PostScript printed both negative.
     {"second_pattern_brush", R"(document

@@ -32,6 +32,9 @@ struct FixedRow {
 // carry no mark).
 const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
+const std::string kDamagedDeviceSheet = "damaged-printer-devmode-after-device-sheet";
+const std::string kPrivateResolution = "private-resolution-zero-not-printed";
+const std::string kWatermarkHorizontal = "watermark-horizontal-lost";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -133,6 +136,12 @@ const FixedRow kRows[] = {
     // as it is, but not taken back so by a conversion: the printer's
     // DEVMODE falls back to the defaults instead of being handed out.
     {"damaged-flag-not-taken-back", "store stream 300935", {}},
+    // Found on seed 85101, not yet looked into.
+    {"damaged-version-then-device-sheet", "store version 16758; device configure.hard-disk off cancel", {kDamagedDeviceSheet}},
+    {"damaged-length-then-device-sheet", "store length 45904; device forms.type-2 #3 cancel", {kDamagedDeviceSheet}},
+    {"private-resolution-zero-printed", "private #186=0; print", {kPrivateResolution}},
+    {"watermark-horizontal-after-paper-188", "doc watermark.text Flyer ok; app size=188; doc watermark.horizontal on ok",
+     {kWatermarkHorizontal}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

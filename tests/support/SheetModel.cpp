@@ -550,7 +550,7 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
           if (sheet.size() == 1 && sheet[0].duplex != 0 && c + 1 < o.copies) copied.push_back(Blank(sheet[0]));
         }
       sides = copied;
-    } else if (!manualPasses || duplex == 0 || !o.collate) {
+    } else if (!manualPasses || duplexAtManual == 0 || !o.collate) {
       // Uncollated, the printer makes each side's copies in a row, with
       // manual duplex too: each sheet's copies get their backs in the order
       // the fronts come back.
