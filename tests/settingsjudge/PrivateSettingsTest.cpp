@@ -1,0 +1,63 @@
+// The driver's own settings that no public field names, written into an
+// application's DEVMODE as they are (as an application that edits the
+// private area writes them): what the module hands back, and what a job
+// prints with it, holds them within the printer's range. The settings
+// judge's private steps go through the driver's own writer, which already
+// mends what its checks refuse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
+#include "support/ModuleExportTypes.h"
+#include "support/SettingsWorld.h"
+
+namespace {
+namespace private_settings {
+
+using namespace qvtest;
+using namespace qvtest::exports;
+
+struct Case {
+  int32_t id;
+  int16_t value;
+  int32_t kept;  // what the job's settings hold
+};
+
+// The page's scale, "% of Normal Size", 25 to 400 on the sample printer
+// (100 by default). A scale of 0 printed every page as a point; one of 1000
+// put most of it off the paper.
+const Case kCases[] = {
+    {GFeatureIds::kScaleChoice, 0, 100},   {GFeatureIds::kScaleChoice, -5, 100}, {GFeatureIds::kScaleChoice, 24, 100},
+    {GFeatureIds::kScaleChoice, 401, 100}, {GFeatureIds::kScaleChoice, 1000, 100}, {GFeatureIds::kScaleChoice, 25, 25},
+    {GFeatureIds::kScaleChoice, 400, 400}, {GFeatureIds::kScaleChoice, 50, 50},
+};
+
+TEST(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
+  SettingsWorld world;
+  std::string why;
+  ASSERT_TRUE(world.Start(0, {}, &why)) << why;
+  SettingsBytes printer;
+  ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.id) + "=" + std::to_string(c.value));
+    SettingsBytes in = world.WithPrivateSetting(printer, c.id, c.value, true);
+    ASSERT_FALSE(in.empty());
+    // A job given the application's DEVMODE as it is, and one given what
+    // DrvDocumentProperties or DrvConvertDevMode made of it.
+    SettingsBytes viaDocument, viaConversion;
+    SettingsBytes given = in;
+    ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
+    ASSERT_TRUE(world.Convert(in, &viaConversion));
+    for (const SettingsBytes* out : {&in, &viaDocument, &viaConversion}) {
+      std::unique_ptr<MPersistentObject> job = world.JobSettings(out);
+      ASSERT_NE(job, nullptr);
+      EXPECT_EQ(GSettingQuery::NumberOr(job.get(), c.id, -1), c.kept);
+    }
+  }
+}
+
+}  // namespace private_settings
+}  // namespace
