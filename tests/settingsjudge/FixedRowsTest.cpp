@@ -139,10 +139,8 @@ const FixedRow kRows[] = {
     {"damaged-version-then-device-sheet", "store version 16758; device configure.hard-disk off cancel", {}},
     {"damaged-length-then-device-sheet", "store length 45904; device forms.type-2 #3 cancel", {}},
     // A private resolution the printer does not list is named by the
-    // DEVMODE, refused and replaced, and the job prints; so is a quality
-    // member of 0.
+    // DEVMODE, refused and replaced, and the job prints.
     {"private-resolution-zero-printed", "private #186=0; print", {}},
-    {"private-quality-mode-zero", "private 902=0; print", {}},
     // With no watermark selected (the "Draft" line gone after its text was
     // changed, and a DEVMODE that selects none) the Watermark Details
     // dialog's font, size and angle are greyed, not set and then dropped.

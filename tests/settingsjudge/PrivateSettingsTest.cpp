@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
@@ -56,6 +57,35 @@ TEST(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
       ASSERT_NE(job, nullptr);
       EXPECT_EQ(GSettingQuery::NumberOr(job.get(), c.id, -1), c.kept);
     }
+  }
+}
+
+// A resolution of the settings that no quality mode names is named by its
+// dots: the DEVMODE handed out names the resolution, which validation then
+// checks. An X resolution of 0, and a quality member of 0 or -1 (which the
+// sample printer, without quality modes, never names), left the resolution
+// out of dmFields; the X of 0 was kept and the job refused it.
+TEST(PrivateSettings, TheDevModeNamesTheResolutionItsSettingsHold) {
+  SettingsWorld world;
+  std::string why;
+  ASSERT_TRUE(world.Start(0, {}, &why)) << why;
+  SettingsBytes printer;
+  ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+  const std::pair<int32_t, int16_t> cases[] = {
+      {GFeatureIds::kXResolution, 0}, {GFeatureIds::kPrintQualityMode, 0}, {GFeatureIds::kPrintQualityMode, -1}};
+  for (const auto& [id, value] : cases) {
+    SCOPED_TRACE(std::to_string(id) + "=" + std::to_string(value));
+    SettingsBytes in = world.WithPrivateSetting(printer, id, value);
+    ASSERT_FALSE(in.empty());
+    SettingsBytes out;
+    ASSERT_EQ(world.DocumentProperties(&out, &in, DM_IN_BUFFER | DM_COPY), 1);
+    EXPECT_EQ(Dword(out, 72) & (DM_PRINTQUALITY | DM_YRESOLUTION), DM_PRINTQUALITY | DM_YRESOLUTION);
+    EXPECT_EQ(Short(out, 90), 600);
+    EXPECT_EQ(Short(out, 96), 600);
+    std::unique_ptr<MPersistentObject> job = world.JobSettings(&out);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kXResolution, -1), 600);
+    EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kYResolution, -1), 600);
   }
 }
 
