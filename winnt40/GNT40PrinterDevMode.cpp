@@ -52,9 +52,9 @@ void GNT40PrinterDevMode::TakeDefaultSettingsIfNone() {
 int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
   if (LoadFromPrinter(printer) == 0) return 0;
   // The same printer DEVMODE taken before, with nothing it was made from
-  // changed since: the kept take.
-  // A kept take is found by the bytes as loaded, the words put back: a
-  // stored copy that lost one of them is taken afresh, so that it is mended.
+  // changed since: the kept take. It is found by the bytes as loaded, the
+  // words put back: a stored copy that lost one of them is taken afresh,
+  // so that it is mended.
   GNT40TakenDevMode* kept = KeptTakes();
   GNT40TakenDevMode::Source source;
   if (kept != nullptr && loadedAsStored_) {
