@@ -36,12 +36,19 @@ const Case kCases[] = {
     {GFeatureIds::kScaleChoice, 400, 400}, {GFeatureIds::kScaleChoice, 50, 50},
 };
 
-TEST(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
+// The sample printer set up, and its DEVMODE as an application gets it.
+class PrivateSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(world.Start(0, {}, &why)) << why;
+    ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+  }
   SettingsWorld world;
-  std::string why;
-  ASSERT_TRUE(world.Start(0, {}, &why)) << why;
   SettingsBytes printer;
-  ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+};
+
+TEST_F(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.id) + "=" + std::to_string(c.value));
     SettingsBytes in = world.WithPrivateSetting(printer, c.id, c.value, true);
@@ -65,12 +72,7 @@ TEST(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
 // checks. An X resolution of 0, and a quality member of 0 or -1 (which the
 // sample printer, without quality modes, never names), left the resolution
 // out of dmFields; the X of 0 was kept and the job refused it.
-TEST(PrivateSettings, TheDevModeNamesTheResolutionItsSettingsHold) {
-  SettingsWorld world;
-  std::string why;
-  ASSERT_TRUE(world.Start(0, {}, &why)) << why;
-  SettingsBytes printer;
-  ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+TEST_F(PrivateSettings, TheDevModeNamesTheResolutionItsSettingsHold) {
   const std::pair<int32_t, int16_t> cases[] = {
       {GFeatureIds::kXResolution, 0}, {GFeatureIds::kPrintQualityMode, 0}, {GFeatureIds::kPrintQualityMode, -1}};
   for (const auto& [id, value] : cases) {
