@@ -32,6 +32,8 @@ struct FixedRow {
 // carry no mark).
 const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
+const std::string kEnvelopeFeederPaper = "envelope-feeder-paper-not-in-devmode";
+const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -148,6 +150,9 @@ const FixedRow kRows[] = {
     {"watermark-size-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.size 50 ok", {}},
     {"watermark-angle-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.angle on ok", {}},
     {"watermark-font-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.font #2 ok", {}},
+    // Found on seed 85505, not yet looked into.
+    {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {kEnvelopeFeederPaper}},
+    {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

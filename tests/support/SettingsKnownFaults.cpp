@@ -25,6 +25,21 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
                 (f.value == kCustomSize || f.after.count("private") != 0);
        }},
+      // Found on seed 85505 (both also on main), not yet looked into.
+      {"envelope-feeder-paper-not-in-devmode",
+       "with the envelope feeder installed, an application's DEVMODE asking for it (offered in DC_BINS) keeps it, "
+       "while the Paper page shows Tray 1 (no paper of the sample printer fits the feeder): perhaps the sheets' "
+       "paper rules not applied to the DEVMODE, as custom-size-rules-not-in-devmode",
+       [](const SettingsFinding& f) {
+         return f.kind == "disagree" && f.subject == "source" &&
+                f.detail.find("source is \"Envelope Feeder\"") != std::string::npos;
+       }},
+      {"private-unknown-paper-fit-lost",
+       "with a paper the printer does not have in the driver's own settings (paper id 300), \"Print Document On\" "
+       "cleared on the Effects page and OK'd shows set when the sheet opens again",
+       [](const SettingsFinding& f) {
+         return f.kind == "sheet-lost" && f.subject == "effects.print-document-on" && f.after.count("private") != 0;
+       }},
   };
 }
 
