@@ -34,6 +34,7 @@ const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 const std::string kEnvelopeFeederPaper = "envelope-feeder-paper-not-in-devmode";
 const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
+const std::string kDuplexWithoutUnit = "duplex-kept-after-duplex-unit-removed";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -153,6 +154,8 @@ const FixedRow kRows[] = {
     // Found on seed 85505, not yet looked into.
     {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {kEnvelopeFeederPaper}},
     {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
+    // Found on seed 85606, not yet looked into.
+    {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {kDuplexWithoutUnit}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

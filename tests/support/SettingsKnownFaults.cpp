@@ -40,6 +40,14 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "sheet-lost" && f.subject == "effects.print-document-on" && f.after.count("private") != 0;
        }},
+      // Found on seed 85606 (also on main), not yet looked into.
+      {"duplex-kept-after-duplex-unit-removed",
+       "a document DEVMODE that asks for duplex (the document sheet's OK with the booklet off), after the duplex unit "
+       "is taken away on the device sheet, still asks for it, and the job prints one side",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && f.subject.find(" duplex") != std::string::npos &&
+                f.detail.find("the job's first side for 0") != std::string::npos;
+       }},
   };
 }
 

@@ -231,7 +231,9 @@ TEST_F(GNT40TakenDevModeDriverTest, AStoredCopyThatLostAWordIsStoredMended) {
     for (const Damage& damage : damages) {
       SCOPED_TRACE(std::string(damage.name) + (keptFirst ? ", a take kept" : ""));
       const std::vector<uint8_t> sound = FreshTake();
-      if (keptFirst) ASSERT_EQ(Take(), sound);  // kept
+      if (keptFirst) {
+        ASSERT_EQ(Take(), sound);  // kept
+      }
       std::vector<uint8_t> damaged = sound;
       PutWord(damaged, damage.offset, damage.value);
       StoreAsAnotherProcess(damaged);
