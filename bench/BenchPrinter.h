@@ -16,6 +16,7 @@
 #include "host/PageDescription.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
+#include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
