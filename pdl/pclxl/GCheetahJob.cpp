@@ -70,7 +70,7 @@ int16_t GCheetahJob::DocumentEnd(GDocumentEnd*) {
   context_.fonts.NewDownloadState();
   XLCloseDataSource(context_.output.S());
   XLEndSession(context_.output.S());
-  context_.sent.ForgetFont();
+  context_.drawing.ForgetFont();
   context_.output.Flush();
   context_.base.LeaveDocument(false);
   const int16_t status = context_.output.TakeWriteStatus();

@@ -11,15 +11,19 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/GRasterOperationCodes.h"
+#include "graphics/GRect.h"
+#include "pdl/GImagePlan.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 
 class GBitmap;
+class GPaletteTable;
+class GRasterPipelineBuilder;
 class GGraphic;
 class GPaint;
 struct GCheetahContext;
-struct GRect;
 struct XLStream;
 
 class GCheetahRaster : public GCheetahPatternTiles {
@@ -46,6 +50,28 @@ class GCheetahRaster : public GCheetahPatternTiles {
   bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
 
  private:
+  // What the operators around an image's rows take: its pipeline's bits and
+  // palette, its size, where it goes, its compression (with the JPEG
+  // stream), and whether it defines a raster pattern.
+  struct ImageFrame {
+    const GPaletteTable* palette = nullptr;
+    uint8_t bits = 0;
+    bool rgb = false;
+    bool rgbSpace = false;
+    uint8_t compression = 0;
+    const std::vector<uint8_t>* jpeg = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    GRect destination;
+    bool pattern = false;
+    int16_t patternId = 0;
+  };
+  GImagePlan::Coding RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const;
+  static uint8_t CompressionOf(GImagePlan::Coding coding);
+  // The image's colour space and palette (the pass's, in two passes), then
+  // its rows in blocks, between the image's (or the pattern's) begin and end.
+  void SendImage(const ImageFrame& frame, GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette);
+
   XLStream* S() const;
   int16_t TakeWriteStatus();
 

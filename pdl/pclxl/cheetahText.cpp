@@ -222,34 +222,16 @@ void GCheetahText::SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding) {
 }
 
 void GCheetahText::ApplyFontSelection(const FontSelection& s) {
-  FontSelection& t = context_.sent.font;
-  if (s.bold != t.bold) {
-    t.bold = s.bold;
-    XLSetCharBoldValue(S(), s.bold);
-  }
-  if (s.shearX != t.shearX || s.shearY != t.shearY || s.scaleX != t.scaleX || s.scaleY != t.scaleY ||
-      s.angle != t.angle) {
-    t.shearX = s.shearX;
-    t.shearY = s.shearY;
-    t.scaleX = s.scaleX;
-    t.scaleY = s.scaleY;
-    t.angle = s.angle;
+  const GCheetahDrawingState::FontChanges changed = context_.drawing.SelectFont(s);
+  if (changed.bold) XLSetCharBoldValue(S(), s.bold);
+  if (changed.transform) {
     XLSetCharShearReal(S(), s.shearX, s.shearY);
     XLSetCharScale(S(), s.scaleX, s.scaleY);
     XLSetCharAngleReal(S(), s.angle);
   }
-  if (s.subMode != t.subMode) {
-    t.subMode = s.subMode;
-    XLSetCharSubMode(S(), &s.subMode, 1);
-  }
-  if (s.writingMode != t.writingMode) {
-    t.writingMode = s.writingMode;
-    XLSetCharAttributes(S(), s.writingMode);
-  }
-  if (s.name == t.name && s.size == t.size && s.symbolSet == t.symbolSet) return;
-  t.name = s.name;
-  t.size = s.size;
-  t.symbolSet = s.symbolSet;
+  if (changed.subMode) XLSetCharSubMode(S(), &s.subMode, 1);
+  if (changed.writingMode) XLSetCharAttributes(S(), s.writingMode);
+  if (!changed.font) return;
   const bool command = s.name.IndexOfChar('\x1b') != RW_NPOS;
   if (!command) {
     XLSetFont(S(), reinterpret_cast<const uint8_t*>(s.name.Data()), static_cast<uint32_t>(s.name.Length()),
@@ -281,7 +263,7 @@ void GCheetahText::WriteText(GShortPoint position, const GTextString& text, cons
 
 int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
-  if (fontName == context_.sent.font.name) context_.sent.font.name = kNoFont;
+  context_.drawing.ForgetFontNamed(fontName, kNoFont);
   // Called in the middle of other operations (a font released to make
   // room): the write status stays for the operation that runs.
   return static_cast<int16_t>(context_.output.WriteStatus());
@@ -290,9 +272,10 @@ int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
 int16_t GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
-  const bool transparent = (context_.sent.brushSource == GCheetahSentState::kSourceSolid ||
-                            context_.sent.brushSource == GCheetahSentState::kSourcePatternNoBackground) &&
-                           context_.sent.transparency == 1;
+  const int32_t brush = context_.drawing.BrushSourceKind();
+  const bool transparent = (brush == GCheetahSentState::kSourceSolid ||
+                            brush == GCheetahSentState::kSourcePatternNoBackground) &&
+                           context_.drawing.Transparent();
   if (transparent) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
