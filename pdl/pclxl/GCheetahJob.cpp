@@ -8,6 +8,7 @@
 #include "model/GPassThroughCommand.h"
 #include "model/GState.h"
 #include "pdl/pclxl/GCheetahContext.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahSentState.h"

@@ -4,10 +4,11 @@
 // the compression of the job's render mode and writes its rows in blocks
 // (or a photograph as one JPEG stream), combining it with the page by the
 // raster operation in force where that changes it. It writes through the
-// context's output, sets colour spaces and sources through the drawing
-// state, reads the job's settings, the page's medium and the sent state's
-// operation, transparency and brush, and defines the drawing state's
-// patterns for it (GCheetahPatternTiles).
+// context's output, asks the drawing state for the operation,
+// transparency and brush in force and has it set what an image is drawn
+// under (colour spaces, sources, PrepareImage), reads the job's settings
+// and the page's medium, and defines the drawing state's patterns for it
+// (GCheetahPatternTiles).
 #pragma once
 
 #include <cstdint>
