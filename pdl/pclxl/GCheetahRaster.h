@@ -67,8 +67,12 @@ class GCheetahRaster : public GCheetahPatternTiles {
     bool pattern = false;
     int16_t patternId = 0;
   };
-  GImagePlan::Coding RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const;
-  static uint8_t CompressionOf(GImagePlan::Coding coding);
+  using Coding = GImagePlan::Coding;
+  Coding RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const;
+  static uint8_t CompressionOf(Coding coding);
+  // The frame of the image the pipeline's rows make, as the plan settled it.
+  ImageFrame FrameOf(GRasterPipelineBuilder& rows, const GImagePlan& plan, const GRect& bounds,
+                     const GRect& destination, bool pattern, int16_t patternId) const;
   // The image's colour space and palette (the pass's, in two passes), then
   // its rows in blocks, between the image's (or the pattern's) begin and end.
   void SendImage(const ImageFrame& frame, GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette);

@@ -184,8 +184,7 @@ bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRe
 // The compression of the render mode; a photograph in the photo mode is one
 // JPEG stream, or delta rows when it cannot be compressed. A raster pattern
 // goes uncompressed.
-GImagePlan::Coding GCheetahRaster::RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const {
-  using Coding = GImagePlan::Coding;
+GCheetahRaster::Coding GCheetahRaster::RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const {
   if (pattern) return Coding::kRaw;
   int16_t mode = context_.job.renderMode;
   if (mode != 0 && mode != 1 && !context_.output.SupportsProtocol(2, 1)) mode = 1;
@@ -233,7 +232,6 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   GDitherMatrix* matrix = nullptr;
   if (GImagePlan::DithersGrayJob(rgb, context_.job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution))
     matrix = context_.job.DitherMatrix();
-  using Coding = GImagePlan::Coding;
   const int32_t rowMode = rgb ? kBitmapRowSwapped : kBitmapRowGray;
   GRect span;
   const GImagePlan::Builder build = [&](Coding method) {
@@ -251,25 +249,12 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   if (bounds.IsEmpty()) return false;
 
   // The state: the operation, transparency and brush the image is drawn
-  // under (GCheetahDrawingState::PrepareImage).
-  ImageFrame frame;
-  frame.palette = pipeline->GetPalette();
-  frame.bits = pipeline->GetBitsPerPixel();
+  // under (GCheetahDrawingState::PrepareImage); then the frame.
+  const ImageFrame frame = FrameOf(*pipeline, plan, bounds, destination, pattern != 0, patternId);
   GCheetahDrawingState::ImageDrawing drawing;
   if (!context_.drawing.PrepareImage(frame.palette, frame.bits, plan.Bitmap().GetBitsPerPixel() == 1, pattern != 0,
                                      drawing))
     return false;
-
-  // The frame: the image's operators around its rows, once or in two passes.
-  frame.rgb = rgb;
-  frame.rgbSpace = rgb && (frame.bits >= 24 || (frame.palette != nullptr && frame.palette->GetCount() != 0));
-  frame.compression = CompressionOf(plan.GetCoding());
-  frame.jpeg = &plan.Jpeg();
-  frame.width = static_cast<uint16_t>(std::abs(bounds.Width()));
-  frame.height = static_cast<uint16_t>(std::abs(bounds.Height()));
-  frame.destination = destination;
-  frame.pattern = pattern != 0;
-  frame.patternId = patternId;
   if (drawing.TwoPasses()) {
     context_.drawing.PrepareImagePass(0);
     SendImage(frame, *pipeline, &drawing.passPalettes[0]);
@@ -283,8 +268,25 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   return true;
 }
 
-uint8_t GCheetahRaster::CompressionOf(GImagePlan::Coding coding) {
-  using Coding = GImagePlan::Coding;
+GCheetahRaster::ImageFrame GCheetahRaster::FrameOf(GRasterPipelineBuilder& rows, const GImagePlan& plan,
+                                                   const GRect& bounds, const GRect& destination, bool pattern,
+                                                   int16_t patternId) const {
+  ImageFrame frame;
+  frame.palette = rows.GetPalette();
+  frame.bits = rows.GetBitsPerPixel();
+  frame.rgb = context_.colourOutput != 0;
+  frame.rgbSpace = frame.rgb && (frame.bits >= 24 || (frame.palette != nullptr && frame.palette->GetCount() != 0));
+  frame.compression = CompressionOf(plan.GetCoding());
+  frame.jpeg = &plan.Jpeg();
+  frame.width = static_cast<uint16_t>(std::abs(bounds.Width()));
+  frame.height = static_cast<uint16_t>(std::abs(bounds.Height()));
+  frame.destination = destination;
+  frame.pattern = pattern;
+  frame.patternId = patternId;
+  return frame;
+}
+
+uint8_t GCheetahRaster::CompressionOf(Coding coding) {
   switch (coding) {
     case Coding::kRunLength:
       return kCompressRunLength;
