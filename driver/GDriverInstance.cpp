@@ -407,6 +407,12 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
   return 1;
 }
 
+bool GDriverInstance::ManualDuplexJob() {
+  if (GSettingQuery::NumberOr(GetPrinterConfiguration(), kManualDuplex, 0) == 0) return false;
+  MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), kDocumentSettings);
+  return GSettingQuery::NumberOr(job, kDuplex, 0) != 0 || GSettingQuery::NumberOr(job, kBookletPrintingChoice, 0) != 0;
+}
+
 bool GDriverInstance::HasFormAssignments() const {
   return appliedForms_ != nullptr && appliedForms_->HasAssignments() != 0;
 }

@@ -69,9 +69,10 @@ GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
 
 GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent)
     : page_(page), configuration_(configuration), sent_(sent) {
-  GConfiguration* printer = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr;
-  for (GConfiguration* holder : {printer, configuration})
-    manual_ = manual_ || Q::NumberOr(holder, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
+  // The printer's manual duplex counts in a job that asks for duplex: a
+  // simplex job's letterhead pages ask for it page by page.
+  manual_ = (instance != nullptr && instance->ManualDuplexJob()) ||
+            Q::NumberOr(configuration, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
   if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
 }
 

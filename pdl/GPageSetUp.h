@@ -25,7 +25,7 @@ class GPageSetUp {
   static constexpr int16_t kCustomPaperLast = GPaperIds::kLastCustomPaper;
 
   // The generator's configuration and the print side (null when there is
-  // none), whose printer configuration says whether duplex is manual. A
+  // none), which says whether the job's duplex is manual. A
   // side printed with duplex off leaves the sheet: the count of sides is
   // made even, so that the page is a front.
   GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent);
@@ -48,8 +48,11 @@ class GPageSetUp {
   // imageable area.
   static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees, GJobContext* context);
 
-  // Manual duplex, set in the printer's or the generator's configuration:
-  // the driver feeds the sheets twice and the printer prints one side.
+  // Manual duplex, set in the generator's configuration, or in the
+  // printer's for a job that asks for duplex (GDriverInstance::
+  // ManualDuplexJob): the driver feeds the sheets twice and the printer
+  // prints one side, or the duplex unit takes the job as asked once for
+  // the whole job.
   bool ManualDuplex() const { return manual_; }
   // The duplex mode to send (0 off, 1 long edge, 2 short edge), or -1: the
   // page's mode when it differs from the one sent, on a front side or to

@@ -123,8 +123,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kWatermarkScaledNup,
-  kAltLetterheadManualDuplex,
   kPcl5eEmulatedMarginsManualDuplexBack,
   kManualDuplexPassesTrayAndBin,
 };
@@ -144,30 +142,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 8, not yet looked into: an italic watermark on
-      // a page scaled to 50 % in a 9-up cell prints alike in every
-      // language, at the shrunk page's centre as far as the sides' picture
-      // shows, yet the judge reads no watermark in its box there (the
-      // judge's reading of a thin face in a small box, or the box placed
-      // off the page's centre: not yet settled).
-      {Known::kWatermarkScaledNup,
-       "a watermark on a page scaled down in an n-up cell: the judge reads none at the page's centre", kAll,
-       {"watermark"},
-       [](const JudgeCase& c) { return c.options.watermark != 0 && c.options.scale < 100 && c.options.nup > 1; }},
-      // Seed 84101's case 317, not yet mended: the alternative letterhead
-      // mode on a printer whose manual duplex is on (the duplex unit still
-      // turns the sheets) sends a letterhead page's blank back as a sheet
-      // of its own, a blank sheet after every such page in every
-      // language: the generators ask no duplex of a page while the
-      // printer's manual duplex is on, though the job's duplex is not
-      // manual (pdl/GPageSetUp.cpp, DuplexChange).
-      {Known::kAltLetterheadManualDuplex,
-       "the alternative letterhead mode on a printer with manual duplex on: a blank sheet after each letterhead page",
-       kAll, {"duplex"}, [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         return o.altLetterhead && o.manualDuplex && o.duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
-                (LetterheadType(o.FirstType()) || LetterheadType(o.RestType()));
-       }},
       // Seed 84101's case 483, not yet looked into: PCL 5e places the
       // pages of a 2-up sheet's manual-duplex back, turned by 270 degrees,
       // with another printer line's margins emulated, a tenth of an inch
@@ -572,11 +546,22 @@ const Row kRows[] = {
     {.name = "postscript_square_custom_landscape", .pages = "page\npage landscape\n",
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1793", "--devmode", "dmPaperLength=1793"},
      .sides = "1 2@90"},
-    // Seed 84101's case 317, marked: a letterhead page in the alternative
-    // letterhead mode on a printer whose manual duplex is on.
+    // The alternative letterhead mode on a printer whose manual duplex is
+    // on, in a simplex job (seed 84101's case 317): manual duplex has no
+    // part in the job, and each letterhead page asks for duplex as on any
+    // printer (the generators asked for none under the printer's manual
+    // duplex, and every blank back took a sheet of its own). Also reversed,
+    // on preprinted paper for the first page only, and with the straight
+    // paper path asked.
     {.name = "alternative_letterhead_manual_duplex_on", .pages = "page\n",
-     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0",
-     .known = {Known::kAltLetterheadManualDuplex}},
+     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0"},
+    {.name = "alternative_letterhead_manual_duplex_reverse", .pages = "page\npage\npage\n",
+     .options = {"--manual-duplex", "--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 3 0 2 0 1"},
+    {.name = "alternative_letterhead_manual_duplex_preprinted_first_page", .pages = "page\npage\npage\n",
+     .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
+                 "--set", "905=1"},
+     .sides = "1 0 2 3"},
     // Seed 84101's case 483, marked: PCL 5e's pages on a 2-up
     // manual-duplex back with emulated margins.
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
@@ -594,11 +579,15 @@ const Row kRows[] = {
     {.name = "manual_duplex_tray5_bin4", .pages = "page\npage portrait\npage\n",
      .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
      .sides = "2@180 0 1 3", .known = {Known::kManualDuplexPassesTrayAndBin}},
-    // Seed 84101's case 8, marked: an italic watermark on a landscape page
-    // scaled to 50 % in a 9-up cell.
+    // A watermark on pages scaled small in the cells of 9 and 16 (seed
+    // 84101's case 8): the judge looks for it in a box of at least 20 side
+    // pixels each way (a 48-point box, 10 pixels here, held more of the
+    // italic face's counters than of its strokes, and read none). The
+    // printer's thinnest watermark too.
     {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
-     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90",
-     .known = {Known::kWatermarkScaledNup}},
+     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90"},
+    {.name = "watermark_confidential_scaled_nup9", .pages = "page\npage landscape\npage\n",
+     .options = {"--nup", "9,1,0", "--watermark", "Confidential", "--set", "269=50"}, .sides = "1+2@90+3"},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
@@ -1836,8 +1825,9 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     // A known fault needs a rare combination: the fixed seed's cases are
     // held to bring out each one; a run's own seed (CI's is fresh each
     // time) tells the cases it found, as a way to show the fault again.
-    if (seed == JudgeRunSettings::kDefaultSeed)
+    if (seed == JudgeRunSettings::kDefaultSeed) {
       EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    }
     if (firstBringing.count(k.what) != 0)
       std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
                 << optionsOf[firstBringing[k.what]] << "\n";
