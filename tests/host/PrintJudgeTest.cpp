@@ -123,7 +123,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kPcl5eEmulatedMarginsManualDuplexBack,
   kManualDuplexPassesTrayAndBin,
 };
 
@@ -142,14 +141,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 483, not yet looked into: PCL 5e places the
-      // pages of a 2-up sheet's manual-duplex back, turned by 270 degrees,
-      // with another printer line's margins emulated, a tenth of an inch
-      // from where the other languages and the model put them.
-      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
-       "PCL 5e: the pages of an n-up manual-duplex back with emulated margins a tenth of an inch off",
-       {"pcl5e"}, {"place"},
-       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex && c.options.nup > 1; }},
       // Seed 84101's case 790, not yet looked into: manual duplex on the
       // straight paper path from tray 5 into output bin 4 (a tray and a bin
       // the model's choice of passes does not know) sends the backs' pass
@@ -562,12 +553,21 @@ const Row kRows[] = {
      .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
                  "--set", "905=1"},
      .sides = "1 0 2 3"},
-    // Seed 84101's case 483, marked: PCL 5e's pages on a 2-up
-    // manual-duplex back with emulated margins.
+    // Pages turned by manual duplex with another printer line's margins
+    // emulated (seed 84101's case 483): the page carries the printer's own
+    // medium, which PCL 5e turned to the page by asking the print side,
+    // whose media under emulation have the other line's margins, and so
+    // framed a back a tenth of an inch off (a half-turned back after a
+    // Legal blank 0.06 in). The medium turns by its own geometry now.
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
+    {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
+     .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
+     .sides = "3@270 2@90+1@90"},
+    {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
