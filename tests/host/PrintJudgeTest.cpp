@@ -42,6 +42,7 @@
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
+#include "support/JudgePaperPath.h"
 #include "support/JudgePicture.h"
 #include "support/JudgeRandom.h"
 #include "support/JudgeText.h"
@@ -121,9 +122,8 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // ---- Faults known today ----
 
-// A fault the judge finds is marked here until it is mended.
+// A fault the judge finds is marked here until it is mended (none today).
 enum class Known {
-  kManualDuplexPassesTrayAndBin,
 };
 
 struct KnownFault {
@@ -141,19 +141,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 790, not yet looked into: manual duplex on the
-      // straight paper path from tray 5 into output bin 4 (a tray and a bin
-      // the model's choice of passes does not know) sends the backs' pass
-      // in another order than the model, in every language (the model's
-      // choice from the tray and the bin, or the filter's).
-      {Known::kManualDuplexPassesTrayAndBin,
-       "manual duplex from a tray and into a bin the model does not know: the passes in another order", kAll,
-       {"pages", "sides"}, [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         const bool trayKnown = o.tray == 0 || o.tray == 6 || o.tray == 1 || o.tray == 3 || o.tray == 19;
-         const bool binKnown = o.outputBin == 0 || o.outputBin == 1 || o.outputBin == 2;
-         return o.manualDuplex && !trayKnown && !binKnown;
-       }},
   };
   return faults;
 }
@@ -575,10 +562,29 @@ const Row kRows[] = {
      .options = {"--set", "279=2", "--set", "288=1", "--set", "dmCopies=3", "--set", "dmCollate=1", "--manual-duplex", "--set",
                  "905=1"},
      .sides = "0 0 0 1@90 1@90 1@90"},
-    // Seed 84101's case 790, marked: manual duplex from tray 5 into bin 4.
+    // Manual duplex's passes from a tray and into a bin the printer has or
+    // has not installed (seed 84101's case 790): the filter looked the
+    // job's OutputBin code up among the bins' types, so the stacker's code
+    // 4, which the mailbox mode has no bin for, found the first mailbox
+    // (type 4, code 16) and the mailboxes' own codes found nothing. Tray 5
+    // (the envelope feeder, not installed) into bin 4: neither is the
+    // printer's, the backs go forward; into a mailbox, or from Tray 1 into
+    // bin 4, last sheet first. Also reversed, and a booklet.
     {.name = "manual_duplex_tray5_bin4", .pages = "page\npage portrait\npage\n",
      .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
-     .sides = "2@180 0 1 3", .known = {Known::kManualDuplexPassesTrayAndBin}},
+     .sides = "2@180 0 1 3"},
+    {.name = "manual_duplex_tray5_mailbox", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=16"},
+     .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_tray1_bin4", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=6", "--set", "248=4"},
+     .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_tray5_bin4_reverse", .pages = "page\npage\npage\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4", "--reverse"},
+     .sides = "0 4@180 2@180 5 3 1"},
+    {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
+     .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
+     .sides = "5@90+4@90 2@90 1@90 3@90"},
     // A watermark on pages scaled small in the cells of 9 and 16 (seed
     // 84101's case 8): the judge looks for it in a box of at least 20 side
     // pixels each way (a 48-point box, 10 pixels here, held more of the
@@ -1215,6 +1221,34 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
 
+// ---- The paper path the sheet model reads ----
+
+// The sample printer's installed trays and bins, read from its device
+// model as the driver instance installs them, and the manual-duplex
+// filter's passes from them, worked by hand: the envelope feeder (5) and
+// the optional tray (13) are not installed, the mailbox accessory is, in
+// its mailbox mode (the stapler's bin 3 and the mailboxes 16 to 20; no bin
+// of the stacker's code 4); every bin stacks face down.
+TEST(JudgePaperPathReading, TheSamplePrintersTraysBinsAndPasses) {
+  const JudgePaperPath& path = JudgePaperPath::Sample();
+  EXPECT_EQ(path.Trays(), (std::set<int>{1, 3, 6, 19}));
+  EXPECT_EQ(path.Bins(), (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {20, 2}}));
+  const struct {
+    int tray, bin, first, second;
+  } cases[] = {
+      {6, 1, 3, 0},   // Tray 1 into the top bin: backs last sheet first, fronts forward
+      {5, 4, 2, 0},   // neither installed: backs forward
+      {5, 16, 3, 0},  // a mailbox
+      {6, 4, 3, 0},   // Tray 1 into no bin
+      {13, 3, 3, 0},  // the stapler's bin
+  };
+  for (const auto& c : cases) {
+    const JudgePaperPath::Passes p = path.ChoosePasses(c.tray, c.bin);
+    EXPECT_EQ(p.first, c.first) << c.tray << " into " << c.bin;
+    EXPECT_EQ(p.second, c.second) << c.tray << " into " << c.bin;
+  }
+}
+
 // ---- What the printer offers ----
 
 // The public fields the generator draws come from what the sample
@@ -1322,7 +1356,9 @@ TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
 // innermost first (6, 3), (4, 5), (8, 1), (2, 7) (the right page of a
 // side turned onto a portrait sheet reads first); manual duplex sends the
 // backs last sheet first, and first sheet first when neither the first
-// page's tray is one of the printer's nor the output bin one it knows.
+// page's tray nor the output bin is one the printer has installed (the
+// envelope feeder is not; the mailbox accessory's stapler bin is, and in
+// its mailbox mode no bin is the stacker's).
 TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
   struct Case {
     const char* what;
@@ -1333,9 +1369,12 @@ TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
       {"booklet outermost first", 8, {"--set", "279=1"}, "1@90+8@90 7@90+2@90 3@90+6@90 5@90+4@90"},
       {"booklet innermost first", 8, {"--set", "279=1", "--set", "288=1"}, "3@90+6@90 5@90+4@90 1@90+8@90 7@90+2@90"},
       {"manual duplex", 4, {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, "4@180 2@180 1 3"},
+      {"manual duplex, the envelope feeder to the stacker's bin", 4,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
+       "2@180 4@180 1 3"},
       {"manual duplex, the envelope feeder to the stapler's bin", 4,
        {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=3"},
-       "2@180 4@180 1 3"},
+       "4@180 2@180 1 3"},
       {"manual duplex of transparencies through the unit", 3,
        {"--set", "dmDuplex=2", "--manual-duplex", "--media-type", "Transparency"}, "1 2 3"},
   };
