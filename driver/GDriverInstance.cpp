@@ -410,6 +410,8 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
 bool GDriverInstance::ManualDuplexJob() {
   if (GSettingQuery::NumberOr(GetPrinterConfiguration(), kManualDuplex, 0) == 0) return false;
   MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), kDocumentSettings);
+  // Settings that do not describe the job leave the printer's word alone.
+  if (job == nullptr) return true;
   return GSettingQuery::NumberOr(job, kDuplex, 0) != 0 || GSettingQuery::NumberOr(job, kBookletPrintingChoice, 0) != 0;
 }
 

@@ -126,7 +126,8 @@ class GDriverInstance {
   // asks for duplex (a booklet always does). Only such a job is fed again
   // by hand, or sent through the duplex unit as one duplex job; the pages
   // of another job ask for duplex page by page as on any printer (the
-  // letterhead pages of the alternative letterhead mode).
+  // letterhead pages of the alternative letterhead mode). Document settings
+  // without the job's group count as such a job.
   bool ManualDuplexJob();
   // That database (the instance keeps it), or null when the options applied
   // had none.
