@@ -122,8 +122,13 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // ---- Faults known today ----
 
-// A fault the judge finds is marked here until it is mended (none today).
+// A fault the judge finds is marked here until it is mended.
 enum class Known {
+  kPostScriptType42Symbols,
+  kMarkBesideWatermarkOnNarrowPaper,
+  kPcl5eFittedBookletCutEdge,
+  kPcl5eSecondCopyPicture300,
+  kPostScriptNup300Ink,
 };
 
 struct KnownFault {
@@ -141,6 +146,46 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
+      // Seed 84417's case 630, not yet looked into: PostScript with the
+      // TrueType faces downloaded as Type 42 (570=0) prints none of a text
+      // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
+      // boxes) that the other languages, and Type 1, print.
+      {Known::kPostScriptType42Symbols, "PostScript with Type 42 faces: a text of symbols does not print",
+       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) {
+         const std::vector<std::string>& extra = c.options.extra;
+         return std::find(extra.begin(), extra.end(), "570=0") != extra.end() && AnyItem(c, HasSymbols);
+       }},
+      // Seed 84417's case 585, not yet looked into: a page on a narrow
+      // custom paper (99 x 303 mm) with the printer's "Draft" watermark,
+      // whose band there reaches the page's mark: no language's mark of
+      // the page is read (the judge's reading beside the watermark, or
+      // the watermark over the mark: not yet settled).
+      {Known::kMarkBesideWatermarkOnNarrowPaper,
+       "a page on a narrow custom paper with a watermark: its mark is not read", kAll, {"pages", "sides"},
+       [](const JudgeCase& c) {
+         const JudgeOptions& o = c.options;
+         return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
+       }},
+      // Seed 84417's case 60, not yet looked into: an A4 page fitted
+      // centred onto Letter in a booklet, scaled to 40 %: where the fit
+      // cuts the page's mark at the printable area, PCL 5e inks a sliver
+      // two pixels wide and the other languages nothing (the clip's edge).
+      {Known::kPcl5eFittedBookletCutEdge,
+       "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
+       [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
+      // Seed 84417's case 1417, not yet looked into: a picture of a page
+      // printed at 300 dpi with the printer's uncollated copies: PCL 5e's
+      // second copy inks otherwise than PCL XL's (the first alike).
+      {Known::kPcl5eSecondCopyPicture300, "PCL 5e at 300 dpi: a picture's second copy inks otherwise",
+       {"pcl5e"}, {"ink", "picture"}, [](const JudgeCase& c) {
+         return c.options.JobResolution() == 300 && c.options.copies > 1 &&
+                AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
+       }},
+      // Seed 84417's case 1479, not yet looked into: a 16-up sheet of pages
+      // scaled to 50 % at 300 dpi (texts, pictures, clipped shapes, a long
+      // curve): PostScript's ink differs from PCL 5e's on 4.3 % of the side.
+      {Known::kPostScriptNup300Ink, "PostScript at 300 dpi: an n-up sheet's ink differs from PCL 5e's", {"postscript"},
+       {"ink"}, [](const JudgeCase& c) { return c.options.JobResolution() == 300 && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -585,6 +630,99 @@ const Row kRows[] = {
     {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
+    // Seed 84417's cases 630, 585, 60, 1417 and 1479, marked: symbols in
+    // PostScript's Type 42 faces; a page's mark beside the watermark on a
+    // narrow custom paper; PCL 5e's cut edge of a page fitted in a
+    // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
+    // ink on a scaled 16-up sheet at 300 dpi.
+    {.name = "postscript_type42_symbols",
+     .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
+              "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
+              "\xE2\x98\x91\n",
+     .options = {"--set", "570=0"}, .sides = "1", .known = {Known::kPostScriptType42Symbols}},
+    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
+                 "--watermark", "Draft"},
+     .sides = "1@90", .known = {Known::kMarkBesideWatermarkOnNarrowPaper}},
+    {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
+     .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
+     .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+    {.name = "pcl5e_300dpi_uncollated_copies_picture", .pages = "page\nimage 46 254 404 139 p-palette8-16x19.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
+                 "dmCollate=0"},
+     .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+    {.name = "postscript_nup16_scaled_300dpi_ink",
+     .pages = R"pages(page
+page
+page Legal
+page portrait
+page landscape
+colour 0 80 0
+brush solid
+text 46 142.4 "DejaVu Sans Mono" 36 ĄĆŁŴŻ čš
+image 237.2 110 216 55 p-palette8-12x8.png
+clip 472.4 114 138.8 33
+pen none
+color 20 140 40
+brush solid
+ellipse 468.4 110 222 55
+clip 468.4 123.8 277.6 41.2
+colour 0 0 0
+brush solid
+text 468.4 141.9 Arial 18 aąaąeęeę éü Й
+clip none
+page
+page
+page portrait
+clip 50 114 141.2 59.4
+pen none
+colour 0 0 128
+brush solid
+ellipse 46 110 225.9 99
+clip 46 134.8 282.4 74.2
+colour 0 0 128
+brush solid
+text 46 179.9 "Courier New" 48 Grüße àéî
+clip none
+colour 0 0 128
+brush solid
+text 336.4 122.6 "DejaVu Serif" 14 → ⇒ ∑ ∫ ≈ ≠ ≤ ≥ ∂ ∆ Ω µ ∞
+page A4
+page
+page
+pen none
+colour 20 140 40
+brush solid
+rectangle 129.6 136.2 71.8 50.2
+colour 0 0 128
+brush solid
+rectangle 132.6 133.6 90.8 51.8
+color 0 0 128
+brush solid
+rectangle 83.6 132.3 97.1 40.5
+clip 325.6 118.1 121 38.9
+image 265.1 110 288 81 p-rgba8-100x135.png
+clip none
+page
+colour 120 0 0
+pen 3
+bezier -7364.4 482.4 183.6 4689.6 428.4 110 7466.4 392.5
+page
+clip 50 114 260 46.8
+pen none
+colour 0 0 0
+brush solid
+ellipse 46 110 416 78
+clip 46 129.5 520 58.5
+colour 0 0 0
+brush solid
+text 46 147.7 "DejaVu Sans" 18 ½ ¼ ¾ ‰ № ℃ ® © ™ §
+clip none
+page
+page portrait
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,1", "--set", "269=50"},
+     .sides = "0", .known = {Known::kPostScriptNup300Ink}},
     // A watermark on pages scaled small in the cells of 9 and 16 (seed
     // 84101's case 8): the judge looks for it in a box of at least 20 side
     // pixels each way (a 48-point box, 10 pixels here, held more of the
