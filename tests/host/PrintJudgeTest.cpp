@@ -159,9 +159,11 @@ const std::vector<KnownFault>& KnownFaults() {
       // custom paper (99 x 303 mm) with the printer's "Draft" watermark,
       // whose band there reaches the page's mark: no language's mark of
       // the page is read (the judge's reading beside the watermark, or
-      // the watermark over the mark: not yet settled).
+      // the watermark over the mark: not yet settled; PCL 5e's sides on a
+      // custom size are counted, not read).
       {Known::kMarkBesideWatermarkOnNarrowPaper,
-       "a page on a narrow custom paper with a watermark: its mark is not read", kAll, {"pages", "sides"},
+       "a page on a narrow custom paper with a watermark: its mark is not read", {"pclxl", "postscript"},
+       {"pages", "sides"},
        [](const JudgeCase& c) {
          const JudgeOptions& o = c.options;
          return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
