@@ -1,7 +1,7 @@
 // GPcl5eSentState: the printer state a PCL 5e job last wrote, as the
 // generator knows it: the mode the printer reads (PCL or GL/2) and the
 // GL/2 set-up of the page, the palette, pen, pen width, line type, fill
-// type, colours and rotation selected, the scaling and input window, the
+// type, screen of the lines, colours and rotation selected, the scaling and input window, the
 // cursor, the paper, orientation and print direction, the colours of the
 // image palettes and the font selected; and what is in force for the
 // drawing operations: the raster operation and the transparencies (with

@@ -135,9 +135,23 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      // Seed 84101 (cases 32, 91, 116, 123, 125), not yet looked into: PCL 5e
-      // strokes a curve, polygon or polyline with a wide pen (30 dots and
-      // more) with other ink than PCL XL and PostScript, which agree.
+      // Seed 84101 (cases 32, 91, 116, 123, 125): PCL 5e strokes a curve,
+      // polygon or polyline with a wide pen (30 dots and more) with other
+      // ink than PCL XL and PostScript, which agree. Looked into, not yet
+      // mended; rendered, the rows show three causes:
+      //  - a figure's curves go with round joins (LA2,4) throughout, where
+      //    the other languages join the chords within a curve round but
+      //    mitre where two segments meet (the pen's join, limit 10): the
+      //    spike at such a corner is missing. GL/2 takes one join for a
+      //    whole stroke (LA ends the stroke under way), so the corners
+      //    must be drawn apart;
+      //  - the printer flattens a curve (BZ) coarsely, so that a wide pen's
+      //    cap and a tight turn near it stand elsewhere; chords the
+      //    generator sends (64 a segment) with round joins print as the
+      //    other languages do;
+      //  - in the colour modes a tile goes as a pattern of format 1, which
+      //    the printer draws at 300 dpi: twice its size (format 20, which
+      //    states its resolution, is for one colour on white only).
       {"pcl5e-wide-pen-outline",
        "in PCL 5e a curve, polygon or polyline drawn with a wide pen has another outline than in the other languages",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
