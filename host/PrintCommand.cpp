@@ -568,10 +568,7 @@ bool Readable(const std::string& path) {
 // paper and orientation.
 class JobRun {
  public:
-  JobRun(HostRenderInstance& instance, GPrintJob& job)
-      : instance_(instance),
-        job_(job),
-        settings_(GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings)) {}
+  explicit JobRun(GPrintJob& job) : job_(job) {}
 
   // Sends a page; false once the print path has failed (the job's status).
   bool Page(const DescribedPage& page) {
@@ -586,32 +583,18 @@ class JobRun {
 
  private:
   int16_t SendPage(const DescribedPage& page) {
-    // Each page on its own paper and orientation: the page start takes
-    // them from the job's settings, as after an application's change of
-    // the device context between pages.
-    if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(settings_, GFeatureIds::kPaperSize)))
-      paper->SetValue(page.sheet.paperId);
-    if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(settings_, GFeatureIds::kOrientation)))
-      orientation->SetValue(static_cast<int16_t>(page.sheet.orientation));
-    int16_t status = job_.BeginPage();
+    GPageRequest request;
+    request.paperId = page.sheet.paperId;
+    request.orientation = page.sheet.orientation;
+    int16_t status = job_.BeginPage(request);
     for (const GCountedPtr& graphic : page.graphics) {
       auto* command = dynamic_cast<GCommand*>(graphic.Pointee());
-      if (command == nullptr) continue;
-      // A text's face belongs to the job's font database, which has its key
-      // once the document has started: a page spooled by the filters names
-      // the face under it.
-      if (auto* text = dynamic_cast<GTextStringGraphic*>(command); text != nullptr && text->GetFont() != nullptr) {
-        if ((status = job_.StartDocument()) != 0) return status;
-        if (GFontDatabase* database = instance_.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
-      }
-      if ((status = job_.Draw(command)) != 0) return status;
+      if (command != nullptr && (status = job_.Draw(command)) != 0) return status;
     }
-    return job_.EndPage();
+    return status != 0 ? status : job_.EndPage();
   }
 
-  HostRenderInstance& instance_;
   GPrintJob& job_;
-  MPersistentObject* settings_;
   std::vector<std::string> notices_;
 };
 
@@ -834,7 +817,7 @@ PrintStatus Print(const PrintRequest& request) {
   const std::string temporary = request.out + ".part";
   GPrintJob job(instance);
   static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
-  JobRun run(instance, job);
+  JobRun run(job);
   bool read = true;
   if (request.sample) {
     for (const DescribedPage& page : sample)

@@ -75,7 +75,8 @@ GPdlGenerator::GPdlGenerator(const GPdlGenerator& other)
       pathDepth_(other.pathDepth_),
       clipPath_(other.clipPath_),
       progress_(other.progress_),
-      driverInstance_(nullptr) {
+      driverInstance_(nullptr),
+      jobSetUp_(other.jobSetUp_) {
   BindDeviceFontList();
 }
 
@@ -87,6 +88,7 @@ GPdlGenerator& GPdlGenerator::operator=(const GPdlGenerator& other) {
   pathDepth_ = other.pathDepth_;
   clipPath_ = other.clipPath_;
   progress_ = other.progress_;
+  jobSetUp_ = other.jobSetUp_;
   fontCounter_ = 0;
   useStampCounter_ = 0;
   driverInstance_ = nullptr;
@@ -211,6 +213,9 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
   // section it shares with this one.
   documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
                           command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
+  // The job's options, read once for the document.
+  jobSetUp_ = GJobSetUp::Read(GetStateSection(GFeatureIds::kJobSettings), GetCurrentState(), GetConfiguration(),
+                              driverInstance_);
   // The budget is re-armed for every job.
   MPersistentObject* found = nullptr;
   if (GConfiguration* configuration = GetConfiguration()) found = configuration->FindById(GDriverWorkSpaceSettingId);

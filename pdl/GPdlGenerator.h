@@ -25,6 +25,7 @@
 #include "model/GShortPoint.h"
 #include "pdl/GDocumentSettings.h"
 #include "pdl/GDownloadOwner.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
@@ -98,6 +99,8 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
   GDriverInstance* GetDriverInstance() const { return driverInstance_; }
   // The current document's job context (borrowed), null when it came with none.
   GJobContext* GetJobContext() const { return jobContext_; }
+  // The job's options as the document start read them, for every language.
+  const GJobSetUp& GetJobSetUp() const { return jobSetUp_; }
   GMemoryBudget& GetMemoryBudget() { return budget_; }
   const GMemoryBudget& GetMemoryBudget() const { return budget_; }
   // The configuration's device-font lists (feature 414), or an empty
@@ -281,6 +284,7 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
   GTransformAttribute pageTransform_;
   // What each document start brought into the job section.
   GDocumentSettings documentSettings_;
+  GJobSetUp jobSetUp_;
   GCountedPtr deviceFontList_;  // GDeviceFontListComposite
   std::unique_ptr<GDownloadCache> downloadCache_;
   std::unique_ptr<GGlyphCodeAllocator> glyphCodes_;

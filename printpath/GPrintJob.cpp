@@ -1,10 +1,14 @@
 #include "printpath/GPrintJob.h"
 
+#include "graphics/GFontDatabase.h"
+#include "graphics/GFontFaceHandle.h"
+#include "graphics/GTextStringGraphic.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
+#include "model/GValueAttribute.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
@@ -35,8 +39,15 @@ int16_t GPrintJob::StartDocument() {
   return Note(instance_.EnsureDocumentStarted());
 }
 
-int16_t GPrintJob::BeginPage() {
+int16_t GPrintJob::BeginPage(const GPageRequest& request) {
   if (status_ != 0) return status_;
+  MPersistentObject* job = GSettingQuery::Find(instance_.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
+  if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kPaperSize));
+      paper != nullptr && request.paperId != 0)
+    paper->SetValue(request.paperId);
+  if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kOrientation));
+      orientation != nullptr && request.orientation >= 0)
+    orientation->SetValue(static_cast<int16_t>(request.orientation));
   instance_.SetPagePending(1);
   return 0;
 }
@@ -51,6 +62,13 @@ int16_t GPrintJob::Draw(GCommand* command) {
   if (status_ != 0) {
     GCountedPtr dropped(command);
     return status_;
+  }
+  if (auto* text = dynamic_cast<GTextStringGraphic*>(command); text != nullptr && text->GetFont() != nullptr) {
+    if (Note(instance_.EnsureDocumentStarted()) != 0) {
+      GCountedPtr dropped(command);
+      return status_;
+    }
+    if (GFontDatabase* database = instance_.GetFontDatabase()) text->GetFont()->SetInstance(database->GetInstance());
   }
   return Note(instance_.Send(command));
 }

@@ -6,7 +6,13 @@
 // by the first command sent (or by the end, for a document of no pages),
 // each page started by its first command and ended even when it draws
 // nothing, the blank back of a letterhead page after it, the break a
-// manual-duplex document needs before its end. The first failure ends the
+// manual-duplex document needs before its end. Each page comes as a
+// request for its paper and orientation, and a text's face is keyed to the
+// job's font database before the text goes out: the front end neither
+// edits the job's settings between pages nor orders the document start
+// itself. The instance's protocol setters (the pending document, the
+// pending page, in a page) are this class's alone to call
+// (scripts/check_layers.py reports a call elsewhere in the product). The first failure ends the
 // job: the instance has aborted it where the print path failed
 // (GRenderInstance::SendToPrinter), and every verb after it sends nothing
 // and answers that failure.
@@ -18,6 +24,14 @@
 
 class GCommand;
 class GRenderInstance;
+
+// A page as its front end asks for it: its paper (a paper id; 0 keeps the
+// paper the job's settings name) and its orientation (degrees; negative
+// keeps the job's).
+struct GPageRequest {
+  int16_t paperId = 0;
+  int32_t orientation = -1;
+};
 
 class GPrintJob {
  public:
@@ -32,16 +46,21 @@ class GPrintJob {
   // the first command sent. 0, or the failure.
   int16_t Begin(const RWWString& documentName, const RWWString& destinationName);
   // Starts the pending document now, for a front end that needs what the
-  // start settles (the job's font database keyed) before its first
-  // command; 0 when it has started.
+  // start settles before its first command; 0 when it has started.
   int16_t StartDocument();
-  // A new page, started by its first command.
-  int16_t BeginPage();
+  // A new page on the paper and in the orientation requested, started by
+  // its first command: the request becomes the paper and orientation of the
+  // job's settings, where the page start and the page's medium (and, for
+  // the first page, the document start) take them from.
+  int16_t BeginPage(const GPageRequest& request = GPageRequest());
   // Starts the pending page now (and the document before it), for a front
   // end that needs the page start's answer, or what it writes, before the
   // page's first command; 0 when it has started.
   int16_t StartPage();
-  // A command of the page (taken over; dropped after a failure).
+  // A command of the page (taken over; dropped after a failure). A text
+  // with a face starts the document first: the face belongs to the job's
+  // font database, which has its key once the document has started, and a
+  // page spooled by the filters names the face under it.
   int16_t Draw(GCommand* command);
   // The page's end (a page that drew nothing still starts and ends), then
   // the blank back of a letterhead page printed alone.

@@ -47,6 +47,12 @@ the runs of ids read by offset) its first term counts. A constant may not
 copy an id either: one defined as a number under the name that an id
 header gives that number.
 
+The print-side instance's protocol setters (PROTOCOL_SETTERS: the
+pending document, the pending page, in a page) keep the order of a job's
+calls; only the job's one entry point (PROTOCOL_OWNER, GPrintJob) calls
+them. A call anywhere else in the product (the folders of the list but the
+stand-in and the tests, which drive the instance itself) is reported.
+
 A header of a product folder that an entry of the list names alone (an id
 header the lower layers see, "resources/StringIds.h") must hold constants
 only: no include of the project, no function, no class, so that a folder
@@ -201,12 +207,10 @@ ID_CALLS = {
     'HasChild': [(1, 'the child HasChild', False)],
     'OptionHolder': [(2, 'the option OptionHolder', False)],
     'CapabilityBits': [(1, 'the capability CapabilityBits', False)],
-    # The job's options, wherever the settings keep them, and the
-    # generators' readers of a settings section.
+    # The job's options, wherever the settings keep them.
     'JobOption': [(0, 'the job option JobOption', False)],
     'JobOptionOr': [(0, 'the job option JobOptionOr', False)],
     'FindJobOption': [(1, 'the job option FindJobOption', False)],
-    'ReadShort': [(1, 'the setting ReadShort', False)],
     # The paper id of a medium looked up or made.
     'FindMedia': [(0, 'the paper of FindMedia', False)],
     'CreateMediaForPaper': [(0, 'the paper of CreateMediaForPaper', False)],
@@ -255,7 +259,6 @@ QUALIFIED_ID_CALLS = {
     'GSettingValue::Set': [(1, 'the setting GSettingValue::Set', False)],
     'GSettingValue::GetText': [(1, 'the setting GSettingValue::GetText', False)],
     'GSettingValue::SetText': [(1, 'the setting GSettingValue::SetText', False)],
-    'GPcl5eJobSettings::Value': [(1, 'the setting GPcl5eJobSettings::Value', False)],
 }
 # Settings whose value is a string id.
 STRING_SETTINGS = ('kBundles', 'kModelQuickSetName', 'kQualityPreset2Label')
@@ -550,6 +553,29 @@ def check_ids(root, rules):
     return problems
 
 
+# The instance's protocol setters, which only the job's entry point calls.
+PROTOCOL_SETTERS = ('SetDocumentPending', 'SetPagePending', 'SetInPage')
+PROTOCOL_OWNER = 'printpath/GPrintJob.cpp'
+# Folders free to drive the instance themselves.
+PROTOCOL_UNCHECKED = ('win32', 'tests')
+PROTOCOL_CALL = re.compile(r'(?:\.|->)\s*(' + '|'.join(PROTOCOL_SETTERS) + r')\s*\(')
+
+
+def check_protocol(root, rules):
+    """Every call of a protocol setter stands in the job's entry point."""
+    problems = []
+    for path in sources(root):
+        if (path == PROTOCOL_OWNER or folder_of(path, rules) is None
+                or any(path == f or path.startswith(f + '/') for f in PROTOCOL_UNCHECKED)):
+            continue
+        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+            code = strip_code(f.read())
+        for m in PROTOCOL_CALL.finditer(code):
+            problems.append('%s:%d: %s is the print job\'s to call; print through GPrintJob (%s)'
+                            % (path, code.count('\n', 0, m.start(1)) + 1, m.group(1), PROTOCOL_OWNER))
+    return problems
+
+
 def check_named_headers(root, rules):
     """Every header of a product folder that an entry names alone holds
     constants only."""
@@ -724,7 +750,8 @@ def main():
     parser.add_argument('--cmake-graph', default=None)
     args = parser.parse_args()
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
-    problems = check_includes(args.root, rules) + check_ids(args.root, rules) + check_named_headers(args.root, rules)
+    problems = (check_includes(args.root, rules) + check_ids(args.root, rules) + check_protocol(args.root, rules) +
+                check_named_headers(args.root, rules))
     problems += check_generators(args.root)
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)

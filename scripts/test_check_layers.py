@@ -204,13 +204,10 @@ class LayerCheckTest(unittest.TestCase):
             ('void F() { instance.JobOption(272); }', 'the job option JobOption writes the id 272 as a number'),
             ('void F() { x = JobOptionOr(271, 0); }', 'the job option JobOptionOr writes the id 271 as a number'),
             ('void F() { FindJobOption(settings, 270); }', 'the job option FindJobOption writes the id 270'),
-            ('void F() { GCheetahJobSettings::ReadShort(section, 297, &v); }', 'the setting ReadShort writes the id 297'),
             ('void F() { GSettingValue::GetOr(root, 265, 0); }', 'the setting GSettingValue::GetOr writes the id 265'),
             ('void F() { GSettingValue::Get(root, 265, &v); }', 'the setting GSettingValue::Get writes the id 265'),
             ('void F() { GSettingValue::Set(root, 253, 1); }', 'the setting GSettingValue::Set writes the id 253'),
             ('void F() { GSettingValue::GetText(root, 910, &t); }', 'the setting GSettingValue::GetText writes the id 910'),
-            ('void F() { GPcl5eJobSettings::Value(section, 297); }',
-             'the setting GPcl5eJobSettings::Value writes the id 297'),
             ('void F() {\n  for (int32_t id : {GFeatureIds::kDuplex, 297})\n    CopyInto(state, options, id);\n}',
              'model/A.cpp:2: a list of ids for the copy CopyInto writes the id 297 as a number'),
             ('void F() {\n  for (const int32_t id : {kDuplex, 208}) {\n    if (HasChild(options, id)) G();\n  }\n}',
@@ -232,6 +229,23 @@ class LayerCheckTest(unittest.TestCase):
             ('constexpr int kJobNoticeDialog = 11540;', 'kJobNoticeDialog copies the id DialogIds::kJobNoticeDialog'),
         ]
         self.assert_source_rejected(header, cases)
+
+    def test_only_the_print_job_calls_the_instance_protocol_setters(self):
+        layers = LIST + 'printpath: model rw win32\nhost: printpath model rw win32\n'
+        job = 'void J(I& instance) { instance.SetDocumentPending(1); instance.SetPagePending(1); instance.SetInPage(0); }\n'
+        # The job's entry point and the tests may call them; a comment or a
+        # declaration is no call.
+        code, out = run({'printpath/GPrintJob.cpp': job, 'tests/printpath/ITest.cpp': job,
+                         'printpath/GRenderInstance.h': '// SetInPage(0) is the job\'s\nvoid SetInPage(int inPage);\n'},
+                        layers=layers)
+        self.assertEqual(code, 0, out)
+        self.assert_rejected([
+            ({'host/Print.cpp': 'void F(I& i) {\n  i.SetDocumentPending(1);\n}\n'},
+             'host/Print.cpp:2: SetDocumentPending is the print job\'s to call'),
+            ({'printpath/Other.cpp': 'void F(I* i) { i->SetPagePending(1); }\n'},
+             'printpath/Other.cpp:1: SetPagePending is the print job\'s to call'),
+            ({'host/Print.cpp': 'void F(I& i) { i . SetInPage(0); }\n'}, 'SetInPage is the print job\'s to call'),
+        ], layers=layers)
 
     def test_an_entry_may_name_one_header_that_holds_constants_only(self):
         # The settings model sees the string ids of the resources, and

@@ -42,10 +42,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   colourMode_ = other.colourMode_;
   startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
-  jobSettings_.patternScaling = other.jobSettings_.patternScaling;
-  jobSettings_.twoBits = other.jobSettings_.twoBits;
-  jobSettings_.imageMode = other.jobSettings_.imageMode;
-  jobSettings_.edgeToEdge = other.jobSettings_.edgeToEdge;
   sent_ = other.sent_;
   // The copy takes what the other was sent, but the pen and brush set,
   // the figure under way, the forced black, the colour set-up's rendering,
@@ -62,7 +58,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   sentState_.patterns.halftonedTile = own.patterns.halftonedTile;
   sentState_.patterns.penOpaque = own.patterns.penOpaque;
   sentState_.patterns.brushOpaque = own.patterns.brushOpaque;
-  jobSettings_.ditherMatrix = other.jobSettings_.ditherMatrix;
+  ditherMatrix_ = other.ditherMatrix_;
   page_.copies = other.page_.copies;
 }
 
@@ -158,9 +154,9 @@ void GPcl5e::ReadCapabilities() {
     for (uint32_t bit : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
       if (set->Has(bit)) flags |= 1u << bit;
     }
-    jobSettings_.capabilities = flags;
+    capabilities_ = flags;
   }
-  sentState_.takesRasterOperations = (jobSettings_.capabilities & kCapRasterOperations) != 0;
+  sentState_.takesRasterOperations = (capabilities_ & kCapRasterOperations) != 0;
 }
 
 // ---- The base's services granted to the parts ----

@@ -191,8 +191,8 @@ class GPcl5e : public GPdlGenerator {
   int IsInGl2() const { return sentState_.inGl2; }
 
   // Capability bits of the generator's configuration (112, then 136).
-  using Capability = GPcl5eJobSettings::Capability;
-  using enum GPcl5eJobSettings::Capability;
+  using Capability = GPcl5eCapability::Bit;
+  using enum GPcl5eCapability::Bit;
   // Reads the capability set from the configuration; leaves the flags when
   // the configuration has none.
   virtual void ReadCapabilities();
@@ -244,7 +244,8 @@ class GPcl5e : public GPdlGenerator {
 
   // The context the parts share, and the parts.
   Base base_{*this};
-  GPcl5eJobSettings jobSettings_;
+  uint32_t capabilities_ = 0;
+  GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
   GPcl5eMode mode_{context_};
   GPcl5eDrawingState drawing_{context_};
@@ -252,7 +253,7 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eRaster raster_{context_};
   GPcl5eText text_{context_};
   GPcl5eFonts fonts_{context_};
-  GPcl5eContext context_{*this, base_, output_, sentState_, jobSettings_, page_,
+  GPcl5eContext context_{*this, base_, output_, sentState_, GetJobSetUp(), capabilities_, ditherMatrix_, page_,
                          xResolution_, yResolution_, colourMode_, startColourMode_, colourTreatmentMode_,
                          mode_, drawing_, raster_, fonts_};
   GPcl5eJob job_{context_};

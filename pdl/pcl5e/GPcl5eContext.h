@@ -12,6 +12,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GCountedPtrVector.h"
 #include "model/GShortPoint.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 
@@ -24,7 +25,6 @@ class GPcl5eOutput;
 class GPcl5ePatternTiles;
 class GPcl5eSentState;
 class GPdlGenerator;
-class GValueAttribute;
 class MPersistentObject;
 
 // The generator base's services that the parts call (the shared ones in
@@ -39,11 +39,10 @@ class GPcl5eBase : public GPdlGeneratorServices {
   ~GPcl5eBase() = default;
 };
 
-// The job's settings as its document start read them, and the generator's
-// capabilities (what a document leaves out is the generator's own).
-struct GPcl5eJobSettings {
-  // Capability bits of the generator's configuration (112, then 136).
-  enum Capability : uint32_t {
+// Capability bits of the generator's configuration (112, then 136): what
+// the printer takes, the generator's own and no option of a job.
+struct GPcl5eCapability {
+  enum Bit : uint32_t {
     kCapText = 1u << 0,
     kCapPixelPlacement = 1u << 1,
     kCapRasterOperations = 1u << 2,
@@ -59,21 +58,11 @@ struct GPcl5eJobSettings {
     kCapCustomDecipoints = 1u << 10,
     kCapNoDuplex = 1u << 11,
   };
-  uint32_t capabilities = 0;
-  int32_t patternScaling = 1;
-  int32_t twoBits = 0;
-  int16_t imageMode = 1;
-  int32_t edgeToEdge = 0;
-  GCountedPtr ditherMatrix;  // GDitherMatrix, the job's own copy
-
-  // The dither matrix width (8 without a matrix).
-  int DitherWidth() const;
-  // A value setting of a section, or null.
-  static GValueAttribute* Value(MPersistentObject* section, int32_t id);
-  // The members of a list setting, whichever kind of composite holds them;
-  // null when the object is no composite.
-  static const GCountedPtrVector* Members(MPersistentObject* list);
 };
+
+// The members of a list setting, whichever kind of composite holds them;
+// null when the object is no composite.
+const GCountedPtrVector* Pcl5eMembers(MPersistentObject* list);
 
 // The page being printed: its medium (the page state's, or the own copy;
 // none outside a page), where the dither matrix of images starts and its
@@ -96,7 +85,12 @@ struct GPcl5eContext {
   GPcl5eBase& base;
   GPcl5eOutput& output;
   GPcl5eSentState& sent;
-  GPcl5eJobSettings& job;
+  // The job's options as the document start read them, the generator's
+  // capability bits, and the job's own copy of the dither matrix
+  // (GDitherMatrix; the configuration's, or a Bayer matrix).
+  const GJobSetUp& job;
+  uint32_t& capabilities;
+  GCountedPtr& ditherMatrix;
   GPcl5ePageMedium& page;
   // The values the generator stores: the resolution and the colour mode
   // (with the one each document starts from) and colour-treatment mode.
@@ -112,4 +106,7 @@ struct GPcl5eContext {
   GPcl5eDrawingState& drawing;
   GPcl5ePatternTiles& tiles;
   GPcl5eFonts& fonts;
+
+  // The dither matrix width (8 without a matrix).
+  int DitherWidth() const;
 };

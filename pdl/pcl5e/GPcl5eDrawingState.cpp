@@ -550,7 +550,7 @@ int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
 
 bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
   return context_.sent.rasterOperation == kLeaveThePage &&
-         (!printerCombines || (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) == 0);
+         (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
 }
 
 // ---- Paint operations ----
@@ -885,7 +885,7 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
   const int id = index + 1;
   const int wasGl2 = context_.sent.inGl2;
   if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
-  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
   const int width = matrix != nullptr ? matrix->GetWidth() : 0;
   const int height = matrix != nullptr ? matrix->GetHeight() : 0;
   WriteMonochromePatternHeader(id, width, height);

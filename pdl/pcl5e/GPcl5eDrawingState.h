@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/GRasterOperationCodes.h"
+
 class GBrush;
 class GCap;
 class GClipToPage;
@@ -53,7 +55,7 @@ class GPcl5ePatternTiles {
 class GPcl5eDrawingState {
  public:
   // The raster operation that keeps the destination: nothing is drawn.
-  static constexpr uint16_t kLeaveThePage = 170;
+  static constexpr uint16_t kLeaveThePage = GRasterOperationCodes::kLeaveThePage;
   // The most bands a clip to a path is cut into (the coarser the more a
   // path would need).
   static constexpr size_t kMostPathBands = 160;

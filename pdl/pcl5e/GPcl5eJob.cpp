@@ -51,55 +51,38 @@ const uint8_t kPcl5eBayer8[64] = {
 int16_t GPcl5eJob::DocumentStart(GDocumentStart* command) {
   const int16_t status = context_.generator.GPdlGenerator::DocumentStart(command);
   if (status != 0) return status;
-  GState* job = context_.generator.GetStateSection(kJobSettings);
-  context_.xResolution = context_.yResolution = 600;
-  MPersistentObject* resolution = job->FindById(kResolution);
-  GValueAttribute* x = GPcl5eJobSettings::Value(resolution, kXResolution);
-  GValueAttribute* y = GPcl5eJobSettings::Value(resolution, kYResolution);
-  if (x != nullptr && y != nullptr && x->GetValue() > 0 && y->GetValue() > 0) {
-    context_.xResolution = static_cast<uint16_t>(x->GetValue());
-    context_.yResolution = static_cast<uint16_t>(y->GetValue());
-  }
-  GValueAttribute* value = GPcl5eJobSettings::Value(job, kPatternScalingChoice);
-  context_.job.patternScaling = value != nullptr && value->GetValue() == 1;
-  value = GPcl5eJobSettings::Value(job, kBitsPerPixel);
-  context_.job.twoBits = value != nullptr && value->GetValue() == 2;
+  const GJobSetUp& job = context_.job;
+  context_.xResolution = job.xResolution;
+  context_.yResolution = job.yResolution;
   // What the document's settings leave out is the generator's own, not
   // what the document before chose.
-  context_.job.imageMode = 1;
   context_.colourMode = context_.startColourMode;
-  if ((value = GPcl5eJobSettings::Value(job, kXLRenderMode)) != nullptr) context_.job.imageMode = value->GetValue();
-  value = GPcl5eJobSettings::Value(job, kDuplex);
-  context_.base.SentMemory().duplex = static_cast<int16_t>(value != nullptr ? value->GetValue() : 0);
-  ChooseDitherMatrix(job);
-  value = GPcl5eJobSettings::Value(job, kEdgeToEdge);
-  context_.job.edgeToEdge = value != nullptr && value->GetValue() == 1;
+  context_.base.SentMemory().duplex = job.duplex.ShortOr(0);
+  ChooseDitherMatrix();
 
-  if ((context_.job.capabilities & GPcl5eJobSettings::kCapPixelPlacement) != 0)
+  if ((context_.capabilities & GPcl5eCapability::kCapPixelPlacement) != 0)
     context_.output.Emit("#1BE#1B*l1R#1B&u%fA%A0D#1B*t%fA%A0R", context_.yResolution);
   else
     context_.output.Emit("#1BE#1B&u%fA%A0D#1B*t%fA%A0R", context_.yResolution);
-  if ((value = GPcl5eJobSettings::Value(job, kPrintQuality)) != nullptr)
-    context_.output.Emit("#1B*o%fA%A0M", value->GetValue());
-  if ((value = GPcl5eJobSettings::Value(job, kPclPrintQuality)) != nullptr)
-    context_.output.Emit("#1B&b%fA%A0F", value->GetValue());
-  context_.generator.GetMemoryBudget().SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
-  if ((value = GPcl5eJobSettings::Value(job, kDownloadOverheadKB)) != nullptr)
-    context_.generator.GetMemoryBudget().SetOverheadKB(
-        static_cast<uint16_t>(value->GetValue() > 0 ? value->GetValue() : 0));
+  if (job.printQuality.set) context_.output.Emit("#1B*o%fA%A0M", job.printQuality.Short());
+  if (job.pclPrintQuality.set) context_.output.Emit("#1B&b%fA%A0F", job.pclPrintQuality.Short());
+  // A negative overhead counts as none.
+  context_.generator.GetMemoryBudget().SetOverheadKB(
+      job.downloadOverheadKB.set
+          ? static_cast<uint16_t>(job.downloadOverheadKB.Short() > 0 ? job.downloadOverheadKB.Short() : 0)
+          : GMemoryBudget::kDefaultOverheadKB);
 
   // The reset starts the printer from its defaults.
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
   context_.base.SentMemory().sides = 0;
   context_.mode.ColourSetup();
   context_.generator.EnterDocument();
-  WriteJobStrings(job);
+  WriteJobStrings();
   return context_.output.TakeStatus();
 }
 
 int16_t GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
-  GState* job = context_.generator.GetStateSection(kJobSettings);
-  WriteJobStrings(job);
+  WriteJobStrings();
   static_cast<void>(command);
   context_.generator.EnterIdle();
   context_.output.Flush();
@@ -148,39 +131,20 @@ int16_t GPcl5eJob::PassThrough(GPassThroughCommand* command) {
   return context_.output.TakeStatus();
 }
 
-void GPcl5eJob::WriteJobStrings(GState* job) {
-  const GCountedPtrVector* strings = GPcl5eJobSettings::Members(job->FindById(kExtensionPdlData));
-  if (strings == nullptr) return;
+void GPcl5eJob::WriteJobStrings() {
+  const std::vector<RWCString>& strings = context_.job.pdlStrings;
+  if (strings.empty()) return;
   context_.output.Flush();
-  GOutputChannel* channel = context_.generator.GetOutputChannel();
-  for (size_t i = 0; channel != nullptr && i < strings->Count(); ++i) {
-    if (auto* text = dynamic_cast<GStringAttribute*>(strings->Data()[i].Pointee())) {
-      const RWCString& bytes = text->GetString();
-      // Each string is written with a 16-bit length.
-      const uint32_t length = bytes.Length() > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(bytes.Length());
-      context_.output.Deliver(reinterpret_cast<const uint8_t*>(bytes.Data()), length);
-    }
+  if (context_.generator.GetOutputChannel() == nullptr) return;
+  for (const RWCString& bytes : strings) {
+    // Each string is written with a 16-bit length.
+    const uint32_t length = bytes.Length() > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(bytes.Length());
+    context_.output.Deliver(reinterpret_cast<const uint8_t*>(bytes.Data()), length);
   }
 }
 
-void GPcl5eJob::ChooseDitherMatrix(GState* job) {
-  GCountedPtr found;
-  GConfiguration* configuration = context_.generator.GetConfiguration();
-  const GCountedPtrVector* matrices =
-      configuration != nullptr ? GPcl5eJobSettings::Members(configuration->FindById(kDitherMatrixList)) : nullptr;
-  if (matrices != nullptr) {
-    GValueAttribute* kind = GPcl5eJobSettings::Value(job, kQualitySetting910);
-    GValueAttribute* depth = GPcl5eJobSettings::Value(job, kBitsPerPixel);
-    GValueAttribute* id = GPcl5eJobSettings::Value(job, kQualitySetting911);
-    GValueAttribute* alternative = GPcl5eJobSettings::Value(job, kDeviceDitherAvailable);
-    GValueAttribute* sparetone = GPcl5eJobSettings::Value(job, kSparetone);
-    const int deviceOnly = alternative != nullptr && sparetone != nullptr && alternative->GetValue() == 1 &&
-                           sparetone->GetValue() == 1;
-    found = FindDitherMatrix(context_.xResolution, context_.yResolution, depth != nullptr ? depth->GetValue() : 0,
-                             kind != nullptr ? kind->GetValue() : 0, id != nullptr ? id->GetValue() : 0,
-                             *matrices, -1, deviceOnly);
-  }
-  auto* chosen = dynamic_cast<GDitherMatrix*>(found.Pointee());
+void GPcl5eJob::ChooseDitherMatrix() {
+  auto* chosen = context_.job.DitherMatrix();
   // A job's own copy: the inversion below must not change the configuration.
   auto* matrix = chosen != nullptr
                      ? new GDitherMatrix(*chosen)
@@ -191,11 +155,10 @@ void GPcl5eJob::ChooseDitherMatrix(GState* job) {
       for (uint8_t column = 0; column < 8; ++column)
         matrix->SetThreshold(row, column, static_cast<uint8_t>(kPcl5eBayer8[row * 8 + column] * 4 + 2));
   }
-  GValueAttribute* asGray = GPcl5eJobSettings::Value(job, kPrintColorAsGray);
-  if (asGray != nullptr && asGray->GetValue() == 3) {
+  if (context_.job.printColorAsGray.Is(3)) {
     for (uint8_t row = 0; row < matrix->GetHeight(); ++row)
       for (uint8_t column = 0; column < matrix->GetWidth(); ++column)
         matrix->SetThreshold(row, column, static_cast<uint8_t>(-matrix->GetThreshold(row, column)));
   }
-  context_.job.ditherMatrix = GCountedPtr(matrix);
+  context_.ditherMatrix = GCountedPtr(matrix);
 }

@@ -1,8 +1,8 @@
 // GPcl5eJob: the job around the pages of a PCL 5e stream: the document
-// start (the job's settings read into the context, the dither matrix, the
+// start (the job's set-up framed: the resolution, the dither matrix, the
 // reset and the job's escapes, the colour set-up), the job's strings, the
 // document end and break, the abort and raw data passed through. It
-// writes through the context's output, fills the context's job settings,
+// writes through the context's output, takes the job set-up the base read,
 // and makes the generator base forget what the printer forgets at each of
 // these points.
 #pragma once
@@ -14,7 +14,6 @@ class GDocumentEnd;
 class GDocumentStart;
 class GJobAbort;
 class GPassThroughCommand;
-class GState;
 struct GPcl5eContext;
 
 class GPcl5eJob {
@@ -32,10 +31,10 @@ class GPcl5eJob {
  private:
   // The job's strings of feature 986, unchanged, straight to the channel
   // after what the stream holds.
-  void WriteJobStrings(GState* job);
+  void WriteJobStrings();
   // The job's own copy of the configuration's dither matrix for the job's
   // resolution and quality (a Bayer matrix without one).
-  void ChooseDitherMatrix(GState* job);
+  void ChooseDitherMatrix();
 
   GPcl5eContext& context_;
 };

@@ -49,7 +49,7 @@ void GPcl5eMode::EnterPclMode(uint32_t pending, bool reset) {
   }
   const uint32_t send = pending & context_.sent.pendingPcl;
   if ((send & GPcl5eSentState::kPclRasterOperation) != 0 &&
-      (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0)
+      (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
     context_.output.Emit("#1B*l%fA%A0O", context_.sent.rasterOperation);
   if ((send & GPcl5eSentState::kPclSourceTransparency) != 0)
     context_.output.Emit("#1B*v%f1B-%A0N", 0, context_.sent.sourceTransparency);
@@ -75,10 +75,10 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
         context_.output.Emit("RO%fA%A0", 0);
         context_.output.Emit("IR0,100,0,100");
       }
-      const int width = context_.job.DitherWidth();
+      const int width = context_.DitherWidth();
       const int x0 = context_.page.Media().GetImageableOrigin()->x;
       const int c = width - (((x0 - 4) % width) + width) % width;
-      if ((context_.job.capabilities & GPcl5eJobSettings::kCapPixelPlacement) != 0)
+      if ((context_.capabilities & GPcl5eCapability::kCapPixelPlacement) != 0)
         context_.output.Emit("WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW", 0, 0, c, 4);
       else
         context_.output.Emit("WUAC%fC%A0,%fD%A0SP1PW0TD1IW", 0, 0, c, 4);
@@ -101,7 +101,7 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
   }
   const uint32_t send = pending & context_.sent.pendingGl2;
   if ((send & GPcl5eSentState::kGl2MergeControl) != 0 &&
-      (context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0)
+      (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
     context_.output.Emit("MC1,%fA%A0", context_.sent.rasterOperation);
   if ((send & GPcl5eSentState::kGl2Transparency) != 0)
     context_.output.Emit("TR%fB%A0", 0, context_.sent.patternTransparency);
@@ -123,7 +123,7 @@ void GPcl5eMode::SendInputWindow(const GRect& window) {
   const GMedia& media = context_.page.Media();
   const int x0 = media.GetImageableOrigin()->x;
   const int e = media.GetImageableExtent()->x;
-  if (context_.job.edgeToEdge != 0 && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
+  if (context_.job.EdgeToEdge() && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
     right = static_cast<int16_t>(x0 + e);
   // The printer's window holds its corners and the dots that touch its
   // edges: one dot more on every side than the corners name. The clip
@@ -181,9 +181,9 @@ void GPcl5eMode::ColourSetup() {
   if (GDriverInstance* instance = context_.generator.GetDriverInstance())
     context_.colourTreatmentMode = instance->GetColorCapability();
   GState* job = context_.generator.GetStateSection(kJobSettings);
-  GValueAttribute* asGray = GPcl5eJobSettings::Value(job, kPrintColorAsGray);
-  if (asGray != nullptr) {
-    switch (asGray->GetValue()) {
+  const GJobSetUp::Option& asGray = context_.job.printColorAsGray;
+  if (asGray.set) {
+    switch (asGray.value) {
       case 0: context_.colourMode = 1; break;
       case 1:
         if (context_.colourTreatmentMode == 1) {
@@ -203,8 +203,8 @@ void GPcl5eMode::ColourSetup() {
   // holds, or the side's settings in its place.
   MPersistentObject* attribute = nullptr;
   int variant = 0;
-  GValueAttribute* treatment = GPcl5eJobSettings::Value(job, kQVTintwright);
-  if (treatment != nullptr && job != nullptr) {
+  const GJobSetUp::Option& treatment = context_.job.colourTreatment;
+  if (treatment.set && job != nullptr) {
     const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
                                 GTintwrightEnhancedAttributeVer2ClassId};
     for (variant = 0; variant < 3; ++variant) {
@@ -212,7 +212,7 @@ void GPcl5eMode::ColourSetup() {
       if (attribute != nullptr) break;
     }
     if (attribute == nullptr) variant = 0;
-    const int v = treatment->GetValue();
+    const int v = treatment.value;
     if ((context_.base.SentMemory().sides <= 0 && v == 10) || (context_.base.SentMemory().sides > 0 && v == 9))
       attribute = job->FindById(kTintwrightSideSettings);
   }

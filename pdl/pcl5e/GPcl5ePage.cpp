@@ -65,7 +65,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   context_.sent.orientation = ~m;
   SetOrientation(m);
 
-  const int16_t duplex = setUp.DuplexChange((context_.job.capabilities & GPcl5eJobSettings::kCapNoDuplex) == 0);
+  const int16_t duplex = setUp.DuplexChange((context_.capabilities & GPcl5eCapability::kCapNoDuplex) == 0);
   if (duplex >= 0) context_.output.Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
   // A tray the printer's map lacks is the printer's automatic choice.
   if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) context_.output.Emit("#1B&l%fA%A0H", tray.code);
@@ -81,7 +81,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   if (papers != nullptr) {
     entry = dynamic_cast<GSelectionString*>(setUp.PaperEntry(paper));
     custom = entry == nullptr || entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
-    if ((context_.job.capabilities & GPcl5eJobSettings::kCapCustomCode101) != 0 && custom && m == 3) {
+    if ((context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0 && custom && m == 3) {
       m = 1;
       SetOrientation(m);
     }
@@ -133,8 +133,8 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   const GShortPoint size = *context_.page.Media().GetSize();
   const GShortPoint extent = *context_.page.Media().GetImageableExtent();
   const GShortPoint origin = *context_.page.Media().GetImageableOrigin();
-  const bool code101 = (context_.job.capabilities & GPcl5eJobSettings::kCapCustomCode101) != 0;
-  const bool decipoints = (context_.job.capabilities & GPcl5eJobSettings::kCapCustomDecipoints) != 0;
+  const bool code101 = (context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0;
+  const bool decipoints = (context_.capabilities & GPcl5eCapability::kCapCustomDecipoints) != 0;
   int registered = 0;  // the left offset registration in force (decipoints)
   if (papers != nullptr) {
     if (paper == context_.sent.paper && paper != GPageSetUp::kCustomPaperFirst) {
@@ -179,10 +179,10 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   }
 
   context_.output.Emit("#1B&l0E");
-  const int w = context_.job.DitherWidth();
+  const int w = context_.DitherWidth();
   context_.mode.MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
   context_.output.Emit("#1B*pR");
-  if (context_.job.edgeToEdge != 0) {
+  if (context_.job.EdgeToEdge()) {
     // Edge to edge, a printer that the job's PJL told so lays a portrait
     // logical page from the sheet's edge and takes no left offset from the
     // logical-page command, while one that was not told takes it. So the
@@ -204,8 +204,8 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   context_.mode.MoveCursor(0, origin.y, true, true);
   context_.output.Emit("#1B*c0T");
   const bool landscape = m == 1 || m == 3;
-  if ((landscape && (context_.job.capabilities & ((1u << 5) | (1u << 6))) != 0) ||
-      (!landscape && (context_.job.capabilities & ((1u << 5) | (1u << 7))) != 0)) {
+  if ((landscape && (context_.capabilities & ((1u << 5) | (1u << 6))) != 0) ||
+      (!landscape && (context_.capabilities & ((1u << 5) | (1u << 7))) != 0)) {
     GShortPoint opposite;
     context_.page.Media().GetOppositeMargins(&opposite);
     context_.output.Emit("#1B&l-%fA%A0Z", landscape ? opposite.x * 720 / xr : origin.y * 720 / yr);
@@ -217,7 +217,8 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
 int16_t GPcl5ePage::PageEnd(GPageEnd*) {
   context_.mode.EnterPclMode(0, false);
   context_.generator.EnterDocument();
-  GValueAttribute* value = GPcl5eJobSettings::Value(context_.generator.GetStateSection(kPageState), kPageCopies);
+  GState* page = context_.generator.GetStateSection(kPageState);
+  auto* value = page != nullptr ? dynamic_cast<GValueAttribute*>(page->FindById(kPageCopies)) : nullptr;
   context_.page.copies = value != nullptr ? value->GetValue() : 1;
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
@@ -235,7 +236,7 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
   int Rw = Pw, Rh = Ph;
   GConfiguration* configuration = context_.generator.GetConfiguration();
   if (const GCountedPtrVector* pool =
-          configuration != nullptr ? GPcl5eJobSettings::Members(configuration->FindById(kPrinterMediaPool)) : nullptr) {
+          configuration != nullptr ? Pcl5eMembers(configuration->FindById(kPrinterMediaPool)) : nullptr) {
     for (size_t i = 0; i < pool->Count(); ++i) {
       auto* sheet = dynamic_cast<GMedia*>(pool->Data()[i].Pointee());
       if (sheet != nullptr && sheet->GetPaperId() == kReferenceSheetId &&
@@ -248,8 +249,8 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
     }
   }
   int o = degrees;
-  if ((context_.job.capabilities & GPcl5eJobSettings::kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
-  const bool q = (context_.job.capabilities & GPcl5eJobSettings::kCapAlignToEdge) != 0;
+  if ((context_.capabilities & GPcl5eCapability::kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
+  const bool q = (context_.capabilities & GPcl5eCapability::kCapAlignToEdge) != 0;
   const bool t = manual && context_.base.SentMemory().duplex != 0;
   auto half = [](int v) { return static_cast<int16_t>(v) / 2; };
   int A = 0, B = 0, C = 0, D = 0;

@@ -658,7 +658,7 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
     }
     context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
     const bool window = context_.sent.clipKind == 1;
-    if ((context_.job.capabilities & GPcl5eJobSettings::kCapRectangles) != 0) {
+    if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
       context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
                            rect.top, rect.Width(), rect.Height());
     } else {

@@ -457,7 +457,7 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
   // scales patterns, is enlarged with the device's resolution (its pixels
   // are taken as 150 dpi).
   int32_t factor = 1;
-  if (tile->IsScaledPattern() != 0 || (context_.job.patternScaling != 0 && tile->HasPatternBackground() == 0))
+  if (tile->IsScaledPattern() != 0 || (context_.job.patternScaling && tile->HasPatternBackground() == 0))
     factor = std::max<int32_t>(1, (context_.yResolution != 0 ? context_.yResolution : 600) / kPatternBaseResolution);
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
@@ -484,7 +484,7 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
 // where the tile is not of that kind or too large; the caller then sends
 // it the ordinary way. *white says whether a pixel of the tile is white.
 bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
-  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee());
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
   GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
@@ -732,7 +732,7 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
     std::unique_ptr<GRasterSource> halftone;
     if (dither) {
       auto stage =
-          std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(context_.job.ditherMatrix.Pointee()), gray);
+          std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee()), gray);
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
@@ -844,7 +844,7 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   // frame would paint a black box): the image goes with the source copy (a
   // stencil with the pattern where the source inks), and the next graphic
   // that sends the operation sends the stored one again.
-  if ((context_.job.capabilities & GPcl5eJobSettings::kCapRasterOperations) != 0 &&
+  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
       (context_.sent.rasterOperation != operation ||
        (context_.sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
     context_.output.Emit("#1B*l%fA%A0O", operation);

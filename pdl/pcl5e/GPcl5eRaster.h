@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
@@ -31,7 +32,7 @@ struct GPcl5eContext;
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The raster operation images are drawn with: the source copy.
-  static constexpr uint16_t kSourceCopy = 204;
+  static constexpr uint16_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
 
   explicit GPcl5eRaster(GPcl5eContext& context) : context_(context) {}
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "graphics/GPaletteTable.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "pdl/pcl5e/GPenPalette.h"
@@ -32,7 +33,7 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   static constexpr int kLastImagePalette = 9;
   // The printer's own raster operation after its reset: the source or the
   // pattern, whichever inks.
-  static constexpr uint16_t kPrinterRasterOperation = 252;
+  static constexpr uint16_t kPrinterRasterOperation = GRasterOperationCodes::kSourceOrPattern;
 
   // Settings still to go out in each mode (bits): a bit says the printer
   // holds another value than the one in force here.

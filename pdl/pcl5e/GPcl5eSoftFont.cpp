@@ -156,7 +156,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
 // ---- Bitmap soft fonts ----
 
 int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t id) {
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   uint32_t n = static_cast<uint32_t>(std::max(0, scaled.GetLastChar() - scaled.GetFirstChar() + 1));
   n = std::min<uint32_t>(n, 1024);
   record->SetCapacity(static_cast<uint16_t>(n));
@@ -294,7 +294,7 @@ int32_t GPcl5eFonts::BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, 
   // each further block of 256 codes is a soft font of its own (bitmap or
   // TrueType, as the record's), whose header goes down with its first
   // character.
-  const bool ownBlock = (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0 && code > 255;
+  const bool ownBlock = (context_.capabilities & GPcl5eCapability::kCapText) == 0 && code > 255;
   *inFont = ownBlock ? static_cast<uint16_t>(code & 0xFF) : code;
   return ownBlock ? record->GetBlockFontId(code) : record->GetFontId();
 }
@@ -308,7 +308,7 @@ bool GPcl5eFonts::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::ve
   if (!reader) return false;
   const GTTSubset& subset = reader.Subset();
   if (!subset.HasAll({GTTTable::kHead, GTTTable::kHhea, GTTTable::kHmtx, GTTTable::kMaxp})) return false;
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
 
   const GTTSfntPlan plan = subset.Choose(kSoftFontTables);
   // A table longer than a header can be makes the header too large
@@ -411,7 +411,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
 
 void GPcl5eFonts::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
   uint32_t total = 0;
-  if ((context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0) {
+  if ((context_.capabilities & GPcl5eCapability::kCapText) != 0) {
     context_.mode.EnterPclMode(0, false);
     context_.output.Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
@@ -456,7 +456,7 @@ void GPcl5eFonts::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHan
   }
   ReleaseUntilAvailable(250ull * fresh);
   if (record->GetMemory() == 0) SendTrueTypeFontHeader(face, record, 0);
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   uint32_t total = 0;
   int32_t assigned = 0;
   for (uint32_t k = 0; k < length; ++k) {
@@ -492,7 +492,7 @@ void GPcl5eFonts::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHan
 uint32_t GPcl5eFonts::GlyphKey(uint16_t code) const {
   // Glyphs are kept in the record from 65536 up, those of each block's
   // font 65536 further on.
-  return (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0 && code > 255 ? 65536u * (1u + (code >> 8))
+  return (context_.capabilities & GPcl5eCapability::kCapText) == 0 && code > 255 ? 65536u * (1u + (code >> 8))
                                                                                       : 65536u;
 }
 

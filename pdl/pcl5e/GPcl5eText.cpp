@@ -98,7 +98,7 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(context_.generator.GetGlyphCodeAllocator());
 
   const int32_t e = text->GetEncoding();
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const GFontMetrics& faceMetrics = face->GetMetrics();
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   // Without the text-and-font capability, what the printer's PCL fonts
@@ -265,8 +265,8 @@ bool GPcl5eText::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) cons
   const GMedia& media = context_.page.Media();
   const GShortPoint origin = *media.GetImageableOrigin();
   const int32_t width =
-      context_.job.edgeToEdge != 0 ? media.GetImageableExtent()->x : media.GetSize()->x - 2 * origin.x;
-  const int32_t length = context_.job.edgeToEdge != 0 ? media.GetImageableExtent()->y : media.GetSize()->y;
+      context_.job.EdgeToEdge() ? media.GetImageableExtent()->x : media.GetSize()->x - 2 * origin.x;
+  const int32_t length = context_.job.EdgeToEdge() ? media.GetImageableExtent()->y : media.GetSize()->y;
   const int32_t down = ty + origin.y;
   int32_t x = tx, y = down;
   switch (context_.sent.printDirection) {
@@ -358,7 +358,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
   const GTextString& S = *run.source;
   const uint32_t n = std::min(T.GetLength(), S.GetLength());
   if (n == 0) return;
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const bool twoBytes = T.GetCharSize() == 2;
   // A soft font's codes past 255 lie in the fonts of their blocks, each
   // character printed in its own font.
@@ -485,7 +485,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
 
 void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {
   if (!rotatedPath && run.kind == GDownloadRecord::kBitmapFont &&
-      (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0) {
+      (context_.capabilities & GPcl5eCapability::kCapText) == 0) {
     // A bitmap soft font's character without the text-and-font capability:
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
@@ -512,7 +512,7 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
     } else {
       uint16_t inFont = 0;
       const bool blocks =
-          run.kind == GDownloadRecord::kBitmapFont || (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0;
+          run.kind == GDownloadRecord::kBitmapFont || (context_.capabilities & GPcl5eCapability::kCapText) == 0;
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
@@ -526,7 +526,7 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
   context_.output.Emit("PU%fA%A0,%fB%A0", x, y);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
-      (run.kind == GDownloadRecord::kOutlineFont && (context_.job.capabilities & GPcl5eJobSettings::kCapText) == 0))
+      (run.kind == GDownloadRecord::kOutlineFont && (context_.capabilities & GPcl5eCapability::kCapText) == 0))
     context_.fonts.BlockFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;
   if (!twoBytes) {
@@ -565,7 +565,7 @@ void GPcl5eText::WriteBitmapLabel(uint16_t code, int32_t fontId) {
 
 int32_t GPcl5eText::QueryFontHandling(GFontFace* face) {
   if (face == nullptr) return 128;
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const GFontMetrics& metrics = face->GetMetrics();
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   const bool lighter = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
@@ -587,7 +587,7 @@ int32_t GPcl5eText::QueryTextHandling(const GFontMetrics* metrics, int32_t kind,
                                   int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) {
   if (outText != nullptr) *outText = nullptr;
   if (metrics == nullptr) return 128;
-  const bool extended = (context_.job.capabilities & GPcl5eJobSettings::kCapText) != 0;
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   if (metrics->weight < weight || (italic != 0 && metrics->metricInt1 == 0) ||
       (!extended && metrics->metricInt4 >= 17 && metrics->metricInt4 <= 23))
     return 128;

@@ -11,6 +11,7 @@
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/GSentMemory.h"
 
@@ -37,26 +38,6 @@ class GCheetahBase : public GPdlGeneratorServices {
   ~GCheetahBase() = default;
 };
 
-// The job's settings as its document start read them (what a document
-// leaves out is the generator's own).
-struct GCheetahJobSettings {
-  static constexpr int16_t kDefaultRenderMode = 1;
-  // The colour output of a document whose settings leave it out: the
-  // generator's own, as it was made, copied or restored.
-  int32_t ownColourOutput = 0;
-  int32_t patternScaling = 1;
-  int32_t twoBitsPerPixel = 0;
-  int16_t renderMode = kDefaultRenderMode;
-  int16_t qualityPreset = 0;
-  GCountedPtr ditherMatrix;  // GDitherMatrix, shared with the device model
-  int32_t edgeToEdge = 0;
-  int32_t duplexSwitching = 1;
-  GDitherMatrix* DitherMatrix() const;
-  // A setting of the section as a 16-bit value (a number or an enumeration's
-  // selection); false when it has none.
-  static bool ReadShort(MPersistentObject* section, int32_t id, int16_t* out);
-};
-
 // The page being printed: its medium (none outside a page) and copies.
 struct GCheetahPageMedium {
   GCountedPtr media;  // GMedia
@@ -72,7 +53,11 @@ struct GCheetahContext {
   GCheetahBase& base;
   GCheetahOutput& output;
   GCheetahSentState& sent;
-  GCheetahJobSettings& job;
+  // The job's options as the document start read them, and the colour
+  // output of a document whose settings leave it out: the generator's own,
+  // as it was made, copied or restored.
+  const GJobSetUp& job;
+  int32_t& ownColourOutput;
   GCheetahPageMedium& page;
   // The values the generator stores: the resolution, the colour output
   // (RGB when non-zero, else gray) and the current point.

@@ -2,14 +2,10 @@
 
 #include <cstring>
 
-#include "driver/GDriverInstance.h"
-#include "graphics/GDitherMatrix.h"
-#include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GGeneratorClassIds.h"
 #include "model/GOutputChannel.h"
 #include "model/GPassThroughCommand.h"
-#include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahFonts.h"
@@ -22,7 +18,6 @@
 namespace {
 
 using namespace GFeatureIds;
-namespace Q = GSettingQuery;
 
 // The comment of a document break: 120 letters H.
 constexpr uint32_t kBreakLetters = 120;
@@ -30,21 +25,14 @@ constexpr uint32_t kBreakLetters = 120;
 }  // namespace
 
 void GCheetahJob::WriteRawInserts() {
-  MPersistentObject* inserts = Q::Find(context_.generator.GetStateSection(kJobSettings), kExtensionPdlData);
-  if (inserts == nullptr) return;
+  const std::vector<RWCString>& inserts = context_.job.pdlStrings;
+  if (inserts.empty()) return;
   context_.output.Flush();
-  auto write = [this](MPersistentObject* item) {
-    RWCString text;
-    if (Q::Text(item, &text) && text.Length() > 0)
+  for (const RWCString& text : inserts) {
+    if (text.Length() > 0)
       context_.output.WriteToChannel(reinterpret_cast<const uint8_t*>(text.Data()),
                                      static_cast<uint32_t>(text.Length()));
-  };
-  RWCString single;
-  if (Q::Text(inserts, &single)) {
-    write(inserts);
-    return;
   }
-  Q::ForEachChild(inserts, write);
 }
 
 int16_t GCheetahJob::DocumentStart(GDocumentStart* command) {
@@ -52,83 +40,25 @@ int16_t GCheetahJob::DocumentStart(GDocumentStart* command) {
   if (status != 0) return status;
   context_.output.EnsureStreamStarted(0);
 
-  GState* job = context_.generator.GetStateSection(kJobSettings);
-  GCheetahJobSettings& settings = context_.job;
-  const auto ReadShort = GCheetahJobSettings::ReadShort;
+  const GJobSetUp& job = context_.job;
   // A document starts from its own settings: what they leave out is the
   // generator's own, not what the document before chose.
-  context_.colourOutput = settings.ownColourOutput;
-  settings.edgeToEdge = 0;
-  settings.renderMode = GCheetahJobSettings::kDefaultRenderMode;
-  settings.qualityPreset = 0;
-  context_.generator.GetMemoryBudget().SetOverheadKB(GMemoryBudget::kDefaultOverheadKB);
-  int16_t value = 0;
-  if (ReadShort(job, kPrintColorAsGray, &value)) context_.colourOutput = value == 0 ? 1 : 0;
-  if (ReadShort(job, kEdgeToEdge, &value)) settings.edgeToEdge = value == 1 ? 1 : 0;
-  context_.xResolution = 600;
-  context_.yResolution = 600;
-  if (MPersistentObject* resolution = Q::Find(job, kResolution)) {
-    int16_t x = 0;
-    int16_t y = 0;
-    if (ReadShort(resolution, kXResolution, &x) && ReadShort(resolution, kYResolution, &y) && x > 0 && y > 0) {
-      context_.xResolution = static_cast<uint16_t>(x);
-      context_.yResolution = static_cast<uint16_t>(y);
-    }
-  }
-  // Patterns are scaled where the document asks for it, as in the other
-  // languages: not by a flag the generator was made with or a document
-  // before set.
-  settings.patternScaling = ReadShort(job, kPatternScalingChoice, &value) && value == 1 ? 1 : 0;
-  int16_t bitsPerPixel = 0;
-  const bool hasBits = ReadShort(job, kBitsPerPixel, &bitsPerPixel);
-  settings.twoBitsPerPixel = hasBits && bitsPerPixel == 2 ? 1 : 0;
-  if (ReadShort(job, kXLRenderMode, &value)) settings.renderMode = value;
-  context_.base.SentMemory().duplex = ReadShort(job, kDuplex, &value) ? value : 0;
-
-  int16_t preset = 0;
-  if (ReadShort(job, kQualitySetting405, &preset)) {
-    settings.qualityPreset = preset;
-    int16_t mode = 3;
-    ReadShort(job, kPortKind, &mode);
-    if (preset == 1) {
-      GConfiguration* printer = command != nullptr && command->GetDriverInstance() != nullptr
-                                    ? command->GetDriverInstance()->GetPrinterConfiguration()
-                                    : nullptr;
-      settings.renderMode = Q::Find(printer, kQualityOverride1023) != nullptr ? 0 : 4;
-    } else if (preset == 0) {
-      if (mode == 1 || mode == 2) settings.renderMode = 512;
-      else if (mode == 3) settings.renderMode = 4;
-    } else if (preset == 2) {
-      settings.renderMode = 512;
-    }
-  }
-
-  // The dither matrix for the resolution and the halftone choice.
-  settings.ditherMatrix = GCountedPtr();
-  if (MPersistentObject* list = Q::Find(context_.generator.GetConfiguration(), kDitherMatrixList)) {
-    GCountedPtrVector matrices;
-    Q::ForEachChild(list, [&matrices](MPersistentObject* item) { matrices.Append(GCountedPtr(item)); });
-    int16_t kind = 0;
-    int16_t matrixId = 0;
-    ReadShort(job, kQualitySetting910, &kind);
-    ReadShort(job, kQualitySetting911, &matrixId);
-    const int deviceOnly = Q::NumberOr(job, kDeviceDitherAvailable, 0) == 1 && Q::NumberOr(job, kSparetone, 0) == 1;
-    settings.ditherMatrix =
-        FindDitherMatrix(context_.xResolution, context_.yResolution, static_cast<uint8_t>(bitsPerPixel),
-                         static_cast<uint8_t>(kind), matrixId, matrices, -1, deviceOnly);
-  }
+  context_.colourOutput = job.printColorAsGray.set ? (job.printColorAsGray.Short() == 0 ? 1 : 0)
+                                                   : context_.ownColourOutput;
+  context_.xResolution = job.xResolution;
+  context_.yResolution = job.yResolution;
+  context_.base.SentMemory().duplex = job.duplex.ShortOr(0);
 
   XLBeginSession(context_.output.S(), context_.xResolution, context_.yResolution, 0, 3);
   XLOpenDataSource(context_.output.S(), 0, 1);
   // A session starts from the printer's defaults.
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
-  if (ReadShort(job, kPclPrintQuality, &value)) {
-    XLVendorUniqueByte(context_.output.S(), static_cast<uint8_t>(value));
-  }
-  if (ReadShort(job, kDownloadOverheadKB, &value))
-    context_.generator.GetMemoryBudget().SetOverheadKB(static_cast<uint16_t>(value));
+  if (job.pclPrintQuality.set) XLVendorUniqueByte(context_.output.S(), static_cast<uint8_t>(job.pclPrintQuality.Short()));
+  context_.generator.GetMemoryBudget().SetOverheadKB(job.downloadOverheadKB.set
+                                                         ? static_cast<uint16_t>(job.downloadOverheadKB.Short())
+                                                         : GMemoryBudget::kDefaultOverheadKB);
   context_.base.SentMemory().sides = 0;
-  if (job != nullptr) job->MarkAllUnchanged();
+  if (GState* section = context_.generator.GetStateSection(kJobSettings)) section->MarkAllUnchanged();
   context_.generator.EnterDocument();
   WriteRawInserts();
   return context_.output.TakeWriteStatus();

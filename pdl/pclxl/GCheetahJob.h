@@ -1,8 +1,8 @@
 // GCheetahJob: the job around the pages of a PCL XL stream: the document
-// start (the stream header, the job's settings read into the context, the
-// session and its data source), the document end and break, the abort,
-// raw data passed through and the raw inserts of the job settings. It
-// writes through the context's output, fills the context's job settings,
+// start (the stream header, the job's set-up framed, the session and its
+// data source), the document end and break, the abort, raw data passed
+// through and the raw inserts of the job's strings. It writes through the
+// context's output, takes the job set-up the base read,
 // starts the fonts afresh, and makes the generator base forget what the
 // printer forgets at each of these points.
 #pragma once

@@ -57,9 +57,9 @@ void GCheetahOutput::EnsureStreamStarted(int32_t flag) {
   std::string comment;
   if (flag == 0) {
     comment = kHeaderNotice;
-    RWCString model;
-    if (Q::TextAt(generator_.GetStateSection(GFeatureIds::kJobSettings), GFeatureIds::kProductModelNumber, &model)) {
-      const std::string text(model.Data(), model.Length());
+    const GJobSetUp& job = generator_.GetJobSetUp();
+    if (job.hasModelNumber) {
+      const std::string text(job.modelNumber.Data(), job.modelNumber.Length());
       const size_t semicolon = text.rfind(';');
       if (semicolon != std::string::npos) comment += " " + text.substr(semicolon);
     } else {

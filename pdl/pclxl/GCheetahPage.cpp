@@ -212,7 +212,7 @@ int16_t GCheetahPage::PageStart(GPageStart* command) {
   const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(s, static_cast<uint8_t>(orientation), kAttrOrientation);
 
-  if (const int16_t duplex = setUp.DuplexChange(context_.job.duplexSwitching != 0); duplex >= 0) WriteDuplex(duplex);
+  if (const int16_t duplex = setUp.DuplexChange(true); duplex >= 0) WriteDuplex(duplex);
 
   // A custom size selects its tray again.
   const GMedia* media = setUp.Medium();
@@ -254,7 +254,8 @@ int16_t GCheetahPage::PageEnd(GPageEnd*) {
   XLStream* const s = context_.output.S();
   context_.generator.EnterDocument();
   int16_t copies = 1;
-  GCheetahJobSettings::ReadShort(context_.generator.GetStateSection(kPageState), kPageCopies, &copies);
+  GSettingQuery::ShortAt(context_.generator.GetStateSection(kPageState), kPageCopies, &copies,
+                         GSettingQuery::kAnyNumber | GSettingQuery::kEnumSelection);
   XLEndPageCopies(s, static_cast<uint16_t>(copies));
   context_.output.Flush();
   context_.base.PathDepth() = 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "graphics/GRasterOperationCodes.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 
 class GBitmap;
@@ -24,7 +25,7 @@ struct XLStream;
 class GCheetahRaster : public GCheetahPatternTiles {
  public:
   // The source copy that images are drawn with.
-  static constexpr uint8_t kSourceCopy = 204;
+  static constexpr uint8_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
 
   explicit GCheetahRaster(GCheetahContext& context) : context_(context) {}
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "graphics/GRasterOperationCodes.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
 
@@ -18,7 +19,7 @@ class GCheetahSentState final : public GSentMemory::LanguageState {
  public:
   // The raster operation the printer takes at a page's start (source or
   // pattern).
-  static constexpr uint8_t kPageRasterOperation = 252;
+  static constexpr uint8_t kPageRasterOperation = GRasterOperationCodes::kSourceOrPattern;
 
   // Source kinds of the pen and the brush.
   enum SourceKind : int32_t {

@@ -41,7 +41,7 @@ void GCheetah::CopyValues(const GCheetah& other) {
   colourOutput_ = other.colourOutput_;
   currentX_ = other.currentX_;
   currentY_ = other.currentY_;
-  jobSettings_ = other.jobSettings_;
+  ownColourOutput_ = other.ownColourOutput_;
   page_.copies = other.page_.copies;
   page_.media = GCountedPtr();
   // A copy sends tray and media type again, on the same side of the job.
@@ -110,7 +110,7 @@ void GCheetah::TakeOutput(const OutputBlock& block) {
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
   colourOutput_ = block.colour;
-  jobSettings_.ownColourOutput = block.colour;
+  ownColourOutput_ = block.colour;
 }
 
 // ---- Passing commands ----

@@ -253,10 +253,10 @@ class GCheetah : public GPdlGenerator {
   uint16_t GetYResolution() const { return yResolution_; }
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
-  int16_t GetRenderMode() const { return jobSettings_.renderMode; }
+  int16_t GetRenderMode() const { return GetJobSetUp().renderMode; }
   int16_t GetPageCounter() const { return sent_.sides; }
   int16_t GetCurrentDuplex() const { return sent_.duplex; }
-  GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
+  GDitherMatrix* GetDitherMatrix() const { return GetJobSetUp().DitherMatrix(); }
   int32_t GetTransparencyRequest() const { return sentState_.transparency; }
   // The raster operation in force on the page: the last one sent, or the
   // printer's own at a page's start.
@@ -300,13 +300,13 @@ class GCheetah : public GPdlGenerator {
   // The context the parts share, and the parts.
   Base base_{*this};
   GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
-  GCheetahJobSettings jobSettings_;
+  int32_t ownColourOutput_ = 0;
   GCheetahPageMedium page_;
   GCheetahDrawingState drawing_{context_};
   GCheetahRaster raster_{context_};
   GCheetahText text_{context_};
   GCheetahFonts fonts_{context_};
-  GCheetahContext context_{*this,     base_,        output_,       sentState_,    jobSettings_,
+  GCheetahContext context_{*this,     base_,        output_,       sentState_,    GetJobSetUp(), ownColourOutput_,
                            page_,     xResolution_, yResolution_,  colourOutput_, currentX_,
                            currentY_, drawing_,     raster_,       fonts_};
   GCheetahJob job_{context_};

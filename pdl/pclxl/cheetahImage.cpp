@@ -17,6 +17,7 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRowEncoder.h"
 #include "graphics/GTransformAttribute.h"
@@ -165,7 +166,7 @@ bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
   bitmap.GetBounds(bounds);
   if (bounds.Width() == 0 || bounds.Height() == 0) return false;
   uint8_t factor = 1;
-  if (pattern->IsScaledPattern() != 0 || (context_.job.patternScaling != 0 && pattern->HasPatternBackground() == 0)) {
+  if (pattern->IsScaledPattern() != 0 || (context_.job.patternScaling && pattern->HasPatternBackground() == 0)) {
     factor = static_cast<uint8_t>(context_.yResolution / kPatternBaseResolution);
     if (factor == 0) factor = 1;
   }
@@ -178,7 +179,7 @@ bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
 
 bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
   return GImagePlan(bitmap, context_.generator.GetJobContext())
-      .IsPhotographic(sourceRect, context_.job.qualityPreset != 0);
+      .IsPhotographic(sourceRect, context_.job.qualityPreset.ShortOr(0) != 0);
 }
 
 // ---- The image writer ----
@@ -201,11 +202,11 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   }
   GImagePlan plan(given, context_.generator.GetJobContext());
   const GCheetahSentState& sent = context_.sent;
-  const GCheetahJobSettings& job = context_.job;
+  const GJobSetUp& job = context_.job;
 
   const bool rgb = context_.colourOutput != 0;
   GDitherMatrix* matrix = nullptr;
-  if (GImagePlan::DithersGrayJob(rgb, job.twoBitsPerPixel != 0, context_.xResolution, context_.yResolution))
+  if (GImagePlan::DithersGrayJob(rgb, job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution))
     matrix = job.DitherMatrix();
 
   // The compression of the render mode; a photograph in the photo mode is
@@ -228,7 +229,7 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
         coding = Coding::kAdaptive;
         break;
       case 512:
-        coding = rgb && plan.IsPhotographic(sourceRect, job.qualityPreset != 0) ? Coding::kJpeg : Coding::kDeltaRow;
+        coding = rgb && plan.IsPhotographic(sourceRect, job.qualityPreset.ShortOr(0) != 0) ? Coding::kJpeg : Coding::kDeltaRow;
         break;
       default:
         coding = Coding::kRaw;
@@ -385,11 +386,10 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
 
   if (twoPasses) {
     // White where the image paints (S or D), then its colours there (S and D).
-    constexpr uint8_t kSourceOrPage = 0xEE, kSourceAndPage = 0x88;
-    XLSetROP(S(), kSourceOrPage);
+    XLSetROP(S(), GRasterOperationCodes::kSourceOrPage);
     send(*pipeline, &passPalettes[0]);
     std::unique_ptr<GRasterPipelineBuilder> again = build(settled);
-    XLSetROP(S(), kSourceAndPage);
+    XLSetROP(S(), GRasterOperationCodes::kSourceAndPage);
     if (again != nullptr) send(*again, &passPalettes[1]);
     XLSetROP(S(), sent.rasterOperation);
     XLSetPatternTxMode(S(), 1);

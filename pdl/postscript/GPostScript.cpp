@@ -34,11 +34,8 @@ GPostScript::GPostScript(const GPostScript& other)
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourMode_(other.colourMode_) {
-  jobSettings_.scalePatterns = other.jobSettings_.scalePatterns;
-  jobSettings_.twoBitRaster = other.jobSettings_.twoBitRaster;
-  jobSettings_.compressImages = other.jobSettings_.compressImages;
-  jobSettings_.fontOption571 = other.jobSettings_.fontOption571;
-  jobSettings_.ditherMatrix = other.jobSettings_.ditherMatrix;
+  document_.fontOption571 = other.document_.fontOption571;
+  document_.ditherMatrix = other.document_.ditherMatrix;
   // The copy's own record; of the other's only the current point.
   sentState_.currentX = other.sentState_.currentX;
   sentState_.currentY = other.sentState_.currentY;
@@ -55,10 +52,7 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   colourMode_ = other.colourMode_;
   sentState_.currentX = other.sentState_.currentX;
   sentState_.currentY = other.sentState_.currentY;
-  jobSettings_.scalePatterns = other.jobSettings_.scalePatterns;
-  jobSettings_.twoBitRaster = other.jobSettings_.twoBitRaster;
-  jobSettings_.compressImages = other.jobSettings_.compressImages;
-  jobSettings_.ditherMatrix = other.jobSettings_.ditherMatrix;
+  document_.ditherMatrix = other.document_.ditherMatrix;
   // A fresh writer: nothing of the other's job carries over, nor of what
   // this one's writer wrote.
   sentState_.pageDevice = GPostScriptSentState::PageDevice();

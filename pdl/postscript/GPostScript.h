@@ -153,7 +153,7 @@ class GPostScript : public GPdlGenerator {
   // asked; 0 for an empty bitmap.
   int32_t DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling, int32_t kind);
   // The job's dither matrix (the configuration's, for the resolution).
-  GDitherMatrix* GetDitherMatrix() const { return jobSettings_.DitherMatrix(); }
+  GDitherMatrix* GetDitherMatrix() const { return document_.DitherMatrix(); }
 
   // ---- Text (GPostScriptText) ----
   int16_t DrawText(GGraphic* graphic) override;
@@ -243,7 +243,7 @@ class GPostScript : public GPdlGenerator {
 
   // The context the parts share, and the parts.
   Base base_{*this};
-  GPostScriptJobSettings jobSettings_;
+  GPostScriptDocumentState document_;
   GPostScriptPageState page_;
   GPostScriptOutput output_{context_, *this, sinkStatus_, sinkEnabled_, sentState_};
   GPostScriptDrawingState drawing_{context_};
@@ -251,7 +251,7 @@ class GPostScript : public GPdlGenerator {
   GPostScriptRaster raster_{context_};
   GPostScriptText text_{context_};
   GPostScriptFonts fonts_{context_};
-  GPostScriptContext context_{*this,  base_,        output_,     sentState_, jobSettings_,
+  GPostScriptContext context_{*this,  base_,        output_,     sentState_, GetJobSetUp(), document_,
                               page_,  xResolution_, yResolution_, colourMode_, drawing_,
                               paths_, raster_,      fonts_};
   GPostScriptJob job_{context_};

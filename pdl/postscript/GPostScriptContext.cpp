@@ -6,7 +6,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 
-GDitherMatrix* GPostScriptJobSettings::DitherMatrix() const {
+GDitherMatrix* GPostScriptDocumentState::DitherMatrix() const {
   return dynamic_cast<GDitherMatrix*>(ditherMatrix.Pointee());
 }
 

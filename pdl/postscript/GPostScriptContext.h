@@ -12,6 +12,7 @@
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 #include "pdl/postscript/GPostScriptSentState.h"
 #include "pdl/GSentMemory.h"
@@ -43,16 +44,17 @@ class GPostScriptBase : public GPdlGeneratorServices, public GPostScriptSentStat
   ~GPostScriptBase() = default;
 };
 
-// The job's settings as its document start read them.
-struct GPostScriptJobSettings {
-  int32_t scalePatterns = 0;
-  int32_t twoBitRaster = 0;
-  int16_t compressImages = 0;
-  // The host application asks for its data to be wrapped in gsave and
-  // grestore, and for text as bitmap fonts.
+// What the generator made of the job's set-up for the document, and what
+// its fonts change of it: the job framed by the application (0 the
+// generator writes the job; 1, 2 the application does) and the host
+// application's asks (its data wrapped in gsave and grestore, its text as
+// bitmap fonts), all three forgotten when the printer's state is rebuilt;
+// the TrueType download kind and the second font option in force; the
+// dither matrix (the configuration's of the resolution, or an earlier
+// job's).
+struct GPostScriptDocumentState {
   int32_t wrapApplicationData = 0;
   int32_t forceBitmapFonts = 0;
-  // 0 the generator writes the job; 1, 2 the application does.
   int32_t applicationMode = 0;
   int16_t trueTypeDownloadKind = 1;
   int16_t fontOption571 = 2;
@@ -78,7 +80,10 @@ struct GPostScriptContext {
   GPostScriptBase& base;
   GPostScriptOutput& output;
   GPostScriptSentState& sent;
-  GPostScriptJobSettings& job;
+  // The job's options as the document start read them, and what the
+  // generator made of them.
+  const GJobSetUp& job;
+  GPostScriptDocumentState& document;
   GPostScriptPageState& page;
   // The values the generator stores: the resolution and the colour mode
   // (1 colour, 0 gray).

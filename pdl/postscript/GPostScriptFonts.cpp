@@ -280,7 +280,7 @@ void GPostScriptFonts::FreeSpace(uint32_t need) {
 
 GDownloadHandle* GPostScriptFonts::ChooseFontFormat(GFontFaceHandle* face, int32_t glyphEncoding) {
   int32_t flags = face->GetFaceKind();
-  if (context_.job.forceBitmapFonts != 0) flags = 1;
+  if (context_.document.forceBitmapFonts != 0) flags = 1;
   if ((flags & 2) != 0) {
     // Type 42 unless the job asks for Type 1; a face whose tables besides
     // glyf do not fit one string, or whose glyph data needs more than 256
@@ -290,10 +290,10 @@ GDownloadHandle* GPostScriptFonts::ChooseFontFormat(GFontFaceHandle* face, int32
     const GTTSubset subset = Type42Subset(reader, source);
     const bool fits = reader != nullptr && subset.Choose(kType42Tables).BlockSize() <= kMaxString &&
                       subset.Length(GTTTable::kGlyf) / 32768u < kMaxPieces;
-    if (context_.job.trueTypeDownloadKind == 1) context_.job.trueTypeDownloadKind = 2;
+    if (context_.document.trueTypeDownloadKind == 1) context_.document.trueTypeDownloadKind = 2;
     const RWCString name(Format("%dTT%s", context_.base.NextFontNumber(), face->GetName().Data()).c_str());
     return NewRecord(face, name,
-                     context_.job.trueTypeDownloadKind == 8 && fits ? GDownloadRecord::kType42Font : GDownloadRecord::kOutlineFont,
+                     context_.document.trueTypeDownloadKind == 8 && fits ? GDownloadRecord::kType42Font : GDownloadRecord::kOutlineFont,
                      glyphEncoding);
   }
   if ((flags & 1) != 0) {
@@ -418,7 +418,7 @@ int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
   }
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0 && context_.job.applicationMode == 0)
+  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0 && context_.document.applicationMode == 0)
     procset = WriteFontProcSet(kType3ProcSetFlag);
   if (!context_.sent.subFonts.IsDefined(id, 0)) {
     context_.sent.subFonts.MarkDefined(id, 0);
@@ -445,7 +445,7 @@ int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
 
 bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
                                       bool explicitDownload) {
-  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.job.applicationMode == 0))
+  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
     WriteFontProcSet(kType42ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
   if (context_.sent.subFonts.IsDefined(f, subFont)) return true;

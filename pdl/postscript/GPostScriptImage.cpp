@@ -138,7 +138,7 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
   bitmap.GetBounds(bounds);
   if (bounds.Width() <= 0 || bounds.Height() <= 0) return 0;
   const int32_t factor =
-      deviceScaling != 0 || (context_.job.scalePatterns != 0 && transparent == 0)
+      deviceScaling != 0 || (context_.job.patternScaling && transparent == 0)
           ? static_cast<uint8_t>(context_.yResolution / 150)
           : 1;
   const int32_t side = std::min(bounds.Width() * factor, bounds.Height() * factor);
@@ -152,22 +152,22 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
 
 void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
                                   int32_t transparent) {
-  const GPostScriptJobSettings& job = context_.job;
+  const GJobSetUp& job = context_.job;
   GImagePlan plan(given, context_.generator.GetJobContext());
   const bool colour = context_.colourMode == 1;
   const bool dither =
-      GImagePlan::DithersGrayJob(colour, job.twoBitRaster != 0, context_.xResolution, context_.yResolution);
+      GImagePlan::DithersGrayJob(colour, job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution);
   // Images of a job that compresses them go out as run-length rows (the
   // procset also knows DCT, which this generator never writes); patterns
   // are never compressed.
   using Coding = GImagePlan::Coding;
-  const Coding coding = !pattern && job.compressImages != 0 ? Coding::kRunLength : Coding::kRaw;
+  const Coding coding = !pattern && job.ascii85.Or(0) != 0 ? Coding::kRunLength : Coding::kRaw;
   GRect span;
   const GImagePlan::Builder build = [&](Coding method) {
     span = source;
     return std::make_unique<GRasterPipelineBuilder>(
         destination, &span, nullptr, plan.Bitmap(), colour ? kBitmapRowSwapped : kBitmapRowGray,
-        dither ? 1 : kPsNoScaling, dither ? job.DitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
+        dither ? 1 : kPsNoScaling, dither ? context_.document.DitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
         plan.Gray());
   };
   std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, build);

@@ -4,7 +4,6 @@
 // application goes through as it is.
 #include "pdl/postscript/GPostScriptJob.h"
 
-#include "driver/GDriverInstance.h"
 #include "graphics/GDitherMatrix.h"
 #include "model/GColorSettingGetters.h"
 #include "model/GConfiguration.h"
@@ -17,6 +16,7 @@
 #include "model/GState.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptFonts.h"
@@ -25,10 +25,6 @@
 #include "printpath/GDocumentCommand.h"
 
 namespace {
-
-// The host-application flags of the driver instance.
-constexpr uint32_t kPsWrapApplicationDataFlag = 1u << 0;
-constexpr uint32_t kPsForceBitmapFontsFlag = 1u << 30;
 
 // The download header kind that asks for procset 0 again.
 constexpr int32_t kPsForcedHeaderKind = 19;
@@ -46,7 +42,7 @@ void GPostScriptJob::ChooseDitherMatrix() {
     last = matrix;
     if (match == nullptr && matrix->GetResolution() == context_.xResolution) match = matrix;
   });
-  GCountedPtr& ditherMatrix = context_.job.ditherMatrix;
+  GCountedPtr& ditherMatrix = context_.document.ditherMatrix;
   if (match != nullptr) {
     ditherMatrix = GCountedPtr(match);
   } else if (ditherMatrix.Pointee() == nullptr && last != nullptr) {
@@ -61,150 +57,124 @@ void GPostScriptJob::RebuildCurrentState() {
   context_.base.SentMemory() = GSentMemory();
   context_.sent.Forget(GSentMemory::Point::kJobAbort);
   context_.output.Writer().Reset();
-  context_.job.applicationMode = 0;
-  context_.job.wrapApplicationData = 0;
-  context_.job.forceBitmapFonts = 0;
+  context_.document.applicationMode = 0;
+  context_.document.wrapApplicationData = 0;
+  context_.document.forceBitmapFonts = 0;
 }
 
 // ---- Document start ----
 
 int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
   GPdlGenerator& generator = context_.generator;
-  GPostScriptJobSettings& settings = context_.job;
+  GPostScriptDocumentState& document = context_.document;
   PSLIB& writer = context_.output.Writer();
   const int16_t status = generator.GPdlGenerator::DocumentStart(command);
   if (status != 0) return status;
+  const GJobSetUp& job = context_.job;
   // Every document is a job of its own on the printer, which forgets the
   // procsets, fonts and settings of the one before: the writer starts
-  // afresh (the generator base has brought the job section to this
-  // document's settings), and the job's values that its settings may leave
-  // out start afresh too.
+  // afresh (the generator base has read this document's set-up), and the
+  // job's values that its settings may leave out start afresh too.
   writer.Reset();
   writer.ForgetDocumentSettings();
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
   context_.colourMode = 0;
-  settings.compressImages = 0;
-  settings.trueTypeDownloadKind = 1;
-  settings.fontOption571 = 2;
+  document.trueTypeDownloadKind = 1;
+  document.fontOption571 = 2;
   // The document's first page is a first page, whatever the generator
   // printed before (the colour control may name another for it).
   context_.page.count = 0;
-  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
-  GDriverInstance* instance = generator.GetDriverInstance();
-  const uint32_t appFlags = instance != nullptr ? instance->GetAppFlags() : 0;
-  settings.wrapApplicationData = (appFlags & kPsWrapApplicationDataFlag) != 0 ? 1 : 0;
-  settings.forceBitmapFonts = (appFlags & kPsForceBitmapFontsFlag) != 0 ? 1 : 0;
-  settings.applicationMode = GSettingQuery::NumberOr(job, GFeatureIds::kDocumentCount, 0);
-  if (settings.applicationMode == 0) {
+  document.wrapApplicationData = job.WrapsApplicationData() ? 1 : 0;
+  document.forceBitmapFonts = job.ForcesBitmapFonts() ? 1 : 0;
+  document.applicationMode = job.documentCount;
+  if (document.applicationMode == 0) {
     RWCString title;
     // Characters outside the code page are marked '?', the rest kept.
     if (command != nullptr) ToNarrowStringReplacing(command->GetDocumentName(), title);
     writer.SetTitle(title);
     writer.PageDevice().SetDeferredMediaSelection(1);
   }
-  ReadJobSettings(job);
+  FrameJobSetUp();
   // The job's duplex is in the setup's page device from the start; a page
   // that asks for another changes it on its front side.
   GSentMemory& sent = context_.base.SentMemory();
-  sent.duplex = GSettingQuery::ShortOr(job, GFeatureIds::kDuplex, 0);
+  sent.duplex = job.duplex.ShortOr(0);
   sent.sides = 0;
   ChooseDitherMatrix();
   context_.page.firstPending = 1;
-  GPostScriptContext::ClearChangedMarks(job);
+  GPostScriptContext::ClearChangedMarks(generator.GetStateSection(GFeatureIds::kJobSettings));
   generator.EnterDocument();
   return context_.output.TakeWriteStatus();
 }
 
-void GPostScriptJob::ReadJobSettings(GState* job) {
-  using namespace GFeatureIds;
+void GPostScriptJob::FrameJobSetUp() {
   PSLIB& w = context_.output.Writer();
   PSLIBPageDevice& device = w.PageDevice();
-  GPostScriptJobSettings& settings = context_.job;
-  GDriverInstance* instance = context_.generator.GetDriverInstance();
-  int32_t value = 0;
-  if (GSettingQuery::NumberAt(job, kPsErrorHandler, &value)) w.SetErrorHandler(value == 1 ? 1 : 0);
-  if (GSettingQuery::NumberAt(job, kPrintColorAsGray, &value)) {
-    context_.colourMode = value != 0 ? 0 : 1;
+  const GJobSetUp& job = context_.job;
+  GPostScriptDocumentState& document = context_.document;
+  if (job.errorHandler.set) w.SetErrorHandler(job.errorHandler.value == 1 ? 1 : 0);
+  if (job.printColorAsGray.set) {
+    context_.colourMode = job.printColorAsGray.value != 0 ? 0 : 1;
     w.SetCmykProcessColour(context_.colourMode);
   }
   GCountedPtr configuration(context_.generator.GetConfiguration());
-  int16_t code = 0;
-  if (GSettingQuery::ShortAt(job, kPsSetupText1, &code)) {
+  if (job.setupText1.set) {
     RWCString text;
-    GetMappedFeatureString(&text, &kPsSetupText1Strings, configuration, code);
+    GetMappedFeatureString(&text, &GFeatureIds::kPsSetupText1Strings, configuration, job.setupText1.Short());
     w.SetSetupString1(text);
   }
-  if (GSettingQuery::ShortAt(job, kPsSetupText2, &code)) {
+  if (job.setupText2.set) {
     RWCString text;
-    GetMappedFeatureString(&text, &kPsSetupText2Strings, configuration, code);
+    GetMappedFeatureString(&text, &GFeatureIds::kPsSetupText2Strings, configuration, job.setupText2.Short());
     w.SetSetupString2(text);
   }
-  if (GSettingQuery::NumberAt(job, kPsMirror, &value)) w.Draw().SetMirror(value == 1 ? 1 : 0);
-  if (GSettingQuery::NumberAt(job, kPsNegative, &value)) {
-    w.SetNegative(value == 1 ? 1 : 0);
-    if (value == 1) {
+  if (job.mirror.set) w.Draw().SetMirror(job.mirror.value == 1 ? 1 : 0);
+  if (job.negative.set) {
+    w.SetNegative(job.negative.value == 1 ? 1 : 0);
+    if (job.negative.value == 1) {
       w.SetSetupString1("<< /CMYKInkSet 0 >> setpagedevice\r\n");
       w.SetSetupString2("<< /SpotColorMatching false >> setpagedevice\r\n");
       w.SetCmykProcessColour(0);
       context_.colourMode = 0;
     }
   }
-  if (GSettingQuery::NumberAt(job, kPsBinaryTransferOff, &value))
-    w.SetBinaryTransfer(value == 0 && settings.applicationMode == 0 ? 1 : 0);
-  if (GSettingQuery::NumberAt(job, kPsAscii85, &value)) {
-    w.Draw().SetAscii85(value == 1 ? 1 : 0);
-    settings.compressImages = value != 0 ? 1 : 0;
-  }
-  if (GSettingQuery::NumberAt(job, kQualitySetting582, &value)) {
-    if (value == 1) {
+  if (job.binaryTransferOff.set)
+    w.SetBinaryTransfer(job.binaryTransferOff.value == 0 && document.applicationMode == 0 ? 1 : 0);
+  if (job.ascii85.set) w.Draw().SetAscii85(job.ascii85.value == 1 ? 1 : 0);
+  if (job.halftone.set) {
+    if (job.halftone.value == 1) {
       device.SetHalftone(0);  // the printer's own screen
     } else {
       device.SetHalftone(1);
-      int32_t tenths = 0;
-      if (GSettingQuery::NumberAt(job, kQualitySetting583, &tenths))
-        device.SetScreenFrequency(static_cast<uint16_t>(tenths));
-      if (GSettingQuery::NumberAt(job, kQualitySetting584, &tenths)) device.SetScreenAngle(static_cast<uint16_t>(tenths));
+      if (job.screenFrequency.set) device.SetScreenFrequency(static_cast<uint16_t>(job.screenFrequency.value));
+      if (job.screenAngle.set) device.SetScreenAngle(static_cast<uint16_t>(job.screenAngle.value));
     }
   }
-  if (settings.forceBitmapFonts != 0) {
-    settings.trueTypeDownloadKind = 1;
-  } else if (GSettingQuery::NumberAt(job, kTrueTypeDownloadChoice, &value)) {
+  if (document.forceBitmapFonts != 0) {
+    document.trueTypeDownloadKind = 1;
+  } else if (job.trueTypeDownload.set) {
     // 0 asks for outlines, unless the printer needs TrueType as bitmaps.
-    const bool bitmapsRequired = instance != nullptr && instance->IsTrueTypeBitmapRequired() != 0;
-    settings.trueTypeDownloadKind = value == 0 ? (bitmapsRequired ? 1 : 8) : value == 2 ? 2 : 1;
+    const int32_t value = job.trueTypeDownload.value;
+    document.trueTypeDownloadKind = value == 0 ? (job.trueTypeBitmapRequired ? 1 : 8) : value == 2 ? 2 : 1;
   }
-  if (GSettingQuery::NumberAt(job, kSecondFontChoice, &value)) settings.fontOption571 = static_cast<int16_t>(value);
+  if (job.secondFontChoice.set) document.fontOption571 = job.secondFontChoice.Short();
 
-  // Resolution: both axes or neither.
-  int32_t x = 0;
-  int32_t y = 0;
-  MPersistentObject* resolution = GSettingQuery::Find(job, kResolution);
-  if (resolution != nullptr && GSettingQuery::NumberAt(resolution, kXResolution, &x) &&
-      GSettingQuery::NumberAt(resolution, kYResolution, &y) && x > 0 && y > 0) {
-    context_.xResolution = static_cast<uint16_t>(x);
-    context_.yResolution = static_cast<uint16_t>(y);
-  } else {
-    context_.xResolution = 600;
-    context_.yResolution = 600;
-  }
+  context_.xResolution = job.xResolution;
+  context_.yResolution = job.yResolution;
   device.SetResolution(static_cast<int16_t>(context_.xResolution), static_cast<int16_t>(context_.yResolution));
-  const int32_t bits = GSettingQuery::NumberOr(job, kBitsPerPixel, 0);
-  settings.twoBitRaster = bits == 2 ? 1 : 0;
-  device.SetPreRenderingEnhance(bits == 2 ? 2 : 1);
-  device.SetSparetone(GSettingQuery::ShortOr(job, kSparetone, 0));
+  device.SetPreRenderingEnhance(job.TwoBitsPerPixel() ? 2 : 1);
+  device.SetSparetone(job.sparetone.ShortOr(0));
   // No tumble flag for imposed jobs: the n-up filter (and the booklet
   // through it) already exchanges the long and short edge of every sheet it
   // turns against the pages, so the duplex reaching here is the sheet's, as
   // PCL 5e and PCL XL send it; the flag would turn it a second time (and,
   // on a sheet n-up does not turn, once too often).
-  device.SetDuplex(GSettingQuery::ShortOr(job, kDuplex, 0));
-  device.SetOutputBin(GSettingQuery::ShortOr(job, kOutputBin, 1),
-                 GSettingQuery::ShortOr(context_.generator.GetCurrentState(), kOutputAccessoryMode, 2));
-  device.SetPostRenderingEnhance(GSettingQuery::ShortOr(job, kZepChoice, 4));
+  device.SetDuplex(job.duplex.ShortOr(0));
+  device.SetOutputBin(job.outputBin.ShortOr(1), job.outputAccessoryMode.ShortOr(2));
+  device.SetPostRenderingEnhance(job.zepChoice.ShortOr(4));
   // The job's collated copies are asked for once, by the job's PJL header
   // (QTY), as in the other languages: asked here as well, a printer that
   // honours both prints the square of them.
-  settings.scalePatterns = GSettingQuery::NumberOr(job, kPatternScalingChoice, 0) == 1 ? 1 : 0;
 }
 
 // ---- Document end and abort ----
@@ -213,9 +183,7 @@ int16_t GPostScriptJob::DocumentEnd(GDocumentEnd*) {
   GPdlGenerator& generator = context_.generator;
   PSLIB& writer = context_.output.Writer();
   generator.EnterIdle();
-  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
-  if (context_.job.applicationMode == 0)
-    writer.WriteTrailer(GSettingQuery::NumberOr(job, GFeatureIds::kPsTrailingControlD, 0) == 1 ? 1 : 0);
+  if (context_.document.applicationMode == 0) writer.WriteTrailer(context_.job.trailingControlD.Is(1) ? 1 : 0);
   // The printer forgets the job's fonts: the next job downloads anew.
   context_.sent.ForgetFonts();
   writer.Flush();
@@ -259,7 +227,7 @@ int16_t GPostScriptJob::SetValue(GValueAttribute* value) {
 int16_t GPostScriptJob::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPostScript) return 0;
   GPostScriptOutput& output = context_.output;
-  const bool ownJob = context_.job.applicationMode == 0;
+  const bool ownJob = context_.document.applicationMode == 0;
   // The application's PostScript may use the font procedures.
   if (ownJob) context_.fonts.WriteFontProcSetsInStandardDictionary(false);
   output.EnsureStreamStarted(2);
@@ -282,6 +250,6 @@ int16_t GPostScriptJob::PassThrough(GPassThroughCommand* command) {
 int16_t GPostScriptJob::DownloadHeader(GDownloadHeaderCommand* command) {
   const bool forced = command != nullptr && command->GetHeaderKind() == kPsForcedHeaderKind;
   context_.output.Writer().WriteProcSet(forced ? PSLIB::kForcedStandardProcSet : PSLIB::kStandardProcSet);
-  if (!forced && context_.job.applicationMode != 0) context_.fonts.WriteFontProcSetsInStandardDictionary(true);
+  if (!forced && context_.document.applicationMode != 0) context_.fonts.WriteFontProcSetsInStandardDictionary(true);
   return 0;
 }

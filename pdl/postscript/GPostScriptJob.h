@@ -1,10 +1,10 @@
 // GPostScriptJob: the job around the pages of a PostScript job: the
-// document start (the job's settings read into the context and the
-// writer, which writes the header with the first page), the document end
+// document start (the job's set-up framed in the writer, which writes the
+// header with the first page), the document end
 // with the trailer, the abort, the application's raw PostScript passed
 // through, the procset a download header asks for, the rebuild of the
 // generator's state, and the job's dither matrix. It writes through the
-// context's output, fills the context's job settings and resolution and
+// context's output, fills the context's document values, resolution and
 // colour mode, and makes the generator base forget what the printer
 // forgets at each of these points.
 #pragma once
@@ -16,7 +16,6 @@ class GDocumentStart;
 class GDownloadHeaderCommand;
 class GJobAbort;
 class GPassThroughCommand;
-class GState;
 class GValueAttribute;
 struct GPostScriptContext;
 
@@ -40,8 +39,9 @@ class GPostScriptJob {
   void RebuildCurrentState();
 
  private:
-  // Reads the job settings into the writer and the job values.
-  void ReadJobSettings(GState* job);
+  // Frames the job's set-up in the writer, its page device and the
+  // document's values.
+  void FrameJobSetUp();
   // Picks the job's dither matrix from the configuration's list.
   void ChooseDitherMatrix();
 

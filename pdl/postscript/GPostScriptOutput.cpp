@@ -80,7 +80,7 @@ void GPostScriptOutput::EnsureStreamStarted(int32_t mode) {
 
 void GPostScriptOutput::SwitchStreamMode(int32_t mode) {
   PSLIB& w = *writer_;
-  const GPostScriptJobSettings& job = context_.job;
+  const GPostScriptDocumentState& job = context_.document;
   const GMedia* media = context_.page.Media();
   const double originX = media != nullptr ? media->GetImageableOrigin()->x : 0;
   const double originY = media != nullptr ? media->GetImageableOrigin()->y : 0;

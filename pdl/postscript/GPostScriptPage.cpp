@@ -53,7 +53,7 @@ int16_t PsPoints(int16_t pixels, uint16_t dpi) {
 
 void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   PSLIBPageDevice& device = context_.output.Writer().PageDevice();
-  const bool ownJob = context_.job.applicationMode == 0;
+  const bool ownJob = context_.document.applicationMode == 0;
   GMedia* media = setUp.Medium();
   if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
   // The page keeps its medium turned as its page device lies (the
@@ -87,8 +87,8 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   if (!ownJob) return;
   // Each page keeps portrait or not by its own paper: a page the setting
   // does not cover is laid out by its orientation.
-  int32_t keep = 0;
-  if (GSettingQuery::NumberAt(job, GFeatureIds::kPsKeepPortrait, &keep) && keep != 0) {
+  int32_t keep = context_.job.keepPortrait.Or(0);
+  if (keep != 0) {
     int32_t entry = 0;
     const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
     if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && context_.sent.streamMode != 2)) keep = 0;
@@ -102,9 +102,9 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
 
 void GPostScriptPage::TakeColourControl(GState* job) {
   int32_t feature = GFeatureIds::kTintwrightColorSettings;
-  int32_t mode = 0;
+  const int32_t mode = context_.job.colourTreatment.value;
   const uint32_t pages = context_.page.count;
-  if (GSettingQuery::NumberAt(job, GFeatureIds::kQVTintwright, &mode) &&
+  if (context_.job.colourTreatment.set &&
       ((pages > 0 && mode == kPsAlternateForLaterPages) || (pages == 0 && mode == kPsAlternateForFirstPage)))
     feature = kPsAlternateColourControl;
   const auto* control = dynamic_cast<const GTintwrightAttribute*>(GSettingQuery::Find(job, feature));
@@ -124,7 +124,7 @@ void GPostScriptPage::TakeColourControl(GState* job) {
 
 void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp, GState* job) {
   PSLIBPageDevice& w = context_.output.Writer().PageDevice();
-  if (context_.job.applicationMode == 0) {
+  if (context_.document.applicationMode == 0) {
     // The page device keeps its copy count: a page of one copy after one
     // of more sets it back.
     int16_t copies = 0;
@@ -180,14 +180,13 @@ int16_t GPostScriptPage::PageStart(GPageStart* command) {
   ReadPageSettings(setUp, job);
   if (context_.colourMode == 0 || context_.colourMode == 1) TakeColourControl(job);
   ++context_.page.count;
-  const bool ownJob = context_.job.applicationMode == 0;
+  const bool ownJob = context_.document.applicationMode == 0;
   PSLIB& writer = output.Writer();
   if (context_.page.firstPending != 0) {
     if (ownJob) {
-      int32_t edge = 0;
-      if (GSettingQuery::NumberAt(job, GFeatureIds::kEdgeToEdge, &edge) && edge >= 0)
-        writer.PageDevice().SetExtendedPrintArea(edge != 0 ? 1 : 0);
-      writer.WriteJobHeader(GSettingQuery::NumberOr(job, GFeatureIds::kPsLeadingControlD, 0) == 1 ? 1 : 0);
+      if (const GJobSetUp::Option& edge = context_.job.edgeToEdge; edge.set && edge.value >= 0)
+        writer.PageDevice().SetExtendedPrintArea(edge.value != 0 ? 1 : 0);
+      writer.WriteJobHeader(context_.job.leadingControlD.Is(1) ? 1 : 0);
       sent.streamMode = 1;
     } else {
       sent.streamMode = 2;
@@ -228,7 +227,7 @@ int16_t GPostScriptPage::PageStart(GPageStart* command) {
 
 int16_t GPostScriptPage::PageEnd(GPageEnd*) {
   context_.generator.EnterDocument();
-  if (context_.job.applicationMode == 0) {
+  if (context_.document.applicationMode == 0) {
     context_.output.Writer().WritePageEnd();
     context_.output.Writer().Flush();
   }

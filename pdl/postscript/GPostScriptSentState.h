@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "graphics/GCodeSet.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
@@ -27,7 +28,7 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
   // The extended code of the operation in force in the procset: at a job's
   // start its own, the source copy without transparency; unknown after raw
   // data.
-  static constexpr uint16_t kProcSetOperation = 204;
+  static constexpr uint16_t kProcSetOperation = GRasterOperationCodes::kSourceCopy;
   static constexpr uint16_t kUnknownOperation = 0xFFFF;
 
   // The sub-fonts a job downloaded: 512 fonts by 256 sub-fonts, a table

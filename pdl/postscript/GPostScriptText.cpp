@@ -70,7 +70,7 @@ GDeviceFontDescription* GPostScriptText::FindPrinterFont(const GFontMetrics& met
   std::unique_ptr<MPersistentIterator> it(lists->CreateIterator());
   while (found == nullptr && it != nullptr && it->Advance() != 0) {
     auto* list = dynamic_cast<GDeviceFontList*>(it->Current());
-    if (list == nullptr || (context_.job.fontOption571 == 2 && list->FeatureId() != kPrinterFontListId)) continue;
+    if (list == nullptr || (context_.document.fontOption571 == 2 && list->FeatureId() != kPrinterFontListId)) continue;
     list->FindFontWhere([](GDeviceFontDescription* d, int) { return MatchesPrinterFont(*d, *wanted) ? 1 : 0; }, 0,
                         found);
     if (found != nullptr && listOut != nullptr) *listOut = list;
@@ -94,7 +94,7 @@ GDownloadHandle* GPostScriptText::CreatePrinterFontRecord(GFontFaceHandle* face)
 void GPostScriptText::WriteGlyphMapping(int32_t encoding) {
   const uint32_t mapping = static_cast<uint32_t>(psfonts::MappingForEncoding(encoding));
   if (context_.sent.glyphMappings.Contains(mapping)) return;
-  if (context_.job.applicationMode == 0) {
+  if (context_.document.applicationMode == 0) {
     context_.output.Writer().WriteText(psfonts::GlyphMapping(static_cast<int32_t>(mapping)));
     context_.output.Writer().WriteText("\r\n");
   }

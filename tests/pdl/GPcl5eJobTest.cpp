@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -424,18 +425,25 @@ TEST(GPcl5eJob, PassThroughOnlyForThisGenerator) {
 }
 
 TEST(GPcl5eJob, JobStringsGoOutUnchangedAtStartAndEnd) {
-  Pcl5JobDriver job;
-  job.extraJobSettings.push_back(
-      qvtest::Group(GFeatureIds::kExtensionPdlData, {qvtest::Text(0, "#1B%%one"), qvtest::Text(0, "two")}));
-  ASSERT_EQ(job.StartDocument(), 0);
-  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
-  ASSERT_EQ(job.EndPage(), 0);
-  ASSERT_EQ(job.EndDocument(), 0);
-  const std::string& bytes = job.Bytes();
-  EXPECT_EQ(Pcl5Count(bytes, "#1B%%onetwo"), 2u) << bytes;
-  // After the reset at the start, after the last page's eject at the end.
-  EXPECT_LT(bytes.find(kEsc + "*t600R"), bytes.find("#1B%%one"));
-  EXPECT_EQ(bytes.substr(bytes.size() - 11), "#1B%%onetwo");
+  // A list of strings, and one string alone (as the other languages take
+  // it: it went missing here once).
+  const auto list = [] {
+    return qvtest::Group(GFeatureIds::kExtensionPdlData, {qvtest::Text(0, "#1B%%one"), qvtest::Text(0, "two")});
+  };
+  const auto single = [] { return qvtest::Text(GFeatureIds::kExtensionPdlData, "#1B%%onetwo"); };
+  for (const auto& strings : {std::function<MPersistentObject*()>(list), std::function<MPersistentObject*()>(single)}) {
+    Pcl5JobDriver job;
+    job.extraJobSettings.push_back(strings());
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.EndDocument(), 0);
+    const std::string& bytes = job.Bytes();
+    EXPECT_EQ(Pcl5Count(bytes, "#1B%%onetwo"), 2u) << bytes;
+    // After the reset at the start, after the last page's eject at the end.
+    EXPECT_LT(bytes.find(kEsc + "*t600R"), bytes.find("#1B%%one"));
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), "#1B%%onetwo");
+  }
 }
 
 TEST(GPcl5eJob, CustomPaperIdsAreOneCustomSizeWrittenOnEveryPage) {

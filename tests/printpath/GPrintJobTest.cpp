@@ -6,22 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "graphics/GFontDatabase.h"
+#include "graphics/GTextStringGraphic.h"
 #include "model/GAttributeComposite.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GSettingQuery.h"
+#include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GNoCommand.h"
+#include "printpath/GPageCommand.h"
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
+#include "support/FontTestClasses.h"
 #include "support/FrontEndTestSupport.h"
 #include "support/RecordingChannel.h"
 #include "support/RecordingPeripheral.h"
@@ -50,6 +56,13 @@ class JobGenerator : public qvtest::RecordingPeripheral {
     context = c->GetJobContext();
     return RecordingPeripheral::DocumentStart(c);
   }
+  // Each page start's paper and orientation.
+  int16_t PageStart(GPageStart* c) override {
+    GState* settings = c->GetSettings();
+    sheets.emplace_back(GSettingQuery::NumberOr(settings, kPaperSize, -1),
+                        GSettingQuery::NumberOr(settings, kOrientation, -1));
+    return RecordingPeripheral::PageStart(c);
+  }
   // The commands, without the settings each page start applies.
   Log Commands() const {
     Log commands;
@@ -62,6 +75,7 @@ class JobGenerator : public qvtest::RecordingPeripheral {
   std::u16string documentName, portName;
   std::string jobText;
   GJobContext* context = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> sheets;
 };
 
 class PrintJobTest : public ::testing::Test {
@@ -131,6 +145,42 @@ TEST_F(PrintJobTest, AJobGoesOutInOrderWithItsNameDestinationAndContext) {
   // Once ended, the job sends nothing more.
   EXPECT_EQ(printJob.Abort(), 0);
   EXPECT_EQ(generator->Commands().back(), "DocumentEnd");
+}
+
+TEST_F(PrintJobTest, EachPageGoesOutOnThePaperAndInTheOrientationItRequests) {
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Doc"), RWWString(u"FILE.part")), 0);
+  GPageRequest a4Landscape;
+  a4Landscape.paperId = 9;
+  a4Landscape.orientation = 90;
+  GPageRequest letterUpright;
+  letterUpright.paperId = 1;
+  letterUpright.orientation = 0;
+  for (const GPageRequest& request : {a4Landscape, letterUpright, GPageRequest()}) {
+    ASSERT_EQ(printJob.BeginPage(request), 0);
+    ASSERT_EQ(printJob.Draw(new GNoCommand), 0);
+    ASSERT_EQ(printJob.EndPage(), 0);
+  }
+  ASSERT_EQ(printJob.End(), 0);
+  // A request that names nothing keeps what the page before asked for.
+  EXPECT_EQ(generator->sheets, (std::vector<std::pair<int32_t, int32_t>>{{9, 90}, {1, 0}, {1, 0}}));
+}
+
+TEST_F(PrintJobTest, ATextsFaceIsKeyedToTheJobsFontDatabaseAfterTheDocumentStarts) {
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Doc"), RWWString(u"FILE.part")), 0);
+  ASSERT_EQ(printJob.BeginPage(), 0);
+  constexpr uint32_t kStale = 0xDEAD;
+  GCountedPtr text(new GTextStringGraphic(new qvtest::TestFaceHandle(nullptr, kStale), 0, "A", nullptr, 0, 1,
+                                          GShortPoint(0, 0), nullptr, nullptr));
+  auto* graphic = static_cast<GTextStringGraphic*>(text.Pointee());
+  ASSERT_EQ(printJob.Draw(graphic), 0);
+  ASSERT_NE(instance.GetFontDatabase(), nullptr);
+  ASSERT_NE(instance.GetFontDatabase()->GetInstance(), kStale);
+  EXPECT_EQ(graphic->GetFont()->GetInstance(), instance.GetFontDatabase()->GetInstance());
+  EXPECT_EQ(instance.IsDocumentStarted(), 1);
+  ASSERT_EQ(printJob.EndPage(), 0);
+  ASSERT_EQ(printJob.End(), 0);
 }
 
 TEST_F(PrintJobTest, ADocumentWithNoPagesStartsAndEnds) {
