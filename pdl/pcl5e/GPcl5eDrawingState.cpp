@@ -567,19 +567,21 @@ int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   if (context_.colourMode == 2) {
-    if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
-      context_.mode.SetMode(1);
-      context_.output.Emit("SV1,%fA%A0", Pcl5eIsBlack(rgb) ? 100 : 0);
-    } else {
-      const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
-      context_.mode.SetMode(1);
-      context_.output.Emit("SV22,%fA%A0", id);
-    }
+    // The monochrome mode draws lines in black through a screen: a shading
+    // for black and white, a gray's dither pattern for any other gray.
+    if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb))
+      SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
+    else
+      SetPenScreen(22, DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
     return context_.output.TakeStatus();
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
   context_.mode.SelectPalette(palette);
   SelectPen(1);
+  // The colour modes draw lines solid in the pen's colour: a pattern a pen
+  // of a tile left in force is taken off.
+  context_.sent.drawing.penScreenType = context_.sent.drawing.penScreenOption = 0;
+  SelectScreen(0, 0);
   if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
   if (palette != context_.sent.penPalette || rgb[0] != context_.sent.penColour[0] ||
       rgb[1] != context_.sent.penColour[1] || rgb[2] != context_.sent.penColour[2]) {
@@ -610,12 +612,10 @@ int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   if (id == 0) {
     // A paint without a tile edges in black.
     context_.sent.drawing.penKind = 0;
-    context_.mode.SetMode(1);
-    context_.output.Emit("SV1,%fA%A0", 100);
+    SetPenScreen(1, 100);
     return context_.output.TakeStatus();
   }
-  context_.mode.SetMode(1);
-  context_.output.Emit("SV22,%fA%A0", id);
+  SetPenScreen(22, id);
   context_.sent.patterns.id = context_.sent.patterns.penId = static_cast<int16_t>(id);
   context_.sent.fillPcl = context_.sent.fillGl2 = 0;
   return context_.output.TakeStatus();
@@ -670,6 +670,25 @@ void GPcl5eDrawingState::SelectPen(int pen) {
   context_.mode.SetMode(1);
   context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
   context_.sent.pen = pen;
+}
+
+void GPcl5eDrawingState::SetPenScreen(int32_t type, int32_t option) {
+  // A pen's screen goes out as the pen is set, whatever the printer holds.
+  context_.sent.drawing.penScreenType = type;
+  context_.sent.drawing.penScreenOption = option;
+  context_.sent.screenType = -1;
+  SelectScreen(type, option);
+}
+
+void GPcl5eDrawingState::SelectScreen(int32_t type, int32_t option) {
+  if (type == context_.sent.screenType && (type == 0 || option == context_.sent.screenOption)) return;
+  context_.mode.SetMode(1);
+  if (type == 0)
+    context_.output.Emit("SV0");
+  else
+    context_.output.Emit("SV%fA%A0,%fB%A0", type, option);
+  context_.sent.screenType = type;
+  context_.sent.screenOption = option;
 }
 
 void GPcl5eDrawingState::SetFillType(int type) {
@@ -798,6 +817,14 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
 }
 
 void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
+  // A line goes with its pen's screen (another pen's may have come in
+  // between), or solid where fills go black.
+  if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
+    if (context_.sent.forceBlack != 0)
+      SelectScreen(0, 0);
+    else
+      SelectScreen(context_.sent.drawing.penScreenType, context_.sent.drawing.penScreenOption);
+  }
   if (pen == 1 && kind == 0 && context_.sent.forceBlack == 0) {
     // The edge keeps the pen's own colour, set when the pen was into the
     // palette then chosen: that palette (a pattern fill may have chosen

@@ -145,6 +145,11 @@ class GPcl5eDrawingState {
   int DefineRasterPattern(GPaint* paint);
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
   void SelectPen(int pen);
+  // The pen's screen (SV): its lines through a shading (type 1, option the
+  // level), a pattern (22, its id) or solid (0), sent now.
+  void SetPenScreen(int32_t type, int32_t option);
+  // The screen the next lines go with, sent where the printer holds another.
+  void SelectScreen(int32_t type, int32_t option);
   void SetFillType(int type);
   // "FT" with the type and its option, then character fill mode 2, always
   // written whole.

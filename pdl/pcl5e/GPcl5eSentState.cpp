@@ -39,6 +39,8 @@ void GPcl5eSentState::Forget(GSentMemory::Point point) {
     ForgetImagePalettes();
     patterns.palette.Renew();
     foregroundBlack = point == GSentMemory::Point::kPassThrough ? 0 : 1;
+    screenType = point == GSentMemory::Point::kPassThrough ? -1 : 0;
+    screenOption = 0;
   }
   if (point == GSentMemory::Point::kPassThrough) return;
   // A page is drawn through its own transform, and through none until one

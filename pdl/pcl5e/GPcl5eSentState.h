@@ -1,7 +1,7 @@
 // GPcl5eSentState: the printer state a PCL 5e job last wrote, as the
 // generator knows it: the mode the printer reads (PCL or GL/2) and the
 // GL/2 set-up of the page, the palette, pen, pen width, line type, fill
-// type, colours and rotation selected, the scaling and input window, the
+// type, screen of the lines, colours and rotation selected, the scaling and input window, the
 // cursor, the paper, orientation and print direction, the colours of the
 // image palettes and the font selected; and what is in force for the
 // drawing operations: the raster operation and the transparencies (with
@@ -89,7 +89,9 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // the last pattern defined and the pen's and the brush's patterns (id 1),
   // and the colour set-up's solid print. Every point but a page start also
   // the colours of the image palettes, the patterns downloaded and the
-  // foreground (black after a reset, unknown after raw data). Every
+  // foreground (black after a reset, unknown after raw data), and the
+  // screen of the GL/2 lines (solid after a reset, unknown after raw
+  // data): the printer keeps it from page to page. Every
   // point but a pass-through also the scaling, the figure under way, the
   // pen and brush set (the default pen, no brush, no brush colour, the
   // even-odd rule), the page transform (none) and opaque patterns; a page
@@ -158,6 +160,11 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   int penWidth = -1;
   int rotation = -1;
   int fillType = 0;
+  // The screen of the GL/2 lines (SV): its type (0 solid, the printer's
+  // own after a reset; 1 a shading, 22 a pattern; -1 unknown) and its
+  // option (the level or the pattern id). It stays from page to page.
+  int32_t screenType = 0;
+  int32_t screenOption = 0;
   // A line type of dashes is in force, and how far into a gap its
   // pattern starts (drawing units; 0 when it starts in a dash).
   int32_t lineType = 0;
@@ -230,12 +237,15 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
 
   // The pen and the brush set: the flags (bit 0 pen, bit 1 brush), their
   // paint kinds (0 colour, 1 and 2 pattern, 3 none), the pen's width in
-  // dots, the fill rule and the brush's colour (white without one).
+  // dots, the screen its lines go with (as screenType and screenOption
+  // above), the fill rule and the brush's colour (white without one).
   struct Drawing {
     int32_t flags = 1;
     int32_t penKind = 3;
     int32_t brushKind = 3;
     int penWidth = 0;
+    int32_t penScreenType = 0;
+    int32_t penScreenOption = 0;
     int32_t fillRule = 0;
     int32_t hasBrushColor = 0;
     uint8_t brushColor[3] = {255, 255, 255};

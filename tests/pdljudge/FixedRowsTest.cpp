@@ -52,37 +52,78 @@ void PrintTo(const FixedRow& row, std::ostream* os) { *os << row.name; }
 
 const FixedRow kRows[] = {
     // ---- Faults to mend ----
-    // A plain pen after a pen of a pattern tile: PCL 5e strokes it far
-    // darker than its colour (seed 84101's cases 122 and 85, the second
-    // with a dashed pen on the next page).
+    // A plain pen after a pen of a pattern tile: PCL 5e stroked it far
+    // darker than its colour, through the tile's screen (SV) still in
+    // force (seed 84101's cases 122 and 85, the second with a dashed pen on
+    // the next page).
     {"plain_pen_after_tile_pen", R"(document 296=0
 page letter portrait
 polyline 1254,2047 897,2064 1222,2228 pen=39/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none
 curve 3952,2529 3853,2556 4175,2749 4098,2476 3617,2475 3886,2481 3935,2633 3735,2691 3684,2618 3869,2619 pen=48/808080 brush=none
 )",
-     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
+     {}},
     {"dashed_pen_after_tile_pen_next_page", R"(document 296=0
 page a4 portrait
 polygon 2715,1016 2561,922 2304,930 2321,1101 2521,1245 2658,1118 pen=109/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0
 page letter portrait
 polyline 1239,941 1017,773 815,1061 840,1317 1249,1218 pen=13/C08040 brush=none dash=98,41
 )",
-     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
-    // A rectangle's plain pen after an ellipse's tile pen: its gray far
+     {}},
+    // A rectangle's plain pen after an ellipse's tile pen: its gray was far
     // darker in PCL 5e (seed 271828's case 14).
     {"plain_rect_pen_after_tile_pen", R"(document 296=0
 page a4 portrait
 ellipse 1973 3739 2762 4559 pen=126/tile:8x8:4278AC814134D342:A0A0A0:2040C0:1:1 brush=tile:8x8:683853444622B264:000000:602080:1:1
 rect 3442 5294 4016 5794 pen=110/C02020 brush=none
 )",
-     {{"pcl5e-plain-pen-after-a-tile-pen", {kPcl5e}}}},
-    // A clipped arrow of Courier New: no ink in any language where the
-    // judge expects some (seed 271828's case 50).
-    {"clipped_arrow_missing", R"(document
+     {}},
+    // Plain pens of every kind (a line, a curve, dashes, the edges of a
+    // rectangle over a fill and of an ellipse) after tile pens with and
+    // without a background, in colour and in grays.
+    {"plain_pens_after_tile_pens_in_colour", R"(document 296=0
+page letter portrait
+ellipse 600 600 1500 1300 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none
+polyline 2400,700 3400,900 3000,1300 pen=40/2040C0 brush=none
+rect 600 2000 1500 2700 pen=50/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=none
+curve 2400,2000 2800,1800 3200,2800 3600,2200 pen=44/C02020 brush=none
+polyline 600,3400 3600,3400 pen=30/tile:8x8:4804413A04047028:000000:FFFFFF:0:1 brush=none
+rect 600 4000 1500 4700 pen=60/808080 brush=C8C8C8
+ellipse 2400 4000 3600 4700 pen=60/000000 brush=none dash=200,100
+)",
+     {}},
+    {"plain_pens_after_tile_pens_in_grays", R"(document 296=1
+page letter portrait
+ellipse 600 600 1500 1300 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none
+polyline 2400,700 3400,900 3000,1300 pen=40/2040C0 brush=none
+rect 600 2000 1500 2700 pen=50/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=none
+curve 2400,2000 2800,1800 3200,2800 3600,2200 pen=44/C02020 brush=none
+polyline 600,3400 3600,3400 pen=30/tile:8x8:4804413A04047028:000000:FFFFFF:0:1 brush=none
+rect 600 4000 1500 4700 pen=60/808080 brush=C8C8C8
+ellipse 2400 4000 3600 4700 pen=60/000000 brush=none dash=200,100
+)",
+     {}},
+    // The same on pages placed in n-up cells, turned.
+    {"plain_pens_after_tile_pens_in_nup_cells", R"(document 296=0
+page letter portrait nup=2/1/90
+rect 600 600 1800 1500 pen=80/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=none
+polyline 2400,700 3400,900 3000,1300 pen=80/2040C0 brush=none
+page letter portrait nup=4/2/180
+ellipse 600 600 1800 1500 pen=90/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none
+rect 2400 600 3600 1500 pen=90/808080 brush=none
+)",
+     {}},
+    // An arrow of Courier New clipped to two rectangles that keep only the
+    // line's top and bottom, none of the arrow's ink: it prints nothing in
+    // every language, as it should (seed 271828's case 50, where the judge
+    // read the clip by the box round its rectangles and wanted ink). With a
+    // rectangle that keeps the arrow, and turned, it prints.
+    {"clipped_arrow_between_rectangles", R"(document
 page letter portrait
 text 2131 1223 font="Courier New" size=48 angle=0 colour=C02020 clips=1931,563,3051,942/1931,1215,3051,1583 "→"
+text 2131 2623 font="Courier New" size=48 angle=0 colour=C02020 clips=1931,1963,3051,2342/1931,2500,3051,2983 "→"
+text 1000 4800 font="Courier New" size=48 angle=90 colour=C02020 clips=500,3800,850,5200/1030,3800,1400,5200 "→→"
 )",
-     {{"clipped-text-missing-everywhere", {kPcl5e, kPclXl, kPostScript}}}},
+     {}},
     // A curve and a polygon with a wide pen: PCL 5e's outline differs from
     // PCL XL's and PostScript's (seed 84101's cases 116 and 123).
     {"wide_pen_curve", R"(document

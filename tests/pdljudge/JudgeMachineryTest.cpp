@@ -378,6 +378,41 @@ TEST(PdlModelTest, AClipKeepsWhatLiesWhollyInIt) {
   EXPECT_FALSE(ellipse.Keeps(GRect(0, 0, 40, 20)));  // a corner of its box
 }
 
+TEST(PdlModelTest, ATextWantsInkOnlyWhereItsClipKeepsSomeOfItsGlyphs) {
+  // An arrow stands about 70 dots above its baseline (1223 here): two
+  // rectangles that keep only the line's top and bottom keep none of it,
+  // one across its middle keeps it, and so does an outside clip beside it;
+  // turned a quarter, the rectangles each side of its line keep none.
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Courier New").empty(), "the Liberation or DejaVu fonts are not installed");
+  struct Row {
+    const char* text;
+    bool wantsInk;
+  };
+  const Row rows[] = {
+      {"text 2131 1223 font=\"Courier New\" size=48 angle=0 \"→\"", true},
+      {"text 1000 4800 font=\"Courier New\" size=48 angle=90 \"→\"", true},
+      {"text 2131 1223 font=\"Courier New\" size=48 angle=0 clips=1931,563,3051,942/1931,1215,3051,1583 \"→\"", false},
+      {"text 2131 1223 font=\"Courier New\" size=48 angle=0 clips=1931,563,3051,942/1931,1100,3051,1583 \"→\"", true},
+      {"text 2131 1223 font=\"Courier New\" size=48 angle=0 clipout=1931,563,2100,1583 \"→\"", true},
+      {"text 2131 1223 font=\"Courier New\" size=48 angle=0 clipout=1931,563,3051,1583 \"→\"", false},
+      {"text 1000 4800 font=\"Courier New\" size=48 angle=90 clips=500,3800,850,5200/1030,3800,1400,5200 \"→\"", false},
+      {"text 1000 4800 font=\"Courier New\" size=48 angle=90 clips=500,3800,950,5200 \"→\"", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(std::string("document\npage letter portrait\n") + row.text + "\n", c, &why)) << why;
+    qvtest::PdlItemLayout layout;
+    for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(c.documents[0].pages[0].items[0], &layout))
+      delete command;
+    ASSERT_TRUE(layout.glyphInkKnown);
+    EXPECT_EQ(!layout.glyphInk.empty(), row.wantsInk);
+    // What is kept of the glyph lies within the line's box and the clip's.
+    for (const GRect& r : layout.glyphInk) EXPECT_FALSE(qvtest::PdlEmpty(qvtest::PdlIntersect(r, layout.extent)));
+  }
+}
+
 // ---- The n-up placement ----
 
 TEST(PdlNupPlacementTest, APageLandsInItsCellAsTheFilterPlacesIt) {

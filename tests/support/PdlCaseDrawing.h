@@ -144,6 +144,15 @@ struct PdlItemLayout {
     double neighbourRight = -1e9;
   };
   std::vector<Cell> cells;
+  // Where a text's glyphs ink within its clip: for each glyph, the box of
+  // the dots of its image that the clip keeps with a sheet pixel to spare,
+  // grown by two sheet pixels. A text shows ink in one of them; none when
+  // the clip keeps no dot of any glyph (a clip of several rectangles may
+  // leave only the space between the glyphs' ink and the line's top and
+  // bottom). Without the glyphs' images (glyphInkKnown false) the extent
+  // says where.
+  std::vector<GRect> glyphInk;
+  bool glyphInkKnown = false;
 };
 
 // The gray of an RGB colour, as every language prints it without a print
@@ -580,7 +589,10 @@ class PdlCaseDrawing {
         break;
       }
     }
-    if (frame != nullptr) lay.extent = PdlIntersect(lay.extent, frame->area);
+    if (frame != nullptr) {
+      lay.extent = PdlIntersect(lay.extent, frame->area);
+      for (GRect& r : lay.glyphInk) r = PdlIntersect(r, frame->area);
+    }
     if (placement != nullptr) Place(lay, *placement);
     if (layout != nullptr) *layout = lay;
     return out;
@@ -1003,6 +1015,7 @@ class PdlCaseDrawing {
     if (!PdlEmpty(lay.extent)) lay.extent = PdlGrow(placement.Place(lay.extent), 1);
     if (!PdlEmpty(lay.ground)) lay.ground = placement.Place(lay.ground);
     for (GRect& r : lay.clip.rects) r = placement.Place(r);
+    for (GRect& r : lay.glyphInk) r = PdlGrow(placement.Place(r), 1);
     std::vector<PdlItemLayout::Probe> kept;
     for (PdlItemLayout::Probe probe : lay.probes) {
       probe.area = placement.Place(probe.area);
@@ -1027,6 +1040,29 @@ class PdlCaseDrawing {
       if (cell.edge > -1e8) cell.edge *= s, cell.edgeInner *= s;
       if (cell.neighbourRight > -1e8) cell.neighbourRight *= s;
     }
+  }
+
+  // The box of the dots of a glyph's image (its box as the host gives it,
+  // at `along` on the baseline) that the text's clip keeps with a sheet
+  // pixel to spare, grown by two sheet pixels, into the layout's glyphInk.
+  static void GlyphInkWithinClip(double along, const int16_t box[4], int stride, const uint8_t* bits,
+                                 PdlItemLayout& lay) {
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (int row = 0; row < box[3]; ++row)
+      for (int x = 0; x < box[2]; ++x) {
+        if ((bits[static_cast<size_t>(row * stride + x / 8)] >> (7 - x % 8) & 1) == 0) continue;
+        const double a = along + box[0] + x + 0.5, b = row - box[1] + 0.5;
+        const double px = lay.originX + a * lay.cosine + b * lay.sine, py = lay.originY - a * lay.sine + b * lay.cosine;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
+        if (!lay.clip.Keeps(GRect(at(px - kDotsPerPixel), at(py - kDotsPerPixel), at(px + kDotsPerPixel),
+                                  at(py + kDotsPerPixel))))
+          continue;
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+      }
+    if (left > right) return;
+    lay.glyphInk.push_back(PdlGrow(GRect(static_cast<int16_t>(std::floor(left)), static_cast<int16_t>(std::floor(top)),
+                                         static_cast<int16_t>(std::ceil(right)), static_cast<int16_t>(std::ceil(bottom))),
+                                   2 * kDotsPerPixel));
   }
 
   // A text item's graphic, placed character by character at the advances
@@ -1055,6 +1091,7 @@ class PdlCaseDrawing {
       std::vector<uint8_t> bits;
     };
     std::vector<Laid> laid;
+    lay.glyphInkKnown = dynamic_cast<qvhost::HostFaceHandle*>(face) != nullptr;
     for (size_t i = 0; i < text.size(); ++i) {
       codes[i] = text[i];
       positions.emplace_back(static_cast<int16_t>(std::lround(item.origin.x + along * lay.cosine)),
@@ -1107,6 +1144,7 @@ class PdlCaseDrawing {
           }
         }
         const uint8_t* data = image->GetData();
+        GlyphInkWithinClip(along, box, stride, data, lay);
         laid.push_back({along, {box[0], box[1], box[2], box[3]}, stride,
                         std::vector<uint8_t>(data, data + static_cast<size_t>(stride) * box[3])});
         if (laid.size() > 2) laid.erase(laid.begin());

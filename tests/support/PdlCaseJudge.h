@@ -493,11 +493,22 @@ class PdlCaseJudge {
     for (size_t i = 0; i < layouts.size(); ++i) {
       const PdlItem& item = page.items[i];
       const PdlItemLayout& layout = layouts[i];
-      if (ExpectsInk(item, colour) && !PdlEmpty(layout.extent)) {
-        const GRect area = OnSheet(sheet, SheetRect(jobPage, layout.extent));
+      // Where the item must show ink: a text's glyphs within its clip, any
+      // other item's extent.
+      std::vector<GRect> inked;
+      if (layout.text && layout.glyphInkKnown) {
+        for (const GRect& r : layout.glyphInk)
+          if (!PdlEmpty(PdlIntersect(r, layout.extent))) inked.push_back(PdlIntersect(r, layout.extent));
+      } else if (!PdlEmpty(layout.extent)) {
+        inked.push_back(layout.extent);
+      }
+      if (ExpectsInk(item, colour) && !inked.empty()) {
         int faint = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-          for (int x = area.left; x < area.right; ++x) faint += sheet.At(x, y) < kFaint ? 1 : 0;
+        for (const GRect& r : inked) {
+          const GRect area = OnSheet(sheet, SheetRect(jobPage, r));
+          for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) faint += sheet.At(x, y) < kFaint ? 1 : 0;
+        }
         if (faint == 0) Add(verdict, language, d, p, static_cast<int>(i), "missing", "no ink where the item stands");
       }
       for (const PdlItemLayout::Probe& probe : layout.probes) {

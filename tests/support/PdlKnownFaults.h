@@ -135,52 +135,23 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      // Seed 84101 (cases 23, 83, 85, 102, 122, 123), not yet looked into:
-      // after a pen of a pattern tile, PCL 5e strokes a later plain pen of
-      // the document (and its dashes) far darker than its colour, as if
-      // the tile were still in force.
-      {"pcl5e-plain-pen-after-a-tile-pen",
-       "in PCL 5e a plain pen drawn after a pen of a pattern tile prints far darker than its colour",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e ||
-             (f.kind != "pen" && f.kind != "dash" && f.kind != "ink" && f.kind != "gray") ||
-             f.item < 0 || f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size())
-           return false;
-         const PdlDocument& document = c.documents[f.document];
-         const std::vector<PdlItem>& items = document.pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size() ||
-             items[static_cast<size_t>(f.item)].pen.kind != PdlPaint::Kind::kColour)
-           return false;
-         for (size_t p = 0; p <= f.page; ++p)
-           for (size_t i = 0; i < document.pages[p].items.size() && (p < f.page || i < static_cast<size_t>(f.item)); ++i)
-             if (document.pages[p].items[i].pen.kind == PdlPaint::Kind::kTile) return true;
-         return false;
-       }},
-      // Seed 271828's case 50, not yet looked into: a text clipped by a
-      // list of rectangles that leaves little of its glyph is missing in
-      // every language alike (the judge's reading of the clip, or the
-      // glyph's fall-back face, not yet settled).
-      {"clipped-text-missing-everywhere",
-       "a text clipped by a list of rectangles prints no ink in any language where the judge expects some",
-       [](const PdlCase& c, const PdlVerdict& v, const PdlFault& f) {
-         if (f.kind != "missing" || f.item < 0 || f.document >= c.documents.size() ||
-             f.page >= c.documents[f.document].pages.size())
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size()) return false;
-         const PdlItem& item = items[static_cast<size_t>(f.item)];
-         if (item.kind != PdlItemKind::kText || item.clips.empty()) return false;
-         const auto missingIn = [&](PdlLanguage language) {
-           return std::any_of(v.faults.begin(), v.faults.end(), [&](const PdlFault& g) {
-             return g.language == language && g.kind == "missing" && g.document == f.document && g.page == f.page &&
-                    g.item == f.item;
-           });
-         };
-         return missingIn(PdlLanguage::kPcl5e) && missingIn(PdlLanguage::kPclXl) && missingIn(PdlLanguage::kPostScript);
-       }},
-      // Seed 84101 (cases 32, 91, 116, 123, 125), not yet looked into: PCL 5e
-      // strokes a curve, polygon or polyline with a wide pen (30 dots and
-      // more) with other ink than PCL XL and PostScript, which agree.
+      // Seed 84101 (cases 32, 91, 116, 123, 125): PCL 5e strokes a curve,
+      // polygon or polyline with a wide pen (30 dots and more) with other
+      // ink than PCL XL and PostScript, which agree. Looked into, not yet
+      // mended; rendered, the rows show three causes:
+      //  - a figure's curves go with round joins (LA2,4) throughout, where
+      //    the other languages join the chords within a curve round but
+      //    mitre where two segments meet (the pen's join, limit 10): the
+      //    spike at such a corner is missing. GL/2 takes one join for a
+      //    whole stroke (LA ends the stroke under way), so the corners
+      //    must be drawn apart;
+      //  - the printer flattens a curve (BZ) coarsely, so that a wide pen's
+      //    cap and a tight turn near it stand elsewhere; chords the
+      //    generator sends (64 a segment) with round joins print as the
+      //    other languages do;
+      //  - in the colour modes a tile goes as a pattern of format 1, which
+      //    the printer draws at 300 dpi: twice its size (format 20, which
+      //    states its resolution, is for one colour on white only).
       {"pcl5e-wide-pen-outline",
        "in PCL 5e a curve, polygon or polyline drawn with a wide pen has another outline than in the other languages",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
