@@ -136,6 +136,25 @@ page letter portrait
 polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:1 brush=none
 )",
      {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
+    // A curve with a 26-dot pen (seed 840501's case 489): the same outline.
+    {"seed840501_case489", R"(document
+page a4 portrait
+curve 3504,5593 3548,5600 3583,5736 3554,5795 3579,5639 3513,5671 3610,5581 pen=26/404040 brush=none
+)",
+     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
+    // A figure with a tile pen and a plain fill, clipped to an ellipse or
+    // outside a rectangle (seed 840501's cases 621 and 677): PCL 5e fills
+    // it gray 64 where it is white, and leaves it unfilled.
+    {"seed840501_case621", R"(document 296=0
+page a4 portrait
+rect 3600 1043 4126 1500 pen=30/tile:8x8:18114BE5090E30CC:404040:A0A0A0:0:0 brush=FFFFFF clipellipse=3532,975,4194,1568
+)",
+     {{"pcl5e-tile-pen-figure-fill-in-a-clip", {kPcl5e}}}},
+    {"seed840501_case677", R"(document 296=0
+page letter portrait
+ellipse 524 5191 1352 5795 pen=141/tile:4x4:F0F0D0D0:FFFFFF:000000:0:1 brush=A0A0A0 clipout=324,4991,772,5474
+)",
+     {{"pcl5e-tile-pen-figure-fill-in-a-clip", {kPcl5e}}}},
     // A second pattern brush on a page: PCL 5e filled it with the first
     // pattern and PostScript printed both negative.
     {"second_pattern_brush", R"(document

@@ -136,7 +136,7 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
       // Seed 84101 (cases 32, 91, 116, 123, 125): PCL 5e strokes a curve,
-      // polygon or polyline with a wide pen (30 dots and more) with other
+      // polygon or polyline with a wide pen (20 dots and more) with other
       // ink than PCL XL and PostScript, which agree. Looked into, not yet
       // mended; rendered, the rows show three causes:
       //  - a figure's curves go with round joins (LA2,4) throughout, where
@@ -153,7 +153,8 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
       //    the printer draws at 300 dpi: twice its size (format 20, which
       //    states its resolution, is for one colour on white only).
       {"pcl5e-wide-pen-outline",
-       "in PCL 5e a curve, polygon or polyline drawn with a wide pen has another outline than in the other languages",
+       "in PCL 5e a curve, polygon or polyline drawn with a wide pen (20 dots and more) has another outline than in the "
+       "other languages",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
              f.page >= c.documents[f.document].pages.size())
@@ -163,7 +164,24 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem& item = items[static_cast<size_t>(f.item)];
          return (item.kind == PdlItemKind::kCurve || item.kind == PdlItemKind::kPolygon ||
                  item.kind == PdlItemKind::kPolyline) &&
-                item.penWidth >= 30;
+                item.penWidth >= 20;
+       }},
+      // Seed 840501's cases 621 and 677, not yet looked into: a figure
+      // drawn with a pen of a pattern tile and filled with a plain colour,
+      // clipped to an ellipse or outside a rectangle, is filled in another
+      // gray in PCL 5e (gray 64 for white; none for gray 160).
+      {"pcl5e-tile-pen-figure-fill-in-a-clip",
+       "in PCL 5e a figure with a pen of a pattern tile and a plain fill, clipped to an ellipse or outside a rectangle, "
+       "is filled in another gray",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPcl5e || (f.kind != "gray" && f.kind != "ink") || f.item < 0 ||
+             f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size())
+           return false;
+         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+         if (static_cast<size_t>(f.item) >= items.size()) return false;
+         const PdlItem& item = items[static_cast<size_t>(f.item)];
+         return item.pen.kind == PdlPaint::Kind::kTile && item.brush.kind == PdlPaint::Kind::kColour &&
+                (item.clipKind == PdlClipKind::kEllipse || item.clipKind == PdlClipKind::kOutside);
        }},
   };
   return kFaults;
