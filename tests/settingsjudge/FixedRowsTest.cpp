@@ -115,6 +115,9 @@ const FixedRow kRows[] = {
     {"custom-size-in-tray-4", "device configure.input-accessory #1 ok; app papersize=256 source=13; look", {}},
     {"duplex-of-a-private-envelope", "doc finishing.duplex on ok; private 260=9; look", {}},
     {"duplex-of-a-private-postcard", "doc finishing.duplex on ok; private 260=41; look", {}},
+    // An application's custom size of 4 x 6 inches, too small to be
+    // printed on both sides.
+    {"duplex-of-a-small-custom-size", "app papersize=256 paperwidth=1016 paperlength=1524 duplex=2; look", {}},
     // The jobs of the three languages follow the DEVMODE the rules left.
     {"custom-size-in-tray-2-printed", "app papersize=256 source=1; print", {}},
     {"duplex-of-a-private-paper-printed", "doc finishing.duplex on ok; private 260=62; print", {}},
