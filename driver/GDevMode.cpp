@@ -8,6 +8,7 @@
 
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
+#include "driver/GUIServices.h"
 #include "model/GAttributeComposite.h"
 #include "model/GByteStream.h"
 #include "model/GConfiguration.h"
@@ -338,9 +339,27 @@ int GDevMode::SettlePublicFields(const uint8_t* appliedFrom) {
   return r;
 }
 
+// The sheets' paper rules hold for every DEVMODE handed out, not only for
+// one a sheet made: a paper its tray does not take, or two-sided printing
+// on a paper that cannot take it, would otherwise reach the job while the
+// sheets take it away. The rules run on the settings as a sheet sees them
+// (the printer's parts joined in) and what they change comes back into the
+// settings. A rule's own work that hands out a DEVMODE does not run them
+// again.
+int GDevMode::ApplySheetRules() {
+  static thread_local bool running = false;
+  if (instance_ == nullptr || settings_ == nullptr || running) return 0;
+  running = true;
+  std::unique_ptr<GAttributeComposite> sheet(instance_->JoinPrinterParts(settings_));
+  const int written = ApplyPaperRules(instance_, sheet.get(), settings_);
+  running = false;
+  return written;
+}
+
 int GDevMode::WriteSettings(const uint8_t* appliedFrom) {
   if (OwnSettings() == nullptr) return 0;
-  const int r = SettlePublicFields(appliedFrom);
+  int r = SettlePublicFields(appliedFrom);
+  if (r == 1 && ApplySheetRules() != 0) r = SettlePublicFields(nullptr);
   if (r != 1 || bufferSize_ < GetTotalSize()) return r;
   MendRefusedFields();
   PA::SetWord(buffer_, PA::kFormatTagOffset, PA::kFormatTag);

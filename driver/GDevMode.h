@@ -151,6 +151,9 @@ class GDevMode {
   // Writes the public fields from the settings and settles them (see the
   // .cpp); 1 or the mapping's failure.
   int SettlePublicFields(const uint8_t* appliedFrom);
+  // Runs the sheets' paper rules on the settings (see the .cpp); the number
+  // of values they changed.
+  int ApplySheetRules();
 
   // Keeps a copy of settings, which were just restored from the private
   // area of image (a full-size image) in the current form.

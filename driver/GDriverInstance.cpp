@@ -630,6 +630,10 @@ int GDriverInstance::CheckPaperId(GAttributeComposite*, int16_t paperId, int32_t
   return present != 0 ? 1 : 2;
 }
 
+GAttributeComposite* GDriverInstance::JoinPrinterParts(const GAttributeComposite* settings) {
+  return settings != nullptr ? dynamic_cast<GAttributeComposite*>(settings->DeepCopy()) : nullptr;
+}
+
 RWWString GDriverInstance::GetResourceModulePath() {
   RWWString path;
   if (GStringAttribute* name = FindInstanceString(GetPrinterConfiguration(), kResourceModuleName))

@@ -184,6 +184,11 @@ class GDriverInstance {
   virtual int MatchPaperByName(int16_t paperId, int16_t* spoolerPaper);
   virtual RWWString GetJobStorageKeyPath() = 0;
   virtual GAttributeComposite* GetDevModeSettings() = 0;
+  // A copy of a DEVMODE's settings with what the printer keeps beside them
+  // joined in, as the sheets work on them (the installable options, the
+  // driver's preferences and the custom papers), owned by the caller. The
+  // base joins nothing: a plain copy.
+  virtual GAttributeComposite* JoinPrinterParts(const GAttributeComposite* settings);
 
   // ---- Identity ----
   const RWWString& GetPrinterName() const { return printerName_; }

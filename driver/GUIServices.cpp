@@ -24,3 +24,9 @@ GTimedMessage* CreateTimedMessage(int dialogId, int period, const RWWString& tit
   if (services.createTimedMessage == nullptr) return nullptr;
   return services.createTimedMessage(dialogId, period, title, text1, text2, text3, text4);
 }
+
+int ApplyPaperRules(GDriverInstance* host, GAttributeComposite* sheetSettings, GAttributeComposite* target) {
+  const GUIServices services = UpwardServices().ui;
+  if (services.applyPaperRules == nullptr || sheetSettings == nullptr || target == nullptr) return 0;
+  return services.applyPaperRules(host, sheetSettings, target);
+}

@@ -1,10 +1,12 @@
 // The user-interface services the driver core calls, declared here because
 // the user-interface framework sits above the driver core and implements
 // them: the property-sheet bridge (GSheetBridge) with the records it works
-// on (SheetRequest, GUIData), the UI string loader and the print-time
-// message dialog. The framework implements them; they reach the driver
-// core as part of the upward services (GUpwardServices::ui). Without them a
-// bridge or a dialog cannot be made and strings load as empty.
+// on (SheetRequest, GUIData), the UI string loader, the print-time
+// message dialog and the sheets' paper rules, which every DEVMODE obeys.
+// The framework implements them; they reach the driver core as part of the
+// upward services (GUpwardServices::ui). Without them a bridge or a dialog
+// cannot be made, strings load as empty and the paper rules hold only on
+// the sheets.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +113,14 @@ struct GUIServices {
   GTimedMessage* (*createTimedMessage)(int dialogId, int period, const RWWString& title, const RWWString& text1,
                                        const RWWString& text2, const RWWString& text3,
                                        const RWWString& text4) = nullptr;
+  // Runs the sheets' paper rules (the paper against its tray, two-sided
+  // printing against the paper, the forms assigned to trays) on settings as
+  // a sheet sees them (sheetSettings, which it changes), with no one to ask:
+  // each rule takes its resolution as an OK would. Every value the rules
+  // changed is written into target, the same settings without the
+  // printer's parts. The number of values written.
+  int (*applyPaperRules)(GDriverInstance* host, GAttributeComposite* sheetSettings,
+                         GAttributeComposite* target) = nullptr;
 };
 
 // Through the installed services: null, 0 (out emptied) or null when none
@@ -119,3 +129,5 @@ GSheetBridge* CreateSheetBridge();
 int LoadUIStringService(int id, RWWString* out);
 GTimedMessage* CreateTimedMessage(int dialogId, int period, const RWWString& title, const RWWString& text1,
                                   const RWWString& text2, const RWWString& text3, const RWWString& text4);
+// The installed paper rules; 0 (nothing written) when none are installed.
+int ApplyPaperRules(GDriverInstance* host, GAttributeComposite* sheetSettings, GAttributeComposite* target);

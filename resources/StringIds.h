@@ -51,6 +51,8 @@ inline constexpr int kRetentionOn = 5157;
 inline constexpr int kSparetoneOn = 5158;
 inline constexpr int kNoPermissionToSave = 5159;
 inline constexpr int kFormsAssigned = 5166;
+// A paper chosen while forms are assigned to trays that no tray holds.
+inline constexpr int kPaperNotInTray = 5167;
 
 // Notes.
 inline constexpr int kOtherSizeNote = 5301;

@@ -51,6 +51,9 @@ const StringTableEntry kEntries[] = {
     {kSparetoneOn, u"To use this feature, turn off the \"Sparetone (Save Toner)\" option (see \"Finishing\" tab)."},
     {kNoPermissionToSave, u"This feature is not available because you do not have permission \nto save system settings on this computer."},
     {kFormsAssigned, u"To use this feature, clear all the Form to Tray Assignments (see \"NT Forms\" tab)."},
+    {kPaperNotInTray,
+     u"No tray holds the selected paper size, so it cannot be printed while forms are assigned to trays.  Assign it to "
+     u"a tray (see \"NT Forms\" tab), or choose a paper size a tray holds."},
     {kOtherSizeNote, u"Although your document will be formatted for the paper size indicated, it will be printed \non the paper size specified on the \"Effects\" tab."},
     {kStapler20Note, u"If you're getting unexpected results, turn off the \"Collate\" option in your \napplicaton's Print dialog before using the stapler.  Also, please note that \nthe stapler can handle no more than 20 pages at a time."},
     {kStapler50Note, u"When using the QV 3000-Sheet Stapler/Stacker, you should turn off collation in the application. \nAlso, please note that the Stapler/Stacker can staple no more than about 50 pages at a time."},

@@ -403,8 +403,7 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     GDriverInstance* instance = p.instance;
-    if (instance != nullptr && paperId != kCustomPaperId && !instance->IsPaperAssigned(paperId))
-      paperId = instance->FirstAssignedPaper();
+    if (instance != nullptr && !instance->IsPaperAssigned(paperId)) paperId = instance->FirstAssignedPaper();
     int16_t spoolerPaper = 0;
     if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) != 0) {
       SetShort(p.out, DM_OFFSET(dmPaperSize), spoolerPaper);
@@ -459,7 +458,7 @@ struct GNT40DevMode::FieldRows {
       SV::Set(settings, GFeatureIds::kPaperSize, instance->GetDefaultPaperId());
       return;
     }
-    if (paperId != kCustomPaperId && !instance->IsPaperAssigned(paperId)) return;
+    if (!instance->IsPaperAssigned(paperId)) return;
     SV::Set(settings, GFeatureIds::kPaperSize, paperId);
     if (paperId != kCustomPaperId) return;
 
@@ -541,10 +540,10 @@ struct GNT40DevMode::FieldRows {
       request.customLimits = 0;
       supported = p.instance->IsPaperSupported(&request) == 1;
     }
-    // While papers are assigned to trays, only those.
+    // While papers are assigned to trays, only those (the custom size too).
     int16_t paperId = 0;
-    if (supported && request.spoolerPaper != DMPAPER_USER &&
-        p.instance->DmPaperToPaperId(request.spoolerPaper, &paperId) != 0 && !p.instance->IsPaperAssigned(paperId))
+    if (supported && p.instance->DmPaperToPaperId(request.spoolerPaper, &paperId) != 0 &&
+        !p.instance->IsPaperAssigned(paperId))
       supported = false;
     return !supported && p.Reject(DM_PAPERSIZE);
   }

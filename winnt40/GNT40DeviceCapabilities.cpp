@@ -517,7 +517,10 @@ LONG GNT40Driver::BuildPaperList(void* names, void* numbers, void* sizes) {
     width = 0;
     length = 0;
   }
-  paperList_.Append(customName.Data(), customName.Length(), kCustomSpoolerPaper, width, length);
+  // While papers are assigned to trays, only those are offered: the custom
+  // size only when a tray holds it.
+  if (IsPaperAssigned(GNT40DevMode::kCustomPaperId))
+    paperList_.Append(customName.Data(), customName.Length(), kCustomSpoolerPaper, width, length);
 
   paperList_.CopyNames(names);
   paperList_.CopyNumbers(numbers);

@@ -302,14 +302,25 @@ GAttributeComposite* GNT40DriverSettings::CreateDefaultSettings() {
 
 GAttributeComposite* GNT40DriverSettings::GetDocumentSettings() {
   devModeState_ &= ~kRebuildSettings;
+  GAttributeComposite* joined = WithStoredGroups(nullptr, true);
+  return joined != nullptr ? joined : CreateDefaultSettings();
+}
+
+GAttributeComposite* GNT40DriverSettings::JoinPrinterParts(const GAttributeComposite* settings) {
+  if (settings == nullptr) return nullptr;
+  GAttributeComposite* joined = WithStoredGroups(settings, false);
+  return joined != nullptr ? joined : GDriverInstance::JoinPrinterParts(settings);
+}
+
+GAttributeComposite* GNT40DriverSettings::WithStoredGroups(const GAttributeComposite* settings, bool applyOptions) {
   const int32_t optionsId = kInstallableOptions;
   const int32_t preferencesId = kDriverPreferences;
   const int32_t registryId = kExtensionRegistryGroup;
 
   GAttributeComposite* options = LoadSettingsGroup(&optionsId);
-  if (options != nullptr) ApplyDocumentSettings(options);
+  if (options != nullptr && applyOptions) ApplyDocumentSettings(options);
 
-  GAttributeComposite* current = GetDevModeSettings();
+  const GAttributeComposite* current = settings != nullptr ? settings : GetDevModeSettings();
   GAttributeComposite* copy = CompositeCopy(current, current != nullptr ? current->FeatureId() : kSettingsRoot);
   GAttributeComposite* preferences = LoadSettingsGroup(&preferencesId);
   GAttributeComposite* registry = LoadSettingsGroup(&registryId);
@@ -319,7 +330,7 @@ GAttributeComposite* GNT40DriverSettings::GetDocumentSettings() {
     delete options;
     delete preferences;
     delete registry;
-    return CreateDefaultSettings();
+    return nullptr;
   }
   PutGroup(copy, options);
   if (perUser_ != 0) MergeUserWatermarks(preferences);

@@ -76,6 +76,10 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   RWWString GetJobStorageKeyPath() override;
   // The DEVMODE object's own settings (not a copy), null without one.
   GAttributeComposite* GetDevModeSettings() override;
+  // The settings with the printer's stored groups (365, 366, 368) and its
+  // custom papers joined in, as GetDocumentSettings joins them; a plain
+  // copy when a group cannot be read.
+  GAttributeComposite* JoinPrinterParts(const GAttributeComposite* settings) override;
   int IsRemotePrinter() override;
   RWWString GetResourceModulePath() override;
 
@@ -132,6 +136,11 @@ class GNT40DriverSettings : public GSpoolerFormServices {
  private:
   // Makes the DEVMODE object anew for the printer handle.
   int MakeDevModeObject();
+  // A copy of the settings (null: the DEVMODE object's) with the stored
+  // groups and the custom papers joined in, the installable options first
+  // applied to the device model when applyOptions; null when the settings
+  // or a stored group cannot be read.
+  GAttributeComposite* WithStoredGroups(const GAttributeComposite* settings, bool applyOptions);
   // The named model variant for a driver name; empty when none applies.
   static RWWString ModelVariantFromDriverName(const RWWString& driverName);
 

@@ -22,7 +22,8 @@ RWWString NameOf(GDriverInstance*) { return RWWString(u"Stand-in"); }
 bool IsEmpty(const GUpwardServices& s) {
   return s.factory == nullptr && s.instance.printerName == nullptr && s.instance.printerConfiguration == nullptr &&
          s.instance.createDefaultSettings == nullptr && s.ui.createSheetBridge == nullptr &&
-         s.ui.loadUIString == nullptr && s.ui.createTimedMessage == nullptr && s.extensionInterface == nullptr &&
+         s.ui.loadUIString == nullptr && s.ui.createTimedMessage == nullptr && s.ui.applyPaperRules == nullptr &&
+         s.extensionInterface == nullptr &&
          s.updateSession == nullptr && s.fontCatalog == nullptr && s.criticalShutdown == nullptr &&
          s.fontPoolReset == nullptr && s.miniInstaller == nullptr &&
          s.documents.countProviders == nullptr && s.documents.update == nullptr &&

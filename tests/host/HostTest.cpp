@@ -673,6 +673,43 @@ TEST(HostPrint, EveryOfferedSourceIsTheTrayTheJobSelectsInEveryLanguage) {
   }
 }
 
+// A custom size asked for in Tray 2, which takes no custom size: the
+// DEVMODE the driver hands out moves it to Tray 1, as the Paper page does,
+// and the job printed with it selects Tray 1 in every language. Before, the
+// DEVMODE kept Tray 2 and the job selected its code 1.
+TEST(HostPrint, ACustomSizeAskedForInTray2IsPrintedFromTray1InEveryLanguage) {
+  const fs::path devmode = g_root / "custom-size-in-tray-2.dm";
+  const Result made = OnPrinter({"devmode", "--set", "dmPaperSize=256", "--set", "dmPaperWidth=1500", "--set",
+                                 "dmPaperLength=2000", "--set", "dmDefaultSource=1", "--out", devmode.string()});
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / (std::string("custom-size-in-tray-2.") + language);
+    const Result r = Print({"--in", devmode.string(), "--sample", "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(SelectedTray(language, ReadText(out)), "4") << "Tray 1";
+  }
+}
+
+// Two-sided printing asked for on a custom size of 4 x 6 inches, which the
+// duplex unit does not take: the DEVMODE the driver hands out prints one
+// side, as the Finishing page does, and so does the job in every language.
+// Before, the DEVMODE kept the duplex and the job asked for it.
+TEST(HostPrint, TwoSidedPrintingOnASmallCustomSizeIsPrintedOneSidedInEveryLanguage) {
+  const fs::path devmode = g_root / "small-custom-size-duplex.dm";
+  const Result made = OnPrinter({"devmode", "--set", "dmPaperSize=256", "--set", "dmPaperWidth=1016", "--set",
+                                 "dmPaperLength=1524", "--set", "dmDuplex=2", "--out", devmode.string()});
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  EXPECT_TRUE(HasLine(made.out, " dmDuplex 1 \\(simplex\\)")) << made.out;
+  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / (std::string("small-custom-size-duplex.") + language);
+    const Result r = Print({"--in", devmode.string(), "--sample", "--language", language, "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(ReadText(out).find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos);
+  }
+}
+
 TEST(HostPrint, TheSampleJobIsItsPageBetweenThePjlHeaderAndFooter) {
   const fs::path out = g_root / "sample.prn";
   const Result r = Print({"--sample", "--document", "Quarterly report", "--out", out.string()});

@@ -42,6 +42,9 @@ constexpr int kConfigure = DialogIds::kConfigurePage;
 constexpr int kForms = DialogIds::kFormsPage;
 constexpr size_t kFieldsOffset = 72;
 constexpr int16_t kLegal = 5;  // the spooler's Legal
+// The sample's spooler bins of Tray 1 and of the envelope feeder.
+constexpr int16_t kTray1Bin = 6;
+constexpr int16_t kEnvelopeFeederBin = 5;
 
 std::string Text(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -206,9 +209,20 @@ TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
     const std::vector<WORD> offered = Offered(DC_BINS);
     EXPECT_EQ(List(offered), List(step.offered));
     EXPECT_EQ(Caps(DC_BINNAMES), static_cast<LONG>(offered.size()));
-    for (int16_t source : asked)
+    for (int16_t source : asked) {
+      // The envelope feeder takes none of the sample's papers (the DEVMODE
+      // asks for Letter): the paper rule moves the source to Tray 1, as the
+      // Paper page does; DevQueryPrintEx lets the tray itself print.
+      if (source == kEnvelopeFeederBin &&
+          std::find(offered.begin(), offered.end(), kEnvelopeFeederBin) != offered.end()) {
+        const Bytes asking = Asking(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), source);
+        EXPECT_EQ(Short(HandedBack(asking), offsetof(DEVMODEW, dmDefaultSource)), kTray1Bin);
+        EXPECT_TRUE(Printable(asking));
+        continue;
+      }
       ExpectTakenAsOffered(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), source, offered,
                            StringIds::kTrayNotInstalled);
+    }
     std::u16string reason;
     EXPECT_TRUE(Printable(Defaults(), &reason)) << "the printer's own DEVMODE: " << Text(reason);
   }
@@ -216,7 +230,8 @@ TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
 
 // Every paper the paper list offers (DC_PAPERS) is kept and printable and
 // no other is, before and after a form is assigned to a tray (which leaves
-// the list with that form and the custom size). Before, with Legal assigned
+// the list with that form alone: no tray holds the custom size, so the
+// printer cannot take it, as the Paper page shows). Before, with Legal assigned
 // the list offered Legal but Letter and A4 were kept and printable, and the
 // printer's own DEVMODE asked for Letter.
 TEST_F(OfferedChoicesTest, EveryPaperThePaperListOffersIsTakenAndNoOther) {
@@ -231,7 +246,7 @@ TEST_F(OfferedChoicesTest, EveryPaperThePaperListOffersIsTakenAndNoOther) {
        {{kForms,
          {Action::Select(ControlIds::kFormsTrayList, 1), Action::Select(ControlIds::kFormsPaperSizeList, 2),
           Action::Select(ControlIds::kFormsMediaTypeList, 1)}}},
-       {kLegal, DMPAPER_USER}},
+       {kLegal}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);

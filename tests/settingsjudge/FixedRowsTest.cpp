@@ -30,11 +30,10 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
-const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
-const std::string kCustomSize = "custom-size-rules-not-in-devmode";
 const std::string kEnvelopeFeederPaper = "envelope-feeder-paper-not-in-devmode";
 const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
 const std::string kDuplexWithoutUnit = "duplex-kept-after-duplex-unit-removed";
+const std::string kWatermarkAngleDamaged = "watermark-angle-lost-after-damaged-store";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -104,10 +103,27 @@ const FixedRow kRows[] = {
     {"own-resolution-unchecked", "private 324=0", {}},
     {"duplex-of-a-custom-size", "app duplex=2; app papersize=256; look", {}},
     {"tray-of-a-custom-size", "app papersize=256 source=3; look", {}},
-    // Tray 2 takes no custom size: the Paper page's rule moves it to Tray 1.
-    {"custom-size-in-tray-2", "app papersize=256 source=1; look", {kCustomSize}},
-    // A paper of the driver's own settings that cannot be duplexed.
-    {"duplex-of-a-private-paper", "doc finishing.duplex on ok; private 260=62; look", {kCustomSize}},
+    // Tray 2 takes no custom size: the Paper page's rule moves it to Tray 1,
+    // and so does every DEVMODE handed out.
+    {"custom-size-in-tray-2", "app papersize=256 source=1; look", {}},
+    // A paper of the driver's own settings that cannot be duplexed: the
+    // DEVMODE prints one side, as the Finishing page shows.
+    {"duplex-of-a-private-paper", "doc finishing.duplex on ok; private 260=62; look", {}},
+    // The same rules for the other trays that take no custom size and the
+    // other papers that cannot be printed on both sides.
+    {"custom-size-in-envelope-feeder", "device configure.envelope-feeder on ok; app papersize=256 source=5; look", {}},
+    {"custom-size-in-tray-4", "device configure.input-accessory #1 ok; app papersize=256 source=13; look", {}},
+    {"duplex-of-a-private-envelope", "doc finishing.duplex on ok; private 260=9; look", {}},
+    {"duplex-of-a-private-postcard", "doc finishing.duplex on ok; private 260=41; look", {}},
+    // An application's custom size of 4 x 6 inches, too small to be
+    // printed on both sides.
+    {"duplex-of-a-small-custom-size", "app papersize=256 paperwidth=1016 paperlength=1524 duplex=2; look", {}},
+    // The jobs of the three languages follow the DEVMODE the rules left.
+    {"custom-size-in-tray-2-printed", "app papersize=256 source=1; print", {}},
+    {"duplex-of-a-private-paper-printed", "doc finishing.duplex on ok; private 260=62; print", {}},
+    // With forms assigned to trays the custom size, which no tray holds, is
+    // neither offered nor kept, as the Paper page keeps it out.
+    {"custom-size-not-in-a-tray", "device forms.paper-3 #5 ok; app papersize=256; look", {}},
     {"library-card-stock", "library printing/MediaType=CARDSTOCK", {}},
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
@@ -119,8 +135,10 @@ const FixedRow kRows[] = {
     {"compact-codec-form-source-converted", "codec 1; device forms.type-2 #6 ok; private 270=343; app via=convert copies=2", {}},
     // A quick set saved while forms are assigned to trays is listed again.
     {"quick-set-saved-with-forms-assigned", "device forms.type-1 #5 ok; doc finishing.quick-set-name Flyer ok", {}},
-    {"custom-width-saved-with-forms-assigned", "device forms.paper-4 #5 ok; doc paper.custom-width 215.9 ok", {kSavedCustomPaper}},
-    {"custom-height-saved-with-forms-assigned", "device forms.type-4 #5 ok; doc paper.custom-height 100 ok", {kSavedCustomPaper}},
+    // A custom paper saved while forms are assigned to trays, which no tray
+    // holds, is refused with a word when the dialog closes on it.
+    {"custom-width-saved-with-forms-assigned", "device forms.paper-4 #5 ok; doc paper.custom-width 215.9 ok", {}},
+    {"custom-height-saved-with-forms-assigned", "device forms.type-4 #5 ok; doc paper.custom-height 100 ok", {}},
     {"paper-not-offered-accepted", "app papersize=11", {}},
     {"ledger-not-offered-accepted", "app papersize=4", {}},
     // The printer's DEVMODE is taken, repaired and stored against the units
@@ -156,6 +174,10 @@ const FixedRow kRows[] = {
     {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
     // Found on seed 85606, not yet looked into.
     {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {kDuplexWithoutUnit}},
+    // Found on seed 8503, not yet looked into (it shows without the paper
+    // rules in validation too).
+    {"watermark-angle-after-damaged-store",
+     "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {kWatermarkAngleDamaged}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -247,7 +247,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(forms), "") << "a DEVMODE that does not convert to itself is a finding, with forms assigned too";
   SettingsFinding saved = finding("sheet-lost", "paper.custom-width");
   saved.after.insert("forms");
-  EXPECT_EQ(explainedBy(saved), "saved-custom-paper-not-in-a-tray");
+  EXPECT_EQ(explainedBy(saved), "") << "a custom paper lost with forms assigned is a finding (it is refused with a word)";
   saved.after.clear();
   EXPECT_EQ(explainedBy(saved), "") << "without forms assigned a custom paper lost is a finding";
 }

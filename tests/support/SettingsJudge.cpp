@@ -237,6 +237,7 @@ void SettingsJudge::App(SettingsStep& step) {
   const SettingsOffers offers = OffersFor(world_, &in);
   const bool basePrints = world_.Query(in, nullptr);
   std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &in);
+  const std::vector<std::u16string> binNames = world_.Names(DC_BINNAMES, 24, &in);
   world_.TakeHandedOut();
   std::vector<PublicChoice> asked;  // the choices of the capabilities' fields the step makes
   bool onlyChoices = true;
@@ -333,6 +334,15 @@ void SettingsJudge::App(SettingsStep& step) {
     // collation is what is left, and what collate=0 asks for.
     if (kept == nullptr && c.field == "dmCollate" && c.value == 0 && !offers.collate) continue;
     if (kept == nullptr || kept->value != c.value || kept->second != c.second) {
+      // A choice the DEVMODE's other choices rule out is taken back as the
+      // sheets take it back (a tray that does not take the paper).
+      std::u16string name;
+      const std::vector<int>* list = c.field == "dmPaperSize" ? &offers.papers : &offers.bins;
+      const std::vector<std::u16string>& names = c.field == "dmPaperSize" ? paperNames : binNames;
+      const auto at = std::find(list->begin(), list->end(), c.value);
+      if (at != list->end() && static_cast<size_t>(at - list->begin()) < names.size())
+        name = names[static_cast<size_t>(at - list->begin())];
+      if (SheetsTakeBack(out, c, name)) continue;
       const std::string became = kept == nullptr ? "no such choice" : std::to_string(kept->value);
       Add({"offered-replaced", c.field, c.value,
            c.field + " " + std::to_string(c.value) + " is offered (" + OfferedText(offers, c.field) +
@@ -528,6 +538,58 @@ void SettingsJudge::Print() {
            "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " +
                std::to_string(requests.sides.front().duplex)});
   }
+}
+
+bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name) {
+  using namespace ControlIds;
+  const bool source = choice.field == "dmDefaultSource";
+  const bool paper = choice.field == "dmPaperSize";
+  const bool duplex = choice.field == "dmDuplex" && choice.value != DMDUP_SIMPLEX;
+  if (!source && !paper && !duplex) return false;
+  if (!duplex && name.empty()) return false;
+  const int list = paper ? kPaperSizeList : kPaperSourceList;
+  bool takenBack = false;
+  std::vector<Action> act;
+  if (duplex) {
+    act = {Action::Inspect([&](HWND page) { takenBack = !IsUsable(page, kDuplexCheck); }),
+           Action::SetCheck(kDuplexCheck, true),
+           Action::Inspect([&](HWND page) { takenBack = takenBack || !Checked(page, kDuplexCheck); })};
+  } else {
+    const std::u16string wanted = Trimmed(name);
+    // The paper the DEVMODE holds, which the page must show for its rules
+    // to judge the choice against it.
+    std::u16string paperName;
+    SettingsBytes asked = out;
+    const std::vector<int> papers = world_.Words(DC_PAPERS, &asked);
+    const std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &asked);
+    const auto paperAt = std::find(papers.begin(), papers.end(), Short(out, 78));
+    if (paperAt != papers.end() && static_cast<size_t>(paperAt - papers.begin()) < paperNames.size())
+      paperName = Trimmed(paperNames[static_cast<size_t>(paperAt - papers.begin())]);
+    act = {Action::Inspect([&, wanted, paperName](HWND page) {
+      // A source on a paper the page cannot show (an application's custom
+      // size, which the page's list does not hold) leaves the page no paper
+      // to judge it by: the rules' own answer stands.
+      if (source && Trimmed(Shown(page, kPaperSizeList)) != paperName) {
+        takenBack = true;
+        return;
+      }
+      std::vector<std::u16string> items = Items(page, list);
+      for (std::u16string& item : items) item = Trimmed(item);
+      const auto at = std::find(items.begin(), items.end(), wanted);
+      takenBack = !IsUsable(page, list) || at == items.end();
+      if (takenBack) return;
+      HWND control = GetDlgItem(page, list);
+      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(at - items.begin()), 0);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+      takenBack = Trimmed(Shown(page, list)) != wanted;
+    })};
+  }
+  const size_t messages = world_.MessageCount();
+  std::map<UINT, std::vector<Action>> pages{{duplex ? DialogIds::kFinishingPage : DialogIds::kPaperPage, act}};
+  SettingsBytes in = out, ignored;
+  world_.DocumentSheet(&in, pages, false, &ignored);
+  world_.TakeHandedOut();
+  return takenBack || world_.MessageCount() != messages;
 }
 
 void SettingsJudge::Look() {

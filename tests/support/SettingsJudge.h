@@ -50,6 +50,13 @@ class SettingsJudge {
   void Store(SettingsStep& step);
   void Print();
   void Look();
+  // Whether the sheets take the application's choice back as the DEVMODE
+  // handed out (out) did: on the document sheet opened on out, the same
+  // choice is not offered, greyed, or refused or undone with a message (the
+  // sheets' paper rules: a tray that does not take the paper, two-sided
+  // printing on a paper that cannot take it). name is the choice's name as
+  // the capabilities give it (a paper or a bin).
+  bool SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name);
   void CheckLibrary(const SettingsSequence& sequence);
   void CheckHandedOut();
   void Add(SettingsFinding finding);

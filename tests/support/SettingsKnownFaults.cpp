@@ -4,26 +4,13 @@ namespace qvtest {
 
 namespace {
 
-// DMPAPER_USER, a custom size.
-constexpr int kCustomSize = 256;
-
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"saved-custom-paper-not-in-a-tray",
-       "with papers assigned to trays, a custom paper the user saves on the document sheet (a form no tray holds, "
-       "so neither the Paper page nor DC_PAPERS offers it) is chosen and then replaced by the first assigned paper "
-       "without a word: the custom paper dialog opened again shows the assigned paper's size",
+      {"watermark-angle-lost-after-damaged-store",
+       "after the printer's stored DEVMODE was damaged (and replaced by the defaults), a watermark's angle changed "
+       "with its arrows on the document sheet and OK'd shows its old value when the sheet opens again",
        [](const SettingsFinding& f) {
-         return f.kind == "sheet-lost" && f.after.count("forms") != 0 &&
-                (f.subject == "paper.custom-width" || f.subject == "paper.custom-height");
-       }},
-      {"custom-size-rules-not-in-devmode",
-       "the sheets' paper rules are not applied to the DEVMODE: a paper a tray does not take (a custom size in Tray 2) "
-       "or one that cannot be printed on both sides (a paper of the driver's own settings) keeps its tray or its "
-       "duplex in the DEVMODE handed out and in the job, while the sheets take them away",
-       [](const SettingsFinding& f) {
-         return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
-                (f.value == kCustomSize || f.after.count("private") != 0);
+         return f.kind == "sheet-lost" && f.subject == "watermark.angle-arrows" && f.after.count("damaged") != 0;
        }},
       // Found on seed 85505 (both also on main), not yet looked into.
       {"envelope-feeder-paper-not-in-devmode",

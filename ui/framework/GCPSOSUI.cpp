@@ -12,6 +12,7 @@
 #include "model/MPersistentIterator.h"
 #include "resources/DialogIds.h"
 #include "ui/framework/GExtensionUIManager.h"
+#include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GTimedDialog.h"
 #include "ui/framework/QVDrvInterface.h"
 #include "ui/framework/UIResources.h"
@@ -316,6 +317,7 @@ void AddUIFrameworkServices(GUpwardServices* services) {
   services->ui.createSheetBridge = &NewBridge;
   services->ui.loadUIString = &LoadUIString;
   services->ui.createTimedMessage = &CreateTimedDialogMessage;
+  services->ui.applyPaperRules = &ApplyPaperRulesWithoutSheet;
   // Driver extensions receive the UI-side interface at job start.
   services->extensionInterface = reinterpret_cast<void*>(&QVDrv_QueryInterface);
 }

@@ -39,6 +39,7 @@ constexpr int kSizeMovesTray = StringIds::kSizeMovesTray;
 constexpr int kOtherSizeNote = StringIds::kOtherSizeNote;
 constexpr int kNoPermission = StringIds::kNoPermission;
 constexpr int kFormsAssigned = StringIds::kFormsAssigned;
+constexpr int kPaperNotInTray = StringIds::kPaperNotInTray;
 
 // Sources.
 constexpr int16_t kFirstTray = GRuleSources::kTray1;
@@ -270,10 +271,24 @@ void GFormToTrayRule::OnChange(const std::list<int32_t>& changedIds, int force) 
   }
   GFormToTrayDatabase* forms = FormToTray(session_);
   if (forms == nullptr) return;
-  const int16_t paper =
-      static_cast<int16_t>(ReadInt(kFitToOtherSizeChoice) != 0 ? ReadInt(kTargetSizeChoice) : ReadInt(kPaperSize));
+  auto printedPaper = [&] {
+    return static_cast<int16_t>(ReadInt(kFitToOtherSizeChoice) != 0 ? ReadInt(kTargetSizeChoice) : ReadInt(kPaperSize));
+  };
+  int16_t paper = printedPaper();
+  const bool chosen = session_->GetUpdateNesting() > 0 && (HasChanged(kPaperSize) != 0 ||
+                                                           HasChanged(kTargetSizeChoice) != 0 ||
+                                                           HasChanged(kFitToOtherSizeChoice) != 0);
+  if (forms->IsPaperSizeAssigned(paper) == 0 && chosen) {
+    // The user's own choice of a size no tray holds (a custom paper just
+    // saved, say) is refused with a word, never swapped in silence.
+    Refuse(kPaperNotInTray);
+    forms = FormToTray(session_);
+    if (forms == nullptr) return;
+    paper = printedPaper();
+  }
   if (forms->IsPaperSizeAssigned(paper) == 0) {
-    // A size no tray holds gives way to the first size a tray holds.
+    // A size no tray holds that the user did not just choose (an
+    // application's) gives way to the first size a tray holds.
     if (ReadInt(kFitToOtherSizeChoice) != 0) WriteInt(kFitToOtherSizeChoice, 0);
     WriteInt(kPaperSize, forms->GetFirstAssignedPaperSize());
   }

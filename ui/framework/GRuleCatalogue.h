@@ -4,7 +4,8 @@
 // feature-tip buttons), the keys rules read without owning, the paper, source
 // and bin codes the rules compare, and the registration table: the order in
 // which a sheet's rules are added after all its pages, which is the order
-// Revalidate calls them in every round.
+// Revalidate calls them in every round. The paper rules among them also run
+// without a sheet, on every DEVMODE the driver hands out.
 //
 // The registration table is data: each rule class adds its creator to its
 // row, and a row without a creator registers nothing.
@@ -16,6 +17,8 @@
 #include "model/GPaperIds.h"
 #include "resources/StringIds.h"
 
+class GAttributeComposite;
+class GDriverInstance;
 class GUIRule;
 class GUISession;
 
@@ -114,3 +117,15 @@ const GRuleRegistration* SheetRuleTable(size_t* count);
 int RegisterRules(GUISession* session, const GRuleRegistration* table, size_t count);
 // RegisterRules with the sheet table.
 int RegisterSheetRules(GUISession* session);
+// The sheet rules that every DEVMODE obeys too, sheet or not, in sheet
+// order: the paper against its tray (GPaperSourceRule), two-sided printing
+// against the paper (GDuplexRule) and the forms assigned to trays
+// (GFormToTrayRule).
+const GRuleRegistration* PaperRuleTable(size_t* count);
+// Runs the paper rules on sheetSettings (settings as a sheet sees them,
+// which they change) in a session of their own that asks no one, and
+// writes each value they changed into target, where the same feature
+// holds it. The number of values that changed in target. The upward
+// service GUIServices::applyPaperRules.
+int ApplyPaperRulesWithoutSheet(GDriverInstance* host, GAttributeComposite* sheetSettings,
+                                GAttributeComposite* target);

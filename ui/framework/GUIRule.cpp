@@ -129,7 +129,7 @@ void GUIRule::Publish(int32_t availabilityKey, int16_t level, int32_t reasonKey,
 // ---- Prompts ----
 
 int GUIRule::Prompt(int textId, int style) {
-  if (session_ == nullptr) return IDOK;
+  if (session_ == nullptr || session_->IsUnattended() != 0) return IDOK;
   // Rules that keep finding the same conflict (settings that were already
   // inconsistent, or a Cancel that brings the conflict back) would ask the
   // same question in every round of the revalidation: the first answer

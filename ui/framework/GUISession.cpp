@@ -83,7 +83,7 @@ bool GChangeRecord::Equals(const GChangeRecord& other) const {
 
 // ---- Construction ----
 
-GUISession::GUISession(GUIData* data) : data_(data) {
+GUISession::GUISession(GUIData* data, int unattended) : data_(data), unattended_(unattended) {
   if (data == nullptr) return;
   model_ = ModelOf(data);
   settings_ = data->settings;
@@ -98,7 +98,7 @@ GUISession::GUISession(GUIData* data) : data_(data) {
     if (GAttribute* saved = DirectChild(settings_, kUIState)) delete settings_->RemoveChild(saved);
     settings_->AddChild(new GAttributeComposite(&kUIState));
   }
-  if (data->host != nullptr) referenceSettings_ = data->host->CreateDefaultSettings();
+  if (data->host != nullptr && unattended_ == 0) referenceSettings_ = data->host->CreateDefaultSettings();
 }
 
 GUISession::~GUISession() {

@@ -92,8 +92,12 @@ class GUISession {
 
   // Everything from the record: the model is the printer's configuration,
   // the settings are the record's (an empty UI state is added to them), the
-  // mapping lists and fresh reference settings come from the host.
-  explicit GUISession(GUIData* data);
+  // mapping lists and fresh reference settings come from the host. An
+  // unattended session has no sheet (settings checked where no one can be
+  // asked, as a DEVMODE validated): its rules' prompts are not shown and
+  // take the answer OK, so every rule applies its resolution, and it keeps
+  // no reference settings.
+  explicit GUISession(GUIData* data, int unattended = 0);
   GUISession(const GUISession&) = delete;
   GUISession& operator=(const GUISession&) = delete;
 
@@ -212,6 +216,8 @@ class GUISession {
   // none.
   int FindRulePromptAnswer(int textId) const;
   void RememberRulePromptAnswer(int textId, int answer);
+  // 1 for an unattended session (see the constructor).
+  int IsUnattended() const { return unattended_; }
 
  private:
   void ClearChangeLog();
@@ -231,6 +237,7 @@ class GUISession {
   int firstMessageDone_ = 0;
   int refreshNeeded_ = 0;
   int revalidating_ = 0;
+  int unattended_ = 0;
   // Conflict messages answered in the running revalidation: {text, answer}.
   std::vector<std::pair<int, int>> rulePromptAnswers_;
   HWND updateContext_ = nullptr;

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "support/RuleTestSupport.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GSettingsView.h"
 
 namespace uisession {
 namespace {
@@ -205,14 +208,17 @@ TEST_F(PaperRulesTest, FormToTrayRuleKeepsTheSourceAutomaticAndThePaperToWhatThe
   Set(kInputBin, 3);
   Set(kInputBinRest, 1);
 
-  // A paper no tray holds gives way to the first assigned one, with the
-  // fit to another size turned off; a type no tray holds with the paper is
-  // cleared, on the other pages too.
+  // A paper no tray holds that the user did not choose (an application's)
+  // gives way to the first assigned one, with the fit to another size
+  // turned off; a type no tray holds with the paper is cleared, on the
+  // other pages too.
   Set(kFitToOtherSizeChoice, 1);
   Set(kTargetSizeChoice, 21);
   SetText(kMediaType, "Labels");
   SetText(kMediaTypeRest, "Plain");
-  UserChanges([&] { Set(kPaperSize, 22); });
+  Set(kPaperSize, 22);
+  session_->Revalidate(1);
+  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(ValueOf(kInputBin), 19);
   EXPECT_EQ(ValueOf(kInputBinRest), 19);
   EXPECT_EQ(Key(GRuleKeys::kPaperSource.availability), 1);
@@ -235,6 +241,64 @@ TEST_F(PaperRulesTest, FormToTrayRuleKeepsTheSourceAutomaticAndThePaperToWhatThe
   });
   EXPECT_EQ(TextOf(kMediaType), "Plain");
   EXPECT_EQ(ValueOf(kPaperSize), 6);
+}
+
+// The user's own choice of a paper no tray holds (a custom paper saved and
+// chosen in the custom paper dialog, or the size to print the document on)
+// is refused with a word and taken back; it is never swapped in silence.
+TEST_F(PaperRulesTest, FormToTrayRuleRefusesAPaperNoTrayHoldsThatTheUserChooses) {
+  auto* forms = new GFormToTrayDatabase(&kFormToTrayDatabase);
+  settings_->AddChild(forms);
+  forms->AssignTray(1, 6, 11102);
+  forms->AssignTray(3, 23, 11107);
+  session_->AddRule(new GFormToTrayRule(session_.get()));
+  Set(kPaperSize, 23);
+  session_->Revalidate(1);
+  ASSERT_EQ(ValueOf(kPaperSize), 23);
+  const std::string notice =
+      "No tray holds the selected paper size, so it cannot be printed while forms are assigned to trays.  Assign it "
+      "to a tray (see \"NT Forms\" tab), or choose a paper size a tray holds.";
+
+  UserChanges([&] { Set(kPaperSize, 0x4001); });
+  EXPECT_EQ(Messages(), std::vector<std::string>{notice});
+  EXPECT_EQ(ValueOf(kPaperSize), 23);
+
+  UserChanges([&] {
+    Set(kFitToOtherSizeChoice, 1);
+    Set(kTargetSizeChoice, 21);
+  });
+  EXPECT_EQ(Messages(), (std::vector<std::string>{notice, notice}));
+  EXPECT_EQ(ValueOf(kFitToOtherSizeChoice), 0);
+  EXPECT_EQ(ValueOf(kTargetSizeChoice), 1);
+  EXPECT_EQ(ValueOf(kPaperSize), 23);
+
+  // A paper a tray holds is taken without a word.
+  UserChanges([&] { Set(kPaperSize, 6); });
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(ValueOf(kPaperSize), 6);
+}
+
+// Without a sheet (a DEVMODE validated) the paper rules ask no one: each
+// takes its resolution, and what they change reaches the settings they
+// were run for.
+TEST_F(PaperRulesTest, PaperRulesWithoutASheetAskNoOneAndWriteTheirChangesBack) {
+  Set(kPaperSize, 0x4000);
+  Set(kInputBin, 1);
+  Set(kInputBinRest, 1);
+  std::unique_ptr<GAttributeComposite> target(static_cast<GAttributeComposite*>(settings_->DeepCopy()));
+  std::unique_ptr<GAttributeComposite> sheet(static_cast<GAttributeComposite*>(settings_->DeepCopy()));
+  EXPECT_EQ(ApplyPaperRulesWithoutSheet(nullptr, sheet.get(), target.get()), 2);
+  EXPECT_TRUE(Messages().empty());
+  const GSettingsView view(target.get());
+  int source = 0;
+  int rest = 0;
+  int paper = 0;
+  view.GetInt(&kInputBin, &source);
+  view.GetInt(&kInputBinRest, &rest);
+  view.GetInt(&kPaperSize, &paper);
+  EXPECT_EQ(source, 6) << "Tray 2 takes no custom size";
+  EXPECT_EQ(rest, 6);
+  EXPECT_EQ(paper, 0x4000);
 }
 
 }  // namespace
