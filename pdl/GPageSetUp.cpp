@@ -8,6 +8,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
+#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -95,9 +96,13 @@ int GPageSetUp::QuarterTurns() const {
 
 GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_, GFeatureIds::kPageMedia)); }
 
-std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees) {
-  if (medium.GetOrientation() == degrees) return std::make_unique<GMedia>(medium);
-  return std::unique_ptr<GMedia>(TurnedMedium(medium, degrees));
+std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees, GJobContext* context) {
+  auto turned = std::make_unique<GMedia>(medium);
+  if (turned->GetOrientation() != degrees && context != nullptr) context->OrientMedium(turned.get(), degrees);
+  // No job context, or one whose print side has no such medium (a custom
+  // size it does not list): the geometry turns it.
+  if (turned->GetOrientation() != degrees) turned.reset(TurnedMedium(*turned, degrees));
+  return turned;
 }
 
 int16_t GPageSetUp::DuplexChange(bool switchable) {

@@ -11,6 +11,7 @@
 
 class GConfiguration;
 class GDriverInstance;
+class GJobContext;
 class GMedia;
 class GState;
 class MAssociationList;
@@ -40,13 +41,12 @@ class GPageSetUp {
   int QuarterTurns() const;
   // The page's medium; null when it has none.
   GMedia* Medium() const;
-  // A copy of the medium turned to the orientation (degrees) by its
-  // geometry: its sides and margins turn with it, so that the page's frame
-  // is the turned imageable area of the sheet the page came with. The print
-  // side's medium of that paper so turned is not asked: under another
-  // printer line's emulated margins its pool holds that line's margins,
-  // while the page carries the printer's own.
-  static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees);
+  // A copy of the medium turned to the orientation (degrees): the job
+  // context's turn (the print side's medium of that paper so turned) where
+  // there is a context that knows it, else the medium turned here, its
+  // sides and margins with it, so that the page's frame is the turned
+  // imageable area.
+  static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees, GJobContext* context);
 
   // Manual duplex, set in the generator's configuration, or in the
   // printer's for a job that asks for duplex (GDriverInstance::

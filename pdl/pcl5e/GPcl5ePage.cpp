@@ -89,7 +89,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
     const int degrees = m * 90;
     if (context_.page.Media().GetOrientation() != degrees)
       context_.page.media = GCountedPtr(
-          GPageSetUp::Oriented(context_.page.Media(), degrees).release());
+          GPageSetUp::Oriented(context_.page.Media(), degrees, context_.generator.GetJobContext()).release());
 
     // Media type.
     const RWCString typeName = context_.page.Media().GetMediaTypeName();
@@ -122,7 +122,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   // Where the dither matrix starts on the sheet: the imageable origin of
   // the paper upright, from which an upright page lays it.
   context_.page.ditherAnchor =
-      *GPageSetUp::Oriented(context_.page.Media(), 0)->GetImageableOrigin();
+      *GPageSetUp::Oriented(context_.page.Media(), 0, context_.generator.GetJobContext())->GetImageableOrigin();
   context_.output.Emit("#1B&a0P");
   context_.sent.printDirection = 0;
 

@@ -129,6 +129,7 @@ enum class Known {
   kPcl5eFittedBookletCutEdge,
   kPcl5eSecondCopyPicture300,
   kPostScriptNup300Ink,
+  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -146,6 +147,20 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
+      // Seed 84101's case 483, looked into, not yet mended: a page the
+      // manual-duplex filter turns carries the printer's own medium, which
+      // PCL 5e turns to the page by asking the print side for that paper
+      // turned; under another printer line's emulated margins the print
+      // side's media have that line's margins, so the back is framed a
+      // tenth of an inch (a half-turned back 0.06 in) from where the other
+      // languages and the model put it. Turning the medium by its own
+      // geometry mends this but loses the printer's own margins for the
+      // turned sheet where they are not symmetric (pdl/GPageSetUp.cpp,
+      // Oriented): the two sources of margins must first agree.
+      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
+       "PCL 5e: the pages of a manual-duplex back turned by the filter, with emulated margins, a tenth of an inch off",
+       {"pcl5e"}, {"place"},
+       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex; }},
       // Seed 84417's case 630, not yet looked into: PostScript with the
       // TrueType faces downloaded as Type 42 (570=0) prints none of a text
       // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
@@ -587,21 +602,19 @@ const Row kRows[] = {
      .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
                  "--set", "905=1"},
      .sides = "1 0 2 3"},
-    // Pages turned by manual duplex with another printer line's margins
-    // emulated (seed 84101's case 483): the page carries the printer's own
-    // medium, which PCL 5e turned to the page by asking the print side,
-    // whose media under emulation have the other line's margins, and so
-    // framed a back a tenth of an inch off (a half-turned back after a
-    // Legal blank 0.06 in). The medium turns by its own geometry now.
+    // Seed 84101's case 483, marked: PCL 5e's pages on a manual-duplex
+    // back turned by manual duplex, with another printer line's margins
+    // emulated (2-up, and a half-turned back after a Legal blank).
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90"},
+     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
-     .sides = "3@270 2@90+1@90"},
+     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
     {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3",
+     .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
