@@ -896,3 +896,59 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
 uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
   return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), rgb[0], rgb[1], rgb[2]);
 }
+
+void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {
+  GPcl5eSentState& sent = context_.sent;
+  // Raster prints through the current pattern, and its white is left out
+  // under source transparency: an image is opaque and prints in its own
+  // colours, whatever fill came before it. A stencil is transparent and
+  // prints its paint: the pattern the pixels ink with, opaque so that a
+  // white paint covers the page.
+  if (ink == ImageInk::kOwnColours) {
+    context_.mode.SetSourceTransparency(0);
+    context_.output.Emit("#1B*v0T");
+    sent.fillPcl = 0;
+  } else {
+    context_.mode.SetSourceTransparency(1);
+    // The stencil's paint is selected afresh, whatever fill came before.
+    sent.fillPcl = 0;
+    if (ink == ImageInk::kPatternStencil) {
+      SelectPaint(sent.drawing.brushKind, 2, 0);
+      SetPatternTransparency(PaintsOpaque(sent.drawing.brushKind, 2) ? 0 : sent.patternTransparency);
+      // The rows index the stencil's palette, not the pattern's.
+      if (palette != 0) context_.mode.SelectPalette(palette);
+    } else if (ink == ImageInk::kColourStencil) {
+      context_.output.Emit("#1B*v0T");
+      SetPatternTransparency(0);
+    } else {
+      SelectMonochromeColour(rgb, 0);
+      SetPatternTransparency(0);
+    }
+    context_.mode.EnterPclMode(0, false);
+    sent.fillPcl = 0;
+  }
+  // A printer that takes raster operations combines the image with the
+  // pattern under the one last sent (the pattern copy of an n-up cell's
+  // frame would paint a black box): the image goes with its own operation,
+  // and the next graphic that sends the operation sends the stored one
+  // again.
+  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
+      (sent.rasterOperation != operation || (sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
+    context_.output.Emit("#1B*l%fA%A0O", operation);
+    if (sent.rasterOperation != operation)
+      sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
+    else
+      sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
+  }
+  if (sent.rasterPresentation != 0) {
+    context_.output.Emit("#1B*r0F");
+    sent.rasterPresentation = 0;
+  }
+}
+
+void GPcl5eDrawingState::FinishImage(bool stencil) {
+  context_.sent.forceX = context_.sent.forceY = 1;
+  if (!stencil) return;
+  context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
+  SetPatternTransparency(context_.sent.patternTransparency);
+}
