@@ -176,6 +176,51 @@ void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int 
   outline.push_back(std::move(polygon));
 }
 
+// The rows' spans (of step units each, from first to last) merged into
+// bands: a span joins the band above while neither of its edges strays
+// more than tolerance from the band's.
+std::vector<GRect> Pcl5eMergedBands(const std::vector<std::vector<std::pair<double, double>>>& rows, int32_t first,
+                                    int32_t last, int32_t step, double tolerance) {
+  using Span = std::pair<double, double>;
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  std::vector<GRect> bands;
+  // The band under way: its first row and each span's least and most left
+  // and right edges.
+  int32_t from = first;
+  std::vector<std::array<double, 4>> edgesOf;
+  const auto close = [&](int32_t to) {
+    for (const auto& e : edgesOf) {
+      const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
+                       static_cast<int16_t>(to));
+      if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
+    }
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<Span>& spans = rows[r];
+    bool fits = r > 0 && spans.size() == edgesOf.size();
+    for (size_t k = 0; fits && k < spans.size(); ++k) {
+      const auto& e = edgesOf[k];
+      fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
+             std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
+    }
+    const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
+    if (!fits) {
+      close(row);
+      from = row;
+      edgesOf.clear();
+      for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
+    } else {
+      for (size_t k = 0; k < spans.size(); ++k) {
+        auto& e = edgesOf[k];
+        e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
+             std::max(e[3], spans[k].second)};
+      }
+    }
+  }
+  close(last);
+  return bands;
+}
+
 // What the outline's inside covers (rule 1 non-zero winding, otherwise
 // even-odd), as disjoint rectangles: each row of units is read across its
 // middle, and neighbouring rows whose spans' edges stay within a tolerance
@@ -232,43 +277,8 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
     }
     rows.push_back(std::move(spans));
   }
-  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   for (double tolerance = 4;; tolerance *= 2) {
-    std::vector<GRect> bands;
-    // The band under way: its first row and each span's least and most left
-    // and right edges.
-    int32_t from = first;
-    std::vector<std::array<double, 4>> edgesOf;
-    const auto close = [&](int32_t to) {
-      for (const auto& e : edgesOf) {
-        const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
-                         static_cast<int16_t>(to));
-        if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
-      }
-    };
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const std::vector<Span>& spans = rows[r];
-      bool fits = r > 0 && spans.size() == edgesOf.size();
-      for (size_t k = 0; fits && k < spans.size(); ++k) {
-        const auto& e = edgesOf[k];
-        fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
-               std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
-      }
-      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
-      if (!fits) {
-        close(row);
-        from = row;
-        edgesOf.clear();
-        for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
-      } else {
-        for (size_t k = 0; k < spans.size(); ++k) {
-          auto& e = edgesOf[k];
-          e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
-               std::max(e[3], spans[k].second)};
-        }
-      }
-    }
-    close(last);
+    std::vector<GRect> bands = Pcl5eMergedBands(rows, first, last, step, tolerance);
     if (bands.size() <= most || tolerance > 65536) return bands;
   }
 }
