@@ -5,11 +5,13 @@
 // both, which sends the image's palette, compresses its rows into bands
 // and combines it with the page by the raster operation in force (a
 // two-colour image under an operation that changes it as stencil passes).
-// It writes through the context's output, reads and writes the context's
-// sent state (palettes, operation, transparencies), reads the job's
-// settings and the page's medium, selects paints and transparencies
-// through the drawing state part, and defines the drawing state's pattern
-// tiles for it (GPcl5ePatternTiles).
+// An image is written in three steps: planned (PlanImage: the rows, their
+// reading and the wire), the printer readied (the palette here; the
+// transparencies, fill, raster operation and presentation by the drawing
+// state's PrepareImage) and framed (FrameImage). It writes through the
+// context's output, keeps the image palettes of the context's sent state,
+// reads the job's settings and the page's medium, and defines the drawing
+// state's pattern tiles for it (GPcl5ePatternTiles).
 #pragma once
 
 #include <cstdint>
