@@ -359,6 +359,23 @@ void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
   flush();
 }
 
+namespace {
+
+// One character's code at the cursor: a byte (a control code printed as a
+// character), or two for a code past 255 of a two-byte text.
+void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
+  if (!twoBytes || c < 256) {
+    if ((c & 0xFF) < 32) output.Emit("#1B&p1X");
+    const auto byte = static_cast<uint8_t>(c);
+    output.EmitRaw(&byte, 1);
+  } else {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+    output.EmitRaw(bytes, 2);
+  }
+}
+
+}  // namespace
+
 void GPcl5eText::PrintText(const TextRun& run) {
   const GTextString& T = *run.text;
   const GTextString& S = *run.source;
@@ -409,16 +426,8 @@ void GPcl5eText::PrintText(const TextRun& run) {
     ToShortTextPoint(x, y, px, py);
     const int cls = ClassifyGlyph(run, px, py, i);
     if (cls == 1) {
-      context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
-                                 GPcl5eSentState::kGl2InputWindow);
       setUp = true;
-      if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
-        context_.output.Emit("DI1,0");
-        context_.sent.textAngle = 0.0f;
-        directionReset = true;
-      }
-      context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
-      PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
+      PrintCutCharacter(run, i, x, y, px, py, directionReset);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
         context_.mode.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
@@ -431,14 +440,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
         context_.fonts.SelectFontById(context_.fonts.BlockFontIdOf(run.record, c, &c));
       if (perCharacter || directionReset || context_.sent.textAngle != 0.0f) {
-        if (!twoBytes || c < 256) {
-          if ((c & 0xFF) < 32) context_.output.Emit("#1B&p1X");
-          const auto byte = static_cast<uint8_t>(c);
-          context_.output.EmitRaw(&byte, 1);
-        } else {
-          const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
-          context_.output.EmitRaw(bytes, 2);
-        }
+        WriteCharacterCode(context_.output, c, twoBytes);
       } else {
         WriteTextCodes(T, transparent);
         break;
@@ -451,6 +453,20 @@ void GPcl5eText::PrintText(const TextRun& run) {
   }
   // The cursor cache no longer knows where the printer's cursor is.
   context_.sent.forceX = context_.sent.forceY = 1;
+}
+
+void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
+                                   bool& directionReset) {
+  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+                             GPcl5eSentState::kGl2InputWindow);
+  // A bitmap font's labels go upright: the direction is reset once a run.
+  if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+    context_.output.Emit("DI1,0");
+    context_.sent.textAngle = 0.0f;
+    directionReset = true;
+  }
+  context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+  PrintCutLabel(run, index, x, y, GlyphCell(run, px, py, index), false);
 }
 
 bool GPcl5eText::PrintsPerCharacter(const TextRun& run, int32_t tx, int c0, uint32_t advances) const {

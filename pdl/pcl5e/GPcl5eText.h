@@ -84,6 +84,10 @@ class GPcl5eText {
   // (else the printer spaces the run): tx is its first text point's x, c0
   // its first glyph's class, advances the escapements it has.
   bool PrintsPerCharacter(const TextRun& run, int32_t tx, int c0, uint32_t advances) const;
+  // A character the page edge or the clip cuts, as a GL/2 label cut by
+  // each visible piece (px, py its text point).
+  void PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
+                         bool& directionReset);
   // The run at an angle: a GL/2 label a character.
   void PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t advances);
   void PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath);
