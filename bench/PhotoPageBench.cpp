@@ -1,16 +1,16 @@
 // A photo page (one 3600 x 2700 photo-like colour image, 6 x 4.5 inches at
-// 600 dpi) through each printer-language generator, from document start to
-// document end into a channel that only counts, beside the floors of the
-// same rows: one memcpy of the image's rows ("x_memcpy"), zlib level 1 of
-// them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg"); the host's
-// decoding of the photo's PNG file beside zlib's inflating of its
-// compressed stream ("x_inflate"); the photo page of the measurements,
-// the PNG drawn three times, with its decoded rows kept or not. And a
-// 500-page document of text, vectors and a small image read from its page
-// text a page at a time, each page sent to the PCL 5e generator and let go
-// of before the next is read, beside a memcpy of a Letter page's colour
-// pixels per page ("x_memcpy"). The whole-process figures against another
-// converter are in docs/PERFORMANCE.md (scripts/measure_print.py).
+// 600 dpi) through each printer-language generator, a job printed through
+// GPrintJob (bench/BenchPrinter.h) into a channel that only counts, beside
+// the floors of the same rows: one memcpy of the image's rows ("x_memcpy"),
+// zlib level 1 of them ("x_zlib1") and libjpeg at quality 75 ("x_libjpeg");
+// the host's decoding of the photo's PNG file beside zlib's inflating of its
+// compressed stream ("x_inflate"); the photo page of the measurements, the
+// PNG drawn three times, with its decoded rows kept or not. And a 500-page
+// document of text, vectors and a small image read from its page text a page
+// at a time, each page printed through the job to the PCL 5e generator and
+// let go of before the next is read, beside a memcpy of a Letter page's
+// colour pixels per page ("x_memcpy"). The whole-process figures against
+// another converter are in docs/PERFORMANCE.md (scripts/measure_print.py).
 //
 // Each ratio is of wall time; "_cpu" ratios are of processor time, every
 // thread of the process counted (the PNG's rows are inflated on a thread
@@ -39,17 +39,12 @@
 #include "graphics/GRasterGraphic.h"
 #include "host/PngFile.h"
 #include "host/PngRows.h"
-#include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
-#include "model/GSelectionString.h"
-#include "model/GState.h"
-#include "model/GValueAttribute.h"
-#include "model/MAssociationList.h"
-#include "model/MPersistentAssociation.h"
 #include "pdl/pcl5e/GPcl5e.h"
 #include "pdl/postscript/GPostScript.h"
 #include "pdl/pclxl/cheetah.h"
+#include "printpath/GPrintJob.h"
 
 namespace {
 
@@ -143,8 +138,9 @@ const PhotoFloors& Floors() {
   return floors;
 }
 
-// Runs write (one photo-page job; answers its bytes) for the benchmark's
-// iterations and reports the time against each floor.
+// Runs write (one photo-page job; answers its result) for the benchmark's
+// iterations and reports the time against each floor. A job that fails
+// ends the benchmark with the failure as its error.
 template <typename Write>
 void MeasurePhotoJobs(benchmark::State& state, Write write) {
   const PhotoFloors& floors = Floors();
@@ -153,10 +149,16 @@ void MeasurePhotoJobs(benchmark::State& state, Write write) {
   const auto started = qvbench::Clock::now();
   const double cpuStarted = qvbench::ProcessCpuSeconds();
   for (auto _ : state) {
-    bytes = write();
+    const qvbench::JobResult job = write();
+    if (job.Failed()) {
+      state.SkipWithError(job.Failure().c_str());
+      break;
+    }
+    bytes = job.output.bytes;
     benchmark::DoNotOptimize(bytes);
     ++jobs;
   }
+  if (state.error_occurred()) return;
   const double perJob = qvbench::SecondsSince(started) / static_cast<double>(jobs);
   const double cpuPerJob = (qvbench::ProcessCpuSeconds() - cpuStarted) / static_cast<double>(jobs);
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -169,40 +171,34 @@ void MeasurePhotoJobs(benchmark::State& state, Write write) {
   state.counters["x_libjpeg_cpu"] = cpuPerJob / floors.libjpeg.cpu;
 }
 
-uint64_t Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
-  GPcl5e generator(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
-                   kAddOnNone, kNoAddOns);
-  generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
-  qvbench::CountingChannel channel;
-  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(150, 100));
-  return channel.bytes;
+qvbench::JobResult Pcl5Job(const std::vector<qvhost::DescribedPage>& pages) {
+  auto* generator = new GPcl5e(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(),
+                               &GFeatureIds::kGeneratorPeripheral, 0, kAddOnNone, kNoAddOns);
+  return qvbench::PrintDescribedJob(generator, GShortPoint(150, 100), {{GFeatureIds::kPrintColorAsGray, 3}}, pages, 1);
 }
 
-uint64_t XlJob(const std::vector<qvhost::DescribedPage>& pages) {
-  GCheetah generator(RWCString("PCLXL"), nullptr, qvbench::XlBenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
-                     kAddOnNone, kNoAddOns);
-  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
-  job->AddChild(new GValueAttribute(1, &GFeatureIds::kPrintColorAsGray));
-  job->AddChild(new GValueAttribute(1, &GFeatureIds::kXLRenderMode));
-  qvbench::CountingChannel channel;
-  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(100, 100));
-  return channel.bytes;
+qvbench::JobResult XlJob(const std::vector<qvhost::DescribedPage>& pages) {
+  auto* generator = new GCheetah(RWCString("PCLXL"), nullptr, qvbench::XlBenchConfiguration(),
+                                 &GFeatureIds::kGeneratorPeripheral, 0, kAddOnNone, kNoAddOns);
+  return qvbench::PrintDescribedJob(generator, GShortPoint(100, 100),
+                                    {{GFeatureIds::kPrintColorAsGray, 1}, {GFeatureIds::kXLRenderMode, 1}}, pages, 1);
 }
 
-uint64_t PostScriptJob(const std::vector<qvhost::DescribedPage>& pages) {
-  GPostScript generator;
-  qvbench::CountingChannel channel;
-  qvbench::RunReferenceJob(generator, channel, pages, 1, GShortPoint(100, 100));
-  return channel.bytes;
+qvbench::JobResult PostScriptJob(const std::vector<qvhost::DescribedPage>& pages) {
+  return qvbench::PrintDescribedJob(new GPostScript(&GFeatureIds::kGeneratorPeripheral), GShortPoint(100, 100), {},
+                                    pages, 1);
 }
 
 void BM_PhotoPagePcl5e(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   MeasurePhotoJobs(state, [] { return Pcl5Job(PhotoPage()); });
 }
 void BM_PhotoPagePclXl(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   MeasurePhotoJobs(state, [] { return XlJob(PhotoPage()); });
 }
 void BM_PhotoPagePostScript(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   MeasurePhotoJobs(state, [] { return PostScriptJob(PhotoPage()); });
 }
 BENCHMARK(BM_PhotoPagePcl5e)->Unit(benchmark::kMillisecond);
@@ -332,12 +328,17 @@ BENCHMARK(BM_PhotoPngStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Meas
 // decoding overlapped with the generator's work, as `qvhost print` runs it;
 // the floors as for the generator alone.
 void BM_PhotoPageStreamedPclXl(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   MeasurePhotoJobs(state, [] {
     const PhotoPng& png = PhotoPngFile();
     std::shared_ptr<PngRowSource> source;
     int32_t width = 0, height = 0;
     std::string why;
-    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) return uint64_t{0};
+    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) {
+      qvbench::JobResult unread;
+      unread.why = "the photo's PNG does not stream: " + why;
+      return unread;
+    }
     std::vector<qvhost::DescribedPage> pages = PhotoPage();
     auto* bundle = new GGraphicBundle;
     bundle->SetPen(new GNoPen(nullptr));
@@ -359,6 +360,7 @@ BENCHMARK(BM_PhotoPageStreamedPclXl)->Unit(benchmark::kMillisecond)->UseRealTime
 // "decodings": how often the PNG was decoded from its top in a job;
 // "kept_mb": the rows kept.
 void BM_PhotoPageThreeDrawingsPclXl(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   const bool keep = state.range(0) != 0;
   int64_t decodings = 0;
   uint64_t kept = 0;
@@ -367,7 +369,11 @@ void BM_PhotoPageThreeDrawingsPclXl(benchmark::State& state) {
     std::shared_ptr<PngRowSource> source;
     int32_t width = 0, height = 0;
     std::string why;
-    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) return uint64_t{0};
+    if (PngRowSource::Open(png.path, source, width, height, &why) != PngRowSource::Opened::kStreamed) {
+      qvbench::JobResult unread;
+      unread.why = "the photo's PNG does not stream: " + why;
+      return unread;
+    }
     const GBitmap bitmap = PngRowSource::Bitmap(source);
     if (keep) bitmap.GetBody()->KeepRows();
     const int64_t before = PngRowSource::Decodings();
@@ -382,10 +388,10 @@ void BM_PhotoPageThreeDrawingsPclXl(benchmark::State& state) {
       pages[0].graphics.emplace_back(
           new GRasterGraphic(bitmap, GRect(0, 0, kPhotoWidth, kPhotoHeight), place, GBitmap(), bundle, nullptr));
     }
-    const uint64_t bytes = XlJob(pages);
+    qvbench::JobResult job = XlJob(pages);
     decodings = PngRowSource::Decodings() - before;
     kept = GBitmapImp::GetStreamCounts().keptBytes;
-    return bytes;
+    return job;
   });
   state.counters["decodings"] = static_cast<double>(decodings);
   state.counters["kept_mb"] = static_cast<double>(kept) / (1 << 20);
@@ -463,37 +469,29 @@ const std::string& DocumentText() {
   return text;
 }
 
-// Reads the document a page at a time into the PCL 5e generator; the
-// bytes written.
-uint64_t DocumentJob() {
-  GPcl5e generator(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(), &GFeatureIds::kGeneratorPeripheral, 0,
-                   kAddOnNone, kNoAddOns);
-  generator.GetStateSection(GFeatureIds::kJobSettings)->AddChild(new GValueAttribute(3, &GFeatureIds::kPrintColorAsGray));
-  qvbench::CountingChannel channel;
-  channel.Open(RWWString(u"bench"));
-  GCountedPtr start(new GDocumentStart(RWWString(u"bench"), RWCString(), RWWString(u"LPT1:"), nullptr, nullptr));
-  static_cast<GDocumentStart*>(start.Pointee())->SetOutputChannel(&channel);
-  generator.Send(static_cast<GCommand*>(start.Pointee()));
-  const qvhost::PageSink send = [&generator](qvhost::DescribedPage& page) {
-    GCountedPtr pageStart(new GPageStart(qvbench::LetterPageState(GShortPoint(150, 100))));
-    generator.Send(static_cast<GCommand*>(pageStart.Pointee()));
-    for (const GCountedPtr& graphic : page.graphics)
-      if (auto* command = dynamic_cast<GCommand*>(graphic.Pointee())) generator.Send(command);
-    GCountedPtr pageEnd(new GPageEnd);
-    generator.Send(static_cast<GCommand*>(pageEnd.Pointee()));
-    return true;
-  };
+// Reads the document a page at a time into a job on the printer holding
+// the PCL 5e generator, each page printed as it is read.
+qvbench::JobResult DocumentJob() {
+  auto* generator = new GPcl5e(RWCString("PCL 5e"), nullptr, qvbench::Pcl5BenchConfiguration(),
+                               &GFeatureIds::kGeneratorPeripheral, 0, kAddOnNone, kNoAddOns);
+  qvbench::BenchFrontEnd frontEnd(generator, GShortPoint(150, 100), {{GFeatureIds::kPrintColorAsGray, 3}}, false);
   std::string error;
-  if (!qvhost::ReadPageDescription(DocumentText(), qvhost::PageDescriptionOptions{}, send, error)) {
-    std::fprintf(stderr, "the document does not read: %s\n", error.c_str());
-    std::abort();
-  }
-  GCountedPtr end(new GDocumentEnd);
-  generator.Send(static_cast<GCommand*>(end.Pointee()));
-  return channel.bytes;
+  bool read = true;
+  qvbench::JobResult job = qvbench::PrintJob(frontEnd, [&](GPrintJob& printJob) {
+    int16_t status = 0;
+    const qvhost::PageSink print = [&](qvhost::DescribedPage& page) {
+      status = qvbench::PrintPage(printJob, page);
+      return status == 0;
+    };
+    read = qvhost::ReadPageDescription(DocumentText(), qvhost::PageDescriptionOptions{}, print, error);
+    return status;
+  });
+  if (!job.Failed() && !read) job.why = "the document does not read: " + error;
+  return job;
 }
 
 void BM_DocumentOf500PagesPcl5e(benchmark::State& state) {
+  const qvbench::PrintSide printSide;
   qvbench::MeasureJobsPerPage(state, kDocumentPages, [] { return DocumentJob(); });
 }
 BENCHMARK(BM_DocumentOf500PagesPcl5e)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -407,6 +407,14 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
   return 1;
 }
 
+bool GDriverInstance::ManualDuplexJob() {
+  if (GSettingQuery::NumberOr(GetPrinterConfiguration(), kManualDuplex, 0) == 0) return false;
+  MPersistentObject* job = GSettingQuery::Find(GetDocumentSettings(), kDocumentSettings);
+  // Settings that do not describe the job leave the printer's word alone.
+  if (job == nullptr) return true;
+  return GSettingQuery::NumberOr(job, kDuplex, 0) != 0 || GSettingQuery::NumberOr(job, kBookletPrintingChoice, 0) != 0;
+}
+
 bool GDriverInstance::HasFormAssignments() const {
   return appliedForms_ != nullptr && appliedForms_->HasAssignments() != 0;
 }

@@ -121,6 +121,14 @@ class GDriverInstance {
   // applied assigns forms to trays: the printer then takes each job's paper
   // from the tray that holds its form.
   bool HasFormAssignments() const;
+  // Whether the printer's manual duplex takes part in the job the document
+  // settings describe: it is on in the printer configuration and the job
+  // asks for duplex (a booklet always does). Only such a job is fed again
+  // by hand, or sent through the duplex unit as one duplex job; the pages
+  // of another job ask for duplex page by page as on any printer (the
+  // letterhead pages of the alternative letterhead mode). Document settings
+  // without the job's group count as such a job.
+  bool ManualDuplexJob();
   // That database (the instance keeps it), or null when the options applied
   // had none.
   GFormToTrayDatabase* GetFormAssignments() const { return appliedForms_; }

@@ -62,6 +62,16 @@ QV_PERSISTENT_KIND_DEFINE(GBin, GAttribute, GBinClassId)
 
 int16_t GBin::ApplyTo(GPeripheral*) { return 1; }
 
+int16_t GBin::OutputBinCode(int16_t type, bool bookletMaker) {
+  if (type == 1) return 1;
+  if (type == 2 || type == 3) return 2;
+  if (type == 4) return bookletMaker ? 4 : 16;
+  if (type >= 5 && type <= 19) return static_cast<int16_t>(type + 12);
+  if (type >= 20 && type <= 22) return 4;
+  if (type >= 24 && type <= 39) return 3;
+  return kNoOutputBin;
+}
+
 int GBin::Matches(const MPersistentObject* other) const {
   if (other == this) return 1;
   if (other == nullptr || other->ClassId() != ClassId() || !GAttribute::Matches(other)) return 0;

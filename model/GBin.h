@@ -42,6 +42,15 @@ class GBin : public GAttribute {
   const RWCString& GetName() const { return name_; }
   void SetName(const RWCString& name) { name_ = name; }
   int16_t GetBinType() const { return binType_; }
+  // The OutputBin code by which settings select a bin of that type: 1 the
+  // top bin, 2 the second built-in bin (types 2, 3), 16 and up the
+  // mailboxes (types 4 to 19; type 4 is the booklet maker's bin, code 4,
+  // on the booklet maker), 4 a stacker's, collator's or job separator's
+  // bin (20 to 22), 3 a stapler's (24 to 39); kNoOutputBin for another.
+  static constexpr int16_t kNoOutputBin = -1;
+  static int16_t OutputBinCode(int16_t type, bool bookletMaker);
+  // The booklet maker accessory, whose bin of type 4 is code 4.
+  static constexpr const char* kBookletMakerName = "VXN-62";
   int32_t GetParameter1() const { return parameter1_; }
   int32_t GetParameter2() const { return parameter2_; }
   int32_t GetParameter3() const { return parameter3_; }

@@ -8,7 +8,6 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
-#include "printpath/GJobContext.h"
 
 namespace {
 
@@ -69,9 +68,10 @@ GMedia* TurnedMedium(const GMedia& upright, int32_t degrees) {
 
 GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent)
     : page_(page), configuration_(configuration), sent_(sent) {
-  GConfiguration* printer = instance != nullptr ? instance->GetPrinterConfiguration() : nullptr;
-  for (GConfiguration* holder : {printer, configuration})
-    manual_ = manual_ || Q::NumberOr(holder, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
+  // The printer's manual duplex counts in a job that asks for duplex: a
+  // simplex job's letterhead pages ask for it page by page.
+  manual_ = (instance != nullptr && instance->ManualDuplexJob()) ||
+            Q::NumberOr(configuration, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
   if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
 }
 
@@ -95,13 +95,9 @@ int GPageSetUp::QuarterTurns() const {
 
 GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_, GFeatureIds::kPageMedia)); }
 
-std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees, GJobContext* context) {
-  auto turned = std::make_unique<GMedia>(medium);
-  if (turned->GetOrientation() != degrees && context != nullptr) context->OrientMedium(turned.get(), degrees);
-  // No job context, or one whose print side has no such medium (a custom
-  // size it does not list): the geometry turns it.
-  if (turned->GetOrientation() != degrees) turned.reset(TurnedMedium(*turned, degrees));
-  return turned;
+std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees) {
+  if (medium.GetOrientation() == degrees) return std::make_unique<GMedia>(medium);
+  return std::unique_ptr<GMedia>(TurnedMedium(medium, degrees));
 }
 
 int16_t GPageSetUp::DuplexChange(bool switchable) {

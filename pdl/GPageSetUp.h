@@ -11,7 +11,6 @@
 
 class GConfiguration;
 class GDriverInstance;
-class GJobContext;
 class GMedia;
 class GState;
 class MAssociationList;
@@ -25,7 +24,7 @@ class GPageSetUp {
   static constexpr int16_t kCustomPaperLast = GPaperIds::kLastCustomPaper;
 
   // The generator's configuration and the print side (null when there is
-  // none), whose printer configuration says whether duplex is manual. A
+  // none), which says whether the job's duplex is manual. A
   // side printed with duplex off leaves the sheet: the count of sides is
   // made even, so that the page is a front.
   GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent);
@@ -41,15 +40,19 @@ class GPageSetUp {
   int QuarterTurns() const;
   // The page's medium; null when it has none.
   GMedia* Medium() const;
-  // A copy of the medium turned to the orientation (degrees): the job
-  // context's turn (the print side's medium of that paper so turned) where
-  // there is a context that knows it, else the medium turned here, its
-  // sides and margins with it, so that the page's frame is the turned
-  // imageable area.
-  static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees, GJobContext* context);
+  // A copy of the medium turned to the orientation (degrees) by its
+  // geometry: its sides and margins turn with it, so that the page's frame
+  // is the turned imageable area of the sheet the page came with. The print
+  // side's medium of that paper so turned is not asked: under another
+  // printer line's emulated margins its pool holds that line's margins,
+  // while the page carries the printer's own.
+  static std::unique_ptr<GMedia> Oriented(const GMedia& medium, int32_t degrees);
 
-  // Manual duplex, set in the printer's or the generator's configuration:
-  // the driver feeds the sheets twice and the printer prints one side.
+  // Manual duplex, set in the generator's configuration, or in the
+  // printer's for a job that asks for duplex (GDriverInstance::
+  // ManualDuplexJob): the driver feeds the sheets twice and the printer
+  // prints one side, or the duplex unit takes the job as asked once for
+  // the whole job.
   bool ManualDuplex() const { return manual_; }
   // The duplex mode to send (0 off, 1 long edge, 2 short edge), or -1: the
   // page's mode when it differs from the one sent, on a front side or to

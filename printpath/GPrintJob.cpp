@@ -94,12 +94,7 @@ int16_t GPrintJob::Break() {
 // is a duplex job whatever the job's own duplex says: without the break
 // both passes went out as one part, which a later filter (reverse order)
 // took for one pass.
-bool GPrintJob::NeedsDocumentBreak() {
-  MPersistentObject* job = GSettingQuery::Find(instance_.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
-  const bool duplex = GSettingQuery::NumberOr(job, GFeatureIds::kDuplex, 0) != 0 ||
-                      GSettingQuery::NumberOr(job, GFeatureIds::kBookletPrintingChoice, 0) != 0;
-  return duplex && GSettingQuery::NumberOr(instance_.GetPrinterConfiguration(), GFeatureIds::kManualDuplex, 0) != 0;
-}
+bool GPrintJob::NeedsDocumentBreak() { return instance_.ManualDuplexJob(); }
 
 int16_t GPrintJob::End() {
   if (status_ != 0 || ended_) return status_;

@@ -271,15 +271,20 @@ struct GNT40DevMode::FieldRows {
       PA::ClearFieldBits(p.out, DM_PRINTQUALITY | DM_YRESOLUTION);
       return;
     }
+    // A quality mode names the resolution where one does; otherwise its
+    // dots do. The DEVMODE always names the resolution the settings hold,
+    // so that validation checks it as an application's: one the printer
+    // does not list (a private X resolution of 0, which also leaves the
+    // quality member at 0) is refused and replaced, where it was left out
+    // of dmFields, kept, and the job refused it.
     int32_t qualityMode = 0;
-    if (SV::Get(scope, GFeatureIds::kPrintQualityMode, &qualityMode) && qualityMode <= 0) {
-      int16_t quality = 0;
-      if (p.self.QualityForResolution(p.settings, x, y, &quality) != 0) {
-        SetShort(p.out, DM_OFFSET(dmPrintQuality), quality);
-        SetShort(p.out, DM_OFFSET(dmYResolution), y);
-        PA::ClearFieldBits(p.out, DM_YRESOLUTION);
-        PA::SetFieldBits(p.out, DM_PRINTQUALITY);
-      }
+    int16_t quality = 0;
+    if (SV::Get(scope, GFeatureIds::kPrintQualityMode, &qualityMode) && qualityMode <= 0 &&
+        p.self.QualityForResolution(p.settings, x, y, &quality) != 0) {
+      SetShort(p.out, DM_OFFSET(dmPrintQuality), quality);
+      SetShort(p.out, DM_OFFSET(dmYResolution), y);
+      PA::ClearFieldBits(p.out, DM_YRESOLUTION);
+      PA::SetFieldBits(p.out, DM_PRINTQUALITY);
     } else {
       SetShort(p.out, DM_OFFSET(dmPrintQuality), x);
       SetShort(p.out, DM_OFFSET(dmYResolution), y);
@@ -1252,6 +1257,7 @@ void GNT40DevMode::ResetPublicFields() {
 // left out of dmFields, so that the DEVMODE handed out names nothing the
 // driver refuses; what the settings hold there then reaches no one.
 void GNT40DevMode::MendRefusedFields() {
+  MendRangedSettings();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1271,6 +1277,28 @@ void GNT40DevMode::MendRefusedFields() {
     }
   }
   PA::ClearFieldBits(Buffer(), refused);
+}
+
+// The driver's own settings that no public field names, with the range the
+// printer gives them (the Effects page's "% of Normal Size"). Copies have a
+// range too, but dmCopies names them and the field check mends them.
+// Validation holds these to their range as it holds the public fields to
+// theirs: a value outside it (a damaged or hand-made private area) takes
+// the range's default, where it was kept and reached the job (a scale of 0
+// printed every page as a point).
+void GNT40DevMode::MendRangedSettings() {
+  static constexpr std::pair<int32_t, int32_t> kRanged[] = {{GFeatureIds::kScaleChoice, GFeatureIds::kScaleRange}};
+  GAttributeComposite* settings = GetSettings();
+  for (const auto& [id, rangeId] : kRanged) {
+    const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), rangeId));
+    int32_t value = 0;
+    // A range that names no values (a maximum below 1 or below the
+    // minimum) says nothing about them.
+    if (range == nullptr || range->GetMax() < 1 || range->GetMax() < range->GetMin() || !SV::Get(settings, id, &value) ||
+        (value >= range->GetMin() && value <= range->GetMax()))
+      continue;
+    SV::Set(settings, id, std::clamp(range->GetValue(), range->GetMin(), range->GetMax()));
+  }
 }
 
 void GNT40DevMode::ApplyColorPolicy() {

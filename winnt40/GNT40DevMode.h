@@ -48,6 +48,9 @@ class GNT40DevMode : public GDevMode {
   // SetDefaults' public record, and the colour policy on it.
   void ResetPublicFields() override;
   void MendRefusedFields() override;
+  // The driver's own settings that no public field names, held to the
+  // range the printer gives them; called by MendRefusedFields.
+  void MendRangedSettings();
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();

@@ -52,10 +52,12 @@ void GNT40PrinterDevMode::TakeDefaultSettingsIfNone() {
 int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
   if (LoadFromPrinter(printer) == 0) return 0;
   // The same printer DEVMODE taken before, with nothing it was made from
-  // changed since: the kept take.
+  // changed since: the kept take. It is found by the bytes as loaded, the
+  // words put back: a stored copy that lost one of them is taken afresh,
+  // so that it is mended.
   GNT40TakenDevMode* kept = KeptTakes();
   GNT40TakenDevMode::Source source;
-  if (kept != nullptr) {
+  if (kept != nullptr && loadedAsStored_) {
     source = DescribeTake();
     if (const GNT40TakenDevMode::Taken* taken = kept->Find(source)) {
       // Shared, not copied: a DEVMODE loaded next usually replaces them.
@@ -96,7 +98,8 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
   // fails is written again from the settings (the printer's own when they
   // could be read, else the driver's defaults), and the printer keeps the
   // repaired copy.
-  sound = sound && GetSettings() != nullptr && IsTakenDevModeSound() && IsWrittenAsTaken() && IsWrittenSteady();
+  sound = sound && loadedAsStored_ && GetSettings() != nullptr && IsTakenDevModeSound() && IsWrittenAsTaken() &&
+          IsWrittenSteady();
   if (GetSettings() != nullptr && !sound) {
     SetDefaults();
     SetSettings(nullptr);
@@ -250,6 +253,8 @@ int GNT40PrinterDevMode::LoadFromPrinter(HANDLE printer) {
   // A settings length past the area's room cannot be read; the area is
   // emptied rather than handed on.
   if (PA::GetWord(Buffer(), PA::kSettingsLengthOffset) > PA::kSettingsCapacity) EmptySettingsArea();
+  // Whatever was put back is a repair the printer's stored copy needs too.
+  loadedAsStored_ = std::memcmp(Buffer(), dm, PA::kTotalSize) == 0;
   SetLoadedFromPrinter(1);
   ApplyColorPolicy();
   return 1;

@@ -99,5 +99,8 @@ class GNT40PrinterDevMode : public GNT40DevMode {
 
   GSpoolerFormServices* owner_;
   int repaired_ = 0;
+  // LoadFromPrinter took the stored bytes as they were, with nothing put
+  // back.
+  bool loadedAsStored_ = true;
   RWWString loadedPrinterName_;
 };

@@ -75,8 +75,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   setUp.CountSide();
   // Where the dither matrix starts on the sheet: the imageable origin of
   // the paper upright, from which an upright page lays it.
-  context_.page.ditherAnchor =
-      *GPageSetUp::Oriented(context_.page.Media(), 0, context_.generator.GetJobContext())->GetImageableOrigin();
+  context_.page.ditherAnchor = *GPageSetUp::Oriented(context_.page.Media(), 0)->GetImageableOrigin();
   context_.output.Emit("#1B&a0P");
   context_.sent.printDirection = 0;
 
@@ -111,8 +110,7 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
   // The page's frame is the sheet turned to the page.
   const int degrees = sheet.turns * 90;
   if (context_.page.Media().GetOrientation() != degrees)
-    context_.page.media = GCountedPtr(
-        GPageSetUp::Oriented(context_.page.Media(), degrees, context_.generator.GetJobContext()).release());
+    context_.page.media = GCountedPtr(GPageSetUp::Oriented(context_.page.Media(), degrees).release());
   SendMediaType(setUp);
 }
 

@@ -1,6 +1,6 @@
 // GCheetahContext: what the parts of the PCL XL generator share. The
 // generator owns it and every part, and hands it to each part at its
-// construction: the output, the sent state, the job's settings, the page's
+// construction: the output, the job's settings, the page's
 // medium, the values the generator stores, the parts that others call, and
 // the generator base's services. The parts reach one another only through
 // it.
@@ -19,7 +19,6 @@ class GCheetahDrawingState;
 class GCheetahFonts;
 class GCheetahOutput;
 class GCheetahPatternTiles;
-class GCheetahSentState;
 class GDitherMatrix;
 class GMedia;
 class MPersistentObject;
@@ -52,7 +51,6 @@ struct GCheetahContext {
   GPdlGenerator& generator;
   GCheetahBase& base;
   GCheetahOutput& output;
-  GCheetahSentState& sent;
   // The job's options as the document start read them, and the colour
   // output of a document whose settings leave it out: the generator's own,
   // as it was made, copied or restored.
@@ -67,8 +65,9 @@ struct GCheetahContext {
   int16_t& currentX;
   int16_t& currentY;
   // The parts the others call, each by the parts of the floors above it
-  // (see cheetah.h): the drawing state, the patterns the raster part
-  // defines for the drawing state, the fonts.
+  // (see cheetah.h): the drawing state (the only holder of the sent state,
+  // GCheetahSentState), the patterns the raster part defines for the
+  // drawing state, the fonts.
   GCheetahDrawingState& drawing;
   GCheetahPatternTiles& tiles;
   GCheetahFonts& fonts;

@@ -48,33 +48,33 @@ void VendorByte(XLStream* s, uint32_t extension, uint8_t value) {
 // ---- Operators ----
 
 void GCheetahDrawingState::SendPenWidth(uint16_t width) {
-  SendChanged(context_.output.S(), context_.sent.drawing.penWidth, width, XLSetPenWidth);
+  SendChanged(context_.output.S(), sent_.drawing.penWidth, width, XLSetPenWidth);
 }
 
 void GCheetahDrawingState::SendSolidLine() {
-  if (context_.sent.drawing.solidLine) return;
+  if (sent_.drawing.solidLine) return;
   XLSetLineDashSolid(context_.output.S());
-  context_.sent.drawing.solidLine = true;
+  sent_.drawing.solidLine = true;
 }
 
 void GCheetahDrawingState::SendLineCap(uint8_t cap) {
-  SendChanged(context_.output.S(), context_.sent.drawing.lineCap, cap, XLSetLineCap);
+  SendChanged(context_.output.S(), sent_.drawing.lineCap, cap, XLSetLineCap);
 }
 
 void GCheetahDrawingState::SendLineJoin(uint8_t join) {
-  SendChanged(context_.output.S(), context_.sent.drawing.lineJoin, join, XLSetLineJoin);
+  SendChanged(context_.output.S(), sent_.drawing.lineJoin, join, XLSetLineJoin);
 }
 
 void GCheetahDrawingState::SendMiterLimit(uint16_t length) {
-  SendChanged(context_.output.S(), context_.sent.drawing.miterLength, length, XLSetMiterLimit);
+  SendChanged(context_.output.S(), sent_.drawing.miterLength, length, XLSetMiterLimit);
 }
 
 void GCheetahDrawingState::SendFillMode(uint8_t mode) {
-  SendChanged(context_.output.S(), context_.sent.drawing.fillMode, mode, XLSetFillMode);
+  SendChanged(context_.output.S(), sent_.drawing.fillMode, mode, XLSetFillMode);
 }
 
 void GCheetahDrawingState::SendClipMode(uint8_t mode) {
-  SendChanged(context_.output.S(), context_.sent.drawing.clipMode, mode, XLSetClipMode);
+  SendChanged(context_.output.S(), sent_.drawing.clipMode, mode, XLSetClipMode);
 }
 
 uint8_t GCheetahDrawingState::ClipModeAndRegion(int32_t rule, int32_t region) {
@@ -84,7 +84,7 @@ uint8_t GCheetahDrawingState::ClipModeAndRegion(int32_t rule, int32_t region) {
 }
 
 void GCheetahDrawingState::SendClipRectangle(const GRect& box, uint8_t region) {
-  GCheetahSentState::Drawing& drawn = context_.sent.drawing;
+  GCheetahSentState::Drawing& drawn = sent_.drawing;
   const int16_t corners[4] = {box.left, box.top, box.right, box.bottom};
   if (drawn.clip == Clip::kRectangle && drawn.clipRegion == region && std::equal(corners, corners + 4, drawn.clipBox))
     return;
@@ -119,9 +119,9 @@ int16_t GCheetahDrawingState::SetLineCap(GCap* cap) {
 
 int16_t GCheetahDrawingState::ClipToPage(GClipToPage* clip) {
   if (clip != nullptr) clip->changed = 0;
-  if (context_.sent.drawing.clip != Clip::kPage) {
+  if (sent_.drawing.clip != Clip::kPage) {
     XLSetClipToPage(context_.output.S());
-    context_.sent.drawing.clip = Clip::kPage;
+    sent_.drawing.clip = Clip::kPage;
   }
   return context_.output.TakeWriteStatus();
 }
@@ -144,7 +144,7 @@ int16_t GCheetahDrawingState::ClipToRectangles(GClipToRectangle* clip) {
       XLRectanglePathS16(s, r.left, r.top, r.right, r.bottom);
     }
     XLSetClipReplace(s, region);
-    context_.sent.drawing.clip = Clip::kUnknown;
+    sent_.drawing.clip = Clip::kUnknown;
   }
   return context_.output.TakeWriteStatus();
 }
@@ -189,7 +189,7 @@ int16_t GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
   if (dashedPen_) {
     XLSetLineDashOffset(context_.output.S(), dashes.data(), static_cast<uint32_t>(dashes.size()),
                         static_cast<uint16_t>(phase));
-    context_.sent.drawing.solidLine = false;
+    sent_.drawing.solidLine = false;
   } else {
     SendSolidLine();
   }
@@ -230,14 +230,14 @@ int16_t GCheetahDrawingState::SetMiterJoin(GMiterJoint* joint) {
 
 int16_t GCheetahDrawingState::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
-  context_.sent.brushSource = GCheetahSentState::kSourceNone;
+  sent_.brushSource = GCheetahSentState::kSourceNone;
   SendSource(false, Source::Null());
   return context_.output.TakeWriteStatus();
 }
 
 int16_t GCheetahDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
-  context_.sent.penSource = GCheetahSentState::kSourceNone;
+  sent_.penSource = GCheetahSentState::kSourceNone;
   SendSource(true, Source::Null());
   return context_.output.TakeWriteStatus();
 }
@@ -255,7 +255,7 @@ int16_t GCheetahDrawingState::SetPen(GPen* pen) {
 int16_t GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {
   if (operation == nullptr) return context_.output.TakeWriteStatus();
   operation->changed = 0;
-  GCheetahSentState& sent = context_.sent;
+  GCheetahSentState& sent = sent_;
   XLStream* s = context_.output.S();
   const uint16_t code = operation->GetCode();
   if (operation->GetKind() == 0) {
@@ -271,4 +271,17 @@ int16_t GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {
     XLSetROP(s, sent.rasterOperation);
   }
   return context_.output.TakeWriteStatus();
+}
+
+GCheetahDrawingState::FontChanges GCheetahDrawingState::SelectFont(const FontSelection& s) {
+  FontSelection& t = sent_.font;
+  FontChanges changes;
+  changes.bold = s.bold != t.bold;
+  changes.transform =
+      s.shearX != t.shearX || s.shearY != t.shearY || s.scaleX != t.scaleX || s.scaleY != t.scaleY || s.angle != t.angle;
+  changes.subMode = s.subMode != t.subMode;
+  changes.writingMode = s.writingMode != t.writingMode;
+  changes.font = !(s.name == t.name && s.size == t.size && s.symbolSet == t.symbolSet);
+  t = s;
+  return changes;
 }

@@ -2,11 +2,13 @@
 // takes it: the colour space and its palettes, the pen's and the brush's
 // sources, the pen's width, dashes, line ends, joins and miter limit, the
 // fill rule, the clip mode and the clip to the page or to rectangles, and
-// the raster operation with its transparency modes. Every graphic brings
-// its whole bundle, so each operator is written only when the printer does
-// not hold its value already, and what goes out is noted in the sent
-// state. It writes through the context's output and reads and writes the
-// context's sent state; paints of a pen or brush dispatch themselves to
+// the raster operation with its transparency modes, and the font selected.
+// Every graphic brings its whole bundle, so each operator is written only
+// when the printer does not hold its value already, and what goes out is
+// noted in the sent state. It is the only part that holds the sent state
+// (GCheetahSentState): the drawers ask it what is in force and call its
+// verbs, which write the record. It writes through the context's output;
+// paints of a pen or brush dispatch themselves to
 // the context's generator, and a pattern paint's pattern is defined by the
 // raster part (GCheetahPatternTiles).
 #pragma once
@@ -55,8 +57,9 @@ class GCheetahDrawingState {
  public:
   using Source = GCheetahSentState::Source;
   using Clip = GCheetahSentState::Drawing::Clip;
+  using FontSelection = GCheetahSentState::FontSelection;
 
-  explicit GCheetahDrawingState(GCheetahContext& context) : context_(context) {}
+  GCheetahDrawingState(GCheetahContext& context, GCheetahSentState& sent) : context_(context), sent_(sent) {}
 
   // ---- The receivers of the graphics state ----
   // Each clears the attribute's changed mark and answers the write status,
@@ -113,7 +116,81 @@ class GCheetahDrawingState {
   // Whether the pen in force is dashed (its pattern runs along the outline).
   bool DashedPen() const { return dashedPen_; }
 
+  // ---- What is in force for the drawing operations ----
+  // The kinds of the pen's and the brush's source (GCheetahSentState::
+  // SourceKind).
+  int32_t PenSourceKind() const { return sent_.penSource; }
+  int32_t BrushSourceKind() const { return sent_.brushSource; }
+  // Both transparency modes transparent.
+  bool Transparent() const { return sent_.transparency == 1; }
+  // The raster operation in force, and whether it came as an extended code
+  // (as a drawing asks for it) rather than a page filter's plain one.
+  uint8_t RasterOperation() const { return sent_.rasterOperation; }
+  bool ExtendedOperation() const { return sent_.extendedOperation; }
+
+  // ---- Images ----
+  // How an image is drawn over the operation, the transparency and the
+  // brush in force, and what is taken back after it.
+  struct ImageDrawing {
+    // The image is combined with the page and the brush by the extended
+    // operation in force; else it shows its own pixels.
+    bool combined = false;
+    // The brush is none: a black brush paints the image, none again after.
+    bool noBrush = false;
+    // The operation and the source transparency in force are set aside.
+    bool otherOperation = false;
+    bool transparentSource = false;
+    // A transparent copy of a two-colour image goes in two opaque passes,
+    // with these palettes (the bytes of SendPaletteBytes); none else.
+    std::vector<uint8_t> passPalettes[2];
+    bool TwoPasses() const { return !passPalettes[0].empty(); }
+  };
+  // Decides how an image of the pipeline's bits per pixel and palette is
+  // drawn (monochrome: the image itself has one bit a pixel) and writes the
+  // operators it needs before its rows; false when it draws nothing (the
+  // operation leaves the page, or no pixel paints), with nothing written.
+  // A raster pattern (pattern) takes nothing of what is in force.
+  bool PrepareImage(const GPaletteTable* palette, uint8_t bits, bool monochrome, bool pattern, ImageDrawing& drawing);
+  // The operation of pass 0 or 1 of a two-pass image.
+  void PrepareImagePass(int pass);
+  // Takes back what PrepareImage (and the passes) set aside.
+  void FinishImage(const ImageDrawing& drawing);
+
+  // ---- What other operators leave unknown ----
+  // A clip path went out: the clip is unknown.
+  void ForgetClip() { sent_.drawing.clip = Clip::kUnknown; }
+  // A page transform went out: the pen width and the clip box are sent
+  // again in the new units.
+  void ForgetScaledState() {
+    sent_.drawing.penWidth = -1;
+    sent_.drawing.clip = Clip::kUnknown;
+  }
+
+  // ---- The font ----
+  // Which groups of a font selection differ from the one the printer
+  // holds; the selection is noted as sent.
+  struct FontChanges {
+    bool bold = false;
+    bool transform = false;  // shear, scale and angle
+    bool subMode = false;
+    bool writingMode = false;
+    bool font = false;  // name, size and symbol set
+  };
+  FontChanges SelectFont(const FontSelection& selection);
+  // No font selected: the next text selects its own.
+  void ForgetFont() { sent_.ForgetFont(); }
+  // The font named was removed: when it is the one selected, the record
+  // holds a name no text selects, so the next text selects its own.
+  void ForgetFontNamed(const RWCString& name, const RWCString& none) {
+    if (name == sent_.font.name) sent_.font.name = none;
+  }
+
  private:
+  // The palettes of the two passes of a transparent copy of a two-colour
+  // image (PrepareImage); false when no pixel paints.
+  bool TwoPassPalettes(const GPaletteTable* palette, ImageDrawing& drawing) const;
+
   GCheetahContext& context_;
+  GCheetahSentState& sent_;
   bool dashedPen_ = false;
 };

@@ -50,6 +50,10 @@ class GCheetahFonts {
   void DownloadBitmapHeader(GScaledFont& face);
   // 1 when the header was written; 0 when the face lacks what it needs.
   int DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding);
+  // The header's segments after the font's tables, the end segment last;
+  // the bytes of those before it.
+  uint32_t WriteTrueTypeSegments(int32_t faceEncoding, int32_t glyphEncoding, int32_t textEncoding, bool vertical,
+                                 int16_t descender);
   void DownloadInitialGlyphs(GFontFaceHandle* face);
   // One glyph (and the components of a composite not yet sent) as
   // characters; the bytes written.

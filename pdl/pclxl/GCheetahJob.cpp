@@ -8,6 +8,7 @@
 #include "model/GPassThroughCommand.h"
 #include "model/GState.h"
 #include "pdl/pclxl/GCheetahContext.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahSentState.h"
@@ -70,7 +71,7 @@ int16_t GCheetahJob::DocumentEnd(GDocumentEnd*) {
   context_.fonts.NewDownloadState();
   XLCloseDataSource(context_.output.S());
   XLEndSession(context_.output.S());
-  context_.sent.ForgetFont();
+  context_.drawing.ForgetFont();
   context_.output.Flush();
   context_.base.LeaveDocument(false);
   const int16_t status = context_.output.TakeWriteStatus();

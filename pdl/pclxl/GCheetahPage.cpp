@@ -93,7 +93,7 @@ void GCheetahPage::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
   // that imageable area. The page state's own medium is never changed.
   context_.page.media =
       media != nullptr
-          ? GCountedPtr(GPageSetUp::Oriented(*media, orientation * 90, context_.generator.GetJobContext()).release())
+          ? GCountedPtr(GPageSetUp::Oriented(*media, orientation * 90).release())
           : GCountedPtr();
   if (media == nullptr || media->ClassId() != GMediaClassId || sizes == nullptr) {
     // A page always has a medium: Letter when the page names none or the

@@ -4,8 +4,8 @@
 // of such pieces, scan lines, the clip to a path and the page transform. A
 // shape outside a path is painted at once with the pen and brush in force;
 // inside a path it is a piece of it. It writes through the context's
-// output, keeps the generator's current point, reads the sent state's
-// sources and transparency, and dispatches the pieces of a path to the
+// output, keeps the generator's current point, asks the drawing state for
+// the sources and transparency in force, and dispatches the pieces of a path to the
 // context's generator.
 #pragma once
 

@@ -4,22 +4,27 @@
 // the compression of the job's render mode and writes its rows in blocks
 // (or a photograph as one JPEG stream), combining it with the page by the
 // raster operation in force where that changes it. It writes through the
-// context's output, sets colour spaces and sources through the drawing
-// state, reads the job's settings, the page's medium and the sent state's
-// operation, transparency and brush, and defines the drawing state's
-// patterns for it (GCheetahPatternTiles).
+// context's output, asks the drawing state for the operation,
+// transparency and brush in force and has it set what an image is drawn
+// under (colour spaces, sources, PrepareImage), reads the job's settings
+// and the page's medium, and defines the drawing state's patterns for it
+// (GCheetahPatternTiles).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/GRasterOperationCodes.h"
+#include "graphics/GRect.h"
+#include "pdl/GImagePlan.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 
 class GBitmap;
+class GPaletteTable;
+class GRasterPipelineBuilder;
 class GGraphic;
 class GPaint;
 struct GCheetahContext;
-struct GRect;
 struct XLStream;
 
 class GCheetahRaster : public GCheetahPatternTiles {
@@ -46,6 +51,32 @@ class GCheetahRaster : public GCheetahPatternTiles {
   bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
 
  private:
+  // What the operators around an image's rows take: its pipeline's bits and
+  // palette, its size, where it goes, its compression (with the JPEG
+  // stream), and whether it defines a raster pattern.
+  struct ImageFrame {
+    const GPaletteTable* palette = nullptr;
+    uint8_t bits = 0;
+    bool rgb = false;
+    bool rgbSpace = false;
+    uint8_t compression = 0;
+    const std::vector<uint8_t>* jpeg = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    GRect destination;
+    bool pattern = false;
+    int16_t patternId = 0;
+  };
+  using Coding = GImagePlan::Coding;
+  Coding RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const;
+  static uint8_t CompressionOf(Coding coding);
+  // The frame of the image the pipeline's rows make, as the plan settled it.
+  ImageFrame FrameOf(GRasterPipelineBuilder& rows, const GImagePlan& plan, const GRect& bounds,
+                     const GRect& destination, bool pattern, int16_t patternId) const;
+  // The image's colour space and palette (the pass's, in two passes), then
+  // its rows in blocks, between the image's (or the pattern's) begin and end.
+  void SendImage(const ImageFrame& frame, GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette);
+
   XLStream* S() const;
   int16_t TakeWriteStatus();
 

@@ -6,7 +6,9 @@
 // the font selected with its character attributes. A setting goes out when
 // it differs from what is here, and what goes out is written here. The
 // record hangs on the generator's GSentMemory, whose Forget resets it where
-// the printer forgets (Forget below says what each point takes).
+// the printer forgets (Forget below says what each point takes). The
+// drawing state (GCheetahDrawingState) is its only reader and writer: the
+// fields are private to it, and the other parts ask it and call its verbs.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,10 @@ class GCheetahSentState final : public GSentMemory::LanguageState {
   // defaults (raw data leaves them unknown, and the generator keeps what it
   // set last).
   void Forget(GSentMemory::Point point) override;
+
+ private:
+  friend class GCheetahDrawingState;
+
   // A colour space with a palette went out: the space and the sources are
   // unknown.
   void ForgetColorSpace();

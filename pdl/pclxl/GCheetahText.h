@@ -2,11 +2,11 @@
 // that prints it (a printer-resident font that stands in for the face, or
 // the face downloaded through the fonts part), the text in that font's
 // encoding, the font and character attributes written only where they
-// differ from the font the sent state says is selected, and the text with
+// differ from the font the drawing state says is selected, and the text with
 // its advances. Also the font and text queries the print path asks before
 // it builds text. It writes through the context's output, reads the device
 // fonts and the download cache of the generator base, and notes the font
-// selected in the sent state.
+// selected with the drawing state (SelectFont).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ class GGraphic;
 class GScaledFont;
 class GTextEscapements;
 class GTextString;
+class GTextStringGraphic;
 struct GCheetahContext;
 struct GFontMetrics;
 struct XLStream;
@@ -54,6 +55,16 @@ class GCheetahText {
   // A new printer-font handle for the first device font that matches the
   // face, or null.
   GDownloadHandle* FindDeviceFont(GFontFaceHandle* face);
+  // The font a face's text in the encoding needs: the face's record, the
+  // cache's, a printer-resident font, or the face downloaded; null when
+  // none can be had.
+  GDownloadHandle* FontFor(GFontFaceHandle* face, int32_t encoding);
+  // The text in a printer-resident font, converted to the font's symbol set
+  // where it is not in one the font holds.
+  void WriteInPrinterFont(GTextStringGraphic& text, GDownloadHandle& record);
+  // The text in a downloaded outline or bitmap font, its characters sent
+  // first.
+  void WriteInDownloadedFont(GTextStringGraphic& text, GDownloadHandle& record);
   void SelectDeviceFont(GFontFaceHandle* face, const GDeviceFontDescription* description, int32_t encoding);
   void SelectTrueTypeFont(GFontFaceHandle* face, int32_t glyphEncoding);
   void SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding);

@@ -21,7 +21,8 @@
 // of the generator hands on to the part that owns its concern.
 //
 // The parts stand in floors, each including only the floors below it: the
-// output and the sent state; the drawing state; the drawers (the paths,
+// output and the sent state; the drawing state, the only part that holds
+// the sent state (the others ask it and call its verbs); the drawers (the paths,
 // the raster, the fonts, then the text); the job and the page; this shell
 // on top. Where the drawing state needs a drawer (the raster pattern of a
 // pattern paint), it asks through an interface it declares
@@ -239,30 +240,17 @@ class GCheetah : public GPdlGenerator {
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
   int16_t LookupStyleCode(int16_t n) override;
   int32_t CheckEscapeText(const RWCString& text) override;
-  // The values that select a font and its character attributes, and the
-  // ones the printer holds.
-  using FontSelection = GCheetahSentState::FontSelection;
-  const FontSelection& GetTextState() const { return sentState_.font; }
   // Header data of a downloaded font in ReadFontHeader pieces of at most
   // 65535 bytes, padded to a multiple of 4 when asked.
   void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
 
   // ---- Reading ----
-  int32_t GetWriteEnabled() const { return writeEnabled_; }
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
+  XLStream* GetStream() const { return output_.S(); }
+  // The current point the relative lines start from.
   int16_t GetCurrentX() const { return currentX_; }
   int16_t GetCurrentY() const { return currentY_; }
-  int16_t GetRenderMode() const { return GetJobSetUp().renderMode; }
-  int16_t GetPageCounter() const { return sent_.sides; }
-  int16_t GetCurrentDuplex() const { return sent_.duplex; }
-  GDitherMatrix* GetDitherMatrix() const { return GetJobSetUp().DitherMatrix(); }
-  int32_t GetTransparencyRequest() const { return sentState_.transparency; }
-  // The raster operation in force on the page: the last one sent, or the
-  // printer's own at a page's start.
-  uint8_t GetRasterOperation() const { return sentState_.rasterOperation; }
-  int32_t GetBrushSourceKind() const { return sentState_.brushSource; }
-  XLStream* GetStream() const { return output_.S(); }
 
  protected:
   // Set by the job, page and drawing operations; stored (but the current
@@ -302,13 +290,13 @@ class GCheetah : public GPdlGenerator {
   GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
   int32_t ownColourOutput_ = 0;
   GCheetahPageMedium page_;
-  GCheetahDrawingState drawing_{context_};
+  GCheetahDrawingState drawing_{context_, sentState_};
   GCheetahRaster raster_{context_};
   GCheetahText text_{context_};
   GCheetahFonts fonts_{context_};
-  GCheetahContext context_{*this,     base_,        output_,       sentState_,    GetJobSetUp(), ownColourOutput_,
-                           page_,     xResolution_, yResolution_,  colourOutput_, currentX_,
-                           currentY_, drawing_,     raster_,       fonts_};
+  GCheetahContext context_{*this,        base_,         output_,   GetJobSetUp(), ownColourOutput_,
+                           page_,        xResolution_,  yResolution_, colourOutput_, currentX_,
+                           currentY_,    drawing_,      raster_,   fonts_};
   GCheetahJob job_{context_};
   GCheetahPage pageWriter_{context_};
   GCheetahPaths paths_{context_};

@@ -7,6 +7,8 @@
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
+#include "graphics/GRasterOperationCodes.h"
+#include "pdl/GImageRasterOperation.h"
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
@@ -52,7 +54,7 @@ std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, b
 }  // namespace
 
 void GCheetahDrawingState::SendColorSpace(uint8_t space) {
-  GCheetahSentState::Drawing& drawn = context_.sent.drawing;
+  GCheetahSentState::Drawing& drawn = sent_.drawing;
   if (drawn.colorSpace == space) return;
   XLSetColorSpace(context_.output.S(), space);
   drawn.colorSpace = space;
@@ -62,7 +64,7 @@ void GCheetahDrawingState::SendColorSpace(uint8_t space) {
 }
 
 void GCheetahDrawingState::SendSource(bool pen, const Source& source) {
-  Source& held = pen ? context_.sent.drawing.pen : context_.sent.drawing.brush;
+  Source& held = pen ? sent_.drawing.pen : sent_.drawing.brush;
   if (source.kind != Source::kUnknown && held == source) return;
   XLStream* s = context_.output.S();
   const uint8_t* v = source.level;
@@ -86,7 +88,7 @@ void GCheetahDrawingState::SendSource(bool pen, const Source& source) {
 }
 
 int16_t GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
-  (pen ? context_.sent.penSource : context_.sent.brushSource) = GCheetahSentState::kSourceSolid;
+  (pen ? sent_.penSource : sent_.brushSource) = GCheetahSentState::kSourceSolid;
   GRGBColor rgb;
   if (!PaintRGB(paint, rgb)) return context_.output.TakeWriteStatus();
   if (context_.colourOutput != 0) {
@@ -112,7 +114,7 @@ bool GCheetahDrawingState::SendRGBPalette(const GPaletteTable* palette, uint32_t
 void GCheetahDrawingState::SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes) {
   XLSetColorSpacePalette(context_.output.S(), rgb ? kColorSpaceRGB : kColorSpaceGray, kPaletteDepth8, bytes.data(),
                          static_cast<uint32_t>(bytes.size()));
-  context_.sent.ForgetColorSpace();
+  sent_.ForgetColorSpace();
 }
 
 bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
@@ -127,7 +129,7 @@ bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_
 
 int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
   const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
-  (pen ? context_.sent.penSource : context_.sent.brushSource) =
+  (pen ? sent_.penSource : sent_.brushSource) =
       tile != nullptr && tile->HasPatternBackground() == 0 ? GCheetahSentState::kSourcePatternNoBackground
                                                           : GCheetahSentState::kSourcePatternWithBackground;
   if (context_.tiles.DefinePattern(pattern, 1)) {
@@ -137,9 +139,103 @@ int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
       XLSetBrushSourcePattern(context_.output.S(), 1);
     }
     // A pattern is defined anew each time: its source is not followed.
-    (pen ? context_.sent.drawing.pen : context_.sent.drawing.brush) = Source();
+    (pen ? sent_.drawing.pen : sent_.drawing.brush) = Source();
   } else {
     SendSource(pen, Source::Null());
   }
   return context_.output.TakeWriteStatus();
+}
+
+// ---- Images ----
+
+// An image of two colours (one bit a pixel, whatever a dither makes of
+// deeper ones) is combined with the page and the brush by the operation a
+// drawing asked for (an extended code) when it changes such an image (the
+// masks, a transparent copy: GImageRasterOperation), as PostScript draws
+// it. Any other image shows its own pixels whatever a graphic before it
+// left in force (the pattern copy of a page filter's frame would paint it
+// as a box of the brush): it is drawn opaque with the source copy, and the
+// operation and transparency in force are sent again after it; under an
+// extended operation that leaves the page it draws nothing.
+bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bits, bool monochrome, bool pattern,
+                                        ImageDrawing& drawing) {
+  drawing = ImageDrawing();
+  if (pattern) return true;
+  const bool transparent = Transparent();
+  drawing.combined = sent_.extendedOperation && monochrome &&
+                     GImageRasterOperation::ChangesImage(sent_.rasterOperation, transparent);
+  if (!drawing.combined && sent_.extendedOperation && GImageRasterOperation::LeavesPage(sent_.rasterOperation))
+    return false;
+  if (drawing.combined && transparent && GImageRasterOperation::IsCopy(sent_.rasterOperation) && bits == 1 &&
+      !TwoPassPalettes(palette, drawing))
+    return false;
+  const bool twoPasses = drawing.TwoPasses();
+
+  // The printer paints an image through the brush (the raster operation
+  // combines both): with no brush it would paint nothing at all. The image
+  // is drawn with a black brush, which leaves its pixels as they are, and
+  // the brush is none again after it.
+  drawing.noBrush = sent_.brushSource == GCheetahSentState::kSourceNone;
+  if (drawing.noBrush) {
+    SendColorSpace(kColorSpaceGray);
+    SendSource(false, Source::Gray(0));
+  }
+  drawing.otherOperation =
+      (!drawing.combined || twoPasses) && sent_.rasterOperation != GRasterOperationCodes::kSourceCopy;
+  drawing.transparentSource = (!drawing.combined || twoPasses) && transparent;
+  XLStream* s = context_.output.S();
+  if (drawing.otherOperation && !twoPasses) XLSetROP(s, GRasterOperationCodes::kSourceCopy);
+  if (drawing.transparentSource) XLSetSourceTxMode(s, 0);
+  if (twoPasses) XLSetPatternTxMode(s, 0);
+  return true;
+}
+
+// A transparent copy of a two-colour image: the pixels of a colour that
+// prints white leave the page as it is and the others cover it in their
+// colour, as PostScript and PCL 5e print them. The printer's source
+// transparency would merge such a colour with the page (a gray pixel over
+// black printed black), so the image goes in two opaque passes that
+// combine it with the page only: the painting pixels are made white (the
+// image or the page), then the image's colours are laid on them (the image
+// and the page), white where it leaves the page. False when no pixel
+// paints; where every pixel paints, the image's own pixels go opaque.
+bool GCheetahDrawingState::TwoPassPalettes(const GPaletteTable* palette, ImageDrawing& drawing) const {
+  const bool rgb = context_.colourOutput != 0;
+  const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.generator.GetJobContext());
+  uint8_t printed[2][3];
+  bool paints[2];
+  for (uint32_t value = 0; value < 2; ++value) {
+    uint8_t* c = printed[value];
+    if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+    paints[value] = !(c[0] == 255 && c[1] == 255 && c[2] == 255);
+  }
+  if (!paints[0] && !paints[1]) return false;
+  if (paints[0] && paints[1]) {
+    drawing.combined = false;
+    return true;
+  }
+  for (uint32_t value = 0; value < 2; ++value)
+    for (int channel = 0; channel < (rgb ? 3 : 1); ++channel) {
+      drawing.passPalettes[0].push_back(paints[value] ? 255 : 0);
+      drawing.passPalettes[1].push_back(paints[value] ? printed[value][channel] : 255);
+    }
+  return true;
+}
+
+void GCheetahDrawingState::PrepareImagePass(int pass) {
+  // White where the image paints (S or D), then its colours there (S and D).
+  XLSetROP(context_.output.S(),
+           pass == 0 ? GRasterOperationCodes::kSourceOrPage : GRasterOperationCodes::kSourceAndPage);
+}
+
+void GCheetahDrawingState::FinishImage(const ImageDrawing& drawing) {
+  XLStream* s = context_.output.S();
+  if (drawing.TwoPasses()) {
+    XLSetROP(s, sent_.rasterOperation);
+    XLSetPatternTxMode(s, 1);
+  } else if (drawing.otherOperation) {
+    XLSetROP(s, sent_.rasterOperation);
+  }
+  if (drawing.transparentSource) XLSetSourceTxMode(s, 1);
+  if (drawing.noBrush) SendSource(false, Source::Null());
 }

@@ -109,9 +109,9 @@ void GCheetahPaths::OpenPath() {
 }
 
 void GCheetahPaths::Paint() {
-  const int32_t pen = context_.sent.penSource;
-  const int32_t brush = context_.sent.brushSource;
-  if (context_.sent.transparency != 1) {
+  const int32_t pen = context_.drawing.PenSourceKind();
+  const int32_t brush = context_.drawing.BrushSourceKind();
+  if (!context_.drawing.Transparent()) {
     XLPaintPath(S());
     return;
   }
@@ -143,7 +143,7 @@ void GCheetahPaths::Paint() {
 // black: for such an outline (patternOutline) the operation goes out with
 // the source as black for the painting.
 void GCheetahPaths::PaintUnderModes(bool opaque, bool patternOutline) {
-  const uint8_t code = context_.sent.rasterOperation;
+  const uint8_t code = context_.drawing.RasterOperation();
   const uint8_t painted = patternOutline ? WithBlackSource(code) : code;
   if (painted != code) XLSetROP(S(), painted);
   if (opaque) {
@@ -484,7 +484,7 @@ int16_t GCheetahPaths::DrawPolygon(GGraphic* graphic) {
 
 int16_t GCheetahPaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  if (SolidOrTransparentPattern(context_.sent.brushSource) && context_.sent.transparency == 1) {
+  if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
   }
@@ -514,7 +514,7 @@ int16_t GCheetahPaths::ScanLines(GGraphic* graphic) {
 int16_t GCheetahPaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   XLEndScan(S());
-  if (SolidOrTransparentPattern(context_.sent.brushSource) && context_.sent.transparency == 1) {
+  if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }
@@ -531,7 +531,7 @@ int16_t GCheetahPaths::ClipToPath(GClipToPath* clip) {
   const uint8_t region = context_.drawing.ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
   if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.generator));
   XLSetClipReplace(S(), region);
-  context_.sent.drawing.clip = GCheetahSentState::Drawing::Clip::kUnknown;
+  context_.drawing.ForgetClip();
   buildingClip_ = 0;
   return TakeWriteStatus();
 }
@@ -548,8 +548,7 @@ int16_t GCheetahPaths::SetTransform(GTransformAttribute* transform) {
   XLSetPageScale(S(), scale.x, scale.y);
   context_.base.NotePageTransform(*transform);
   // Widths and clip boxes are sent again in the new units.
-  context_.sent.drawing.penWidth = -1;
-  context_.sent.drawing.clip = GCheetahSentState::Drawing::Clip::kUnknown;
+  context_.drawing.ForgetScaledState();
   transform->changed = 0;
   return TakeWriteStatus();
 }

@@ -300,6 +300,59 @@ void GCheetahFonts::DownloadBitmapHeader(GScaledFont& face) {
   record->SetUseStamp(context_.generator.NextUseStamp());
 }
 
+// The segments after a TrueType font's tables: the character ranges (GC)
+// of the face's and the glyphs' encodings, the vertical ranges (VE) and
+// the vertical descender (VR) of a vertical face, and the end segment; the
+// bytes of the segments before the end one.
+uint32_t GCheetahFonts::WriteTrueTypeSegments(int32_t faceEncoding, int32_t glyphEncoding, int32_t textEncoding,
+                                              bool vertical, int16_t descender) {
+  uint32_t segments = 0;
+  std::vector<uint8_t> characters;
+  if (faceEncoding != 17) {
+    PutSegmentHead(characters, 'G', 'C', 6);
+    GTTAppend16(characters, 0);
+    GTTAppend16(characters, 0xFFFF);
+    GTTAppend16(characters, 0);
+  } else if (glyphEncoding == 17 || glyphEncoding == textenc::kGlyphCode) {
+    PutSegmentHead(characters, 'G', 'C', 12);
+    for (uint16_t v : {0, 0xFFFF, 1, 0x0000, 0x00FF, 0x00A5}) GTTAppend16(characters, v);
+  } else if (glyphEncoding == textenc::kUnicode) {
+    PutSegmentHead(characters, 'G', 'C', 24);
+    for (uint16_t v : {0, 0xFFFF, 3, 0x0020, 0x007D, 0xFF65, 0x203E, 0x203E, 0xFF65, 0xFF61, 0xFF9F, 0xFF65})
+      GTTAppend16(characters, v);
+  }
+  if (!characters.empty()) {
+    WriteFontHeaderData(characters.data(), static_cast<uint32_t>(characters.size()), false);
+    segments += static_cast<uint32_t>(characters.size());
+  }
+  if (vertical) {
+    const std::vector<CodeRange> ranges = VerticalRanges(faceEncoding, textEncoding);
+    if (!ranges.empty()) {
+      std::vector<uint8_t> ve;
+      PutSegmentHead(ve, 'V', 'E', 2 + 4 * static_cast<uint32_t>(ranges.size()));
+      GTTAppend16(ve, static_cast<uint16_t>(ranges.size()));
+      for (const CodeRange& r : ranges) {
+        GTTAppend16(ve, r.first);
+        GTTAppend16(ve, r.last);
+      }
+      WriteFontHeaderData(ve.data(), static_cast<uint32_t>(ve.size()), false);
+      segments += static_cast<uint32_t>(ve.size());
+    }
+    if (descender != -36) {
+      std::vector<uint8_t> vr;
+      PutSegmentHead(vr, 'V', 'R', 4);
+      GTTAppend16(vr, 0);
+      GTTAppend16(vr, static_cast<uint16_t>(descender));
+      WriteFontHeaderData(vr.data(), static_cast<uint32_t>(vr.size()), false);
+      segments += static_cast<uint32_t>(vr.size());
+    }
+  }
+  std::vector<uint8_t> end;
+  PutSegmentHead(end, '\xFF', '\xFF', 0);
+  WriteFontHeaderData(end.data(), static_cast<uint32_t>(end.size()), false);
+  return segments;
+}
+
 int GCheetahFonts::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEncoding) {
   GCheetahDownloadHandle* record = RecordOf(face);
   uint32_t source = 0;
@@ -345,50 +398,7 @@ int GCheetahFonts::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEnc
   for (const GTTSfnt::Table& table : sfnt.tables)
     WriteFontHeaderData(table.bytes.data(), static_cast<uint32_t>(table.bytes.size()), true);
 
-  uint32_t segments = 0;
-  std::vector<uint8_t> characters;
-  if (faceEncoding != 17) {
-    PutSegmentHead(characters, 'G', 'C', 6);
-    GTTAppend16(characters, 0);
-    GTTAppend16(characters, 0xFFFF);
-    GTTAppend16(characters, 0);
-  } else if (glyphEncoding == 17 || glyphEncoding == textenc::kGlyphCode) {
-    PutSegmentHead(characters, 'G', 'C', 12);
-    for (uint16_t v : {0, 0xFFFF, 1, 0x0000, 0x00FF, 0x00A5}) GTTAppend16(characters, v);
-  } else if (glyphEncoding == textenc::kUnicode) {
-    PutSegmentHead(characters, 'G', 'C', 24);
-    for (uint16_t v : {0, 0xFFFF, 3, 0x0020, 0x007D, 0xFF65, 0x203E, 0x203E, 0xFF65, 0xFF61, 0xFF9F, 0xFF65})
-      GTTAppend16(characters, v);
-  }
-  if (!characters.empty()) {
-    WriteFontHeaderData(characters.data(), static_cast<uint32_t>(characters.size()), false);
-    segments += static_cast<uint32_t>(characters.size());
-  }
-  if (vertical) {
-    const std::vector<CodeRange> ranges = VerticalRanges(faceEncoding, textEncoding);
-    if (!ranges.empty()) {
-      std::vector<uint8_t> ve;
-      PutSegmentHead(ve, 'V', 'E', 2 + 4 * static_cast<uint32_t>(ranges.size()));
-      GTTAppend16(ve, static_cast<uint16_t>(ranges.size()));
-      for (const CodeRange& r : ranges) {
-        GTTAppend16(ve, r.first);
-        GTTAppend16(ve, r.last);
-      }
-      WriteFontHeaderData(ve.data(), static_cast<uint32_t>(ve.size()), false);
-      segments += static_cast<uint32_t>(ve.size());
-    }
-    if (descender != -36) {
-      std::vector<uint8_t> vr;
-      PutSegmentHead(vr, 'V', 'R', 4);
-      GTTAppend16(vr, 0);
-      GTTAppend16(vr, static_cast<uint16_t>(descender));
-      WriteFontHeaderData(vr.data(), static_cast<uint32_t>(vr.size()), false);
-      segments += static_cast<uint32_t>(vr.size());
-    }
-  }
-  std::vector<uint8_t> end;
-  PutSegmentHead(end, '\xFF', '\xFF', 0);
-  WriteFontHeaderData(end.data(), static_cast<uint32_t>(end.size()), false);
+  const uint32_t segments = WriteTrueTypeSegments(faceEncoding, glyphEncoding, textEncoding, vertical, descender);
   XLEndFontHeader(S());
 
   record->ChargeMemory(8 + dataLength + segments + 6);

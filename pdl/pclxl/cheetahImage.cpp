@@ -46,9 +46,6 @@ constexpr uint16_t kImageRowPadding = 4;
 // Patterns are scaled by the vertical resolution over this.
 constexpr uint16_t kPatternBaseResolution = 150;
 
-// The gray colour space of SetColorSpace.
-constexpr uint8_t kImageColorSpaceGray = 1;
-
 // Render modes and their compressions.
 constexpr uint8_t kCompressNone = 0;
 constexpr uint8_t kCompressRunLength = 1;
@@ -145,8 +142,8 @@ int16_t GCheetahRaster::DrawRaster(GGraphic* graphic) {
   // An indexed image of two colours is read as one bit a pixel where the
   // operation combines such an image with the page (see DrawImage).
   GBitmap bitmap = raster->GetBitmap();
-  const GCheetahSentState& sent = context_.sent;
-  if (sent.extendedOperation && GImageRasterOperation::ChangesImage(sent.rasterOperation, sent.transparency == 1)) {
+  if (context_.drawing.ExtendedOperation() &&
+      GImageRasterOperation::ChangesImage(context_.drawing.RasterOperation(), context_.drawing.Transparent())) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -184,8 +181,33 @@ bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRe
 
 // ---- The image writer ----
 
+// The compression of the render mode; a photograph in the photo mode is one
+// JPEG stream, or delta rows when it cannot be compressed. A raster pattern
+// goes uncompressed.
+GCheetahRaster::Coding GCheetahRaster::RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const {
+  if (pattern) return Coding::kRaw;
+  int16_t mode = context_.job.renderMode;
+  if (mode != 0 && mode != 1 && !context_.output.SupportsProtocol(2, 1)) mode = 1;
+  switch (mode) {
+    case 1:
+    case 2:
+      return Coding::kRunLength;
+    case 4:
+      return Coding::kDeltaRow;
+    case 8:
+    case 16:
+      return Coding::kAdaptive;
+    case 512:
+      return context_.colourOutput != 0 && plan.IsPhotographic(sourceRect, context_.job.qualityPreset.ShortOr(0) != 0)
+                 ? Coding::kJpeg
+                 : Coding::kDeltaRow;
+    default:
+      return Coding::kRaw;
+  }
+}
+
 bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, const GRect& destination, int32_t pattern,
-                         int16_t patternId) {
+                               int16_t patternId) {
   // An image without pixels, or a span without rows or columns, draws nothing.
   if (drawn.IsEmpty() != 0 || drawnRect.IsEmpty() || destination.IsEmpty()) return false;
   // A span one pixel wide at 1 or 4 bits a pixel goes as two equal columns
@@ -200,204 +222,131 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
       sourceRect = GRect(0, 0, 2, static_cast<int16_t>(drawnRect.bottom - drawnRect.top));
     }
   }
-  GImagePlan plan(given, context_.generator.GetJobContext());
-  const GCheetahSentState& sent = context_.sent;
-  const GJobSetUp& job = context_.job;
 
+  // The plan: the rows run through a raster pipeline into the coding the
+  // plan settles on. Colour rows go out red, green, blue whatever order the
+  // image stores; uncompressed and run-length rows are padded to whole
+  // 32-bit words, delta rows carry their own lengths.
+  GImagePlan plan(given, context_.generator.GetJobContext());
   const bool rgb = context_.colourOutput != 0;
   GDitherMatrix* matrix = nullptr;
-  if (GImagePlan::DithersGrayJob(rgb, job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution))
-    matrix = job.DitherMatrix();
-
-  // The compression of the render mode; a photograph in the photo mode is
-  // one JPEG stream, or delta rows when it cannot be compressed.
-  using Coding = GImagePlan::Coding;
-  Coding coding = Coding::kRaw;
-  if (pattern == 0) {
-    int16_t mode = job.renderMode;
-    if (mode != 0 && mode != 1 && !context_.output.SupportsProtocol(2, 1)) mode = 1;
-    switch (mode) {
-      case 1:
-      case 2:
-        coding = Coding::kRunLength;
-        break;
-      case 4:
-        coding = Coding::kDeltaRow;
-        break;
-      case 8:
-      case 16:
-        coding = Coding::kAdaptive;
-        break;
-      case 512:
-        coding = rgb && plan.IsPhotographic(sourceRect, job.qualityPreset.ShortOr(0) != 0) ? Coding::kJpeg : Coding::kDeltaRow;
-        break;
-      default:
-        coding = Coding::kRaw;
-        break;
-    }
-  }
-
-  // Colour rows go out red, green, blue whatever order the image stores.
+  if (GImagePlan::DithersGrayJob(rgb, context_.job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution))
+    matrix = context_.job.DitherMatrix();
   const int32_t rowMode = rgb ? kBitmapRowSwapped : kBitmapRowGray;
-  const int32_t scalingMode = matrix != nullptr ? 1 : 0;
   GRect span;
-  // Uncompressed and run-length rows are padded to whole 32-bit words;
-  // delta rows carry their own lengths.
   const GImagePlan::Builder build = [&](Coding method) {
     span = sourceRect;
-    return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, plan.Bitmap(), rowMode, scalingMode,
-                                                    matrix, GImagePlan::NewEncoder(method, kImageRowPadding, 1), 0,
+    return std::make_unique<GRasterPipelineBuilder>(destination, &span, nullptr, plan.Bitmap(), rowMode,
+                                                    matrix != nullptr ? 1 : 0, matrix,
+                                                    GImagePlan::NewEncoder(method, kImageRowPadding, 1), 0,
                                                     plan.Gray());
   };
-  std::unique_ptr<GRasterPipelineBuilder> pipeline = plan.Settle(coding, Coding::kDeltaRow, build);
+  std::unique_ptr<GRasterPipelineBuilder> pipeline =
+      plan.Settle(RenderCoding(plan, sourceRect, pattern != 0), Coding::kDeltaRow, build);
   if (pipeline == nullptr) return false;
-  const Coding settled = plan.GetCoding();
-  const uint8_t compression = settled == Coding::kRunLength ? kCompressRunLength
-                              : settled == Coding::kJpeg    ? kCompressJpeg
-                              : settled == Coding::kDeltaRow ? kCompressDeltaRow
-                              : settled == Coding::kAdaptive ? kCompressAdaptive
-                                                             : kCompressNone;
-
   GRect bounds;
   pipeline->GetBounds(bounds);
   if (bounds.IsEmpty()) return false;
 
-  // An image of two colours (one bit a pixel, whatever a dither makes of
-  // deeper ones) is combined with the page and the brush by the operation
-  // a drawing asked for (an extended code) when it changes such an image
-  // (the masks, a transparent copy: GImageRasterOperation), as PostScript
-  // draws it. Any other image shows its own pixels whatever a graphic
-  // before it left in force (the pattern copy of a page filter's frame
-  // would paint it as a box of the brush): it is drawn opaque with the
-  // source copy, and the operation and transparency in force are sent
-  // again after it; under an extended operation that leaves the page it
-  // draws nothing.
-  const uint8_t bits = pipeline->GetBitsPerPixel();
-  bool combined = pattern == 0 && sent.extendedOperation && plan.Bitmap().GetBitsPerPixel() == 1 &&
-                  GImageRasterOperation::ChangesImage(sent.rasterOperation, sent.transparency == 1);
-  if (pattern == 0 && !combined && sent.extendedOperation && GImageRasterOperation::LeavesPage(sent.rasterOperation))
+  // The state: the operation, transparency and brush the image is drawn
+  // under (GCheetahDrawingState::PrepareImage); then the frame.
+  const ImageFrame frame = FrameOf(*pipeline, plan, bounds, destination, pattern != 0, patternId);
+  GCheetahDrawingState::ImageDrawing drawing;
+  if (!context_.drawing.PrepareImage(frame.palette, frame.bits, plan.Bitmap().GetBitsPerPixel() == 1, pattern != 0,
+                                     drawing))
     return false;
-
-  // A transparent copy of a two-colour image: the pixels of a colour that
-  // prints white leave the page as it is and the others cover it in their
-  // colour, as PostScript and PCL 5e print them. The printer's source
-  // transparency would merge such a colour with the page (a gray pixel
-  // over black printed black), so the image goes in two opaque passes
-  // that combine it with the page only: the painting pixels are made
-  // white (the image or the page), then the image's colours are laid on
-  // them (the image and the page), white where it leaves the page.
-  const GPaletteTable* palette = pipeline->GetPalette();
-  std::vector<uint8_t> passPalettes[2];
-  if (combined && sent.transparency == 1 && GImageRasterOperation::IsCopy(sent.rasterOperation) && bits == 1) {
-    const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.generator.GetJobContext());
-    uint8_t printed[2][3];
-    bool paints[2];
-    for (uint32_t value = 0; value < 2; ++value) {
-      uint8_t* c = printed[value];
-      if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb)
-        c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
-      paints[value] = !(c[0] == 255 && c[1] == 255 && c[2] == 255);
-    }
-    if (!paints[0] && !paints[1]) return false;
-    if (paints[0] && paints[1]) {
-      // Nothing is transparent: the image's own pixels, opaque.
-      combined = false;
-    } else {
-      for (uint32_t value = 0; value < 2; ++value)
-        for (int channel = 0; channel < (rgb ? 3 : 1); ++channel) {
-          passPalettes[0].push_back(paints[value] ? 255 : 0);
-          passPalettes[1].push_back(paints[value] ? printed[value][channel] : 255);
-        }
-    }
-  }
-  const bool twoPasses = !passPalettes[0].empty();
-
-  // The printer paints an image through the brush (the raster operation
-  // combines both): with no brush it would paint nothing at all. The image
-  // is drawn with a black brush, which leaves its pixels as they are, and
-  // the brush is none again after it.
-  const bool noBrush = pattern == 0 && sent.brushSource == GCheetahSentState::kSourceNone;
-  if (noBrush) {
-    context_.drawing.SendColorSpace(kImageColorSpaceGray);
-    context_.drawing.SendSource(false, GCheetahSentState::Source::Gray(0));
-  }
-  const bool otherOperation = pattern == 0 && (!combined || twoPasses) && sent.rasterOperation != kSourceCopy;
-  const bool transparentSource = pattern == 0 && (!combined || twoPasses) && sent.transparency == 1;
-  if (otherOperation && !twoPasses) XLSetROP(S(), kSourceCopy);
-  if (transparentSource) XLSetSourceTxMode(S(), 0);
-  if (twoPasses) XLSetPatternTxMode(S(), 0);
-
-  const bool rgbSpace = rgb && (bits >= 24 || (palette != nullptr && palette->GetCount() != 0));
-  const uint8_t depth = XlColorDepth(bits);
-  const auto width = static_cast<uint16_t>(std::abs(bounds.Width()));
-  const auto height = static_cast<uint16_t>(std::abs(bounds.Height()));
-  const auto destWidth = static_cast<uint16_t>(std::abs(destination.Width()));
-  const auto destHeight = static_cast<uint16_t>(std::abs(destination.Height()));
-
-  // One image: its colour space and palette (the pass's, in two passes),
-  // then its rows.
-  const auto send = [&](GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette) {
-    bool mapped = true;
-    if (passPalette != nullptr)
-      context_.drawing.SendPaletteBytes(rgb, *passPalette);
-    else
-      mapped =
-          rgbSpace ? context_.drawing.SendRGBPalette(palette, bits) : context_.drawing.SendGrayPalette(palette, bits);
-    const uint8_t colorMapping = mapped ? 1 : 0;
-    XLSetCursorS16(S(), destination.left, destination.top);
-    if (pattern != 0) {
-      XLBeginRastPattern(S(), colorMapping, depth, width, height, destWidth, destHeight, patternId, 0);
-    } else {
-      XLBeginImage(S(), colorMapping, depth, width, height, destWidth, destHeight);
-    }
-    auto readBlock = [&](uint16_t first, uint16_t lines, uint8_t method, const uint8_t* data, uint32_t length) {
-      if (pattern != 0) {
-        XLReadRastPattern(S(), first, lines, method);
-      } else {
-        XLReadImage(S(), first, lines, method);
-      }
-      XLWriteEmbeddedBytes(S(), data, length);
-    };
-
-    if (compression == kCompressJpeg) {
-      readBlock(0, height, kCompressJpeg, plan.Jpeg().data(), static_cast<uint32_t>(plan.Jpeg().size()));
-    } else {
-      if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(rows.GetStage(rows.GetStageCount() - 1)))
-        adaptive->ResetSeedRow();
-      // Blocks of at least 16 KB, grown to hold the largest row; a block goes
-      // out as soon as the largest row might not fit after it.
-      const uint32_t largest = rows.GetRowBytes();
-      GImageRowBlocks::Rules rules;
-      rules.height = height;
-      rules.room = kImageBlockBytes;
-      while (rules.room < largest) rules.room *= 2;
-      rules.reserve = largest + 1;
-      GImageRowBlocks::Send(rows, rules, [&](int32_t first, int32_t count, const uint8_t* data, uint32_t length) {
-        readBlock(static_cast<uint16_t>(first), static_cast<uint16_t>(count), compression, data, length);
-      });
-    }
-
-    if (pattern != 0) {
-      XLEndRastPattern(S());
-    } else {
-      XLEndImage(S());
-    }
-  };
-
-  if (twoPasses) {
-    // White where the image paints (S or D), then its colours there (S and D).
-    XLSetROP(S(), GRasterOperationCodes::kSourceOrPage);
-    send(*pipeline, &passPalettes[0]);
-    std::unique_ptr<GRasterPipelineBuilder> again = build(settled);
-    XLSetROP(S(), GRasterOperationCodes::kSourceAndPage);
-    if (again != nullptr) send(*again, &passPalettes[1]);
-    XLSetROP(S(), sent.rasterOperation);
-    XLSetPatternTxMode(S(), 1);
+  if (drawing.TwoPasses()) {
+    context_.drawing.PrepareImagePass(0);
+    SendImage(frame, *pipeline, &drawing.passPalettes[0]);
+    std::unique_ptr<GRasterPipelineBuilder> again = build(plan.GetCoding());
+    context_.drawing.PrepareImagePass(1);
+    if (again != nullptr) SendImage(frame, *again, &drawing.passPalettes[1]);
   } else {
-    send(*pipeline, nullptr);
-    if (otherOperation) XLSetROP(S(), sent.rasterOperation);
+    SendImage(frame, *pipeline, nullptr);
   }
-  if (transparentSource) XLSetSourceTxMode(S(), 1);
-  if (noBrush) context_.drawing.SendSource(false, GCheetahSentState::Source::Null());
+  context_.drawing.FinishImage(drawing);
   return true;
+}
+
+GCheetahRaster::ImageFrame GCheetahRaster::FrameOf(GRasterPipelineBuilder& rows, const GImagePlan& plan,
+                                                   const GRect& bounds, const GRect& destination, bool pattern,
+                                                   int16_t patternId) const {
+  ImageFrame frame;
+  frame.palette = rows.GetPalette();
+  frame.bits = rows.GetBitsPerPixel();
+  frame.rgb = context_.colourOutput != 0;
+  frame.rgbSpace = frame.rgb && (frame.bits >= 24 || (frame.palette != nullptr && frame.palette->GetCount() != 0));
+  frame.compression = CompressionOf(plan.GetCoding());
+  frame.jpeg = &plan.Jpeg();
+  frame.width = static_cast<uint16_t>(std::abs(bounds.Width()));
+  frame.height = static_cast<uint16_t>(std::abs(bounds.Height()));
+  frame.destination = destination;
+  frame.pattern = pattern;
+  frame.patternId = patternId;
+  return frame;
+}
+
+uint8_t GCheetahRaster::CompressionOf(Coding coding) {
+  switch (coding) {
+    case Coding::kRunLength:
+      return kCompressRunLength;
+    case Coding::kJpeg:
+      return kCompressJpeg;
+    case Coding::kDeltaRow:
+      return kCompressDeltaRow;
+    case Coding::kAdaptive:
+      return kCompressAdaptive;
+    default:
+      return kCompressNone;
+  }
+}
+
+// One image: its colour space and palette (the pass's, in two passes), then
+// its rows.
+void GCheetahRaster::SendImage(const ImageFrame& frame, GRasterPipelineBuilder& rows,
+                               const std::vector<uint8_t>* passPalette) {
+  bool mapped = true;
+  if (passPalette != nullptr)
+    context_.drawing.SendPaletteBytes(frame.rgb, *passPalette);
+  else
+    mapped = frame.rgbSpace ? context_.drawing.SendRGBPalette(frame.palette, frame.bits)
+                            : context_.drawing.SendGrayPalette(frame.palette, frame.bits);
+  const uint8_t colorMapping = mapped ? 1 : 0;
+  const uint8_t depth = XlColorDepth(frame.bits);
+  const GRect& to = frame.destination;
+  const auto destWidth = static_cast<uint16_t>(std::abs(to.Width()));
+  const auto destHeight = static_cast<uint16_t>(std::abs(to.Height()));
+  XLSetCursorS16(S(), to.left, to.top);
+  if (frame.pattern)
+    XLBeginRastPattern(S(), colorMapping, depth, frame.width, frame.height, destWidth, destHeight, frame.patternId, 0);
+  else
+    XLBeginImage(S(), colorMapping, depth, frame.width, frame.height, destWidth, destHeight);
+  auto readBlock = [&](uint16_t first, uint16_t lines, uint8_t method, const uint8_t* data, uint32_t length) {
+    if (frame.pattern)
+      XLReadRastPattern(S(), first, lines, method);
+    else
+      XLReadImage(S(), first, lines, method);
+    XLWriteEmbeddedBytes(S(), data, length);
+  };
+  if (frame.compression == kCompressJpeg) {
+    readBlock(0, frame.height, kCompressJpeg, frame.jpeg->data(), static_cast<uint32_t>(frame.jpeg->size()));
+  } else {
+    if (auto* adaptive = dynamic_cast<GAdaptiveRowEncoder*>(rows.GetStage(rows.GetStageCount() - 1)))
+      adaptive->ResetSeedRow();
+    // Blocks of at least 16 KB, grown to hold the largest row; a block goes
+    // out as soon as the largest row might not fit after it.
+    const uint32_t largest = rows.GetRowBytes();
+    GImageRowBlocks::Rules rules;
+    rules.height = frame.height;
+    rules.room = kImageBlockBytes;
+    while (rules.room < largest) rules.room *= 2;
+    rules.reserve = largest + 1;
+    GImageRowBlocks::Send(rows, rules, [&](int32_t first, int32_t count, const uint8_t* data, uint32_t length) {
+      readBlock(static_cast<uint16_t>(first), static_cast<uint16_t>(count), frame.compression, data, length);
+    });
+  }
+  if (frame.pattern)
+    XLEndRastPattern(S());
+  else
+    XLEndImage(S());
 }

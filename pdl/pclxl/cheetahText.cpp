@@ -23,6 +23,7 @@
 #include "model/GSettingQuery.h"
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahDownloadRecord.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahText.h"
@@ -222,34 +223,16 @@ void GCheetahText::SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding) {
 }
 
 void GCheetahText::ApplyFontSelection(const FontSelection& s) {
-  FontSelection& t = context_.sent.font;
-  if (s.bold != t.bold) {
-    t.bold = s.bold;
-    XLSetCharBoldValue(S(), s.bold);
-  }
-  if (s.shearX != t.shearX || s.shearY != t.shearY || s.scaleX != t.scaleX || s.scaleY != t.scaleY ||
-      s.angle != t.angle) {
-    t.shearX = s.shearX;
-    t.shearY = s.shearY;
-    t.scaleX = s.scaleX;
-    t.scaleY = s.scaleY;
-    t.angle = s.angle;
+  const GCheetahDrawingState::FontChanges changed = context_.drawing.SelectFont(s);
+  if (changed.bold) XLSetCharBoldValue(S(), s.bold);
+  if (changed.transform) {
     XLSetCharShearReal(S(), s.shearX, s.shearY);
     XLSetCharScale(S(), s.scaleX, s.scaleY);
     XLSetCharAngleReal(S(), s.angle);
   }
-  if (s.subMode != t.subMode) {
-    t.subMode = s.subMode;
-    XLSetCharSubMode(S(), &s.subMode, 1);
-  }
-  if (s.writingMode != t.writingMode) {
-    t.writingMode = s.writingMode;
-    XLSetCharAttributes(S(), s.writingMode);
-  }
-  if (s.name == t.name && s.size == t.size && s.symbolSet == t.symbolSet) return;
-  t.name = s.name;
-  t.size = s.size;
-  t.symbolSet = s.symbolSet;
+  if (changed.subMode) XLSetCharSubMode(S(), &s.subMode, 1);
+  if (changed.writingMode) XLSetCharAttributes(S(), s.writingMode);
+  if (!changed.font) return;
   const bool command = s.name.IndexOfChar('\x1b') != RW_NPOS;
   if (!command) {
     XLSetFont(S(), reinterpret_cast<const uint8_t*>(s.name.Data()), static_cast<uint32_t>(s.name.Length()),
@@ -281,7 +264,7 @@ void GCheetahText::WriteText(GShortPoint position, const GTextString& text, cons
 
 int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
-  if (fontName == context_.sent.font.name) context_.sent.font.name = kNoFont;
+  context_.drawing.ForgetFontNamed(fontName, kNoFont);
   // Called in the middle of other operations (a font released to make
   // room): the write status stays for the operation that runs.
   return static_cast<int16_t>(context_.output.WriteStatus());
@@ -290,9 +273,10 @@ int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
 int16_t GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
-  const bool transparent = (context_.sent.brushSource == GCheetahSentState::kSourceSolid ||
-                            context_.sent.brushSource == GCheetahSentState::kSourcePatternNoBackground) &&
-                           context_.sent.transparency == 1;
+  const int32_t brush = context_.drawing.BrushSourceKind();
+  const bool transparent = (brush == GCheetahSentState::kSourceSolid ||
+                            brush == GCheetahSentState::kSourcePatternNoBackground) &&
+                           context_.drawing.Transparent();
   if (transparent) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
@@ -300,68 +284,15 @@ int16_t GCheetahText::DrawText(GGraphic* graphic) {
   GFontFaceHandle* face = text != nullptr ? text->GetFont() : nullptr;
   GTextString* string = text != nullptr ? text->GetText() : nullptr;
   if (face != nullptr && string != nullptr) {
-    if (context_.generator.GetDownloadCache() == nullptr || context_.generator.GetGlyphCodeAllocator() == nullptr)
-      context_.fonts.NewDownloadState();
-    const int32_t t = string->GetEncoding();
-    auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
-    if (face->GetDownloadInfo() != nullptr && (record == nullptr || record->IsValid() == 0)) {
-      delete face->DetachDownloadInfo();
-      record = nullptr;
-    }
-    if (record == nullptr && context_.generator.GetDownloadCache() != nullptr)
-      record = context_.generator.GetDownloadCache()->Find(face);
-    if (record == nullptr && t != textenc::kGlyphIndex) record = FindDeviceFont(face);
-    if (record == nullptr) record = context_.fonts.DownloadFont(face, GCheetahFonts::GetDownloadEncoding(t), t);
-
-    float sx = 1.0f;
-    float sy = 1.0f;
-    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) context_.fonts.GetPageScale(&sx, &sy);
-    GGlyphCodeAllocator* codes = context_.generator.GetGlyphCodeAllocator();
-    const GShortPoint at = text->GetOrigin();
+    GDownloadHandle* record = FontFor(face, string->GetEncoding());
     switch (record != nullptr ? record->GetKind() : 0) {
-      case GDownloadRecord::kPrinterFont: {
-        GDeviceFontDescription* d = record->GetDeviceFont();
-        if (d == nullptr) break;
-        int32_t c = 0;
-        bool unchanged = false;
-        if (ContainsSymbolSet(d, t) || (t == textenc::kUnicode && d->GetSymbolSet() == 16)) {
-          c = t;
-          unchanged = true;
-        }
-        if (t == textenc::kSymbol && (d->GetSymbolSet() == 53 || d->GetSymbolSet() == 55 || d->GetSymbolSet() == 54)) {
-          c = d->GetSymbolSet();
-          unchanged = true;
-        }
-        if (!unchanged) c = face->GetMetrics().metricInt4;
-        SelectDeviceFont(face, d, c);
-        if (unchanged || c == t) {
-          WriteText(at, *string, text->GetEscapements());
-        } else {
-          const GTextString converted(*string, c, codes);
-          WriteText(at, converted, text->GetEscapements());
-        }
+      case GDownloadRecord::kPrinterFont:
+        WriteInPrinterFont(*text, *record);
         break;
-      }
       case GDownloadRecord::kOutlineFont:
-      case GDownloadRecord::kBitmapFont: {
-        // The characters go in the font's glyph encoding: the text itself
-        // when the encodings agree, else its conversion.
-        const int32_t c = record->GetGlyphEncoding();
-        std::unique_ptr<GTextString> converted;
-        if (c != t) converted = std::make_unique<GTextString>(*string, c, codes);
-        const GTextString& sent = converted != nullptr ? *converted : *string;
-        if (record->GetKind() == GDownloadRecord::kOutlineFont) {
-          context_.fonts.DownloadTrueTypeChars(face, *string, sent);
-          SelectTrueTypeFont(face, c);
-        } else {
-          GScaledFont scaled(face, sx, sy);
-          context_.fonts.DownloadBitmapChars(scaled, *string, sent);
-          SelectBitmapFont(scaled, c);
-        }
-        WriteText(at, sent, text->GetEscapements());
-        record->SetUseStamp(context_.generator.NextUseStamp());
+      case GDownloadRecord::kBitmapFont:
+        WriteInDownloadedFont(*text, *record);
         break;
-      }
       default:
         break;
     }
@@ -371,4 +302,71 @@ int16_t GCheetahText::DrawText(GGraphic* graphic) {
     XLSetSourceTxMode(S(), 1);
   }
   return context_.output.TakeWriteStatus();
+}
+
+GDownloadHandle* GCheetahText::FontFor(GFontFaceHandle* face, int32_t encoding) {
+  if (context_.generator.GetDownloadCache() == nullptr || context_.generator.GetGlyphCodeAllocator() == nullptr)
+    context_.fonts.NewDownloadState();
+  auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
+  if (face->GetDownloadInfo() != nullptr && (record == nullptr || record->IsValid() == 0)) {
+    delete face->DetachDownloadInfo();
+    record = nullptr;
+  }
+  if (record == nullptr && context_.generator.GetDownloadCache() != nullptr)
+    record = context_.generator.GetDownloadCache()->Find(face);
+  if (record == nullptr && encoding != textenc::kGlyphIndex) record = FindDeviceFont(face);
+  if (record == nullptr)
+    record = context_.fonts.DownloadFont(face, GCheetahFonts::GetDownloadEncoding(encoding), encoding);
+  return record;
+}
+
+void GCheetahText::WriteInPrinterFont(GTextStringGraphic& text, GDownloadHandle& record) {
+  GDeviceFontDescription* d = record.GetDeviceFont();
+  if (d == nullptr) return;
+  GFontFaceHandle* face = text.GetFont();
+  const GTextString& string = *text.GetText();
+  const int32_t t = string.GetEncoding();
+  int32_t c = 0;
+  bool unchanged = false;
+  if (ContainsSymbolSet(d, t) || (t == textenc::kUnicode && d->GetSymbolSet() == 16)) {
+    c = t;
+    unchanged = true;
+  }
+  if (t == textenc::kSymbol && (d->GetSymbolSet() == 53 || d->GetSymbolSet() == 55 || d->GetSymbolSet() == 54)) {
+    c = d->GetSymbolSet();
+    unchanged = true;
+  }
+  if (!unchanged) c = face->GetMetrics().metricInt4;
+  SelectDeviceFont(face, d, c);
+  if (unchanged || c == t) {
+    WriteText(text.GetOrigin(), string, text.GetEscapements());
+  } else {
+    const GTextString converted(string, c, context_.generator.GetGlyphCodeAllocator());
+    WriteText(text.GetOrigin(), converted, text.GetEscapements());
+  }
+}
+
+// The characters go in the font's glyph encoding: the text itself when the
+// encodings agree, else its conversion.
+void GCheetahText::WriteInDownloadedFont(GTextStringGraphic& text, GDownloadHandle& record) {
+  GFontFaceHandle* face = text.GetFont();
+  const GTextString& string = *text.GetText();
+  const int32_t c = record.GetGlyphEncoding();
+  std::unique_ptr<GTextString> converted;
+  if (c != string.GetEncoding())
+    converted = std::make_unique<GTextString>(string, c, context_.generator.GetGlyphCodeAllocator());
+  const GTextString& sent = converted != nullptr ? *converted : string;
+  if (record.GetKind() == GDownloadRecord::kOutlineFont) {
+    context_.fonts.DownloadTrueTypeChars(face, string, sent);
+    SelectTrueTypeFont(face, c);
+  } else {
+    float sx = 1.0f;
+    float sy = 1.0f;
+    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) context_.fonts.GetPageScale(&sx, &sy);
+    GScaledFont scaled(face, sx, sy);
+    context_.fonts.DownloadBitmapChars(scaled, string, sent);
+    SelectBitmapFont(scaled, c);
+  }
+  WriteText(text.GetOrigin(), sent, text.GetEscapements());
+  record.SetUseStamp(context_.generator.NextUseStamp());
 }

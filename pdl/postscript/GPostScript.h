@@ -206,8 +206,6 @@ class GPostScript : public GPdlGenerator {
   uint16_t GetXResolution() const { return xResolution_; }
   uint16_t GetYResolution() const { return yResolution_; }
   int32_t GetColourMode() const { return colourMode_; }
-  int16_t GetCurrentX() const { return sentState_.currentX; }
-  int16_t GetCurrentY() const { return sentState_.currentY; }
 
  protected:
   // Set by the job, page and drawing operations; stored (but the current

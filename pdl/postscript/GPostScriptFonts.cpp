@@ -443,25 +443,13 @@ int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
 
 // ---- Type 42 ----
 
-bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
-                                      bool explicitDownload) {
-  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
-    WriteFontProcSet(kType42ProcSetFlag);
-  const int32_t f = FontNumberOf(record->GetName());
-  if (context_.sent.subFonts.IsDefined(f, subFont)) return true;
-  context_.sent.subFonts.MarkDefined(f, subFont);
-  uint32_t source = 0;
-  GTTFontReader* reader = face->GetTrueTypeReader(&source);
-  PsType42Face map;
-  if (reader == nullptr ||
-      !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
-    // Nothing is defined under the sub-font's name: a text selecting it
-    // would print in whatever font the printer puts in its place.
-    context_.sent.subFonts.MarkRefused(f, subFont);
-    return false;
-  }
-
-  // String 0: offset table, directory, and every table but glyf.
+// The font's strings (fontstringFFFSSS): string 0 the offset table, the
+// directory and every table but glyf; the glyph data after it, in the
+// download's pieces where it is longer than a string holds, written out on
+// an explicit download, else left as empty strings the glyphs fill. The
+// bytes the printer keeps.
+uint32_t GPostScriptFonts::WriteType42Strings(GTTFontReader* reader, uint32_t source, int32_t f, int32_t subFont,
+                                              const PsType42Face& map, bool explicitDownload) {
   const GTTSubset subset = Type42Subset(reader, source);
   GTTSfnt sfnt;
   subset.Assemble(subset.Choose(kType42Tables), {}, sfnt);
@@ -498,8 +486,12 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
   } else {
     W().WriteText(Format("> %ld string] def\r\n\r\n", static_cast<long>(glyfLength)));
   }
-  record->ChargeMemory(headerSize + Padded(glyfLength));
+  return headerSize + Padded(glyfLength);
+}
 
+// The sub-font's dictionary over its strings: the encoding of its codes to
+// glyphs, defined under the sub-font's name.
+void GPostScriptFonts::WriteType42Font(int32_t f, int32_t subFont, const PsType42Face& map) {
   W().WriteText(Format("%d %d initFont\r\n", f, subFont));
   W().WriteText("25 dict begin\r\n/FontName t42newfontname def\r\n");
   int32_t mapped = 0;
@@ -523,6 +515,28 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
   W().WriteText(Format("Type42DictBegin fontstring%03d%03d def\r\n", f, subFont));
   W().WriteText("currentdict dup\r\n/FontName get exch definefont pop end\r\n");
   W().WriteText(Format("/F%03d%03d t42newfontname t42mF\r\n", f, subFont));
+}
+
+bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
+                                      bool explicitDownload) {
+  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
+    WriteFontProcSet(kType42ProcSetFlag);
+  const int32_t f = FontNumberOf(record->GetName());
+  if (context_.sent.subFonts.IsDefined(f, subFont)) return true;
+  context_.sent.subFonts.MarkDefined(f, subFont);
+  uint32_t source = 0;
+  GTTFontReader* reader = face->GetTrueTypeReader(&source);
+  PsType42Face map;
+  if (reader == nullptr ||
+      !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
+    // Nothing is defined under the sub-font's name: a text selecting it
+    // would print in whatever font the printer puts in its place.
+    context_.sent.subFonts.MarkRefused(f, subFont);
+    return false;
+  }
+
+  record->ChargeMemory(WriteType42Strings(reader, source, f, subFont, map, explicitDownload));
+  WriteType42Font(f, subFont, map);
   record->SetUseStamp(context_.generator.NextUseStamp());
   return true;
 }

@@ -18,7 +18,9 @@
 class GDownloadFace;
 class GDownloadHandle;
 class GFontFaceHandle;
+class GTTFontReader;
 class PSLIB;
+struct PsType42Face;
 struct GPostScriptContext;
 
 class GPostScriptFonts {
@@ -82,6 +84,10 @@ class GPostScriptFonts {
   // 64 digits, 512 zeros and "cleartomark".
   void WriteEexecSection(const std::string& plain, bool withHeader);
   bool DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont, bool explicitDownload);
+  // Its strings (the bytes the printer keeps answered) and its dictionary.
+  uint32_t WriteType42Strings(GTTFontReader* reader, uint32_t source, int32_t f, int32_t subFont,
+                              const PsType42Face& map, bool explicitDownload);
+  void WriteType42Font(int32_t f, int32_t subFont, const PsType42Face& map);
   PSLIB& W() const;
 
   GPostScriptContext& context_;

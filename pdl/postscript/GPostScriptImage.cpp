@@ -85,7 +85,7 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
     // its medium so turned already; a page of the application's own page
     // device may still have it otherwise).
     const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
-    const std::unique_ptr<GMedia> turned = GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext());
+    const std::unique_ptr<GMedia> turned = GPageSetUp::Oriented(*media, degrees);
     page = context_.base.ImageableInDrawing(*turned->GetImageableOrigin(), *turned->GetImageableExtent());
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {

@@ -65,7 +65,7 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   if (media != nullptr && ownJob) {
     const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
     context_.page.media =
-        GCountedPtr(GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext()).release());
+        GCountedPtr(GPageSetUp::Oriented(*media, degrees).release());
   } else {
     context_.page.media = GCountedPtr(media);
   }

@@ -202,13 +202,17 @@ int GManualDuplexFilter::HasTray6() {
   return found;
 }
 
-// The bin's page-order flag is the first of its model values.
+// The bin's page-order flag is the first of its model values. The job
+// names its bin by OutputBin code, which a bin's type stands for (a
+// mailbox's type 4 is code 16, a stacker's type 21 code 4): compared with
+// the type itself, a job for the stacker's bin found the first mailbox.
 int GManualDuplexFilter::FindOutputBin(int16_t bin) {
   int found = 0;
   ForEachInstalledDevice(Instance(), GPaperHandlingDevice::kOutputDevice, [&](GPaperHandlingDevice* device) {
+    const bool bookletMaker = device->GetName() == RWCString(GBin::kBookletMakerName);
     GSettingQuery::ForEachChild(device, [&](MPersistentObject* child) {
       auto* candidate = dynamic_cast<GBin*>(child);
-      if (candidate == nullptr || candidate->GetBinType() != bin) return true;
+      if (candidate == nullptr || GBin::OutputBinCode(candidate->GetBinType(), bookletMaker) != bin) return true;
       found = candidate->GetParameter1() == 1 ? 1 : 2;
       return false;
     });

@@ -78,18 +78,20 @@ int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
       (!GSettingQuery::NumberAt(settings, GFeatureIds::kStraightPaperPath, &straight) || straight == 0))
     letterhead_ = 1;
   // The printer pairs the sides on its sheets when the document asks for
-  // duplex and the sides are not fed again by hand. Where the printer's
-  // manual duplex is on, the generators ask for duplex once for the whole
-  // job and never page by page: the sides are paired when the document
-  // still asks for duplex here and the printer has a duplex unit (the job
-  // goes through the unit). The manual-duplex filter, which runs before
-  // this one, sets the document's duplex to 0 when it takes the job over
-  // on a printer with a unit; without a unit the sides are never paired.
+  // duplex and the sides are not fed again by hand. In a duplex job on a
+  // printer whose manual duplex is on, the generators ask for duplex once
+  // for the whole job and never page by page: the sides are paired when
+  // the document still asks for duplex here and the printer has a duplex
+  // unit (the job goes through the unit). The manual-duplex filter, which
+  // runs before this one, sets the document's duplex to 0 when it takes
+  // the job over on a printer with a unit; without a unit the sides are
+  // never paired. A simplex job is paired as on any printer, by what each
+  // page asks (a letterhead page and its blank back).
   int32_t sides = 0, pending = 0, manual = 0, duplexUnit = 1;
   const bool asked = GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides) && sides != 0;
   GSettingQuery::NumberAt(settings, GFeatureIds::kManualDuplexPending, &pending);
   if (instance != nullptr) {
-    GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kManualDuplex, &manual);
+    manual = instance->ManualDuplexJob() ? 1 : 0;
     GSettingQuery::NumberAt(instance->GetPrinterConfiguration(), GFeatureIds::kDiscoveredDuplexUnit, &duplexUnit);
   }
   byDocument_ = manual != 0 ? 1 : 0;
@@ -171,8 +173,9 @@ void GReverseFilter::AppendBlankBack() {
     // blank back of its own paper, so that reversed each sheet keeps its
     // two sides together. The last page's own duplex decides, as it does
     // for the printer: a simplex document's letterhead pages (and the back
-    // cover after them) ask for duplex each. Where the printer's manual
-    // duplex is on, the pages ask for nothing and the document decides.
+    // cover after them) ask for duplex each. In a duplex job on a printer
+    // whose manual duplex is on, the pages ask for nothing and the
+    // document decides.
     settings = PageStartSettings(Pages().back());
     int32_t sides = 0;
     auto* last = static_cast<GState*>(settings.Pointee());

@@ -42,6 +42,7 @@
 #include "support/Judge.h"
 #include "support/JudgeDocument.h"
 #include "support/JudgeOptions.h"
+#include "support/JudgePaperPath.h"
 #include "support/JudgePicture.h"
 #include "support/JudgeRandom.h"
 #include "support/JudgeText.h"
@@ -123,10 +124,11 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kWatermarkScaledNup,
-  kAltLetterheadManualDuplex,
-  kPcl5eEmulatedMarginsManualDuplexBack,
-  kManualDuplexPassesTrayAndBin,
+  kPostScriptType42Symbols,
+  kMarkBesideWatermarkOnNarrowPaper,
+  kPcl5eFittedBookletCutEdge,
+  kPcl5eSecondCopyPicture300,
+  kPostScriptNup300Ink,
 };
 
 struct KnownFault {
@@ -144,51 +146,48 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 8, not yet looked into: an italic watermark on
-      // a page scaled to 50 % in a 9-up cell prints alike in every
-      // language, at the shrunk page's centre as far as the sides' picture
-      // shows, yet the judge reads no watermark in its box there (the
-      // judge's reading of a thin face in a small box, or the box placed
-      // off the page's centre: not yet settled).
-      {Known::kWatermarkScaledNup,
-       "a watermark on a page scaled down in an n-up cell: the judge reads none at the page's centre", kAll,
-       {"watermark"},
-       [](const JudgeCase& c) { return c.options.watermark != 0 && c.options.scale < 100 && c.options.nup > 1; }},
-      // Seed 84101's case 317, not yet mended: the alternative letterhead
-      // mode on a printer whose manual duplex is on (the duplex unit still
-      // turns the sheets) sends a letterhead page's blank back as a sheet
-      // of its own, a blank sheet after every such page in every
-      // language: the generators ask no duplex of a page while the
-      // printer's manual duplex is on, though the job's duplex is not
-      // manual (pdl/GPageSetUp.cpp, DuplexChange).
-      {Known::kAltLetterheadManualDuplex,
-       "the alternative letterhead mode on a printer with manual duplex on: a blank sheet after each letterhead page",
-       kAll, {"duplex"}, [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         return o.altLetterhead && o.manualDuplex && o.duplex == 0 && o.nup <= 1 && o.booklet == 0 &&
-                (LetterheadType(o.FirstType()) || LetterheadType(o.RestType()));
+      // Seed 84417's case 630, not yet looked into: PostScript with the
+      // TrueType faces downloaded as Type 42 (570=0) prints none of a text
+      // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
+      // boxes) that the other languages, and Type 1, print.
+      {Known::kPostScriptType42Symbols, "PostScript with Type 42 faces: a text of symbols does not print",
+       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) {
+         const std::vector<std::string>& extra = c.options.extra;
+         return std::find(extra.begin(), extra.end(), "570=0") != extra.end() && AnyItem(c, HasSymbols);
        }},
-      // Seed 84101's case 483, not yet looked into: PCL 5e places the
-      // pages of a 2-up sheet's manual-duplex back, turned by 270 degrees,
-      // with another printer line's margins emulated, a tenth of an inch
-      // from where the other languages and the model put them.
-      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
-       "PCL 5e: the pages of an n-up manual-duplex back with emulated margins a tenth of an inch off",
-       {"pcl5e"}, {"place"},
-       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex && c.options.nup > 1; }},
-      // Seed 84101's case 790, not yet looked into: manual duplex on the
-      // straight paper path from tray 5 into output bin 4 (a tray and a bin
-      // the model's choice of passes does not know) sends the backs' pass
-      // in another order than the model, in every language (the model's
-      // choice from the tray and the bin, or the filter's).
-      {Known::kManualDuplexPassesTrayAndBin,
-       "manual duplex from a tray and into a bin the model does not know: the passes in another order", kAll,
-       {"pages", "sides"}, [](const JudgeCase& c) {
+      // Seed 84417's case 585, not yet looked into: a page on a narrow
+      // custom paper (99 x 303 mm) with the printer's "Draft" watermark,
+      // whose band there reaches the page's mark: no language's mark of
+      // the page is read (the judge's reading beside the watermark, or
+      // the watermark over the mark: not yet settled; PCL 5e's sides on a
+      // custom size are counted, not read).
+      {Known::kMarkBesideWatermarkOnNarrowPaper,
+       "a page on a narrow custom paper with a watermark: its mark is not read", {"pclxl", "postscript"},
+       {"pages", "sides"},
+       [](const JudgeCase& c) {
          const JudgeOptions& o = c.options;
-         const bool trayKnown = o.tray == 0 || o.tray == 6 || o.tray == 1 || o.tray == 3 || o.tray == 19;
-         const bool binKnown = o.outputBin == 0 || o.outputBin == 1 || o.outputBin == 2;
-         return o.manualDuplex && !trayKnown && !binKnown;
+         return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
        }},
+      // Seed 84417's case 60, not yet looked into: an A4 page fitted
+      // centred onto Letter in a booklet, scaled to 40 %: where the fit
+      // cuts the page's mark at the printable area, PCL 5e inks a sliver
+      // two pixels wide and the other languages nothing (the clip's edge).
+      {Known::kPcl5eFittedBookletCutEdge,
+       "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
+       [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
+      // Seed 84417's case 1417, not yet looked into: a picture of a page
+      // printed at 300 dpi with the printer's uncollated copies: PCL 5e's
+      // second copy inks otherwise than PCL XL's (the first alike).
+      {Known::kPcl5eSecondCopyPicture300, "PCL 5e at 300 dpi: a picture's second copy inks otherwise",
+       {"pcl5e"}, {"ink", "picture"}, [](const JudgeCase& c) {
+         return c.options.JobResolution() == 300 && c.options.copies > 1 &&
+                AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
+       }},
+      // Seed 84417's case 1479, not yet looked into: a 16-up sheet of pages
+      // scaled to 50 % at 300 dpi (texts, pictures, clipped shapes, a long
+      // curve): PostScript's ink differs from PCL 5e's on 4.3 % of the side.
+      {Known::kPostScriptNup300Ink, "PostScript at 300 dpi: an n-up sheet's ink differs from PCL 5e's", {"postscript"},
+       {"ink"}, [](const JudgeCase& c) { return c.options.JobResolution() == 300 && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -572,17 +571,37 @@ const Row kRows[] = {
     {.name = "postscript_square_custom_landscape", .pages = "page\npage landscape\n",
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1793", "--devmode", "dmPaperLength=1793"},
      .sides = "1 2@90"},
-    // Seed 84101's case 317, marked: a letterhead page in the alternative
-    // letterhead mode on a printer whose manual duplex is on.
+    // The alternative letterhead mode on a printer whose manual duplex is
+    // on, in a simplex job (seed 84101's case 317): manual duplex has no
+    // part in the job, and each letterhead page asks for duplex as on any
+    // printer (the generators asked for none under the printer's manual
+    // duplex, and every blank back took a sheet of its own). Also reversed,
+    // on preprinted paper for the first page only, and with the straight
+    // paper path asked.
     {.name = "alternative_letterhead_manual_duplex_on", .pages = "page\n",
-     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0",
-     .known = {Known::kAltLetterheadManualDuplex}},
-    // Seed 84101's case 483, marked: PCL 5e's pages on a 2-up
-    // manual-duplex back with emulated margins.
+     .options = {"--manual-duplex", "--media-type", "Letterhead", "--set", "1212=1"}, .sides = "1 0"},
+    {.name = "alternative_letterhead_manual_duplex_reverse", .pages = "page\npage\npage\n",
+     .options = {"--manual-duplex", "--reverse", "--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
+     .sides = "0 3 0 2 0 1"},
+    {.name = "alternative_letterhead_manual_duplex_preprinted_first_page", .pages = "page\npage\npage\n",
+     .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
+                 "--set", "905=1"},
+     .sides = "1 0 2 3"},
+    // Pages turned by manual duplex with another printer line's margins
+    // emulated (seed 84101's case 483): the page carries the printer's own
+    // medium, which PCL 5e turned to the page by asking the print side,
+    // whose media under emulation have the other line's margins, and so
+    // framed a back a tenth of an inch off (a half-turned back after a
+    // Legal blank 0.06 in). The medium turns by its own geometry now.
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
+    {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
+     .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
+     .sides = "3@270 2@90+1@90"},
+    {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
@@ -590,15 +609,131 @@ const Row kRows[] = {
      .options = {"--set", "279=2", "--set", "288=1", "--set", "dmCopies=3", "--set", "dmCollate=1", "--manual-duplex", "--set",
                  "905=1"},
      .sides = "0 0 0 1@90 1@90 1@90"},
-    // Seed 84101's case 790, marked: manual duplex from tray 5 into bin 4.
+    // Manual duplex's passes from a tray and into a bin the printer has or
+    // has not installed (seed 84101's case 790): the filter looked the
+    // job's OutputBin code up among the bins' types, so the stacker's code
+    // 4, which the mailbox mode has no bin for, found the first mailbox
+    // (type 4, code 16) and the mailboxes' own codes found nothing. Tray 5
+    // (the envelope feeder, not installed) into bin 4: neither is the
+    // printer's, the backs go forward; into a mailbox, or from Tray 1 into
+    // bin 4, last sheet first. Also reversed, and a booklet.
     {.name = "manual_duplex_tray5_bin4", .pages = "page\npage portrait\npage\n",
      .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
-     .sides = "2@180 0 1 3", .known = {Known::kManualDuplexPassesTrayAndBin}},
-    // Seed 84101's case 8, marked: an italic watermark on a landscape page
-    // scaled to 50 % in a 9-up cell.
+     .sides = "2@180 0 1 3"},
+    {.name = "manual_duplex_tray5_mailbox", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=16"},
+     .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_tray1_bin4", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=6", "--set", "248=4"},
+     .sides = "0 2@180 1 3"},
+    {.name = "manual_duplex_tray5_bin4_reverse", .pages = "page\npage\npage\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4", "--reverse"},
+     .sides = "0 4@180 2@180 5 3 1"},
+    {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
+     .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
+     .sides = "5@90+4@90 2@90 1@90 3@90"},
+    // Seed 84417's cases 630, 585, 60, 1417 and 1479, marked: symbols in
+    // PostScript's Type 42 faces; a page's mark beside the watermark on a
+    // narrow custom paper; PCL 5e's cut edge of a page fitted in a
+    // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
+    // ink on a scaled 16-up sheet at 300 dpi.
+    {.name = "postscript_type42_symbols",
+     .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
+              "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
+              "\xE2\x98\x91\n",
+     .options = {"--set", "570=0"}, .sides = "1", .known = {Known::kPostScriptType42Symbols}},
+    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
+                 "--watermark", "Draft"},
+     .sides = "1@90", .known = {Known::kMarkBesideWatermarkOnNarrowPaper}},
+    {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
+     .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
+     .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+    {.name = "pcl5e_300dpi_uncollated_copies_picture", .pages = "page\nimage 46 254 404 139 p-palette8-16x19.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
+                 "dmCollate=0"},
+     .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+    {.name = "postscript_nup16_scaled_300dpi_ink",
+     .pages = R"pages(page
+page
+page Legal
+page portrait
+page landscape
+colour 0 80 0
+brush solid
+text 46 142.4 "DejaVu Sans Mono" 36 ĄĆŁŴŻ čš
+image 237.2 110 216 55 p-palette8-12x8.png
+clip 472.4 114 138.8 33
+pen none
+color 20 140 40
+brush solid
+ellipse 468.4 110 222 55
+clip 468.4 123.8 277.6 41.2
+colour 0 0 0
+brush solid
+text 468.4 141.9 Arial 18 aąaąeęeę éü Й
+clip none
+page
+page
+page portrait
+clip 50 114 141.2 59.4
+pen none
+colour 0 0 128
+brush solid
+ellipse 46 110 225.9 99
+clip 46 134.8 282.4 74.2
+colour 0 0 128
+brush solid
+text 46 179.9 "Courier New" 48 Grüße àéî
+clip none
+colour 0 0 128
+brush solid
+text 336.4 122.6 "DejaVu Serif" 14 → ⇒ ∑ ∫ ≈ ≠ ≤ ≥ ∂ ∆ Ω µ ∞
+page A4
+page
+page
+pen none
+colour 20 140 40
+brush solid
+rectangle 129.6 136.2 71.8 50.2
+colour 0 0 128
+brush solid
+rectangle 132.6 133.6 90.8 51.8
+color 0 0 128
+brush solid
+rectangle 83.6 132.3 97.1 40.5
+clip 325.6 118.1 121 38.9
+image 265.1 110 288 81 p-rgba8-100x135.png
+clip none
+page
+colour 120 0 0
+pen 3
+bezier -7364.4 482.4 183.6 4689.6 428.4 110 7466.4 392.5
+page
+clip 50 114 260 46.8
+pen none
+colour 0 0 0
+brush solid
+ellipse 46 110 416 78
+clip 46 129.5 520 58.5
+colour 0 0 0
+brush solid
+text 46 147.7 "DejaVu Sans" 18 ½ ¼ ¾ ‰ № ℃ ® © ™ §
+clip none
+page
+page portrait
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,1", "--set", "269=50"},
+     .sides = "0", .known = {Known::kPostScriptNup300Ink}},
+    // A watermark on pages scaled small in the cells of 9 and 16 (seed
+    // 84101's case 8): the judge looks for it in a box of at least 20 side
+    // pixels each way (a 48-point box, 10 pixels here, held more of the
+    // italic face's counters than of its strokes, and read none). The
+    // printer's thinnest watermark too.
     {.name = "watermark_italic_scaled_nup9_landscape_page", .pages = "page\npage landscape\n",
-     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90",
-     .known = {Known::kWatermarkScaledNup}},
+     .options = {"--nup", "9,0,1", "--watermark", "Draft,italic", "--set", "269=50"}, .sides = "1+2@90"},
+    {.name = "watermark_confidential_scaled_nup9", .pages = "page\npage landscape\npage\n",
+     .options = {"--nup", "9,1,0", "--watermark", "Confidential", "--set", "269=50"}, .sides = "1+2@90+3"},
 
     // ---- Faults mended: copies, manual duplex covers and the watermark ----
     // The driver's uncollated copies: a copy played after other pages
@@ -1226,6 +1361,34 @@ TEST_P(FixedRows, PrintAsTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(Rows, FixedRows, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(kRows[info.param].name); });
 
+// ---- The paper path the sheet model reads ----
+
+// The sample printer's installed trays and bins, read from its device
+// model as the driver instance installs them, and the manual-duplex
+// filter's passes from them, worked by hand: the envelope feeder (5) and
+// the optional tray (13) are not installed, the mailbox accessory is, in
+// its mailbox mode (the stapler's bin 3 and the mailboxes 16 to 20; no bin
+// of the stacker's code 4); every bin stacks face down.
+TEST(JudgePaperPathReading, TheSamplePrintersTraysBinsAndPasses) {
+  const JudgePaperPath& path = JudgePaperPath::Sample();
+  EXPECT_EQ(path.Trays(), (std::set<int>{1, 3, 6, 19}));
+  EXPECT_EQ(path.Bins(), (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {20, 2}}));
+  const struct {
+    int tray, bin, first, second;
+  } cases[] = {
+      {6, 1, 3, 0},   // Tray 1 into the top bin: backs last sheet first, fronts forward
+      {5, 4, 2, 0},   // neither installed: backs forward
+      {5, 16, 3, 0},  // a mailbox
+      {6, 4, 3, 0},   // Tray 1 into no bin
+      {13, 3, 3, 0},  // the stapler's bin
+  };
+  for (const auto& c : cases) {
+    const JudgePaperPath::Passes p = path.ChoosePasses(c.tray, c.bin);
+    EXPECT_EQ(p.first, c.first) << c.tray << " into " << c.bin;
+    EXPECT_EQ(p.second, c.second) << c.tray << " into " << c.bin;
+  }
+}
+
 // ---- What the printer offers ----
 
 // The public fields the generator draws come from what the sample
@@ -1333,7 +1496,9 @@ TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
 // innermost first (6, 3), (4, 5), (8, 1), (2, 7) (the right page of a
 // side turned onto a portrait sheet reads first); manual duplex sends the
 // backs last sheet first, and first sheet first when neither the first
-// page's tray is one of the printer's nor the output bin one it knows.
+// page's tray nor the output bin is one the printer has installed (the
+// envelope feeder is not; the mailbox accessory's stapler bin is, and in
+// its mailbox mode no bin is the stacker's).
 TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
   struct Case {
     const char* what;
@@ -1344,9 +1509,12 @@ TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
       {"booklet outermost first", 8, {"--set", "279=1"}, "1@90+8@90 7@90+2@90 3@90+6@90 5@90+4@90"},
       {"booklet innermost first", 8, {"--set", "279=1", "--set", "288=1"}, "3@90+6@90 5@90+4@90 1@90+8@90 7@90+2@90"},
       {"manual duplex", 4, {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1"}, "4@180 2@180 1 3"},
+      {"manual duplex, the envelope feeder to the stacker's bin", 4,
+       {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=4"},
+       "2@180 4@180 1 3"},
       {"manual duplex, the envelope feeder to the stapler's bin", 4,
        {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=3"},
-       "2@180 4@180 1 3"},
+       "4@180 2@180 1 3"},
       {"manual duplex of transparencies through the unit", 3,
        {"--set", "dmDuplex=2", "--manual-duplex", "--media-type", "Transparency"}, "1 2 3"},
   };
@@ -1836,8 +2004,9 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     // A known fault needs a rare combination: the fixed seed's cases are
     // held to bring out each one; a run's own seed (CI's is fresh each
     // time) tells the cases it found, as a way to show the fault again.
-    if (seed == JudgeRunSettings::kDefaultSeed)
+    if (seed == JudgeRunSettings::kDefaultSeed) {
       EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
+    }
     if (firstBringing.count(k.what) != 0)
       std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
                 << optionsOf[firstBringing[k.what]] << "\n";

@@ -803,9 +803,7 @@ TEST_F(CheetahImageTest, PatternDefinitionsAreScaledAndAnEmptyTileSelectsNoBrush
                                                                           XlPalette({{0, 0, 0}, {255, 255, 255}})),
                                                    0, 0))),
             0);
-  EXPECT_EQ(job.generator.GetBrushSourceKind(), GCheetah::kSourcePatternNoBackground);
   EXPECT_EQ(job.Draw(XlPatternRect(GRect(600, 1800, 1200, 2400), new XlTilePaint(GBitmap(), 0, 1))), 0);
-  EXPECT_EQ(job.generator.GetBrushSourceKind(), GCheetah::kSourcePatternWithBackground);
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.End(), 0);
   const std::string stream = job.StreamBytes();

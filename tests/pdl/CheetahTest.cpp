@@ -235,7 +235,6 @@ TEST_F(CheetahTest, DuplexChangesWaitForAFrontSideButSimplexDoesNot) {
   EXPECT_NE(pages[2].find(shortEdge), std::string::npos) << "the next front side takes it";
   EXPECT_NE(pages[3].find(simplex), std::string::npos) << "simplex goes out at once, on a back side too";
   EXPECT_NE(pages[4].find(longEdge), std::string::npos) << "after simplex the next sheet may turn duplex";
-  EXPECT_EQ(job.generator.GetCurrentDuplex(), 2);
 }
 
 TEST_F(CheetahTest, LinesGoAsRunsOfByteOrWordDeltas) {
@@ -644,7 +643,6 @@ TEST_F(CheetahTest, AFailingChannelStopsTheOutputAndItsStatusIsAnsweredOnce) {
   // The page end flushes the stream into the refusing channel.
   ASSERT_EQ(job.StartPage(), 0);
   EXPECT_EQ(job.EndPage(), 77);
-  EXPECT_EQ(job.generator.GetWriteEnabled(), 0);
   qvtest::RecordingSource::last->writeStatus = 0;
   // The job ended there; the generator alone is sent the rest.
   ASSERT_EQ(job.Send(new GPageStart(qvtest::XlPageSettings{}.Build())), 0);
@@ -707,7 +705,7 @@ TEST_F(CheetahTest, JobSettingsChooseResolutionAndRenderMode) {
     resolution->AddChild(new GValueAttribute(1200, &GFeatureIds::kYResolution));
     job.Job()->AddChild(resolution);
     ASSERT_EQ(job.Start(), 0);
-    EXPECT_EQ(job.generator.GetRenderMode(), c.renderMode);
+    EXPECT_EQ(job.generator.GetJobSetUp().renderMode, c.renderMode);
     XLStreamFlush(job.generator.GetStream());
     EXPECT_NE(job.StreamBytes().find(FromHex("D1 B0 04 B0 04 F8 89")), std::string::npos)
         << "BeginSession at 1200 dpi";
@@ -802,8 +800,6 @@ TEST_F(CheetahTest, TheTransparencyInForceIsThePrintersAgainAtEachPageAndJob) {
     ASSERT_EQ(job.generator.SetRasterOperation(&rop), 0);
     c.point(job);
     Since(job);
-    EXPECT_EQ(job.generator.GetTransparencyRequest(), c.kept ? 1 : 0);
-    EXPECT_EQ(job.generator.GetRasterOperation(), c.kept ? 0xCA : GCheetah::kPageRasterOperation);
     GRectangleGraphic box(GRect(0, 0, 10, 10), nullptr, nullptr);
     EXPECT_EQ(job.generator.DrawRectangle(&box), 0);
     EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(XlSquarePainted(c.kept)));

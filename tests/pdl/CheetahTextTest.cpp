@@ -673,7 +673,6 @@ TEST_F(CheetahTextTest, ARemovedOrOverflowingFontIsSentAndSelectedAgain) {
   EXPECT_EQ(t.job.Draw(XlText(keep, face.get(), u"abc", GShortPoint(100, 200))), 0);
   t.Take();
   EXPECT_EQ(t.job.generator.RemoveDownloadedFont(RWCString("0TTDejaVu Sans")), 0);
-  EXPECT_EQ(t.job.generator.GetTextState().name, RWCString("No Font"));
   EXPECT_EQ(t.job.Draw(XlText(keep, face.get(), u"abc", GShortPoint(100, 400))), 0);
   EXPECT_EQ(CountOps(t.Take(), kOpSetFont), 1u);
 

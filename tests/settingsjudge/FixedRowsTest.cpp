@@ -32,9 +32,9 @@ struct FixedRow {
 // carry no mark).
 const std::string kSavedCustomPaper = "saved-custom-paper-not-in-a-tray";
 const std::string kCustomSize = "custom-size-rules-not-in-devmode";
-const std::string kDamagedDeviceSheet = "damaged-printer-devmode-after-device-sheet";
-const std::string kPrivateResolution = "private-resolution-zero-not-printed";
-const std::string kWatermarkHorizontal = "watermark-horizontal-lost";
+const std::string kEnvelopeFeederPaper = "envelope-feeder-paper-not-in-devmode";
+const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
+const std::string kDuplexWithoutUnit = "duplex-kept-after-duplex-unit-removed";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -136,12 +136,26 @@ const FixedRow kRows[] = {
     // as it is, but not taken back so by a conversion: the printer's
     // DEVMODE falls back to the defaults instead of being handed out.
     {"damaged-flag-not-taken-back", "store stream 300935", {}},
-    // Found on seed 85101, not yet looked into.
-    {"damaged-version-then-device-sheet", "store version 16758; device configure.hard-disk off cancel", {kDamagedDeviceSheet}},
-    {"damaged-length-then-device-sheet", "store length 45904; device forms.type-2 #3 cancel", {kDamagedDeviceSheet}},
-    {"private-resolution-zero-printed", "private #186=0; print", {kPrivateResolution}},
-    {"watermark-horizontal-after-paper-188", "doc watermark.text Flyer ok; app size=188; doc watermark.horizontal on ok",
-     {kWatermarkHorizontal}},
+    // Found on seed 85101. The printer's stored DEVMODE that lost a word the
+    // driver puts back (its version, its private size) is stored mended by
+    // the take, so that a cancelled device sheet leaves no unsound copy.
+    {"damaged-version-then-device-sheet", "store version 16758; device configure.hard-disk off cancel", {}},
+    {"damaged-length-then-device-sheet", "store length 45904; device forms.type-2 #3 cancel", {}},
+    // A private resolution the printer does not list is named by the
+    // DEVMODE, refused and replaced, and the job prints.
+    {"private-resolution-zero-printed", "private #186=0; print", {}},
+    // With no watermark selected (the "Draft" line gone after its text was
+    // changed, and a DEVMODE that selects none) the Watermark Details
+    // dialog's font, size and angle are greyed, not set and then dropped.
+    {"watermark-horizontal-after-paper-188", "doc watermark.text Flyer ok; app size=188; doc watermark.horizontal on ok", {}},
+    {"watermark-size-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.size 50 ok", {}},
+    {"watermark-angle-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.angle on ok", {}},
+    {"watermark-font-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.font #2 ok", {}},
+    // Found on seed 85505, not yet looked into.
+    {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {kEnvelopeFeederPaper}},
+    {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
+    // Found on seed 85606, not yet looked into.
+    {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {kDuplexWithoutUnit}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -17,25 +17,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "sheet-lost" && f.after.count("forms") != 0 &&
                 (f.subject == "paper.custom-width" || f.subject == "paper.custom-height");
        }},
-      {"damaged-printer-devmode-after-device-sheet",
-       "with the printer's stored DEVMODE damaged, the device sheet (OK or cancelled) leaves the printer's DEVMODE "
-       "unsound (a zero driver version or device name, a private area of another size), which a conversion does "
-       "not take back as it is",
-       [](const SettingsFinding& f) {
-         return f.after.count("damaged") != 0 && (f.kind == "invalid" || f.kind == "not-fixed") &&
-                f.detail.find("printer after the device sheet") != std::string::npos;
-       }},
-      {"private-resolution-zero-not-printed",
-       "a resolution of 0 written into the driver's own settings is kept, and the job then does not print "
-       "(\"the resolution must be 1 to 9600 dots per inch\")",
-       [](const SettingsFinding& f) {
-         return f.kind == "job" && f.after.count("private") != 0 &&
-                f.detail.find("the resolution must be") != std::string::npos;
-       }},
-      {"watermark-horizontal-lost",
-       "after an application's DEVMODE with another paper, the watermark's horizontal setting set on the "
-       "document sheet and OK'd shows unset when the sheet opens again",
-       [](const SettingsFinding& f) { return f.kind == "sheet-lost" && f.subject == "watermark.horizontal"; }},
       {"custom-size-rules-not-in-devmode",
        "the sheets' paper rules are not applied to the DEVMODE: a paper a tray does not take (a custom size in Tray 2) "
        "or one that cannot be printed on both sides (a paper of the driver's own settings) keeps its tray or its "
@@ -43,6 +24,29 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "disagree" && (f.subject == "duplex" || f.subject == "source") &&
                 (f.value == kCustomSize || f.after.count("private") != 0);
+       }},
+      // Found on seed 85505 (both also on main), not yet looked into.
+      {"envelope-feeder-paper-not-in-devmode",
+       "with the envelope feeder installed, an application's DEVMODE asking for it (offered in DC_BINS) keeps it, "
+       "while the Paper page shows Tray 1 (no paper of the sample printer fits the feeder): perhaps the sheets' "
+       "paper rules not applied to the DEVMODE, as custom-size-rules-not-in-devmode",
+       [](const SettingsFinding& f) {
+         return f.kind == "disagree" && f.subject == "source" &&
+                f.detail.find("source is \"Envelope Feeder\"") != std::string::npos;
+       }},
+      {"private-unknown-paper-fit-lost",
+       "with a paper the printer does not have in the driver's own settings (paper id 300), \"Print Document On\" "
+       "cleared on the Effects page and OK'd shows set when the sheet opens again",
+       [](const SettingsFinding& f) {
+         return f.kind == "sheet-lost" && f.subject == "effects.print-document-on" && f.after.count("private") != 0;
+       }},
+      // Found on seed 85606 (also on main), not yet looked into.
+      {"duplex-kept-after-duplex-unit-removed",
+       "a document DEVMODE that asks for duplex (the document sheet's OK with the booklet off), after the duplex unit "
+       "is taken away on the device sheet, still asks for it, and the job prints one side",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && f.subject.find(" duplex") != std::string::npos &&
+                f.detail.find("the job's first side for 0") != std::string::npos;
        }},
   };
 }

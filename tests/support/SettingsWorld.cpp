@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "driver/DevmodePrivateArea.h"
 #include "driver/GSettingValue.h"
 #include "host/HostModule.h"
 #include "host/PrintCommand.h"
@@ -353,7 +354,7 @@ std::vector<int32_t> SettingsWorld::PrivateSettingIds(const SettingsBytes& dm) {
   return ids;
 }
 
-SettingsBytes SettingsWorld::WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value) {
+SettingsBytes SettingsWorld::WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value, bool raw) {
   JobViewScope scope;
   JobView view(printer_);
   if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return {};
@@ -363,6 +364,15 @@ SettingsBytes SettingsWorld::WithPrivateSetting(const SettingsBytes& dm, int32_t
   auto* setting = dynamic_cast<GValueAttribute*>(GSettingValue::Find(object->GetSettings(), id));
   if (setting == nullptr) return {};
   setting->SetValue(value);
+  if (raw) {
+    // Packed as it is into a copy of dm: no settling, no check.
+    SettingsBytes out = dm;
+    out.resize(std::max(out.size(), kDevModeSize), 0);
+    const int length = object->WritePrivate(AsDevMode(out), object->GetSettings());
+    if (length <= 0) return {};
+    PutWord(out, DevmodePrivateArea::kSettingsLengthOffset, static_cast<uint16_t>(length));
+    return out;
+  }
   if (object->SetSettings(nullptr) == 0) return {};
   const auto* bytes = reinterpret_cast<const uint8_t*>(object->GetBuffer());
   return SettingsBytes(bytes, bytes + kDevModeSize);

@@ -112,7 +112,11 @@ class SettingsWorld {
   // The DEVMODE the driver writes for dm with one of its own settings (a
   // value attribute of that id) set to value; empty when dm's settings do
   // not hold it. And the ids of the value settings dm holds, in order.
-  SettingsBytes WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value);
+  // Written as the driver writes it, its public fields settle and the
+  // driver's checks mend what they refuse; raw, the value is packed into
+  // dm's private area as it is and the public fields stay dm's, as an
+  // application that edits the private area would write it.
+  SettingsBytes WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value, bool raw = false);
   std::vector<int32_t> PrivateSettingIds(const SettingsBytes& dm);
   // Prints a one-page job with the DEVMODE in the language ("pcl5e",
   // "pclxl", "postscript").

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/JudgePaperPath.h"
 #include "support/PageMark.h"
 
 namespace qvtest {
@@ -384,15 +385,16 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   const bool manualTakesOver = o.manualDuplex && duplexAtManual != 0 && (o.straightPath || o.FirstType() == "Labels");
   const bool oneSided = o.manualDuplex && duplexAtManual != 0 && !manualTakesOver && o.FirstType() == "Transparency";
   const bool manualPasses = manualTakesOver;
-  // Which sides the first pass sends (the filter's choice of passes from
-  // the first page's tray and the output bin): the backs, last sheet
-  // first; forward when neither the tray is one of the printer's nor the
-  // bin is one the manual duplex knows (the sample printer's bins deliver
-  // face down).
-  const int firstTray = trayOf(0);
-  const bool trayFound = firstTray == 6 || firstTray == 1 || firstTray == 3 || firstTray == 19;
-  const bool binFound = o.outputBin == 0 || o.outputBin == 1 || o.outputBin == 2;
-  const bool backsForward = !trayFound && !binFound;
+  // The order of the passes: the manual-duplex filter's choice from the
+  // first page's tray and the output bin (the job's default bin is the top
+  // bin), among the trays and bins the sample printer has installed. The
+  // first pass sends the backs, last sheet first, or forward when neither
+  // the tray nor the bin is one of the printer's; the second the fronts,
+  // forward unless the bin stacks face up.
+  const JudgePaperPath::Passes passOrder =
+      JudgePaperPath::Sample().ChoosePasses(trayOf(0), o.outputBin != 0 ? o.outputBin : 1);
+  const bool backsForward = passOrder.first == 2;
+  const bool frontsBackward = passOrder.second == 1;
 
   // The pages, each on its own medium.
   std::vector<Sheet> sides;
@@ -594,7 +596,8 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
         }
       const size_t backs = out.size();
       for (int c = 0; c < passes; ++c)
-        for (size_t e = 1; e <= entries.size(); e += 2) out.push_back(entries[e - 1]);
+        for (size_t k = 0; k < entries.size() / 2; ++k)
+          out.push_back(entries[frontsBackward ? entries.size() - 2 * k - 2 : 2 * k]);
       // Reverse order takes each pass by itself: the document break
       // between them sends the backs before the fronts come.
       if (o.reverse) {

@@ -184,7 +184,15 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
                          ") prints " + readCells + ", not " + wanted);
     }
   }
-  const JudgeBox centre = {width / 2 - 24, height / 2 - 24, 48, 48};
+  // The watermark is looked for in a box at the page's centre: 48 points
+  // a side, and on a page shrunk small (a scaled page in a cell of 9 or
+  // 16) at least 20 pixels of the side each way, so that the box takes in
+  // more of a thin face's strokes than the counters and gaps between them;
+  // never past the band the thinnest watermark crosses the centre in (the
+  // printer's "Confidential", 60 points each way).
+  const double pixelsPerPoint = map.scale * dpi / 72.0;
+  const double half = pixelsPerPoint > 0 ? std::clamp(10 / pixelsPerPoint, 24.0, 55.0) : 24.0;
+  const JudgeBox centre = {width / 2 - half, height / 2 - half, 2 * half, 2 * half};
   const PixelBox b = Mapped(map, centre, dpi);
   if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
     const int gray = WatermarkGray(side, b, watermarkGray);

@@ -215,6 +215,35 @@ TEST_F(GNT40TakenDevModeDriverTest, ADevModeStoredByAnotherProcessIsTakenAfresh)
   EXPECT_EQ(Take(), defaults);
 }
 
+// The printer's DEVMODE stored by another process with a word the take puts
+// back changed (the driver's version, the private size): the copy handed
+// out is the driver's, and the stored one is mended too, also when a take
+// of the same bytes once put back is kept. Before, the stored copy stayed
+// damaged for every reader of the printer's DEVMODE.
+TEST_F(GNT40TakenDevModeDriverTest, AStoredCopyThatLostAWordIsStoredMended) {
+  struct Damage {
+    const char* name;
+    size_t offset;
+    uint16_t value;
+  };
+  const Damage damages[] = {{"the driver's version", 66, 0}, {"the private size", PA::kPrivateSizeOffset, 1170}};
+  for (const bool keptFirst : {false, true}) {
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(std::string(damage.name) + (keptFirst ? ", a take kept" : ""));
+      const std::vector<uint8_t> sound = FreshTake();
+      if (keptFirst) {
+        ASSERT_EQ(Take(), sound);  // kept
+      }
+      std::vector<uint8_t> damaged = sound;
+      PutWord(damaged, damage.offset, damage.value);
+      StoreAsAnotherProcess(damaged);
+      EXPECT_EQ(Take(), sound);
+      const std::vector<BYTE> stored = w32test::PrinterDevMode(Name());
+      EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), sound);
+    }
+  }
+}
+
 // Each way this module writes the printer's data or record, or changes
 // its configuration, makes the takes kept so far stale.
 TEST_F(GNT40TakenDevModeDriverTest, TheModulesWritesMakeKeptTakesStale) {

@@ -68,13 +68,8 @@ bool GOutputBinAccessor::IsStacker() const {
 }
 
 int16_t GOutputBinAccessor::BinCodeForType(int16_t type) {
-  if (type == 1) return 1;
-  if (type == 2 || type == 3) return 2;
-  if (type == 4) return GetAccessory() == RWCString("VXN-62") ? 4 : 16;
-  if (type >= 5 && type <= 19) return static_cast<int16_t>(type + 12);
-  if (type >= 20 && type <= 22) return 4;
-  if (type >= 24 && type <= 39) return 3;
-  return kNoCode;
+  const int16_t code = GBin::OutputBinCode(type, GetAccessory() == RWCString(GBin::kBookletMakerName));
+  return code == GBin::kNoOutputBin ? kNoCode : code;
 }
 
 uint16_t GOutputBinAccessor::BinNameId(int16_t code) {
@@ -84,7 +79,7 @@ uint16_t GOutputBinAccessor::BinNameId(int16_t code) {
     case 2: return mode == 1 ? StringIds::kLeftBinFaceDown : StringIds::kLeftBinFaceUp;
     case 3: return StringIds::kStaplerBin;
     case 4: {
-      if (GetAccessory() == RWCString("VXN-62")) return StringIds::kBookletMakerBin;
+      if (GetAccessory() == RWCString(GBin::kBookletMakerName)) return StringIds::kBookletMakerBin;
       GPaperHandlingDevice* device = GOutputAccessoryAccessor(session_).FindDevice(GetAccessory());
       if (device == nullptr) return kBinNoString;
       bool stacker = false, collator = false, separator = false;

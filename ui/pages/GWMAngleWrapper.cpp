@@ -116,4 +116,4 @@ int GWMAngleWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void GWMAngleWrapper::RefreshAvailability() { ApplyAvailability(Marks()->GetEditAvailability()); }
+void GWMAngleWrapper::RefreshAvailability() { ApplyAvailability(Marks()->GetDetailsAvailability()); }

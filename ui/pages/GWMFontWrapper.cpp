@@ -188,7 +188,7 @@ void GWMFontWrapper::DrawColourItem(const DRAWITEMSTRUCT* item) {
 }
 
 void GWMFontWrapper::RefreshAvailability() {
-  ApplyAvailability(Marks()->GetEditAvailability());
+  ApplyAvailability(Marks()->GetDetailsAvailability());
   // A printer without colours has "Gray" alone: shown, with nothing to
   // choose.
   if (Marks()->IsColorDevice() == 0) EnableControl(3, 0);

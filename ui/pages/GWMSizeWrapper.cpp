@@ -82,6 +82,6 @@ int GWMSizeWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void GWMSizeWrapper::RefreshAvailability() {
-  const int16_t availability = Marks()->GetEditAvailability();
+  const int16_t availability = Marks()->GetDetailsAvailability();
   ApplyAvailability(availability == kShownEnabled && HasRange() == 0 ? kShownDisabled : availability);
 }

@@ -582,6 +582,11 @@ void GWatermarkAccessor::SetFirstPageByName(const RWWString& name) {
 
 int16_t GWatermarkAccessor::GetEditAvailability() { return ReadValue(&kEditAvailability); }
 
+int16_t GWatermarkAccessor::GetDetailsAvailability() {
+  const int16_t availability = GetEditAvailability();
+  return availability == 0 && GetState() == kNoneSelected ? 1 : availability;
+}
+
 int GWatermarkAccessor::HasChanged() {
   for (int32_t id : {kSelectedWatermark, kWatermarkName, kWMFont, kWMFontStyle, kWMIgnoredValue, kWMFontSize,
                      kWMFontEscapement, kWMCustomAngle, kWMShadeLevel, kWMRed, kWMGreen, kWMBlue}) {

@@ -127,6 +127,11 @@ class GWatermarkAccessor : public GFeatureAccessor {
 
   // ---- Queries ----
   int16_t GetEditAvailability();
+  // The availability of the Watermark Details dialog's font, size and angle
+  // controls: GetEditAvailability, greyed (1) while no watermark is
+  // selected. The none record prints nothing and OK commits no change of
+  // it, so a font, size or angle set on it would be dropped without a word.
+  int16_t GetDetailsAvailability();
   int HasChanged();
   int SelectionChanged();
   int NameChanged();

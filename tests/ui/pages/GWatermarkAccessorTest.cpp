@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
+#include "host/PngFile.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GRangeAttribute.h"
@@ -492,6 +493,31 @@ TEST_F(WatermarkDetailsTest, WithoutTheModelsRangeTheSizeIsGreyedAndKept) {
   EXPECT_FALSE(enabled);
   EXPECT_EQ(shown, "220");
   EXPECT_EQ(GSettingQuery::ShortOr(Record("Draft"), kWMFontSize, -1), 220);
+}
+
+// With no watermark selected the font, size and angle controls are greyed:
+// the none record prints nothing and OK commits no change of it, so what
+// they showed set was dropped without a word. A watermark chosen, or a
+// text typed for a new one, gives them back. Each state is drawn as a PNG
+// to look at.
+TEST_F(WatermarkDetailsTest, WithNoWatermarkSelectedTheFontSizeAndAngleAreGreyed) {
+  static constexpr int kDetails[] = {kFontName, 5014, 5019, kColour, kSize, kSizeArrows, 5008, kHorizontal, kAngleChoice};
+  std::vector<std::vector<int>> enabled;  // the controls enabled, in each state
+  int drawn = 0;
+  auto look = DialogAction::Inspect([&](HWND d) {
+    std::vector<int> ids;
+    for (int id : kDetails)
+      if (IsWindowEnabled(GetDlgItem(d, id)) != FALSE) ids.push_back(id);
+    enabled.push_back(ids);
+    std::string why;
+    const std::string file = ::testing::TempDir() + "qv_watermark_details_" + std::to_string(drawn++) + ".png";
+    EXPECT_TRUE(WritePng(file, w32test::DrawDialog(d), &why)) << why;
+  });
+  Run({look, DialogAction::Select(kList, kDraftLine), look, DialogAction::Select(kList, 0), look,
+       DialogAction::Type(kMessage, u"Memo"), look, DialogAction::Close(1)});
+  const std::vector<int> all(std::begin(kDetails), std::end(kDetails));
+  EXPECT_EQ(enabled, (std::vector<std::vector<int>>{{}, all, {}, all}));
+  EXPECT_NE(Record("Memo"), nullptr);
 }
 
 // A printer without colours offers "Gray" alone: it is shown, greyed, for

@@ -1,0 +1,95 @@
+// The driver's own settings that no public field names, written into an
+// application's DEVMODE as they are (as an application that edits the
+// private area writes them): what the module hands back, and what a job
+// prints with it, holds them within the printer's range. The settings
+// judge's private steps go through the driver's own writer, which already
+// mends what its checks refuse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "model/GFeatureIds.h"
+#include "model/GSettingQuery.h"
+#include "support/ModuleExportTypes.h"
+#include "support/SettingsWorld.h"
+
+namespace {
+namespace private_settings {
+
+using namespace qvtest;
+using namespace qvtest::exports;
+
+struct Case {
+  int32_t id;
+  int16_t value;
+  int32_t kept;  // what the job's settings hold
+};
+
+// The page's scale, "% of Normal Size", 25 to 400 on the sample printer
+// (100 by default). A scale of 0 printed every page as a point; one of 1000
+// put most of it off the paper.
+const Case kCases[] = {
+    {GFeatureIds::kScaleChoice, 0, 100},   {GFeatureIds::kScaleChoice, -5, 100}, {GFeatureIds::kScaleChoice, 24, 100},
+    {GFeatureIds::kScaleChoice, 401, 100}, {GFeatureIds::kScaleChoice, 1000, 100}, {GFeatureIds::kScaleChoice, 25, 25},
+    {GFeatureIds::kScaleChoice, 400, 400}, {GFeatureIds::kScaleChoice, 50, 50},
+};
+
+// The sample printer set up, and its DEVMODE as an application gets it.
+class PrivateSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(world.Start(0, {}, &why)) << why;
+    ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+  }
+  SettingsWorld world;
+  SettingsBytes printer;
+};
+
+TEST_F(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.id) + "=" + std::to_string(c.value));
+    SettingsBytes in = world.WithPrivateSetting(printer, c.id, c.value, true);
+    ASSERT_FALSE(in.empty());
+    // A job given the application's DEVMODE as it is, and one given what
+    // DrvDocumentProperties or DrvConvertDevMode made of it.
+    SettingsBytes viaDocument, viaConversion;
+    SettingsBytes given = in;
+    ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
+    ASSERT_TRUE(world.Convert(in, &viaConversion));
+    for (const SettingsBytes* out : {&in, &viaDocument, &viaConversion}) {
+      std::unique_ptr<MPersistentObject> job = world.JobSettings(out);
+      ASSERT_NE(job, nullptr);
+      EXPECT_EQ(GSettingQuery::NumberOr(job.get(), c.id, -1), c.kept);
+    }
+  }
+}
+
+// A resolution of the settings that no quality mode names is named by its
+// dots: the DEVMODE handed out names the resolution, which validation then
+// checks. An X resolution of 0, and a quality member of 0 or -1 (which the
+// sample printer, without quality modes, never names), left the resolution
+// out of dmFields; the X of 0 was kept and the job refused it.
+TEST_F(PrivateSettings, TheDevModeNamesTheResolutionItsSettingsHold) {
+  const std::pair<int32_t, int16_t> cases[] = {
+      {GFeatureIds::kXResolution, 0}, {GFeatureIds::kPrintQualityMode, 0}, {GFeatureIds::kPrintQualityMode, -1}};
+  for (const auto& [id, value] : cases) {
+    SCOPED_TRACE(std::to_string(id) + "=" + std::to_string(value));
+    SettingsBytes in = world.WithPrivateSetting(printer, id, value);
+    ASSERT_FALSE(in.empty());
+    SettingsBytes out;
+    ASSERT_EQ(world.DocumentProperties(&out, &in, DM_IN_BUFFER | DM_COPY), 1);
+    EXPECT_EQ(Dword(out, 72) & (DM_PRINTQUALITY | DM_YRESOLUTION), DM_PRINTQUALITY | DM_YRESOLUTION);
+    EXPECT_EQ(Short(out, 90), 600);
+    EXPECT_EQ(Short(out, 96), 600);
+    std::unique_ptr<MPersistentObject> job = world.JobSettings(&out);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kXResolution, -1), 600);
+    EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kYResolution, -1), 600);
+  }
+}
+
+}  // namespace private_settings
+}  // namespace
