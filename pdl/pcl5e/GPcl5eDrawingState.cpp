@@ -176,6 +176,51 @@ void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int 
   outline.push_back(std::move(polygon));
 }
 
+// The rows' spans (of step units each, from first to last) merged into
+// bands: a span joins the band above while neither of its edges strays
+// more than tolerance from the band's.
+std::vector<GRect> Pcl5eMergedBands(const std::vector<std::vector<std::pair<double, double>>>& rows, int32_t first,
+                                    int32_t last, int32_t step, double tolerance) {
+  using Span = std::pair<double, double>;
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
+  std::vector<GRect> bands;
+  // The band under way: its first row and each span's least and most left
+  // and right edges.
+  int32_t from = first;
+  std::vector<std::array<double, 4>> edgesOf;
+  const auto close = [&](int32_t to) {
+    for (const auto& e : edgesOf) {
+      const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
+                       static_cast<int16_t>(to));
+      if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
+    }
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<Span>& spans = rows[r];
+    bool fits = r > 0 && spans.size() == edgesOf.size();
+    for (size_t k = 0; fits && k < spans.size(); ++k) {
+      const auto& e = edgesOf[k];
+      fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
+             std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
+    }
+    const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
+    if (!fits) {
+      close(row);
+      from = row;
+      edgesOf.clear();
+      for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
+    } else {
+      for (size_t k = 0; k < spans.size(); ++k) {
+        auto& e = edgesOf[k];
+        e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
+             std::max(e[3], spans[k].second)};
+      }
+    }
+  }
+  close(last);
+  return bands;
+}
+
 // What the outline's inside covers (rule 1 non-zero winding, otherwise
 // even-odd), as disjoint rectangles: each row of units is read across its
 // middle, and neighbouring rows whose spans' edges stay within a tolerance
@@ -232,43 +277,8 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
     }
     rows.push_back(std::move(spans));
   }
-  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   for (double tolerance = 4;; tolerance *= 2) {
-    std::vector<GRect> bands;
-    // The band under way: its first row and each span's least and most left
-    // and right edges.
-    int32_t from = first;
-    std::vector<std::array<double, 4>> edgesOf;
-    const auto close = [&](int32_t to) {
-      for (const auto& e : edgesOf) {
-        const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
-                         static_cast<int16_t>(to));
-        if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
-      }
-    };
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const std::vector<Span>& spans = rows[r];
-      bool fits = r > 0 && spans.size() == edgesOf.size();
-      for (size_t k = 0; fits && k < spans.size(); ++k) {
-        const auto& e = edgesOf[k];
-        fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
-               std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
-      }
-      const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
-      if (!fits) {
-        close(row);
-        from = row;
-        edgesOf.clear();
-        for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
-      } else {
-        for (size_t k = 0; k < spans.size(); ++k) {
-          auto& e = edgesOf[k];
-          e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
-               std::max(e[3], spans[k].second)};
-        }
-      }
-    }
-    close(last);
+    std::vector<GRect> bands = Pcl5eMergedBands(rows, first, last, step, tolerance);
     if (bands.size() <= most || tolerance > 65536) return bands;
   }
 }
@@ -922,4 +932,60 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
 
 uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
   return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), rgb[0], rgb[1], rgb[2]);
+}
+
+void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {
+  GPcl5eSentState& sent = context_.sent;
+  // Raster prints through the current pattern, and its white is left out
+  // under source transparency: an image is opaque and prints in its own
+  // colours, whatever fill came before it. A stencil is transparent and
+  // prints its paint: the pattern the pixels ink with, opaque so that a
+  // white paint covers the page.
+  if (ink == ImageInk::kOwnColours) {
+    context_.mode.SetSourceTransparency(0);
+    context_.output.Emit("#1B*v0T");
+    sent.fillPcl = 0;
+  } else {
+    context_.mode.SetSourceTransparency(1);
+    // The stencil's paint is selected afresh, whatever fill came before.
+    sent.fillPcl = 0;
+    if (ink == ImageInk::kPatternStencil) {
+      SelectPaint(sent.drawing.brushKind, 2, 0);
+      SetPatternTransparency(PaintsOpaque(sent.drawing.brushKind, 2) ? 0 : sent.patternTransparency);
+      // The rows index the stencil's palette, not the pattern's.
+      if (palette != 0) context_.mode.SelectPalette(palette);
+    } else if (ink == ImageInk::kColourStencil) {
+      context_.output.Emit("#1B*v0T");
+      SetPatternTransparency(0);
+    } else {
+      SelectMonochromeColour(rgb, 0);
+      SetPatternTransparency(0);
+    }
+    context_.mode.EnterPclMode(0, false);
+    sent.fillPcl = 0;
+  }
+  // A printer that takes raster operations combines the image with the
+  // pattern under the one last sent (the pattern copy of an n-up cell's
+  // frame would paint a black box): the image goes with its own operation,
+  // and the next graphic that sends the operation sends the stored one
+  // again.
+  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
+      (sent.rasterOperation != operation || (sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
+    context_.output.Emit("#1B*l%fA%A0O", operation);
+    if (sent.rasterOperation != operation)
+      sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
+    else
+      sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
+  }
+  if (sent.rasterPresentation != 0) {
+    context_.output.Emit("#1B*r0F");
+    sent.rasterPresentation = 0;
+  }
+}
+
+void GPcl5eDrawingState::FinishImage(bool stencil) {
+  context_.sent.forceX = context_.sent.forceY = 1;
+  if (!stencil) return;
+  context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
+  SetPatternTransparency(context_.sent.patternTransparency);
 }

@@ -137,6 +137,21 @@ class GPcl5eDrawingState {
   // (luminance without a job context).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
 
+  // ---- Images ----
+  // What an image's rows print: its own colours, opaque; or, as a stencil
+  // under source transparency, a colour (the colour modes: the palette's
+  // ink), a monochrome colour selected as the fill, or the brush's pattern.
+  enum class ImageInk { kOwnColours, kColourStencil, kMonochromeStencil, kPatternStencil };
+  // Readies PCL for an image's rows: the transparencies and the fill the
+  // ink asks for (a monochrome stencil's colour rgb), the rows' palette
+  // (palette, 0 none) again after the brush's pattern, the raster
+  // operation the rows combine by (the stored one goes again with the next
+  // graphic), and the raster presentation.
+  void PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation);
+  // After an image's rows: the cursor's place is unknown, and a stencil's
+  // transparencies go back to those in force.
+  void FinishImage(bool stencil);
+
  private:
   void ApplyPenPaintAndWidth(GPen* pen);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;

@@ -175,12 +175,111 @@ void GPcl5eMode::MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY) {
   context_.sent.cursorY = y;
 }
 
+namespace {
+
+// The colour-treatment settings of a job in the colour modes: the
+// attribute (the first of its three forms the job holds, or the side's
+// settings in its place; null for none) and its form, with the printer's
+// codes mapped from its settings per object type (0 text, 1 vector
+// graphics, 2 raster images): the colour map or neutral grays, the
+// halftone and (form 2) the colour space; the edge control and (form 1)
+// the colour space of all objects.
+struct ColourTreatment {
+  MPersistentObject* attribute = nullptr;
+  int variant = 0;
+  int32_t first[3] = {};
+  int32_t second[3] = {};
+  int32_t colour[4] = {};  // variant 2: per type; variant 1: [3], all objects
+  int32_t all = 0;
+};
+
+// The settings' code of an object type (3 all objects) in the attribute's
+// form; -1 when the attribute is of another form or has no such code.
+int16_t TreatmentCode(const MPersistentObject* attribute, int variant, int type, int which) {
+  unsigned char out = 0;
+  int found = 0;
+  if (variant == 0) {
+    const auto* form = dynamic_cast<const GTintwrightAttribute*>(attribute);
+    // The enhanced forms derive from the plain one: only the plain one
+    // answers in variant 0.
+    if (form != nullptr && form->ClassId() == GTintwrightAttributeClassId) found = form->GetSetting(type, which, &out);
+  } else if (variant == 1) {
+    if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttribute*>(attribute))
+      found = form->GetEnhancedSetting(type, which, &out);
+  } else if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttributeVer2*>(attribute)) {
+    found = form->GetCode(type, which, &out);
+  }
+  return found != 0 ? static_cast<int16_t>(out) : static_cast<int16_t>(-1);
+}
+
+// The job's colour treatment, its codes mapped through the configuration.
+ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
+  ColourTreatment t;
+  GState* job = context.generator.GetStateSection(kJobSettings);
+  const GJobSetUp::Option& treatment = context.job.colourTreatment;
+  if (treatment.set && job != nullptr) {
+    const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
+                                GTintwrightEnhancedAttributeVer2ClassId};
+    for (t.variant = 0; t.variant < 3; ++t.variant) {
+      t.attribute = job->FindByClass(forms[t.variant]);
+      if (t.attribute != nullptr) break;
+    }
+    if (t.attribute == nullptr) t.variant = 0;
+    const int v = treatment.value;
+    if ((context.base.SentMemory().sides <= 0 && v == 10) || (context.base.SentMemory().sides > 0 && v == 9))
+      t.attribute = job->FindById(kTintwrightSideSettings);
+  }
+  if (t.attribute == nullptr) return t;
+  const GCountedPtr configuration(context.generator.GetConfiguration());
+  auto mapped = [&](int32_t list, int type, int which) -> int32_t {
+    const int16_t value = TreatmentCode(t.attribute, t.variant, type, which);
+    return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
+  };
+  for (int type = 0; type < 3; ++type) {
+    t.first[type] = mapped(t.variant == 0 ? kColorMapCodes : kNeutralGraysCodes, type, 0);
+    t.second[type] = mapped(kHalftoneCodes, type, 1);
+    if (t.variant == 2) t.colour[type] = mapped(kSRGBCodes, type, 3);
+  }
+  if (t.variant != 0) t.all = mapped(kEdgeControlCodes, 3, 2);
+  if (t.variant == 1) t.colour[3] = mapped(kSRGBCodes, 3, 3);
+  return t;
+}
+
+// The palettes 1 to 9 configured, with the treatment's render settings
+// (the plain form) or colour adjustments (the enhanced forms).
+void WriteColourPalettes(GPcl5eOutput& output, const ColourTreatment& t) {
+  static const char* const kDirect = "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#03#08#08#08#08";
+  static const char* const kIndexed[3] = {"#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#01#08#08#08",
+                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#04#08#08#08",
+                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#08#08#08#08"};
+  static const char* const kRendering = "#1B*o3W#06#04%fC%I1#1B*t%fD%A0J";
+  for (int id = 1; id <= 9; ++id) {
+    output.Emit(id <= 3 ? kDirect : kIndexed[(id - 4) % 3], id, 2);
+    if (t.attribute == nullptr || t.variant != 0) continue;
+    // Palettes 1 to 3 render text, vector graphics and raster images;
+    // 4 to 6 raster images; 7 to 9 vector graphics.
+    const int type = id <= 3 ? id - 1 : id <= 6 ? 2 : 1;
+    output.Emit(kRendering, 0, 0, t.first[type], t.second[type]);
+  }
+  if (t.attribute == nullptr || t.variant == 0) return;
+  static const char* const kAdjustment = "#1B*o4W#09%fC%I1%fD%I1%fE%I1";
+  for (int type = 0; type < 3; ++type) {
+    output.Emit(kAdjustment, 0, 0, 4, type, t.first[type]);
+    if (t.variant == 2) output.Emit(kAdjustment, 0, 0, 1, type, t.colour[type]);
+    output.Emit(kAdjustment, 0, 0, 0, type, t.second[type]);
+  }
+  output.Emit(kAdjustment, 0, 0, 2, 3, t.all != 0 ? 1 : 0);
+  output.Emit(kAdjustment, 0, 0, 3, 3, t.all);
+  if (t.variant == 1) output.Emit(kAdjustment, 0, 0, 1, 3, t.colour[3]);
+}
+
+}  // namespace
+
 void GPcl5eMode::ColourSetup() {
   // The print side says how colour is treated (the printer configuration's
   // colour device value); without one the stored mode stands.
   if (GDriverInstance* instance = context_.generator.GetDriverInstance())
     context_.colourTreatmentMode = instance->GetColorCapability();
-  GState* job = context_.generator.GetStateSection(kJobSettings);
   const GJobSetUp::Option& asGray = context_.job.printColorAsGray;
   if (asGray.set) {
     switch (asGray.value) {
@@ -199,91 +298,14 @@ void GPcl5eMode::ColourSetup() {
   }
   if (context_.colourMode != 0 && context_.colourMode != 1) return;
 
-  // The colour-treatment attribute: the first of the three forms the job
-  // holds, or the side's settings in its place.
-  MPersistentObject* attribute = nullptr;
-  int variant = 0;
-  const GJobSetUp::Option& treatment = context_.job.colourTreatment;
-  if (treatment.set && job != nullptr) {
-    const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
-                                GTintwrightEnhancedAttributeVer2ClassId};
-    for (variant = 0; variant < 3; ++variant) {
-      attribute = job->FindByClass(forms[variant]);
-      if (attribute != nullptr) break;
-    }
-    if (attribute == nullptr) variant = 0;
-    const int v = treatment.value;
-    if ((context_.base.SentMemory().sides <= 0 && v == 10) || (context_.base.SentMemory().sides > 0 && v == 9))
-      attribute = job->FindById(kTintwrightSideSettings);
-  }
-  // The settings' codes of an object type (0 text, 1 vector graphics, 2
-  // raster images, 3 all objects) in the attribute's form; -1 when the
-  // attribute is of another form or has no such code.
-  auto code = [&](int type, int which) -> int16_t {
-    unsigned char out = 0;
-    int found = 0;
-    if (variant == 0) {
-      const auto* form = dynamic_cast<const GTintwrightAttribute*>(attribute);
-      // The enhanced forms derive from the plain one: only the plain one
-      // answers in variant 0.
-      if (form != nullptr && form->ClassId() == GTintwrightAttributeClassId)
-        found = form->GetSetting(type, which, &out);
-    } else if (variant == 1) {
-      if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttribute*>(attribute))
-        found = form->GetEnhancedSetting(type, which, &out);
-    } else if (const auto* form = dynamic_cast<const GTintwrightEnhancedAttributeVer2*>(attribute)) {
-      found = form->GetCode(type, which, &out);
-    }
-    return found != 0 ? static_cast<int16_t>(out) : static_cast<int16_t>(-1);
-  };
-  const GCountedPtr configuration(context_.generator.GetConfiguration());
-  auto mapped = [&](int32_t list, int type, int which) -> int32_t {
-    const int16_t value = code(type, which);
-    return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
-  };
-  int32_t first[3] = {};
-  int32_t second[3] = {};
-  int32_t colour[4] = {};  // variant 2: per type; variant 1: [3], all objects
-  int32_t all = 0;
-  if (attribute != nullptr) {
-    for (int type = 0; type < 3; ++type) {
-      first[type] = mapped(variant == 0 ? kColorMapCodes : kNeutralGraysCodes, type, 0);
-      second[type] = mapped(kHalftoneCodes, type, 1);
-      if (variant == 2) colour[type] = mapped(kSRGBCodes, type, 3);
-    }
-    if (variant != 0) all = mapped(kEdgeControlCodes, 3, 2);
-    if (variant == 1) colour[3] = mapped(kSRGBCodes, 3, 3);
-    context_.sent.solidPrint = first[0] == first[1] && second[0] == second[1] ? 1 : 0;
-  } else {
-    // Without a colour-treatment attribute every object prints alike.
-    context_.sent.solidPrint = 1;
-  }
-
-  static const char* const kDirect = "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#03#08#08#08#08";
-  static const char* const kIndexed[3] = {"#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#01#08#08#08",
-                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#04#08#08#08",
-                                          "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#08#08#08#08"};
-  static const char* const kRendering = "#1B*o3W#06#04%fC%I1#1B*t%fD%A0J";
+  const ColourTreatment treatment = ReadColourTreatment(context_);
+  // Without a colour-treatment attribute every object prints alike.
+  context_.sent.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
+                                                                 treatment.second[0] == treatment.second[1])
+                                 ? 1
+                                 : 0;
   EnterPclMode(0, false);
-  for (int id = 1; id <= 9; ++id) {
-    context_.output.Emit(id <= 3 ? kDirect : kIndexed[(id - 4) % 3], id, 2);
-    if (attribute == nullptr || variant != 0) continue;
-    // Palettes 1 to 3 render text, vector graphics and raster images;
-    // 4 to 6 raster images; 7 to 9 vector graphics.
-    const int type = id <= 3 ? id - 1 : id <= 6 ? 2 : 1;
-    context_.output.Emit(kRendering, 0, 0, first[type], second[type]);
-  }
-  if (attribute != nullptr && variant != 0) {
-    static const char* const kAdjustment = "#1B*o4W#09%fC%I1%fD%I1%fE%I1";
-    for (int type = 0; type < 3; ++type) {
-      context_.output.Emit(kAdjustment, 0, 0, 4, type, first[type]);
-      if (variant == 2) context_.output.Emit(kAdjustment, 0, 0, 1, type, colour[type]);
-      context_.output.Emit(kAdjustment, 0, 0, 0, type, second[type]);
-    }
-    context_.output.Emit(kAdjustment, 0, 0, 2, 3, all != 0 ? 1 : 0);
-    context_.output.Emit(kAdjustment, 0, 0, 3, 3, all);
-    if (variant == 1) context_.output.Emit(kAdjustment, 0, 0, 1, 3, colour[3]);
-  }
+  WriteColourPalettes(context_.output, treatment);
   context_.sent.palette = 10;
   SelectPalette(1);
   context_.sent.ForgetImagePalettes();

@@ -55,69 +55,23 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   }
   context_.mode.EnterPclMode(0, true);
   GState* page = context_.generator.GetStateSection(kPageState);
-  GConfiguration* configuration = context_.generator.GetConfiguration();
-  GPageSetUp setUp(page, configuration, context_.generator.GetDriverInstance(), context_.base.SentMemory());
+  GPageSetUp setUp(page, context_.generator.GetConfiguration(), context_.generator.GetDriverInstance(),
+                   context_.base.SentMemory());
   setUp.Copies(&context_.page.copies);
   context_.base.ResetPageGraphics();
 
   // Orientation, always written on every page.
-  int m = setUp.QuarterTurns();
-  context_.sent.orientation = ~m;
-  SetOrientation(m);
+  Sheet sheet;
+  sheet.turns = setUp.QuarterTurns();
+  context_.sent.orientation = ~sheet.turns;
+  SetOrientation(sheet.turns);
 
   const int16_t duplex = setUp.DuplexChange((context_.capabilities & GPcl5eCapability::kCapNoDuplex) == 0);
   if (duplex >= 0) context_.output.Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
   // A tray the printer's map lacks is the printer's automatic choice.
   if (const GPageSetUp::Tray tray = setUp.TrayChange(7); tray.send) context_.output.Emit("#1B&l%fA%A0H", tray.code);
 
-  // Every page has a medium: the page state's, else the default one.
-  GMedia* media = setUp.Medium();
-  context_.page.media = GCountedPtr(media != nullptr ? static_cast<MPersistentObject*>(new GMedia(*media))
-                                            : static_cast<MPersistentObject*>(new GMedia(context_.page.Media())));
-  MAssociationList* papers = setUp.PaperList();
-  bool custom = true;
-  const int16_t paper = GPageSetUp::PaperKey(context_.page.Media().GetPaperId());
-  GSelectionString* entry = nullptr;
-  if (papers != nullptr) {
-    entry = dynamic_cast<GSelectionString*>(setUp.PaperEntry(paper));
-    custom = entry == nullptr || entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
-    if ((context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0 && custom && m == 3) {
-      m = 1;
-      SetOrientation(m);
-    }
-    // The page's frame is the sheet turned to the page.
-    const int degrees = m * 90;
-    if (context_.page.Media().GetOrientation() != degrees)
-      context_.page.media = GCountedPtr(
-          GPageSetUp::Oriented(context_.page.Media(), degrees, context_.generator.GetJobContext()).release());
-
-    // Media type.
-    const RWCString typeName = context_.page.Media().GetMediaTypeName();
-    if (typeName.Length() == 0) context_.mode.ColourSetup();
-    if (setUp.MediaTypeChange(typeName)) {
-      context_.mode.ColourSetup();
-      if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
-        for (size_t i = 0; i < types->Children().Count(); ++i) {
-          auto* association = dynamic_cast<MPersistentAssociation*>(types->Children().Data()[i].Pointee());
-          MPersistentObject* key = association != nullptr ? association->GetKey() : nullptr;
-          auto* name = dynamic_cast<GStringAttribute*>(key);
-          auto* selection = dynamic_cast<GSelectionString*>(key);
-          auto* code = association != nullptr ? dynamic_cast<GValueAttribute*>(association->GetValue()) : nullptr;
-          const bool same = (name != nullptr && name->GetString() == typeName) ||
-                            (selection != nullptr && selection->GetText() == typeName);
-          if (same && code != nullptr) {
-            context_.output.Emit("#1B&l%fA%A0M", code->GetValue());
-            break;
-          }
-        }
-      } else {
-        // The name goes out as it is: "#" and "%" in it are its own bytes.
-        const size_t length = typeName.Length() > 0xFFFE ? 0xFFFE : typeName.Length();
-        context_.output.Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
-        context_.output.EmitRaw(typeName.Data(), static_cast<int32_t>(length));
-      }
-    }
-  }
+  SelectMedium(setUp, sheet);
   setUp.CountSide();
   // Where the dither matrix starts on the sheet: the imageable origin of
   // the paper upright, from which an upright page lays it.
@@ -126,58 +80,119 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   context_.output.Emit("#1B&a0P");
   context_.sent.printDirection = 0;
 
-  const uint16_t xr =
-      context_.page.Media().GetXResolution() != 0 ? context_.page.Media().GetXResolution() : context_.xResolution;
-  const uint16_t yr =
-      context_.page.Media().GetYResolution() != 0 ? context_.page.Media().GetYResolution() : context_.yResolution;
-  const GShortPoint size = *context_.page.Media().GetSize();
-  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
-  const GShortPoint origin = *context_.page.Media().GetImageableOrigin();
-  const bool code101 = (context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0;
-  const bool decipoints = (context_.capabilities & GPcl5eCapability::kCapCustomDecipoints) != 0;
-  int registered = 0;  // the left offset registration in force (decipoints)
-  if (papers != nullptr) {
-    if (paper == context_.sent.paper && paper != GPageSetUp::kCustomPaperFirst) {
-      if (code101 && custom) context_.output.Emit("#1B&l101A");
-    } else {
-      context_.sent.paper = paper;
-      if (custom && !code101 && decipoints) {
-        const bool turned = m == 1 || m == 3;
-        context_.output.Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? size.y : size.x,
-                             turned ? size.x : size.y, xr, yr);
-      }
-      if (entry != nullptr)
-        context_.output.Emit(entry->GetText().Data());
-      else
-        context_.output.Emit("#1B&l101A");
-      // A new paper size starts a new sheet.
-      setUp.StartSheet();
-    }
-    if (custom && !code101 && decipoints) {
-      const int expected = (m == 1 || m == 3) ? xr / 5 : xr / 4;
-      GShortPoint opposite;
-      context_.page.Media().GetOppositeMargins(&opposite);
-      if (!(origin.x == expected && opposite.x == expected)) {
-        uint8_t frame[16] = {0x1B, '&', 'a', '1', '0', 'W'};
-        const int left = origin.x * 720 / xr;
-        const int width = extent.x * 720 / xr;
-        const int height = size.y * 720 / yr;
-        frame[6] = static_cast<uint8_t>(left >> 8);
-        frame[7] = static_cast<uint8_t>(left);
-        frame[10] = static_cast<uint8_t>(m);
-        frame[12] = static_cast<uint8_t>(width >> 8);
-        frame[13] = static_cast<uint8_t>(width);
-        frame[14] = static_cast<uint8_t>(height >> 8);
-        frame[15] = static_cast<uint8_t>(height);
-        context_.output.EmitRaw(frame, sizeof frame);
-      }
-    }
-    if (custom && !code101 && !decipoints)
-      registered =
-          WriteCustomSizeRegistration(context_.page.Media(), m * 90, (setUp.Sides() & 1) != 0, setUp.ManualDuplex());
-    if (!custom && !code101 && !decipoints) context_.output.Emit("#1B&l0u0Z");
-  }
+  const GMedia& media = context_.page.Media();
+  sheet.xr = media.GetXResolution() != 0 ? media.GetXResolution() : context_.xResolution;
+  sheet.yr = media.GetYResolution() != 0 ? media.GetYResolution() : context_.yResolution;
+  sheet.size = *media.GetSize();
+  sheet.extent = *media.GetImageableExtent();
+  sheet.origin = *media.GetImageableOrigin();
+  sheet.code101 = (context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0;
+  sheet.decipoints = (context_.capabilities & GPcl5eCapability::kCapCustomDecipoints) != 0;
+  const int registered = sheet.papers ? SendPaper(setUp, sheet) : 0;
+  SendLogicalPage(sheet, registered);
+  context_.generator.EnterPage();
+  return context_.output.TakeStatus();
+}
 
+void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
+  // Every page has a medium: the page state's, else the default one.
+  GMedia* media = setUp.Medium();
+  context_.page.media = GCountedPtr(media != nullptr ? static_cast<MPersistentObject*>(new GMedia(*media))
+                                            : static_cast<MPersistentObject*>(new GMedia(context_.page.Media())));
+  sheet.papers = setUp.PaperList() != nullptr;
+  sheet.paper = GPageSetUp::PaperKey(context_.page.Media().GetPaperId());
+  if (!sheet.papers) return;
+  sheet.entry = dynamic_cast<GSelectionString*>(setUp.PaperEntry(sheet.paper));
+  sheet.custom = sheet.entry == nullptr || sheet.entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
+  if ((context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0 && sheet.custom && sheet.turns == 3) {
+    sheet.turns = 1;
+    SetOrientation(sheet.turns);
+  }
+  // The page's frame is the sheet turned to the page.
+  const int degrees = sheet.turns * 90;
+  if (context_.page.Media().GetOrientation() != degrees)
+    context_.page.media = GCountedPtr(
+        GPageSetUp::Oriented(context_.page.Media(), degrees, context_.generator.GetJobContext()).release());
+  SendMediaType(setUp);
+}
+
+void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
+  const RWCString typeName = context_.page.Media().GetMediaTypeName();
+  if (typeName.Length() == 0) context_.mode.ColourSetup();
+  if (!setUp.MediaTypeChange(typeName)) return;
+  context_.mode.ColourSetup();
+  GConfiguration* configuration = context_.generator.GetConfiguration();
+  if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
+    for (size_t i = 0; i < types->Children().Count(); ++i) {
+      auto* association = dynamic_cast<MPersistentAssociation*>(types->Children().Data()[i].Pointee());
+      MPersistentObject* key = association != nullptr ? association->GetKey() : nullptr;
+      auto* name = dynamic_cast<GStringAttribute*>(key);
+      auto* selection = dynamic_cast<GSelectionString*>(key);
+      auto* code = association != nullptr ? dynamic_cast<GValueAttribute*>(association->GetValue()) : nullptr;
+      const bool same = (name != nullptr && name->GetString() == typeName) ||
+                        (selection != nullptr && selection->GetText() == typeName);
+      if (same && code != nullptr) {
+        context_.output.Emit("#1B&l%fA%A0M", code->GetValue());
+        return;
+      }
+    }
+  } else {
+    // The name goes out as it is: "#" and "%" in it are its own bytes.
+    const size_t length = typeName.Length() > 0xFFFE ? 0xFFFE : typeName.Length();
+    context_.output.Emit("#1B&n%fA%A0Wd", static_cast<int32_t>(length + 1));
+    context_.output.EmitRaw(typeName.Data(), static_cast<int32_t>(length));
+  }
+}
+
+int GPcl5ePage::SendPaper(GPageSetUp& setUp, const Sheet& sheet) {
+  const int m = sheet.turns;
+  const bool customSize = sheet.custom && !sheet.code101;
+  if (sheet.paper == context_.sent.paper && sheet.paper != GPageSetUp::kCustomPaperFirst) {
+    if (sheet.code101 && sheet.custom) context_.output.Emit("#1B&l101A");
+  } else {
+    context_.sent.paper = sheet.paper;
+    if (customSize && sheet.decipoints) {
+      const bool turned = m == 1 || m == 3;
+      context_.output.Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? sheet.size.y : sheet.size.x,
+                           turned ? sheet.size.x : sheet.size.y, sheet.xr, sheet.yr);
+    }
+    if (sheet.entry != nullptr)
+      context_.output.Emit(sheet.entry->GetText().Data());
+    else
+      context_.output.Emit("#1B&l101A");
+    // A new paper size starts a new sheet.
+    setUp.StartSheet();
+  }
+  if (customSize && sheet.decipoints) {
+    const int expected = (m == 1 || m == 3) ? sheet.xr / 5 : sheet.xr / 4;
+    GShortPoint opposite;
+    context_.page.Media().GetOppositeMargins(&opposite);
+    if (!(sheet.origin.x == expected && opposite.x == expected)) {
+      uint8_t frame[16] = {0x1B, '&', 'a', '1', '0', 'W'};
+      const int left = sheet.origin.x * 720 / sheet.xr;
+      const int width = sheet.extent.x * 720 / sheet.xr;
+      const int height = sheet.size.y * 720 / sheet.yr;
+      frame[6] = static_cast<uint8_t>(left >> 8);
+      frame[7] = static_cast<uint8_t>(left);
+      frame[10] = static_cast<uint8_t>(m);
+      frame[12] = static_cast<uint8_t>(width >> 8);
+      frame[13] = static_cast<uint8_t>(width);
+      frame[14] = static_cast<uint8_t>(height >> 8);
+      frame[15] = static_cast<uint8_t>(height);
+      context_.output.EmitRaw(frame, sizeof frame);
+    }
+  }
+  int registered = 0;
+  if (customSize && !sheet.decipoints)
+    registered = WriteCustomSizeRegistration(context_.page.Media(), m * 90, (setUp.Sides() & 1) != 0,
+                                             setUp.ManualDuplex());
+  if (!sheet.custom && !sheet.code101 && !sheet.decipoints) context_.output.Emit("#1B&l0u0Z");
+  return registered;
+}
+
+void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
+  const int m = sheet.turns;
+  const GShortPoint& origin = sheet.origin;
   context_.output.Emit("#1B&l0E");
   const int w = context_.DitherWidth();
   context_.mode.MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
@@ -191,15 +206,17 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
     // the page's left is the sheet's right): drawing coordinates start at
     // the imageable origin either way. A landscape page keeps its offset.
     const bool portrait = m == 0 || m == 2;
-    context_.output.Emit("#1B&a10W%fF720*D/%I2%fG%I2%fA%I1#00%fB720*D/%I2%fC720*E/%I2#1B&l0E#1B&a0L", m, extent.x,
-                         extent.y, xr, yr, portrait ? 0 : origin.x, 0);
-    if (portrait) context_.output.Emit("#1B&l%fA%A0U", registered + (m == 0 ? 1 : -1) * origin.x * 720 / xr);
+    context_.output.Emit("#1B&a10W%fF720*D/%I2%fG%I2%fA%I1#00%fB720*D/%I2%fC720*E/%I2#1B&l0E#1B&a0L", m,
+                         sheet.extent.x, sheet.extent.y, sheet.xr, sheet.yr, portrait ? 0 : origin.x, 0);
+    if (portrait) context_.output.Emit("#1B&l%fA%A0U", registered + (m == 0 ? 1 : -1) * origin.x * 720 / sheet.xr);
   }
-  if (code101 && custom) {
-    context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", size.x - xr / 2, size.y - yr / 2, xr, yr);
+  if (sheet.code101 && sheet.custom) {
+    context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", sheet.size.x - sheet.xr / 2,
+                         sheet.size.y - sheet.yr / 2, sheet.xr, sheet.yr);
     if (m == 1) context_.output.Emit("#1B*c0T#1B&l1C#1B&l17E");
   } else {
-    context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", extent.x, extent.y, xr, yr);
+    context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", sheet.extent.x, sheet.extent.y, sheet.xr,
+                         sheet.yr);
   }
   context_.mode.MoveCursor(0, origin.y, true, true);
   context_.output.Emit("#1B*c0T");
@@ -208,10 +225,8 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
       (!landscape && (context_.capabilities & ((1u << 5) | (1u << 7))) != 0)) {
     GShortPoint opposite;
     context_.page.Media().GetOppositeMargins(&opposite);
-    context_.output.Emit("#1B&l-%fA%A0Z", landscape ? opposite.x * 720 / xr : origin.y * 720 / yr);
+    context_.output.Emit("#1B&l-%fA%A0Z", landscape ? opposite.x * 720 / sheet.xr : origin.y * 720 / sheet.yr);
   }
-  context_.generator.EnterPage();
-  return context_.output.TakeStatus();
 }
 
 int16_t GPcl5ePage::PageEnd(GPageEnd*) {

@@ -8,9 +8,13 @@
 
 #include <cstdint>
 
+#include "model/GShortPoint.h"
+
 class GMedia;
 class GPageEnd;
+class GPageSetUp;
 class GPageStart;
+class GSelectionString;
 struct GPcl5eContext;
 
 class GPcl5ePage {
@@ -22,6 +26,33 @@ class GPcl5ePage {
   int16_t PageEnd(GPageEnd* command);
 
  private:
+  // The page's sheet as its start writes it: the quarter turns, whether
+  // the configuration lists papers, the paper's key and entry (null: a
+  // custom size) and whether it is custom, the resolution, the sheet's
+  // size, imageable extent and origin, and how custom sizes are sent.
+  struct Sheet {
+    int turns = 0;
+    bool papers = false;
+    int16_t paper = 0;
+    GSelectionString* entry = nullptr;
+    bool custom = true;
+    uint16_t xr = 0;
+    uint16_t yr = 0;
+    GShortPoint size{};
+    GShortPoint extent{};
+    GShortPoint origin{};
+    bool code101 = false;
+    bool decipoints = false;
+  };
+
+  // The page's medium, turned to the page, and its media type.
+  void SelectMedium(GPageSetUp& setUp, Sheet& sheet);
+  void SendMediaType(GPageSetUp& setUp);
+  // The paper and a custom size's frame; answers the left offset
+  // registration it sent (decipoints).
+  int SendPaper(GPageSetUp& setUp, const Sheet& sheet);
+  // The logical page, edge to edge or not, and the top registration.
+  void SendLogicalPage(const Sheet& sheet, int registered);
   // Answers the left offset registration it sent (decipoints).
   int WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
   void SetOrientation(int code);

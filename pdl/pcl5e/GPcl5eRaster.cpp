@@ -473,6 +473,62 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
   return 1;
 }
 
+namespace {
+
+// The ink bits of a tile of grays (columns wide, enlarged factor times to
+// tileWidth x tileHeight) repeated over width x height pixels (a multiple
+// of the tile and of the matrix): each gray inks as many of its pixels as a
+// plain fill of that gray inks cells of the matrix, those of the highest
+// thresholds first. Rows padded to whole bytes.
+std::vector<uint8_t> HalftonedTileBits(const std::vector<uint8_t>& tile, int32_t columns, int32_t tileWidth,
+                                       int32_t tileHeight, int32_t factor, const GDitherMatrix& matrix,
+                                       int32_t width, int32_t height) {
+  const int32_t matrixWidth = matrix.GetWidth(), matrixHeight = matrix.GetHeight();
+  // How many cells of the matrix a plain fill of each gray inks.
+  int32_t inked[256] = {};
+  for (int32_t y = 0; y < matrixHeight; ++y)
+    for (int32_t x = 0; x < matrixWidth; ++x) {
+      const uint8_t t = matrix.GetThreshold(static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+      for (int g = 0; g < t; ++g) ++inked[g];
+    }
+
+  // The pattern's pixels by gray, each gray's pixels by falling threshold.
+  struct Cell {
+    uint8_t gray;
+    uint8_t threshold;
+    int32_t at;
+  };
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<size_t>(width) * height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t gray = tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor];
+      const uint8_t t =
+          matrix.GetThreshold(static_cast<uint8_t>(y % matrixHeight), static_cast<uint8_t>(x % matrixWidth));
+      cells.push_back({gray, t, y * width + x});
+    }
+  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+    return a.gray != b.gray ? a.gray < b.gray : a.threshold > b.threshold;
+  });
+  const int32_t rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  const int64_t matrixCells = static_cast<int64_t>(matrixWidth) * matrixHeight;
+  for (size_t start = 0; start < cells.size();) {
+    size_t end = start;
+    while (end < cells.size() && cells[end].gray == cells[start].gray) ++end;
+    const int64_t count = static_cast<int64_t>(end - start);
+    const int64_t ink = (count * inked[cells[start].gray] * 2 + matrixCells) / (matrixCells * 2);
+    for (size_t k = start; k < start + static_cast<size_t>(ink); ++k) {
+      const int32_t x = cells[k].at % width, y = cells[k].at / width;
+      bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    start = end;
+  }
+  return bits;
+}
+
+}  // namespace
+
 // A monochrome pattern holds ink bits only. A tile of grays (a two-colour
 // tile whose colours are not black and white, or a deeper one) dithered
 // cell by cell would meet only the thresholds of the matrix cells its
@@ -533,46 +589,8 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
   }
   *white = std::find(tile.begin(), tile.end(), 255) != tile.end();
 
-  // How many cells of the matrix a plain fill of each gray inks.
-  int32_t inked[256] = {};
-  for (int32_t y = 0; y < matrixHeight; ++y)
-    for (int32_t x = 0; x < matrixWidth; ++x) {
-      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(y), static_cast<uint8_t>(x));
-      for (int g = 0; g < t; ++g) ++inked[g];
-    }
-
-  // The pattern's pixels by gray, each gray's pixels by falling threshold.
-  struct Cell {
-    uint8_t gray;
-    uint8_t threshold;
-    int32_t at;
-  };
-  std::vector<Cell> cells;
-  cells.reserve(static_cast<size_t>(width) * height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t gray = tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor];
-      const uint8_t t =
-          matrix->GetThreshold(static_cast<uint8_t>(y % matrixHeight), static_cast<uint8_t>(x % matrixWidth));
-      cells.push_back({gray, t, y * width + x});
-    }
-  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
-    return a.gray != b.gray ? a.gray < b.gray : a.threshold > b.threshold;
-  });
-  const int32_t rowBytes = (width + 7) / 8;
-  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
-  const int64_t matrixCells = static_cast<int64_t>(matrixWidth) * matrixHeight;
-  for (size_t start = 0; start < cells.size();) {
-    size_t end = start;
-    while (end < cells.size() && cells[end].gray == cells[start].gray) ++end;
-    const int64_t count = static_cast<int64_t>(end - start);
-    const int64_t ink = (count * inked[cells[start].gray] * 2 + matrixCells) / (matrixCells * 2);
-    for (size_t k = start; k < start + static_cast<size_t>(ink); ++k) {
-      const int32_t x = cells[k].at % width, y = cells[k].at / width;
-      bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-    start = end;
-  }
+  const std::vector<uint8_t> bits =
+      HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
   context_.mode.EnterPclMode(0, false);
   context_.drawing.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
@@ -637,102 +655,142 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
-  const GGrayFunction gray = plan.Gray();
-  const uint32_t depth = bitmap.GetBitsPerPixel();
-  const bool colour = context_.colourMode == 0 || context_.colourMode == 1;
+  ImageWire wire;
+  if (!PlanImage(bitmap, pattern, source, destination, clip, paletteFlag, stencil, wire))
+    return context_.output.TakeStatus();
+  std::unique_ptr<GRasterPipelineBuilder> built = BuildImagePipeline(plan, wire, pattern, source, destination, clip);
+  if (built == nullptr) return context_.output.TakeStatus();
+  GRasterPipelineBuilder& pipeline = *built;
+  const int32_t compression = plan.GetCoding() == GImagePlan::Coding::kAdaptive   ? kPclAdaptive
+                              : plan.GetCoding() == GImagePlan::Coding::kDeltaRow ? kPclDeltaRow
+                                                                                  : kPclRunLength;
+  const int imagePalette = SendImageColours(bitmap, pattern, wire);
+  if (pattern == 0) {
+    FrameImage(pipeline, compression, wire, destination, stencil, imagePalette);
+    return context_.output.TakeStatus();
+  }
+  if (!wire.colour)
+    context_.drawing.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
+  else
+    context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, wire.width,
+                         wire.height, 0, static_cast<int32_t>(wire.bits));
+  // Exactly the rows the header counts: a row the pipeline does not
+  // deliver is sent blank.
+  GImageRowBlocks::Rules rules;
+  rules.height = wire.height;
+  rules.room = kBandLimit;
+  rules.fixedRowBytes = wire.rowBytes;
+  GImageRowBlocks::Send(pipeline, rules, [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+    context_.output.EmitRaw(data, static_cast<int32_t>(length));
+  });
+  return context_.output.TakeStatus();
+}
 
+bool GPcl5eRaster::PlanImage(const GBitmap& bitmap, int32_t pattern, GRect source, GRect destination, GClip* clip,
+                             int32_t paletteFlag, const Stencil* stencil, ImageWire& wire) const {
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  wire.colour = context_.colourMode == 0 || context_.colourMode == 1;
   // The rows sent: the destination, cut by an inside clip.
-  GRect sent = destination;
+  wire.sent = destination;
   GRect clipBounds;
   const bool outside = clip != nullptr && clip->GetClipRegion() == kClipOutside;
   if (clip != nullptr && !outside && clip->GetBounds(clipBounds) != 0) {
-    sent = destination.Intersect(clipBounds);
-    if (sent.IsEmpty() || sent.right <= sent.left || sent.bottom <= sent.top) return context_.output.TakeStatus();
+    wire.sent = destination.Intersect(clipBounds);
+    if (wire.sent.IsEmpty() || wire.sent.right <= wire.sent.left || wire.sent.bottom <= wire.sent.top) return false;
   }
   // In the colour modes the printer scales an image that nothing cuts.
-  const bool printerScales = colour && pattern == 0 && !outside && SameRect(sent, destination);
-
-  // How the rows are read. Monochrome: ink bits, 1 black. A 1-bit image of
-  // black and white is only brought to size: a palette that puts white at
-  // 0 makes its bits ink already; one that puts black at 0 inverts them,
-  // and so does no palette (0 is black, 1 white). A 1-bit palette of other
-  // colours, and deeper images, are read as inverted gray and dithered, so
-  // that a gray entry prints as that gray, not as ink.
-  int32_t mode = context_.colourMode == 1 ? kBitmapRowSwapped : kBitmapRowGray;
-  bool dither = false;
-  if (stencil != nullptr) {
-    // One bit where the pixel has the stencil's value: ink in the
-    // monochrome mode; in the colour modes an index into a palette of white
-    // (left out under source transparency) and the paint.
-    mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
-  } else if (!colour) {
-    GPaletteTable* own = bitmap.GetPalette();
-    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
-    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
-    const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
-    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
-      mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
-    } else if (depth == 1) {
-      mode = kBitmapRowGray1;
-      dither = true;
-    } else {
-      mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
-      dither = true;
-    }
-  } else if (pattern != 0 && depth > 8) {
-    // Pattern cells index a palette: colour rows become gray.
-    mode = kBitmapRowGray;
-  }
+  wire.printerScales = wire.colour && pattern == 0 && !outside && SameRect(wire.sent, destination);
+  PlanRowReading(bitmap, pattern, paletteFlag, stencil, wire);
   // In the colour modes a stencil prints its colour itself (the source
   // copy); a stencil of the brush's pattern prints black, through the
   // pattern, as in the monochrome mode. The printer reads a pattern's
   // indices through the palette in force when it paints, which for that
   // stencil is the stencil's own: it holds the pattern's colours where the
   // pattern has them, and white and black beside them for the rows.
-  const bool stencilOfPattern =
-      stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
-  std::unique_ptr<GPaletteTable> stencilColours;
-  StencilIndices stencilIndices;
-  if (colour && stencilOfPattern) {
-    stencilColours = PatternStencilColours(&stencilIndices);
-  } else if (colour && stencil != nullptr) {
+  wire.stencilOfPattern = stencil != nullptr && stencil->paint.kind == GImageRasterOperation::Paint::Kind::kBrush;
+  if (wire.colour && wire.stencilOfPattern) {
+    wire.stencilColours = PatternStencilColours(&wire.stencilIndices);
+  } else if (wire.colour && stencil != nullptr) {
     const uint8_t* ink = stencil->paint.rgb;
     GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
-    stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
+    wire.stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
-
   // The wire's rows: their size and bits per pixel.
-  const int32_t width = printerScales ? source.Width() : sent.Width();
-  const int32_t height = printerScales ? source.Height() : sent.Height();
-  const uint32_t bits = stencilColours != nullptr ? stencilIndices.bits
-                        : !colour                 ? 1
-                        : mode == kBitmapRowGray && depth > 8 ? 8
-                        : depth > 8                           ? 24
-                                                              : depth;
-  const uint32_t rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
+  wire.width = wire.printerScales ? source.Width() : wire.sent.Width();
+  wire.height = wire.printerScales ? source.Height() : wire.sent.Height();
+  wire.bits = wire.stencilColours != nullptr                   ? wire.stencilIndices.bits
+              : !wire.colour                                   ? 1
+              : wire.mode == kBitmapRowGray && depth > 8       ? 8
+              : depth > 8                                      ? 24
+                                                               : depth;
+  wire.rowBytes = static_cast<uint32_t>((static_cast<uint64_t>(wire.width) * wire.bits + 7) / 8);
+  return true;
+}
 
+void GPcl5eRaster::PlanRowReading(const GBitmap& bitmap, int32_t pattern, int32_t paletteFlag,
+                                  const Stencil* stencil, ImageWire& wire) const {
+  // Monochrome: ink bits, 1 black. A 1-bit image of black and white is
+  // only brought to size: a palette that puts white at 0 makes its bits
+  // ink already; one that puts black at 0 inverts them, and so does no
+  // palette (0 is black, 1 white). A 1-bit palette of other colours, and
+  // deeper images, are read as inverted gray and dithered, so that a gray
+  // entry prints as that gray, not as ink.
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  wire.mode = context_.colourMode == 1 ? kBitmapRowSwapped : kBitmapRowGray;
+  wire.dither = false;
+  if (stencil != nullptr) {
+    // One bit where the pixel has the stencil's value: ink in the
+    // monochrome mode; in the colour modes an index into a palette of white
+    // (left out under source transparency) and the paint.
+    wire.mode = stencil->value == 1 ? kBitmapRowColor : kBitmapRowGray4;
+  } else if (!wire.colour) {
+    GPaletteTable* own = bitmap.GetPalette();
+    const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
+    const int second = own != nullptr ? LevelOfEntry(*own, 1) : 255;
+    const bool blackAndWhite = (first == 0 && second == 255) || (first == 255 && second == 0);
+    if (depth == 1 && (paletteFlag != 0 || blackAndWhite)) {
+      wire.mode = paletteFlag != 0 || first == 0 ? kBitmapRowGray4 : kBitmapRowColor;
+    } else if (depth == 1) {
+      wire.mode = kBitmapRowGray1;
+      wire.dither = true;
+    } else {
+      wire.mode = own == nullptr && depth <= 8 ? kBitmapRowGray4 : kBitmapRowGray1;
+      wire.dither = true;
+    }
+  } else if (pattern != 0 && depth > 8) {
+    // Pattern cells index a palette: colour rows become gray.
+    wire.mode = kBitmapRowGray;
+  }
+}
+
+std::unique_ptr<GRasterPipelineBuilder> GPcl5eRaster::BuildImagePipeline(GImagePlan& plan, const ImageWire& wire,
+                                                                         int32_t pattern, GRect source,
+                                                                         GRect destination, GClip* clip) {
   // Pattern tiles go uncompressed; colour rows in adaptive blocks unless
   // they are long or the job is rendered as raster, then run-length (one
   // bit) or delta rows; ink bits in run-length rows.
   using Coding = GImagePlan::Coding;
+  GJobContext* instance = context_.generator.GetJobContext();
   Coding coding = Coding::kRunLength;
   if (pattern != 0) {
     coding = Coding::kRaw;
-  } else if (colour) {
-    if (rowBytes < kAdaptiveRowLimit && (instance == nullptr || instance->UsesAdaptiveCompression(0) == 0))
+  } else if (wire.colour) {
+    if (wire.rowBytes < kAdaptiveRowLimit && (instance == nullptr || instance->UsesAdaptiveCompression(0) == 0))
       coding = Coding::kAdaptive;
-    else if (bits != 1)
+    else if (wire.bits != 1)
       coding = Coding::kDeltaRow;
   }
-  std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
+  const GBitmap& bitmap = plan.Bitmap();
+  const GGrayFunction gray = plan.Gray();
+  return plan.Settle(coding, Coding::kRunLength, [&](Coding method) {
     std::unique_ptr<GRasterSource> size;
-    if (!printerScales) size = std::make_unique<GScaleStage>(destination);
+    if (!wire.printerScales) size = std::make_unique<GScaleStage>(destination);
     std::unique_ptr<GRasterSource> crop;
-    if (!SameRect(sent, destination)) crop = std::make_unique<GClipStage>(clip);
+    if (!SameRect(wire.sent, destination)) crop = std::make_unique<GClipStage>(clip);
     std::unique_ptr<GRasterSource> halftone;
-    if (dither) {
-      auto stage =
-          std::make_unique<GDitherStage>(sent, dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee()), gray);
+    if (wire.dither) {
+      auto stage = std::make_unique<GDitherStage>(wire.sent,
+                                                  dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee()), gray);
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
@@ -743,131 +801,70 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
     }
     // Stencil rows that index a palette of more than two entries.
     std::unique_ptr<GRasterSource> indices;
-    if (stencilIndices.bits > 1)
-      indices = std::make_unique<GStencilIndexStage>(static_cast<uint8_t>(stencilIndices.bits), stencilIndices.ink,
-                                                     stencilIndices.paper);
-    return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(mode, source, bitmap), size.release(),
+    if (wire.stencilIndices.bits > 1)
+      indices = std::make_unique<GStencilIndexStage>(static_cast<uint8_t>(wire.stencilIndices.bits),
+                                                     wire.stencilIndices.ink, wire.stencilIndices.paper);
+    return std::make_unique<GRasterPipelineBuilder>(new GBitmapSource(wire.mode, source, bitmap), size.release(),
                                                     crop.release(), halftone.release(), indices.release(),
                                                     GImagePlan::NewEncoder(method, 1, 0));
   });
-  if (built == nullptr) return context_.output.TakeStatus();
-  GRasterPipelineBuilder& pipeline = *built;
-  const int32_t compression = plan.GetCoding() == Coding::kAdaptive   ? kPclAdaptive
-                              : plan.GetCoding() == Coding::kDeltaRow ? kPclDeltaRow
-                                                                      : kPclRunLength;
-  auto* adaptive = pipeline.GetStageCount() == 0
-                       ? nullptr
-                       : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
+}
 
+int GPcl5eRaster::SendImageColours(const GBitmap& bitmap, int32_t pattern, const ImageWire& wire) {
   // The printer combines colour raster with the foreground: a text's
   // colour (on this page or one before) would tint the image and print its
   // black in that colour. The foreground goes back to black first.
-  if (colour && pattern == 0 && !stencilOfPattern && context_.sent.foregroundBlack == 0) {
+  if (wire.colour && pattern == 0 && !wire.stencilOfPattern && context_.sent.foregroundBlack == 0) {
     static const uint8_t kBlack[3] = {0, 0, 0};
     context_.drawing.SelectColour(kBlack, 2, 0);
   }
-
+  if (!wire.colour) return 0;
   // The palette the rows index.
-  int imagePalette = 0;
-  if (colour) {
-    const int id = bits == 24 ? kDirectImagePalette : IndexedPalette(bits, pattern != 0);
-    imagePalette = id;
-    if (pattern != 0) context_.sent.patternPalette = id;
-    if (bits == 24)
-      context_.mode.SelectPalette(id);
-    else
-      SetImagePalette(stencilColours != nullptr                   ? stencilColours.get()
-                      : mode == kBitmapRowGray && depth > 8 ? nullptr
-                                                            : bitmap.GetPalette(),
-                      bits, id);
-    context_.mode.EnterPclMode(0, false);
-  }
+  const int id = wire.bits == 24 ? kDirectImagePalette : IndexedPalette(wire.bits, pattern != 0);
+  if (pattern != 0) context_.sent.patternPalette = id;
+  if (wire.bits == 24)
+    context_.mode.SelectPalette(id);
+  else
+    SetImagePalette(wire.stencilColours != nullptr                             ? wire.stencilColours.get()
+                    : wire.mode == kBitmapRowGray && bitmap.GetBitsPerPixel() > 8 ? nullptr
+                                                                                  : bitmap.GetPalette(),
+                    wire.bits, id);
+  context_.mode.EnterPclMode(0, false);
+  return id;
+}
 
-  GImageRowBlocks::Rules rules;
-  rules.height = height;
-  rules.room = kBandLimit;
-  const auto emit = [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
-    context_.output.EmitRaw(data, static_cast<int32_t>(length));
-  };
-
-  if (pattern != 0) {
-    if (!colour)
-      context_.drawing.WriteMonochromePatternHeader(patternId, width, height);
-    else
-      context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, width, height,
-                           0, static_cast<int32_t>(bits));
-    // Exactly the rows the header counts: a row the pipeline does not
-    // deliver is sent blank.
-    rules.fixedRowBytes = rowBytes;
-    GImageRowBlocks::Send(pipeline, rules, emit);
-    return context_.output.TakeStatus();
-  }
-
+void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compression, const ImageWire& wire,
+                              GRect destination, const Stencil* stencil, int imagePalette) {
   // Drawing coordinates start at the imageable origin; the PCL cursor's x
   // already does (the logical page), its y starts at the page's top.
   const GMedia& media = context_.page.Media();
-  context_.mode.MoveCursor(static_cast<int16_t>(sent.left),
-                           static_cast<int16_t>(sent.top + media.GetImageableOrigin()->y), true, true);
-  // Raster prints through the current pattern, and its white is left out
-  // under source transparency: an image is opaque and prints in its own
-  // colours, whatever fill came before it. A stencil is transparent and
-  // prints its paint: the pattern the pixels ink with, opaque so that a
-  // white paint covers the page.
+  context_.mode.MoveCursor(static_cast<int16_t>(wire.sent.left),
+                           static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
+  // An image goes with the source copy; a stencil with the pattern where
+  // the source inks, unless it prints a colour of the colour modes itself.
+  using Ink = GPcl5eDrawingState::ImageInk;
+  const Ink ink = stencil == nullptr          ? Ink::kOwnColours
+                  : wire.stencilOfPattern     ? Ink::kPatternStencil
+                  : wire.colour               ? Ink::kColourStencil
+                                              : Ink::kMonochromeStencil;
   const uint16_t operation =
-      stencil != nullptr && (!colour || stencilOfPattern) ? GPcl5eSentState::kPrinterRasterOperation : kSourceCopy;
-  if (stencil == nullptr) {
-    context_.mode.SetSourceTransparency(0);
-    context_.output.Emit("#1B*v0T");
-    context_.sent.fillPcl = 0;
-  } else {
-    context_.mode.SetSourceTransparency(1);
-    // The stencil's paint is selected afresh, whatever fill came before.
-    context_.sent.fillPcl = 0;
-    if (stencilOfPattern) {
-      context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 0);
-      context_.drawing.SetPatternTransparency(
-          context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
-      // The rows index the stencil's palette, not the pattern's.
-      if (colour) context_.mode.SelectPalette(imagePalette);
-    } else if (colour) {
-      context_.output.Emit("#1B*v0T");
-      context_.drawing.SetPatternTransparency(0);
-    } else {
-      context_.drawing.SelectMonochromeColour(stencil->paint.rgb, 0);
-      context_.drawing.SetPatternTransparency(0);
-    }
-    context_.mode.EnterPclMode(0, false);
-    context_.sent.fillPcl = 0;
-  }
-  // A printer that takes raster operations combines the image with the
-  // pattern under the one last sent (the pattern copy of an n-up cell's
-  // frame would paint a black box): the image goes with the source copy (a
-  // stencil with the pattern where the source inks), and the next graphic
-  // that sends the operation sends the stored one again.
-  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
-      (context_.sent.rasterOperation != operation ||
-       (context_.sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
-    context_.output.Emit("#1B*l%fA%A0O", operation);
-    if (context_.sent.rasterOperation != operation)
-      context_.sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
-    else
-      context_.sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
-  }
-  if (context_.sent.rasterPresentation != 0) {
-    context_.output.Emit("#1B*r0F");
-    context_.sent.rasterPresentation = 0;
-  }
-  if (!colour) {
-    context_.output.Emit("#1B*r%fB%A0s1A", 0, width);
-  } else if (!printerScales) {
-    context_.output.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, width, height);
+      ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GPcl5eSentState::kPrinterRasterOperation
+                                                                    : kSourceCopy;
+  context_.drawing.PrepareImage(ink, stencil != nullptr ? stencil->paint.rgb : nullptr, imagePalette, operation);
+  if (!wire.colour) {
+    context_.output.Emit("#1B*r%fB%A0s1A", 0, wire.width);
+  } else if (!wire.printerScales) {
+    context_.output.Emit("#1B*r%fB%A0s%fC%A0t1A", 0, wire.width, wire.height);
   } else {
     context_.output.Emit("#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A",
-                         context_.xResolution != 0 ? context_.xResolution : 600, width, height, destination.Width(),
-                         destination.Height());
+                         context_.xResolution != 0 ? context_.xResolution : 600, wire.width, wire.height,
+                         destination.Width(), destination.Height());
   }
   context_.output.Emit("#1B*b%fA%A0M", compression);
 
+  GImageRowBlocks::Rules rules;
+  rules.height = wire.height;
+  rules.room = kBandLimit;
   // Adaptive blocks share one transfer a band, which keeps room for the
   // largest row; the other methods have a transfer a row (a delta row that
   // changes nothing is empty: the printer repeats the row before).
@@ -877,7 +874,10 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
     return context_.output.Formatter().RunToBuffer(prefix, GImageRowBlocks::kMostPrefixBytes);
   };
   if (compression == kPclAdaptive) {
-    rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), rowBytes + rowBytes / 8 + 16);
+    auto* adaptive = pipeline.GetStageCount() == 0
+                         ? nullptr
+                         : dynamic_cast<GAdaptiveRowEncoder*>(pipeline.GetStage(pipeline.GetStageCount() - 1));
+    rules.reserve = std::max<uint32_t>(pipeline.GetRowBytes(), wire.rowBytes + wire.rowBytes / 8 + 16);
     GImageRowBlocks::Send(pipeline, rules, [&](int32_t, int32_t, const uint8_t* data, uint32_t length) {
       uint8_t prefix[GImageRowBlocks::kMostPrefixBytes];
       context_.output.EmitRaw(prefix, static_cast<int32_t>(transfer(length, prefix)));
@@ -889,14 +889,10 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   } else {
     rules.emptyRowIsRow = compression == kPclDeltaRow;
     rules.rowPrefix = transfer;
-    GImageRowBlocks::Send(pipeline, rules, emit);
+    GImageRowBlocks::Send(pipeline, rules, [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
+      context_.output.EmitRaw(data, static_cast<int32_t>(length));
+    });
   }
   context_.output.Emit("#1B*rC");
-  context_.sent.forceX = context_.sent.forceY = 1;
-  if (stencil != nullptr) {
-    // The transparencies in force again.
-    context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
-    context_.drawing.SetPatternTransparency(context_.sent.patternTransparency);
-  }
-  return context_.output.TakeStatus();
+  context_.drawing.FinishImage(stencil != nullptr);
 }

@@ -5,11 +5,13 @@
 // both, which sends the image's palette, compresses its rows into bands
 // and combines it with the page by the raster operation in force (a
 // two-colour image under an operation that changes it as stencil passes).
-// It writes through the context's output, reads and writes the context's
-// sent state (palettes, operation, transparencies), reads the job's
-// settings and the page's medium, selects paints and transparencies
-// through the drawing state part, and defines the drawing state's pattern
-// tiles for it (GPcl5ePatternTiles).
+// An image is written in three steps: planned (PlanImage: the rows, their
+// reading and the wire), the printer readied (the palette here; the
+// transparencies, fill, raster operation and presentation by the drawing
+// state's PrepareImage) and framed (FrameImage). It writes through the
+// context's output, keeps the image palettes of the context's sent state,
+// reads the job's settings and the page's medium, and defines the drawing
+// state's pattern tiles for it (GPcl5ePatternTiles).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,9 @@ class GClip;
 class GGraphic;
 class GPaint;
 class GPaletteTable;
+class GImagePlan;
 class GRasterGraphic;
+class GRasterPipelineBuilder;
 struct GPcl5eContext;
 
 class GPcl5eRaster : public GPcl5ePatternTiles {
@@ -109,10 +113,48 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // What each colour of a two-colour image prints under the extended
   // operation in force with the brush in force (GImageRasterOperation).
   void PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const;
+  // What one image sends, planned before anything goes out: the rows sent
+  // (the destination cut by an inside clip), whether the printer scales
+  // them, how they are read and whether dithered, a stencil's palette and
+  // indices, and the wire's rows: their size and bits per pixel.
+  struct ImageWire {
+    GRect sent;
+    bool colour = false;
+    bool printerScales = false;
+    bool stencilOfPattern = false;
+    int32_t mode = 0;
+    bool dither = false;
+    std::unique_ptr<GPaletteTable> stencilColours;
+    StencilIndices stencilIndices;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t bits = 1;
+    uint32_t rowBytes = 0;
+  };
+
   // DrawImage's writer: the whole image, or (image mode, monochrome) one
-  // stencil pass of it.
+  // stencil pass of it: planned, the state readied, the rows framed.
   int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
                      GClip* clip, int32_t paletteFlag, const Stencil* stencil);
+  // The plan of an image; false when the clip leaves nothing of it.
+  bool PlanImage(const GBitmap& bitmap, int32_t pattern, GRect source, GRect destination, GClip* clip,
+                 int32_t paletteFlag, const Stencil* stencil, ImageWire& wire) const;
+  // How the bitmap's rows are read (a GBitmapSource mode), and whether
+  // they are dithered.
+  void PlanRowReading(const GBitmap& bitmap, int32_t pattern, int32_t paletteFlag, const Stencil* stencil,
+                      ImageWire& wire) const;
+  // The pipeline that brings the rows to the wire, in the coding the plan
+  // settles on; null when none can be built.
+  std::unique_ptr<GRasterPipelineBuilder> BuildImagePipeline(GImagePlan& plan, const ImageWire& wire,
+                                                             int32_t pattern, GRect source, GRect destination,
+                                                             GClip* clip);
+  // The foreground and the palette the rows index, ready in PCL; answers
+  // the palette (0 in the monochrome mode).
+  int SendImageColours(const GBitmap& bitmap, int32_t pattern, const ImageWire& wire);
+  // The raster graphics frame around the rows: the cursor at the rows'
+  // corner, the printer readied, the raster start, the rows, the end.
+  void FrameImage(GRasterPipelineBuilder& pipeline, int32_t compression, const ImageWire& wire,
+                  GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
 };

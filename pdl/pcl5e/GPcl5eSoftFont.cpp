@@ -301,6 +301,43 @@ int32_t GPcl5eFonts::BlockFontIdOf(GPcl5eDownloadHandle* record, uint16_t code, 
 
 // ---- TrueType soft fonts ----
 
+namespace {
+
+// The 72 bytes of a TrueType soft font's descriptor (format 15, or 16
+// with the text-and-font capability): its cell from the font's head
+// table, its pitch, height and typeface from the PCLT table where it has
+// one, its weight, id and name.
+void PutTrueTypeDescriptor(std::vector<uint8_t>& h, bool extended, const std::vector<uint8_t>& head,
+                           const std::vector<uint8_t>& pclt, uint16_t pitch, const GFontMetrics& metrics,
+                           int32_t id) {
+  h.assign(72, 0);
+  Put16(h, 0, 72);
+  h[2] = extended ? 16 : 15;
+  h[3] = extended ? 3 : 2;
+  h[4] = 3;
+  Put16(h, 8, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 40)) -
+                                    static_cast<int16_t>(Read16(head, 36))));
+  Put16(h, 10, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 42)) -
+                                     static_cast<int16_t>(Read16(head, 38))));
+  h[13] = 1;
+  h[14] = 0x02;
+  h[15] = 0x01;
+  Put16(h, 16, pitch);
+  Put16(h, 20, Read16(pclt, 10));
+  h[23] = 0xE0;
+  h[24] = StrokeWeight(metrics.weight);
+  h[25] = static_cast<uint8_t>(id);
+  h[26] = 0xF0;
+  h[28] = 2;
+  Put16(h, 38, extended ? 65535 : 255);
+  Put16(h, 42, Read16(pclt, 16));
+  std::memcpy(h.data() + 48, metrics.name.Data(), std::min<size_t>(metrics.name.Length(), 16));
+  Put16(h, 64, Read16(head, 18));
+  h[70] = 1;
+}
+
+}  // namespace
+
 bool GPcl5eFonts::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& h, bool& tooLarge) {
   tooLarge = false;
   h.clear();
@@ -336,32 +373,9 @@ bool GPcl5eFonts::BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::ve
   const std::vector<uint8_t> head = subset.Table(GTTTable::kHead);
   const std::vector<uint8_t> pclt = subset.Table(GTTTable::kPclt);
   const GFontMetrics& metrics = face->GetMetrics();
-  h.assign(72, 0);
-  Put16(h, 0, 72);
-  h[2] = extended ? 16 : 15;
-  h[3] = extended ? 3 : 2;
-  h[4] = 3;
-  Put16(h, 8, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 40)) -
-                                    static_cast<int16_t>(Read16(head, 36))));
-  Put16(h, 10, static_cast<uint16_t>(static_cast<int16_t>(Read16(head, 42)) -
-                                     static_cast<int16_t>(Read16(head, 38))));
-  h[13] = 1;
-  h[14] = 0x02;
-  h[15] = 0x01;
   uint16_t pitch = Read16(pclt, 8);
   if (pclt.empty()) pitch = reader.Advance(subset.GlyphOf(32, metrics.metricInt4 != 0 ? metrics.metricInt4 : 16));
-  Put16(h, 16, pitch);
-  Put16(h, 20, Read16(pclt, 10));
-  h[23] = 0xE0;
-  h[24] = StrokeWeight(metrics.weight);
-  h[25] = static_cast<uint8_t>(id);
-  h[26] = 0xF0;
-  h[28] = 2;
-  Put16(h, 38, extended ? 65535 : 255);
-  Put16(h, 42, Read16(pclt, 16));
-  std::memcpy(h.data() + 48, metrics.name.Data(), std::min<size_t>(metrics.name.Length(), 16));
-  Put16(h, 64, Read16(head, 18));
-  h[70] = 1;
+  PutTrueTypeDescriptor(h, extended, head, pclt, pitch, metrics, id);
 
   const auto segment = [&h, extended](char a, char b, uint32_t size) {
     h.push_back(static_cast<uint8_t>(a));

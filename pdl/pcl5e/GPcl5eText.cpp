@@ -85,6 +85,26 @@ GPcl5eDownloadHandle* GPcl5eText::FindFontRecord(GFontFaceHandle* face) {
   return record;
 }
 
+GPcl5eDownloadHandle* GPcl5eText::FontRecordFor(GFontFaceHandle* face, int32_t encoding) {
+  const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
+  const GFontMetrics& faceMetrics = face->GetMetrics();
+  const GFontDownloadExtras& extras = face->GetDownloadExtras();
+  // Without the text-and-font capability, what the printer's PCL fonts
+  // cannot render goes down as bitmaps.
+  const bool bitmapsOnly = !extended && ((face->GetLastChar() > 255 && (face->GetFlags() & 2) == 0) ||
+                                         extras.extrasShort > static_cast<int16_t>(faceMetrics.weight) ||
+                                         (extras.extrasInt1 != 0 && faceMetrics.metricInt1 == 0));
+  GPcl5eDownloadHandle* record = FindFontRecord(face);
+  if (record != nullptr && bitmapsOnly && record->GetKind() != GDownloadRecord::kBitmapFont) {
+    delete face->DetachDownloadInfo();
+    record = nullptr;
+  }
+  if (record == nullptr && encoding != textenc::kGlyphIndex && !bitmapsOnly)
+    record = context_.fonts.CreatePrinterFontRecord(face);
+  if (record == nullptr) record = context_.fonts.CreateSoftFontRecord(face, MapGlyphEncoding(encoding), bitmapsOnly);
+  return record;
+}
+
 int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   auto* textGraphic = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
@@ -100,21 +120,7 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   const int32_t e = text->GetEncoding();
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const GFontMetrics& faceMetrics = face->GetMetrics();
-  const GFontDownloadExtras& extras = face->GetDownloadExtras();
-  // Without the text-and-font capability, what the printer's PCL fonts
-  // cannot render goes down as bitmaps.
-  const bool bitmapsOnly = !extended && ((face->GetLastChar() > 255 && (face->GetFlags() & 2) == 0) ||
-                                         extras.extrasShort > static_cast<int16_t>(faceMetrics.weight) ||
-                                         (extras.extrasInt1 != 0 && faceMetrics.metricInt1 == 0));
-
-  GPcl5eDownloadHandle* record = FindFontRecord(face);
-  if (record != nullptr && bitmapsOnly && record->GetKind() != GDownloadRecord::kBitmapFont) {
-    delete face->DetachDownloadInfo();
-    record = nullptr;
-  }
-  if (record == nullptr && e != textenc::kGlyphIndex && !bitmapsOnly)
-    record = context_.fonts.CreatePrinterFontRecord(face);
-  if (record == nullptr) record = context_.fonts.CreateSoftFontRecord(face, MapGlyphEncoding(e), bitmapsOnly);
+  GPcl5eDownloadHandle* record = FontRecordFor(face, e);
   if (record == nullptr) return context_.output.TakeStatus();
 
   TextRun run;
@@ -353,6 +359,23 @@ void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
   flush();
 }
 
+namespace {
+
+// One character's code at the cursor: a byte (a control code printed as a
+// character), or two for a code past 255 of a two-byte text.
+void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
+  if (!twoBytes || c < 256) {
+    if ((c & 0xFF) < 32) output.Emit("#1B&p1X");
+    const auto byte = static_cast<uint8_t>(c);
+    output.EmitRaw(&byte, 1);
+  } else {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+    output.EmitRaw(bytes, 2);
+  }
+}
+
+}  // namespace
+
 void GPcl5eText::PrintText(const TextRun& run) {
   const GTextString& T = *run.text;
   const GTextString& S = *run.source;
@@ -368,14 +391,9 @@ void GPcl5eText::PrintText(const TextRun& run) {
   const int16_t* xs = run.escapements != nullptr ? run.escapements->GetXAdvances() : nullptr;
   const int16_t* ys = run.escapements != nullptr ? run.escapements->GetYAdvances() : nullptr;
   const uint32_t advances = run.escapements != nullptr ? std::min<uint32_t>(run.escapements->GetCount(), n) : 0;
-  const auto textPoint = [this](int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
-    ToTextPoint(x, y, tx, ty);
-    tx = static_cast<int16_t>(tx);
-    ty = static_cast<int16_t>(ty);
-  };
 
   int32_t tx = 0, ty = 0;
-  textPoint(run.x0, run.y0, tx, ty);
+  ToShortTextPoint(run.x0, run.y0, tx, ty);
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
@@ -384,15 +402,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
   // it.
-  bool perCharacter = true;
-  if (run.options != 0 && run.metrics.metricInt5 == 1 && TextTurn() == 0) {
-    int32_t sum = 0;
-    for (uint32_t i = 0; i < advances && xs != nullptr; ++i) sum += xs[i];
-    const int32_t right = context_.page.Media().GetImageableExtent()->x;
-    perCharacter = c0 != 0 || HasNonZeroAdvance(ys, advances) || run.metrics.metricInt7 != 0 || xs == nullptr ||
-                   static_cast<int16_t>(tx + sum) > right || run.kind == GDownloadRecord::kBitmapFont;
-  }
-  if (beyondHeader) perCharacter = true;
+  const bool perCharacter = beyondHeader || PrintsPerCharacter(run, tx, c0, advances);
   if (extended) {
     context_.mode.EnterPclMode(0, false);
     context_.output.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P"
@@ -405,30 +415,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
     if (ys != nullptr && i < advances) ay += ys[i];
   };
   if (context_.sent.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
-    const int32_t ownFont = run.kind == GDownloadRecord::kPrinterFont ? 0 : run.record->GetFontId();
-    int32_t labelFont = ownFont;
-    for (uint32_t i = 0; i < n; ++i) {
-      const int32_t x = run.x0 + ax, y = run.y0 + ay;
-      const uint16_t c = T.GetChar(i);
-      // A character wholly off the page or the clip is left out.
-      int32_t px = 0, py = 0;
-      textPoint(x, y, px, py);
-      if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
-        context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
-                                   GPcl5eSentState::kGl2InputWindow);
-        context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
-        if (beyondHeader) {
-          uint16_t inFont = c;
-          const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &inFont);
-          if (id != labelFont) context_.output.Emit("FI%fA%A0", id);
-          labelFont = id;
-        }
-        PrintCutLabel(run, i, x, y, TextBox(), true);
-      }
-      advance(i);
-    }
-    if (labelFont != ownFont) context_.output.Emit("FI%fA%A0", ownFont);
-    context_.sent.forceX = context_.sent.forceY = 1;
+    PrintTurnedText(run, beyondHeader, advances);
     return;
   }
 
@@ -436,19 +423,11 @@ void GPcl5eText::PrintText(const TextRun& run) {
   for (uint32_t i = 0; i < n; ++i) {
     const int32_t x = run.x0 + ax, y = run.y0 + ay;
     int32_t px = 0, py = 0;
-    textPoint(x, y, px, py);
+    ToShortTextPoint(x, y, px, py);
     const int cls = ClassifyGlyph(run, px, py, i);
     if (cls == 1) {
-      context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
-                                 GPcl5eSentState::kGl2InputWindow);
       setUp = true;
-      if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
-        context_.output.Emit("DI1,0");
-        context_.sent.textAngle = 0.0f;
-        directionReset = true;
-      }
-      context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
-      PrintCutLabel(run, i, x, y, GlyphCell(run, px, py, i), false);
+      PrintCutCharacter(run, i, x, y, px, py, directionReset);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
         context_.mode.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
@@ -461,14 +440,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
         context_.fonts.SelectFontById(context_.fonts.BlockFontIdOf(run.record, c, &c));
       if (perCharacter || directionReset || context_.sent.textAngle != 0.0f) {
-        if (!twoBytes || c < 256) {
-          if ((c & 0xFF) < 32) context_.output.Emit("#1B&p1X");
-          const auto byte = static_cast<uint8_t>(c);
-          context_.output.EmitRaw(&byte, 1);
-        } else {
-          const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
-          context_.output.EmitRaw(bytes, 2);
-        }
+        WriteCharacterCode(context_.output, c, twoBytes);
       } else {
         WriteTextCodes(T, transparent);
         break;
@@ -481,6 +453,76 @@ void GPcl5eText::PrintText(const TextRun& run) {
   }
   // The cursor cache no longer knows where the printer's cursor is.
   context_.sent.forceX = context_.sent.forceY = 1;
+}
+
+void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
+                                   bool& directionReset) {
+  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+                             GPcl5eSentState::kGl2InputWindow);
+  // A bitmap font's labels go upright: the direction is reset once a run.
+  if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+    context_.output.Emit("DI1,0");
+    context_.sent.textAngle = 0.0f;
+    directionReset = true;
+  }
+  context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+  PrintCutLabel(run, index, x, y, GlyphCell(run, px, py, index), false);
+}
+
+bool GPcl5eText::PrintsPerCharacter(const TextRun& run, int32_t tx, int c0, uint32_t advances) const {
+  // One run that the printer spaces only for a fixed-pitch text that starts
+  // inside the page, runs straight across an unturned page and ends inside
+  // it.
+  if (run.options == 0 || run.metrics.metricInt5 != 1 || TextTurn() != 0) return true;
+  const int16_t* xs = run.escapements != nullptr ? run.escapements->GetXAdvances() : nullptr;
+  const int16_t* ys = run.escapements != nullptr ? run.escapements->GetYAdvances() : nullptr;
+  int32_t sum = 0;
+  for (uint32_t i = 0; i < advances && xs != nullptr; ++i) sum += xs[i];
+  const int32_t right = context_.page.Media().GetImageableExtent()->x;
+  return c0 != 0 || HasNonZeroAdvance(ys, advances) || run.metrics.metricInt7 != 0 || xs == nullptr ||
+         static_cast<int16_t>(tx + sum) > right || run.kind == GDownloadRecord::kBitmapFont;
+}
+
+void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t advances) {
+  // A text at an angle goes as GL/2 labels, one a character, each in the
+  // block font that holds it.
+  const GTextString& T = *run.text;
+  const uint32_t n = std::min(T.GetLength(), run.source->GetLength());
+  const bool twoBytes = T.GetCharSize() == 2;
+  const int16_t* xs = run.escapements != nullptr ? run.escapements->GetXAdvances() : nullptr;
+  const int16_t* ys = run.escapements != nullptr ? run.escapements->GetYAdvances() : nullptr;
+  const int32_t ownFont = run.kind == GDownloadRecord::kPrinterFont ? 0 : run.record->GetFontId();
+  int32_t labelFont = ownFont;
+  int32_t ax = 0, ay = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t x = run.x0 + ax, y = run.y0 + ay;
+    const uint16_t c = T.GetChar(i);
+    // A character wholly off the page or the clip is left out.
+    int32_t px = 0, py = 0;
+    ToShortTextPoint(x, y, px, py);
+    if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
+      context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+                                 GPcl5eSentState::kGl2InputWindow);
+      context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+      if (beyondHeader) {
+        uint16_t inFont = c;
+        const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &inFont);
+        if (id != labelFont) context_.output.Emit("FI%fA%A0", id);
+        labelFont = id;
+      }
+      PrintCutLabel(run, i, x, y, TextBox(), true);
+    }
+    if (xs != nullptr && i < advances) ax += xs[i];
+    if (ys != nullptr && i < advances) ay += ys[i];
+  }
+  if (labelFont != ownFont) context_.output.Emit("FI%fA%A0", ownFont);
+  context_.sent.forceX = context_.sent.forceY = 1;
+}
+
+void GPcl5eText::ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
+  ToTextPoint(x, y, tx, ty);
+  tx = static_cast<int16_t>(tx);
+  ty = static_cast<int16_t>(ty);
 }
 
 void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath) {

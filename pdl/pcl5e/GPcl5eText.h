@@ -57,6 +57,10 @@ class GPcl5eText {
   };
 
   GPcl5eDownloadHandle* FindFontRecord(GFontFaceHandle* face);
+  // The face's download record, found or made: a printer font where the
+  // printer's fonts render the text, else a soft font (bitmaps where they
+  // cannot); null when none can be made.
+  GPcl5eDownloadHandle* FontRecordFor(GFontFaceHandle* face, int32_t encoding);
   TextBox GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
   // A rectangle in the page's units placed by the page transform as text is.
   TextBox ToTextBox(const GRect& rect) const;
@@ -73,7 +77,19 @@ class GPcl5eText {
   // The glyph's cell at the text point (x, y) against the imageable area
   // and the clip: 0 inside, 1 cut, 2 wholly outside.
   int ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t index) const;
+  // ToTextPoint, each coordinate wrapped to 16 bits as the printer's are.
+  void ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const;
   void PrintText(const TextRun& run);
+  // Whether the run's characters go one by one at their own positions
+  // (else the printer spaces the run): tx is its first text point's x, c0
+  // its first glyph's class, advances the escapements it has.
+  bool PrintsPerCharacter(const TextRun& run, int32_t tx, int c0, uint32_t advances) const;
+  // A character the page edge or the clip cuts, as a GL/2 label cut by
+  // each visible piece (px, py its text point).
+  void PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
+                         bool& directionReset);
+  // The run at an angle: a GL/2 label a character.
+  void PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t advances);
   void PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32_t y, bool rotatedPath);
   // The label of a character the clip cuts: once in each visible piece it
   // meets, each time cut by that piece's input window.
