@@ -30,10 +30,8 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
-const std::string kEnvelopeFeederPaper = "envelope-feeder-paper-not-in-devmode";
 const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
 const std::string kDuplexWithoutUnit = "duplex-kept-after-duplex-unit-removed";
-const std::string kWatermarkAngleDamaged = "watermark-angle-lost-after-damaged-store";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -170,14 +168,17 @@ const FixedRow kRows[] = {
     {"watermark-angle-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.angle on ok", {}},
     {"watermark-font-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.font #2 ok", {}},
     // Found on seed 85505, not yet looked into.
-    {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {kEnvelopeFeederPaper}},
+    // The envelope feeder, which takes none of the sample's papers, gives way
+    // to Tray 1 in the DEVMODE as on the Paper page (the paper rules).
+    {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {}},
     {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
     // Found on seed 85606, not yet looked into.
     {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {kDuplexWithoutUnit}},
-    // Found on seed 8503, not yet looked into (it shows without the paper
-    // rules in validation too).
+    // Found on seed 8503: after a damaged store the DEVMODE selects no
+    // watermark, and the Watermark Details' angle, greyed with none
+    // selected, is no longer set and dropped.
     {"watermark-angle-after-damaged-store",
-     "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {kWatermarkAngleDamaged}},
+     "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -6,21 +6,7 @@ namespace {
 
 std::vector<SettingsKnownFault> MakeFaults() {
   return {
-      {"watermark-angle-lost-after-damaged-store",
-       "after the printer's stored DEVMODE was damaged (and replaced by the defaults), a watermark's angle changed "
-       "with its arrows on the document sheet and OK'd shows its old value when the sheet opens again",
-       [](const SettingsFinding& f) {
-         return f.kind == "sheet-lost" && f.subject == "watermark.angle-arrows" && f.after.count("damaged") != 0;
-       }},
-      // Found on seed 85505 (both also on main), not yet looked into.
-      {"envelope-feeder-paper-not-in-devmode",
-       "with the envelope feeder installed, an application's DEVMODE asking for it (offered in DC_BINS) keeps it, "
-       "while the Paper page shows Tray 1 (no paper of the sample printer fits the feeder): perhaps the sheets' "
-       "paper rules not applied to the DEVMODE, as custom-size-rules-not-in-devmode",
-       [](const SettingsFinding& f) {
-         return f.kind == "disagree" && f.subject == "source" &&
-                f.detail.find("source is \"Envelope Feeder\"") != std::string::npos;
-       }},
+      // Found on seed 85505 (also on main), not yet looked into.
       {"private-unknown-paper-fit-lost",
        "with a paper the printer does not have in the driver's own settings (paper id 300), \"Print Document On\" "
        "cleared on the Effects page and OK'd shows set when the sheet opens again",
