@@ -1,5 +1,6 @@
 #include "support/JudgeOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -115,6 +116,10 @@ const JudgeOffers::Paper* JudgeOffers::PaperNumbered(int number) const {
 
 // ---- The options ----
 
+// The least custom size the duplex unit takes, tenths of a millimetre.
+constexpr int kDuplexShortSide = 1270;
+constexpr int kDuplexLongSide = 1905;
+
 JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
   JudgeOptions o;
   if (!r.Percent(45)) {
@@ -186,8 +191,15 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
         const int at = r.Below(10);
         return at == 0 ? low : at == 1 ? high : r.Between(low, high);
       };
-      o.paperWidth = within(offers.customMinWidth, offers.customMaxWidth);
-      o.paperLength = within(std::max(offers.customMinLength, o.paperWidth), offers.customMaxLength);
+      // A job the duplex unit turns (duplex, a booklet) takes a custom size
+      // of at least 5 x 7.5 in (127 x 190.5 mm): the duplex rule refuses a
+      // smaller one, and the driver rightly prints such a job one-sided.
+      // The generator does not yet ask the rule; it draws no smaller size.
+      const bool turned = o.duplex != 0 || o.booklet != 0;
+      const int shortest = turned ? std::max(offers.customMinWidth, kDuplexShortSide) : offers.customMinWidth;
+      o.paperWidth = within(shortest, offers.customMaxWidth);
+      o.paperLength = within(std::max({offers.customMinLength, o.paperWidth, turned ? kDuplexLongSide : 0}),
+                             offers.customMaxLength);
     }
     o.devmodeLandscape = r.Percent(30);
     if (r.Percent(25)) {
