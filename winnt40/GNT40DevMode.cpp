@@ -403,8 +403,15 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     GDriverInstance* instance = p.instance;
-    if (instance != nullptr && !instance->IsPaperAssigned(paperId)) paperId = instance->FirstAssignedPaper();
     int16_t spoolerPaper = 0;
+    // A paper the printer does not have (no spooler paper stands for it: a
+    // damaged or hand-made private area) is written as the printer's default
+    // paper, which the settings then take back: every DEVMODE handed out
+    // names a paper the sheets, the capabilities and the job all know, where
+    // the unknown one was kept and each of them made its own of it.
+    if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) == 0)
+      paperId = instance->GetDefaultPaperId();
+    if (instance != nullptr && !instance->IsPaperAssigned(paperId)) paperId = instance->FirstAssignedPaper();
     if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) != 0) {
       SetShort(p.out, DM_OFFSET(dmPaperSize), spoolerPaper);
       PA::SetFieldBits(p.out, DM_PAPERSIZE);
