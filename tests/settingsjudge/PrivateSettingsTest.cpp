@@ -78,8 +78,10 @@ TEST_F(PrivateSettings, APaperThePrinterDoesNotHaveGivesWayToTheDefault) {
   const int32_t defaultPaper = GSettingQuery::NumberOr(printed.get(), GFeatureIds::kPaperSize, -1);
   for (const int16_t paper : {int16_t{300}, int16_t{999}}) {
     SCOPED_TRACE(paper);
+    // Without dmPaperSize, which would name a paper of its own.
     SettingsBytes in = world.WithPrivateSetting(printer, GFeatureIds::kPaperSize, paper, true);
     ASSERT_FALSE(in.empty());
+    PutDword(in, 72, Dword(in, 72) & ~static_cast<uint32_t>(DM_PAPERSIZE));
     SettingsBytes viaDocument, viaConversion;
     SettingsBytes given = in;
     ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
