@@ -188,6 +188,12 @@ const FixedRow kRows[] = {
     {"tray-of-a-devmode-of-before",
      "device configure.input-accessory #1 ok; app source=13; device configure.input-accessory #0 ok; look; print", {}},
     {"unknown-private-paper-printed", "private 260=300; look; print", {}},
+    // Stapling, which no public field names, after the output accessory is
+    // taken away: no DEVMODE and no job asks a printer without a stapler
+    // to staple.
+    {"stapling-of-a-devmode-of-before", "doc finishing.staple on ok; device configure.output-accessory #0 ok; print", {}},
+    {"stapling-taken-again-without-stapler",
+     "doc finishing.staple on ok; device configure.output-accessory #0 ok; app copies=2; print", {}},
     // Found on seed 8503: after a damaged store the DEVMODE selects no
     // watermark, and the Watermark Details' angle, greyed with none
     // selected, is no longer set and dropped.

@@ -545,12 +545,19 @@ void SettingsJudge::Print() {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&raw);
   const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
                            GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
+  // A job asks the printer to staple only when it has a stapler.
+  SettingsBytes asked = dm;
+  const bool staples = world_.Capability(DC_STAPLE, &asked) == 1;
+  world_.TakeHandedOut();
   for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
     const PrintedJob job = world_.Print(raw, language);
     if (job.status != 0) {
       Add({"job", language, job.status, std::string("the job does not print: ") + job.message});
       return;
     }
+    const std::string header = job.bytes.substr(0, job.bytes.find("@PJL ENTER LANGUAGE"));
+    if (!staples && (header.find("FINISH=STAPLE") != std::string::npos || header.find("=STAPLING") != std::string::npos))
+      Add({"job", std::string(language) + " staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple"});
     const JobRequests requests = JobRequests::Read(language, job.bytes);
     if (!requests.problem.empty() || requests.sides.empty()) {
       Add({"job", language, 0, "the job cannot be read: " + requests.problem});
