@@ -31,6 +31,9 @@ struct FixedRow {
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
 
+const std::string kLibraryCollation = "library-collation-over-installed-plurex";
+const std::string kCustomSizeWithFit = "custom-size-lost-with-fit-and-forms";
+
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
     {"offered-tray", "app source=6", {}},
@@ -199,6 +202,14 @@ const FixedRow kRows[] = {
     // selected, is no longer set and dropped.
     {"watermark-angle-after-damaged-store",
      "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {}},
+    // Found on seed 87111, not yet mended (the cause beside its mark).
+    {"seed87111-802", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829",
+     {kLibraryCollation}},
+    // Found on seed 87222 (also on main), not yet mended (the cause beside
+    // its mark).
+    {"seed87222-797",
+     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok",
+     {kCustomSizeWithFit}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {
