@@ -403,8 +403,15 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     GDriverInstance* instance = p.instance;
-    if (instance != nullptr && !instance->IsPaperAssigned(paperId)) paperId = instance->FirstAssignedPaper();
     int16_t spoolerPaper = 0;
+    // A paper the printer does not have (no spooler paper stands for it: a
+    // damaged or hand-made private area) is written as the printer's default
+    // paper, which the settings then take back: every DEVMODE handed out
+    // names a paper the sheets, the capabilities and the job all know, where
+    // the unknown one was kept and each of them made its own of it.
+    if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) == 0)
+      paperId = instance->GetDefaultPaperId();
+    if (instance != nullptr && !instance->IsPaperAssigned(paperId)) paperId = instance->FirstAssignedPaper();
     if (instance != nullptr && instance->PaperIdToDmPaper(paperId, &spoolerPaper) != 0) {
       SetShort(p.out, DM_OFFSET(dmPaperSize), spoolerPaper);
       PA::SetFieldBits(p.out, DM_PAPERSIZE);
@@ -1257,6 +1264,7 @@ void GNT40DevMode::ResetPublicFields() {
 // driver refuses; what the settings hold there then reaches no one.
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
+  MendUninstalledChoices();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1298,6 +1306,19 @@ void GNT40DevMode::MendRangedSettings() {
       continue;
     SV::Set(settings, id, std::clamp(range->GetValue(), range->GetMin(), range->GetMax()));
   }
+}
+
+// Validation holds the public fields to the units installed now (one side
+// without the duplex unit, no collation without the Plurex unit, a tray
+// that is installed); the driver's own stapling choice, which no public
+// field names, is held to the stapler as DC_STAPLE reports it. A DEVMODE
+// handed out before the output accessory was taken away on the device
+// sheet kept it, and its job asked the printer to staple.
+void GNT40DevMode::MendUninstalledChoices() {
+  int32_t stapler = 0;
+  if (!SV::Get(Configuration(), GFeatureIds::kStaplerInstalled, &stapler) || stapler == 1) return;
+  GAttributeComposite* settings = GetSettings();
+  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0) SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
 }
 
 void GNT40DevMode::ApplyColorPolicy() {

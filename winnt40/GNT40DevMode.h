@@ -51,6 +51,10 @@ class GNT40DevMode : public GDevMode {
   // The driver's own settings that no public field names, held to the
   // range the printer gives them; called by MendRefusedFields.
   void MendRangedSettings();
+  // The driver's own choices that need a unit the printer no longer has
+  // installed (stapling without a stapler) taken away; called by
+  // MendRefusedFields.
+  void MendUninstalledChoices();
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();

@@ -30,8 +30,9 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
 // carry no mark).
-const std::string kPrivateUnknownPaper = "private-unknown-paper-fit-lost";
-const std::string kDuplexWithoutUnit = "duplex-kept-after-duplex-unit-removed";
+
+const std::string kLibraryCollation = "library-collation-over-installed-plurex";
+const std::string kCustomSizeWithFit = "custom-size-lost-with-fit-and-forms";
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -167,18 +168,48 @@ const FixedRow kRows[] = {
     {"watermark-size-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.size 50 ok", {}},
     {"watermark-angle-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.angle on ok", {}},
     {"watermark-font-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.font #2 ok", {}},
-    // Found on seed 85505, not yet looked into.
+    // Found on seed 85505.
     // The envelope feeder, which takes none of the sample's papers, gives way
     // to Tray 1 in the DEVMODE as on the Paper page (the paper rules).
     {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {}},
-    {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {kPrivateUnknownPaper}},
-    // Found on seed 85606, not yet looked into.
-    {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {kDuplexWithoutUnit}},
+    // A paper the printer does not have, in the driver's own settings, is
+    // replaced by the default paper in every DEVMODE handed out: the
+    // Effects page no longer turns "Print Document On" on for it each time
+    // it opens, over the user's choice.
+    {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {}},
+    // Found on seed 85606. A DEVMODE handed out before the duplex unit was
+    // taken away still asks for two-sided printing: the driver, the sheets
+    // and the job take it as one-sided, and DevQueryPrintEx holds it with
+    // the duplex unit's reason.
+    {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {}},
+    // The same on the sheets, and for the other installable options a
+    // DEVMODE of before may ask for: collation after the Plurex unit, a tray
+    // after the input accessory is taken away (each held by DevQueryPrintEx
+    // with its reason).
+    {"duplex-of-a-devmode-of-before", "doc finishing.duplex on ok; device configure.duplex-unit off ok; look", {}},
+    {"collation-of-a-devmode-of-before", "app collate=1 copies=2; device configure.plurex off ok; look; print", {}},
+    {"tray-of-a-devmode-of-before",
+     "device configure.input-accessory #1 ok; app source=13; device configure.input-accessory #0 ok; look; print", {}},
+    {"unknown-private-paper-printed", "private 260=300; look; print", {}},
+    // Stapling, which no public field names, after the output accessory is
+    // taken away: no DEVMODE and no job asks a printer without a stapler
+    // to staple.
+    {"stapling-of-a-devmode-of-before", "doc finishing.staple on ok; device configure.output-accessory #0 ok; print", {}},
+    {"stapling-taken-again-without-stapler",
+     "doc finishing.staple on ok; device configure.output-accessory #0 ok; app copies=2; print", {}},
     // Found on seed 8503: after a damaged store the DEVMODE selects no
     // watermark, and the Watermark Details' angle, greyed with none
     // selected, is no longer set and dropped.
     {"watermark-angle-after-damaged-store",
      "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {}},
+    // Found on seed 87111, not yet mended (the cause beside its mark).
+    {"seed87111-802", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829",
+     {kLibraryCollation}},
+    // Found on seed 87222 (also on main), not yet mended (the cause beside
+    // its mark).
+    {"seed87222-797",
+     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok",
+     {kCustomSizeWithFit}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

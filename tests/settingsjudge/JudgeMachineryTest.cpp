@@ -248,6 +248,11 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   SettingsFinding saved = finding("sheet-lost", "paper.custom-width");
   saved.after.insert("forms");
   EXPECT_EQ(explainedBy(saved), "") << "a custom paper lost with forms assigned is a finding (it is refused with a word)";
+  saved.typed = "100";
+  saved.detail = "set to \"100\" (was \"279\"), OK, opened again it shows \"279\"";
+  EXPECT_EQ(explainedBy(saved), "") << "a custom size kept as typed and then lost is a finding";
+  saved.detail = "set to \"216\" (was \"279\"), OK, opened again it shows \"279\"";
+  EXPECT_EQ(explainedBy(saved), "custom-size-lost-with-fit-and-forms");
   saved.after.clear();
   EXPECT_EQ(explainedBy(saved), "") << "without forms assigned a custom paper lost is a finding";
 }

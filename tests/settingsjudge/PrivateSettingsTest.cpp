@@ -67,6 +67,37 @@ TEST_F(PrivateSettings, ASettingOutOfThePrintersRangeIsReplacedByEveryPath) {
   }
 }
 
+// A paper the printer does not have (no spooler paper stands for it) gives
+// way to the printer's default paper by every path, and the DEVMODE handed
+// out names it. It was kept, with dmPaperSize left out: the Effects page
+// turned "Print Document On" on for it each time it opened, over the
+// user's choice, and the job made its own of it.
+TEST_F(PrivateSettings, APaperThePrinterDoesNotHaveGivesWayToTheDefault) {
+  std::unique_ptr<MPersistentObject> printed = world.JobSettings(&printer);
+  ASSERT_NE(printed, nullptr);
+  const int32_t defaultPaper = GSettingQuery::NumberOr(printed.get(), GFeatureIds::kPaperSize, -1);
+  for (const int16_t paper : {int16_t{300}, int16_t{999}}) {
+    SCOPED_TRACE(paper);
+    // Without dmPaperSize, which would name a paper of its own.
+    SettingsBytes in = world.WithPrivateSetting(printer, GFeatureIds::kPaperSize, paper, true);
+    ASSERT_FALSE(in.empty());
+    PutDword(in, 72, Dword(in, 72) & ~static_cast<uint32_t>(DM_PAPERSIZE));
+    SettingsBytes viaDocument, viaConversion;
+    SettingsBytes given = in;
+    ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
+    ASSERT_TRUE(world.Convert(in, &viaConversion));
+    for (const SettingsBytes* out : {&viaDocument, &viaConversion}) {
+      EXPECT_NE(Dword(*out, 72) & DM_PAPERSIZE, 0u);
+      EXPECT_EQ(Short(*out, 78), Short(printer, 78));
+    }
+    for (const SettingsBytes* out : {&in, &viaDocument, &viaConversion}) {
+      std::unique_ptr<MPersistentObject> job = world.JobSettings(out);
+      ASSERT_NE(job, nullptr);
+      EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kPaperSize, -1), defaultPaper);
+    }
+  }
+}
+
 // A resolution of the settings that no quality mode names is named by its
 // dots: the DEVMODE handed out names the resolution, which validation then
 // checks. An X resolution of 0, and a quality member of 0 or -1 (which the

@@ -503,8 +503,35 @@ void SettingsJudge::Store(SettingsStep& step) {
   world_.DriverDefaults(&defaults);
 }
 
+SettingsBytes SettingsJudge::TakenNow(const SettingsBytes& dm) {
+  SettingsBytes now, given = dm;
+  if (world_.DocumentProperties(&now, &given, DM_IN_BUFFER | DM_COPY) != 1) return dm;  // refused: a finding of its own
+  CheckHandedOut();
+  const std::vector<PublicChoice> asked = ChoicesOf(dm), taken = ChoicesOf(now);
+  std::vector<PublicChoice> changed;
+  for (const PublicChoice& c : asked) {
+    const auto kept = std::find_if(taken.begin(), taken.end(), [&](const PublicChoice& t) { return t.field == c.field; });
+    if (kept == taken.end() || kept->value != c.value || kept->second != c.second) changed.push_back(c);
+  }
+  if (changed.empty()) return now;
+  std::u16string reason;
+  const bool prints = world_.Query(dm, &reason);
+  const std::string field = prints ? std::string() : ReasonField(reason);
+  const bool named = std::any_of(changed.begin(), changed.end(), [&](const PublicChoice& c) { return c.field == field; });
+  if (prints || (!named && field != "DEVMODE")) {
+    const PublicChoice& c = changed.front();
+    Add({"taken-silently", c.field, c.value,
+         "the application's DEVMODE asks for " + ChoiceText(c) + ", which the driver no longer takes; DevQueryPrintEx " +
+             (prints ? std::string("lets it print") : "refuses it for another reason: \"" + ToUtf8(reason) + "\"")});
+  }
+  return now;
+}
+
 void SettingsJudge::Print() {
-  SettingsBytes dm = Current();
+  // The job, given the application's DEVMODE, prints what the driver
+  // takes of it now.
+  SettingsBytes raw = Current();
+  const SettingsBytes dm = TakenNow(raw);
   const uint32_t fields = Dword(dm, 72);
   const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
   // The duplex the DEVMODE asks for, in the settings' terms: 0 none, 1
@@ -515,15 +542,22 @@ void SettingsJudge::Print() {
   if ((fields & DM_DUPLEX) && Short(dm, 94) == 3) duplex = landscape ? 2 : 1;
   // A booklet or several pages a sheet turn the sheet: its duplex is not
   // the page's.
-  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&dm);
+  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&raw);
   const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
                            GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
+  // A job asks the printer to staple only when it has a stapler.
+  SettingsBytes asked = dm;
+  const bool staples = world_.Capability(DC_STAPLE, &asked) == 1;
+  world_.TakeHandedOut();
   for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
-    const PrintedJob job = world_.Print(dm, language);
+    const PrintedJob job = world_.Print(raw, language);
     if (job.status != 0) {
       Add({"job", language, job.status, std::string("the job does not print: ") + job.message});
       return;
     }
+    const std::string header = job.bytes.substr(0, job.bytes.find("@PJL ENTER LANGUAGE"));
+    if (!staples && (header.find("FINISH=STAPLE") != std::string::npos || header.find("=STAPLING") != std::string::npos))
+      Add({"job", std::string(language) + " staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple"});
     const JobRequests requests = JobRequests::Read(language, job.bytes);
     if (!requests.problem.empty() || requests.sides.empty()) {
       Add({"job", language, 0, "the job cannot be read: " + requests.problem});
@@ -594,7 +628,10 @@ bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice&
 
 void SettingsJudge::Look() {
   using namespace ControlIds;
-  SettingsBytes dm = Current();
+  // The sheets, opened on the application's DEVMODE, and the capabilities
+  // show what the driver takes of it now.
+  SettingsBytes raw = Current();
+  SettingsBytes dm = TakenNow(raw);
   SheetLook look;
   std::map<UINT, std::vector<Action>> pages;
   pages[DialogIds::kPaperPage] = {Action::Inspect([&](HWND page) {
@@ -613,7 +650,7 @@ void SettingsJudge::Look() {
     look.duplexEnabled = IsUsable(page, kDuplexCheck);
     look.stapleEnabled = IsUsable(page, kStapleCheck);
   })};
-  SettingsBytes in = dm, out;
+  SettingsBytes in = raw, out;
   world_.DocumentSheet(&in, pages, false, &out);
   world_.DeviceSheet({{DialogIds::kConfigurePage, {Action::Inspect([&](HWND page) {
                          look.plurex = Checked(page, kPlurexCheck);

@@ -57,6 +57,14 @@ class SettingsJudge {
   // printing on a paper that cannot take it). name is the choice's name as
   // the capabilities give it (a paper or a bin).
   bool SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name);
+  // The DEVMODE as the driver takes it now (DrvDocumentProperties). The
+  // application's DEVMODE was handed out before the steps since; one handed
+  // out before an installable option was taken away on the device sheet
+  // asks for what the printer no longer has (two-sided printing without
+  // the duplex unit, a tray taken away): the driver, the sheets and the
+  // job take it away, and DevQueryPrintEx, which holds such a DEVMODE's
+  // job, must say so (a finding otherwise).
+  SettingsBytes TakenNow(const SettingsBytes& dm);
   void CheckLibrary(const SettingsSequence& sequence);
   void CheckHandedOut();
   void Add(SettingsFinding finding);

@@ -63,8 +63,10 @@ TEST_F(GNT40DevModeTest, SettingsToPublicWritesEachField) {
        DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH, 0},
       {"custom size number", [](auto& t) { t.SetSetting(GFeatureIds::kPaperSize, 0x4000); }, QV_DM(dmPaperSize), 256,
        DM_PAPERSIZE, 0},
-      {"paper without spooler number", [](auto& t) { t.SetSetting(GFeatureIds::kPaperSize, 77); }, 0, 0, 0,
-       DM_PAPERSIZE},
+      // A paper the printer does not have is written as the default paper
+      // (Letter here), which the settings then take back.
+      {"paper without spooler number", [](auto& t) { t.SetSetting(GFeatureIds::kPaperSize, 77); }, QV_DM(dmPaperSize),
+       DMPAPER_LETTER, DM_PAPERSIZE, 0},
       {"A4 size with flag 0x200",
        [](auto& t) {
          t.SetSetting(GFeatureIds::kPaperSize, kA4);
