@@ -175,7 +175,8 @@ int OpenConversionPrinter(GNT40Driver& driver, LPWSTR printerName) {
 }
 
 // For a printer without a stored DEVMODE: the driver's defaults, updated
-// from the configuration library when the device uses it, become the
+// from the configuration library when the device uses it (its printing
+// features; the printer's stored installable options hold), become the
 // printer's DEVMODE. currentPool is the watermark pool of the instance's
 // document settings, or null.
 int StoreConversionDefaults(GNT40Driver& driver, LPWSTR printerName, MPersistentObject* currentPool) {
@@ -193,6 +194,9 @@ int StoreConversionDefaults(GNT40Driver& driver, LPWSTR printerName, MPersistent
     if (services.update != nullptr) {
       services.update(defaults.get(), &driver, printerName != nullptr ? RWWString(printerName) : RWWString(), 0);
     }
+    // The library was read at set-up; the units installed since on the
+    // device sheet hold over what it says now.
+    driver.KeepStoredOptions(defaults.get());
   }
   if (driver.SaveSettings(defaults.get(), 0) == 0) return 0;
   driver.StoreDevModeInPrinter();

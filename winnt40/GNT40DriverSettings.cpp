@@ -225,6 +225,15 @@ GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
   return defaults;
 }
 
+int GNT40DriverSettings::KeepStoredOptions(GAttributeComposite* settings) {
+  const int32_t id = kInstallableOptions;
+  GAttributeComposite* options = settings != nullptr ? LoadSettingsGroup(&id) : nullptr;
+  if (options == nullptr) return 0;
+  PutGroup(settings, options);
+  ApplyDocumentSettings(options);
+  return 1;
+}
+
 int GNT40DriverSettings::ApplyStoredOptions() {
   const int32_t id = kInstallableOptions;
   GAttributeComposite* options = LoadSettingsGroup(&id);

@@ -101,6 +101,11 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // installable options in place of the model's, so that a lost or damaged
   // DEVMODE does not take the units the printer has installed with it.
   GAttributeComposite* DefaultsWithInstalledOptions();
+  // Puts the printer's stored installable options back into settings (in
+  // place of their own group) and applies them to the device model: what the
+  // device sheet last set holds over what an update from the configuration
+  // library imported since. 0, and nothing changed, when none are stored.
+  int KeepStoredOptions(GAttributeComposite* settings);
 
   GNT40PrinterDevMode* GetDevModeObject() const { return devMode_; }
   // Deletes the DEVMODE object (a later LoadDevMode makes a new one).

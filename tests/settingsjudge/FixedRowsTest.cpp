@@ -29,10 +29,7 @@ struct FixedRow {
 // SettingsKnownFaults(). When a fault is mended, its entry goes, and so do
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
-// carry no mark).
-
-const std::string kLibraryCollation = "library-collation-over-installed-plurex";
-const std::string kCustomSizeWithFit = "custom-size-lost-with-fit-and-forms";
+// carry no mark), and so are the faults seeds 87111 and 87222 found.
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -202,14 +199,36 @@ const FixedRow kRows[] = {
     // selected, is no longer set and dropped.
     {"watermark-angle-after-damaged-store",
      "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {}},
-    // Found on seed 87111, not yet mended (the cause beside its mark).
-    {"seed87111-802", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829",
-     {kLibraryCollation}},
-    // Found on seed 87222 (also on main), not yet mended (the cause beside
-    // its mark).
+    // Found on seed 87111: the configuration library's CollationUnit=FALSE
+    // read at set-up, the Plurex unit then installed on the device sheet;
+    // the driver's defaults after a damaged store were updated from the
+    // library over the installed unit, and left DM_COLLATE out. The units
+    // the device sheet last set hold, for any damage and either way round.
+    {"seed87111-802", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829", {}},
+    {"library-collation-under-plurex-damaged-version",
+     "library physical/DeviceIsPlurex=NotInstalled; device configure.plurex on ok; store version 28641", {}},
+    {"library-collation-over-plurex-taken-away",
+     "library physical/CollationUnit=TRUE; device configure.plurex off ok; store length 72829; app collate=1", {}},
+    {"library-feeder-under-installed-feeder",
+     "library physical/EnvFeeder=NotInstalled; device configure.envelope-feeder on ok; store length 72829; app source=5", {}},
+    // Found on seed 87222: with forms assigned to trays and "Print Document
+    // On" a paper a tray holds, a custom size typed was taken by the Paper
+    // page (the printed paper is one a tray holds) and replaced in silence
+    // by the paper assigned first when the DEVMODE was written. The
+    // document's own size must be one a tray holds too (DC_PAPERS,
+    // DevQueryPrintEx and every DEVMODE hold to the papers assigned): it is
+    // refused with a word, as without "Print Document On"; width as height,
+    // another target as Letter.
     {"seed87222-797",
-     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok",
-     {kCustomSizeWithFit}},
+     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok", {}},
+    {"custom-width-with-fit-and-forms",
+     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-width 150 ok; print", {}},
+    {"custom-height-with-fit-to-a-form-paper",
+     "device forms.paper-3 #5 ok; doc effects.print-document-on-paper #5 ok; doc paper.custom-height 250 ok; print", {}},
+    // The fit taken away again after the refusal: nothing lost.
+    {"custom-size-with-fit-then-fit-off",
+     "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok; "
+     "doc effects.print-document-on off ok", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

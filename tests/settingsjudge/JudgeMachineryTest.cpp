@@ -252,9 +252,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   saved.detail = "set to \"100\" (was \"279\"), OK, opened again it shows \"279\"";
   EXPECT_EQ(explainedBy(saved), "") << "a custom size kept as typed and then lost is a finding";
   saved.detail = "set to \"216\" (was \"279\"), OK, opened again it shows \"279\"";
-  EXPECT_EQ(explainedBy(saved), "custom-size-lost-with-fit-and-forms");
-  saved.after.clear();
-  EXPECT_EQ(explainedBy(saved), "") << "without forms assigned a custom paper lost is a finding";
+  EXPECT_EQ(explainedBy(saved), "") << "a custom size lost with \"Print Document On\" set is a finding";
 }
 
 // ---- The shrinker ----

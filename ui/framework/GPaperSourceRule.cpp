@@ -278,7 +278,11 @@ void GFormToTrayRule::OnChange(const std::list<int32_t>& changedIds, int force) 
   const bool chosen = session_->GetUpdateNesting() > 0 && (HasChanged(kPaperSize) != 0 ||
                                                            HasChanged(kTargetSizeChoice) != 0 ||
                                                            HasChanged(kFitToOtherSizeChoice) != 0);
-  if (forms->IsPaperSizeAssigned(paper) == 0 && chosen) {
+  // The document's own size must be one a tray holds as well, with "Print
+  // Document On" another paper: every DEVMODE, DC_PAPERS and DevQueryPrintEx
+  // hold to the papers assigned.
+  const auto documentHeld = [&] { return forms->IsPaperSizeAssigned(static_cast<int16_t>(ReadInt(kPaperSize))) != 0; };
+  if ((forms->IsPaperSizeAssigned(paper) == 0 || !documentHeld()) && chosen) {
     // The user's own choice of a size no tray holds (a custom paper just
     // saved, say) is refused with a word, never swapped in silence.
     Refuse(kPaperNotInTray);
@@ -290,6 +294,8 @@ void GFormToTrayRule::OnChange(const std::list<int32_t>& changedIds, int force) 
     // A size no tray holds that the user did not just choose (an
     // application's) gives way to the first size a tray holds.
     if (ReadInt(kFitToOtherSizeChoice) != 0) WriteInt(kFitToOtherSizeChoice, 0);
+    WriteInt(kPaperSize, forms->GetFirstAssignedPaperSize());
+  } else if (!documentHeld()) {
     WriteInt(kPaperSize, forms->GetFirstAssignedPaperSize());
   }
   KeepMediaAssigned(kMediaType, paper);
