@@ -229,6 +229,13 @@ const FixedRow kRows[] = {
     {"custom-size-with-fit-then-fit-off",
      "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok; "
      "doc effects.print-document-on off ok", {}},
+    // Found on seed 88111: an application's "no collation" taken again
+    // after the Plurex unit was taken away is left out of the DEVMODE,
+    // which the driver reads as no collation: nothing changed (the judge's
+    // reading, not a fault).
+    {"seed88111-886", "app copies=25; device configure.plurex off ok; look", {}},
+    {"seed88111-551", "app icmmethod=3; device configure.plurex off ok; print", {}},
+    {"no-collation-asked-after-plurex-off", "app collate=0; device configure.plurex off ok; print", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -511,6 +511,10 @@ SettingsBytes SettingsJudge::TakenNow(const SettingsBytes& dm) {
   std::vector<PublicChoice> changed;
   for (const PublicChoice& c : asked) {
     const auto kept = std::find_if(taken.begin(), taken.end(), [&](const PublicChoice& t) { return t.field == c.field; });
+    // A DEVMODE without the collation field asks for none (the driver
+    // leaves it out on a printer that does not collate): no collation
+    // asked is no collation kept.
+    if (kept == taken.end() && c.field == "dmCollate" && c.value == DMCOLLATE_FALSE) continue;
     if (kept == taken.end() || kept->value != c.value || kept->second != c.second) changed.push_back(c);
   }
   if (changed.empty()) return now;
