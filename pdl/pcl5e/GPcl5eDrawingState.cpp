@@ -823,6 +823,13 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
     }
     for (int i = 0; i < 3; ++i) last[i] = rgb[i];
     lastPalette = palette;
+  } else if (inGl2 != 0) {
+    // The pen still holds the colour in its palette, but another palette
+    // (a pattern pen's colours, between the fills of a figure drawn under
+    // each piece of a clip) or pen may have been selected since: GL/2
+    // fills with the selected pen of the selected palette.
+    context_.mode.SelectPalette(palette);
+    SelectPen(pen);
   }
 }
 

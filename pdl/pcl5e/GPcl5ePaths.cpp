@@ -249,7 +249,8 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
 }
 
 void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
-  if (std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
+  const bool chords = CurvesAsChords();
+  if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
     context_.drawing.JoinCurvesRound();
   GShortPoint last = plan.at;
   int previous = 0;  // 0 pen up, 1 a line, 2 a curve
@@ -258,9 +259,13 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
       context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
       previous = 1;
     } else {
-      context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
       const GShortPoint curve[3] = {s.first, s.second, s.to};
-      EmitCurvePoints(curve, 3);
+      if (chords) {
+        EmitCurveChords(last, curve, 1);
+      } else {
+        context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
+        EmitCurvePoints(curve, 3);
+      }
       previous = 2;
     }
     last = s.to;
@@ -285,10 +290,11 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
+  const bool chords = CurvesAsChords();
   bool bent = false;
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
-  if (bent) context_.drawing.JoinCurvesRound();
+  if (bent && !chords) context_.drawing.JoinCurvesRound();
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
@@ -296,11 +302,47 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                     for (uint32_t k = i; k < end; ++k)
                                       context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
                                                            points[k * 3 + 2].x, points[k * 3 + 2].y);
+                                  } else if (chords) {
+                                    EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
+                                                    static_cast<int>(end - i));
                                   } else {
                                     context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
                                     EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
                                   }
                                 });
+}
+
+bool GPcl5ePaths::CurvesAsChords() const {
+  return (context_.sent.drawing.flags & 1) != 0 && context_.sent.drawing.penWidth >= kChordedPenWidth;
+}
+
+void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves) {
+  // Polyline-encoded, pen down, in sixteenths of a unit (four fraction
+  // bits): whole units would turn the short chords of a tight turn to the
+  // nearest of a few directions, and a wide pen's mitres and ends with
+  // them. Each point is rounded from the curve itself, so the chords do
+  // not drift, and the last one is the curve's end.
+  constexpr int kFractionBits = 4;
+  constexpr double kScale = 1 << kFractionBits;
+  context_.output.Emit("PE>%f4%G0");
+  long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
+  for (int k = 0; k < curves; ++k) {
+    const GShortPoint* p = points + k * 3;
+    // A chord for every 4 units of the control polygon, at most 64.
+    const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                         std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+    const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
+    for (int i = 1; i <= n; ++i) {
+      double x = p[2].x, y = p[2].y;
+      if (i < n) GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+      const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
+      context_.output.Emit("%fA%G0%fB%G0", static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
+      atX = toX;
+      atY = toY;
+    }
+    from = p[2];
+  }
+  context_.output.Emit(";");
 }
 
 // ---- Drawing operations ----

@@ -1,13 +1,13 @@
 // GPcl5ePaths: the shapes of a PCL 5e page as GL/2 figures: arcs, chords,
 // pies, ellipses, rectangles (PCL rectangles where the printer fills them
-// alike), round rectangles, polylines, polygons and Bezier curves, paths of
-// such pieces (in polygon mode, filled and edged at their end), scan lines,
-// and the page transform as the GL/2 scaling. Under a clip of several
-// rectangles or an outside clip a shape is drawn once under each visible
-// piece. It writes through the context's output, keeps the figure under
-// way in the context's sent state, selects paints through the drawing
-// state part, and dispatches the pieces of a path to the context's
-// generator.
+// alike), round rectangles, polylines, polygons and Bezier curves (a wide
+// pen's as chords), paths of such pieces (in polygon mode, filled and
+// edged at their end), scan lines, and the page transform as the GL/2
+// scaling. Under a clip of several rectangles or an outside clip a shape
+// is drawn once under each visible piece. It writes through the context's
+// output, keeps the figure under way in the context's sent state, selects
+// paints through the drawing state part, and dispatches the pieces of a
+// path to the context's generator.
 #pragma once
 
 #include <cstddef>
@@ -61,8 +61,22 @@ class GPcl5ePaths {
   // Writes the curve points after "BZ": "x,y," and the last "x,y".
   void EmitCurvePoints(const GShortPoint* points, int count);
   // Puts the pen down and writes `curves` curves (three points each) from
-  // `from`: the straight ones as lines, the others as curves.
+  // `from`: the straight ones as lines, the others as curves (as chords
+  // where CurvesAsChords says).
   void EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves);
+  // The pen width on the sheet, in dots, from which an edge's curves go as
+  // chords the generator computes, with the pen's own join: the printer
+  // flattens a curve coarsely and strokes a figure with one join, so that
+  // a wide pen's ends and tight turns stand elsewhere than in the other
+  // languages, and its mitres where two curves meet at a corner are lost
+  // under the round joins its curves need. (A narrower pen's curves go as
+  // curves, with round joins: there the difference is under a dot or two,
+  // but for the point of a mitre at a corner.)
+  static constexpr int kChordedPenWidth = 12;
+  bool CurvesAsChords() const;
+  // Writes `curves` curves (three points each) from `from` as chords, pen
+  // down.
+  void EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves);
   int16_t DrawArcFigure(GGraphic* graphic, int kind);
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.

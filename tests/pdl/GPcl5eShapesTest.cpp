@@ -151,7 +151,9 @@ TEST(GPcl5eCurves, StraightCurvesGoAsLinesAndTheOthersAsCurves) {
   Pcl5JobDriver job;
   size_t before = 0;
   const qvtest::GrayPage page = Pcl5RenderOnePage(job, "straight-curves", [&](Pcl5JobDriver& j) {
-    Pcl5UsePaints(*j.generator, 24, -1);
+    // A pen narrow enough that its curves go as curves (a wide one's go as
+    // chords).
+    Pcl5UsePaints(*j.generator, 10, -1);
     before = j.Bytes().size();
     std::vector<GShortPoint> points = {{600, 600},   {600, 600},   {1800, 600},  {1800, 600}, {2400, 600},
                                        {2400, 1800}, {1800, 1800}, {1800, 1800}, {600, 1800}, {600, 1800}};
