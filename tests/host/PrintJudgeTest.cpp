@@ -125,7 +125,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
   kPostScriptType42Symbols,
-  kMarkBesideWatermarkOnNarrowPaper,
   kPcl5eFittedBookletCutEdge,
   kPcl5eSecondCopyPicture300,
   kPostScriptNup300Ink,
@@ -169,19 +168,6 @@ const std::vector<KnownFault>& KnownFaults() {
        {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) {
          const std::vector<std::string>& extra = c.options.extra;
          return std::find(extra.begin(), extra.end(), "570=0") != extra.end() && AnyItem(c, HasSymbols);
-       }},
-      // Seed 84417's case 585, not yet looked into: a page on a narrow
-      // custom paper (99 x 303 mm) with the printer's "Draft" watermark,
-      // whose band there reaches the page's mark: no language's mark of
-      // the page is read (the judge's reading beside the watermark, or
-      // the watermark over the mark: not yet settled; PCL 5e's sides on a
-      // custom size are counted, not read).
-      {Known::kMarkBesideWatermarkOnNarrowPaper,
-       "a page on a narrow custom paper with a watermark: its mark is not read", {"pclxl", "postscript"},
-       {"pages", "sides"},
-       [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
        }},
       // Seed 84417's case 60, not yet looked into: an A4 page fitted
       // centred onto Letter in a booklet, scaled to 40 %: where the fit
@@ -645,9 +631,8 @@ const Row kRows[] = {
     {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
-    // Seed 84417's cases 630, 585, 60, 1417 and 1479, marked: symbols in
-    // PostScript's Type 42 faces; a page's mark beside the watermark on a
-    // narrow custom paper; PCL 5e's cut edge of a page fitted in a
+    // Seed 84417's cases 630, 60, 1417 and 1479, marked: symbols in
+    // PostScript's Type 42 faces; PCL 5e's cut edge of a page fitted in a
     // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
     // ink on a scaled 16-up sheet at 300 dpi.
     {.name = "postscript_type42_symbols",
@@ -655,10 +640,6 @@ const Row kRows[] = {
               "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
               "\xE2\x98\x91\n",
      .options = {"--set", "570=0"}, .sides = "1", .known = {Known::kPostScriptType42Symbols}},
-    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
-     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
-                 "--watermark", "Draft"},
-     .sides = "1@90", .known = {Known::kMarkBesideWatermarkOnNarrowPaper}},
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
      .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
@@ -738,6 +719,34 @@ page portrait
 )pages",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,1", "--set", "269=50"},
      .sides = "0", .known = {Known::kPostScriptNup300Ink}},
+    // The watermark is drawn last, over the page (seed 84417's case 585):
+    // on a landscape page of a narrow custom paper (99 x 303 mm) the
+    // printer's "Draft" at 220 points reaches from the page's centre to its
+    // mark and covers half of its squares, in every language. The model
+    // read the mark as if nothing covered it; a mark the watermark's band
+    // reaches may now be read or not.
+    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
+                 "--watermark", "Draft"},
+     .sides = "0"},
+    // A page scaled to 200 % prints the part its paper's printable area
+    // holds, its top left quarter, cut at its centre, and with it the
+    // corner of the watermark there (seed 86666's case 142, a landscape
+    // page in a booklet): the judge looked for the watermark in a box
+    // about the centre, three quarters of it cut away, and missed it in
+    // every language; it now looks only where the page prints.
+    {.name = "booklet_scaled_200_watermark_cut_at_centre", .pages = "page\npage\npage landscape\n",
+     .options = {"--set", "279=2", "--set", "288=1", "--watermark", "Draft", "--set", "269=200"}, .sides = "0 3@180"},
+    // A line that enters a large text's band through its bottom at a
+    // slant (seed 86666's case 172, "½ ¼ ¾" in DejaVu Sans on a landscape
+    // page): the band's edge cut it where it crossed, a pixel higher in
+    // one interpreter and some twenty pixels further along in another,
+    // and the piece was read as a glyph that started up to 3.6 points
+    // apart; such a piece is no glyph now.
+    {.name = "fractions_beside_slanted_line",
+     .pages = "page landscape\ncolour 0 80 0\npen 1\npolyline -2441.9 368.7 2087.3 262.5\ncolour 120 0 0\n"
+              "brush solid\ntext 260.8 289.2 \"DejaVu Sans\" 48 \xC2\xBD \xC2\xBC \xC2\xBE\n",
+     .sides = "1@90"},
     // A watermark on pages scaled small in the cells of 9 and 16 (seed
     // 84101's case 8): the judge looks for it in a box of at least 20 side
     // pixels each way (a 48-point box, 10 pixels here, held more of the
@@ -1512,6 +1521,46 @@ TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
 // page's tray nor the output bin is one the printer has installed (the
 // envelope feeder is not; the mailbox accessory's stapler bin is, and in
 // its mailbox mode no bin is the stacker's).
+// The watermark's band, as the host draws it, worked by hand with the
+// regular face's advances (Liberation Sans: D 0.722, r 0.333, a 0.556, f
+// and t 0.278, Q 0.778, V 0.667 of the size), held a tenth longer.
+TEST(SheetModelArithmetic, TheWatermarkReachesAMarkOnlyWhereItsBandLies) {
+  const JudgeBox mark{PageMark::kX - 2, PageMark::kY - 2, PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4,
+                      PageMark::kAnchor + 4};
+  struct Case {
+    const char* what;
+    const char* watermark;
+    double width, height;
+    JudgeBox box;
+    bool reaches;
+  } const cases[] = {
+      // "Draft", 220 points upright: 476.7 long (524.4 held), the baseline
+      // 73.3 below the centre, the band from 176 above it to 55 below. On
+      // a landscape page of 99 x 303 mm (859.7 x 281.2) the band runs from
+      // y 37.9 to 268.9 and x 167.6 to 692.1: over the mark's squares.
+      {"Draft, narrow landscape", "Draft", 859.7, 281.2, mark, true},
+      // On Letter landscape its top is at 306 + 73.3 - 176 = 203.3.
+      {"Draft, Letter landscape", "Draft", 792, 612, mark, false},
+      // On the narrow paper upright: 430 + 73.3 - 176 = 327.1.
+      {"Draft, narrow upright", "Draft", 281.2, 859.7, mark, false},
+      // "QV", 72 points at 45 degrees on 76.2 x 127 mm (216 x 360): 104.0
+      // long (114.4 held); it starts at (84.6, 237.4), its far top corner
+      // at (124.8, 115.8): a box over that corner is reached, one whose
+      // nearest corner (150, 110) lies 136.3 along the baseline is not.
+      {"QV, its far corner", "QV", 216, 360, {120, 110, 10, 10}, true},
+      {"QV, past its end", "QV", 216, 360, {150, 100, 10, 10}, false},
+      {"QV, the mark", "QV", 216, 360, mark, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const JudgeOptions options = JudgeOptions::FromArgs({"--watermark", t.watermark}, &error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(SheetModel::WatermarkReaches(options, t.width, t.height, t.box), t.reaches);
+  }
+  EXPECT_FALSE(SheetModel::WatermarkReaches(JudgeOptions(), 859.7, 281.2, mark)) << "a job without a watermark";
+}
+
 TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
   struct Case {
     const char* what;

@@ -189,12 +189,15 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
   // 16) at least 20 pixels of the side each way, so that the box takes in
   // more of a thin face's strokes than the counters and gaps between them;
   // never past the band the thinnest watermark crosses the centre in (the
-  // printer's "Confidential", 60 points each way).
+  // printer's "Confidential", 60 points each way). A page scaled past
+  // its size prints only the part its paper's printable area holds (a
+  // page at 200 % its top left quarter, cut at the centre): the watermark
+  // is looked for only where the page prints.
   const double pixelsPerPoint = map.scale * dpi / 72.0;
   const double half = pixelsPerPoint > 0 ? std::clamp(10 / pixelsPerPoint, 24.0, 55.0) : 24.0;
   const JudgeBox centre = {width / 2 - half, height / 2 - half, 2 * half, 2 * half};
   const PixelBox b = Mapped(map, centre, dpi);
-  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
+  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b) && (!prints || centre.Inside(*prints))) {
     const int gray = WatermarkGray(side, b, watermarkGray);
     const bool carries = gray * 20 >= b.Width() * b.Height();
     const bool clear = gray * 100 <= b.Width() * b.Height();
