@@ -287,22 +287,19 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
 
 // ---- Attribute operations ----
 
-int16_t GPcl5eDrawingState::SetBrush(GBrush* brush) {
+void GPcl5eDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
   }
   context_.sent.drawing.flags |= 2;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
+void GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
   context_.sent.drawing.flags &= ~2;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetNoPen(GNoPen*) {
+void GPcl5eDrawingState::SetNoPen(GNoPen*) {
   context_.sent.drawing.flags &= ~1;
-  return context_.output.TakeStatus();
 }
 
 void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
@@ -312,8 +309,8 @@ void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
   SetPenWidth(context_.sent.drawing.penWidth);
 }
 
-int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return;
   if (context_.sent.lineType != 0) {
     context_.mode.SetMode(1);
     context_.output.Emit("LT");
@@ -321,13 +318,15 @@ int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
     context_.sent.dashLeadIn = 0;
   }
   ApplyPenPaintAndWidth(pen);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return;
   const GDashPattern pattern(pen);
-  if (pattern.Solid()) return SetPen(pen);
+  if (pattern.Solid()) {
+    SetPen(pen);
+    return;
+  }
   ApplyPenPaintAndWidth(pen);
   context_.mode.SetMode(1);
   // A line type has no phase: the pattern is sent as it runs from the
@@ -363,11 +362,10 @@ int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
       static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
   context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
   context_.sent.lineType = 1;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return;
   context_.mode.SetMode(1);
   int value = 0;
   switch (cap->GetCap()) {
@@ -377,11 +375,10 @@ int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
     default: break;
   }
   if (value != 0) context_.output.Emit("LA1,%fA%A0", value);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return;
   context_.mode.SetMode(1);
   int value = 0;
   switch (joint->GetJoin()) {
@@ -396,11 +393,10 @@ int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
     context_.sent.join = value;
     context_.sent.roundCurves = false;
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return;
   context_.mode.SetMode(1);
   const float limit = joint->GetMiterLimit();
   const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
@@ -408,7 +404,6 @@ int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
   context_.sent.join = 1;
   context_.sent.miterLimit = static_cast<int32_t>(truncated + 0.5);
   context_.sent.roundCurves = false;
-  return context_.output.TakeStatus();
 }
 
 void GPcl5eDrawingState::JoinCurvesRound() {
@@ -434,22 +429,20 @@ void GPcl5eDrawingState::RestoreJoin() {
   context_.sent.roundCurves = false;
 }
 
-int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
+void GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1))
     context_.sent.drawing.fillRule = fillMode->GetMode();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::ClipToPage(GClipToPage*) {
+void GPcl5eDrawingState::ClipToPage(GClipToPage*) {
   context_.sent.clip.kind = 0;
   context_.sent.clip.fromPath = false;
   context_.sent.clip.rects.clear();
   context_.sent.clip.outside = 0;
   context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
+void GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
   // GL/2 clips to one rectangle at a time: the path's inside goes as the
   // bands it covers, each a visible piece that a graphic is drawn under in
   // turn, as for a clip of several rectangles; leaving the path out keeps
@@ -468,10 +461,9 @@ int16_t GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
                                                 GPcl5eDrawingState::kMostPathBands);
   }
   context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+void GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
   context_.sent.clip.rects.clear();
   context_.sent.clip.fromPath = false;
   context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
@@ -490,10 +482,9 @@ int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
                                       clip->Rectangles().Data() + clip->Rectangles().Count());
   }
   context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+void GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
   context_.sent.clip.rects.clear();
   context_.sent.clip.fromPath = false;
@@ -504,7 +495,6 @@ int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   context_.sent.clip.right = rect.right;
   context_.sent.clip.bottom = rect.bottom;
   context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
 }
 
 bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
@@ -535,8 +525,8 @@ size_t GPcl5eDrawingState::MostClipReplays(size_t most) const {
   return context_.sent.clip.fromPath ? SIZE_MAX : most;
 }
 
-int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return;
   uint16_t code = operation->GetCode();
   int32_t transparency = context_.sent.patternTransparency;
   context_.sent.extendedOperation = operation->GetKind() == 1 ? code : -1;
@@ -555,7 +545,6 @@ int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
     context_.sent.patternTransparency = transparency;
   }
   context_.sent.PutRasterOperation(code);
-  return context_.output.TakeStatus();
 }
 
 bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
@@ -572,7 +561,7 @@ int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) 
   return 2;
 }
 
-int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
+void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   context_.sent.drawing.penKind = 0;
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
@@ -583,7 +572,7 @@ int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
       SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
     else
       SetPenScreen(22, DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
-    return context_.output.TakeStatus();
+    return;
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
   context_.mode.SelectPalette(palette);
@@ -600,10 +589,9 @@ int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
     for (int i = 0; i < 3; ++i) context_.sent.penColour[i] = rgb[i];
     context_.sent.penPalette = palette;
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
+void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
   context_.sent.drawing.brushKind = 0;
   Pcl5eRgbOf(paint, context_.sent.drawing.brushColor);
   context_.sent.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
@@ -611,10 +599,9 @@ int16_t GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
     context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] =
         255;
   context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
+void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   context_.sent.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
@@ -623,15 +610,14 @@ int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
     // A paint without a tile edges in black.
     context_.sent.drawing.penKind = 0;
     SetPenScreen(1, 100);
-    return context_.output.TakeStatus();
+    return;
   }
   SetPenScreen(22, id);
   context_.sent.patterns.id = context_.sent.patterns.penId = static_cast<int16_t>(id);
   context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
+void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   context_.sent.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
@@ -645,7 +631,6 @@ int16_t GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
     context_.sent.patterns.id = context_.sent.patterns.brushId = static_cast<int16_t>(id);
   }
   context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
 }
 
 int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {

@@ -66,29 +66,29 @@ class GPcl5eDrawingState {
   explicit GPcl5eDrawingState(GPcl5eContext& context) : context_(context) {}
 
   // ---- The receivers of the graphics state ----
-  // Each answers the output status, taken.
-  int16_t SetBrush(GBrush* brush);
-  int16_t SetNoBrush(GNoBrush* brush);
-  int16_t SetPen(GPen* pen);
-  int16_t SetNoPen(GNoPen* pen);
-  int16_t SetDashedPen(GDashedPen* pen);
-  int16_t SetLineCap(GCap* cap);
-  int16_t SetLineJoin(GJoint* joint);
-  int16_t SetMiterJoin(GMiterJoint* joint);
-  int16_t SetFillMode(GFillMode* fillMode);
-  int16_t ClipToPage(GClipToPage* clip);
-  int16_t ClipToPath(GClipToPath* clip);
-  int16_t ClipToRectangles(GClipToRectangle* clip);
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip);
-  int16_t SetRasterOperation(GRasterOperation* operation);
-  int16_t SetPenColor(GColorPaint* paint);
-  int16_t SetBrushColor(GColorPaint* paint);
+  // Each latches a failure in the output, for the generator to answer.
+  void SetBrush(GBrush* brush);
+  void SetNoBrush(GNoBrush* brush);
+  void SetPen(GPen* pen);
+  void SetNoPen(GNoPen* pen);
+  void SetDashedPen(GDashedPen* pen);
+  void SetLineCap(GCap* cap);
+  void SetLineJoin(GJoint* joint);
+  void SetMiterJoin(GMiterJoint* joint);
+  void SetFillMode(GFillMode* fillMode);
+  void ClipToPage(GClipToPage* clip);
+  void ClipToPath(GClipToPath* clip);
+  void ClipToRectangles(GClipToRectangle* clip);
+  void ClipToRectangle(GClipToSingleRectangle* clip);
+  void SetRasterOperation(GRasterOperation* operation);
+  void SetPenColor(GColorPaint* paint);
+  void SetBrushColor(GColorPaint* paint);
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
   // of the pen palette) that the pen edges with ("SV22") or the brush
   // fills with (selected at drawing time); kind 1, or 2 for a tile without
   // background. A paint without a tile edges or fills in black.
-  int16_t SetPenPattern(GPaint* paint);
-  int16_t SetBrushPattern(GPaint* paint);
+  void SetPenPattern(GPaint* paint);
+  void SetBrushPattern(GPaint* paint);
 
   // ---- What the other parts ask ----
   // The part of the page that a clip of several rectangles or an outside

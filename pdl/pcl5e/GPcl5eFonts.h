@@ -69,7 +69,7 @@ class GPcl5eFonts {
   // Takes the soft-font id in decimal (what the download record passes
   // when the cache releases a font) and deletes that soft font in the
   // printer.
-  int16_t RemoveDownloadedFont(const RWCString& fontName);
+  void RemoveDownloadedFont(const RWCString& fontName);
 
  private:
   RWCString SelectionTemplate(const GDeviceFontDescription& font) const;

@@ -44,14 +44,15 @@ constexpr int16_t kReferenceSheetId = GPageSetUp::kCustomPaperLast + 1;
 
 }  // namespace
 
-int16_t GPcl5ePage::PageStart(GPageStart* command) {
-  int16_t status = context_.generator.GPdlGenerator::PageStart(command);
-  if (status != 0) return status;
+void GPcl5ePage::PageStart(GPageStart* command) {
+  context_.output.Relatch(context_.generator.GPdlGenerator::PageStart(command));
+  if (context_.output.Status() != 0) return;
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = context_.generator.GetOutputChannel()) {
-    if ((status = channel->BeginDocument()) != 0) return status;
+    context_.output.Relatch(channel->BeginDocument());
+    if (context_.output.Status() != 0) return;
   }
   context_.mode.EnterPclMode(0, true);
   GState* page = context_.generator.GetStateSection(kPageState);
@@ -91,7 +92,6 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   const int registered = sheet.papers ? SendPaper(setUp, sheet) : 0;
   SendLogicalPage(sheet, registered);
   context_.generator.EnterPage();
-  return context_.output.TakeStatus();
 }
 
 void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
@@ -229,7 +229,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
   }
 }
 
-int16_t GPcl5ePage::PageEnd(GPageEnd*) {
+void GPcl5ePage::PageEnd(GPageEnd*) {
   context_.mode.EnterPclMode(0, false);
   context_.generator.EnterDocument();
   GState* page = context_.generator.GetStateSection(kPageState);
@@ -238,7 +238,6 @@ int16_t GPcl5ePage::PageEnd(GPageEnd*) {
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
   context_.page.media = GCountedPtr();
-  return context_.output.TakeStatus();
 }
 
 int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {

@@ -21,9 +21,10 @@ class GPcl5ePage {
  public:
   explicit GPcl5ePage(GPcl5eContext& context) : context_(context) {}
 
-  // Each answers the output status, taken, unless a step fails earlier.
-  int16_t PageStart(GPageStart* command);
-  int16_t PageEnd(GPageEnd* command);
+  // Each latches a failure (the output's, or a step's own status) in the
+  // output, for the generator to answer.
+  void PageStart(GPageStart* command);
+  void PageEnd(GPageEnd* command);
 
  private:
   // The page's sheet as its start writes it: the quarter turns, whether

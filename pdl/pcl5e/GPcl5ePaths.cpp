@@ -313,7 +313,7 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 
 }  // namespace
 
-bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status) {
+bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
   if (!context_.drawing.ClipPieces(pieces)) return false;
@@ -362,31 +362,28 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const int16_t startX = context_.sent.path.penX, startY = context_.sent.path.penY;
   drawingPiecewise_ = true;
-  status = 0;
-  for (size_t i = 0; i < met.size() && status == 0; ++i) {
+  for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
     if (continues && (context_.sent.path.penX != startX || context_.sent.path.penY != startY)) {
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
       context_.sent.path.penX = startX;
       context_.sent.path.penY = startY;
     }
     context_.mode.SendInputWindow(met[i]);
-    status = (this->*draw)(graphic);
+    (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
   context_.mode.SendClipWindow();
   context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
-  const int16_t output = context_.output.TakeStatus();
-  if (status == 0) status = output;
   return true;
 }
 
-int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  static constexpr int16_t (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
+void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
-  if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
+  if (DrawPiecewise(graphic, kDraws[kind])) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   Pcl5eArc arc;
@@ -409,7 +406,7 @@ int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
     EndFigure(saved);
     context_.sent.path.penX = centre.x;
     context_.sent.path.penY = centre.y;
-    return context_.output.TakeStatus();
+    return;
   }
   ClosePolygonSubpath();
   context_.output.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
@@ -425,19 +422,18 @@ int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
     context_.sent.path.penY = arc.points[arc.count - 1].y;
   }
   EndFigure(saved);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
-int16_t GPcl5ePaths::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
-int16_t GPcl5ePaths::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
-int16_t GPcl5ePaths::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
+void GPcl5ePaths::DrawArc(GGraphic* graphic) { DrawArcFigure(graphic, 0); }
+void GPcl5ePaths::DrawChord(GGraphic* graphic) { DrawArcFigure(graphic, 1); }
+void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
+void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
-int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier, status)) return status;
+void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return context_.output.TakeStatus();
+  if (shape == nullptr || shape->GetBezierCount() == 0) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
@@ -466,23 +462,22 @@ int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     EndFigure(saved);
   } else {
     ++context_.base.PathDepth();
-    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+    DrawPolyBezierTo(graphic);
     --context_.base.PathDepth();
     EndFigure(saved);
   }
   if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo, status)) return status;
+void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // The start point is kept apart: every point is a curve point, three a
   // curve, after the pen position.
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
-  if (curves == 0) return context_.output.TakeStatus();
+  if (curves == 0) return;
   if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
@@ -495,24 +490,22 @@ int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   context_.sent.path.penY = last.y;
   EndFigure(saved);
   if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::MovePenUp(GShortPoint to) {
+void GPcl5ePaths::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
   context_.mode.EnterGl2Mode(0);
   context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
   context_.sent.path.penX = to.x;
   context_.sent.path.penY = to.y;
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline, status)) return status;
+void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return context_.output.TakeStatus();
+  if (shape == nullptr || shape->GetPointCount() == 0) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
@@ -520,18 +513,17 @@ int16_t GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   context_.sent.path.penX = start.x;
   context_.sent.path.penY = start.y;
   ++context_.base.PathDepth();
-  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+  DrawPolylineTo(graphic);
   --context_.base.PathDepth();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo, status)) return status;
+void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
-  if (shape->GetPointCount() <= first) return context_.output.TakeStatus();
+  if (shape->GetPointCount() <= first) return;
   if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
@@ -547,14 +539,13 @@ int16_t GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
     context_.sent.path.penY = p.y;
   }
   EndFigure(saved);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon, status)) return status;
+void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
-  if (polygon == nullptr || polygon->GetPointCount() == 0) return context_.output.TakeStatus();
+  if (polygon == nullptr || polygon->GetPointCount() == 0) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
   if (auto* cached = dynamic_cast<GPolygonGraphic*>(context_.sent.path.polygonCache.Pointee());
@@ -564,7 +555,7 @@ int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
     if (same) {
       // The printer's polygon buffer still holds it.
       FillAndEdge();
-      return context_.output.TakeStatus();
+      return;
     }
   }
   DropPolygonCache();
@@ -580,7 +571,7 @@ int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
     EmitLeadIn(start, plan);
     // The buffer holds pen-up moves for this pen's pattern: not kept.
     EndFigure(saved);
-    return context_.output.TakeStatus();
+    return;
   }
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   context_.sent.path.penX = start.x;
@@ -601,32 +592,30 @@ int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   EndFigure(saved);
   if ((context_.sent.path.polygonFlags & 1) == 0)
     context_.sent.path.polygonCache = GCountedPtr(new GPolygonGraphic(*polygon));
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPath, status)) return status;
+void GPcl5ePaths::DrawPath(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return context_.output.TakeStatus();
+  if (path == nullptr) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = context_.sent.path.polygonFlags;
   const bool closed = context_.sent.drawing.flags == 2 || context_.sent.drawing.flags == 3 || path->IsClosed() != 0;
   if (closed) context_.sent.path.polygonFlags |= 1;
   ++context_.base.PathDepth();
-  int16_t status = 0;
-  for (size_t i = 0; i < path->MemberCount() && status == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) status = piece->Dispatch(&context_.generator);
+  // Each piece goes through the generator, which answers what it met: a
+  // failure is latched again for this path to answer, and ends the path.
+  for (size_t i = 0; i < path->MemberCount() && context_.output.Status() == 0; ++i) {
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
   }
   --context_.base.PathDepth();
   EndFigure(saved);
-  const int16_t output = context_.output.TakeStatus();
-  return status != 0 ? status : output;
 }
 
-int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
+void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
-  if (rect.IsEmpty()) return 0;
+  if (rect.IsEmpty()) return;
   if (context_.base.PathDepth() > 0 || (context_.sent.drawing.flags & 1) != 0) {
     ClosePolygonSubpath();
     if (LeadsIn()) {
@@ -643,7 +632,7 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
       EmitLeadIn(start, plan);
       // The pen stands where the lead-in left it.
       EndFigure(saved);
-      return 0;
+      return;
     }
     context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
     const uint8_t saved = context_.sent.path.polygonFlags;
@@ -654,7 +643,7 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
     if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
       rect = rect.Intersect(
           GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
-      if (rect.IsEmpty()) return 0;
+      if (rect.IsEmpty()) return;
     }
     context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
     const bool window = context_.sent.clipKind == 1;
@@ -675,37 +664,33 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   }
   context_.sent.path.penX = rect.left;
   context_.sent.path.penY = rect.top;
-  return 0;
 }
 
-int16_t GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
   const bool fillOnly = context_.base.PathDepth() == 0 && (context_.sent.drawing.flags & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (context_.sent.drawing.flags & 2) == 0) return context_.output.TakeStatus();
-  int16_t status = 0;
-  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle, status)) return status;
+  if (fillOnly && (context_.sent.drawing.flags & 2) == 0) return;
+  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
   if (fillOnly && context_.drawing.ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
-    for (size_t i = 0; i < pieces.size() && status == 0; ++i) status = DrawOneRectangle(pieces[i].Intersect(bounds));
+    for (const GRect& piece : pieces) DrawOneRectangle(piece.Intersect(bounds));
   } else {
-    status = DrawOneRectangle(shape->GetBounds());
+    DrawOneRectangle(shape->GetBounds());
   }
-  const int16_t output = context_.output.TakeStatus();
-  return status != 0 ? status : output;
 }
 
-int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle, status)) return status;
+void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   context_.mode.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
@@ -731,24 +716,22 @@ int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   EndFigure(saved);
   context_.sent.path.penX = box.left;
   context_.sent.path.penY = box.top;
-  return context_.output.TakeStatus();
 }
 
 // ---- Scan lines ----
 
-int16_t GPcl5ePaths::BeginScanLines(GGraphic*) {
+void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
   scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
   context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 1);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
+void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() < 2 || context_.drawing.LeavesThePage(true))
-    return context_.output.TakeStatus();
+    return;
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
@@ -757,10 +740,10 @@ int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
-    if (rowPieces.empty()) return context_.output.TakeStatus();
+    if (rowPieces.empty()) return;
   }
   const bool clipped = context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0;
-  if (clipped && (y < context_.sent.clip.top || y >= context_.sent.clip.bottom)) return context_.output.TakeStatus();
+  if (clipped && (y < context_.sent.clip.top || y >= context_.sent.clip.bottom)) return;
   context_.mode.SetMode(1);
   context_.drawing.SetPatternTransparency(
       context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
@@ -799,20 +782,18 @@ int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
       context_.sent.path.penY = y;
     }
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::EndScanLines(GGraphic*) {
+void GPcl5ePaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   scanPiecewise_ = false;
   scanPieces_.clear();
-  return context_.output.TakeStatus();
 }
 
 // ---- Transform ----
 
-int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || context_.generator.IsInPage() == 0) return context_.output.TakeStatus();
+void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || context_.generator.IsInPage() == 0) return;
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);
@@ -855,5 +836,4 @@ int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
                        static_cast<int32_t>(f));
   context_.drawing.SetRotation(rotation);
   context_.output.Emit("IR0,100,0,100");
-  return context_.output.TakeStatus();
 }

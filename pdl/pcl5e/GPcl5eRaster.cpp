@@ -176,11 +176,11 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
 
 // ---- Raster graphics ----
 
-int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
+void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || context_.drawing.LeavesThePage(false)) return context_.output.TakeStatus();
+  if (raster == nullptr || context_.drawing.LeavesThePage(false)) return;
   std::vector<GRect> pieces;
   if (context_.drawing.ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
@@ -202,27 +202,28 @@ int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
     }
     for (const GRect& piece : met) {
       GClipToSingleRectangle one(piece, kClipInside, 0, nullptr);
-      const int16_t status = DrawRasterClipped(raster, &one);
-      if (status != 0) return status;
+      DrawRasterClipped(raster, &one);
+      if (context_.output.Status() != 0) return;
     }
-    return context_.output.TakeStatus();
+    return;
   }
   if (context_.sent.clip.kind == 1) {
     GClipToSingleRectangle one(
         GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom),
         kClipInside, 0, nullptr);
-    return DrawRasterClipped(raster, &one);
+    DrawRasterClipped(raster, &one);
+    return;
   }
-  return DrawRasterClipped(raster, nullptr);
+  DrawRasterClipped(raster, nullptr);
 }
 
-int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
+void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   context_.mode.EnterPclMode(0, false);
   GRect source;
   GRect destination;
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return;
   if (context_.sent.scaling != 0 &&
       (context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
        context_.sent.transform.rotation == 270))
@@ -243,7 +244,7 @@ int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
                         place(destination.right, context_.sent.transform.scaleX, dx),
                         place(destination.bottom, context_.sent.transform.scaleY, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
-      return context_.output.TakeStatus();
+      return;
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
@@ -251,13 +252,14 @@ int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
           place(cut.left, context_.sent.transform.scaleX, dx), place(cut.top, context_.sent.transform.scaleY, dy),
           place(cut.right, context_.sent.transform.scaleX, dx), place(cut.bottom, context_.sent.transform.scaleY, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
-      return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
+      DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
+      return;
     }
   }
-  return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
+  DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
 }
 
-int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
+void GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
                                        GClip* clip) {
   // The page transform turns the drawing by a quarter-turn multiple about
   // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
@@ -285,9 +287,9 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& give
   };
   const GRect placed = place(destination);
   if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top)
-    return context_.output.TakeStatus();
+    return;
   const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
-  if (turned.IsEmpty() != 0) return context_.output.TakeStatus();
+  if (turned.IsEmpty() != 0) return;
   GRect bounds;
   raster->GetBitmap().GetBounds(bounds);
   const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
@@ -318,10 +320,9 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& give
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
   context_.mode.EnterPclMode(0, false);
   context_.mode.SetPrintDirection(rotation);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
+void GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
                                   GClip* clip) {
   // The PCL cursor reaches no further left than the logical page and no
   // higher than its top: an image that starts beyond them is cut there, so
@@ -335,7 +336,7 @@ int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& sour
     if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
     if (inside) {
       if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top)
-        return context_.output.TakeStatus();
+        return;
       edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
       clip = edge.get();
     }
@@ -346,10 +347,10 @@ int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& sour
     // at device resolution, which stays exact where trimming the source in
     // whole pixels would not.
     const GRect cut = destination.Intersect(bounds);
-    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return context_.output.TakeStatus();
+    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
     if (SameRect(cut, destination)) clip = nullptr;
   }
-  return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
+  DrawImage(bitmap, 0, 0, source, destination, clip, 0);
 }
 
 // ---- Palettes ----
@@ -621,7 +622,7 @@ void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperati
   }
 }
 
-int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
                                 GRect destination, GClip* clip, int32_t paletteFlag) {
   // A two-colour image under an extended operation that changes it (a
   // mask, a transparent copy) is combined with the page and the brush as
@@ -638,28 +639,28 @@ int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t p
     for (int32_t value = 0; value < 2; ++value) {
       if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
       const Stencil stencil{value, paints[value]};
-      const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
-      if (status != 0) return status;
+      WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      if (context_.output.Status() != 0) return;
     }
-    return context_.output.TakeStatus();
+    return;
   }
-  return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
+  WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
 }
 
-int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
                                  GRect destination, GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
-    return context_.output.TakeStatus();
+    return;
   context_.mode.EnterPclMode(0, false);
   GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   ImageWire wire;
   if (!PlanImage(bitmap, pattern, source, destination, clip, paletteFlag, stencil, wire))
-    return context_.output.TakeStatus();
+    return;
   std::unique_ptr<GRasterPipelineBuilder> built = BuildImagePipeline(plan, wire, pattern, source, destination, clip);
-  if (built == nullptr) return context_.output.TakeStatus();
+  if (built == nullptr) return;
   GRasterPipelineBuilder& pipeline = *built;
   const int32_t compression = plan.GetCoding() == GImagePlan::Coding::kAdaptive   ? kPclAdaptive
                               : plan.GetCoding() == GImagePlan::Coding::kDeltaRow ? kPclDeltaRow
@@ -667,7 +668,7 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   const int imagePalette = SendImageColours(bitmap, pattern, wire);
   if (pattern == 0) {
     FrameImage(pipeline, compression, wire, destination, stencil, imagePalette);
-    return context_.output.TakeStatus();
+    return;
   }
   if (!wire.colour)
     context_.drawing.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
@@ -683,7 +684,6 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   GImageRowBlocks::Send(pipeline, rules, [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
     context_.output.EmitRaw(data, static_cast<int32_t>(length));
   });
-  return context_.output.TakeStatus();
 }
 
 bool GPcl5eRaster::PlanImage(const GBitmap& bitmap, int32_t pattern, GRect source, GRect destination, GClip* clip,

@@ -549,10 +549,9 @@ void GPcl5eFonts::DeleteSoftFont(int32_t id) {
   context_.sent.primaryFontId = -1;
 }
 
-int16_t GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {
+void GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {
   char* end = nullptr;
   const long id = std::strtol(fontName.Data(), &end, 10);
-  if (end == fontName.Data() || *end != '\0' || id <= 0 || id > GPcl5eDownloadRecord::kLastFontId) return 0;
+  if (end == fontName.Data() || *end != '\0' || id <= 0 || id > GPcl5eDownloadRecord::kLastFontId) return;
   DeleteSoftFont(static_cast<int32_t>(id));
-  return 0;
 }

@@ -105,13 +105,13 @@ GPcl5eDownloadHandle* GPcl5eText::FontRecordFor(GFontFaceHandle* face, int32_t e
   return record;
 }
 
-int16_t GPcl5eText::DrawText(GGraphic* graphic) {
+void GPcl5eText::DrawText(GGraphic* graphic) {
   auto* textGraphic = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
       context_.drawing.LeavesThePage(true))
-    return context_.output.TakeStatus();
+    return;
   if (context_.generator.GetDownloadCache() == nullptr) context_.generator.SetDownloadCache(new GPcl5eDownloadCache);
   if (context_.generator.GetGlyphCodeAllocator() == nullptr)
     context_.generator.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
@@ -121,7 +121,7 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const GFontMetrics& faceMetrics = face->GetMetrics();
   GPcl5eDownloadHandle* record = FontRecordFor(face, e);
-  if (record == nullptr) return context_.output.TakeStatus();
+  if (record == nullptr) return;
 
   TextRun run;
   run.kind = record->GetKind();
@@ -178,7 +178,6 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
     }
     default: break;
   }
-  return context_.output.TakeStatus();
 }
 
 GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {

@@ -32,8 +32,8 @@ class GPcl5eText {
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
-  // printed; the output status.
-  int16_t DrawText(GGraphic* graphic);
+  // printed; a failure latched in the output.
+  void DrawText(GGraphic* graphic);
   // Handling bytes: 4, 8, 20, 32, 48, 72, or 128 for a font or text this
   // generator cannot print with the printer's fonts.
   int32_t QueryFontHandling(GFontFace* face);
