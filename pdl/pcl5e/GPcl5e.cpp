@@ -29,7 +29,7 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  sentState_.patterns.palette.Renew();
+  sentState_.RenewPatternTable();
   ReadCapabilities();
 }
 
@@ -43,21 +43,9 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
   sent_ = other.sent_;
-  // The copy takes what the other was sent, but the pen and brush set,
-  // the figure under way, the forced black, the colour set-up's rendering,
-  // the text offset and the kinds of the tiles stay its own, and the
-  // patterns downloaded start afresh.
-  const GPcl5eSentState own = sentState_;
-  sentState_ = other.sentState_;
-  sentState_.drawing = own.drawing;
-  sentState_.path = own.path;
-  sentState_.forceBlack = own.forceBlack;
-  sentState_.solidPrint = own.solidPrint;
-  sentState_.transform.textOffsetX = own.transform.textOffsetX;
-  sentState_.transform.textOffsetY = own.transform.textOffsetY;
-  sentState_.patterns.halftonedTile = own.patterns.halftonedTile;
-  sentState_.patterns.penOpaque = own.patterns.penOpaque;
-  sentState_.patterns.brushOpaque = own.patterns.brushOpaque;
+  // The copy takes what the other was sent, with its own drawing state
+  // (GPcl5eSentState::TakeSentFrom).
+  sentState_.TakeSentFrom(other.sentState_);
   ditherMatrix_ = other.ditherMatrix_;
   page_.copies = other.page_.copies;
 }
@@ -84,11 +72,13 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   if (other == this) return 1;
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPcl5e*>(other);
-  return generator != nullptr && GPdlGenerator::Matches(other) &&
-         sentState_.patterns.id == generator->sentState_.patterns.id && colourMode_ == generator->colourMode_ &&
-         colourTreatmentMode_ == generator->colourTreatmentMode_ &&
-         sentState_.cursorX == generator->sentState_.cursorX && sentState_.cursorY == generator->sentState_.cursorY &&
-         sentState_.forceX == generator->sentState_.forceX && sentState_.forceY == generator->sentState_.forceY;
+  if (generator == nullptr) return 0;
+  const GPcl5eSentState::Values& sent = sentState_.Read();
+  const GPcl5eSentState::Values& theirs = generator->sentState_.Read();
+  return GPdlGenerator::Matches(other) &&
+         sent.patterns.id == theirs.patterns.id && colourMode_ == generator->colourMode_ &&
+         colourTreatmentMode_ == generator->colourTreatmentMode_ && sent.cursorX == theirs.cursorX &&
+         sent.cursorY == theirs.cursorY && sent.forceX == theirs.forceX && sent.forceY == theirs.forceY;
 }
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
@@ -102,7 +92,7 @@ void GPcl5e::ResetJobMemories() {
   sent_ = GSentMemory();
   sent_.tray = 0;
   sent_.sides = sides;
-  sentState_.cursorX = sentState_.cursorY = 0;
+  sentState_.TakeCursor(0, 0);
   sentState_.Forget(GSentMemory::Point::kDocumentStart);
 }
 
@@ -126,7 +116,7 @@ void GPcl5e::Members(Archive& archive) {
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
     output_.Restart();
-    sentState_.patterns.palette.Renew();
+    sentState_.RenewPatternTable();
     ReadCapabilities();
   }
 }
@@ -134,11 +124,11 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {sentState_.patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+  return {sentState_.Read().patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
-  sentState_.patterns.id = block.setting;
+  sentState_.RestorePatternId(block.setting);
   output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
@@ -156,7 +146,7 @@ void GPcl5e::ReadCapabilities() {
     }
     capabilities_ = flags;
   }
-  sentState_.takesRasterOperations = (capabilities_ & kCapRasterOperations) != 0;
+  sentState_.SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
 }
 
 // ---- The base's services granted to the parts ----
@@ -204,7 +194,6 @@ int16_t GPcl5e::SetPenPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDr
 int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushPattern, paint); }
 int16_t GPcl5e::SetPenColor(GColorPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetPenColor, paint); }
 int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushColor, paint); }
-void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) { drawing_.SelectPaint(kind, pen, inGl2); }
 
 // ---- Drawing ----
 

@@ -15,14 +15,17 @@
 // GPcl5eFonts.cpp and GPcl5eSoftFont.cpp). What the printer was last sent
 // is one record, GPcl5eSentState, attached to the generator's sent memory,
 // which forgets it where the printer forgets. Each command of the
-// generator hands on to the part that owns its concern.
+// generator hands on to the part that owns its concern, which latches a
+// failure in the output; the command answers the latch (Answer).
 //
-// The parts stand in floors, each including only the floors below it: the
-// output, the sent state and the geometry; the mode; the drawing state; the
-// drawers (the paths, the raster, the fonts, then the text); the job and
-// the page; this shell on top. Where the drawing state needs a drawer (the
-// tile of a pattern brush), it asks through an interface it declares
-// (GPcl5ePatternTiles), which the raster part implements.
+// The parts stand in floors, each including only the floors below it and
+// handed only the parts below it: the output, the sent record and the
+// geometry; the state part (the mode, then the drawing state), the only
+// writer of the record, whose verbs the drawers call; the drawers (the
+// paths, the raster, the fonts, then the text), which read the record;
+// the job and the page; this shell on top. Where the drawing state needs a
+// drawer (the tile of a pattern brush), it asks through an interface it
+// declares (GPcl5ePatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +57,6 @@ constexpr RWClassID GPcl5eClassId = GGeneratorClassIds::kPcl5e;
 
 class GPcl5e : public GPdlGenerator {
  public:
-  static constexpr int32_t kStreamSize = GPcl5eOutput::kStreamSize;
-
   // Pattern id 1, output status 0, output ok, resolution 0 by 0 until a
   // document starts, colour mode 2, colour-treatment mode 2, cursor at
   // (0, 0) with both force flags set; a new output stream.
@@ -119,9 +120,6 @@ class GPcl5e : public GPdlGenerator {
   [[nodiscard]] int16_t SetBrushPattern(GPaint* paint) override;
   [[nodiscard]] int16_t SetPenColor(GColorPaint* paint) override;
   [[nodiscard]] int16_t SetBrushColor(GColorPaint* paint) override;
-  // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
-  // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
-  virtual void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
 
   // ---- Drawing (GPcl5ePaths) ----
   [[nodiscard]] int16_t DrawArc(GGraphic* graphic) override;
@@ -183,33 +181,9 @@ class GPcl5e : public GPdlGenerator {
   // mode (32-bit).
   RW_STORED_MEMBERS();
 
-  uint16_t GetXResolution() const { return xResolution_; }
-  uint16_t GetYResolution() const { return yResolution_; }
-  int32_t GetColourMode() const { return colourMode_; }
-  // The colour mode, and the one each document starts from unless its
-  // settings choose another.
-  void SetColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
-  int IsInGl2() const { return sentState_.inGl2; }
-
   // Capability bits of the generator's configuration (112, then 136).
   using Capability = GPcl5eCapability::Bit;
   using enum GPcl5eCapability::Bit;
-  // Reads the capability set from the configuration; leaves the flags when
-  // the configuration has none.
-  virtual void ReadCapabilities();
-
-  // The raster operation images are drawn with: the source copy.
-  static constexpr uint16_t kSourceCopy = GPcl5eRaster::kSourceCopy;
-  // The printer's own raster operation after its reset: the source or the
-  // pattern, whichever inks.
-  static constexpr uint16_t kPrinterRasterOperation = GPcl5eSentState::kPrinterRasterOperation;
-  // The raster operation that keeps the destination: nothing is drawn.
-  static constexpr uint16_t kLeaveThePage = GPcl5eDrawingState::kLeaveThePage;
-  // Pending settings of the two modes (bits).
-  using PendingPcl = GPcl5eSentState::PendingPcl;
-  using PendingGl2 = GPcl5eSentState::PendingGl2;
-  using enum GPcl5eSentState::PendingPcl;
-  using enum GPcl5eSentState::PendingGl2;
 
  protected:
   // Set by the job, page and drawing operations.
@@ -243,6 +217,9 @@ class GPcl5e : public GPdlGenerator {
     return output_.TakeStatus();
   }
 
+  // Reads the capability set from the configuration; leaves the flags when
+  // the configuration has none.
+  void ReadCapabilities();
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
@@ -256,17 +233,19 @@ class GPcl5e : public GPdlGenerator {
   uint32_t capabilities_ = 0;
   GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
-  GPcl5eMode mode_{context_};
-  GPcl5eDrawingState drawing_{context_};
-  GPcl5ePaths paths_{context_};
-  GPcl5eRaster raster_{context_};
-  GPcl5eText text_{context_};
-  GPcl5eFonts fonts_{context_};
-  GPcl5eContext context_{*this, base_, output_, sentState_, GetJobSetUp(), capabilities_, ditherMatrix_, page_,
-                         xResolution_, yResolution_, colourMode_, startColourMode_, colourTreatmentMode_,
-                         mode_, drawing_, raster_, fonts_};
-  GPcl5eJob job_{context_};
-  GPcl5ePage pageWriter_{context_};
+  GPcl5eContext context_{*this, base_, output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
+                         yResolution_, colourMode_, startColourMode_, colourTreatmentMode_};
+  // The state part (the only writer of sentState_), the drawers, the job
+  // and the page, each handed the parts below it. The raster part comes
+  // before the drawing state, which takes it as its pattern tiles.
+  GPcl5eMode mode_{context_, sentState_};
+  GPcl5eRaster raster_{context_, sentState_, mode_, drawing_};
+  GPcl5eDrawingState drawing_{context_, sentState_, mode_, raster_};
+  GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
+  GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
+  GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
+  GPcl5eJob job_{context_, mode_, drawing_};
+  GPcl5ePage pageWriter_{context_, mode_};
 };
 
 RWCollectable* GPcl5eCreate();

@@ -29,7 +29,7 @@
 #include "pdl/pcl5e/GPcl5eJob.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
@@ -75,7 +75,7 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   // The reset starts the printer from its defaults.
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
   context_.base.SentMemory().sides = 0;
-  context_.mode.ColourSetup();
+  mode_.ColourSetup();
   context_.generator.EnterDocument();
   WriteJobStrings();
 }
@@ -88,7 +88,7 @@ void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   context_.base.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
   context_.generator.DropDownloadState();
-  context_.sent.ForgetFont();
+  drawing_.ForgetFont();
   // A channel the generator owns is closed; a failure to close it is the
   // job's answer.
   if (context_.generator.OwnsOutputChannel() != 0 && context_.generator.GetOutputChannel() != nullptr)

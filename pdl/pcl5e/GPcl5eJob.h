@@ -13,12 +13,15 @@ class GCommand;
 class GDocumentEnd;
 class GDocumentStart;
 class GJobAbort;
+class GPcl5eDrawingState;
+class GPcl5eMode;
 class GPassThroughCommand;
 struct GPcl5eContext;
 
 class GPcl5eJob {
  public:
-  explicit GPcl5eJob(GPcl5eContext& context) : context_(context) {}
+  GPcl5eJob(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -37,4 +40,6 @@ class GPcl5eJob {
   void ChooseDitherMatrix();
 
   GPcl5eContext& context_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };

@@ -4,10 +4,10 @@
 // such pieces (in polygon mode, filled and edged at their end), scan lines,
 // and the page transform as the GL/2 scaling. Under a clip of several
 // rectangles or an outside clip a shape is drawn once under each visible
-// piece. It writes through the context's output, keeps the figure under
-// way in the context's sent state, selects paints through the drawing
-// state part, and dispatches the pieces of a path to the context's
-// generator.
+// piece. It writes through the context's output, reads the sent record,
+// tells the drawing state the figure under way and the transform, selects
+// paints through it and the modes through the mode part, and dispatches
+// the pieces of a path to the context's generator.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +16,18 @@
 
 #include "graphics/GRect.h"
 #include "model/GShortPoint.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GGraphic;
+class GPcl5eDrawingState;
+class GPcl5eMode;
 class GTransformAttribute;
 struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  explicit GPcl5ePaths(GPcl5eContext& context) : context_(context) {}
+  GPcl5ePaths(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure in the output, for the generator to answer.
   void DrawArc(GGraphic* graphic);
@@ -93,6 +97,9 @@ class GPcl5ePaths {
   void EmitLeadIn(GShortPoint start, const LeadIn& plan);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;
   // The visible rectangles of the clip while scan lines are drawn (known
   // when scanPiecewise_).

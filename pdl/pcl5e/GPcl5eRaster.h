@@ -9,9 +9,10 @@
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing
 // state's PrepareImage) and framed (FrameImage). It writes through the
-// context's output, keeps the image palettes of the context's sent state,
-// reads the job's settings and the page's medium, and defines the drawing
-// state's pattern tiles for it (GPcl5ePatternTiles).
+// context's output, reads the sent record and tells the drawing state the
+// image palettes and tiles it sent, reads the job's settings and the
+// page's medium, and defines the drawing state's pattern tiles for it
+// (GPcl5ePatternTiles).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class GGraphic;
 class GPaint;
 class GPaletteTable;
 class GImagePlan;
+class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
 struct GPcl5eContext;
@@ -38,7 +40,10 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // The raster operation images are drawn with: the source copy.
   static constexpr uint16_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
 
-  explicit GPcl5eRaster(GPcl5eContext& context) : context_(context) {}
+  // The drawing state is given before it is made (it takes this part as
+  // its pattern tiles): nothing of it is used here until both are.
+  GPcl5eRaster(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -158,4 +163,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };
