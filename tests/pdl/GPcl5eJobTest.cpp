@@ -268,7 +268,7 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
 
 TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {
   Pcl5JobDriver job;
-  job.generator->SetColourMode(1);
+  job.generator->StartInColourMode(1);
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   auto* bundle = new GGraphicBundle;

@@ -17,7 +17,9 @@
 #include "graphics/GClip.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPathGraphic.h"
+#include "graphics/GPaletteTable.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GGraphicBundle.h"
 #include "pdl/pclxl/XLStream.h"
@@ -25,6 +27,8 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"
 #include "support/JobDriver.h"
+#include "support/RasterTestSupport.h"
+#include "support/TilePaint.h"
 #include "w32test/Testing.h"
 
 namespace {
@@ -203,6 +207,61 @@ TEST(NestedRefusedWritePostScriptTest, AnApplicationsOwnPostScriptAnswersARefuse
     EXPECT_EQ(job.Failures(), std::vector<int16_t>{kNestedRefused});
     w32test::ClearFailures();
   }
+}
+
+// A PCL 5e page turned by its transform draws an image turned, through
+// the writer of upright images with the print direction at 0 around it: a
+// refusal the image's rows meet is the image's to answer (its rows are more
+// than the stream holds, so a refused write falls among them), on every
+// turn and on an upright page alike.
+TEST(NestedRefusedWritePcl5eTest, AnImageOnATurnedPageAnswersARefusedWrite) {
+  // A 1-bit image of noise (no row repeats the one above, none runs).
+  const int16_t side = 480;
+  rastertest::Bytes bits(static_cast<size_t>(side / 8) * side);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : bits) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  for (const int16_t rotation : {int16_t{0}, int16_t{90}, int16_t{180}, int16_t{270}}) {
+    SCOPED_TRACE(rotation);
+    w32test::Reset();
+    JobDriver job(PdlLanguage::kPcl5e, qvtest::JobChannel::kSpooler);
+    ASSERT_EQ(job.StartDocument(), 0);
+    qvtest::JobPage turned;
+    turned.transformRotation = rotation;
+    turned.transformOrigin = GShortPoint(2400, 2400);
+    turned.transformScale = 1.0f;
+    ASSERT_EQ(job.StartPage(turned), 0);
+    w32test::FailCall("WritePrinter", ERROR_NOT_ENOUGH_MEMORY, 1000000);
+    const GBitmap image = rastertest::MakeBitmap(1, side, side, bits, 1, new GPaletteTable());
+    EXPECT_EQ(job.Draw(new GRasterGraphic(image, new GGraphicBundle, GRect(0, 0, side, side),
+                                          GRect(300, 300, 300 + side, 300 + side), GBitmap())),
+              kNestedRefused);
+    job.Send(new GPageEnd);
+    job.Send(new GDocumentEnd);
+    EXPECT_EQ(job.Failures(), std::vector<int16_t>{kNestedRefused});
+    w32test::ClearFailures();
+  }
+}
+
+// A PCL 5e brush of a tile in a colour job: the tile goes to the printer
+// as a pattern written by the image writer while the brush is set. A
+// refusal its rows meet is the brush's to answer, and so the drawing's.
+TEST(NestedRefusedWritePcl5eTest, ABrushsTileAnswersARefusedWrite) {
+  const int16_t side = 256;
+  rastertest::Bytes bits(static_cast<size_t>(side / 8) * side);
+  uint32_t seed = 54321;
+  for (uint8_t& byte : bits) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  w32test::Reset();
+  JobDriver job(PdlLanguage::kPcl5e, qvtest::JobChannel::kSpooler);
+  job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  w32test::FailCall("WritePrinter", ERROR_NOT_ENOUGH_MEMORY, 1000000);
+  auto* tile = new qvtest::TilePaint(rastertest::MakeBitmap(1, side, side, bits, 1, new GPaletteTable()), 0, 1);
+  EXPECT_EQ(job.Draw(NestedBox(NestedBundle(new GNoPen(nullptr), new GBrush(tile, nullptr)))), kNestedRefused);
+  job.Send(new GPageEnd);
+  job.Send(new GDocumentEnd);
+  EXPECT_EQ(job.Failures(), std::vector<int16_t>{kNestedRefused});
+  w32test::ClearFailures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NestedRefusedWriteTest,

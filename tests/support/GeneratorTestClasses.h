@@ -78,17 +78,18 @@ class TestPcl5e : public GPcl5e {
   void Populate() {
     secondJob_ = 1;
     clipPath_ = 1;
-    sentState_.patterns.id = 17;
+    sentState_.RestorePatternId(17);
     output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;
     colourMode_ = 0;
     colourTreatmentMode_ = 1;
   }
-  void SetCurrentPoint(int16_t x, int16_t y) {
-    sentState_.cursorX = x;
-    sentState_.cursorY = y;
-  }
+  void SetCurrentPoint(int16_t x, int16_t y) { sentState_.TakeCursor(x, y); }
+  // The colour mode each document starts from unless its settings choose
+  // another (the generator's own is 2, monochrome), and the one in force.
+  void StartInColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
+  int32_t ColourMode() const { return colourMode_; }
 };
 
 // Records the generator operation called on it.

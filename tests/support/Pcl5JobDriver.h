@@ -34,6 +34,7 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "pdl/pcl5e/GPcl5e.h"
+#include "support/GeneratorTestClasses.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
@@ -232,7 +233,7 @@ class Pcl5JobDriver {
     group->AddChild(set);
     configuration->AddChild(group);
     const int32_t generatorId = kGeneratorPeripheral;
-    generator = std::make_unique<GPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
+    generator = std::make_unique<TestPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
   }
 
   ~Pcl5JobDriver() { RecordJobBytes("Pcl5e", channel.bytes); }
@@ -291,7 +292,7 @@ class Pcl5JobDriver {
   const std::string& Bytes() const { return channel.bytes; }
 
   RecordingChannel channel;
-  std::unique_ptr<GPcl5e> generator;
+  std::unique_ptr<TestPcl5e> generator;
   // The print side the next document start names, and the job context it
   // hands the generator (a print side's own; none when null; they stay the
   // test's).
