@@ -30,7 +30,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/GShortPoint.h"
 #include "pdl/pclxl/GCheetahContext.h"
@@ -46,12 +45,6 @@
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLStream.h"
 #include "rw/RWMembers.h"
-
-class GBitmap;
-class GDitherMatrix;
-class GMedia;
-class GPaletteTable;
-struct GRect;
 
 constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
 
@@ -108,7 +101,6 @@ class GCheetah : public GPdlGenerator {
   // taken and cleared.
 
   // ---- Job and page (GCheetahJob, GCheetahPage) ----
-  //
   // The base's start (channel, budget), the stream header, the job
   // settings (colour, resolution, render mode, dither matrix, duplex; each
   // the generator's own where the document's settings leave it out, never
