@@ -117,12 +117,12 @@ class CheetahTest : public ::testing::Test {
     // NumberOfPoints 1, PointType, then LineRelPath and its data.
     const size_t type = bytes.find(FromHex("C1 01 00 F8 4D C0"));
     const size_t data = type == std::string::npos ? type : bytes.find(FromHex("9D FB"), type);
-    if (data == std::string::npos || data + 7 > bytes.size()) {
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const bool words = data != std::string::npos && at(type + 6) == 3;
+    if (data == std::string::npos || data + 3 + (words ? 4 : 2) > bytes.size()) {
       ADD_FAILURE() << "no relative step in " << XlHexOf(bytes);
       return GShortPoint();
     }
-    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const bool words = at(type + 6) == 3;
     const size_t d = data + 3;
     const int dx = words ? static_cast<int16_t>(at(d) | at(d + 1) << 8) : static_cast<int8_t>(at(d));
     const int dy = words ? static_cast<int16_t>(at(d + 2) | at(d + 3) << 8) : static_cast<int8_t>(at(d + 1));
