@@ -46,17 +46,17 @@ class NestedOutputBuffer {
   bool Known() const { return xl_ != nullptr || ps_ != nullptr; }
   // Hands what is buffered on, while the channel still takes it.
   void Empty() {
-    if (xl_ != nullptr) XLStreamFlush(xl_->GetStream());
+    if (xl_ != nullptr) xl_->Output().Flush();
     if (ps_ != nullptr) ps_->Writer().Flush();
   }
   uint32_t Room() const {
-    if (xl_ != nullptr) return static_cast<uint32_t>(xl_->GetStream()->room);
+    if (xl_ != nullptr) return static_cast<uint32_t>(xl_->Output().S()->room);
     return ps_ != nullptr ? PSLIB::kCapacity - ps_->Writer().GetFill() : 0;
   }
   // Fills the empty buffer so that `room` bytes stay free.
   void LeaveRoom(uint32_t room) {
     const std::vector<uint8_t> filler(Room() - room, ' ');
-    if (xl_ != nullptr) XLWriteRawBytes(xl_->GetStream(), filler.data(), static_cast<uint32_t>(filler.size()));
+    if (xl_ != nullptr) XLWriteRawBytes(xl_->Output().S(), filler.data(), static_cast<uint32_t>(filler.size()));
     if (ps_ != nullptr) ps_->Writer().WriteBytes(filler.data(), static_cast<uint32_t>(filler.size()));
   }
 

@@ -32,6 +32,14 @@ class TestCheetah : public GCheetah {
     currentX_ = x;
     currentY_ = y;
   }
+  // The stored horizontal resolution of a PCL XL generator (a restored one
+  // too).
+  static uint16_t XResolutionOf(const GCheetah& generator) {
+    struct Opener : GCheetah {
+      using GCheetah::xResolution_;
+    };
+    return generator.*(&Opener::xResolution_);
+  }
 };
 
 // A PCL XL generator whose job, page, escape-text and font-query operations

@@ -38,7 +38,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GFrontEndInstance.h"
 #include "support/AttributeBuilders.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/JobBytesRecord.h"
@@ -78,7 +78,7 @@ inline GMedia* Pcl5Medium(int16_t paperId, int32_t orientation = 0, const char* 
 // The print side of a job: a render instance over a device model whose
 // printer holds the sample media (Letter and A4, upright and turned) and the
 // gray conversion data, with the document settings the instance reads.
-class Pcl5PrintSide : public GRenderInstance {
+class Pcl5PrintSide : public GFrontEndInstance {
  public:
   Pcl5PrintSide() {
     using namespace GFeatureIds;
@@ -134,15 +134,8 @@ class Pcl5PrintSide : public GRenderInstance {
   // The printer's colour device value (how colour is treated).
   void SetColourDevice(int16_t value) { configuration_->AddChild(Value(GFeatureIds::kColorDevice, value)); }
 
+  // The tests drive the document themselves.
   int16_t EnsureDocumentStarted() override { return 0; }
-  void RefreshAppFlags() override {}
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
 
  private:
   GConfiguration* configuration_ = nullptr;
