@@ -1878,6 +1878,55 @@ TEST(LanguageComparisonPictures, ADitherReadsAsItsMeanGrayAndAPictureFaultStillD
   }
 }
 
+// ---- Comparing at the printable area's edge ----
+
+// Seed 84417's case 1479: a 16-up sheet's borders at 300 dpi lie on the
+// printable area's edge, and read at 100 dpi the PCL interpreter draws the
+// bottom ones a pixel inside the edge and Ghostscript a pixel outside. The
+// ink inside meets the other language's within reach past the edge: a
+// line a pixel or two either side of it is one line, one farther off is
+// not; along the right edge too.
+TEST(LanguageComparisonEdges, ALineOnThePrintableEdgeIsMetPastIt) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  constexpr double k = PrintJudge::kDpi / 72.0;
+  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  const int margin = static_cast<int>(std::lround(LanguageComparison::kUnprintable * k));
+  struct Case {
+    const char* what;
+    bool down;         // a line along the bottom edge, else along the right
+    int postscript;    // PostScript's line past the edge's last pixel inside (the others' line), in pixels
+    const char* expected;  // what is said of PostScript, "" nothing
+  };
+  const Case cases[] = {
+      {"bottom, a pixel outside", true, 1, ""},
+      {"bottom, two pixels outside", true, 2, ""},
+      {"bottom, three pixels outside", true, 3, "ink differs"},
+      {"bottom, three pixels inside", true, -3, "ink differs"},
+      {"right, a pixel outside", false, 1, ""},
+      {"right, three pixels outside", false, 3, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      GrayRaster side(width, height);
+      const int at = (t.down ? height : width) - margin - 1 + (jobs[l].language == "postscript" ? t.postscript : 0);
+      for (int i = margin + 20; i < (t.down ? width : height) - margin - 20; ++i)
+        t.down ? side.Set(i, at, 0) : side.Set(at, i, 0);
+      jobs[l].sides.push_back(std::move(side));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
+    ExpectSaid(findings, "postscript", t.expected);
+  }
+}
+
 // A large text beside a smaller one on the same baseline (seed 551177's
 // case 7: 18 points, then larger): the smaller text's band ends where its
 // own advance ends, so that each glyph of the larger text is compared, and
