@@ -177,6 +177,27 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
   return true;
 }
 
+// Writes one glyph's bytes into the string of sub-font map.subFont's sfnts
+// array that holds its place in the glyph data, and a composite's
+// components (down to the innermost) with it.
+void PutType42Glyph(PSLIB& w, const GTTSubset& subset, const PsType42Face& map, int32_t f, uint16_t glyph,
+                    uint32_t offset, int depth) {
+  const std::vector<uint8_t> bytes = subset.Outline(glyph);
+  if (bytes.empty()) return;
+  int32_t number = 1;
+  uint32_t start = 0;
+  // A glyph whose bytes no string holds stays without data: the font
+  // draws nothing for it, and the rest of the job prints.
+  if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
+  w.WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
+  w.WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  w.WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
+  GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
+    if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
+      PutType42Glyph(w, subset, map, f, component, map.loca[component], depth + 1);
+  });
+}
+
 // The tables of a Type 42 font, in the order of its directory: the sfnts
 // array's first string holds every one but "glyf", whose bytes follow in
 // strings of their own.
@@ -537,6 +558,10 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
 
   record->ChargeMemory(WriteType42Strings(reader, source, f, subFont, map, explicitDownload));
   WriteType42Font(f, subFont, map);
+  // The glyph of the codes the face has none for (its .notdef, glyph 0):
+  // those codes print it, as in Type 1 and the other languages, and not
+  // an empty string's nothing.
+  if (!explicitDownload) PutType42Glyph(W(), Type42Subset(reader, source), map, f, 0, map.loca[0], 0);
   record->SetUseStamp(context_.generator.NextUseStamp());
   return true;
 }
@@ -553,25 +578,6 @@ void GPostScriptFonts::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* r
   PsType42Face map;
   bool built = false;
   const GTTSubset subset = Type42Subset(reader, source);
-  // Writes one glyph's bytes into the string of the sfnts array that holds
-  // its place in the glyph data, and a composite's components (down to
-  // the innermost) with it.
-  auto put = [&](auto& self, uint16_t glyph, uint32_t offset, int depth) -> void {
-    const std::vector<uint8_t> bytes = subset.Outline(glyph);
-    if (bytes.empty()) return;
-    int32_t number = 1;
-    uint32_t start = 0;
-    // A glyph whose bytes no string holds stays without data: the font
-    // draws nothing for it, and the rest of the job prints.
-    if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
-    W().WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
-    W().WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    W().WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
-    GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
-      if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
-        self(self, component, map.loca[component], depth + 1);
-    });
-  };
   for (uint32_t k = 0; k < count; ++k) {
     const uint16_t g = codes[k];
     if (record->HasSentCode(g) != 0) continue;
@@ -591,7 +597,7 @@ void GPostScriptFonts::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* r
     if (entry == nullptr) continue;
     // The data of the glyph the map put at this place: a different glyph's
     // bytes at this offset would corrupt the neighbouring glyphs.
-    if (entry->glyph != 0) put(put, entry->glyph, entry->offset, 0);
+    if (entry->glyph != 0) PutType42Glyph(W(), subset, map, f, entry->glyph, entry->offset, 0);
     record->AddSentCode(g);
   }
 }

@@ -124,10 +124,8 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kPostScriptType42Symbols,
   kPcl5eFittedBookletCutEdge,
   kPcl5eSecondCopyPicture300,
-  kPostScriptNup300Ink,
   kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
@@ -160,14 +158,6 @@ const std::vector<KnownFault>& KnownFaults() {
        "PCL 5e: the pages of a manual-duplex back turned by the filter, with emulated margins, a tenth of an inch off",
        {"pcl5e"}, {"place"},
        [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex; }},
-      // Seed 84417's case 630, not yet looked into: PostScript with the
-      // TrueType faces downloaded as Type 42 (570=0) prints none of a text
-      // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
-      // boxes) that the other languages, and Type 1, print.
-      {Known::kPostScriptType42Symbols, "PostScript with Type 42 faces: a text of symbols does not print",
-       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) {
-         const std::vector<std::string>& extra = c.options.extra;
-         return std::find(extra.begin(), extra.end(), "570=0") != extra.end() && AnyItem(c, HasSymbols);
        }},
       // Seed 84417's case 60, not yet looked into: an A4 page fitted
       // centred onto Letter in a booklet, scaled to 40 %: where the fit
@@ -184,11 +174,6 @@ const std::vector<KnownFault>& KnownFaults() {
          return c.options.JobResolution() == 300 && c.options.copies > 1 &&
                 AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
        }},
-      // Seed 84417's case 1479, not yet looked into: a 16-up sheet of pages
-      // scaled to 50 % at 300 dpi (texts, pictures, clipped shapes, a long
-      // curve): PostScript's ink differs from PCL 5e's on 4.3 % of the side.
-      {Known::kPostScriptNup300Ink, "PostScript at 300 dpi: an n-up sheet's ink differs from PCL 5e's", {"postscript"},
-       {"ink"}, [](const JudgeCase& c) { return c.options.JobResolution() == 300 && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -255,6 +240,17 @@ const char* const kThreeSizes =
 const char* const kOffCurveSymbols =
     "page\ncolour 0 0 0\nbrush solid\ntext 40 240 \"DejaVu Serif\" 72 \xE2\x97\x8F \xE2\x8A\x95 \xE2\x8A\x97 "
     "\xE2\x8A\x99\ntext 40 400 \"DejaVu Serif\" 72 x\xE2\x82\x80 H\xE2\x82\x82O\n";
+// Symbols a face has no glyph for, on the second page, in a sub-font of
+// DejaVu Serif the first page defined (the suits) and in Arial's stand-in.
+const char* const kMissingGlyphsAcrossPages =
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x99\xA0 \xE2\x99\xA3\n"
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x99\xA5 \xE2\x9C\x93 "
+    "\xE2\x98\x91\ntext 46 242.4 Arial 36 \xE2\x98\x85 \xE2\x9C\x93 \xE2\x86\x92 x\n";
+// Symbols and composite accented letters of a face of 6,000 glyphs.
+const char* const kLargeFaceSymbols =
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Sans\" 36 \xE2\x98\x85 \xE2\x98\x86 \xE2\x9C\x93 "
+    "\xE2\x9C\x97 \xE2\x98\x90 \xE2\x98\x91 \xE2\x99\xA0\ntext 46 242.4 \"DejaVu Sans\" 36 \xC7\xBA \xC7\xBB "
+    "\xE1\xB8\x97 \xE1\xB9\x8F \xC7\x96\n";
 // Shapes filled and edged in dark colours, one after another, and a text.
 const char* const kColourShapes =
     "page\npen none\ncolour 200 30 30\nbrush solid\nrectangle 72 100 100 60\ncolour 30 30 160\nbrush solid\n"
@@ -631,15 +627,25 @@ const Row kRows[] = {
     {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
-    // Seed 84417's cases 630, 60, 1417 and 1479, marked: symbols in
-    // PostScript's Type 42 faces; PCL 5e's cut edge of a page fitted in a
-    // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
-    // ink on a scaled 16-up sheet at 300 dpi.
+    // Seed 84417's case 630, mended: symbols DejaVu Serif has no glyph for
+    // (stars, check marks, ballot boxes) print the face's own missing-glyph
+    // box in every language; PostScript's Type 42 fonts left that glyph's
+    // bytes out of the downloaded glyph data and printed nothing. Also
+    // other faces (Arial's stand-in), a sub-font defined on an earlier
+    // page, and glyphs far into a large face's glyph data (DejaVu Sans,
+    // glyph numbers past 3,800 in its fifth and sixth strings) with
+    // composite accented letters whose parts lie in other strings.
     {.name = "postscript_type42_symbols",
      .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
               "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
               "\xE2\x98\x91\n",
-     .options = {"--set", "570=0"}, .sides = "1", .known = {Known::kPostScriptType42Symbols}},
+     .options = {"--set", "570=0"}, .sides = "1"},
+    {.name = "postscript_type42_missing_glyphs_across_pages", .pages = kMissingGlyphsAcrossPages,
+     .options = {"--set", "570=0"}, .sides = "1 2"},
+    {.name = "postscript_type42_large_face_symbols_and_composites", .pages = kLargeFaceSymbols,
+     .options = {"--set", "570=0"}, .sides = "1"},
+    // Seed 84417's cases 60 and 1417, marked: PCL 5e's cut edge of a page
+    // fitted in a booklet; PCL 5e's second copy of a picture at 300 dpi.
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
      .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
@@ -647,6 +653,15 @@ const Row kRows[] = {
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
                  "dmCollate=0"},
      .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+    // Seed 84417's case 1479, mended in the judge: a 16-up sheet with
+    // borders at 300 dpi. Each cell's 2-dot border lies a dot outside the
+    // cell, the bottom row's on the printable area's edge; read at 100 dpi
+    // the PCL interpreter put that line a pixel inside the edge and
+    // Ghostscript a pixel outside (at 300 dpi PostScript and PCL XL print
+    // the same dots), and the judge, comparing the area alone, read the
+    // PCL languages' line as ink PostScript lacks. The ink inside now meets the other's up to the
+    // reach past the edge. Also a plain 16-up sheet with borders at 300
+    // dpi (which showed it too) and a 9-up one (which did not).
     {.name = "postscript_nup16_scaled_300dpi_ink",
      .pages = R"pages(page
 page
@@ -718,7 +733,13 @@ page
 page portrait
 )pages",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,1", "--set", "269=50"},
-     .sides = "0", .known = {Known::kPostScriptNup300Ink}},
+     .sides = "0"},
+    {.name = "nup9_borders_300dpi", .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "9,0,1"},
+     .sides = "1+2+3+4+5+6+7+8+9"},
+    {.name = "nup16_borders_300dpi", .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,0,1"},
+     .sides = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16"},
     // The watermark is drawn last, over the page (seed 84417's case 585):
     // on a landscape page of a narrow custom paper (99 x 303 mm) the
     // printer's "Draft" at 220 points reaches from the page's centre to its
@@ -1904,6 +1925,55 @@ TEST(LanguageComparisonPictures, ADitherReadsAsItsMeanGrayAndAPictureFaultStillD
     LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
                                 [&](size_t j) { return t.haveAveraged ? &averaged[j] : nullptr; });
     ExpectSaid(findings, "pcl5e", t.expected);
+  }
+}
+
+// ---- Comparing at the printable area's edge ----
+
+// Seed 84417's case 1479: a 16-up sheet's borders at 300 dpi lie on the
+// printable area's edge, and read at 100 dpi the PCL interpreter draws the
+// bottom ones a pixel inside the edge and Ghostscript a pixel outside. The
+// ink inside meets the other language's within reach past the edge: a
+// line a pixel or two either side of it is one line, one farther off is
+// not; along the right edge too.
+TEST(LanguageComparisonEdges, ALineOnThePrintableEdgeIsMetPastIt) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  constexpr double k = PrintJudge::kDpi / 72.0;
+  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  const int margin = static_cast<int>(std::lround(LanguageComparison::kUnprintable * k));
+  struct Case {
+    const char* what;
+    bool down;         // a line along the bottom edge, else along the right
+    int postscript;    // PostScript's line past the edge's last pixel inside (the others' line), in pixels
+    const char* expected;  // what is said of PostScript, "" nothing
+  };
+  const Case cases[] = {
+      {"bottom, a pixel outside", true, 1, ""},
+      {"bottom, two pixels outside", true, 2, ""},
+      {"bottom, three pixels outside", true, 3, "ink differs"},
+      {"bottom, three pixels inside", true, -3, "ink differs"},
+      {"right, a pixel outside", false, 1, ""},
+      {"right, three pixels outside", false, 3, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      GrayRaster side(width, height);
+      const int at = (t.down ? height : width) - margin - 1 + (jobs[l].language == "postscript" ? t.postscript : 0);
+      for (int i = margin + 20; i < (t.down ? width : height) - margin - 20; ++i)
+        t.down ? side.Set(i, at, 0) : side.Set(at, i, 0);
+      jobs[l].sides.push_back(std::move(side));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
+    ExpectSaid(findings, "postscript", t.expected);
   }
 }
 

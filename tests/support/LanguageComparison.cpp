@@ -179,6 +179,17 @@ GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom
   return r;
 }
 
+// The raster with a band `band` pixels wide along its edges left blank.
+GrayRaster Blanked(const GrayRaster& r, int band) {
+  GrayRaster inner = r;
+  for (int y = 0; y < inner.height; ++y) {
+    const bool edgeRow = y < band || y >= inner.height - band;
+    for (int x = 0; x < inner.width; ++x)
+      if (edgeRow || x < band || x >= inner.width - band) inner.Set(x, y, 255);
+  }
+  return inner;
+}
+
 // The boxes of side s's pictures on the side at k pixels a point, each
 // within its clip and its page's cut, a pixel wider each way so that an
 // edge one interpreter renders a pixel off lies within it too.
@@ -441,18 +452,23 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     double agreement[3] = {1, 1, 1};
     // The side within its printable area: what an interpreter inks in the
     // strips a printer cannot print (a page scaled past them) is no part
-    // of the sheet.
+    // of the sheet. The ink inside is met by the other language's within
+    // reach, also just past the area's edge: a line on the edge that one
+    // interpreter rasterises a pixel inside and another a pixel outside
+    // (a 2-dot border of a 300-dpi job read at 100 dpi) is one line.
     const int margin = static_cast<int>(std::lround(kUnprintable * dpi / 72.0));
+    const int outer = std::max(0, margin - kInkReach);
     std::vector<GrayRaster> printable;
     for (const PrintedJob& job : jobs) {
       const GrayRaster& side = job.sides[s];
-      printable.push_back(Crop(side, margin, margin, side.width - margin, side.height - margin));
+      printable.push_back(Crop(side, outer, outer, side.width - outer, side.height - outer));
     }
     const auto agree = [&](const std::vector<GrayRaster>& read) {
+      std::vector<GrayRaster> inside;
+      for (const GrayRaster& near : read) inside.push_back(Blanked(near, margin - outer));
       for (size_t p = 0; p < 3; ++p) {
-        const GrayRaster& a = read[p];
-        const GrayRaster& b = read[(p + 1) % 3];
-        agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
+        const size_t q = (p + 1) % 3;
+        agreement[p] = std::min(InkAgreement(inside[p], read[q], kInkReach), InkAgreement(inside[q], read[p], kInkReach));
         differs[p] = agreement[p] < kInkShare;
       }
     };
@@ -480,9 +496,9 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     if (mean[0] != nullptr && mean[1] != nullptr && mean[2] != nullptr) {
       for (size_t l = 0; l < 3; ++l)
         for (const PixelBox& b : pictures)
-          for (int y = std::max(b.top, margin); y < std::min(b.bottom, jobs[l].sides[s].height - margin); ++y)
-            for (int x = std::max(b.left, margin); x < std::min(b.right, jobs[l].sides[s].width - margin); ++x)
-              printable[l].Set(x - margin, y - margin, static_cast<uint8_t>(mean[l]->At(x, y)));
+          for (int y = std::max(b.top, outer); y < std::min(b.bottom, jobs[l].sides[s].height - outer); ++y)
+            for (int x = std::max(b.left, outer); x < std::min(b.right, jobs[l].sides[s].width - outer); ++x)
+              printable[l].Set(x - outer, y - outer, static_cast<uint8_t>(mean[l]->At(x, y)));
       agree(printable);
     }
     for (size_t l : Blamed(differs, agreement, 0.005)) {
