@@ -129,7 +129,6 @@ enum class Known {
   kPcl5eFittedBookletCutEdge,
   kPcl5eSecondCopyPicture300,
   kPostScriptNup300Ink,
-  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -147,20 +146,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 483, looked into, not yet mended: a page the
-      // manual-duplex filter turns carries the printer's own medium, which
-      // PCL 5e turns to the page by asking the print side for that paper
-      // turned; under another printer line's emulated margins the print
-      // side's media have that line's margins, so the back is framed a
-      // tenth of an inch (a half-turned back 0.06 in) from where the other
-      // languages and the model put it. Turning the medium by its own
-      // geometry mends this but loses the printer's own margins for the
-      // turned sheet where they are not symmetric (pdl/GPageSetUp.cpp,
-      // Oriented): the two sources of margins must first agree.
-      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
-       "PCL 5e: the pages of a manual-duplex back turned by the filter, with emulated margins, a tenth of an inch off",
-       {"pcl5e"}, {"place"},
-       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex; }},
       // Seed 84417's case 630, not yet looked into: PostScript with the
       // TrueType faces downloaded as Type 42 (570=0) prints none of a text
       // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
@@ -602,19 +587,38 @@ const Row kRows[] = {
      .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
                  "--set", "905=1"},
      .sides = "1 0 2 3"},
-    // Seed 84101's case 483, marked: PCL 5e's pages on a manual-duplex
-    // back turned by manual duplex, with another printer line's margins
-    // emulated (2-up, and a half-turned back after a Legal blank).
+    // Seed 84101's case 483: pages on a manual-duplex back that the filter
+    // turns, with another printer line's margins emulated (2-up, and a
+    // half-turned back after a Legal blank). The margin filter gave the
+    // pages the printer's own medium, and the print side turned it among
+    // the other line's media: PCL 5e framed the back a tenth of an inch
+    // off (the half-turned back 0.06 in). Both now come from the printer's
+    // own media (GDriverInstance::CreatePrinterMedium). Also at 300 dpi,
+    // with copies collated and not, with symmetrical margins, and a back
+    // turned a quarter on its own (a landscape page).
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3",
-     .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_300dpi", .pages = "page\npage landscape\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmDuplex=2",
+                 "--manual-duplex", "--set", "905=1", "--set", "711=1"},
+     .sides = "0 2@270 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_uncollated_copies", .pages = "page\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=0"},
+     .sides = "2@180 1"},
+    {.name = "emulated_margins_manual_duplex_back_collated_copies", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=1"},
+     .sides = "0 2@180 1 3"},
+    {.name = "symmetrical_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "713=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
