@@ -127,7 +127,6 @@ enum class Known {
   kPostScriptType42Symbols,
   kMarkBesideWatermarkOnNarrowPaper,
   kPcl5eFittedBookletCutEdge,
-  kPcl5eSecondCopyPicture300,
   kPostScriptNup300Ink,
 };
 
@@ -168,21 +167,19 @@ const std::vector<KnownFault>& KnownFaults() {
          const JudgeOptions& o = c.options;
          return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
        }},
-      // Seed 84417's case 60, not yet looked into: an A4 page fitted
-      // centred onto Letter in a booklet, scaled to 40 %: where the fit
-      // cuts the page's mark at the printable area, PCL 5e inks a sliver
-      // two pixels wide and the other languages nothing (the clip's edge).
+      // Seed 84417's case 60, looked into, not mended: an A4 page fitted
+      // centred onto Letter in a booklet, scaled to 40 %: the page's mark
+      // lies 15 user units (under 4 printer dots) outside the cell's clip,
+      // which PCL 5e sends as a GL/2 input window. The PCL interpreter
+      // holds in that window every device pixel its edges touch and about
+      // one more: at the judge's 100 dpi that reaches the mark's edge and
+      // inks a sliver two pixels wide; rendered at the printer's 600 dpi
+      // nothing inks, as in the other languages (checked). No window the
+      // generator can send is right at both resolutions; the judge would
+      // have to read PCL 5e's clip edges from a finer rendering.
       {Known::kPcl5eFittedBookletCutEdge,
        "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
        [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
-      // Seed 84417's case 1417, not yet looked into: a picture of a page
-      // printed at 300 dpi with the printer's uncollated copies: PCL 5e's
-      // second copy inks otherwise than PCL XL's (the first alike).
-      {Known::kPcl5eSecondCopyPicture300, "PCL 5e at 300 dpi: a picture's second copy inks otherwise",
-       {"pcl5e"}, {"ink", "picture"}, [](const JudgeCase& c) {
-         return c.options.JobResolution() == 300 && c.options.copies > 1 &&
-                AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
-       }},
       // Seed 84417's case 1479, not yet looked into: a 16-up sheet of pages
       // scaled to 50 % at 300 dpi (texts, pictures, clipped shapes, a long
       // curve): PostScript's ink differs from PCL 5e's on 4.3 % of the side.
@@ -616,7 +613,7 @@ const Row kRows[] = {
     {.name = "emulated_margins_manual_duplex_back_collated_copies", .pages = "page\npage\npage\n",
      .options = {"--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
                  "--set", "dmCollate=1"},
-     .sides = "0 2@180 1 3"},
+     .sides = "0 2 0 2 1 3 1 3"},
     {.name = "symmetrical_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
      .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "713=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
@@ -649,11 +646,10 @@ const Row kRows[] = {
     {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
-    // Seed 84417's cases 630, 585, 60, 1417 and 1479, marked: symbols in
+    // Seed 84417's cases 630, 585, 60 and 1479, marked: symbols in
     // PostScript's Type 42 faces; a page's mark beside the watermark on a
     // narrow custom paper; PCL 5e's cut edge of a page fitted in a
-    // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
-    // ink on a scaled 16-up sheet at 300 dpi.
+    // booklet; PostScript's ink on a scaled 16-up sheet at 300 dpi.
     {.name = "postscript_type42_symbols",
      .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
               "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
@@ -666,10 +662,24 @@ const Row kRows[] = {
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
      .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+    // Seed 84417's case 1417: the printer's uncollated copies are sides
+    // the interpreters make, and the judge compared the languages on the
+    // second copy with the model's side after it (none here): its
+    // pictures were not averaged down nor its texts read, and PCL 5e's
+    // dither at 300 dpi read as other ink. The sides are compared with the
+    // model's sides as rendered (SideReading::AsRendered). Also three
+    // copies of two pages with texts and pictures.
     {.name = "pcl5e_300dpi_uncollated_copies_picture", .pages = "page\nimage 46 254 404 139 p-palette8-16x19.png\n",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
                  "dmCollate=0"},
-     .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+     .sides = "1"},
+    {.name = "uncollated_copies_300dpi_texts_and_pictures",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page one\nimage 72 220 216 144 p-rgb8-64x48.png\n"
+              "page landscape\ncolour 0 0 0\nbrush solid\ntext 72 170 \"Times New Roman\" 28 Zweite Seite\n"
+              "image 300 220 216 144 p-gray8-48x32.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=3", "--set",
+                 "dmCollate=0"},
+     .sides = "1 2@90"},
     {.name = "postscript_nup16_scaled_300dpi_ink",
      .pages = R"pages(page
 page
