@@ -611,9 +611,9 @@ const Row kRows[] = {
                  "--set", "dmCollate=0"},
      .sides = "2@180 1"},
     {.name = "emulated_margins_manual_duplex_back_collated_copies", .pages = "page\npage\npage\n",
-     .options = {"--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
                  "--set", "dmCollate=1"},
-     .sides = "0 2 0 2 1 3 1 3"},
+     .sides = "0 2@180 0 2@180 1 3 1 3"},
     {.name = "symmetrical_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
      .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "713=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
