@@ -125,8 +125,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
   kPcl5eFittedBookletCutEdge,
-  kPcl5eSecondCopyPicture300,
-  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -144,36 +142,19 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 483, looked into, not yet mended: a page the
-      // manual-duplex filter turns carries the printer's own medium, which
-      // PCL 5e turns to the page by asking the print side for that paper
-      // turned; under another printer line's emulated margins the print
-      // side's media have that line's margins, so the back is framed a
-      // tenth of an inch (a half-turned back 0.06 in) from where the other
-      // languages and the model put it. Turning the medium by its own
-      // geometry mends this but loses the printer's own margins for the
-      // turned sheet where they are not symmetric (pdl/GPageSetUp.cpp,
-      // Oriented): the two sources of margins must first agree.
-      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
-       "PCL 5e: the pages of a manual-duplex back turned by the filter, with emulated margins, a tenth of an inch off",
-       {"pcl5e"}, {"place"},
-       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex; }},
-       }},
-      // Seed 84417's case 60, not yet looked into: an A4 page fitted
-      // centred onto Letter in a booklet, scaled to 40 %: where the fit
-      // cuts the page's mark at the printable area, PCL 5e inks a sliver
-      // two pixels wide and the other languages nothing (the clip's edge).
+      // Seed 84417's case 60, looked into, not mended: an A4 page fitted
+      // centred onto Letter in a booklet, scaled to 40 %: the page's mark
+      // lies 15 user units (under 4 printer dots) outside the cell's clip,
+      // which PCL 5e sends as a GL/2 input window. The PCL interpreter
+      // holds in that window every device pixel its edges touch and about
+      // one more: at the judge's 100 dpi that reaches the mark's edge and
+      // inks a sliver two pixels wide; rendered at the printer's 600 dpi
+      // nothing inks, as in the other languages (checked). No window the
+      // generator can send is right at both resolutions; the judge would
+      // have to read PCL 5e's clip edges from a finer rendering.
       {Known::kPcl5eFittedBookletCutEdge,
        "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
        [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
-      // Seed 84417's case 1417, not yet looked into: a picture of a page
-      // printed at 300 dpi with the printer's uncollated copies: PCL 5e's
-      // second copy inks otherwise than PCL XL's (the first alike).
-      {Known::kPcl5eSecondCopyPicture300, "PCL 5e at 300 dpi: a picture's second copy inks otherwise",
-       {"pcl5e"}, {"ink", "picture"}, [](const JudgeCase& c) {
-         return c.options.JobResolution() == 300 && c.options.copies > 1 &&
-                AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
-       }},
   };
   return faults;
 }
@@ -584,19 +565,38 @@ const Row kRows[] = {
      .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
                  "--set", "905=1"},
      .sides = "1 0 2 3"},
-    // Seed 84101's case 483, marked: PCL 5e's pages on a manual-duplex
-    // back turned by manual duplex, with another printer line's margins
-    // emulated (2-up, and a half-turned back after a Legal blank).
+    // Seed 84101's case 483: pages on a manual-duplex back that the filter
+    // turns, with another printer line's margins emulated (2-up, and a
+    // half-turned back after a Legal blank). The margin filter gave the
+    // pages the printer's own medium, and the print side turned it among
+    // the other line's media: PCL 5e framed the back a tenth of an inch
+    // off (the half-turned back 0.06 in). Both now come from the printer's
+    // own media (GDriverInstance::CreatePrinterMedium). Also at 300 dpi,
+    // with copies collated and not, with symmetrical margins, and a back
+    // turned a quarter on its own (a landscape page).
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3",
-     .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_300dpi", .pages = "page\npage landscape\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmDuplex=2",
+                 "--manual-duplex", "--set", "905=1", "--set", "711=1"},
+     .sides = "0 2@270 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_uncollated_copies", .pages = "page\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=0"},
+     .sides = "2@180 1"},
+    {.name = "emulated_margins_manual_duplex_back_collated_copies", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=1"},
+     .sides = "0 2@180 0 2@180 1 3 1 3"},
+    {.name = "symmetrical_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "713=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
@@ -644,15 +644,32 @@ const Row kRows[] = {
      .options = {"--set", "570=0"}, .sides = "1 2"},
     {.name = "postscript_type42_large_face_symbols_and_composites", .pages = kLargeFaceSymbols,
      .options = {"--set", "570=0"}, .sides = "1"},
-    // Seed 84417's cases 60 and 1417, marked: PCL 5e's cut edge of a page
-    // fitted in a booklet; PCL 5e's second copy of a picture at 300 dpi.
+    // Seed 84417's case 60, marked: PCL 5e's cut edge of a page fitted in
+    // a booklet. Case 1417, the judge's reading, mended: the printer's
+    // uncollated copies of a page with a picture at 300 dpi; the judge
+    // paired rendered side s with the model's side s, so the second copy
+    // had no model side and its picture was read as ink apart.
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
      .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+    // Seed 84417's case 1417: the printer's uncollated copies are sides
+    // the interpreters make, and the judge compared the languages on the
+    // second copy with the model's side after it (none here): its
+    // pictures were not averaged down nor its texts read, and PCL 5e's
+    // dither at 300 dpi read as other ink. The sides are compared with the
+    // model's sides as rendered (SideReading::AsRendered). Also three
+    // copies of two pages with texts and pictures.
     {.name = "pcl5e_300dpi_uncollated_copies_picture", .pages = "page\nimage 46 254 404 139 p-palette8-16x19.png\n",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
                  "dmCollate=0"},
-     .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+     .sides = "1"},
+    {.name = "uncollated_copies_300dpi_texts_and_pictures",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page one\nimage 72 220 216 144 p-rgb8-64x48.png\n"
+              "page landscape\ncolour 0 0 0\nbrush solid\ntext 72 170 \"Times New Roman\" 28 Zweite Seite\n"
+              "image 300 220 216 144 p-gray8-48x32.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=3", "--set",
+                 "dmCollate=0"},
+     .sides = "1 2@90"},
     // Seed 84417's case 1479, mended in the judge: a 16-up sheet with
     // borders at 300 dpi. Each cell's 2-dot border lies a dot outside the
     // cell, the bottom row's on the printable area's edge; read at 100 dpi

@@ -1097,6 +1097,30 @@ page letter portrait
 text 3314 2319 font="Courier New" size=18 angle=0 italic "Text Т"
 )",
      {}},
+    // Seed 86444's case 93: a figure with a pen of a pattern tile and a
+    // plain fill under a clip of two rectangles, its fill lost under the
+    // second in PCL 5e (the fill now selects its palette again).
+    {"seed86444_case93", R"(document 296=0
+page letter portrait
+polygon 4322,5502 3896,5249 3735,5330 3587,5682 3754,5764 4035,5689 pen=16/tile:16x16:9C7E7FDEE77BEFFFFB5FF7F5E766DE7FBF71BFBBDFFDBBF037BB6EFFB3E536FD:FFFFFF:000000:1:0 brush=208020 clips=3387,5049,4522,5434/3387,5552,4522,5964
+)",
+     {}},
+    // Seed 87222's case 79, marked: PCL XL's round start of a curve with
+    // a wide tile pen.
+    {"seed87222_case79", R"(document
+page letter portrait
+rect 2454 5453 2959 5899 pen=25/2040C0 brush=404040 join=none
+curve 4086,3931 3594,4131 3865,3883 4048,4160 3851,3950 3997,3888 4137,3962 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
+)",
+     {{"pclxl-wide-tile-pen-curve-start", {kPclXl}}}},
+    // Seed 86444's case 94, marked: a Greek capital with tonos (a
+    // composite glyph) on a page of a 6-up sheet turned a quarter, read in
+    // PCL 5e as starting at the capital.
+    {"seed86444_case94", R"(document
+page letter portrait nup=6/3/270
+text 415 1133 font="Courier New" size=36 angle=0 "Ί"
+)",
+     {{"pcl5e-accent-tip-at-the-glyph-band", {kPcl5e}}}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

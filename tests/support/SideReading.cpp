@@ -271,20 +271,27 @@ std::string SideReading::Summary(const std::vector<std::vector<ReadMark>>& marks
   return text;
 }
 
+ModelJob SideReading::AsRendered(const ModelJob& model, const JobRequests& requests) {
+  // The interpreters make the copies a job asks for in its stream (not
+  // those of its PJL header).
+  ModelJob rendered = model;
+  rendered.sides.clear();
+  for (size_t i = 0; i < model.sides.size(); ++i) {
+    const int copies = i < requests.sides.size() ? std::clamp(requests.sides[i].copies, 1, 9) : 1;
+    for (int k = 0; k < copies; ++k) rendered.sides.push_back(model.sides[i]);
+  }
+  return rendered;
+}
+
 void SideReading::Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
                         int dpi, std::vector<JudgeFinding>& findings, bool readSides) {
   std::vector<std::string> faults;
-  // The interpreters make the copies a job asks for in its stream (not
-  // those of its PJL header): the model's sides as they render.
-  std::vector<const ModelSide*> rendered;
-  for (size_t i = 0; i < model.sides.size(); ++i) {
-    const int copies = i < requests.sides.size() ? std::clamp(requests.sides[i].copies, 1, 9) : 1;
-    for (int k = 0; k < copies; ++k) rendered.push_back(&model.sides[i]);
-  }
+  const ModelJob asRendered = AsRendered(model, requests);
+  const std::vector<ModelSide>& rendered = asRendered.sides;
   const size_t n = job.sides.size(), m = rendered.size();
   if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
   for (size_t i = 0; i < (readSides ? std::min(n, m) : 0); ++i) {
-    const ModelSide& expected = *rendered[i];
+    const ModelSide& expected = rendered[i];
     const GrayRaster& side = job.sides[i];
     const std::string at = "side " + std::to_string(i + 1) + ": ";
     const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;
