@@ -21,6 +21,7 @@
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
+#include "model/GDownloadHeaderCommand.h"
 #include "model/GGraphicBundle.h"
 #include "pdl/pclxl/XLStream.h"
 #include "printpath/GDocumentCommand.h"
@@ -42,7 +43,7 @@ constexpr int16_t kNestedRefused = GSpoolerOutputChannel::kSpoolerFailed;
 class NestedOutputBuffer {
  public:
   explicit NestedOutputBuffer(JobDriver& job)
-      : xl_(dynamic_cast<GCheetah*>(&job.Generator())), ps_(dynamic_cast<GPostScript*>(&job.Generator())) {}
+      : xl_(dynamic_cast<GCheetah*>(&job.Generator())), ps_(dynamic_cast<qvtest::TestPostScript*>(&job.Generator())) {}
   bool Known() const { return xl_ != nullptr || ps_ != nullptr; }
   // Hands what is buffered on, while the channel still takes it.
   void Empty() {
@@ -62,7 +63,7 @@ class NestedOutputBuffer {
 
  private:
   GCheetah* xl_;
-  GPostScript* ps_;
+  qvtest::TestPostScript* ps_;
 };
 
 GColorPaint* NestedGray(uint8_t level) { return new GColorPaint(new GRGBColor(level, level, level, 255)); }
@@ -262,6 +263,59 @@ TEST(NestedRefusedWritePcl5eTest, ABrushsTileAnswersARefusedWrite) {
   job.Send(new GDocumentEnd);
   EXPECT_EQ(job.Failures(), std::vector<int16_t>{kNestedRefused});
   w32test::ClearFailures();
+}
+
+// A PostScript part writes for another: the raster part defines the tile
+// of a pattern brush for the drawing state, and the job part writes the
+// procset a download header asks for. Whichever byte the refusal falls on,
+// the command that wrote it answers it, and nothing else in the job does.
+TEST(NestedRefusedWritePostScriptTest, APartsRefusedWriteFailsTheCommandThatWroteIt) {
+  struct Case {
+    const char* what;
+    GCommand* (*make)();
+  };
+  const Case cases[] = {
+      {"a box under a pattern brush",
+       [] {
+         GBitmapDescription d;
+         d.bounds = GRect(0, 0, 8, 8);
+         d.bitsPerPixel = 1;
+         d.rowAlignment = 1;
+         GRGBColor white(255, 255, 255, 0), black(0, 0, 0, 0);
+         std::vector<GColor*> two = {&white, &black};
+         d.palette = new GPaletteTable(two);
+         d.dataLength = 8;
+         d.data = new uint8_t[8]{0xF0, 0xF0, 0xF0, 0xF0, 0x00, 0x00, 0x00, 0x00};
+         return static_cast<GCommand*>(NestedBox(
+             NestedBundle(new GNoPen(nullptr), new GBrush(new qvtest::TilePaint(GBitmap(d), 0, 1), nullptr))));
+       }},
+      // Kind 19 asks for the standard procset again.
+      {"a download header", [] { return static_cast<GCommand*>(new GDownloadHeaderCommand(19, nullptr)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const NestedDrawing drawing{c.what, c.make};
+    const uint32_t length = NestedBytesOf(PdlLanguage::kPostScript, drawing);
+    ASSERT_GT(length, 0u);
+    // Every byte of a short command; of a long one its first and last
+    // bytes and some between.
+    std::vector<uint32_t> rooms;
+    for (uint32_t room = 0; room < length; room += length < 2000 ? 1 : length / 97 + 1) rooms.push_back(room);
+    rooms.push_back(length - 1);
+    std::vector<uint32_t> unanswered;
+    for (const uint32_t room : rooms) {
+      w32test::Reset();
+      NestedPageInProgress page(PdlLanguage::kPostScript);
+      w32test::FailCall("WritePrinter", ERROR_NOT_ENOUGH_MEMORY, 1000000);
+      page.buffer.LeaveRoom(room);
+      const int16_t answered = page.job.Send(c.make());
+      const std::vector<int16_t> failures = page.Finish();
+      if (answered != kNestedRefused || failures != std::vector<int16_t>{kNestedRefused}) unanswered.push_back(room);
+      w32test::ClearFailures();
+    }
+    EXPECT_EQ(unanswered, std::vector<uint32_t>{})
+        << "bytes left free in the buffer for which the command did not answer the refusal (of " << length << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NestedRefusedWriteTest,

@@ -1,6 +1,7 @@
 // Test versions of the three generators that can set the values their job
-// operations would set, and a peripheral that records which generator
-// operation a generator's ApplyTo called.
+// operations would set (the PostScript one also shows the parts a test
+// reads), and a peripheral that records which generator operation a
+// generator's ApplyTo called.
 #pragma once
 
 #include <string>
@@ -75,9 +76,17 @@ class TestPostScript : public GPostScript {
     colourMode_ = 1;
   }
   void SetCurrentPoint(int16_t x, int16_t y) {
-    sentState_.currentX = x;
-    sentState_.currentY = y;
+    currentX_ = x;
+    currentY_ = y;
   }
+
+  // The parts a test reads: the writer, the stream's mode, the page's
+  // medium, the job's dither matrix, the raster part.
+  PSLIB& Writer() { return output_.Writer(); }
+  int32_t StreamMode() const { return output_.StreamMode(); }
+  GMedia* PageMedia() const { return page_.Media(); }
+  GDitherMatrix* DitherMatrix() const { return document_.DitherMatrix(); }
+  GPostScriptRaster& Raster() { return raster_; }
 };
 
 class TestPcl5e : public GPcl5e {
