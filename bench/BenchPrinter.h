@@ -1,6 +1,6 @@
 // How the generators' job benchmarks print, as a front end prints: a job
 // goes through GPrintJob over a print-side instance of the benchmarks' own
-// (BenchFrontEnd), whose device model is one printer holding the generator
+// (BenchFrontEnd, on the front ends' shared GFrontEndInstance), whose device model is one printer holding the generator
 // under test beside a Letter medium, and whose job's output channel is a
 // channel that counts the bytes it is given (and keeps them when asked).
 // Every status of the job is read: a job that fails answers its failure,
@@ -28,7 +28,7 @@
 #include "pdl/GPrintSide.h"
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GFrontEndInstance.h"
 
 namespace qvbench {
 
@@ -72,7 +72,7 @@ struct JobSetting {
 // instance) name Letter, upright, at 600 dpi, with the settings given; the
 // job prints to "LPT1:" into a counting channel whose bytes are the
 // instance's output.
-class BenchFrontEnd : public GRenderInstance {
+class BenchFrontEnd : public GFrontEndInstance {
  public:
   BenchFrontEnd(GPeripheral* generator, const GShortPoint& letterOrigin, const std::vector<JobSetting>& settings,
                 bool keep) {
@@ -82,15 +82,6 @@ class BenchFrontEnd : public GRenderInstance {
     SetStoredDocumentSettings(Settings(settings));
   }
 
-  // A pending document starts before the first command.
-  int16_t EnsureDocumentStarted() override { return IsDocumentStarted() != 0 ? 0 : StartDocument(); }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
-
   // The job's output channel, which the printer opens, owns and closes:
   // the print side's channel source for the benchmarks.
   static GOutputChannel* OpenChannel(GDriverInstance* instance, const RWWString&, int) {
@@ -99,11 +90,6 @@ class BenchFrontEnd : public GRenderInstance {
   }
 
   JobOutput output;
-
- protected:
-  // The benchmarks send whole graphics and build no paths.
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
 
  private:
   static MPersistentObject* DeviceModel(GPeripheral* generator, const GShortPoint& origin) {

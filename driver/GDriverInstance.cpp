@@ -708,6 +708,26 @@ GMediaPool* GDriverInstance::GetMediaPool() {
   return symmetricPool_;
 }
 
+GMedia* GDriverInstance::CreatePrinterMedium(const GMedia& medium, int32_t orientation) const {
+  GMediaPool* pool = GetPrinterMediaPool();
+  if (pool == nullptr) return nullptr;
+  const uint16_t xr = medium.GetXResolution(), yr = medium.GetYResolution();
+  if (medium.GetPaperId() < GPaperIds::kFirstCustomPaper) {
+    GMedia* own = pool->FindMedia(medium.GetPaperId(), orientation, xr, yr);
+    return own != nullptr ? new GMedia(*own) : nullptr;
+  }
+  GMedia* reference = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, xr, yr);
+  if (reference == nullptr) return nullptr;
+  GShortPoint size = *medium.GetSize();
+  if (((orientation - medium.GetOrientation()) % 180 + 180) % 180 == 90) size = GShortPoint(size.y, size.x);
+  const GShortPoint rs = *reference->GetSize(), re = *reference->GetImageableExtent();
+  const GShortPoint extent{static_cast<int16_t>(size.x - rs.x + re.x), static_cast<int16_t>(size.y - rs.y + re.y)};
+  const int32_t id = medium.FeatureId();
+  return new GMedia(medium.GetPaperName().Data(), &size, &extent, reference->GetImageableOrigin(), orientation,
+                    medium.GetPaperId(), xr, yr, &id, medium.GetExtraCode(), medium.GetSecondName().Data(),
+                    medium.GetMediaTypeName().Data());
+}
+
 namespace {
 // One dimension of a centred imageable area: the larger margin on both
 // sides; an extent that would turn negative becomes 0.

@@ -230,6 +230,14 @@ class GDriverInstance {
   // ---- Media ----
   // The media pool for the document settings' margin choices (711, 713).
   GMediaPool* GetMediaPool();
+  // The printer's own medium of the paper of `medium`, turned to the
+  // orientation, whatever margins the job lays its pages out for (711,
+  // 713): the printer media pool's entry; a custom size keeps its size
+  // (turned with it) and takes the margins of the pool's custom reference.
+  // The margin filter gives pages this medium, and the print side turns
+  // them with it, so that both have one printer's margins. Null without a
+  // pool or an entry; the caller owns it.
+  GMedia* CreatePrinterMedium(const GMedia& medium, int32_t orientation) const;
   int IsMediaSizeWithinLimits(int16_t customPaperId, GAttributeComposite* settings);
   int IsMediaTypeAllowed(const RWCString& mediaTypeName) const;
 

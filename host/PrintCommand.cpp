@@ -38,7 +38,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GFrontEndInstance.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
 #include "winnt40/GNT40DriverSettings.h"
@@ -235,16 +235,16 @@ GOutputChannel* OpenHostFileChannel(GDriverInstance*, const RWWString& portName,
 
 // ---- The front end ----
 
-// The host's print-side instance: the job's settings come from the DEVMODE
-// and the printer's data as the driver object makes them; a pending
-// document starts before the first command.
-class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
+// The host's print-side instance: a front end's (a pending document starts
+// before the first command, whole graphics, no printer key) whose job's
+// settings come from the DEVMODE and the printer's data as the driver
+// object makes them.
+class HostRenderInstance : public GFrontEndInstance, public GNT40DriverSettings {
  public:
   HostRenderInstance(const std::u16string& printer, const std::u16string& driver, HANDLE handle) : handle_(handle) {
     SetNames(RWWString(printer.c_str()), RWWString(driver.c_str()), RWWString(u"FILE:"));
     RefreshAppFlags();
   }
-  int16_t EnsureDocumentStarted() override { return IsDocumentStarted() != 0 ? 0 : StartDocument(); }
   // The job's settings, joined once from the DEVMODE and the printer's data
   // and kept for the job (the driver object's join makes a new set each
   // time it is asked).
@@ -258,7 +258,11 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
     return LoadDevMode(devMode);
   }
   HANDLE GetPrinterHandle() override { return handle_; }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
+  // The settings' other questions are the driver object's.
+  void RefreshAppFlags() override { GNT40DriverSettings::RefreshAppFlags(); }
+  GAttributeComposite* CreateDefaultSettings() override { return GNT40DriverSettings::CreateDefaultSettings(); }
+  RWWString GetJobStorageKeyPath() override { return GNT40DriverSettings::GetJobStorageKeyPath(); }
+  GAttributeComposite* GetDevModeSettings() override { return GNT40DriverSettings::GetDevModeSettings(); }
   void Rebind(GPrinterKey* key) override { GRenderInstance::Rebind(key); }
   void Release() override { GRenderInstance::Release(); }
   void* GetRenderObject() override { return GRenderInstance::GetRenderObject(); }
@@ -309,11 +313,6 @@ class HostRenderInstance : public GRenderInstance, public GNT40DriverSettings {
   // The watermark's font when no font file could draw it; empty when none
   // was missed.
   const std::string& UnservedWatermarkFont() const { return unservedWatermarkFont_; }
-
- protected:
-  // The host sends its pages as whole graphics and builds no paths.
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
 
  private:
   HANDLE handle_;

@@ -5,7 +5,12 @@
 
 // ---- GDownloadOwner ----
 
-void GDownloadOwner::RemoveFromPrinter(const GDownloadRecord& record) { RemoveDownloadedFont(record.GetName()); }
+// A font is removed in the middle of another operation (to make room for
+// a download): a write the removal meets stays latched in the generator's
+// output for that operation to answer, so its answer here only repeats it.
+void GDownloadOwner::RemoveFromPrinter(const GDownloadRecord& record) {
+  static_cast<void>(RemoveDownloadedFont(record.GetName()));
+}
 
 // ---- GDownloadRecord ----
 

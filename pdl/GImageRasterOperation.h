@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "graphics/GRasterOperationCodes.h"
+
 class GPaletteTable;
 
 class GImageRasterOperation {
@@ -40,12 +42,15 @@ class GImageRasterOperation {
   // The ternary operation on one channel of page, image and brush.
   static uint8_t Ternary(uint8_t code, uint8_t page, uint8_t image, uint8_t brush);
   // Whether a code prints an image's own pixels.
-  static bool IsCopy(uint8_t code) { return code == 204 || code == 252 || code == 240; }
+  static bool IsCopy(uint8_t code) {
+    using namespace GRasterOperationCodes;
+    return code == kSourceCopy || code == kSourceOrPattern || code == kPatternCopy;
+  }
   // Whether the operation in force changes what a two-colour image
   // prints: any code but a copy, and a copy under transparency.
   static bool ChangesImage(uint8_t code, bool transparent) { return !IsCopy(code) || transparent; }
   // Whether the operation leaves the page as it is whatever it draws.
-  static bool LeavesPage(uint8_t code) { return code == 170; }
+  static bool LeavesPage(uint8_t code) { return code == GRasterOperationCodes::kLeaveThePage; }
 
   bool ChangesImage() const { return ChangesImage(code_, transparent_); }
   bool LeavesPage() const { return LeavesPage(code_); }

@@ -98,7 +98,7 @@ GMedia* GPageSetUp::Medium() const { return dynamic_cast<GMedia*>(Q::Find(page_,
 
 std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degrees, GJobContext* context) {
   auto turned = std::make_unique<GMedia>(medium);
-  if (turned->GetOrientation() != degrees && context != nullptr) context->OrientMedium(turned.get(), degrees);
+  if (turned->GetOrientation() != degrees && context != nullptr) context->OrientPrinterMedium(turned.get(), degrees);
   // No job context, or one whose print side has no such medium (a custom
   // size it does not list): the geometry turns it.
   if (turned->GetOrientation() != degrees) turned.reset(TurnedMedium(*turned, degrees));

@@ -42,7 +42,8 @@ class GPageSetUp {
   // The page's medium; null when it has none.
   GMedia* Medium() const;
   // A copy of the medium turned to the orientation (degrees): the job
-  // context's turn (the print side's medium of that paper so turned) where
+  // context's turn (the print side's medium of that paper so turned, with
+  // the printer's own margins, GJobContext::OrientPrinterMedium) where
   // there is a context that knows it, else the medium turned here, its
   // sides and margins with it, so that the page's frame is the turned
   // imageable area.

@@ -143,9 +143,9 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
   uint32_t ReserveDeviceMemory(uint32_t bytes) override;
   int16_t RemoveDownloadedFont(const RWCString& fontName) override = 0;
   // Pattern or colour paints as the pen's or the brush's paint.
-  virtual int16_t SetPenPattern(GPaint* pattern) = 0;
+  [[nodiscard]] virtual int16_t SetPenPattern(GPaint* pattern) = 0;
   int16_t SetPenColor(GColorPaint* color) override = 0;
-  virtual int16_t SetBrushPattern(GPaint* pattern) = 0;
+  [[nodiscard]] virtual int16_t SetBrushPattern(GPaint* pattern) = 0;
   int16_t SetBrushColor(GColorPaint* color) override = 0;
   // How the generator handles a face's text; 1 here.
   virtual int32_t QueryFontHandling(GFontFace* face);

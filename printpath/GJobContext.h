@@ -37,6 +37,10 @@ class GJobContext {
   virtual int GetPostScriptNupOrBooklet() const = 0;
   // Turns the medium to the orientation in place when it differs.
   virtual void OrientMedium(GMedia* medium, int32_t orientation) = 0;
+  // The same for a medium a page carries to the printer, after the margin
+  // filter has given it the printer's own margins whatever margins the job
+  // lays its pages out for: it turns among the printer's own media.
+  virtual void OrientPrinterMedium(GMedia* medium, int32_t orientation) { OrientMedium(medium, orientation); }
 
   // The front end's watermark drawing: a face for the description on a
   // page of that size (a handle, 0 when none can be made), its release

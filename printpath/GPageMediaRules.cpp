@@ -1,5 +1,7 @@
 #include "printpath/GPageMediaRules.h"
 
+#include <memory>
+
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GCustomMediaSize.h"
@@ -22,8 +24,14 @@ using GRenderSettings::ValueIn;
 
 namespace {
 
-// The media pool's reference medium of the largest paper the printer
-// prints.
+// The medium takes the turned one's place, keeping its feature id; nothing
+// changes without one.
+void TakeTurned(GMedia* medium, std::unique_ptr<GMedia> turned) {
+  if (turned == nullptr) return;
+  const int32_t id = medium->FeatureId();
+  *medium = *turned;
+  medium->SetFeatureId(id);
+}
 
 }  // namespace
 
@@ -171,12 +179,13 @@ void GPageMediaRules::AdjustMargins(GMedia* medium) const {
 
 void GPageMediaRules::Orient(GMedia* medium, int32_t orientation) const {
   if (medium == nullptr || medium->GetOrientation() == orientation) return;
-  GMedia* turned = instance_.CreateMediaForPaperSize(medium->GetPaperId(), medium->GetXResolution(), medium->GetYResolution(),
-                                           orientation);
-  if (turned == nullptr) return;
-  const int32_t id = medium->FeatureId();
-  *medium = *turned;
-  medium->SetFeatureId(id);
-  delete turned;
+  TakeTurned(medium, std::unique_ptr<GMedia>(instance_.CreateMediaForPaperSize(
+                         medium->GetPaperId(), medium->GetXResolution(), medium->GetYResolution(), orientation)));
+}
+
+void GPageMediaRules::OrientPrinterMedium(GMedia* medium, int32_t orientation) const {
+  if (medium == nullptr || medium->GetOrientation() == orientation) return;
+  if (instance_.GetMediaPool() == instance_.GetPrinterMediaPool()) return Orient(medium, orientation);
+  TakeTurned(medium, std::unique_ptr<GMedia>(instance_.CreatePrinterMedium(*medium, orientation)));
 }
 

@@ -34,6 +34,11 @@ class GPageMediaRules {
   void AdjustMargins(GMedia* medium) const;
   // Turns the medium to the orientation in place when it differs.
   void Orient(GMedia* medium, int32_t orientation) const;
+  // The same for a medium after the margin filter: under the job's own
+  // margins (another line's, or symmetrical) the filter gave the page the
+  // printer's own medium (GDriverInstance::CreatePrinterMedium), which
+  // turns among the printer's own media; else as Orient.
+  void OrientPrinterMedium(GMedia* medium, int32_t orientation) const;
 
   // The paper size of settings becomes its medium, carrying the media type
   // of the page (the first sheet's, or the rest's when the first page

@@ -586,6 +586,10 @@ void GRenderInstance::OrientMedium(GMedia* medium, int32_t orientation) {
   GPageMediaRules(*this).Orient(medium, orientation);
 }
 
+void GRenderInstance::OrientPrinterMedium(GMedia* medium, int32_t orientation) {
+  GPageMediaRules(*this).OrientPrinterMedium(medium, orientation);
+}
+
 // ---- Watermarks ----
 
 GAttributeComposite* GRenderInstance::FindWatermark() {

@@ -190,6 +190,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int GetPostScriptNupOrBooklet() const override { return psNupOrBooklet_; }
   // Turns the medium to the orientation in place when it differs.
   void OrientMedium(GMedia* medium, int32_t orientation) override;
+  void OrientPrinterMedium(GMedia* medium, int32_t orientation) override;
 
   // ---- Graphics state and paths ----
   // Opens a path: an open path of a nested level waits on the path stack

@@ -17,7 +17,13 @@ places must name an id, not write one:
                    of Find, FindPath (every element of its list), NumberAt,
                    NumberOr, ShortAt, ShortOr and TextAt, called plainly or
                    through GSettingQuery::, and the first argument of any
-                   call whose name ends in "ById" and of ForFeatureId;
+                   call whose name ends in "ById" and of ForFeatureId; the
+                   id of the other readers and writers of settings
+                   (ID_CALLS: the job's options JobOption, JobOptionOr,
+                   FindJobOption, the job set-up's OptionAt...;
+                   QUALIFIED_ID_CALLS: GSettingValue's Get, GetOr, Set...,
+                   also under a file's own name for the class, "using SV =
+                   GSettingValue;");
   attribute calls  an argument "&name" of any call: the model takes an id
                    by its address (GValueAttribute(value, &id));
   control rows     both numbers of every row of a GControlRow table but its
@@ -51,7 +57,8 @@ The print-side instance's protocol setters (PROTOCOL_SETTERS: the
 pending document, the pending page, in a page) keep the order of a job's
 calls; only the job's one entry point (PROTOCOL_OWNER, GPrintJob) calls
 them. A call anywhere else in the product (the folders of the list but the
-stand-in and the tests, which drive the instance itself) is reported.
+stand-in and the tests, which drive the instance itself), through an
+object or plainly from a class derived from the instance, is reported.
 
 A header of a product folder that an entry of the list names alone (an id
 header the lower layers see, "resources/StringIds.h") must hold constants
@@ -211,6 +218,8 @@ ID_CALLS = {
     'JobOption': [(0, 'the job option JobOption', False)],
     'JobOptionOr': [(0, 'the job option JobOptionOr', False)],
     'FindJobOption': [(1, 'the job option FindJobOption', False)],
+    # The job set-up's reader of one option of a settings section.
+    'OptionAt': [(1, 'the job set-up option OptionAt', False)],
     # The paper id of a medium looked up or made.
     'FindMedia': [(0, 'the paper of FindMedia', False)],
     'CreateMediaForPaper': [(0, 'the paper of CreateMediaForPaper', False)],
@@ -268,6 +277,10 @@ MEMBER_CALL = re.compile(r'(?:\.|->|::|\b)(\w+ById|ForFeatureId)\s*\(')
 # A call of a function that takes an id, plain or as a member.
 ID_CALL = re.compile(r'(?:\.|->|::|\b)(' + '|'.join(ID_CALLS) + r')\s*\(')
 QUALIFIED_ID_CALL = re.compile(r'(?<![\w:])(' + '|'.join(QUALIFIED_ID_CALLS) + r')\s*\(')
+# A file's own name for a class of the qualified calls ("using SV =
+# GSettingValue;"): its calls under that name take the same ids.
+CLASS_ALIAS = re.compile(r'\busing\s+(\w+)\s*=\s*(?:::)?(' +
+                         '|'.join(sorted({n.split('::')[0] for n in QUALIFIED_ID_CALLS})) + r')\s*;')
 # Tables whose rows name ids: control rows and dialog templates' controls,
 # and the pictures of the printer's layers and of the bindings (the first
 # field of each row).
@@ -409,6 +422,11 @@ def id_places(code):
     places = []
     calls = [(m, ID_CALLS[m.group(1)]) for m in ID_CALL.finditer(code)]
     calls += [(m, QUALIFIED_ID_CALLS[m.group(1)]) for m in QUALIFIED_ID_CALL.finditer(code)]
+    for alias in CLASS_ALIAS.finditer(code):
+        members = {name.split('::', 1)[1]: arguments for name, arguments in QUALIFIED_ID_CALLS.items()
+                   if name.split('::', 1)[0] == alias.group(2)}
+        aliased = re.compile(r'(?<![\w:])' + alias.group(1) + r'::(' + '|'.join(members) + r')\s*\(')
+        calls += [(m, members[m.group(1)]) for m in aliased.finditer(code)]
     for m, arguments in calls:
         args = split_arguments(code, m.end() - 1)
         for index, what, zero in arguments:
@@ -558,7 +576,11 @@ PROTOCOL_SETTERS = ('SetDocumentPending', 'SetPagePending', 'SetInPage')
 PROTOCOL_OWNER = 'printpath/GPrintJob.cpp'
 # Folders free to drive the instance themselves.
 PROTOCOL_UNCHECKED = ('win32', 'tests')
-PROTOCOL_CALL = re.compile(r'(?:\.|->)\s*(' + '|'.join(PROTOCOL_SETTERS) + r')\s*\(')
+# A call of one, through an object, qualified or plain (a class derived from
+# the instance calls it plainly); its declaration and its definition
+# ("void SetInPage(", "void GRenderInstance::SetInPage(") are no calls.
+PROTOCOL_CALL = re.compile(r'(?<!\w)(?:\w+::)*(' + '|'.join(PROTOCOL_SETTERS) + r')\s*\(')
+PROTOCOL_DECLARATION = re.compile(r'\bvoid\s+(?:\w+::)*\w*$')
 
 
 def check_protocol(root, rules):
@@ -571,6 +593,8 @@ def check_protocol(root, rules):
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
             code = strip_code(f.read())
         for m in PROTOCOL_CALL.finditer(code):
+            if PROTOCOL_DECLARATION.search(code, 0, m.start(1)):
+                continue
             problems.append('%s:%d: %s is the print job\'s to call; print through GPrintJob (%s)'
                             % (path, code.count('\n', 0, m.start(1)) + 1, m.group(1), PROTOCOL_OWNER))
     return problems

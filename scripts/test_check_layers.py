@@ -177,6 +177,8 @@ class LayerCheckTest(unittest.TestCase):
                     '  bridge->OpenSheet(request, 0);  // the whole sheet\n'
                     '  GSettingValue::GetOr(root, GFeatureIds::kDuplex, 0);\n'
                     '  instance.JobOptionOr(kDuplex, 0);\n'
+                    '  setUp.duplex = OptionAt(job, GFeatureIds::kDuplex);\n'
+                    '  SV::GetOr(root, GFeatureIds::kDuplex, 0);  // the file\'s name for GSettingValue\n'
                     '  file.ReadShort(n);  // a stream\'s reader, no id\n'
                     '  cache.Get(root, 5);  // another class\'s Get\n'
                     '}\n')
@@ -208,6 +210,11 @@ class LayerCheckTest(unittest.TestCase):
             ('void F() { GSettingValue::Get(root, 265, &v); }', 'the setting GSettingValue::Get writes the id 265'),
             ('void F() { GSettingValue::Set(root, 253, 1); }', 'the setting GSettingValue::Set writes the id 253'),
             ('void F() { GSettingValue::GetText(root, 910, &t); }', 'the setting GSettingValue::GetText writes the id 910'),
+            ('void F() { setUp.duplex = OptionAt(job, 297); }', 'the job set-up option OptionAt writes the id 297'),
+            ('using SV = GSettingValue;\nvoid F() { SV::GetOr(root, 265, 0); }',
+             'model/A.cpp:2: the setting GSettingValue::GetOr writes the id 265'),
+            ('using Value = ::GSettingValue;\nvoid F() { Value::Set(root, 253, 1); }',
+             'the setting GSettingValue::Set writes the id 253'),
             ('void F() {\n  for (int32_t id : {GFeatureIds::kDuplex, 297})\n    CopyInto(state, options, id);\n}',
              'model/A.cpp:2: a list of ids for the copy CopyInto writes the id 297 as a number'),
             ('void F() {\n  for (const int32_t id : {kDuplex, 208}) {\n    if (HasChild(options, id)) G();\n  }\n}',
@@ -236,7 +243,9 @@ class LayerCheckTest(unittest.TestCase):
         # The job's entry point and the tests may call them; a comment or a
         # declaration is no call.
         code, out = run({'printpath/GPrintJob.cpp': job, 'tests/printpath/ITest.cpp': job,
-                         'printpath/GRenderInstance.h': '// SetInPage(0) is the job\'s\nvoid SetInPage(int inPage);\n'},
+                         'printpath/GRenderInstance.h': '// SetInPage(0) is the job\'s\nvoid SetInPage(int inPage);\n'
+                                                        'void SetPagePending(int p) { pagePending_ = p; }\n',
+                         'printpath/GRenderInstance.cpp': 'void GRenderInstance::SetDocumentPending(int p) {}\n'},
                         layers=layers)
         self.assertEqual(code, 0, out)
         self.assert_rejected([
@@ -245,6 +254,12 @@ class LayerCheckTest(unittest.TestCase):
             ({'printpath/Other.cpp': 'void F(I* i) { i->SetPagePending(1); }\n'},
              'printpath/Other.cpp:1: SetPagePending is the print job\'s to call'),
             ({'host/Print.cpp': 'void F(I& i) { i . SetInPage(0); }\n'}, 'SetInPage is the print job\'s to call'),
+            # A class derived from the instance reaches them plainly or
+            # qualified.
+            ({'host/Print.cpp': 'void HostInstance::Start() {\n  SetInPage(0);\n}\n'},
+             'host/Print.cpp:2: SetInPage is the print job\'s to call'),
+            ({'printpath/GRenderInstance.cpp': 'int GRenderInstance::Page() { GRenderInstance::SetPagePending(1); }\n'},
+             'printpath/GRenderInstance.cpp:1: SetPagePending is the print job\'s to call'),
         ], layers=layers)
 
     def test_an_entry_may_name_one_header_that_holds_constants_only(self):

@@ -29,7 +29,7 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  sentState_.patterns.palette.Renew();
+  sentState_.RenewPatternTable();
   ReadCapabilities();
 }
 
@@ -43,21 +43,9 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
   sent_ = other.sent_;
-  // The copy takes what the other was sent, but the pen and brush set,
-  // the figure under way, the forced black, the colour set-up's rendering,
-  // the text offset and the kinds of the tiles stay its own, and the
-  // patterns downloaded start afresh.
-  const GPcl5eSentState own = sentState_;
-  sentState_ = other.sentState_;
-  sentState_.drawing = own.drawing;
-  sentState_.path = own.path;
-  sentState_.forceBlack = own.forceBlack;
-  sentState_.solidPrint = own.solidPrint;
-  sentState_.transform.textOffsetX = own.transform.textOffsetX;
-  sentState_.transform.textOffsetY = own.transform.textOffsetY;
-  sentState_.patterns.halftonedTile = own.patterns.halftonedTile;
-  sentState_.patterns.penOpaque = own.patterns.penOpaque;
-  sentState_.patterns.brushOpaque = own.patterns.brushOpaque;
+  // The copy takes what the other was sent, with its own drawing state
+  // (GPcl5eSentState::TakeSentFrom).
+  sentState_.TakeSentFrom(other.sentState_);
   ditherMatrix_ = other.ditherMatrix_;
   page_.copies = other.page_.copies;
 }
@@ -84,11 +72,13 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   if (other == this) return 1;
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPcl5e*>(other);
-  return generator != nullptr && GPdlGenerator::Matches(other) &&
-         sentState_.patterns.id == generator->sentState_.patterns.id && colourMode_ == generator->colourMode_ &&
-         colourTreatmentMode_ == generator->colourTreatmentMode_ &&
-         sentState_.cursorX == generator->sentState_.cursorX && sentState_.cursorY == generator->sentState_.cursorY &&
-         sentState_.forceX == generator->sentState_.forceX && sentState_.forceY == generator->sentState_.forceY;
+  if (generator == nullptr) return 0;
+  const GPcl5eSentState::Values& sent = sentState_.Read();
+  const GPcl5eSentState::Values& theirs = generator->sentState_.Read();
+  return GPdlGenerator::Matches(other) &&
+         sent.patterns.id == theirs.patterns.id && colourMode_ == generator->colourMode_ &&
+         colourTreatmentMode_ == generator->colourTreatmentMode_ && sent.cursorX == theirs.cursorX &&
+         sent.cursorY == theirs.cursorY && sent.forceX == theirs.forceX && sent.forceY == theirs.forceY;
 }
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
@@ -102,7 +92,7 @@ void GPcl5e::ResetJobMemories() {
   sent_ = GSentMemory();
   sent_.tray = 0;
   sent_.sides = sides;
-  sentState_.cursorX = sentState_.cursorY = 0;
+  sentState_.TakeCursor(0, 0);
   sentState_.Forget(GSentMemory::Point::kDocumentStart);
 }
 
@@ -126,7 +116,7 @@ void GPcl5e::Members(Archive& archive) {
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
     output_.Restart();
-    sentState_.patterns.palette.Renew();
+    sentState_.RenewPatternTable();
     ReadCapabilities();
   }
 }
@@ -134,11 +124,11 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {sentState_.patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+  return {sentState_.Read().patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
-  sentState_.patterns.id = block.setting;
+  sentState_.RestorePatternId(block.setting);
   output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
@@ -156,7 +146,7 @@ void GPcl5e::ReadCapabilities() {
     }
     capabilities_ = flags;
   }
-  sentState_.takesRasterOperations = (capabilities_ & kCapRasterOperations) != 0;
+  sentState_.SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
 }
 
 // ---- The base's services granted to the parts ----
@@ -170,72 +160,83 @@ void GPcl5e::Base::LeaveDocument(bool aborted) {
 
 // ---- Job and page ----
 
-int16_t GPcl5e::DocumentStart(GDocumentStart* command) { return job_.DocumentStart(command); }
-int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) { return job_.DocumentEnd(command); }
-int16_t GPcl5e::DocumentBreak(GCommand* command) { return job_.DocumentBreak(command); }
-int16_t GPcl5e::JobAbort(GJobAbort* command) { return job_.JobAbort(command); }
-int16_t GPcl5e::PassThrough(GPassThroughCommand* command) { return job_.PassThrough(command); }
-int16_t GPcl5e::PageStart(GPageStart* command) { return pageWriter_.PageStart(command); }
-int16_t GPcl5e::PageEnd(GPageEnd* command) { return pageWriter_.PageEnd(command); }
+int16_t GPcl5e::DocumentStart(GDocumentStart* command) { return Answer(job_, &GPcl5eJob::DocumentStart, command); }
+int16_t GPcl5e::DocumentEnd(GDocumentEnd* command) { return Answer(job_, &GPcl5eJob::DocumentEnd, command); }
+int16_t GPcl5e::DocumentBreak(GCommand* command) { return Answer(job_, &GPcl5eJob::DocumentBreak, command); }
+int16_t GPcl5e::JobAbort(GJobAbort* command) { return Answer(job_, &GPcl5eJob::JobAbort, command); }
+int16_t GPcl5e::PassThrough(GPassThroughCommand* command) { return Answer(job_, &GPcl5eJob::PassThrough, command); }
+int16_t GPcl5e::PageStart(GPageStart* command) { return Answer(pageWriter_, &GPcl5ePage::PageStart, command); }
+int16_t GPcl5e::PageEnd(GPageEnd* command) { return Answer(pageWriter_, &GPcl5ePage::PageEnd, command); }
 
 // ---- Graphics state ----
 
-int16_t GPcl5e::SetBrush(GBrush* brush) { return drawing_.SetBrush(brush); }
-int16_t GPcl5e::SetNoBrush(GNoBrush* brush) { return drawing_.SetNoBrush(brush); }
-int16_t GPcl5e::SetPen(GPen* pen) { return drawing_.SetPen(pen); }
-int16_t GPcl5e::SetNoPen(GNoPen* pen) { return drawing_.SetNoPen(pen); }
-int16_t GPcl5e::SetDashedPen(GDashedPen* pen) { return drawing_.SetDashedPen(pen); }
-int16_t GPcl5e::SetLineCap(GCap* cap) { return drawing_.SetLineCap(cap); }
-int16_t GPcl5e::SetLineJoin(GJoint* joint) { return drawing_.SetLineJoin(joint); }
-int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return drawing_.SetMiterJoin(joint); }
-int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return drawing_.SetFillMode(fillMode); }
-int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return drawing_.ClipToPage(clip); }
-int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return drawing_.ClipToPath(clip); }
-int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) { return drawing_.ClipToRectangles(clip); }
-int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) { return drawing_.ClipToRectangle(clip); }
-int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) { return drawing_.SetRasterOperation(operation); }
-int16_t GPcl5e::SetPenPattern(GPaint* paint) { return drawing_.SetPenPattern(paint); }
-int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return drawing_.SetBrushPattern(paint); }
-int16_t GPcl5e::SetPenColor(GColorPaint* paint) { return drawing_.SetPenColor(paint); }
-int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return drawing_.SetBrushColor(paint); }
-void GPcl5e::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) { drawing_.SelectPaint(kind, pen, inGl2); }
+int16_t GPcl5e::SetBrush(GBrush* brush) { return Answer(drawing_, &GPcl5eDrawingState::SetBrush, brush); }
+int16_t GPcl5e::SetNoBrush(GNoBrush* brush) { return Answer(drawing_, &GPcl5eDrawingState::SetNoBrush, brush); }
+int16_t GPcl5e::SetPen(GPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetPen, pen); }
+int16_t GPcl5e::SetNoPen(GNoPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetNoPen, pen); }
+int16_t GPcl5e::SetDashedPen(GDashedPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetDashedPen, pen); }
+int16_t GPcl5e::SetLineCap(GCap* cap) { return Answer(drawing_, &GPcl5eDrawingState::SetLineCap, cap); }
+int16_t GPcl5e::SetLineJoin(GJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetLineJoin, joint); }
+int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetMiterJoin, joint); }
+int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return Answer(drawing_, &GPcl5eDrawingState::SetFillMode, fillMode); }
+int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPage, clip); }
+int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPath, clip); }
+int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
+  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangles, clip);
+}
+int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
+  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangle, clip);
+}
+int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
+  return Answer(drawing_, &GPcl5eDrawingState::SetRasterOperation, operation);
+}
+int16_t GPcl5e::SetPenPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetPenPattern, paint); }
+int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushPattern, paint); }
+int16_t GPcl5e::SetPenColor(GColorPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetPenColor, paint); }
+int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushColor, paint); }
 
 // ---- Drawing ----
 
-int16_t GPcl5e::DrawArc(GGraphic* graphic) { return paths_.DrawArc(graphic); }
-int16_t GPcl5e::DrawChord(GGraphic* graphic) { return paths_.DrawChord(graphic); }
-int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return paths_.DrawEllipse(graphic); }
-int16_t GPcl5e::DrawPath(GGraphic* graphic) { return paths_.DrawPath(graphic); }
-int16_t GPcl5e::DrawPie(GGraphic* graphic) { return paths_.DrawPie(graphic); }
-int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) { return paths_.DrawPolyBezier(graphic); }
-int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) { return paths_.DrawPolyBezierTo(graphic); }
-int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return paths_.DrawPolyline(graphic); }
-int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) { return paths_.DrawPolylineTo(graphic); }
-int16_t GPcl5e::DrawPolygon(GGraphic* graphic) { return paths_.DrawPolygon(graphic); }
-int16_t GPcl5e::DrawRectangle(GGraphic* graphic) { return paths_.DrawRectangle(graphic); }
-int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) { return paths_.DrawRoundRectangle(graphic); }
-int16_t GPcl5e::BeginScanLines(GGraphic* graphic) { return paths_.BeginScanLines(graphic); }
-int16_t GPcl5e::ScanLines(GGraphic* graphic) { return paths_.ScanLines(graphic); }
-int16_t GPcl5e::EndScanLines(GGraphic* graphic) { return paths_.EndScanLines(graphic); }
-int16_t GPcl5e::SetTransform(GTransformAttribute* transform) { return paths_.SetTransform(transform); }
+int16_t GPcl5e::DrawArc(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawArc, graphic); }
+int16_t GPcl5e::DrawChord(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawChord, graphic); }
+int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawEllipse, graphic); }
+int16_t GPcl5e::DrawPath(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPath, graphic); }
+int16_t GPcl5e::DrawPie(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPie, graphic); }
+int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyBezier, graphic); }
+int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyBezierTo, graphic); }
+int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyline, graphic); }
+int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolylineTo, graphic); }
+int16_t GPcl5e::DrawPolygon(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolygon, graphic); }
+int16_t GPcl5e::DrawRectangle(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawRectangle, graphic); }
+int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
+  return Answer(paths_, &GPcl5ePaths::DrawRoundRectangle, graphic);
+}
+int16_t GPcl5e::BeginScanLines(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::BeginScanLines, graphic); }
+int16_t GPcl5e::ScanLines(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::ScanLines, graphic); }
+int16_t GPcl5e::EndScanLines(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::EndScanLines, graphic); }
+int16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
+  return Answer(paths_, &GPcl5ePaths::SetTransform, transform);
+}
 
 // ---- Text and fonts ----
 
-int16_t GPcl5e::DrawText(GGraphic* graphic) { return text_.DrawText(graphic); }
+int16_t GPcl5e::DrawText(GGraphic* graphic) { return Answer(text_, &GPcl5eText::DrawText, graphic); }
 int32_t GPcl5e::QueryFontHandling(GFontFace* face) { return text_.QueryFontHandling(face); }
 int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                                   int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) {
   return text_.QueryTextHandling(metrics, kind, selector, outText, italic, weight, outDescription);
 }
 int32_t GPcl5e::CheckEscapeText(const RWCString& text) { return GPcl5eText::CheckEscapeText(text); }
-int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) { return fonts_.RemoveDownloadedFont(fontName); }
+int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {
+  return Answer(fonts_, &GPcl5eFonts::RemoveDownloadedFont, fontName);
+}
 
 // ---- Images ----
 
-int16_t GPcl5e::DrawRaster(GGraphic* graphic) { return raster_.DrawRaster(graphic); }
+int16_t GPcl5e::DrawRaster(GGraphic* graphic) { return Answer(raster_, &GPcl5eRaster::DrawRaster, graphic); }
 int16_t GPcl5e::DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
                           GClip* clip, int32_t paletteFlag) {
-  return raster_.DrawImage(bitmap, pattern, patternId, source, destination, clip, paletteFlag);
+  return Answer(raster_, &GPcl5eRaster::DrawImage, bitmap, pattern, patternId, source, destination, clip, paletteFlag);
 }
 int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   return raster_.DefinePattern(paint, id, paletteId);

@@ -15,18 +15,22 @@
 // GPcl5eFonts.cpp and GPcl5eSoftFont.cpp). What the printer was last sent
 // is one record, GPcl5eSentState, attached to the generator's sent memory,
 // which forgets it where the printer forgets. Each command of the
-// generator hands on to the part that owns its concern.
+// generator hands on to the part that owns its concern, which latches a
+// failure in the output; the command answers the latch (Answer).
 //
-// The parts stand in floors, each including only the floors below it: the
-// output, the sent state and the geometry; the mode; the drawing state; the
-// drawers (the paths, the raster, the fonts, then the text); the job and
-// the page; this shell on top. Where the drawing state needs a drawer (the
-// tile of a pattern brush), it asks through an interface it declares
-// (GPcl5ePatternTiles), which the raster part implements.
+// The parts stand in floors, each including only the floors below it and
+// handed only the parts below it: the output, the sent record and the
+// geometry; the state part (the mode, then the drawing state), the only
+// writer of the record, whose verbs the drawers call; the drawers (the
+// paths, the raster, the fonts, then the text), which read the record;
+// the job and the page; this shell on top. Where the drawing state needs a
+// drawer (the tile of a pattern brush), it asks through an interface it
+// declares (GPcl5ePatternTiles), which the raster part implements.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "graphics/GRect.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
@@ -53,8 +57,6 @@ constexpr RWClassID GPcl5eClassId = GGeneratorClassIds::kPcl5e;
 
 class GPcl5e : public GPdlGenerator {
  public:
-  static constexpr int32_t kStreamSize = GPcl5eOutput::kStreamSize;
-
   // Pattern id 1, output status 0, output ok, resolution 0 by 0 until a
   // document starts, colour mode 2, colour-treatment mode 2, cursor at
   // (0, 0) with both force flags set; a new output stream.
@@ -78,7 +80,7 @@ class GPcl5e : public GPdlGenerator {
   int Matches(const MPersistentObject* other) const override;
   // Asks the target to take a copy of this generator
   // (UsePcl5eGenerator).
-  int16_t ApplyTo(GPeripheral* target) override;
+  [[nodiscard]] int16_t ApplyTo(GPeripheral* target) override;
   // Back to the constructed job, page and drawing memories.
   void RebuildCurrentState() override;
   // Commands go to this generator first and then through its active
@@ -87,66 +89,63 @@ class GPcl5e : public GPdlGenerator {
   GCountedPtr Send(GCommand* command) override;
 
   // ---- Job and page (GPcl5eJob, GPcl5ePage) ----
-  int16_t DocumentStart(GDocumentStart* command) override;
-  int16_t DocumentEnd(GDocumentEnd* command) override;
-  int16_t DocumentBreak(GCommand* command) override;
-  int16_t PageStart(GPageStart* command) override;
-  int16_t PageEnd(GPageEnd* command) override;
-  int16_t JobAbort(GJobAbort* command) override;
-  int16_t PassThrough(GPassThroughCommand* command) override;
+  [[nodiscard]] int16_t DocumentStart(GDocumentStart* command) override;
+  [[nodiscard]] int16_t DocumentEnd(GDocumentEnd* command) override;
+  [[nodiscard]] int16_t DocumentBreak(GCommand* command) override;
+  [[nodiscard]] int16_t PageStart(GPageStart* command) override;
+  [[nodiscard]] int16_t PageEnd(GPageEnd* command) override;
+  [[nodiscard]] int16_t JobAbort(GJobAbort* command) override;
+  [[nodiscard]] int16_t PassThrough(GPassThroughCommand* command) override;
 
   // ---- Graphics state (GPcl5eDrawingState) ----
-  int16_t SetBrush(GBrush* brush) override;
-  int16_t SetNoBrush(GNoBrush* brush) override;
-  int16_t SetPen(GPen* pen) override;
-  int16_t SetNoPen(GNoPen* pen) override;
-  int16_t SetDashedPen(GDashedPen* pen) override;
-  int16_t SetLineCap(GCap* cap) override;
-  int16_t SetLineJoin(GJoint* joint) override;
-  int16_t SetMiterJoin(GMiterJoint* joint) override;
-  int16_t SetFillMode(GFillMode* fillMode) override;
-  int16_t ClipToPage(GClipToPage* clip) override;
-  int16_t ClipToPath(GClipToPath* clip) override;
-  int16_t ClipToRectangles(GClipToRectangle* clip) override;
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
-  int16_t SetRasterOperation(GRasterOperation* operation) override;
+  [[nodiscard]] int16_t SetBrush(GBrush* brush) override;
+  [[nodiscard]] int16_t SetNoBrush(GNoBrush* brush) override;
+  [[nodiscard]] int16_t SetPen(GPen* pen) override;
+  [[nodiscard]] int16_t SetNoPen(GNoPen* pen) override;
+  [[nodiscard]] int16_t SetDashedPen(GDashedPen* pen) override;
+  [[nodiscard]] int16_t SetLineCap(GCap* cap) override;
+  [[nodiscard]] int16_t SetLineJoin(GJoint* joint) override;
+  [[nodiscard]] int16_t SetMiterJoin(GMiterJoint* joint) override;
+  [[nodiscard]] int16_t SetFillMode(GFillMode* fillMode) override;
+  [[nodiscard]] int16_t ClipToPage(GClipToPage* clip) override;
+  [[nodiscard]] int16_t ClipToPath(GClipToPath* clip) override;
+  [[nodiscard]] int16_t ClipToRectangles(GClipToRectangle* clip) override;
+  [[nodiscard]] int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
+  [[nodiscard]] int16_t SetRasterOperation(GRasterOperation* operation) override;
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
   // of the pen palette) that the pen edges with ("SV22") or the brush
   // fills with (selected at drawing time); kind 1, or 2 for a tile without
   // background. A paint without a tile edges or fills in black.
-  int16_t SetPenPattern(GPaint* paint) override;
-  int16_t SetBrushPattern(GPaint* paint) override;
-  int16_t SetPenColor(GColorPaint* paint) override;
-  int16_t SetBrushColor(GColorPaint* paint) override;
-  // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
-  // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
-  virtual void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
+  [[nodiscard]] int16_t SetPenPattern(GPaint* paint) override;
+  [[nodiscard]] int16_t SetBrushPattern(GPaint* paint) override;
+  [[nodiscard]] int16_t SetPenColor(GColorPaint* paint) override;
+  [[nodiscard]] int16_t SetBrushColor(GColorPaint* paint) override;
 
   // ---- Drawing (GPcl5ePaths) ----
-  int16_t DrawArc(GGraphic* graphic) override;
-  int16_t DrawChord(GGraphic* graphic) override;
-  int16_t DrawEllipse(GGraphic* graphic) override;
-  int16_t DrawPath(GGraphic* graphic) override;
-  int16_t DrawPie(GGraphic* graphic) override;
-  int16_t DrawPolyBezier(GGraphic* graphic) override;
-  int16_t DrawPolyBezierTo(GGraphic* graphic) override;
-  int16_t DrawPolyline(GGraphic* graphic) override;
-  int16_t DrawPolylineTo(GGraphic* graphic) override;
-  int16_t DrawPolygon(GGraphic* graphic) override;
-  int16_t DrawRectangle(GGraphic* graphic) override;
-  int16_t DrawRoundRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawArc(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawChord(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawEllipse(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPath(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPie(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezier(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyline(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolylineTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolygon(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRoundRectangle(GGraphic* graphic) override;
   // Scan lines: a shape graphic whose point 0 carries the row (its y) and
   // whose further points are runs (x1, x2) of that row.
-  int16_t BeginScanLines(GGraphic* graphic) override;
-  int16_t ScanLines(GGraphic* graphic) override;
-  int16_t EndScanLines(GGraphic* graphic) override;
-  int16_t SetTransform(GTransformAttribute* transform) override;
+  [[nodiscard]] int16_t BeginScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t ScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t EndScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t SetTransform(GTransformAttribute* transform) override;
 
   // ---- Text, printer fonts and soft fonts (GPcl5eText, GPcl5eFonts) ----
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
   // printed; the output status.
-  int16_t DrawText(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawText(GGraphic* graphic) override;
   // Handling bytes: 4, 8, 20, 32, 48, 72, or 128 for a font or text this
   // generator cannot print with the printer's fonts.
   int32_t QueryFontHandling(GFontFace* face) override;
@@ -157,18 +156,18 @@ class GPcl5e : public GPdlGenerator {
   // RemoveDownloadedFont takes the soft-font id in decimal (what the
   // download record passes when the cache releases a font) and deletes
   // that soft font in the printer.
-  int16_t RemoveDownloadedFont(const RWCString& fontName) override;
+  [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override;
 
   // ---- Images (GPcl5eRaster) ----
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once.
-  int16_t DrawRaster(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRaster(GGraphic* graphic) override;
   // Writes one image (pattern 0) or defines the user-defined pattern id
   // (pattern 1): the source span of the bitmap drawn into the destination
   // (device dots, from the imageable origin), cut by an inside clip (may be
   // null). paletteFlag: a 1-bit image's bits are inverted, its palette
   // holding the dark colour at 0. Empty spans draw nothing.
-  virtual int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source,
+  [[nodiscard]] virtual int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source,
                             GRect destination, GClip* clip, int32_t paletteFlag);
   // Defines the tile of a pattern paint as the pattern id, reduced in
   // colour depth when the paint asks to be scaled or carries colour rows;
@@ -182,33 +181,9 @@ class GPcl5e : public GPdlGenerator {
   // mode (32-bit).
   RW_STORED_MEMBERS();
 
-  uint16_t GetXResolution() const { return xResolution_; }
-  uint16_t GetYResolution() const { return yResolution_; }
-  int32_t GetColourMode() const { return colourMode_; }
-  // The colour mode, and the one each document starts from unless its
-  // settings choose another.
-  void SetColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
-  int IsInGl2() const { return sentState_.inGl2; }
-
   // Capability bits of the generator's configuration (112, then 136).
   using Capability = GPcl5eCapability::Bit;
   using enum GPcl5eCapability::Bit;
-  // Reads the capability set from the configuration; leaves the flags when
-  // the configuration has none.
-  virtual void ReadCapabilities();
-
-  // The raster operation images are drawn with: the source copy.
-  static constexpr uint16_t kSourceCopy = GPcl5eRaster::kSourceCopy;
-  // The printer's own raster operation after its reset: the source or the
-  // pattern, whichever inks.
-  static constexpr uint16_t kPrinterRasterOperation = GPcl5eSentState::kPrinterRasterOperation;
-  // The raster operation that keeps the destination: nothing is drawn.
-  static constexpr uint16_t kLeaveThePage = GPcl5eDrawingState::kLeaveThePage;
-  // Pending settings of the two modes (bits).
-  using PendingPcl = GPcl5eSentState::PendingPcl;
-  using PendingGl2 = GPcl5eSentState::PendingGl2;
-  using enum GPcl5eSentState::PendingPcl;
-  using enum GPcl5eSentState::PendingGl2;
 
  protected:
   // Set by the job, page and drawing operations.
@@ -234,6 +209,17 @@ class GPcl5e : public GPdlGenerator {
     GPcl5e& owner_;
   };
 
+  // Runs a part's operation, and answers what it latched in the output
+  // (taking it: the output answers the next operation afresh).
+  template <typename Part, typename... Parameters, typename... Arguments>
+  int16_t Answer(Part& part, void (Part::*operation)(Parameters...), Arguments&&... arguments) {
+    (part.*operation)(std::forward<Arguments>(arguments)...);
+    return output_.TakeStatus();
+  }
+
+  // Reads the capability set from the configuration; leaves the flags when
+  // the configuration has none.
+  void ReadCapabilities();
   // The stored output settings, in the shared block's order.
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
@@ -247,17 +233,19 @@ class GPcl5e : public GPdlGenerator {
   uint32_t capabilities_ = 0;
   GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
-  GPcl5eMode mode_{context_};
-  GPcl5eDrawingState drawing_{context_};
-  GPcl5ePaths paths_{context_};
-  GPcl5eRaster raster_{context_};
-  GPcl5eText text_{context_};
-  GPcl5eFonts fonts_{context_};
-  GPcl5eContext context_{*this, base_, output_, sentState_, GetJobSetUp(), capabilities_, ditherMatrix_, page_,
-                         xResolution_, yResolution_, colourMode_, startColourMode_, colourTreatmentMode_,
-                         mode_, drawing_, raster_, fonts_};
-  GPcl5eJob job_{context_};
-  GPcl5ePage pageWriter_{context_};
+  GPcl5eContext context_{*this, base_, output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
+                         yResolution_, colourMode_, startColourMode_, colourTreatmentMode_};
+  // The state part (the only writer of sentState_), the drawers, the job
+  // and the page, each handed the parts below it. The raster part comes
+  // before the drawing state, which takes it as its pattern tiles.
+  GPcl5eMode mode_{context_, sentState_};
+  GPcl5eRaster raster_{context_, sentState_, mode_, drawing_};
+  GPcl5eDrawingState drawing_{context_, sentState_, mode_, raster_};
+  GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
+  GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
+  GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
+  GPcl5eJob job_{context_, mode_, drawing_};
+  GPcl5ePage pageWriter_{context_, mode_};
 };
 
 RWCollectable* GPcl5eCreate();

@@ -1,9 +1,9 @@
 // GPcl5eContext: what the parts of the PCL 5e generator share. The
 // generator owns it and every part, and hands it to each part at its
-// construction: the output, the sent state, the job's settings, the page's
-// medium, the values the generator stores, the parts that others call, and
-// the generator base's services. The parts reach one another only through
-// it.
+// construction: the output, the job's settings, the page's medium, the
+// values the generator stores and the generator base's services. The
+// parts below a part's floor, and the sent record (writable for the state
+// part, to read for the others), are handed to it on their own.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,7 @@
 
 class GDitherMatrix;
 class GMedia;
-class GPcl5eDrawingState;
-class GPcl5eFonts;
-class GPcl5eMode;
 class GPcl5eOutput;
-class GPcl5ePatternTiles;
-class GPcl5eSentState;
 class GPdlGenerator;
 class MPersistentObject;
 
@@ -84,7 +79,6 @@ struct GPcl5eContext {
   GPdlGenerator& generator;
   GPcl5eBase& base;
   GPcl5eOutput& output;
-  GPcl5eSentState& sent;
   // The job's options as the document start read them, the generator's
   // capability bits, and the job's own copy of the dither matrix
   // (GDitherMatrix; the configuration's, or a Bayer matrix).
@@ -99,13 +93,6 @@ struct GPcl5eContext {
   int32_t& colourMode;
   int32_t& startColourMode;
   int32_t& colourTreatmentMode;
-  // The parts the others call, each by the parts of the floors above it
-  // (see GPcl5e.h): the mode, the drawing state, the pattern tiles the
-  // raster part defines for the drawing state, the fonts.
-  GPcl5eMode& mode;
-  GPcl5eDrawingState& drawing;
-  GPcl5ePatternTiles& tiles;
-  GPcl5eFonts& fonts;
 
   // The dither matrix width (8 without a matrix).
   int DitherWidth() const;

@@ -287,49 +287,48 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
 
 // ---- Attribute operations ----
 
-int16_t GPcl5eDrawingState::SetBrush(GBrush* brush) {
+void GPcl5eDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
   }
-  context_.sent.drawing.flags |= 2;
-  return context_.output.TakeStatus();
+  sent_.drawing.flags |= 2;
 }
 
-int16_t GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
-  context_.sent.drawing.flags &= ~2;
-  return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
+  sent_.drawing.flags &= ~2;
 }
 
-int16_t GPcl5eDrawingState::SetNoPen(GNoPen*) {
-  context_.sent.drawing.flags &= ~1;
-  return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetNoPen(GNoPen*) {
+  sent_.drawing.flags &= ~1;
 }
 
 void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
-  context_.sent.drawing.flags |= 1;
+  sent_.drawing.flags |= 1;
   if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
-  context_.sent.drawing.penWidth = static_cast<int>(pen->GetWidth() * context_.sent.transform.scaleX);
-  SetPenWidth(context_.sent.drawing.penWidth);
+  sent_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sent_.transform.scaleX);
+  SetPenWidth(sent_.drawing.penWidth);
 }
 
-int16_t GPcl5eDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return context_.output.TakeStatus();
-  if (context_.sent.lineType != 0) {
-    context_.mode.SetMode(1);
+void GPcl5eDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return;
+  if (sent_.lineType != 0) {
+    mode_.SetMode(1);
     context_.output.Emit("LT");
-    context_.sent.lineType = 0;
-    context_.sent.dashLeadIn = 0;
+    sent_.lineType = 0;
+    sent_.dashLeadIn = 0;
   }
   ApplyPenPaintAndWidth(pen);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return;
   const GDashPattern pattern(pen);
-  if (pattern.Solid()) return SetPen(pen);
+  if (pattern.Solid()) {
+    SetPen(pen);
+    return;
+  }
   ApplyPenPaintAndWidth(pen);
-  context_.mode.SetMode(1);
+  mode_.SetMode(1);
   // A line type has no phase: the pattern is sent as it runs from the
   // pen's phase on, so that the dashes fall where the other languages put
   // them.
@@ -339,9 +338,9 @@ int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
   // the figures move the pen up over the gap first (the printer starts
   // the pattern afresh where the pen goes down).
   std::vector<int32_t> lengths = pattern.LengthsFromPhase();
-  context_.sent.dashLeadIn = 0;
+  sent_.dashLeadIn = 0;
   if (lengths.size() >= 4 && lengths[0] == 0) {
-    context_.sent.dashLeadIn = lengths[1];
+    sent_.dashLeadIn = lengths[1];
     lengths.back() += lengths[1];
     lengths.erase(lengths.begin(), lengths.begin() + 2);
   }
@@ -358,17 +357,16 @@ int16_t GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
   // along a long line.
   const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
   const double millimetres =
-      static_cast<double>(sum) * std::fabs(context_.sent.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
+      static_cast<double>(sum) * std::fabs(sent_.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
   const auto tenThousandths =
       static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
   context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
-  context_.sent.lineType = 1;
-  return context_.output.TakeStatus();
+  sent_.lineType = 1;
 }
 
-int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return context_.output.TakeStatus();
-  context_.mode.SetMode(1);
+void GPcl5eDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return;
+  mode_.SetMode(1);
   int value = 0;
   switch (cap->GetCap()) {
     case 0: value = 4; break;
@@ -377,12 +375,11 @@ int16_t GPcl5eDrawingState::SetLineCap(GCap* cap) {
     default: break;
   }
   if (value != 0) context_.output.Emit("LA1,%fA%A0", value);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return context_.output.TakeStatus();
-  context_.mode.SetMode(1);
+void GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return;
+  mode_.SetMode(1);
   int value = 0;
   switch (joint->GetJoin()) {
     case 0: value = 1; break;
@@ -393,22 +390,20 @@ int16_t GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
   }
   if (value != 0) {
     context_.output.Emit("LA2,%fA%A0", value);
-    context_.sent.join = value;
-    context_.sent.roundCurves = false;
+    sent_.join = value;
+    sent_.roundCurves = false;
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return context_.output.TakeStatus();
-  context_.mode.SetMode(1);
+void GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return;
+  mode_.SetMode(1);
   const float limit = joint->GetMiterLimit();
   const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
   context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
-  context_.sent.join = 1;
-  context_.sent.miterLimit = static_cast<int32_t>(truncated + 0.5);
-  context_.sent.roundCurves = false;
-  return context_.output.TakeStatus();
+  sent_.join = 1;
+  sent_.miterLimit = static_cast<int32_t>(truncated + 0.5);
+  sent_.roundCurves = false;
 }
 
 void GPcl5eDrawingState::JoinCurvesRound() {
@@ -418,148 +413,142 @@ void GPcl5eDrawingState::JoinCurvesRound() {
   // figure's curves go with round joins, the pen's join sent again once
   // the figure is stroked.
   // Only an edge has joins.
-  if ((context_.sent.drawing.flags & 1) == 0 || context_.sent.join == 4 || context_.sent.roundCurves) return;
-  context_.mode.SetMode(1);
+  if ((sent_.drawing.flags & 1) == 0 || sent_.join == 4 || sent_.roundCurves) return;
+  mode_.SetMode(1);
   context_.output.Emit("LA2,4");
-  context_.sent.roundCurves = true;
+  sent_.roundCurves = true;
 }
 
 void GPcl5eDrawingState::RestoreJoin() {
-  if (!context_.sent.roundCurves) return;
-  context_.mode.SetMode(1);
-  if (context_.sent.join == 1)
-    context_.output.Emit("LA2,1,3,%fA%A0", context_.sent.miterLimit);
+  if (!sent_.roundCurves) return;
+  mode_.SetMode(1);
+  if (sent_.join == 1)
+    context_.output.Emit("LA2,1,3,%fA%A0", sent_.miterLimit);
   else
-    context_.output.Emit("LA2,%fA%A0", context_.sent.join);
-  context_.sent.roundCurves = false;
+    context_.output.Emit("LA2,%fA%A0", sent_.join);
+  sent_.roundCurves = false;
 }
 
-int16_t GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
+void GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1))
-    context_.sent.drawing.fillRule = fillMode->GetMode();
-  return context_.output.TakeStatus();
+    sent_.drawing.fillRule = fillMode->GetMode();
 }
 
-int16_t GPcl5eDrawingState::ClipToPage(GClipToPage*) {
-  context_.sent.clip.kind = 0;
-  context_.sent.clip.fromPath = false;
-  context_.sent.clip.rects.clear();
-  context_.sent.clip.outside = 0;
-  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
+void GPcl5eDrawingState::ClipToPage(GClipToPage*) {
+  sent_.clip.kind = 0;
+  sent_.clip.fromPath = false;
+  sent_.clip.rects.clear();
+  sent_.clip.outside = 0;
+  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
 }
 
-int16_t GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
+void GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
   // GL/2 clips to one rectangle at a time: the path's inside goes as the
   // bands it covers, each a visible piece that a graphic is drawn under in
   // turn, as for a clip of several rectangles; leaving the path out keeps
   // what of the page the bands do not cover.
-  context_.sent.clip.kind = 2;
-  context_.sent.clip.fromPath = true;
-  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  context_.sent.clip.rects.clear();
+  sent_.clip.kind = 2;
+  sent_.clip.fromPath = true;
+  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  sent_.clip.rects.clear();
   if (clip != nullptr && clip->GetPath() != nullptr) {
     Pcl5eOutline outline;
     size_t points = 0;
     Pcl5eFlatten(clip->GetPath(), outline, points, 0);
     // Leaving the path out fills by the even-odd rule, as the print side
     // gives it.
-    context_.sent.clip.rects = Pcl5eInsideBands(outline, clip->GetClipRule() == kClipEvenOdd ? 0 : 1,
+    sent_.clip.rects = Pcl5eInsideBands(outline, clip->GetClipRule() == kClipEvenOdd ? 0 : 1,
                                                 GPcl5eDrawingState::kMostPathBands);
   }
-  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
+  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
 }
 
-int16_t GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
-  context_.sent.clip.rects.clear();
-  context_.sent.clip.fromPath = false;
-  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+void GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  sent_.clip.rects.clear();
+  sent_.clip.fromPath = false;
+  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
   if (clip != nullptr && clip->GetCount() < 2) {
     GRect rect;
     if (clip->GetCount() == 1) clip->GetRectangle(0, rect);
-    context_.sent.clip.kind = 1;
-    context_.sent.clip.left = rect.left;
-    context_.sent.clip.top = rect.top;
-    context_.sent.clip.right = rect.right;
-    context_.sent.clip.bottom = rect.bottom;
+    sent_.clip.kind = 1;
+    sent_.clip.left = rect.left;
+    sent_.clip.top = rect.top;
+    sent_.clip.right = rect.right;
+    sent_.clip.bottom = rect.bottom;
   } else {
-    context_.sent.clip.kind = 2;
+    sent_.clip.kind = 2;
     if (clip != nullptr)
-      context_.sent.clip.rects.assign(clip->Rectangles().Data(),
+      sent_.clip.rects.assign(clip->Rectangles().Data(),
                                       clip->Rectangles().Data() + clip->Rectangles().Count());
   }
-  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
+  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
 }
 
-int16_t GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+void GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
-  context_.sent.clip.rects.clear();
-  context_.sent.clip.fromPath = false;
-  context_.sent.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  context_.sent.clip.kind = 1;
-  context_.sent.clip.left = rect.left;
-  context_.sent.clip.top = rect.top;
-  context_.sent.clip.right = rect.right;
-  context_.sent.clip.bottom = rect.bottom;
-  context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  return context_.output.TakeStatus();
+  sent_.clip.rects.clear();
+  sent_.clip.fromPath = false;
+  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
+  sent_.clip.kind = 1;
+  sent_.clip.left = rect.left;
+  sent_.clip.top = rect.top;
+  sent_.clip.right = rect.right;
+  sent_.clip.bottom = rect.bottom;
+  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
 }
 
 bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
   pieces.clear();
   std::vector<GRect> rects;
   // A path that covers nothing leaves nothing visible (or, left out, all).
-  if (context_.sent.clip.kind == 2 && (!context_.sent.clip.rects.empty() || context_.sent.clip.fromPath))
-    rects = context_.sent.clip.rects;
-  else if (context_.sent.clip.kind == 1 && context_.sent.clip.outside != 0)
-    rects.emplace_back(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right,
-                       context_.sent.clip.bottom);
+  if (sent_.clip.kind == 2 && (!sent_.clip.rects.empty() || sent_.clip.fromPath))
+    rects = sent_.clip.rects;
+  else if (sent_.clip.kind == 1 && sent_.clip.outside != 0)
+    rects.emplace_back(sent_.clip.left, sent_.clip.top, sent_.clip.right,
+                       sent_.clip.bottom);
   else
     return false;
   // An outside clip leaves what of the imageable area (in the page's
   // units, the page's transform undone) its rectangles do not cover.
   const GShortPoint extent = *context_.page.Media().GetImageableExtent();
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  context_.sent.transform.FromTextPoint(0, 0, x0, y0);
-  context_.sent.transform.FromTextPoint(extent.x, extent.y, x1, y1);
+  sent_.transform.FromTextPoint(0, 0, x0, y0);
+  sent_.transform.FromTextPoint(extent.x, extent.y, x1, y1);
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
   const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
                        clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
-  pieces = Pcl5eVisibleClipPieces(rects, context_.sent.clip.outside != 0, universe);
+  pieces = Pcl5eVisibleClipPieces(rects, sent_.clip.outside != 0, universe);
   return true;
 }
 
 size_t GPcl5eDrawingState::MostClipReplays(size_t most) const {
-  return context_.sent.clip.fromPath ? SIZE_MAX : most;
+  return sent_.clip.fromPath ? SIZE_MAX : most;
 }
 
-int16_t GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return context_.output.TakeStatus();
+void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return;
   uint16_t code = operation->GetCode();
-  int32_t transparency = context_.sent.patternTransparency;
-  context_.sent.extendedOperation = operation->GetKind() == 1 ? code : -1;
+  int32_t transparency = sent_.patternTransparency;
+  sent_.extendedOperation = operation->GetKind() == 1 ? code : -1;
   if (operation->GetKind() == 1) {
     transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
     // Opaque or not, the ternary code is the low byte.
     code = static_cast<uint16_t>(code & 0xFF);
   }
-  if (context_.sent.sourceTransparency != 0) {
-    context_.sent.sourceTransparency = 0;
-    context_.sent.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
+  if (sent_.sourceTransparency != 0) {
+    sent_.sourceTransparency = 0;
+    sent_.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
   }
-  if (transparency != context_.sent.patternTransparency) {
-    context_.sent.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
-    context_.sent.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
-    context_.sent.patternTransparency = transparency;
+  if (transparency != sent_.patternTransparency) {
+    sent_.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
+    sent_.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
+    sent_.patternTransparency = transparency;
   }
-  context_.sent.PutRasterOperation(code);
-  return context_.output.TakeStatus();
+  sent_.PutRasterOperation(code);
 }
 
 bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
-  return context_.sent.rasterOperation == kLeaveThePage &&
+  return sent_.rasterOperation == kLeaveThePage &&
          (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
 }
 
@@ -567,13 +556,13 @@ bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
 
 int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const {
   const uint8_t rgb[3] = {red, green, blue};
-  if (context_.sent.solidPrint != 0) return 1;
-  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && context_.sent.palette == 1) return 1;
+  if (sent_.solidPrint != 0) return 1;
+  if ((Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) && sent_.palette == 1) return 1;
   return 2;
 }
 
-int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
-  context_.sent.drawing.penKind = 0;
+void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
+  sent_.drawing.penKind = 0;
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   if (context_.colourMode == 2) {
@@ -583,79 +572,75 @@ int16_t GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
       SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
     else
       SetPenScreen(22, DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
-    return context_.output.TakeStatus();
+    return;
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
-  context_.mode.SelectPalette(palette);
+  mode_.SelectPalette(palette);
   SelectPen(1);
   // The colour modes draw lines solid in the pen's colour: a pattern a pen
   // of a tile left in force is taken off.
-  context_.sent.drawing.penScreenType = context_.sent.drawing.penScreenOption = 0;
+  sent_.drawing.penScreenType = sent_.drawing.penScreenOption = 0;
   SelectScreen(0, 0);
   if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-  if (palette != context_.sent.penPalette || rgb[0] != context_.sent.penColour[0] ||
-      rgb[1] != context_.sent.penColour[1] || rgb[2] != context_.sent.penColour[2]) {
-    context_.mode.SetMode(1);
+  if (palette != sent_.penPalette || rgb[0] != sent_.penColour[0] ||
+      rgb[1] != sent_.penColour[1] || rgb[2] != sent_.penColour[2]) {
+    mode_.SetMode(1);
     context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], 1);
-    for (int i = 0; i < 3; ++i) context_.sent.penColour[i] = rgb[i];
-    context_.sent.penPalette = palette;
+    for (int i = 0; i < 3; ++i) sent_.penColour[i] = rgb[i];
+    sent_.penPalette = palette;
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
-  context_.sent.drawing.brushKind = 0;
-  Pcl5eRgbOf(paint, context_.sent.drawing.brushColor);
-  context_.sent.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
-  if (context_.sent.drawing.hasBrushColor == 0)
-    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] =
+void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
+  sent_.drawing.brushKind = 0;
+  Pcl5eRgbOf(paint, sent_.drawing.brushColor);
+  sent_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
+  if (sent_.drawing.hasBrushColor == 0)
+    sent_.drawing.brushColor[0] = sent_.drawing.brushColor[1] = sent_.drawing.brushColor[2] =
         255;
-  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
+  sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-int16_t GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
+void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  context_.sent.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sent_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  context_.sent.patterns.penOpaque = context_.sent.patterns.halftonedTile;
+  sent_.patterns.penOpaque = sent_.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile edges in black.
-    context_.sent.drawing.penKind = 0;
+    sent_.drawing.penKind = 0;
     SetPenScreen(1, 100);
-    return context_.output.TakeStatus();
+    return;
   }
   SetPenScreen(22, id);
-  context_.sent.patterns.id = context_.sent.patterns.penId = static_cast<int16_t>(id);
-  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
+  sent_.patterns.id = sent_.patterns.penId = static_cast<int16_t>(id);
+  sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-int16_t GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
+void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  context_.sent.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sent_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   const int id = DefineRasterPattern(paint);
-  context_.sent.patterns.brushOpaque = context_.sent.patterns.halftonedTile;
+  sent_.patterns.brushOpaque = sent_.patterns.halftonedTile;
   if (id == 0) {
     // A paint without a tile fills in black.
-    context_.sent.drawing.brushKind = 0;
-    context_.sent.drawing.brushColor[0] = context_.sent.drawing.brushColor[1] = context_.sent.drawing.brushColor[2] = 0;
-    context_.sent.drawing.hasBrushColor = 1;
+    sent_.drawing.brushKind = 0;
+    sent_.drawing.brushColor[0] = sent_.drawing.brushColor[1] = sent_.drawing.brushColor[2] = 0;
+    sent_.drawing.hasBrushColor = 1;
   } else {
-    context_.sent.patterns.id = context_.sent.patterns.brushId = static_cast<int16_t>(id);
+    sent_.patterns.id = sent_.patterns.brushId = static_cast<int16_t>(id);
   }
-  context_.sent.fillPcl = context_.sent.fillGl2 = 0;
-  return context_.output.TakeStatus();
+  sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
 int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
-  GPenPalette& palette = context_.sent.patterns.palette.Made();
+  GPenPalette& palette = sent_.patterns.palette.Made();
   const int index = palette.Allocate();
   const int id = index + 1;
-  const int wasGl2 = context_.sent.inGl2;
+  const int wasGl2 = sent_.inGl2;
   int32_t paletteId = 2;
-  if (context_.tiles.DefinePattern(paint, id, &paletteId) == 0) {
-    if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+  if (tiles_.DefinePattern(paint, id, &paletteId) == 0) {
+    if (wasGl2 != 0) mode_.EnterGl2Mode(0);
     return 0;
   }
   GPenPalette::Entry entry;
@@ -665,76 +650,76 @@ int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
   // them there when it paints, after other tiles may have used it.
   if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
       paletteId <= GPcl5eSentState::kLastImagePalette) {
-    if (const GPaletteTable* sent = context_.sent.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
+    if (const GPaletteTable* sent = sent_.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
       entry.colours = std::make_shared<const GPaletteTable>(*sent);
   }
   palette.SetEntry(index, entry);
-  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
   return id;
 }
 
 // ---- Own operations ----
 
 void GPcl5eDrawingState::SelectPen(int pen) {
-  if (pen == context_.sent.pen) return;
-  context_.mode.SetMode(1);
+  if (pen == sent_.pen) return;
+  mode_.SetMode(1);
   context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
-  context_.sent.pen = pen;
+  sent_.pen = pen;
 }
 
 void GPcl5eDrawingState::SetPenScreen(int32_t type, int32_t option) {
   // A pen's screen goes out as the pen is set, whatever the printer holds.
-  context_.sent.drawing.penScreenType = type;
-  context_.sent.drawing.penScreenOption = option;
-  context_.sent.screenType = -1;
+  sent_.drawing.penScreenType = type;
+  sent_.drawing.penScreenOption = option;
+  sent_.screenType = -1;
   SelectScreen(type, option);
 }
 
 void GPcl5eDrawingState::SelectScreen(int32_t type, int32_t option) {
-  if (type == context_.sent.screenType && (type == 0 || option == context_.sent.screenOption)) return;
-  context_.mode.SetMode(1);
+  if (type == sent_.screenType && (type == 0 || option == sent_.screenOption)) return;
+  mode_.SetMode(1);
   if (type == 0)
     context_.output.Emit("SV0");
   else
     context_.output.Emit("SV%fA%A0,%fB%A0", type, option);
-  context_.sent.screenType = type;
-  context_.sent.screenOption = option;
+  sent_.screenType = type;
+  sent_.screenOption = option;
 }
 
 void GPcl5eDrawingState::SetFillType(int type) {
-  if (type == context_.sent.fillType) return;
-  context_.mode.SetMode(1);
+  if (type == sent_.fillType) return;
+  mode_.SetMode(1);
   context_.output.Emit("FT%fE%A0", 0, 0, 0, 0, type);
-  context_.sent.fillType = type;
+  sent_.fillType = type;
 }
 
 void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
   // The option (the shading level or the pattern) is part of its fill type's
   // instruction: both go whatever type the printer holds, so that the
   // option never follows another instruction.
-  context_.mode.SetMode(1);
+  mode_.SetMode(1);
   context_.output.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
-  context_.sent.fillType = type;
+  sent_.fillType = type;
 }
 
 void GPcl5eDrawingState::SetPenWidth(int width) {
-  if (width == context_.sent.penWidth) return;
-  context_.mode.SetMode(1);
+  if (width == sent_.penWidth) return;
+  mode_.SetMode(1);
   context_.output.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
-  context_.sent.penWidth = width;
+  sent_.penWidth = width;
 }
 
 void GPcl5eDrawingState::SetRotation(int rotation) {
-  if (rotation == context_.sent.rotation) return;
-  context_.mode.SetMode(1);
+  if (rotation == sent_.rotation) return;
+  mode_.SetMode(1);
   context_.output.Emit("RO%fA%A0", rotation);
-  context_.sent.rotation = rotation;
+  sent_.rotation = rotation;
 }
 
 void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
-  const bool changed = value != context_.sent.patternTransparency;
-  const bool gl2 = context_.sent.inGl2 != 0;
-  uint32_t& pending = gl2 ? context_.sent.pendingGl2 : context_.sent.pendingPcl;
+  const bool changed = value != sent_.patternTransparency;
+  const bool gl2 = sent_.inGl2 != 0;
+  uint32_t& pending = gl2 ? sent_.pendingGl2 : sent_.pendingPcl;
   const uint32_t bit = gl2 ? static_cast<uint32_t>(GPcl5eSentState::kGl2Transparency)
                            : static_cast<uint32_t>(GPcl5eSentState::kPclPatternTransparency);
   bool write = false;
@@ -754,7 +739,7 @@ void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
 
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : context_.sent.patternTransparency);
+  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
 }
 
 bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
@@ -762,20 +747,20 @@ bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
   // with one as the raster operation says, unless its tile was halftoned
   // from grays (its paper dots are no white of its own).
   if (kind == 0 || kind == 2) return true;
-  return kind == 1 && (pen == 1 ? context_.sent.patterns.penOpaque : context_.sent.patterns.brushOpaque);
+  return kind == 1 && (pen == 1 ? sent_.patterns.penOpaque : sent_.patterns.brushOpaque);
 }
 
 void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
   if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb)) {
     const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
     if (inGl2 != 0) {
-      if (context_.sent.fillGl2 == 0) {
+      if (sent_.fillGl2 == 0) {
         SetFillTypeOf(10, level);
-        context_.sent.fillGl2 = 1;
+        sent_.fillGl2 = 1;
       }
-    } else if (context_.sent.fillPcl == 0) {
+    } else if (sent_.fillPcl == 0) {
       context_.output.Emit(level == 0 ? "#1B*v1T" : "#1B*v0T");
-      context_.sent.fillPcl = 1;
+      sent_.fillPcl = 1;
     }
     return;
   }
@@ -783,11 +768,11 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
   if (inGl2 != 0) {
     SetFillTypeOf(22, id);
   } else {
-    context_.mode.SetMode(0);
+    mode_.SetMode(0);
     context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
   }
   // A gray pattern is selected for this colour only.
-  context_.sent.fillGl2 = context_.sent.fillPcl = 0;
+  sent_.fillGl2 = sent_.fillPcl = 0;
 }
 
 void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32_t inGl2) {
@@ -798,31 +783,38 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
   uint8_t rgb[3] = {given[0], given[1], given[2]};
   const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
   if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-  uint8_t* last = pen == 1 ? context_.sent.penColour : context_.sent.fillColour;
-  int& lastPalette = pen == 1 ? context_.sent.penPalette : context_.sent.fillPalette;
-  const int32_t selected = inGl2 != 0 ? context_.sent.fillGl2 : context_.sent.fillPcl;
+  uint8_t* last = pen == 1 ? sent_.penColour : sent_.fillColour;
+  int& lastPalette = pen == 1 ? sent_.penPalette : sent_.fillPalette;
+  const int32_t selected = inGl2 != 0 ? sent_.fillGl2 : sent_.fillPcl;
   if (palette != lastPalette || rgb[0] != last[0] || rgb[1] != last[1] || rgb[2] != last[2] || selected == 0) {
-    context_.mode.SelectPalette(palette);
+    mode_.SelectPalette(palette);
     if (inGl2 != 0) {
-      context_.mode.SetMode(1);
+      mode_.SetMode(1);
       SetFillType(1);
       SelectPen(pen);
       context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
       if (pen == 1) {
-        context_.sent.penWidth = -1;
-        SetPenWidth(context_.sent.drawing.penWidth);
+        sent_.penWidth = -1;
+        SetPenWidth(sent_.drawing.penWidth);
       }
-      context_.sent.fillGl2 = 1;
+      sent_.fillGl2 = 1;
     } else {
-      context_.mode.SetMode(0);
+      mode_.SetMode(0);
       context_.output.Emit("#1B*v0T#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I#1B*v%fD%A0S", rgb[0], rgb[1], rgb[2], pen);
-      context_.sent.fillPcl = 1;
+      sent_.fillPcl = 1;
       // The foreground is the entry's colour from now on, whatever palette
       // is selected later, until another is selected.
-      context_.sent.foregroundBlack = Pcl5eIsBlack(rgb) ? 1 : 0;
+      sent_.foregroundBlack = Pcl5eIsBlack(rgb) ? 1 : 0;
     }
     for (int i = 0; i < 3; ++i) last[i] = rgb[i];
     lastPalette = palette;
+  } else if (inGl2 != 0) {
+    // The pen still holds the colour in its palette, but another palette
+    // (a pattern pen's colours, between the fills of a figure drawn under
+    // each piece of a clip) or pen may have been selected since: GL/2
+    // fills with the selected pen of the selected palette.
+    mode_.SelectPalette(palette);
+    SelectPen(pen);
   }
 }
 
@@ -830,27 +822,27 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // A line goes with its pen's screen (another pen's may have come in
   // between), or solid where fills go black.
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
-    if (context_.sent.forceBlack != 0)
+    if (sent_.forceBlack != 0)
       SelectScreen(0, 0);
     else
-      SelectScreen(context_.sent.drawing.penScreenType, context_.sent.drawing.penScreenOption);
+      SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
   }
-  if (pen == 1 && kind == 0 && context_.sent.forceBlack == 0) {
+  if (pen == 1 && kind == 0 && sent_.forceBlack == 0) {
     // The edge keeps the pen's own colour, set when the pen was into the
     // palette then chosen: that palette (a pattern fill may have chosen
     // another since) and the pen that carries the colour are selected
     // again, with the pen's width, which each palette holds for itself.
     if (context_.colourMode != 2 && inGl2 != 0) {
-      if (context_.sent.penPalette != 10) context_.mode.SelectPalette(context_.sent.penPalette);
+      if (sent_.penPalette != 10) mode_.SelectPalette(sent_.penPalette);
       SelectPen(1);
-      SetPenWidth(context_.sent.drawing.penWidth);
+      SetPenWidth(sent_.drawing.penWidth);
     }
     return;
   }
-  if (kind == 0 || context_.sent.forceBlack != 0) {
+  if (kind == 0 || sent_.forceBlack != 0) {
     uint8_t rgb[3] = {0, 0, 0};
-    if (context_.sent.forceBlack == 0) {
-      for (int i = 0; i < 3; ++i) rgb[i] = context_.sent.drawing.brushColor[i];
+    if (sent_.forceBlack == 0) {
+      for (int i = 0; i < 3; ++i) rgb[i] = sent_.drawing.brushColor[i];
     }
     SelectColour(rgb, pen, inGl2);
     return;
@@ -858,21 +850,21 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? context_.sent.patterns.penId : context_.sent.patterns.brushId;
-    context_.tiles.SelectPatternPalette(id);
+    const int id = pen == 1 ? sent_.patterns.penId : sent_.patterns.brushId;
+    tiles_.SelectPatternPalette(id);
     if (pen == 1) {
-      SetPenWidth(context_.sent.drawing.penWidth);
+      SetPenWidth(sent_.drawing.penWidth);
       return;
     }
     if (inGl2 != 0) {
-      if (context_.sent.fillGl2 == 0) {
+      if (sent_.fillGl2 == 0) {
         SetFillTypeOf(22, id);
-        context_.sent.fillGl2 = 1;
+        sent_.fillGl2 = 1;
       }
-    } else if (context_.sent.fillPcl == 0) {
-      context_.mode.SetMode(0);
+    } else if (sent_.fillPcl == 0) {
+      mode_.SetMode(0);
       context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
-      context_.sent.fillPcl = 1;
+      sent_.fillPcl = 1;
     }
   }
 }
@@ -886,15 +878,15 @@ void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int hei
 }
 
 int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
-  GPenPalette& palette = context_.sent.patterns.palette.Made();
+  GPenPalette& palette = sent_.patterns.palette.Made();
   const uint8_t rgb[3] = {red, green, blue};
   const uint8_t gray = GrayOf(rgb);
   const int found = palette.FindGray(gray);
   if (found >= 0) return found + 1;
   const int index = palette.Allocate();
   const int id = index + 1;
-  const int wasGl2 = context_.sent.inGl2;
-  if (wasGl2 != 0) context_.mode.EnterPclMode(0, false);
+  const int wasGl2 = sent_.inGl2;
+  if (wasGl2 != 0) mode_.EnterPclMode(0, false);
   auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
   const int width = matrix != nullptr ? matrix->GetWidth() : 0;
   const int height = matrix != nullptr ? matrix->GetHeight() : 0;
@@ -926,7 +918,7 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
   entry.high = high;
   entry.palette = 2;
   palette.SetEntry(index, entry);
-  if (wasGl2 != 0) context_.mode.EnterGl2Mode(0);
+  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
   return id;
 }
 
@@ -935,25 +927,24 @@ uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
 }
 
 void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {
-  GPcl5eSentState& sent = context_.sent;
   // Raster prints through the current pattern, and its white is left out
   // under source transparency: an image is opaque and prints in its own
   // colours, whatever fill came before it. A stencil is transparent and
   // prints its paint: the pattern the pixels ink with, opaque so that a
   // white paint covers the page.
   if (ink == ImageInk::kOwnColours) {
-    context_.mode.SetSourceTransparency(0);
+    mode_.SetSourceTransparency(0);
     context_.output.Emit("#1B*v0T");
-    sent.fillPcl = 0;
+    sent_.fillPcl = 0;
   } else {
-    context_.mode.SetSourceTransparency(1);
+    mode_.SetSourceTransparency(1);
     // The stencil's paint is selected afresh, whatever fill came before.
-    sent.fillPcl = 0;
+    sent_.fillPcl = 0;
     if (ink == ImageInk::kPatternStencil) {
-      SelectPaint(sent.drawing.brushKind, 2, 0);
-      SetPatternTransparency(PaintsOpaque(sent.drawing.brushKind, 2) ? 0 : sent.patternTransparency);
+      SelectPaint(sent_.drawing.brushKind, 2, 0);
+      SetPatternTransparency(PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency);
       // The rows index the stencil's palette, not the pattern's.
-      if (palette != 0) context_.mode.SelectPalette(palette);
+      if (palette != 0) mode_.SelectPalette(palette);
     } else if (ink == ImageInk::kColourStencil) {
       context_.output.Emit("#1B*v0T");
       SetPatternTransparency(0);
@@ -961,8 +952,8 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
       SelectMonochromeColour(rgb, 0);
       SetPatternTransparency(0);
     }
-    context_.mode.EnterPclMode(0, false);
-    sent.fillPcl = 0;
+    mode_.EnterPclMode(0, false);
+    sent_.fillPcl = 0;
   }
   // A printer that takes raster operations combines the image with the
   // pattern under the one last sent (the pattern copy of an n-up cell's
@@ -970,22 +961,22 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
   // and the next graphic that sends the operation sends the stored one
   // again.
   if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
-      (sent.rasterOperation != operation || (sent.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
+      (sent_.rasterOperation != operation || (sent_.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
     context_.output.Emit("#1B*l%fA%A0O", operation);
-    if (sent.rasterOperation != operation)
-      sent.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
+    if (sent_.rasterOperation != operation)
+      sent_.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
     else
-      sent.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
+      sent_.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
   }
-  if (sent.rasterPresentation != 0) {
+  if (sent_.rasterPresentation != 0) {
     context_.output.Emit("#1B*r0F");
-    sent.rasterPresentation = 0;
+    sent_.rasterPresentation = 0;
   }
 }
 
 void GPcl5eDrawingState::FinishImage(bool stencil) {
-  context_.sent.forceX = context_.sent.forceY = 1;
+  sent_.forceX = sent_.forceY = 1;
   if (!stencil) return;
-  context_.mode.SetSourceTransparency(context_.sent.sourceTransparency);
-  SetPatternTransparency(context_.sent.patternTransparency);
+  mode_.SetSourceTransparency(sent_.sourceTransparency);
+  SetPatternTransparency(sent_.patternTransparency);
 }

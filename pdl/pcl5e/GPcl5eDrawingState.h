@@ -5,18 +5,24 @@
 // transparencies, and the paints as the printer takes them: colours by
 // palette or as gray patterns, pattern tiles downloaded into the pen
 // palette, each selected in PCL or GL/2. A setting goes out only where the
-// sent state says the printer lacks it. It writes through the context's
-// output, reads and writes the context's sent state, switches modes and
-// palettes through the mode part, has tiles defined by the raster part
-// (GPcl5ePatternTiles),
-// and hands the paints of a pen or brush to the context's generator.
+// sent record says the printer lacks it. With the mode part it is the
+// state part, the only writer of the sent record (GPcl5eSentState): the
+// drawers read the record's values and tell this part what they wrote
+// through its verbs. It writes through the context's output, switches
+// modes and palettes through the mode part, has tiles defined by the
+// raster part (GPcl5ePatternTiles), and hands the paints of a pen or brush
+// to the context's generator.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/GRasterOperationCodes.h"
+#include "model/GCountedPtr.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "rw/RWCString.h"
 
 class GBrush;
 class GCap;
@@ -32,6 +38,8 @@ class GMiterJoint;
 class GNoBrush;
 class GNoPen;
 class GPaint;
+class GPaletteTable;
+class GPcl5eMode;
 class GPen;
 class GRasterOperation;
 struct GPcl5eContext;
@@ -63,32 +71,33 @@ class GPcl5eDrawingState {
   // past it, once under the bounding rectangle of the pieces it meets.
   static constexpr size_t kMaxClipReplays = 16;
 
-  explicit GPcl5eDrawingState(GPcl5eContext& context) : context_(context) {}
+  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
+      : context_(context), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
 
   // ---- The receivers of the graphics state ----
-  // Each answers the output status, taken.
-  int16_t SetBrush(GBrush* brush);
-  int16_t SetNoBrush(GNoBrush* brush);
-  int16_t SetPen(GPen* pen);
-  int16_t SetNoPen(GNoPen* pen);
-  int16_t SetDashedPen(GDashedPen* pen);
-  int16_t SetLineCap(GCap* cap);
-  int16_t SetLineJoin(GJoint* joint);
-  int16_t SetMiterJoin(GMiterJoint* joint);
-  int16_t SetFillMode(GFillMode* fillMode);
-  int16_t ClipToPage(GClipToPage* clip);
-  int16_t ClipToPath(GClipToPath* clip);
-  int16_t ClipToRectangles(GClipToRectangle* clip);
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip);
-  int16_t SetRasterOperation(GRasterOperation* operation);
-  int16_t SetPenColor(GColorPaint* paint);
-  int16_t SetBrushColor(GColorPaint* paint);
+  // Each latches a failure in the output, for the generator to answer.
+  void SetBrush(GBrush* brush);
+  void SetNoBrush(GNoBrush* brush);
+  void SetPen(GPen* pen);
+  void SetNoPen(GNoPen* pen);
+  void SetDashedPen(GDashedPen* pen);
+  void SetLineCap(GCap* cap);
+  void SetLineJoin(GJoint* joint);
+  void SetMiterJoin(GMiterJoint* joint);
+  void SetFillMode(GFillMode* fillMode);
+  void ClipToPage(GClipToPage* clip);
+  void ClipToPath(GClipToPath* clip);
+  void ClipToRectangles(GClipToRectangle* clip);
+  void ClipToRectangle(GClipToSingleRectangle* clip);
+  void SetRasterOperation(GRasterOperation* operation);
+  void SetPenColor(GColorPaint* paint);
+  void SetBrushColor(GColorPaint* paint);
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
   // of the pen palette) that the pen edges with ("SV22") or the brush
   // fills with (selected at drawing time); kind 1, or 2 for a tile without
   // background. A paint without a tile edges or fills in black.
-  int16_t SetPenPattern(GPaint* paint);
-  int16_t SetBrushPattern(GPaint* paint);
+  void SetPenPattern(GPaint* paint);
+  void SetBrushPattern(GPaint* paint);
 
   // ---- What the other parts ask ----
   // The part of the page that a clip of several rectangles or an outside
@@ -152,6 +161,39 @@ class GPcl5eDrawingState {
   // transparencies go back to those in force.
   void FinishImage(bool stencil);
 
+  // ---- What the drawers wrote (the sent record's verbs) ----
+  // The figure under way: the GL/2 pen's position, the polygon mode flags
+  // and the polygon cached (null: none).
+  void PutPen(int16_t x, int16_t y);
+  void PutPolygonFlags(uint8_t flags);
+  void PutPolygonCache(GCountedPtr polygon);
+  // The page transform, sent as the GL/2 scaling.
+  void PutTransform(const GPcl5eSentState::Transform& transform);
+  // A pattern tile went out: whether it was halftoned to ink bits (none
+  // of its pixels white), and the palette it was sent for.
+  void PutTileHalftoned(bool halftoned);
+  void PutPatternPalette(int palette);
+  // The colours an image palette (3 to 9) holds now.
+  void PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours);
+  // The GL/2 label rotation.
+  void PutRotation(int rotation);
+  // The font selected: a printer font by its selection text, or a soft
+  // font by its id; its height, symbol set and vertical flag.
+  void PutPrinterFont(const RWCString& selection, float height, int16_t symbolSet);
+  void PutSoftFont(int32_t id, float height, int16_t symbolSet);
+  void PutVerticalFont(int16_t vertical);
+  // The primary font id (-1: none), the text path, the text's angle and
+  // the simulated italic and bold in force.
+  void PutPrimaryFont(int16_t id);
+  void PutTextPath(int8_t path);
+  void PutTextAngle(float angle);
+  void PutItalicSimulated(int32_t simulated);
+  void PutBoldSimulated(int32_t simulated);
+  // No font selected: the next text selects its own.
+  void ForgetFont();
+  // The soft font id was deleted: no longer selected, nor the primary font.
+  void SoftFontDeleted(int32_t id);
+
  private:
   void ApplyPenPaintAndWidth(GPen* pen);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
@@ -172,4 +214,7 @@ class GPcl5eDrawingState {
   void SetPenWidth(int width);
 
   GPcl5eContext& context_;
+  GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5ePatternTiles& tiles_;
 };

@@ -18,6 +18,7 @@
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
@@ -118,7 +119,7 @@ int32_t GPcl5eFonts::PrinterEncodingOf(const GDeviceFontDescription& font, GFont
 
 int32_t GPcl5eFonts::HeightCentipoints(int32_t height) const {
   const double y = context_.yResolution != 0 ? context_.yResolution : 600;
-  return static_cast<int32_t>(height / y * context_.sent.transform.scaleY * 7200);
+  return static_cast<int32_t>(height / y * sent_.transform.scaleY * 7200);
 }
 
 RWCString GPcl5eFonts::SelectionTemplate(const GDeviceFontDescription& font) const {
@@ -140,7 +141,7 @@ void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDesc
   const int16_t metric = face->GetMetrics().horizontalMetric1;
   const double x = context_.xResolution != 0 ? context_.xResolution : 600;
   const int32_t cells[5] = {HeightCentipoints(face->GetHeight()),
-                            static_cast<int32_t>(x * context_.sent.transform.scaleX), rotated,
+                            static_cast<int32_t>(x * sent_.transform.scaleX), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
   for (int i = 0; i < 5; ++i) context_.output.Formatter().SetCell(i, cells[i]);
   for (int i = 5; i < 8; ++i) context_.output.Formatter().SetCell(i, 0);
@@ -148,7 +149,7 @@ void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDesc
 
 void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
                                bool forLabel) {
-  context_.sent.primaryFontId = -1;
+  drawing_.PutPrimaryFont(-1);
   const RWCString selection = SelectionTemplate(font);
   const auto height = static_cast<float>(face->GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(encoding == textenc::kUnicode ? 4 : encoding));
@@ -160,32 +161,29 @@ void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDesc
   }
   // A label selection is written every time; a text selection only when
   // another is in force.
-  const bool same = selection == context_.sent.fontSelection && height == context_.sent.fontHeight &&
-                    sym == context_.sent.symbolSet && vertical == context_.sent.verticalFont &&
-                    static_cast<int32_t>(angle) == static_cast<int32_t>(context_.sent.textAngle);
+  const bool same = selection == sent_.fontSelection && height == sent_.fontHeight &&
+                    sym == sent_.symbolSet && vertical == sent_.verticalFont &&
+                    static_cast<int32_t>(angle) == static_cast<int32_t>(sent_.textAngle);
   if (forLabel || !same) {
-    context_.sent.fontSelection = selection;
-    context_.sent.fontId = 0;
-    context_.sent.fontHeight = height;
-    context_.sent.symbolSet = sym;
-    context_.sent.verticalFont = vertical;
+    drawing_.PutPrinterFont(selection, height, sym);
+    drawing_.PutVerticalFont(vertical);
     const bool rotated = angle != 0.0f;
     const bool gl2 = rotated || forLabel;
     const bool disk = font.GetLocation() == 2;
     if (gl2 && disk) {
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
       context_.output.Emit("#1B*c999D");
     } else if (gl2) {
-      context_.mode.EnterGl2Mode(0);
+      mode_.EnterGl2Mode(0);
       context_.output.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
     } else {
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
       context_.output.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
     }
     if (rotated)
-      context_.mode.EnterGl2Mode(0);
+      mode_.EnterGl2Mode(0);
     else if (!forLabel)
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
     SetSelectionCells(face, font, gl2 ? 1 : 0);
     context_.output.Formatter().SetTemplate(selection.Data());
     if (forLabel && !disk)
@@ -193,9 +191,9 @@ void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDesc
     else
       context_.output.Formatter().RunToStream();
     if (rotated && disk) {
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
       context_.output.Emit("#1B*c6F");
-      context_.mode.EnterGl2Mode(0);
+      mode_.EnterGl2Mode(0);
       context_.output.Emit("FI999;");
     }
   }
@@ -282,13 +280,10 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
   const GFontMetrics& metrics = face->GetMetrics();
   const int16_t vertical = metrics.metricInt7 == 1 ? -1 : 0;
-  if (id != context_.sent.fontId || height != context_.sent.fontHeight || sym != context_.sent.symbolSet ||
-      vertical != context_.sent.verticalFont) {
-    context_.sent.fontSelection = "No Font";
-    context_.sent.fontId = id;
-    context_.sent.fontHeight = height;
-    context_.sent.symbolSet = sym;
-    context_.sent.verticalFont = vertical;
+  if (id != sent_.fontId || height != sent_.fontHeight || sym != sent_.symbolSet ||
+      vertical != sent_.verticalFont) {
+    drawing_.PutSoftFont(id, height, sym);
+    drawing_.PutVerticalFont(vertical);
   }
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
   const bool bold = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
@@ -296,18 +291,18 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   const float angle = face->GetAngle2().GetDegrees();
   const int32_t centipoints = HeightCentipoints(face->GetHeight());
   if (angle != 0.0f) {
-    context_.mode.EnterGl2Mode(0);
+    mode_.EnterGl2Mode(0);
     context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
     context_.output.Emit("FI%fA%A0", id);
     SetTextDirection(angle);
     return;
   }
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   context_.output.EmitRaw("\x1B(16A", 5);
   if (metrics.metricInt5 == 1) {
     const double x = context_.xResolution != 0 ? context_.xResolution : 600;
     context_.output.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
-                         static_cast<int32_t>(x * context_.sent.transform.scaleX), metrics.horizontalMetric1,
+                         static_cast<int32_t>(x * sent_.transform.scaleX), metrics.horizontalMetric1,
                          centipoints);
   } else {
     context_.output.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
@@ -316,17 +311,17 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   SelectFontById(id);
   if (italic) {
     context_.output.EmitRaw("\x1B(s1S", 5);
-    context_.sent.italicSimulated = 1;
-  } else if (context_.sent.italicSimulated != 0) {
+    drawing_.PutItalicSimulated(1);
+  } else if (sent_.italicSimulated != 0) {
     context_.output.EmitRaw("\x1B(s0S", 5);
-    context_.sent.italicSimulated = 0;
+    drawing_.PutItalicSimulated(0);
   }
   if (bold) {
     context_.output.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
-    context_.sent.boldSimulated = 1;
-  } else if (context_.sent.boldSimulated != 0) {
+    drawing_.PutBoldSimulated(1);
+  } else if (sent_.boldSimulated != 0) {
     context_.output.EmitRaw("\x1B(s0B", 5);
-    context_.sent.boldSimulated = 0;
+    drawing_.PutBoldSimulated(0);
   }
   SetTextDirection(angle);
 }
@@ -335,40 +330,37 @@ void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle
   const int32_t id = record->GetFontId();
   const auto height = static_cast<float>(scaled.GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
-  if (id != context_.sent.fontId || height != context_.sent.fontHeight || sym != context_.sent.symbolSet) {
-    context_.sent.fontSelection = "No Font";
-    context_.sent.fontId = id;
-    context_.sent.fontHeight = height;
-    context_.sent.symbolSet = sym;
+  if (id != sent_.fontId || height != sent_.fontHeight || sym != sent_.symbolSet) {
+    drawing_.PutSoftFont(id, height, sym);
   }
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   SelectFontById(id);
 }
 
 void GPcl5eFonts::SetTextPath(int32_t path) {
   const auto p = static_cast<int8_t>(path);
-  if (p == context_.sent.textPath) return;
+  if (p == sent_.textPath) return;
   context_.output.Emit("#1B&c%fA%A0T", p);
-  context_.sent.textPath = p;
+  drawing_.PutTextPath(p);
 }
 
 void GPcl5eFonts::SelectFontById(int32_t id) {
-  if (id == context_.sent.primaryFontId && context_.sent.primaryFontId >= 0) return;
+  if (id == sent_.primaryFontId && sent_.primaryFontId >= 0) return;
   context_.output.Emit("#1B(%fA%A0X", id);
-  context_.sent.primaryFontId = static_cast<int16_t>(id);
+  drawing_.PutPrimaryFont(static_cast<int16_t>(id));
 }
 
 void GPcl5eFonts::SetTextDirection(float angle) {
-  if (angle == context_.sent.textAngle) return;
+  if (angle == sent_.textAngle) return;
   if (angle != 0.0f) {
-    context_.mode.EnterGl2Mode(0);
+    mode_.EnterGl2Mode(0);
     context_.output.EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
     context_.output.Emit("DI%fA%A0,%fB%A0", GPcl5eGeometry::Cosine(tenths) / 4, GPcl5eGeometry::Sine(tenths) / 4);
   } else {
-    context_.mode.EnterGl2Mode(0);
+    mode_.EnterGl2Mode(0);
     context_.output.Emit("DI");
-    context_.mode.EnterPclMode(0, false);
+    mode_.EnterPclMode(0, false);
   }
-  context_.sent.textAngle = angle;
+  drawing_.PutTextAngle(angle);
 }

@@ -5,21 +5,24 @@
 // selected by id, with bold and italic simulated by the printer; the text
 // path and direction; the download records in the generator base's cache
 // and the printer's font memory (soft fonts used longest ago are deleted
-// when it runs short). It writes through the context's output, notes the
-// font selected in the context's sent state and switches modes through
-// the mode part.
+// when it runs short). It writes through the context's output, reads the
+// sent record, tells the drawing state the font it selected and switches
+// modes through the mode part.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
 class GDeviceFontList;
 class GFontFaceHandle;
 class GPcl5eDownloadHandle;
+class GPcl5eDrawingState;
+class GPcl5eMode;
 class GScaledFont;
 class GTextString;
 struct GFontMetrics;
@@ -30,7 +33,8 @@ class GPcl5eFonts {
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
 
-  explicit GPcl5eFonts(GPcl5eContext& context) : context_(context) {}
+  GPcl5eFonts(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
 
   // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
   // 64), 0 for an encoding without one.
@@ -69,7 +73,7 @@ class GPcl5eFonts {
   // Takes the soft-font id in decimal (what the download record passes
   // when the cache releases a font) and deletes that soft font in the
   // printer.
-  int16_t RemoveDownloadedFont(const RWCString& fontName);
+  void RemoveDownloadedFont(const RWCString& fontName);
 
  private:
   RWCString SelectionTemplate(const GDeviceFontDescription& font) const;
@@ -96,4 +100,7 @@ class GPcl5eFonts {
   void DeleteSoftFont(int32_t id);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };

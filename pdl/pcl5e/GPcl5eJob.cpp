@@ -29,7 +29,7 @@
 #include "pdl/pcl5e/GPcl5eJob.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
@@ -48,9 +48,9 @@ const uint8_t kPcl5eBayer8[64] = {
 
 }  // namespace
 
-int16_t GPcl5eJob::DocumentStart(GDocumentStart* command) {
-  const int16_t status = context_.generator.GPdlGenerator::DocumentStart(command);
-  if (status != 0) return status;
+void GPcl5eJob::DocumentStart(GDocumentStart* command) {
+  context_.output.Relatch(context_.generator.GPdlGenerator::DocumentStart(command));
+  if (context_.output.Status() != 0) return;
   const GJobSetUp& job = context_.job;
   context_.xResolution = job.xResolution;
   context_.yResolution = job.yResolution;
@@ -75,13 +75,12 @@ int16_t GPcl5eJob::DocumentStart(GDocumentStart* command) {
   // The reset starts the printer from its defaults.
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
   context_.base.SentMemory().sides = 0;
-  context_.mode.ColourSetup();
+  mode_.ColourSetup();
   context_.generator.EnterDocument();
   WriteJobStrings();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
+void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   WriteJobStrings();
   static_cast<void>(command);
   context_.generator.EnterIdle();
@@ -89,25 +88,22 @@ int16_t GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   context_.base.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
   context_.generator.DropDownloadState();
-  context_.sent.ForgetFont();
-  const int16_t status = context_.output.TakeStatus();
-  if (context_.generator.OwnsOutputChannel() != 0 && context_.generator.GetOutputChannel() != nullptr) {
-    const int16_t closed = context_.generator.GetOutputChannel()->Close();
-    if (closed != 0) return closed;
-  }
-  return status;
+  drawing_.ForgetFont();
+  // A channel the generator owns is closed; a failure to close it is the
+  // job's answer.
+  if (context_.generator.OwnsOutputChannel() != 0 && context_.generator.GetOutputChannel() != nullptr)
+    context_.output.Relatch(context_.generator.GetOutputChannel()->Close());
 }
 
-int16_t GPcl5eJob::DocumentBreak(GCommand*) {
+void GPcl5eJob::DocumentBreak(GCommand*) {
   static const uint8_t kZeros[200] = {};
   context_.output.EmitRaw(kZeros, sizeof kZeros);
   context_.output.Flush();
-  const int16_t status = context_.output.TakeStatus();
-  if (status != 0) return status;
-  return context_.generator.GetOutputChannel() != nullptr ? context_.generator.GetOutputChannel()->EndDocument() : 0;
+  if (context_.output.Status() != 0 || context_.generator.GetOutputChannel() == nullptr) return;
+  context_.output.Relatch(context_.generator.GetOutputChannel()->EndDocument());
 }
 
-int16_t GPcl5eJob::JobAbort(GJobAbort* command) {
+void GPcl5eJob::JobAbort(GJobAbort* command) {
   context_.generator.EnterIdle();
   if (context_.generator.GetInDocumentFlag() != 0) {
     context_.output.Flush();
@@ -118,17 +114,15 @@ int16_t GPcl5eJob::JobAbort(GJobAbort* command) {
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
   static_cast<void>(context_.generator.GPdlGenerator::JobAbort(command));
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5eJob::PassThrough(GPassThroughCommand* command) {
-  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPcl5e) return 0;
+void GPcl5eJob::PassThrough(GPassThroughCommand* command) {
+  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPcl5e) return;
   context_.output.Flush();
   if (command->GetLength() > 0 && command->GetData() != nullptr)
     context_.output.Deliver(command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
   context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
-  return context_.output.TakeStatus();
 }
 
 void GPcl5eJob::WriteJobStrings() {

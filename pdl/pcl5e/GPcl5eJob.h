@@ -13,20 +13,23 @@ class GCommand;
 class GDocumentEnd;
 class GDocumentStart;
 class GJobAbort;
+class GPcl5eDrawingState;
+class GPcl5eMode;
 class GPassThroughCommand;
 struct GPcl5eContext;
 
 class GPcl5eJob {
  public:
-  explicit GPcl5eJob(GPcl5eContext& context) : context_(context) {}
+  GPcl5eJob(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), mode_(mode), drawing_(drawing) {}
 
-  // Every operation answers the output status, taken, unless a step fails
-  // earlier with its own status.
-  int16_t DocumentStart(GDocumentStart* command);
-  int16_t DocumentEnd(GDocumentEnd* command);
-  int16_t DocumentBreak(GCommand* command);
-  int16_t JobAbort(GJobAbort* command);
-  int16_t PassThrough(GPassThroughCommand* command);
+  // Each latches a failure (the output's, or a step's own status) in the
+  // output, for the generator to answer.
+  void DocumentStart(GDocumentStart* command);
+  void DocumentEnd(GDocumentEnd* command);
+  void DocumentBreak(GCommand* command);
+  void JobAbort(GJobAbort* command);
+  void PassThrough(GPassThroughCommand* command);
 
  private:
   // The job's strings of feature 986, unchanged, straight to the channel
@@ -37,4 +40,6 @@ class GPcl5eJob {
   void ChooseDitherMatrix();
 
   GPcl5eContext& context_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };

@@ -41,37 +41,37 @@ using namespace GFeatureIds;
 }  // namespace
 
 void GPcl5eMode::EnterPclMode(uint32_t pending, bool reset) {
-  if (reset) context_.sent.gl2SetUp = 0;
-  if (context_.sent.inGl2 != 0) {
+  if (reset) sent_.gl2SetUp = 0;
+  if (sent_.inGl2 != 0) {
     context_.output.Emit("#1B%%0A");
-    context_.sent.inGl2 = 0;
-    context_.sent.forceX = context_.sent.forceY = 1;
+    sent_.inGl2 = 0;
+    sent_.forceX = sent_.forceY = 1;
   }
-  const uint32_t send = pending & context_.sent.pendingPcl;
+  const uint32_t send = pending & sent_.pendingPcl;
   if ((send & GPcl5eSentState::kPclRasterOperation) != 0 &&
       (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
-    context_.output.Emit("#1B*l%fA%A0O", context_.sent.rasterOperation);
+    context_.output.Emit("#1B*l%fA%A0O", sent_.rasterOperation);
   if ((send & GPcl5eSentState::kPclSourceTransparency) != 0)
-    context_.output.Emit("#1B*v%f1B-%A0N", 0, context_.sent.sourceTransparency);
+    context_.output.Emit("#1B*v%f1B-%A0N", 0, sent_.sourceTransparency);
   if ((send & GPcl5eSentState::kPclPatternTransparency) != 0)
-    context_.output.Emit("#1B*v%f1C-%A0O", 0, 0, context_.sent.patternTransparency);
-  context_.sent.pendingPcl &= ~send;
+    context_.output.Emit("#1B*v%f1C-%A0O", 0, 0, sent_.patternTransparency);
+  sent_.pendingPcl &= ~send;
 }
 
 void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
   if ((pending & GPcl5eSentState::kGl2SourceTransparency) != 0)
-    SetSourceTransparency(context_.sent.sourceTransparency);
-  if (context_.sent.inGl2 == 0) {
+    SetSourceTransparency(sent_.sourceTransparency);
+  if (sent_.inGl2 == 0) {
     // The set-up leaves the palette as it is: a pen's or a fill's colour
     // may have chosen it already, and goes into it once GL/2 is set up.
-    if (context_.sent.gl2SetUp == 0) context_.sent.ForgetPath();
+    if (sent_.gl2SetUp == 0) sent_.ForgetPath();
     context_.output.Emit("#1B%%B");
-    context_.sent.inGl2 = 1;
-    if (context_.sent.gl2SetUp == 0) {
-      if (context_.sent.scaling == 0) {
+    sent_.inGl2 = 1;
+    if (sent_.gl2SetUp == 0) {
+      if (sent_.scaling == 0) {
         context_.output.Emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", context_.xResolution,
                              context_.yResolution);
-        context_.sent.rotation = 0;
+        sent_.rotation = 0;
         context_.output.Emit("RO%fA%A0", 0);
         context_.output.Emit("IR0,100,0,100");
       }
@@ -87,35 +87,35 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
       // the page before do not carry over, and a sharp corner is mitred
       // as far as theirs (the printer's own limit is 5).
       context_.output.Emit("LA1,1,2,1,3,10");
-      context_.sent.join = 1;
-      context_.sent.miterLimit = 10;
-      context_.sent.roundCurves = false;
-      context_.sent.pen = 1;
+      sent_.join = 1;
+      sent_.miterLimit = 10;
+      sent_.roundCurves = false;
+      sent_.pen = 1;
       // "PW0" is no width the pens write: the next pen sends its own.
-      context_.sent.penWidth = -1;
-      context_.sent.fillType = 0;
-      context_.sent.fillGl2 = 0;
-      context_.sent.penPalette = 10;
-      context_.sent.gl2SetUp = 1;
+      sent_.penWidth = -1;
+      sent_.fillType = 0;
+      sent_.fillGl2 = 0;
+      sent_.penPalette = 10;
+      sent_.gl2SetUp = 1;
     }
   }
-  const uint32_t send = pending & context_.sent.pendingGl2;
+  const uint32_t send = pending & sent_.pendingGl2;
   if ((send & GPcl5eSentState::kGl2MergeControl) != 0 &&
       (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
-    context_.output.Emit("MC1,%fA%A0", context_.sent.rasterOperation);
+    context_.output.Emit("MC1,%fA%A0", sent_.rasterOperation);
   if ((send & GPcl5eSentState::kGl2Transparency) != 0)
-    context_.output.Emit("TR%fB%A0", 0, context_.sent.patternTransparency);
+    context_.output.Emit("TR%fB%A0", 0, sent_.patternTransparency);
   if ((send & GPcl5eSentState::kGl2InputWindow) != 0) SendClipWindow();
-  context_.sent.pendingGl2 &= ~send;
+  sent_.pendingGl2 &= ~send;
 }
 
 void GPcl5eMode::SendClipWindow() {
-  if (context_.sent.clip.kind == 1)
+  if (sent_.clip.kind == 1)
     SendInputWindow(
-        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
+        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
   else
     context_.output.Emit("IW");
-  context_.sent.clipKind = context_.sent.clip.kind;
+  sent_.clipKind = sent_.clip.kind;
 }
 
 void GPcl5eMode::SendInputWindow(const GRect& window) {
@@ -137,42 +137,42 @@ void GPcl5eMode::SendInputWindow(const GRect& window) {
 }
 
 void GPcl5eMode::SetMode(int gl2) {
-  if (gl2 != 0 && context_.sent.inGl2 == 0) EnterGl2Mode(0);
-  if (gl2 == 0 && context_.sent.inGl2 != 0) EnterPclMode(0, false);
+  if (gl2 != 0 && sent_.inGl2 == 0) EnterGl2Mode(0);
+  if (gl2 == 0 && sent_.inGl2 != 0) EnterPclMode(0, false);
 }
 
 void GPcl5eMode::SelectPalette(int id) {
-  if ((context_.colourMode != 0 && context_.colourMode != 1) || id == context_.sent.palette) return;
-  const int wasGl2 = context_.sent.inGl2;
+  if ((context_.colourMode != 0 && context_.colourMode != 1) || id == sent_.palette) return;
+  const int wasGl2 = sent_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
-  context_.sent.palette = id;
+  sent_.palette = id;
   context_.output.Emit("#1B&p%fE%A0S", 0, 0, 0, 0, id);
   // The GL/2 pen widths are the palette's own: the next line sends its width.
-  context_.sent.penWidth = -1;
+  sent_.penWidth = -1;
   if (wasGl2 != 0) EnterGl2Mode(0);
-  if (id != 2) context_.sent.pen = 10;
+  if (id != 2) sent_.pen = 10;
 }
 
 void GPcl5eMode::MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY) {
   EnterPclMode(0, false);
-  if (forceX || context_.sent.forceX != 0) {
-    context_.sent.forceX = 0;
-    context_.sent.cursorX = static_cast<int16_t>(~x);
+  if (forceX || sent_.forceX != 0) {
+    sent_.forceX = 0;
+    sent_.cursorX = static_cast<int16_t>(~x);
   }
-  if (forceY || context_.sent.forceY != 0) {
-    context_.sent.forceY = 0;
-    context_.sent.cursorY = static_cast<int16_t>(~y);
+  if (forceY || sent_.forceY != 0) {
+    sent_.forceY = 0;
+    sent_.cursorY = static_cast<int16_t>(~y);
   }
-  const bool changeX = x != context_.sent.cursorX;
-  const bool changeY = y != context_.sent.cursorY;
+  const bool changeX = x != sent_.cursorX;
+  const bool changeY = y != sent_.cursorY;
   if (changeX && changeY)
     context_.output.Emit("#1B*p%fA%A0x%fB%A0Y", x, y);
   else if (changeX)
     context_.output.Emit("#1B*p%fA%A0X", x);
   else if (changeY)
     context_.output.Emit("#1B*p%fA%A0Y", 0, y);
-  context_.sent.cursorX = x;
-  context_.sent.cursorY = y;
+  sent_.cursorX = x;
+  sent_.cursorY = y;
 }
 
 namespace {
@@ -300,29 +300,29 @@ void GPcl5eMode::ColourSetup() {
 
   const ColourTreatment treatment = ReadColourTreatment(context_);
   // Without a colour-treatment attribute every object prints alike.
-  context_.sent.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
+  sent_.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
                                                                  treatment.second[0] == treatment.second[1])
                                  ? 1
                                  : 0;
   EnterPclMode(0, false);
   WriteColourPalettes(context_.output, treatment);
-  context_.sent.palette = 10;
+  sent_.palette = 10;
   SelectPalette(1);
-  context_.sent.ForgetImagePalettes();
+  sent_.ForgetImagePalettes();
 }
 
 void GPcl5eMode::SetSourceTransparency(int32_t value) {
-  const bool changed = value != context_.sent.sourceTransparency;
+  const bool changed = value != sent_.sourceTransparency;
   bool write = false;
-  if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
-    context_.sent.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
+  if ((sent_.pendingPcl & GPcl5eSentState::kPclSourceTransparency) != 0 && !changed) {
+    sent_.pendingPcl &= ~GPcl5eSentState::kPclSourceTransparency;
     write = true;
-  } else if ((context_.sent.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
-    context_.sent.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
+  } else if ((sent_.pendingPcl & GPcl5eSentState::kPclSourceTransparency) == 0 && changed) {
+    sent_.pendingPcl |= GPcl5eSentState::kPclSourceTransparency;
     write = true;
   }
   if (!write) return;
-  const int wasGl2 = context_.sent.inGl2;
+  const int wasGl2 = sent_.inGl2;
   if (wasGl2 != 0) EnterPclMode(0, false);
   context_.output.Emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
   if (wasGl2 != 0) EnterGl2Mode(0);
@@ -330,5 +330,37 @@ void GPcl5eMode::SetSourceTransparency(int32_t value) {
 
 void GPcl5eMode::SetPrintDirection(int rotation) {
   context_.output.Emit("#1B&a%fA%A0P#1B&l0E", rotation);
-  context_.sent.printDirection = rotation;
+  sent_.printDirection = rotation;
 }
+
+void GPcl5eMode::StartPrintDirection() {
+  context_.output.Emit("#1B&a0P");
+  sent_.printDirection = 0;
+}
+
+void GPcl5eMode::SetOrientation(int code, bool always) {
+  if (!always && code == sent_.orientation) return;
+  context_.output.Emit("#1B&l%fA%A0O", code);
+  sent_.orientation = code;
+}
+
+bool GPcl5eMode::PutPaper(int16_t paper) {
+  if (paper == sent_.paper) return false;
+  sent_.paper = paper;
+  return true;
+}
+
+void GPcl5eMode::RestoreClipWindow() {
+  SendClipWindow();
+  sent_.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+}
+
+void GPcl5eMode::WindowOpened(bool settlesNone) {
+  sent_.clipKind = 0;
+  if (sent_.clip.kind == 1)
+    sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
+  else if (settlesNone)
+    sent_.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+}
+
+void GPcl5eMode::ForceCursor() { sent_.forceX = sent_.forceY = 1; }

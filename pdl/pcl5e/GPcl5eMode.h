@@ -3,20 +3,24 @@
 // mode entered), the GL/2 set-up of a page, the GL/2 input window of the
 // clip, the palette selected, the PCL cursor, the source transparency and
 // print direction (PCL settings that a mode switch or a drawer asks for),
-// and the colour and rendering set-up of a job or a medium. It writes through the context's
-// output, reads and writes the context's sent state, reads the job's
-// settings and the page's medium, and sets the colour mode the generator
-// stores.
+// the page's orientation and paper, and the colour and rendering set-up of
+// a job or a medium. With the drawing state it is the state part: the
+// only writer of the sent record (GPcl5eSentState), whose values the
+// other parts read. It writes through the context's output, reads the
+// job's settings and the page's medium, and sets the colour mode the
+// generator stores.
 #pragma once
 
 #include <cstdint>
+
+#include "pdl/pcl5e/GPcl5eSentState.h"
 
 struct GPcl5eContext;
 struct GRect;
 
 class GPcl5eMode {
  public:
-  explicit GPcl5eMode(GPcl5eContext& context) : context_(context) {}
+  GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), sent_(sent.values_) {}
 
   // PCL mode (reset: GL/2 to be set up again), then the PCL settings of
   // pending (GPcl5eSentState::PendingPcl) that the printer lacks.
@@ -45,7 +49,26 @@ class GPcl5eMode {
   // printer sets anew with the direction: the frame then starts at the
   // logical page's corner in every direction.
   void SetPrintDirection(int rotation);
+  // A page's print direction 0, without the margin.
+  void StartPrintDirection();
+  // The page's orientation code, sent where the printer holds another (or
+  // always).
+  void SetOrientation(int code, bool always);
+  // The paper id selected: false when the printer holds it already.
+  bool PutPaper(int16_t paper);
+
+  // ---- The input window and the cursor, after a drawer's own writing ----
+  // The clip's own window again, after a drawing under windows of its
+  // own: nothing of it pending.
+  void RestoreClipWindow();
+  // A drawing opened the window ("IW"): a clip rectangle's goes again
+  // before the next drawing; settlesNone: a clip that is no rectangle
+  // needs nothing more.
+  void WindowOpened(bool settlesNone);
+  // The printer moved its cursor: the next move sends both coordinates.
+  void ForceCursor();
 
  private:
   GPcl5eContext& context_;
+  GPcl5eSentState::Values& sent_;
 };

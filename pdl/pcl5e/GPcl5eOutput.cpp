@@ -36,7 +36,10 @@ void GPcl5eOutput::EmitRaw(const void* data, int32_t length) {
   if (stream_ != nullptr) PclStreamWrite(stream_, data, length);
 }
 
-int16_t GPcl5eOutput::Flush() { return stream_ != nullptr ? PclStreamFlush(stream_) : 0; }
+void GPcl5eOutput::Flush() {
+  // A failure is latched by the sink.
+  if (stream_ != nullptr) static_cast<void>(PclStreamFlush(stream_));
+}
 
 void GPcl5eOutput::Deliver(const uint8_t* data, uint32_t length) {
   GOutputSink::Deliver(generator_.GetOutputChannel(), 0, SinkState(), data, length);

@@ -36,8 +36,8 @@ class GPcl5eOutput {
                 int32_t f = 0, int32_t g = 0, int32_t h = 0);
   // Writes bytes as they are, through the stream.
   void EmitRaw(const void* data, int32_t length);
-  // Sends what the stream holds.
-  int16_t Flush();
+  // Sends what the stream holds (a failure latched).
+  void Flush();
   // Bytes straight to the channel, without a progress tick: the caller
   // flushes the stream first.
   void Deliver(const uint8_t* data, uint32_t length);
@@ -46,7 +46,7 @@ class GPcl5eOutput {
   GEscapeFormatter& Formatter() { return formatter_; }
 
   // The latched status, reset to 0 (the output stays off).
-  int16_t TakeStatus();
+  [[nodiscard]] int16_t TakeStatus();
   // A status a nested operation answered is latched again (GOutputSink).
   void Relatch(int16_t answered) { status_ = GOutputSink::Relatched(status_, answered); }
   uint16_t Status() const { return status_; }

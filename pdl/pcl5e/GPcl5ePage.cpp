@@ -28,7 +28,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePage.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
@@ -44,16 +43,17 @@ constexpr int16_t kReferenceSheetId = GPageSetUp::kCustomPaperLast + 1;
 
 }  // namespace
 
-int16_t GPcl5ePage::PageStart(GPageStart* command) {
-  int16_t status = context_.generator.GPdlGenerator::PageStart(command);
-  if (status != 0) return status;
+void GPcl5ePage::PageStart(GPageStart* command) {
+  context_.output.Relatch(context_.generator.GPdlGenerator::PageStart(command));
+  if (context_.output.Status() != 0) return;
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = context_.generator.GetOutputChannel()) {
-    if ((status = channel->BeginDocument()) != 0) return status;
+    context_.output.Relatch(channel->BeginDocument());
+    if (context_.output.Status() != 0) return;
   }
-  context_.mode.EnterPclMode(0, true);
+  mode_.EnterPclMode(0, true);
   GState* page = context_.generator.GetStateSection(kPageState);
   GPageSetUp setUp(page, context_.generator.GetConfiguration(), context_.generator.GetDriverInstance(),
                    context_.base.SentMemory());
@@ -63,8 +63,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   // Orientation, always written on every page.
   Sheet sheet;
   sheet.turns = setUp.QuarterTurns();
-  context_.sent.orientation = ~sheet.turns;
-  SetOrientation(sheet.turns);
+  mode_.SetOrientation(sheet.turns, true);
 
   const int16_t duplex = setUp.DuplexChange((context_.capabilities & GPcl5eCapability::kCapNoDuplex) == 0);
   if (duplex >= 0) context_.output.Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
@@ -77,8 +76,7 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   // the paper upright, from which an upright page lays it.
   context_.page.ditherAnchor =
       *GPageSetUp::Oriented(context_.page.Media(), 0, context_.generator.GetJobContext())->GetImageableOrigin();
-  context_.output.Emit("#1B&a0P");
-  context_.sent.printDirection = 0;
+  mode_.StartPrintDirection();
 
   const GMedia& media = context_.page.Media();
   sheet.xr = media.GetXResolution() != 0 ? media.GetXResolution() : context_.xResolution;
@@ -91,7 +89,6 @@ int16_t GPcl5ePage::PageStart(GPageStart* command) {
   const int registered = sheet.papers ? SendPaper(setUp, sheet) : 0;
   SendLogicalPage(sheet, registered);
   context_.generator.EnterPage();
-  return context_.output.TakeStatus();
 }
 
 void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
@@ -106,7 +103,7 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
   sheet.custom = sheet.entry == nullptr || sheet.entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
   if ((context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0 && sheet.custom && sheet.turns == 3) {
     sheet.turns = 1;
-    SetOrientation(sheet.turns);
+    mode_.SetOrientation(sheet.turns, false);
   }
   // The page's frame is the sheet turned to the page.
   const int degrees = sheet.turns * 90;
@@ -118,9 +115,9 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
 
 void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
   const RWCString typeName = context_.page.Media().GetMediaTypeName();
-  if (typeName.Length() == 0) context_.mode.ColourSetup();
+  if (typeName.Length() == 0) mode_.ColourSetup();
   if (!setUp.MediaTypeChange(typeName)) return;
-  context_.mode.ColourSetup();
+  mode_.ColourSetup();
   GConfiguration* configuration = context_.generator.GetConfiguration();
   if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
     for (size_t i = 0; i < types->Children().Count(); ++i) {
@@ -147,10 +144,10 @@ void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
 int GPcl5ePage::SendPaper(GPageSetUp& setUp, const Sheet& sheet) {
   const int m = sheet.turns;
   const bool customSize = sheet.custom && !sheet.code101;
-  if (sheet.paper == context_.sent.paper && sheet.paper != GPageSetUp::kCustomPaperFirst) {
+  // The custom size's id goes out again whatever the printer holds.
+  if (!mode_.PutPaper(sheet.paper) && sheet.paper != GPageSetUp::kCustomPaperFirst) {
     if (sheet.code101 && sheet.custom) context_.output.Emit("#1B&l101A");
   } else {
-    context_.sent.paper = sheet.paper;
     if (customSize && sheet.decipoints) {
       const bool turned = m == 1 || m == 3;
       context_.output.Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? sheet.size.y : sheet.size.x,
@@ -195,7 +192,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
   const GShortPoint& origin = sheet.origin;
   context_.output.Emit("#1B&l0E");
   const int w = context_.DitherWidth();
-  context_.mode.MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
+  mode_.MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
   context_.output.Emit("#1B*pR");
   if (context_.job.EdgeToEdge()) {
     // Edge to edge, a printer that the job's PJL told so lays a portrait
@@ -218,7 +215,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
     context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", sheet.extent.x, sheet.extent.y, sheet.xr,
                          sheet.yr);
   }
-  context_.mode.MoveCursor(0, origin.y, true, true);
+  mode_.MoveCursor(0, origin.y, true, true);
   context_.output.Emit("#1B*c0T");
   const bool landscape = m == 1 || m == 3;
   if ((landscape && (context_.capabilities & ((1u << 5) | (1u << 6))) != 0) ||
@@ -229,8 +226,8 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
   }
 }
 
-int16_t GPcl5ePage::PageEnd(GPageEnd*) {
-  context_.mode.EnterPclMode(0, false);
+void GPcl5ePage::PageEnd(GPageEnd*) {
+  mode_.EnterPclMode(0, false);
   context_.generator.EnterDocument();
   GState* page = context_.generator.GetStateSection(kPageState);
   auto* value = page != nullptr ? dynamic_cast<GValueAttribute*>(page->FindById(kPageCopies)) : nullptr;
@@ -238,7 +235,6 @@ int16_t GPcl5ePage::PageEnd(GPageEnd*) {
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
   context_.page.media = GCountedPtr();
-  return context_.output.TakeStatus();
 }
 
 int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual) {
@@ -293,10 +289,4 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
   }
   context_.output.Emit("#1B&f%fB%A0f%fA%A0G#1B&l%fC%A0u%fD%A0Z", A, B, C, D);
   return C;
-}
-
-void GPcl5ePage::SetOrientation(int code) {
-  if (code == context_.sent.orientation) return;
-  context_.output.Emit("#1B&l%fA%A0O", code);
-  context_.sent.orientation = code;
 }

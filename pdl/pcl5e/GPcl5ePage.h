@@ -2,8 +2,8 @@
 // orientation, duplex, tray, medium (turned to the page), media type,
 // paper, registration and logical page; at its end its copies. It writes
 // through the context's output, keeps the context's page medium, asks the
-// mode part for the cursor and the colour set-up, and asks the generator
-// base to forget the last page's drawing state.
+// mode part for the mode, orientation, paper and print direction, and asks
+// the generator base to forget the last page's drawing state.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,18 @@ class GMedia;
 class GPageEnd;
 class GPageSetUp;
 class GPageStart;
+class GPcl5eMode;
 class GSelectionString;
 struct GPcl5eContext;
 
 class GPcl5ePage {
  public:
-  explicit GPcl5ePage(GPcl5eContext& context) : context_(context) {}
+  GPcl5ePage(GPcl5eContext& context, GPcl5eMode& mode) : context_(context), mode_(mode) {}
 
-  // Each answers the output status, taken, unless a step fails earlier.
-  int16_t PageStart(GPageStart* command);
-  int16_t PageEnd(GPageEnd* command);
+  // Each latches a failure (the output's, or a step's own status) in the
+  // output, for the generator to answer.
+  void PageStart(GPageStart* command);
+  void PageEnd(GPageEnd* command);
 
  private:
   // The page's sheet as its start writes it: the quarter turns, whether
@@ -55,7 +57,7 @@ class GPcl5ePage {
   void SendLogicalPage(const Sheet& sheet, int registered);
   // Answers the left offset registration it sent (decipoints).
   int WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
-  void SetOrientation(int code);
 
   GPcl5eContext& context_;
+  GPcl5eMode& mode_;
 };

@@ -124,61 +124,61 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 
 // ---- Polygon mode ----
 
-void GPcl5ePaths::DropPolygonCache() { context_.sent.path.polygonCache = GCountedPtr(); }
+void GPcl5ePaths::DropPolygonCache() { drawing_.PutPolygonCache(GCountedPtr()); }
 
 void GPcl5ePaths::ClosePolygonSubpath() {
-  if ((context_.sent.path.polygonFlags & 2) != 0) context_.output.Emit("PM1");
+  if ((sent_.path.polygonFlags & 2) != 0) context_.output.Emit("PM1");
 }
 
 void GPcl5ePaths::BeginFigure(bool closed) {
-  if (closed) context_.sent.path.polygonFlags |= 1;
-  if ((context_.sent.path.polygonFlags & 1) != 0) {
+  if (closed) drawing_.PutPolygonFlags(sent_.path.polygonFlags | 1);
+  if ((sent_.path.polygonFlags & 1) != 0) {
     DropPolygonCache();
-    if ((context_.sent.path.polygonFlags & 2) == 0) {
+    if ((sent_.path.polygonFlags & 2) == 0) {
       context_.output.Emit("PM0");
-      context_.sent.path.polygonFlags |= 2;
+      drawing_.PutPolygonFlags(sent_.path.polygonFlags | 2);
     }
   }
-  if ((context_.sent.path.polygonFlags & 2) == 0) {
+  if ((sent_.path.polygonFlags & 2) == 0) {
     // An open figure is stroked as it is drawn.
-    context_.drawing.SetPatternTransparency(context_.sent.drawing.flags == 1 &&
-                                                    context_.drawing.PaintsOpaque(context_.sent.drawing.penKind, 1)
+    drawing_.SetPatternTransparency(sent_.drawing.flags == 1 &&
+                                                    drawing_.PaintsOpaque(sent_.drawing.penKind, 1)
                                                 ? 0
-                                                : context_.sent.patternTransparency);
-    context_.drawing.SelectPaint(context_.sent.drawing.penKind, 1, 1);
+                                                : sent_.patternTransparency);
+    drawing_.SelectPaint(sent_.drawing.penKind, 1, 1);
   }
 }
 
 void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
-  if ((savedFlags & 1) != (context_.sent.path.polygonFlags & 1)) {
+  if ((savedFlags & 1) != (sent_.path.polygonFlags & 1)) {
     context_.output.Emit("PM2");
     FillAndEdge();
-    context_.sent.path.polygonFlags = savedFlags;
+    drawing_.PutPolygonFlags(savedFlags);
     return;
   }
   // A figure inside an open polygon (a path's piece) leaves the polygon
   // buffer open for the pieces after it: the next one closes the subpath
   // (PM1) instead of opening the buffer afresh, which would drop what the
   // pieces before it put there.
-  context_.sent.path.polygonFlags = static_cast<uint8_t>((savedFlags & ~2) | (context_.sent.path.polygonFlags & 2));
+  drawing_.PutPolygonFlags(static_cast<uint8_t>((savedFlags & ~2) | (sent_.path.polygonFlags & 2)));
 }
 
 void GPcl5ePaths::FillAndEdge() {
-  if ((context_.sent.drawing.flags & 2) != 0) {
-    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
-    context_.output.Emit("FP%fA%A0", context_.sent.drawing.fillRule);
+  if ((sent_.drawing.flags & 2) != 0) {
+    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+    context_.output.Emit("FP%fA%A0", sent_.drawing.fillRule);
   }
-  if ((context_.sent.drawing.flags & 1) != 0) {
+  if ((sent_.drawing.flags & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
-    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.penKind, 1, 1);
+    drawing_.SelectPaintWithTransparency(sent_.drawing.penKind, 1, 1);
     context_.output.Emit("EP");
   }
-  context_.drawing.RestoreJoin();
+  drawing_.RestoreJoin();
 }
 
 bool GPcl5ePaths::LeadsIn() const {
-  return (context_.sent.drawing.flags & 1) != 0 && context_.sent.lineType != 0 && context_.sent.dashLeadIn > 0;
+  return (sent_.drawing.flags & 1) != 0 && sent_.lineType != 0 && sent_.dashLeadIn > 0;
 }
 
 GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
@@ -249,8 +249,9 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
 }
 
 void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
-  if (std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
-    context_.drawing.JoinCurvesRound();
+  const bool chords = CurvesAsChords();
+  if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
+    drawing_.JoinCurvesRound();
   GShortPoint last = plan.at;
   int previous = 0;  // 0 pen up, 1 a line, 2 a curve
   for (const Segment& s : plan.drawn) {
@@ -258,21 +259,24 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
       context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
       previous = 1;
     } else {
-      context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
       const GShortPoint curve[3] = {s.first, s.second, s.to};
-      EmitCurvePoints(curve, 3);
+      if (chords) {
+        EmitCurveChords(last, curve, 1);
+      } else {
+        context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
+        EmitCurvePoints(curve, 3);
+      }
       previous = 2;
     }
     last = s.to;
   }
   // In the polygon buffer the outline closes over the lead-in, pen up.
-  if ((context_.sent.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+  if ((sent_.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
     context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
     for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
     last = plan.at;
   }
-  context_.sent.path.penX = last.x;
-  context_.sent.path.penY = last.y;
+  drawing_.PutPen(last.x, last.y);
 }
 
 void GPcl5ePaths::EmitCurvePoints(const GShortPoint* points, int count) {
@@ -285,10 +289,11 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
+  const bool chords = CurvesAsChords();
   bool bent = false;
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
-  if (bent) context_.drawing.JoinCurvesRound();
+  if (bent && !chords) drawing_.JoinCurvesRound();
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
@@ -296,11 +301,47 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                     for (uint32_t k = i; k < end; ++k)
                                       context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
                                                            points[k * 3 + 2].x, points[k * 3 + 2].y);
+                                  } else if (chords) {
+                                    EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
+                                                    static_cast<int>(end - i));
                                   } else {
                                     context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
                                     EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
                                   }
                                 });
+}
+
+bool GPcl5ePaths::CurvesAsChords() const {
+  return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penWidth >= kChordedPenWidth;
+}
+
+void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves) {
+  // Polyline-encoded, pen down, in sixteenths of a unit (four fraction
+  // bits): whole units would turn the short chords of a tight turn to the
+  // nearest of a few directions, and a wide pen's mitres and ends with
+  // them. Each point is rounded from the curve itself, so the chords do
+  // not drift, and the last one is the curve's end.
+  constexpr int kFractionBits = 4;
+  constexpr double kScale = 1 << kFractionBits;
+  context_.output.Emit("PE>%f4%G0");
+  long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
+  for (int k = 0; k < curves; ++k) {
+    const GShortPoint* p = points + k * 3;
+    // A chord for every 4 units of the control polygon, at most 64.
+    const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
+                         std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+    const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
+    for (int i = 1; i <= n; ++i) {
+      double x = p[2].x, y = p[2].y;
+      if (i < n) GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+      const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
+      context_.output.Emit("%fA%G0%fB%G0", static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
+      atX = toX;
+      atY = toY;
+    }
+    from = p[2];
+  }
+  context_.output.Emit(";");
 }
 
 // ---- Drawing operations ----
@@ -313,10 +354,10 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 
 }  // namespace
 
-bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status) {
+bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
-  if (!context_.drawing.ClipPieces(pieces)) return false;
+  if (!drawing_.ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
   // (half the width, up to the miter limit at a join); a figure that goes
   // on from the pen position starts there.
@@ -329,14 +370,14 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
   int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
   int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
   if (continues) {
-    left = std::min<int32_t>(left, context_.sent.path.penX);
-    right = std::max<int32_t>(right, context_.sent.path.penX);
-    top = std::min<int32_t>(top, context_.sent.path.penY);
-    bottom = std::max<int32_t>(bottom, context_.sent.path.penY);
+    left = std::min<int32_t>(left, sent_.path.penX);
+    right = std::max<int32_t>(right, sent_.path.penX);
+    top = std::min<int32_t>(top, sent_.path.penY);
+    bottom = std::max<int32_t>(bottom, sent_.path.penY);
   }
-  const float scale = std::min(context_.sent.transform.scaleX, context_.sent.transform.scaleY);
-  const int32_t reach = ((context_.sent.drawing.flags & 1) != 0
-                             ? static_cast<int32_t>(context_.sent.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f))
+  const float scale = std::min(sent_.transform.scaleX, sent_.transform.scaleY);
+  const int32_t reach = ((sent_.drawing.flags & 1) != 0
+                             ? static_cast<int32_t>(sent_.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f))
                              : 0) +
                         2;
   std::vector<GRect> met;
@@ -344,7 +385,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
         top - reach < piece.bottom)
       met.push_back(piece);
-  if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+  if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
     // A clip of many rectangles: the graphic goes down once, under the
     // rectangle that bounds the pieces it meets.
     GRect all = met.front();
@@ -359,42 +400,37 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(
   // The input window holds one rectangle: the graphic goes down under each
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
-  const int16_t startX = context_.sent.path.penX, startY = context_.sent.path.penY;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  const int16_t startX = sent_.path.penX, startY = sent_.path.penY;
   drawingPiecewise_ = true;
-  status = 0;
-  for (size_t i = 0; i < met.size() && status == 0; ++i) {
-    if (continues && (context_.sent.path.penX != startX || context_.sent.path.penY != startY)) {
+  for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
+    if (continues && (sent_.path.penX != startX || sent_.path.penY != startY)) {
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
-      context_.sent.path.penX = startX;
-      context_.sent.path.penY = startY;
+      drawing_.PutPen(startX, startY);
     }
-    context_.mode.SendInputWindow(met[i]);
-    status = (this->*draw)(graphic);
+    mode_.SendInputWindow(met[i]);
+    (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
-  context_.mode.SendClipWindow();
-  context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
-  const int16_t output = context_.output.TakeStatus();
-  if (status == 0) status = output;
+  mode_.RestoreClipWindow();
   return true;
 }
 
-int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  static constexpr int16_t (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
+void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
-  if (int16_t status = 0; DrawPiecewise(graphic, kDraws[kind], status)) return status;
+  if (DrawPiecewise(graphic, kDraws[kind])) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   Pcl5eArc arc;
   const bool ellipse = kind == 2;
   const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
   Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
                  !ellipse && shape->GetArcDirection() != 0, arc);
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  const uint8_t saved = sent_.path.polygonFlags;
   if (kind == 3) {
     // A pie: from the centre to the arc and back.
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
@@ -407,9 +443,8 @@ int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
     EmitCurvePoints(arc.points + 1, arc.count - 1);
     context_.output.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
     EndFigure(saved);
-    context_.sent.path.penX = centre.x;
-    context_.sent.path.penY = centre.y;
-    return context_.output.TakeStatus();
+    drawing_.PutPen(centre.x, centre.y);
+    return;
   }
   ClosePolygonSubpath();
   context_.output.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
@@ -418,27 +453,24 @@ int16_t GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
   EmitCurvePoints(arc.points + 1, arc.count - 1);
   if (kind == 1) {
     context_.output.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
-    context_.sent.path.penX = arc.points[0].x;
-    context_.sent.path.penY = arc.points[0].y;
+    drawing_.PutPen(arc.points[0].x, arc.points[0].y);
   } else {
-    context_.sent.path.penX = arc.points[arc.count - 1].x;
-    context_.sent.path.penY = arc.points[arc.count - 1].y;
+    drawing_.PutPen(arc.points[arc.count - 1].x, arc.points[arc.count - 1].y);
   }
   EndFigure(saved);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawArc(GGraphic* graphic) { return DrawArcFigure(graphic, 0); }
-int16_t GPcl5ePaths::DrawChord(GGraphic* graphic) { return DrawArcFigure(graphic, 1); }
-int16_t GPcl5ePaths::DrawEllipse(GGraphic* graphic) { return DrawArcFigure(graphic, 2); }
-int16_t GPcl5ePaths::DrawPie(GGraphic* graphic) { return DrawArcFigure(graphic, 3); }
+void GPcl5ePaths::DrawArc(GGraphic* graphic) { DrawArcFigure(graphic, 0); }
+void GPcl5ePaths::DrawChord(GGraphic* graphic) { DrawArcFigure(graphic, 1); }
+void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
+void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
-int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier, status)) return status;
+void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr || shape->GetBezierCount() == 0) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
   const bool leads = LeadsIn();
@@ -451,120 +483,110 @@ int16_t GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
-    plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+    plan = PlanLeadIn(start, segments, sent_.dashLeadIn);
   }
   const GShortPoint from = leads ? plan.at : start;
   context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  const uint8_t saved = sent_.path.polygonFlags;
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
-  context_.sent.path.penX = from.x;
-  context_.sent.path.penY = from.y;
+  drawing_.PutPen(from.x, from.y);
   if (leads) {
     BeginFigure(false);
     EmitLeadIn(start, plan);
     EndFigure(saved);
   } else {
     ++context_.base.PathDepth();
-    if (const int16_t drawn = DrawPolyBezierTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+    DrawPolyBezierTo(graphic);
     --context_.base.PathDepth();
     EndFigure(saved);
   }
-  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
-  return context_.output.TakeStatus();
+  if ((sent_.path.polygonFlags & 2) == 0) drawing_.RestoreJoin();
 }
 
-int16_t GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo, status)) return status;
+void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // The start point is kept apart: every point is a curve point, three a
   // curve, after the pen position.
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
-  if (curves == 0) return context_.output.TakeStatus();
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+  if (curves == 0) return;
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(false);
-  EmitCurveRun(GShortPoint(context_.sent.path.penX, context_.sent.path.penY), shape->GetPoint(first),
+  EmitCurveRun(GShortPoint(sent_.path.penX, sent_.path.penY), shape->GetPoint(first),
                static_cast<int>(curves));
   const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
-  context_.sent.path.penX = last.x;
-  context_.sent.path.penY = last.y;
+  drawing_.PutPen(last.x, last.y);
   EndFigure(saved);
-  if ((context_.sent.path.polygonFlags & 2) == 0) context_.drawing.RestoreJoin();
-  return context_.output.TakeStatus();
+  if ((sent_.path.polygonFlags & 2) == 0) drawing_.RestoreJoin();
 }
 
-int16_t GPcl5ePaths::MovePenUp(GShortPoint to) {
+void GPcl5ePaths::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
-  context_.mode.EnterGl2Mode(0);
+  mode_.EnterGl2Mode(0);
   context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
-  context_.sent.path.penX = to.x;
-  context_.sent.path.penY = to.y;
-  return context_.output.TakeStatus();
+  drawing_.PutPen(to.x, to.y);
 }
 
-int16_t GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline, status)) return status;
+void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr || shape->GetPointCount() == 0) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  context_.sent.path.penX = start.x;
-  context_.sent.path.penY = start.y;
+  drawing_.PutPen(start.x, start.y);
   ++context_.base.PathDepth();
-  if (const int16_t drawn = DrawPolylineTo(graphic); drawn != 0) context_.output.Relatch(drawn);
+  DrawPolylineTo(graphic);
   --context_.base.PathDepth();
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo, status)) return status;
+void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
-  if (shape->GetPointCount() <= first) return context_.output.TakeStatus();
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true))
+  if (shape->GetPointCount() <= first) return;
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(false);
   context_.output.Emit("PE");
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);
     const bool last = i + 1 == shape->GetPointCount();
-    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - context_.sent.path.penX,
-                         p.y - context_.sent.path.penY);
-    context_.sent.path.penX = p.x;
-    context_.sent.path.penY = p.y;
+    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - sent_.path.penX,
+                         p.y - sent_.path.penY);
+    drawing_.PutPen(p.x, p.y);
   }
   EndFigure(saved);
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon, status)) return status;
+void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
-  if (polygon == nullptr || polygon->GetPointCount() == 0) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (polygon == nullptr || polygon->GetPointCount() == 0) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
-  if (auto* cached = dynamic_cast<GPolygonGraphic*>(context_.sent.path.polygonCache.Pointee());
-      cached != nullptr && (context_.sent.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
+  if (auto* cached = dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
+      cached != nullptr && (sent_.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
     bool same = true;
     for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
     if (same) {
       // The printer's polygon buffer still holds it.
       FillAndEdge();
-      return context_.output.TakeStatus();
+      return;
     }
   }
   DropPolygonCache();
@@ -573,61 +595,56 @@ int16_t GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (LeadsIn()) {
     std::vector<Segment> segments;
     for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
-    const LeadIn plan = PlanLeadIn(start, segments, context_.sent.dashLeadIn);
+    const LeadIn plan = PlanLeadIn(start, segments, sent_.dashLeadIn);
     context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-    const uint8_t saved = context_.sent.path.polygonFlags;
+    const uint8_t saved = sent_.path.polygonFlags;
     BeginFigure(true);
     EmitLeadIn(start, plan);
     // The buffer holds pen-up moves for this pen's pattern: not kept.
     EndFigure(saved);
-    return context_.output.TakeStatus();
+    return;
   }
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  context_.sent.path.penX = start.x;
-  context_.sent.path.penY = start.y;
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  drawing_.PutPen(start.x, start.y);
+  const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(true);
   context_.output.Emit("PE");
   for (uint32_t i = 0; i < count; ++i) {
     const GShortPoint p = *polygon->GetPoint(i);
-    context_.output.Emit("%fA%G0%fB%G0", p.x - context_.sent.path.penX, p.y - context_.sent.path.penY);
-    context_.sent.path.penX = p.x;
-    context_.sent.path.penY = p.y;
+    context_.output.Emit("%fA%G0%fB%G0", p.x - sent_.path.penX, p.y - sent_.path.penY);
+    drawing_.PutPen(p.x, p.y);
   }
-  context_.output.Emit("%fA%G0%fB%G0;", start.x - context_.sent.path.penX, start.y - context_.sent.path.penY);
+  context_.output.Emit("%fA%G0%fB%G0;", start.x - sent_.path.penX, start.y - sent_.path.penY);
   // The figure closes on its first point, where the pen now stands.
-  context_.sent.path.penX = start.x;
-  context_.sent.path.penY = start.y;
+  drawing_.PutPen(start.x, start.y);
   EndFigure(saved);
-  if ((context_.sent.path.polygonFlags & 1) == 0)
-    context_.sent.path.polygonCache = GCountedPtr(new GPolygonGraphic(*polygon));
-  return context_.output.TakeStatus();
+  if ((sent_.path.polygonFlags & 1) == 0)
+    drawing_.PutPolygonCache(GCountedPtr(new GPolygonGraphic(*polygon)));
 }
 
-int16_t GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawPath, status)) return status;
+void GPcl5ePaths::DrawPath(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = context_.sent.path.polygonFlags;
-  const bool closed = context_.sent.drawing.flags == 2 || context_.sent.drawing.flags == 3 || path->IsClosed() != 0;
-  if (closed) context_.sent.path.polygonFlags |= 1;
+  if (path == nullptr) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  const uint8_t saved = sent_.path.polygonFlags;
+  const bool closed = sent_.drawing.flags == 2 || sent_.drawing.flags == 3 || path->IsClosed() != 0;
+  if (closed) drawing_.PutPolygonFlags(sent_.path.polygonFlags | 1);
   ++context_.base.PathDepth();
-  int16_t status = 0;
-  for (size_t i = 0; i < path->MemberCount() && status == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) status = piece->Dispatch(&context_.generator);
+  // Each piece goes through the generator, which answers what it met: a
+  // failure is latched again for this path to answer, and ends the path.
+  for (size_t i = 0; i < path->MemberCount() && context_.output.Status() == 0; ++i) {
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
   }
   --context_.base.PathDepth();
   EndFigure(saved);
-  const int16_t output = context_.output.TakeStatus();
-  return status != 0 ? status : output;
 }
 
-int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
+void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
-  if (rect.IsEmpty()) return 0;
-  if (context_.base.PathDepth() > 0 || (context_.sent.drawing.flags & 1) != 0) {
+  if (rect.IsEmpty()) return;
+  if (context_.base.PathDepth() > 0 || (sent_.drawing.flags & 1) != 0) {
     ClosePolygonSubpath();
     if (LeadsIn()) {
       const GShortPoint start(rect.left, rect.top);
@@ -636,28 +653,28 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
                                       Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
                                       Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
                                       Segment{false, {}, {}, start}},
-                                     context_.sent.dashLeadIn);
+                                     sent_.dashLeadIn);
       context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-      const uint8_t saved = context_.sent.path.polygonFlags;
+      const uint8_t saved = sent_.path.polygonFlags;
       BeginFigure(true);
       EmitLeadIn(start, plan);
       // The pen stands where the lead-in left it.
       EndFigure(saved);
-      return 0;
+      return;
     }
     context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
-    const uint8_t saved = context_.sent.path.polygonFlags;
+    const uint8_t saved = sent_.path.polygonFlags;
     BeginFigure(true);
     context_.output.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
-    if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
+    if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
       rect = rect.Intersect(
-          GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
-      if (rect.IsEmpty()) return 0;
+          GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
+      if (rect.IsEmpty()) return;
     }
-    context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
-    const bool window = context_.sent.clipKind == 1;
+    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+    const bool window = sent_.clipKind == 1;
     if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
       context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
                            rect.top, rect.Width(), rect.Height());
@@ -666,54 +683,46 @@ int16_t GPcl5ePaths::DrawOneRectangle(const GRect& given) {
       context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left,
                            rect.top, rect.Width(), rect.Height());
     }
-    if (window) {
-      context_.sent.clipKind = 0;
-      // The window is open again: the clip is sent afresh before the next
-      // drawing.
-      if (context_.sent.clip.kind == 1) context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-    }
+    // The window is open again: the clip is sent afresh before the next
+    // drawing.
+    if (window) mode_.WindowOpened(false);
   }
-  context_.sent.path.penX = rect.left;
-  context_.sent.path.penY = rect.top;
-  return 0;
+  drawing_.PutPen(rect.left, rect.top);
 }
 
-int16_t GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
+void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
+  if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
-  const bool fillOnly = context_.base.PathDepth() == 0 && (context_.sent.drawing.flags & 1) == 0;
+  const bool fillOnly = context_.base.PathDepth() == 0 && (sent_.drawing.flags & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (context_.sent.drawing.flags & 2) == 0) return context_.output.TakeStatus();
-  int16_t status = 0;
-  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle, status)) return status;
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (fillOnly && (sent_.drawing.flags & 2) == 0) return;
+  if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
-  if (fillOnly && context_.drawing.ClipPieces(pieces)) {
+  if (fillOnly && drawing_.ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
-    for (size_t i = 0; i < pieces.size() && status == 0; ++i) status = DrawOneRectangle(pieces[i].Intersect(bounds));
+    for (const GRect& piece : pieces) DrawOneRectangle(piece.Intersect(bounds));
   } else {
-    status = DrawOneRectangle(shape->GetBounds());
+    DrawOneRectangle(shape->GetBounds());
   }
-  const int16_t output = context_.output.TakeStatus();
-  return status != 0 ? status : output;
 }
 
-int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && context_.drawing.LeavesThePage(true)) return context_.output.TakeStatus();
-  if (int16_t status = 0; DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle, status)) return status;
+void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
+  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr) return context_.output.TakeStatus();
-  context_.mode.EnterGl2Mode(kPcl5eDrawPending);
+  if (shape == nullptr) return;
+  mode_.EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
   const int32_t e = corner.x / 2;
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
   context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
-  const uint8_t saved = context_.sent.path.polygonFlags;
+  const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(true);
   if (corner.x == corner.y) {
     context_.output.Emit(
@@ -729,58 +738,51 @@ int16_t GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
         box.left, box.top, box.right, box.bottom, e, f);
   }
   EndFigure(saved);
-  context_.sent.path.penX = box.left;
-  context_.sent.path.penY = box.top;
-  return context_.output.TakeStatus();
+  drawing_.PutPen(box.left, box.top);
 }
 
 // ---- Scan lines ----
 
-int16_t GPcl5ePaths::BeginScanLines(GGraphic*) {
+void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
-  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
+  scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
+  mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
-  context_.drawing.SelectPaint(context_.sent.drawing.brushKind, 2, 1);
-  return context_.output.TakeStatus();
+  drawing_.SelectPaint(sent_.drawing.brushKind, 2, 1);
 }
 
-int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
+void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2 || context_.drawing.LeavesThePage(true))
-    return context_.output.TakeStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2 || drawing_.LeavesThePage(true))
+    return;
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
-  if (inScanLines_ == 0) scanPiecewise_ = context_.drawing.ClipPieces(scanPieces_);
+  if (inScanLines_ == 0) scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
   std::vector<GRect> rowPieces;
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
-    if (rowPieces.empty()) return context_.output.TakeStatus();
+    if (rowPieces.empty()) return;
   }
-  const bool clipped = context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0;
-  if (clipped && (y < context_.sent.clip.top || y >= context_.sent.clip.bottom)) return context_.output.TakeStatus();
-  context_.mode.SetMode(1);
-  context_.drawing.SetPatternTransparency(
-      context_.drawing.PaintsOpaque(context_.sent.drawing.brushKind, 2) ? 0 : context_.sent.patternTransparency);
-  if (context_.sent.clipKind == 1) {
+  const bool clipped = sent_.clip.kind == 1 && sent_.clip.outside == 0;
+  if (clipped && (y < sent_.clip.top || y >= sent_.clip.bottom)) return;
+  mode_.SetMode(1);
+  drawing_.SetPatternTransparency(
+      drawing_.PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency);
+  if (sent_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     context_.output.Emit("IW");
-    if (context_.sent.clip.kind == 1)
-      context_.sent.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-    else
-      context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
-    context_.sent.clipKind = 0;
+    mode_.WindowOpened(true);
   }
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
-  const int32_t height = static_cast<int32_t>(context_.sent.transform.scaleY * 100.0f);
+  const int32_t height = static_cast<int32_t>(sent_.transform.scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
     int32_t x1 = shape->GetPoint(i)->x;
     int32_t x2 = shape->GetPoint(i)->y;
     if (clipped) {
-      if (x1 < context_.sent.clip.left) x1 = context_.sent.clip.left;
-      if (x2 > context_.sent.clip.right) x2 = context_.sent.clip.right;
+      if (x1 < sent_.clip.left) x1 = sent_.clip.left;
+      if (x2 > sent_.clip.right) x2 = sent_.clip.right;
       if (x2 <= x1) continue;
     }
     const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
@@ -795,65 +797,62 @@ int16_t GPcl5ePaths::ScanLines(GGraphic* graphic) {
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
       context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
-      context_.sent.path.penX = static_cast<int16_t>(from);
-      context_.sent.path.penY = y;
+      drawing_.PutPen(static_cast<int16_t>(from), y);
     }
   }
-  return context_.output.TakeStatus();
 }
 
-int16_t GPcl5ePaths::EndScanLines(GGraphic*) {
+void GPcl5ePaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   scanPiecewise_ = false;
   scanPieces_.clear();
-  return context_.output.TakeStatus();
 }
 
 // ---- Transform ----
 
-int16_t GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || context_.generator.IsInPage() == 0) return context_.output.TakeStatus();
+void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || context_.generator.IsInPage() == 0) return;
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);
   transform->GetOffset(offset);
   const int rotation = transform->GetRotation();
-  context_.sent.transform.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
-  context_.sent.transform.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
+  GPcl5eSentState::Transform placed = sent_.transform;
+  placed.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
+  placed.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
   // Text positions: the transform's offset from the imageable origin.
-  context_.sent.transform.textOffsetX = static_cast<int16_t>(offset.x - context_.page.Media().GetImageableOrigin()->x);
-  context_.sent.transform.textOffsetY = static_cast<int16_t>(offset.y - context_.page.Media().GetImageableOrigin()->y);
-  context_.sent.transform.offsetX = offset.x;
-  context_.sent.transform.offsetY = offset.y;
-  context_.sent.transform.rotation = rotation;
-  context_.mode.EnterPclMode(0, false);
-  context_.sent.scaling = 1;
-  context_.mode.SetPrintDirection(rotation);
-  context_.mode.EnterGl2Mode(0);
+  placed.textOffsetX = static_cast<int16_t>(offset.x - context_.page.Media().GetImageableOrigin()->x);
+  placed.textOffsetY = static_cast<int16_t>(offset.y - context_.page.Media().GetImageableOrigin()->y);
+  placed.offsetX = offset.x;
+  placed.offsetY = offset.y;
+  placed.rotation = rotation;
+  drawing_.PutTransform(placed);
+  mode_.EnterPclMode(0, false);
+  mode_.SetPrintDirection(rotation);
+  mode_.EnterGl2Mode(0);
   const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
-  const int32_t a = static_cast<int32_t>(context_.sent.transform.scaleX / xr * 2.032e7);
-  const int32_t b = static_cast<int32_t>(context_.sent.transform.scaleY / yr * 2.032e7);
+  const int32_t a = static_cast<int32_t>(sent_.transform.scaleX / xr * 2.032e7);
+  const int32_t b = static_cast<int32_t>(sent_.transform.scaleY / yr * 2.032e7);
   const GMedia& media = context_.page.Media();
   const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
   const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
   const int ox = offset.x, oy = offset.y;
   double e = 0, f = 0;
   switch (rotation) {
-    case 90: e = (oy - my - ey) / context_.sent.transform.scaleY; f = (mx - ox) / context_.sent.transform.scaleX; break;
+    case 90: e = (oy - my - ey) / sent_.transform.scaleY; f = (mx - ox) / sent_.transform.scaleX; break;
     case 180:
-      e = (ox - mx - ex) / context_.sent.transform.scaleX;
-      f = (oy - ey - my) / context_.sent.transform.scaleY;
+      e = (ox - mx - ex) / sent_.transform.scaleX;
+      f = (oy - ey - my) / sent_.transform.scaleY;
       break;
     case 270:
-      e = (my - oy) / context_.sent.transform.scaleY;
-      f = (ox - mx - ex) / context_.sent.transform.scaleX;
+      e = (my - oy) / sent_.transform.scaleY;
+      f = (ox - mx - ex) / sent_.transform.scaleX;
       break;
-    default: e = (mx - ox) / context_.sent.transform.scaleX; f = (my - oy) / context_.sent.transform.scaleY; break;
+    default: e = (mx - ox) / sent_.transform.scaleX; f = (my - oy) / sent_.transform.scaleY; break;
   }
   context_.output.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e),
                        static_cast<int32_t>(f));
-  context_.drawing.SetRotation(rotation);
+  drawing_.SetRotation(rotation);
   context_.output.Emit("IR0,100,0,100");
-  return context_.output.TakeStatus();
 }

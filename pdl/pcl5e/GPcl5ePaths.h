@@ -1,13 +1,13 @@
 // GPcl5ePaths: the shapes of a PCL 5e page as GL/2 figures: arcs, chords,
 // pies, ellipses, rectangles (PCL rectangles where the printer fills them
-// alike), round rectangles, polylines, polygons and Bezier curves, paths of
-// such pieces (in polygon mode, filled and edged at their end), scan lines,
-// and the page transform as the GL/2 scaling. Under a clip of several
-// rectangles or an outside clip a shape is drawn once under each visible
-// piece. It writes through the context's output, keeps the figure under
-// way in the context's sent state, selects paints through the drawing
-// state part, and dispatches the pieces of a path to the context's
-// generator.
+// alike), round rectangles, polylines, polygons and Bezier curves (a wide
+// pen's as chords), paths of such pieces (in polygon mode, filled and
+// edged at their end), scan lines, and the page transform as the GL/2
+// scaling. Under a clip of several rectangles or an outside clip a shape
+// is drawn once under each visible piece. It writes through the context's output, reads the sent record,
+// tells the drawing state the figure under way and the transform, selects
+// paints through it and the modes through the mode part, and dispatches
+// the pieces of a path to the context's generator.
 #pragma once
 
 #include <cstddef>
@@ -16,34 +16,38 @@
 
 #include "graphics/GRect.h"
 #include "model/GShortPoint.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GGraphic;
+class GPcl5eDrawingState;
+class GPcl5eMode;
 class GTransformAttribute;
 struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  explicit GPcl5ePaths(GPcl5eContext& context) : context_(context) {}
+  GPcl5ePaths(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
 
-  // Each answers the output status, taken.
-  int16_t DrawArc(GGraphic* graphic);
-  int16_t DrawChord(GGraphic* graphic);
-  int16_t DrawEllipse(GGraphic* graphic);
-  int16_t DrawPie(GGraphic* graphic);
-  int16_t DrawPath(GGraphic* graphic);
-  int16_t DrawPolyBezier(GGraphic* graphic);
-  int16_t DrawPolyBezierTo(GGraphic* graphic);
-  int16_t DrawPolyline(GGraphic* graphic);
-  int16_t DrawPolylineTo(GGraphic* graphic);
-  int16_t DrawPolygon(GGraphic* graphic);
-  int16_t DrawRectangle(GGraphic* graphic);
-  int16_t DrawRoundRectangle(GGraphic* graphic);
+  // Each latches a failure in the output, for the generator to answer.
+  void DrawArc(GGraphic* graphic);
+  void DrawChord(GGraphic* graphic);
+  void DrawEllipse(GGraphic* graphic);
+  void DrawPie(GGraphic* graphic);
+  void DrawPath(GGraphic* graphic);
+  void DrawPolyBezier(GGraphic* graphic);
+  void DrawPolyBezierTo(GGraphic* graphic);
+  void DrawPolyline(GGraphic* graphic);
+  void DrawPolylineTo(GGraphic* graphic);
+  void DrawPolygon(GGraphic* graphic);
+  void DrawRectangle(GGraphic* graphic);
+  void DrawRoundRectangle(GGraphic* graphic);
   // Scan lines: a shape graphic whose point 0 carries the row (its y) and
   // whose further points are runs (x1, x2) of that row.
-  int16_t BeginScanLines(GGraphic* graphic);
-  int16_t ScanLines(GGraphic* graphic);
-  int16_t EndScanLines(GGraphic* graphic);
-  int16_t SetTransform(GTransformAttribute* transform);
+  void BeginScanLines(GGraphic* graphic);
+  void ScanLines(GGraphic* graphic);
+  void EndScanLines(GGraphic* graphic);
+  void SetTransform(GTransformAttribute* transform);
 
  private:
   void ClosePolygonSubpath();
@@ -51,22 +55,36 @@ class GPcl5ePaths {
   void EndFigure(uint8_t savedFlags);
   void FillAndEdge();
   void DropPolygonCache();
-  int16_t DrawOneRectangle(const GRect& rect);
+  void DrawOneRectangle(const GRect& rect);
   // Under a clip of several rectangles or an outside clip (and not inside
   // a path, nor already so drawing), draws the graphic once under the
   // input window of each visible piece its bounds meet, then puts the
-  // clip's own window back; status receives the result. False when the
+  // clip's own window back (stopping at a failure). False when the
   // graphic is to be drawn as it is.
-  bool DrawPiecewise(GGraphic* graphic, int16_t (GPcl5ePaths::*draw)(GGraphic*), int16_t& status);
+  bool DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
   // Writes the curve points after "BZ": "x,y," and the last "x,y".
   void EmitCurvePoints(const GShortPoint* points, int count);
   // Puts the pen down and writes `curves` curves (three points each) from
-  // `from`: the straight ones as lines, the others as curves.
+  // `from`: the straight ones as lines, the others as curves (as chords
+  // where CurvesAsChords says).
   void EmitCurveRun(GShortPoint from, const GShortPoint* points, int curves);
-  int16_t DrawArcFigure(GGraphic* graphic, int kind);
+  // The pen width on the sheet, in dots, from which an edge's curves go as
+  // chords the generator computes, with the pen's own join: the printer
+  // flattens a curve coarsely and strokes a figure with one join, so that
+  // a wide pen's ends and tight turns stand elsewhere than in the other
+  // languages, and its mitres where two curves meet at a corner are lost
+  // under the round joins its curves need. (A narrower pen's curves go as
+  // curves, with round joins: there the difference is under a dot or two,
+  // but for the point of a mitre at a corner.)
+  static constexpr int kChordedPenWidth = 12;
+  bool CurvesAsChords() const;
+  // Writes `curves` curves (three points each) from `from` as chords, pen
+  // down.
+  void EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves);
+  void DrawArcFigure(GGraphic* graphic, int kind);
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.
-  int16_t MovePenUp(GShortPoint to);
+  void MovePenUp(GShortPoint to);
   // A piece of a figure's outline: a line, or a curve with its two control
   // points, to a point.
   struct Segment {
@@ -93,6 +111,9 @@ class GPcl5ePaths {
   void EmitLeadIn(GShortPoint start, const LeadIn& plan);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;
   // The visible rectangles of the clip while scan lines are drawn (known
   // when scanPiecewise_).

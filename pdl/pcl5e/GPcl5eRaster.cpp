@@ -176,13 +176,13 @@ GBitmap Pcl5eTurnedBitmap(const GBitmap& given, int rotation) {
 
 // ---- Raster graphics ----
 
-int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
+void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || context_.drawing.LeavesThePage(false)) return context_.output.TakeStatus();
+  if (raster == nullptr || drawing_.LeavesThePage(false)) return;
   std::vector<GRect> pieces;
-  if (context_.drawing.ClipPieces(pieces)) {
+  if (drawing_.ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
     // each visible piece it meets; past the most replays, once inside the
     // rectangle that bounds them.
@@ -193,7 +193,7 @@ int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > context_.drawing.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+    if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
@@ -202,32 +202,33 @@ int16_t GPcl5eRaster::DrawRaster(GGraphic* graphic) {
     }
     for (const GRect& piece : met) {
       GClipToSingleRectangle one(piece, kClipInside, 0, nullptr);
-      const int16_t status = DrawRasterClipped(raster, &one);
-      if (status != 0) return status;
+      DrawRasterClipped(raster, &one);
+      if (context_.output.Status() != 0) return;
     }
-    return context_.output.TakeStatus();
+    return;
   }
-  if (context_.sent.clip.kind == 1) {
+  if (sent_.clip.kind == 1) {
     GClipToSingleRectangle one(
-        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom),
+        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom),
         kClipInside, 0, nullptr);
-    return DrawRasterClipped(raster, &one);
+    DrawRasterClipped(raster, &one);
+    return;
   }
-  return DrawRasterClipped(raster, nullptr);
+  DrawRasterClipped(raster, nullptr);
 }
 
-int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
-  context_.mode.EnterPclMode(0, false);
+void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
+  mode_.EnterPclMode(0, false);
   GRect source;
   GRect destination;
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeStatus();
-  if (context_.sent.scaling != 0 &&
-      (context_.sent.transform.rotation == 90 || context_.sent.transform.rotation == 180 ||
-       context_.sent.transform.rotation == 270))
+  if (source.IsEmpty() || destination.IsEmpty()) return;
+  if (sent_.scaling != 0 &&
+      (sent_.transform.rotation == 90 || sent_.transform.rotation == 180 ||
+       sent_.transform.rotation == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (context_.sent.scaling != 0 && context_.sent.transform.rotation == 0) {
+  if (sent_.scaling != 0 && sent_.transform.rotation == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
@@ -236,28 +237,29 @@ int16_t GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
       const double dots = static_cast<double>(value) * scale + shift;
       return static_cast<int16_t>(std::clamp(dots, -32768.0, 32767.0));
     };
-    const int32_t dx = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
-    const int32_t dy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
-    destination = GRect(place(destination.left, context_.sent.transform.scaleX, dx),
-                        place(destination.top, context_.sent.transform.scaleY, dy),
-                        place(destination.right, context_.sent.transform.scaleX, dx),
-                        place(destination.bottom, context_.sent.transform.scaleY, dy));
+    const int32_t dx = sent_.transform.offsetX - media.GetImageableOrigin()->x;
+    const int32_t dy = sent_.transform.offsetY - media.GetImageableOrigin()->y;
+    destination = GRect(place(destination.left, sent_.transform.scaleX, dx),
+                        place(destination.top, sent_.transform.scaleY, dy),
+                        place(destination.right, sent_.transform.scaleX, dx),
+                        place(destination.bottom, sent_.transform.scaleY, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
-      return context_.output.TakeStatus();
+      return;
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
       const GRect placed(
-          place(cut.left, context_.sent.transform.scaleX, dx), place(cut.top, context_.sent.transform.scaleY, dy),
-          place(cut.right, context_.sent.transform.scaleX, dx), place(cut.bottom, context_.sent.transform.scaleY, dy));
+          place(cut.left, sent_.transform.scaleX, dx), place(cut.top, sent_.transform.scaleY, dy),
+          place(cut.right, sent_.transform.scaleX, dx), place(cut.bottom, sent_.transform.scaleY, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
-      return DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
+      DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
+      return;
     }
   }
-  return DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
+  DrawClippedDevice(raster->GetBitmap(), source, destination, clip);
 }
 
-int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
+void GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, const GRect& destination,
                                        GClip* clip) {
   // The page transform turns the drawing by a quarter-turn multiple about
   // its offset: a point (x, y) lands at the offset plus (c x sx + s y sy,
@@ -266,28 +268,28 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& give
   // logical page whatever the print direction, so the image is turned here,
   // placed in device dots from the imageable origin, and sent with the
   // print direction at 0; the page's print direction is restored after it.
-  const int rotation = context_.sent.transform.rotation;
+  const int rotation = sent_.transform.rotation;
   const double c = rotation == 180 ? -1.0 : 0.0;
   const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
   const GMedia& media = context_.page.Media();
-  const double ox = context_.sent.transform.offsetX - media.GetImageableOrigin()->x;
-  const double oy = context_.sent.transform.offsetY - media.GetImageableOrigin()->y;
+  const double ox = sent_.transform.offsetX - media.GetImageableOrigin()->x;
+  const double oy = sent_.transform.offsetY - media.GetImageableOrigin()->y;
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   const auto place = [&](const GRect& r) {
-    const double x0 = ox + c * context_.sent.transform.scaleX * r.left + sn * context_.sent.transform.scaleY * r.top;
-    const double y0 = oy - sn * context_.sent.transform.scaleX * r.left + c * context_.sent.transform.scaleY * r.top;
+    const double x0 = ox + c * sent_.transform.scaleX * r.left + sn * sent_.transform.scaleY * r.top;
+    const double y0 = oy - sn * sent_.transform.scaleX * r.left + c * sent_.transform.scaleY * r.top;
     const double x1 =
-        ox + c * context_.sent.transform.scaleX * r.right + sn * context_.sent.transform.scaleY * r.bottom;
+        ox + c * sent_.transform.scaleX * r.right + sn * sent_.transform.scaleY * r.bottom;
     const double y1 =
-        oy - sn * context_.sent.transform.scaleX * r.right + c * context_.sent.transform.scaleY * r.bottom;
+        oy - sn * sent_.transform.scaleX * r.right + c * sent_.transform.scaleY * r.bottom;
     return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
                  clamp16(std::max(y0, y1)));
   };
   const GRect placed = place(destination);
   if (placed.IsEmpty() || placed.right <= placed.left || placed.bottom <= placed.top)
-    return context_.output.TakeStatus();
+    return;
   const GBitmap turned = Pcl5eTurnedBitmap(raster->GetBitmap(), rotation);
-  if (turned.IsEmpty() != 0) return context_.output.TakeStatus();
+  if (turned.IsEmpty() != 0) return;
   GRect bounds;
   raster->GetBitmap().GetBounds(bounds);
   const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
@@ -314,14 +316,13 @@ int16_t GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& give
   GRect cut;
   if (clip != nullptr && clip->GetBounds(cut) != 0)
     turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
-  context_.mode.SetPrintDirection(0);
+  mode_.SetPrintDirection(0);
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
-  context_.mode.EnterPclMode(0, false);
-  context_.mode.SetPrintDirection(rotation);
-  return context_.output.TakeStatus();
+  mode_.EnterPclMode(0, false);
+  mode_.SetPrintDirection(rotation);
 }
 
-int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
+void GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
                                   GClip* clip) {
   // The PCL cursor reaches no further left than the logical page and no
   // higher than its top: an image that starts beyond them is cut there, so
@@ -335,7 +336,7 @@ int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& sour
     if (inside && clip != nullptr && clip->GetBounds(given) != 0) reach = reach.Intersect(given);
     if (inside) {
       if (reach.IsEmpty() || reach.right <= reach.left || reach.bottom <= reach.top)
-        return context_.output.TakeStatus();
+        return;
       edge = std::make_unique<GClipToSingleRectangle>(reach, kClipInside, 0, nullptr);
       clip = edge.get();
     }
@@ -346,30 +347,30 @@ int16_t GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& sour
     // at device resolution, which stays exact where trimming the source in
     // whole pixels would not.
     const GRect cut = destination.Intersect(bounds);
-    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return context_.output.TakeStatus();
+    if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
     if (SameRect(cut, destination)) clip = nullptr;
   }
-  return DrawImage(bitmap, 0, 0, source, destination, clip, 0);
+  DrawImage(bitmap, 0, 0, source, destination, clip, 0);
 }
 
 // ---- Palettes ----
 
 void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
-  context_.mode.SelectPalette(id);
-  context_.mode.EnterPclMode(0, false);
+  mode_.SelectPalette(id);
+  mode_.EnterPclMode(0, false);
   for (uint32_t i = 0; i < palette.GetCount(); ++i) {
     GRGBColor rgb;
     GColor* entry = palette.GetEntry(i);
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
     uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = context_.drawing.GrayOf(colour);
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = drawing_.GrayOf(colour);
     context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
   }
 }
 
 void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   if (id < kFirstImagePalette || id > kLastImagePalette) return;
-  std::unique_ptr<GPaletteTable>& sent = context_.sent.imagePalettes[id - kFirstImagePalette];
+  const std::unique_ptr<GPaletteTable>& sent = sent_.imagePalettes[id - kFirstImagePalette];
   std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
   // Entries beyond the palette's size are not the image's: a 1-bit palette
   // keeps two, a 4-bit one sixteen.
@@ -381,29 +382,29 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
   }
   if (sent == nullptr || sent->Matches(colours.get()) == 0) {
     SendPalette(*colours, id);
-    sent = std::move(colours);
+    drawing_.PutImagePalette(id, std::move(colours));
   }
-  context_.mode.SelectPalette(id);
+  mode_.SelectPalette(id);
 }
 
 void GPcl5eRaster::SelectPatternPalette(int patternId) {
-  const GPenPalette* palette = context_.sent.patterns.palette.Get();
+  const GPenPalette* palette = sent_.patterns.palette.Get();
   if (palette == nullptr) return;
   const int id = palette->GetPalette(patternId);
   const GPaletteTable* colours = palette->GetColours(patternId);
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
-    const int wasGl2 = context_.sent.inGl2;
+    const int wasGl2 = sent_.inGl2;
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
-    context_.mode.SetMode(wasGl2);
+    mode_.SetMode(wasGl2);
   } else {
-    context_.mode.SelectPalette(id);
+    mode_.SelectPalette(id);
   }
 }
 
 std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndices* indices) const {
   // The brush pattern's colours as they went into its palette.
-  const GPaletteTable* held = context_.sent.patterns.palette.Get() != nullptr
-                                  ? context_.sent.patterns.palette.Get()->GetColours(context_.sent.patterns.brushId)
+  const GPaletteTable* held = sent_.patterns.palette.Get() != nullptr
+                                  ? sent_.patterns.palette.Get()->GetColours(sent_.patterns.brushId)
                                   : nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
@@ -438,7 +439,7 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
 // ---- Patterns ----
 
 int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  context_.sent.patterns.halftonedTile = false;
+  drawing_.PutTileHalftoned(false);
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile == nullptr) return 0;
   GBitmap bitmap = tile->GetPatternBitmap();
@@ -462,14 +463,14 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
-  context_.sent.patternPalette = 1;
+  drawing_.PutPatternPalette(1);
   if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white))
-    context_.sent.patterns.halftonedTile = !white;
+    drawing_.PutTileHalftoned(!white);
   else
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
   if (paletteId != nullptr)
-    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? context_.sent.patternPalette : 1;
+    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? sent_.patternPalette : 1;
   return 1;
 }
 
@@ -591,8 +592,8 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 
   const std::vector<uint8_t> bits =
       HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
-  context_.mode.EnterPclMode(0, false);
-  context_.drawing.WriteMonochromePatternHeader(id, width, height);
+  mode_.EnterPclMode(0, false);
+  drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
 }
@@ -601,19 +602,19 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 
 void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
   const GImageRasterOperation::Brush brush =
-      context_.sent.drawing.brushKind == 0 ? GImageRasterOperation::Brush::kColour
-      : context_.sent.drawing.brushKind == 1 || context_.sent.drawing.brushKind == 2
+      sent_.drawing.brushKind == 0 ? GImageRasterOperation::Brush::kColour
+      : sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2
           ? GImageRasterOperation::Brush::kPattern
           : GImageRasterOperation::Brush::kNone;
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = context_.drawing.GrayOf(rgb);
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.GrayOf(rgb);
   };
-  uint8_t brushRgb[3] = {context_.sent.drawing.brushColor[0], context_.sent.drawing.brushColor[1],
-                         context_.sent.drawing.brushColor[2]};
+  uint8_t brushRgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1],
+                         sent_.drawing.brushColor[2]};
   printed(brushRgb);
-  const GImageRasterOperation operation(static_cast<uint16_t>(context_.sent.extendedOperation), brush, brushRgb);
+  const GImageRasterOperation operation(static_cast<uint16_t>(sent_.extendedOperation), brush, brushRgb);
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -621,7 +622,7 @@ void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperati
   }
 }
 
-int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
                                 GRect destination, GClip* clip, int32_t paletteFlag) {
   // A two-colour image under an extended operation that changes it (a
   // mask, a transparent copy) is combined with the page and the brush as
@@ -629,37 +630,37 @@ int16_t GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t p
   // stencil of its pixels, under source transparency, printing the colour
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent.
-  if (pattern == 0 && context_.sent.extendedOperation >= 0 && given.IsEmpty() == 0 &&
+  if (pattern == 0 && sent_.extendedOperation >= 0 && given.IsEmpty() == 0 &&
       given.GetBitsPerPixel() == 1 &&
-      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(context_.sent.extendedOperation & 0xFF),
-                                          (context_.sent.extendedOperation >> 12) == 0xA)) {
+      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
+                                          (sent_.extendedOperation >> 12) == 0xA)) {
     GImageRasterOperation::Paint paints[2];
     PaintsOfTwoColours(given, paints);
     for (int32_t value = 0; value < 2; ++value) {
       if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
       const Stencil stencil{value, paints[value]};
-      const int16_t status = WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
-      if (status != 0) return status;
+      WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      if (context_.output.Status() != 0) return;
     }
-    return context_.output.TakeStatus();
+    return;
   }
-  return WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
+  WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
 }
 
-int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
+void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,
                                  GRect destination, GClip* clip, int32_t paletteFlag, const Stencil* stencil) {
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
-    return context_.output.TakeStatus();
-  context_.mode.EnterPclMode(0, false);
+    return;
+  mode_.EnterPclMode(0, false);
   GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   ImageWire wire;
   if (!PlanImage(bitmap, pattern, source, destination, clip, paletteFlag, stencil, wire))
-    return context_.output.TakeStatus();
+    return;
   std::unique_ptr<GRasterPipelineBuilder> built = BuildImagePipeline(plan, wire, pattern, source, destination, clip);
-  if (built == nullptr) return context_.output.TakeStatus();
+  if (built == nullptr) return;
   GRasterPipelineBuilder& pipeline = *built;
   const int32_t compression = plan.GetCoding() == GImagePlan::Coding::kAdaptive   ? kPclAdaptive
                               : plan.GetCoding() == GImagePlan::Coding::kDeltaRow ? kPclDeltaRow
@@ -667,10 +668,10 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   const int imagePalette = SendImageColours(bitmap, pattern, wire);
   if (pattern == 0) {
     FrameImage(pipeline, compression, wire, destination, stencil, imagePalette);
-    return context_.output.TakeStatus();
+    return;
   }
   if (!wire.colour)
-    context_.drawing.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
+    drawing_.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
   else
     context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, wire.width,
                          wire.height, 0, static_cast<int32_t>(wire.bits));
@@ -683,7 +684,6 @@ int16_t GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t 
   GImageRowBlocks::Send(pipeline, rules, [this](int32_t, int32_t, const uint8_t* data, uint32_t length) {
     context_.output.EmitRaw(data, static_cast<int32_t>(length));
   });
-  return context_.output.TakeStatus();
 }
 
 bool GPcl5eRaster::PlanImage(const GBitmap& bitmap, int32_t pattern, GRect source, GRect destination, GClip* clip,
@@ -794,8 +794,8 @@ std::unique_ptr<GRasterPipelineBuilder> GPcl5eRaster::BuildImagePipeline(GImageP
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
-      if (pattern == 0 && context_.sent.orientation >= 1 && context_.sent.orientation <= 3)
-        stage->LayOnTurnedPage(context_.sent.orientation, *context_.page.Media().GetSize(),
+      if (pattern == 0 && sent_.orientation >= 1 && sent_.orientation <= 3)
+        stage->LayOnTurnedPage(sent_.orientation, *context_.page.Media().GetSize(),
                                *context_.page.Media().GetImageableOrigin(), context_.page.ditherAnchor);
       halftone = std::move(stage);
     }
@@ -814,22 +814,22 @@ int GPcl5eRaster::SendImageColours(const GBitmap& bitmap, int32_t pattern, const
   // The printer combines colour raster with the foreground: a text's
   // colour (on this page or one before) would tint the image and print its
   // black in that colour. The foreground goes back to black first.
-  if (wire.colour && pattern == 0 && !wire.stencilOfPattern && context_.sent.foregroundBlack == 0) {
+  if (wire.colour && pattern == 0 && !wire.stencilOfPattern && sent_.foregroundBlack == 0) {
     static const uint8_t kBlack[3] = {0, 0, 0};
-    context_.drawing.SelectColour(kBlack, 2, 0);
+    drawing_.SelectColour(kBlack, 2, 0);
   }
   if (!wire.colour) return 0;
   // The palette the rows index.
   const int id = wire.bits == 24 ? kDirectImagePalette : IndexedPalette(wire.bits, pattern != 0);
-  if (pattern != 0) context_.sent.patternPalette = id;
+  if (pattern != 0) drawing_.PutPatternPalette(id);
   if (wire.bits == 24)
-    context_.mode.SelectPalette(id);
+    mode_.SelectPalette(id);
   else
     SetImagePalette(wire.stencilColours != nullptr                             ? wire.stencilColours.get()
                     : wire.mode == kBitmapRowGray && bitmap.GetBitsPerPixel() > 8 ? nullptr
                                                                                   : bitmap.GetPalette(),
                     wire.bits, id);
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   return id;
 }
 
@@ -838,7 +838,7 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
   // Drawing coordinates start at the imageable origin; the PCL cursor's x
   // already does (the logical page), its y starts at the page's top.
   const GMedia& media = context_.page.Media();
-  context_.mode.MoveCursor(static_cast<int16_t>(wire.sent.left),
+  mode_.MoveCursor(static_cast<int16_t>(wire.sent.left),
                            static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
   // An image goes with the source copy; a stencil with the pattern where
   // the source inks, unless it prints a colour of the colour modes itself.
@@ -850,7 +850,7 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
   const uint16_t operation =
       ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GPcl5eSentState::kPrinterRasterOperation
                                                                     : kSourceCopy;
-  context_.drawing.PrepareImage(ink, stencil != nullptr ? stencil->paint.rgb : nullptr, imagePalette, operation);
+  drawing_.PrepareImage(ink, stencil != nullptr ? stencil->paint.rgb : nullptr, imagePalette, operation);
   if (!wire.colour) {
     context_.output.Emit("#1B*r%fB%A0s1A", 0, wire.width);
   } else if (!wire.printerScales) {
@@ -894,5 +894,5 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
     });
   }
   context_.output.Emit("#1B*rC");
-  context_.drawing.FinishImage(stencil != nullptr);
+  drawing_.FinishImage(stencil != nullptr);
 }

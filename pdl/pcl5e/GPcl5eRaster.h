@@ -9,9 +9,10 @@
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing
 // state's PrepareImage) and framed (FrameImage). It writes through the
-// context's output, keeps the image palettes of the context's sent state,
-// reads the job's settings and the page's medium, and defines the drawing
-// state's pattern tiles for it (GPcl5ePatternTiles).
+// context's output, reads the sent record and tells the drawing state the
+// image palettes and tiles it sent, reads the job's settings and the
+// page's medium, and defines the drawing state's pattern tiles for it
+// (GPcl5ePatternTiles).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class GGraphic;
 class GPaint;
 class GPaletteTable;
 class GImagePlan;
+class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
 struct GPcl5eContext;
@@ -38,19 +40,23 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // The raster operation images are drawn with: the source copy.
   static constexpr uint16_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
 
-  explicit GPcl5eRaster(GPcl5eContext& context) : context_(context) {}
+  // The drawing state is given before it is made (it takes this part as
+  // its pattern tiles): nothing of it is used here until both are.
+  GPcl5eRaster(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
-  // rectangle of a several-rectangle clip, else once. The output status,
-  // taken.
-  int16_t DrawRaster(GGraphic* graphic);
+  // rectangle of a several-rectangle clip, else once. Like every writer of
+  // this part it latches a failure in the output, for the generator to
+  // answer.
+  void DrawRaster(GGraphic* graphic);
   // Writes one image (pattern 0) or defines the user-defined pattern id
   // (pattern 1): the source span of the bitmap drawn into the destination
   // (device dots, from the imageable origin), cut by an inside clip (may be
   // null). paletteFlag: a 1-bit image's bits are inverted, its palette
   // holding the dark colour at 0. Empty spans draw nothing.
-  int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
-                    GClip* clip, int32_t paletteFlag);
+  void DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                 GClip* clip, int32_t paletteFlag);
   // Defines the tile of a pattern paint as the pattern id, reduced in
   // colour depth when the paint asks to be scaled or carries colour rows;
   // paletteId receives the palette its cells index (1 in the monochrome
@@ -88,13 +94,13 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
 
   // The graphic drawn under one clip (null: none): an inside clip cuts
   // the destination.
-  int16_t DrawRasterClipped(GRasterGraphic* raster, GClip* clip);
+  void DrawRasterClipped(GRasterGraphic* raster, GClip* clip);
   // The graphic under a page transform turned by 90, 180 or 270 degrees:
   // the image turned and placed in device dots, sent with the print
   // direction at 0.
-  int16_t DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
+  void DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
   // The same with the destination and the clip in device dots.
-  int16_t DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination, GClip* clip);
+  void DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination, GClip* clip);
   // Selects the palette id and writes the colours of the palette into it
   // (as grays in colour mode 0).
   void SendPalette(const GPaletteTable& palette, int id);
@@ -134,8 +140,8 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
 
   // DrawImage's writer: the whole image, or (image mode, monochrome) one
   // stencil pass of it: planned, the state readied, the rows framed.
-  int16_t WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
-                     GClip* clip, int32_t paletteFlag, const Stencil* stencil);
+  void WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,
+                  GClip* clip, int32_t paletteFlag, const Stencil* stencil);
   // The plan of an image; false when the clip leaves nothing of it.
   bool PlanImage(const GBitmap& bitmap, int32_t pattern, GRect source, GRect destination, GClip* clip,
                  int32_t paletteFlag, const Stencil* stencil, ImageWire& wire) const;
@@ -157,4 +163,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };

@@ -17,7 +17,7 @@ GPcl5eSentState::ImagePalettes& GPcl5eSentState::ImagePalettes::operator=(const 
   return *this;
 }
 
-void GPcl5eSentState::Forget(GSentMemory::Point point) {
+void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   // The pen, width, fill type, palette and font selected and the cursor
   // position are sent again before they are used; the patterns of the
   // page and the colour set-up's rendering start afresh.
@@ -79,13 +79,13 @@ void GPcl5eSentState::Forget(GSentMemory::Point point) {
   WantOpaquePatterns();
 }
 
-void GPcl5eSentState::ForgetPath() {
+void GPcl5eSentState::Values::ForgetPath() {
   path.polygonFlags = 0;
   path.polygonCache = GCountedPtr();
   path.penX = path.penY = 0;
 }
 
-void GPcl5eSentState::PutRasterOperation(uint16_t code) {
+void GPcl5eSentState::Values::PutRasterOperation(uint16_t code) {
   if (code == rasterOperation) return;
   if (takesRasterOperations) {
     pendingPcl |= kPclRasterOperation;
@@ -102,7 +102,7 @@ void GPcl5eSentState::PutRasterOperation(uint16_t code) {
   rasterOperation = code;
 }
 
-void GPcl5eSentState::WantOpaquePatterns() {
+void GPcl5eSentState::Values::WantOpaquePatterns() {
   // The printer starts a job with transparent patterns, where the other
   // languages paint a pattern's background until a raster operation says
   // otherwise: a page wants them opaque, and the printer is told so at the
@@ -113,7 +113,7 @@ void GPcl5eSentState::WantOpaquePatterns() {
   pendingGl2 ^= kGl2Transparency;
 }
 
-void GPcl5eSentState::ForgetFont() {
+void GPcl5eSentState::Values::ForgetFont() {
   fontSelection = RWCString();
   fontId = 0;
   fontHeight = 0.0f;
@@ -126,9 +126,23 @@ void GPcl5eSentState::ForgetFont() {
   boldSimulated = 0;
 }
 
-void GPcl5eSentState::ForgetImagePalettes() {
+void GPcl5eSentState::Values::ForgetImagePalettes() {
   for (auto& sent : imagePalettes) sent.reset();
   // After the colour set-up a 1-bit palette holds white and black.
   imagePalettes[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
   imagePalettes[7 - kFirstImagePalette] = std::make_unique<GPaletteTable>();
+}
+
+void GPcl5eSentState::TakeSentFrom(const GPcl5eSentState& other) {
+  const Values own = values_;
+  values_ = other.values_;
+  values_.drawing = own.drawing;
+  values_.path = own.path;
+  values_.forceBlack = own.forceBlack;
+  values_.solidPrint = own.solidPrint;
+  values_.transform.textOffsetX = own.transform.textOffsetX;
+  values_.transform.textOffsetY = own.transform.textOffsetY;
+  values_.patterns.halftonedTile = own.patterns.halftonedTile;
+  values_.patterns.penOpaque = own.patterns.penOpaque;
+  values_.patterns.brushOpaque = own.patterns.brushOpaque;
 }

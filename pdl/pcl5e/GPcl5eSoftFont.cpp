@@ -19,6 +19,7 @@
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
@@ -145,7 +146,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, context_.sent.transform.scaleX, context_.sent.transform.scaleY);
+    GScaledFont scaled(face, sent_.transform.scaleX, sent_.transform.scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
   if (context_.generator.GetDownloadCache() != nullptr)
@@ -204,7 +205,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
     Put16(h, 64, static_cast<uint16_t>(metrics.horizontalResolution));
     Put16(h, 66, static_cast<uint16_t>(metrics.verticalResolution));
   }
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0D", id);
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
   context_.output.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
@@ -240,7 +241,7 @@ void GPcl5eFonts::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle*
       assigned = id;
     }
     if (id != assigned) {
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
       context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
@@ -414,7 +415,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
   if (id == 0) id = record->GetFontId();
   if (!BuildTrueTypeHeader(face, id, header, tooLarge)) return 0;
   ReleaseUntilAvailable(2ull * header.size() + 6);
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0D", id);
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
   context_.output.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
@@ -426,7 +427,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
 void GPcl5eFonts::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
   uint32_t total = 0;
   if ((context_.capabilities & GPcl5eCapability::kCapText) != 0) {
-    context_.mode.EnterPclMode(0, false);
+    mode_.EnterPclMode(0, false);
     context_.output.Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
     total += SendTrueTypeGlyph(face, record, 0, 65535, 0, 65536u);
@@ -494,7 +495,7 @@ void GPcl5eFonts::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHan
       assigned = id;
     }
     if (id != assigned) {
-      context_.mode.EnterPclMode(0, false);
+      mode_.EnterPclMode(0, false);
       context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
@@ -540,19 +541,14 @@ uint32_t GPcl5eFonts::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHan
 }
 
 void GPcl5eFonts::DeleteSoftFont(int32_t id) {
-  context_.mode.EnterPclMode(0, false);
+  mode_.EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0d2F", id);
-  if (id == context_.sent.fontId) {
-    context_.sent.fontSelection = "No Font";
-    context_.sent.fontId = 0;
-  }
-  context_.sent.primaryFontId = -1;
+  drawing_.SoftFontDeleted(id);
 }
 
-int16_t GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {
+void GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {
   char* end = nullptr;
   const long id = std::strtol(fontName.Data(), &end, 10);
-  if (end == fontName.Data() || *end != '\0' || id <= 0 || id > GPcl5eDownloadRecord::kLastFontId) return 0;
+  if (end == fontName.Data() || *end != '\0' || id <= 0 || id > GPcl5eDownloadRecord::kLastFontId) return;
   DeleteSoftFont(static_cast<int32_t>(id));
-  return 0;
 }

@@ -100,18 +100,18 @@ GPcl5eDownloadHandle* GPcl5eText::FontRecordFor(GFontFaceHandle* face, int32_t e
     record = nullptr;
   }
   if (record == nullptr && encoding != textenc::kGlyphIndex && !bitmapsOnly)
-    record = context_.fonts.CreatePrinterFontRecord(face);
-  if (record == nullptr) record = context_.fonts.CreateSoftFontRecord(face, MapGlyphEncoding(encoding), bitmapsOnly);
+    record = fonts_.CreatePrinterFontRecord(face);
+  if (record == nullptr) record = fonts_.CreateSoftFontRecord(face, MapGlyphEncoding(encoding), bitmapsOnly);
   return record;
 }
 
-int16_t GPcl5eText::DrawText(GGraphic* graphic) {
+void GPcl5eText::DrawText(GGraphic* graphic) {
   auto* textGraphic = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
-      context_.drawing.LeavesThePage(true))
-    return context_.output.TakeStatus();
+      drawing_.LeavesThePage(true))
+    return;
   if (context_.generator.GetDownloadCache() == nullptr) context_.generator.SetDownloadCache(new GPcl5eDownloadCache);
   if (context_.generator.GetGlyphCodeAllocator() == nullptr)
     context_.generator.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
@@ -121,7 +121,7 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
   const GFontMetrics& faceMetrics = face->GetMetrics();
   GPcl5eDownloadHandle* record = FontRecordFor(face, e);
-  if (record == nullptr) return context_.output.TakeStatus();
+  if (record == nullptr) return;
 
   TextRun run;
   run.kind = record->GetKind();
@@ -133,11 +133,11 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
-  run.piecewise = context_.drawing.ClipPieces(run.pieces);
+  run.piecewise = drawing_.ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont)
-    scaled = std::make_unique<GScaledFont>(face, context_.sent.transform.scaleX, context_.sent.transform.scaleY);
+    scaled = std::make_unique<GScaledFont>(face, sent_.transform.scaleX, sent_.transform.scaleY);
   // A soft font's header holds codes 0 to 255 without the text-and-font
   // capability: the codes past it are given in blocks whose fonts hold them
   // by their low byte.
@@ -152,8 +152,8 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
     case GDownloadRecord::kPrinterFont: {
       GDeviceFontDescription* font = record->GetDeviceFont();
       if (font == nullptr) break;
-      const int32_t b = context_.fonts.PrinterEncodingOf(*font, face, e);
-      context_.fonts.SelectPrinterFont(face, *font, b, false);
+      const int32_t b = fonts_.PrinterEncodingOf(*font, face, e);
+      fonts_.SelectPrinterFont(face, *font, b, false);
       run.text = convert(b);
       run.asGiven = run.text == text ? 1 : 0;
       PrintText(run);
@@ -165,11 +165,11 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
       run.text = convert(g);
       run.asGiven = run.text == text ? 1 : 0;
       if (run.kind == GDownloadRecord::kOutlineFont) {
-        context_.fonts.AddTrueTypeCharacters(face, record, *text, *run.text);
-        context_.fonts.SelectTrueTypeSoftFont(face, record, g);
+        fonts_.AddTrueTypeCharacters(face, record, *text, *run.text);
+        fonts_.SelectTrueTypeSoftFont(face, record, g);
       } else {
-        context_.fonts.AddBitmapCharacters(*scaled, record, *text, *run.text);
-        context_.fonts.SelectBitmapSoftFont(*scaled, record, g);
+        fonts_.AddBitmapCharacters(*scaled, record, *text, *run.text);
+        fonts_.SelectBitmapSoftFont(*scaled, record, g);
         run.metrics = scaled->GetMetrics();
       }
       PrintText(run);
@@ -178,7 +178,6 @@ int16_t GPcl5eText::DrawText(GGraphic* graphic) {
     }
     default: break;
   }
-  return context_.output.TakeStatus();
 }
 
 GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t y, uint32_t index) const {
@@ -189,18 +188,18 @@ GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width = std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) *
-                                                      context_.sent.transform.scaleX),
+                                                      sent_.transform.scaleX),
                                  1);
-  const auto ascent = static_cast<int32_t>(run.metrics.baseline * context_.sent.transform.scaleY);
-  const auto descent = static_cast<int32_t>(run.metrics.descent * context_.sent.transform.scaleY);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * sent_.transform.scaleY);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * sent_.transform.scaleY);
   TextBox cell;
-  if (context_.sent.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (sent_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
     // by the text's angle and the page's turn together, counterclockwise on
     // the page, and the box that holds it. (A bitmap font's characters
     // stand upright.)
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double angle = (TextTurn() + static_cast<double>(context_.sent.textAngle)) * kRadiansPerDegree;
+    const double angle = (TextTurn() + static_cast<double>(sent_.textAngle)) * kRadiansPerDegree;
     const double c = std::cos(angle), s = std::sin(angle);
     double left = 0, right = 0, top = 0, bottom = 0;
     bool first = true;
@@ -246,18 +245,18 @@ GPcl5eText::TextBox GPcl5eText::ToTextBox(const GRect& rect) const {
   return box;
 }
 
-int GPcl5eText::TextTurn() const { return context_.sent.transform.QuarterTurn(); }
+int GPcl5eText::TextTurn() const { return sent_.transform.QuarterTurn(); }
 
 void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
   // c y sy), c and s the turn's cosine and sine.
-  const auto sx = static_cast<int32_t>(x * context_.sent.transform.scaleX),
-             sy = static_cast<int32_t>(y * context_.sent.transform.scaleY);
+  const auto sx = static_cast<int32_t>(x * sent_.transform.scaleX),
+             sy = static_cast<int32_t>(y * sent_.transform.scaleY);
   switch (TextTurn()) {
-    case 90: tx = context_.sent.transform.textOffsetX + sy, ty = context_.sent.transform.textOffsetY - sx; break;
-    case 180: tx = context_.sent.transform.textOffsetX - sx, ty = context_.sent.transform.textOffsetY - sy; break;
-    case 270: tx = context_.sent.transform.textOffsetX - sy, ty = context_.sent.transform.textOffsetY + sx; break;
-    default: tx = sx + context_.sent.transform.textOffsetX, ty = sy + context_.sent.transform.textOffsetY; break;
+    case 90: tx = sent_.transform.textOffsetX + sy, ty = sent_.transform.textOffsetY - sx; break;
+    case 180: tx = sent_.transform.textOffsetX - sx, ty = sent_.transform.textOffsetY - sy; break;
+    case 270: tx = sent_.transform.textOffsetX - sy, ty = sent_.transform.textOffsetY + sx; break;
+    default: tx = sx + sent_.transform.textOffsetX, ty = sy + sent_.transform.textOffsetY; break;
   }
 }
 
@@ -275,7 +274,7 @@ bool GPcl5eText::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) cons
   const int32_t length = context_.job.EdgeToEdge() ? media.GetImageableExtent()->y : media.GetSize()->y;
   const int32_t down = ty + origin.y;
   int32_t x = tx, y = down;
-  switch (context_.sent.printDirection) {
+  switch (sent_.printDirection) {
     case 90: x = length - down, y = tx; break;
     case 180: x = width - tx, y = length - down; break;
     case 270: x = down, y = width - tx; break;
@@ -297,9 +296,9 @@ int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (context_.sent.clip.kind == 1 && context_.sent.clip.outside == 0) {
+  if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
     const TextBox clip = ToTextBox(
-        GRect(context_.sent.clip.left, context_.sent.clip.top, context_.sent.clip.right, context_.sent.clip.bottom));
+        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
   }
@@ -330,11 +329,10 @@ void GPcl5eText::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, in
   // clip's own window comes back after it.
   for (const GRect& piece : run.pieces) {
     if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
-    context_.mode.SendInputWindow(piece);
+    mode_.SendInputWindow(piece);
     PrintLabel(run, index, x, y, rotatedPath);
   }
-  context_.mode.SendClipWindow();
-  context_.sent.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
+  mode_.RestoreClipWindow();
 }
 
 void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -397,14 +395,14 @@ void GPcl5eText::PrintText(const TextRun& run) {
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
-  const bool transparent = context_.sent.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
+  const bool transparent = sent_.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
   // it.
   const bool perCharacter = beyondHeader || PrintsPerCharacter(run, tx, c0, advances);
   if (extended) {
-    context_.mode.EnterPclMode(0, false);
+    mode_.EnterPclMode(0, false);
     context_.output.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P"
                                                                                                     : "#1B&t38P");
   }
@@ -414,7 +412,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
     if (xs != nullptr && i < advances) ax += xs[i];
     if (ys != nullptr && i < advances) ay += ys[i];
   };
-  if (context_.sent.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (sent_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     PrintTurnedText(run, beyondHeader, advances);
     return;
   }
@@ -430,42 +428,42 @@ void GPcl5eText::PrintText(const TextRun& run) {
       PrintCutCharacter(run, i, x, y, px, py, directionReset);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
-        context_.mode.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
+        mode_.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
         setUp = false;
-        context_.mode.SetSourceTransparency(1);
-        context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 0);
+        mode_.SetSourceTransparency(1);
+        drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 0);
       }
-      context_.mode.MoveCursor(cx, cy, forceX, forceY);
+      mode_.MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
-        context_.fonts.SelectFontById(context_.fonts.BlockFontIdOf(run.record, c, &c));
-      if (perCharacter || directionReset || context_.sent.textAngle != 0.0f) {
+        fonts_.SelectFontById(fonts_.BlockFontIdOf(run.record, c, &c));
+      if (perCharacter || directionReset || sent_.textAngle != 0.0f) {
         WriteCharacterCode(context_.output, c, twoBytes);
       } else {
         WriteTextCodes(T, transparent);
         break;
       }
       // The printer has moved the cursor along the text path.
-      forceX = context_.sent.textPath == 0;
-      forceY = context_.sent.textPath != 0;
+      forceX = sent_.textPath == 0;
+      forceY = sent_.textPath != 0;
     }
     advance(i);
   }
   // The cursor cache no longer knows where the printer's cursor is.
-  context_.sent.forceX = context_.sent.forceY = 1;
+  mode_.ForceCursor();
 }
 
 void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
                                    bool& directionReset) {
-  context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+  mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
                              GPcl5eSentState::kGl2InputWindow);
   // A bitmap font's labels go upright: the direction is reset once a run.
-  if (context_.sent.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+  if (sent_.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
     context_.output.Emit("DI1,0");
-    context_.sent.textAngle = 0.0f;
+    drawing_.PutTextAngle(0.0f);
     directionReset = true;
   }
-  context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+  drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
   PrintCutLabel(run, index, x, y, GlyphCell(run, px, py, index), false);
 }
 
@@ -501,12 +499,12 @@ void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t
     int32_t px = 0, py = 0;
     ToShortTextPoint(x, y, px, py);
     if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
-      context_.mode.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
+      mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
                                  GPcl5eSentState::kGl2InputWindow);
-      context_.drawing.SelectPaintWithTransparency(context_.sent.drawing.brushKind, 2, 1);
+      drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
       if (beyondHeader) {
         uint16_t inFont = c;
-        const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &inFont);
+        const int32_t id = fonts_.BlockFontIdOf(run.record, c, &inFont);
         if (id != labelFont) context_.output.Emit("FI%fA%A0", id);
         labelFont = id;
       }
@@ -516,7 +514,7 @@ void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t
     if (ys != nullptr && i < advances) ay += ys[i];
   }
   if (labelFont != ownFont) context_.output.Emit("FI%fA%A0", ownFont);
-  context_.sent.forceX = context_.sent.forceY = 1;
+  mode_.ForceCursor();
 }
 
 void GPcl5eText::ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
@@ -531,7 +529,7 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
     // A bitmap soft font's character without the text-and-font capability:
     // straight, at its origin, in its font selected by id.
     uint16_t c = run.text->GetChar(index);
-    const int32_t id = context_.fonts.BlockFontIdOf(run.record, c, &c);
+    const int32_t id = fonts_.BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
     context_.output.Emit("DI;");
@@ -548,9 +546,9 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
     context_.output.Emit("LO21DI");
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
-      context_.fonts.SelectPrinterFont(run.face, font,
-                                       context_.fonts.PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
-      context_.mode.EnterGl2Mode(0);
+      fonts_.SelectPrinterFont(run.face, font,
+                                       fonts_.PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
+      mode_.EnterGl2Mode(0);
     } else {
       uint16_t inFont = 0;
       const bool blocks =
@@ -558,9 +556,9 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
-        context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", context_.fonts.HeightCentipoints(run.face->GetHeight()));
+        context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", fonts_.HeightCentipoints(run.face->GetHeight()));
       context_.output.Emit("FI%fA%A0", blocks
-                                           ? context_.fonts.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont)
+                                           ? fonts_.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont)
                                            : run.record->GetFontId());
       context_.output.Emit("SS");
     }
@@ -569,7 +567,7 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
       (run.kind == GDownloadRecord::kOutlineFont && (context_.capabilities & GPcl5eCapability::kCapText) == 0))
-    context_.fonts.BlockFontIdOf(run.record, c, &c);
+    fonts_.BlockFontIdOf(run.record, c, &c);
   const bool twoBytes = run.text->GetCharSize() == 2;
   if (!twoBytes) {
     const uint8_t label[4] = {'L', 'B', static_cast<uint8_t>(c), 3};
@@ -593,15 +591,15 @@ void GPcl5eText::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
   context_.output.Emit("LO21;");
-  const int rotation = context_.sent.rotation;
+  const int rotation = sent_.rotation;
   if (rotation > 0) {
     context_.output.Emit("RO;");
-    context_.sent.rotation = 0;
+    drawing_.PutRotation(0);
   }
   context_.output.Emit("SB1FI%fA%A0;", fontId);
   const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
   context_.output.EmitRaw(label, 5);
-  if (rotation > 0) context_.drawing.SetRotation(rotation);
+  if (rotation > 0) drawing_.SetRotation(rotation);
   context_.output.Emit("SB;");
 }
 
@@ -618,7 +616,7 @@ int32_t GPcl5eText::QueryFontHandling(GFontFace* face) {
   const int32_t kind = face->GetFaceKind();
   int32_t result = ((kind & 2) != 0 ? 16 : 0) + ((kind & 1) != 0 ? 28 : 0) + 4;
   if ((kind & 1) != 0) {
-    if (GDeviceFontDescription* font = context_.fonts.FindPrinterFont(metrics, nullptr))
+    if (GDeviceFontDescription* font = fonts_.FindPrinterFont(metrics, nullptr))
       result = font->GetLocation() >= 4 && font->GetLocation() <= 7 ? 72 : 8;
   }
   if (!extended && face->GetLastChar() > 255 && (result & (8 | 64)) == 0) return 128;
@@ -639,7 +637,7 @@ int32_t GPcl5eText::QueryTextHandling(const GFontMetrics* metrics, int32_t kind,
     wanted.weight = static_cast<uint16_t>(weight);
     wanted.metricInt1 = italic;
     GDeviceFontList* list = nullptr;
-    if (GDeviceFontDescription* found = context_.fonts.FindPrinterFont(wanted, &list)) {
+    if (GDeviceFontDescription* found = fonts_.FindPrinterFont(wanted, &list)) {
       if (outText != nullptr) {
         if (selector == 0 && found->GetFontId() != 0)
           *outText = list->LookupFirst(found->GetFontId());

@@ -7,13 +7,14 @@
 // text and for characters that the page edge or the clip cuts. Also the
 // print direction, the placing of text points under the page transform,
 // and the font and text queries the print path asks before it builds
-// text. It writes through the context's output, reads the context's sent
-// state (transform, clip, font), and selects modes, paints and fonts
-// through the mode, drawing state and fonts parts.
+// text. It writes through the context's output, reads the sent record
+// (transform, clip, font), and selects modes, paints and fonts through the
+// mode, drawing state and fonts parts.
 #pragma once
 
 #include <cstdint>
 
+#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -21,6 +22,9 @@ class GFontFace;
 class GFontFaceHandle;
 class GGraphic;
 class GPcl5eDownloadHandle;
+class GPcl5eDrawingState;
+class GPcl5eFonts;
+class GPcl5eMode;
 class GTextString;
 struct GFontMetrics;
 struct GPcl5eContext;
@@ -28,12 +32,14 @@ struct GRect;
 
 class GPcl5eText {
  public:
-  explicit GPcl5eText(GPcl5eContext& context) : context_(context) {}
+  GPcl5eText(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
+             GPcl5eFonts& fonts)
+      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing), fonts_(fonts) {}
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
-  // printed; the output status.
-  int16_t DrawText(GGraphic* graphic);
+  // printed; a failure latched in the output.
+  void DrawText(GGraphic* graphic);
   // Handling bytes: 4, 8, 20, 32, 48, 72, or 128 for a font or text this
   // generator cannot print with the printer's fonts.
   int32_t QueryFontHandling(GFontFace* face);
@@ -99,4 +105,8 @@ class GPcl5eText {
   void WriteTextCodes(const GTextString& text, bool transparent);
 
   GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
+  GPcl5eFonts& fonts_;
 };

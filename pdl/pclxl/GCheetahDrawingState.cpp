@@ -96,15 +96,14 @@ void GCheetahDrawingState::SendClipRectangle(const GRect& box, uint8_t region) {
 
 // ---- Receivers ----
 
-int16_t GCheetahDrawingState::SetBrush(GBrush* brush) {
+void GCheetahDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
     if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetLineCap(GCap* cap) {
+void GCheetahDrawingState::SetLineCap(GCap* cap) {
   if (cap != nullptr) {
     cap->changed = 0;
     switch (cap->GetCap()) {
@@ -114,20 +113,18 @@ int16_t GCheetahDrawingState::SetLineCap(GCap* cap) {
       default: break;
     }
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::ClipToPage(GClipToPage* clip) {
+void GCheetahDrawingState::ClipToPage(GClipToPage* clip) {
   if (clip != nullptr) clip->changed = 0;
   if (sent_.drawing.clip != Clip::kPage) {
     XLSetClipToPage(context_.output.S());
     sent_.drawing.clip = Clip::kPage;
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::ClipToRectangles(GClipToRectangle* clip) {
-  if (clip == nullptr) return context_.output.TakeWriteStatus();
+void GCheetahDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   const uint8_t region = ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
   const uint32_t count = clip->GetCount();
@@ -146,37 +143,33 @@ int16_t GCheetahDrawingState::ClipToRectangles(GClipToRectangle* clip) {
     XLSetClipReplace(s, region);
     sent_.drawing.clip = Clip::kUnknown;
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
-  if (clip == nullptr) return context_.output.TakeWriteStatus();
+void GCheetahDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   const uint8_t region = ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
   SendClipRectangle(clip->GetRectangle(), region);
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetColorMap(GColorMap* colorMap) {
+void GCheetahDrawingState::SetColorMap(GColorMap* colorMap) {
   if (colorMap != nullptr) {
     colorMap->changed = 0;
     VendorByte(context_.output.S(), kVUColorMap,
                static_cast<uint8_t>(colorMap->GetDeviceValue(GCountedPtr(context_.generator.GetConfiguration()))));
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetHalftone(GHalftone* halftone) {
+void GCheetahDrawingState::SetHalftone(GHalftone* halftone) {
   if (halftone != nullptr) {
     halftone->changed = 0;
     VendorByte(context_.output.S(), kVUHalftone,
                static_cast<uint8_t>(halftone->GetDeviceValue(GCountedPtr(context_.generator.GetConfiguration()))));
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return context_.output.TakeWriteStatus();
+void GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return;
   pen->changed = 0;
   const GDashPattern pattern(pen);
   // The offset is an unsigned 16-bit attribute: a phase past it (a long
@@ -195,28 +188,25 @@ int16_t GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
   }
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
   if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetFillMode(GFillMode* fillMode) {
+void GCheetahDrawingState::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr) {
     fillMode->changed = 0;
     if (fillMode->GetMode() == 0) SendFillMode(1);
     else if (fillMode->GetMode() == 1) SendFillMode(0);
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetLineJoin(GJoint* joint) {
+void GCheetahDrawingState::SetLineJoin(GJoint* joint) {
   if (joint != nullptr) {
     joint->changed = 0;
     const int32_t join = joint->GetJoin();
     if (join >= 0 && join <= 3) SendLineJoin(static_cast<uint8_t>(join));
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetMiterJoin(GMiterJoint* joint) {
+void GCheetahDrawingState::SetMiterJoin(GMiterJoint* joint) {
   if (joint != nullptr) {
     joint->changed = 0;
     const float limit = joint->GetMiterLimit();
@@ -225,35 +215,31 @@ int16_t GCheetahDrawingState::SetMiterJoin(GMiterJoint* joint) {
     SendMiterLimit(length);
     SendLineJoin(0);
   }
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetNoBrush(GNoBrush* brush) {
+void GCheetahDrawingState::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   sent_.brushSource = GCheetahSentState::kSourceNone;
   SendSource(false, Source::Null());
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetNoPen(GNoPen* pen) {
+void GCheetahDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   sent_.penSource = GCheetahSentState::kSourceNone;
   SendSource(true, Source::Null());
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return context_.output.TakeWriteStatus();
+void GCheetahDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return;
   pen->changed = 0;
   dashedPen_ = false;
   SendSolidLine();
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
   if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return context_.output.TakeWriteStatus();
+void GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return;
   operation->changed = 0;
   GCheetahSentState& sent = sent_;
   XLStream* s = context_.output.S();
@@ -270,7 +256,6 @@ int16_t GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {
     sent.rasterOperation = static_cast<uint8_t>(code & 0xFF);
     XLSetROP(s, sent.rasterOperation);
   }
-  return context_.output.TakeWriteStatus();
 }
 
 GCheetahDrawingState::FontChanges GCheetahDrawingState::SelectFont(const FontSelection& s) {

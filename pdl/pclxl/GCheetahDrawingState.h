@@ -62,29 +62,29 @@ class GCheetahDrawingState {
   GCheetahDrawingState(GCheetahContext& context, GCheetahSentState& sent) : context_(context), sent_(sent) {}
 
   // ---- The receivers of the graphics state ----
-  // Each clears the attribute's changed mark and answers the write status,
-  // taken.
-  int16_t SetPen(GPen* pen);
-  int16_t SetDashedPen(GDashedPen* pen);
-  int16_t SetNoPen(GNoPen* pen);
-  int16_t SetBrush(GBrush* brush);
-  int16_t SetNoBrush(GNoBrush* brush);
-  int16_t SetLineCap(GCap* cap);
-  int16_t SetLineJoin(GJoint* joint);
-  int16_t SetMiterJoin(GMiterJoint* joint);
-  int16_t SetFillMode(GFillMode* fillMode);
-  int16_t ClipToPage(GClipToPage* clip);
-  int16_t ClipToRectangles(GClipToRectangle* clip);
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip);
-  int16_t SetColorMap(GColorMap* colorMap);
-  int16_t SetHalftone(GHalftone* halftone);
-  int16_t SetRasterOperation(GRasterOperation* operation);
+  // Each clears the attribute's changed mark; a failure stays latched in
+  // the output, for the shell to answer.
+  void SetPen(GPen* pen);
+  void SetDashedPen(GDashedPen* pen);
+  void SetNoPen(GNoPen* pen);
+  void SetBrush(GBrush* brush);
+  void SetNoBrush(GNoBrush* brush);
+  void SetLineCap(GCap* cap);
+  void SetLineJoin(GJoint* joint);
+  void SetMiterJoin(GMiterJoint* joint);
+  void SetFillMode(GFillMode* fillMode);
+  void ClipToPage(GClipToPage* clip);
+  void ClipToRectangles(GClipToRectangle* clip);
+  void ClipToRectangle(GClipToSingleRectangle* clip);
+  void SetColorMap(GColorMap* colorMap);
+  void SetHalftone(GHalftone* halftone);
+  void SetRasterOperation(GRasterOperation* operation);
   // A colour as the pen's or the brush's source: RGB with colour output,
   // else the gray level of the colour.
-  int16_t SetColorSource(GColorPaint* paint, bool pen);
+  void SetColorSource(GColorPaint* paint, bool pen);
   // A pattern as the pen's or the brush's source: its raster pattern when
   // it can be defined, else the null source.
-  int16_t SetPatternSource(GPaint* pattern, bool pen);
+  void SetPatternSource(GPaint* pattern, bool pen);
 
   // ---- Colour spaces ----
   // The colour space of an image, with its palette padded to 2^bits

@@ -36,9 +36,12 @@ void GCheetahJob::WriteRawInserts() {
   }
 }
 
-int16_t GCheetahJob::DocumentStart(GDocumentStart* command) {
+void GCheetahJob::DocumentStart(GDocumentStart* command) {
   const int16_t status = context_.generator.GPdlGenerator::DocumentStart(command);
-  if (status != 0) return status;
+  if (status != 0) {
+    context_.output.Relatch(status);
+    return;
+  }
   context_.output.EnsureStreamStarted(0);
 
   const GJobSetUp& job = context_.job;
@@ -62,10 +65,9 @@ int16_t GCheetahJob::DocumentStart(GDocumentStart* command) {
   if (GState* section = context_.generator.GetStateSection(kJobSettings)) section->MarkAllUnchanged();
   context_.generator.EnterDocument();
   WriteRawInserts();
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahJob::DocumentEnd(GDocumentEnd*) {
+void GCheetahJob::DocumentEnd(GDocumentEnd*) {
   WriteRawInserts();
   context_.generator.EnterIdle();
   context_.fonts.NewDownloadState();
@@ -74,15 +76,13 @@ int16_t GCheetahJob::DocumentEnd(GDocumentEnd*) {
   context_.drawing.ForgetFont();
   context_.output.Flush();
   context_.base.LeaveDocument(false);
-  const int16_t status = context_.output.TakeWriteStatus();
-  if (context_.generator.OwnsOutputChannel() && context_.generator.GetOutputChannel() != nullptr) {
-    const int16_t closed = context_.generator.GetOutputChannel()->Close();
-    if (closed != 0) return closed;
-  }
-  return status;
+  // An owned channel is closed whatever the writes met; its failure is the
+  // one answered.
+  if (context_.generator.OwnsOutputChannel() && context_.generator.GetOutputChannel() != nullptr)
+    context_.output.Relatch(context_.generator.GetOutputChannel()->Close());
 }
 
-int16_t GCheetahJob::DocumentBreak(GCommand*) {
+void GCheetahJob::DocumentBreak(GCommand*) {
   uint8_t letters[kBreakLetters];
   std::memset(letters, 'H', sizeof letters);
   const uint8_t head[] = {0xC8, 0xC0, static_cast<uint8_t>(kBreakLetters)};
@@ -91,12 +91,12 @@ int16_t GCheetahJob::DocumentBreak(GCommand*) {
   XLWriteRawBytes(context_.output.S(), letters, sizeof letters);
   XLWriteRawBytes(context_.output.S(), tail, sizeof tail);
   context_.output.Flush();
-  const int16_t status = context_.output.TakeWriteStatus();
-  if (status != 0) return status;
-  return context_.generator.GetOutputChannel() != nullptr ? context_.generator.GetOutputChannel()->EndDocument() : 0;
+  // The channel's document ends once every byte went out.
+  if (context_.output.WriteStatus() == 0 && context_.generator.GetOutputChannel() != nullptr)
+    context_.output.Relatch(context_.generator.GetOutputChannel()->EndDocument());
 }
 
-int16_t GCheetahJob::JobAbort(GJobAbort* command) {
+void GCheetahJob::JobAbort(GJobAbort* command) {
   context_.generator.EnterIdle();
   if (context_.generator.GetInDocumentFlag() != 0) {
     context_.fonts.NewDownloadState();
@@ -109,16 +109,14 @@ int16_t GCheetahJob::JobAbort(GJobAbort* command) {
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
   static_cast<void>(context_.generator.GPdlGenerator::JobAbort(command));
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahJob::PassThrough(GPassThroughCommand* command) {
-  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPclXl) return 0;
+void GCheetahJob::PassThrough(GPassThroughCommand* command) {
+  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPclXl) return;
   context_.output.Flush();
   XLPassThrough(context_.output.S(), command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
   context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
   // The flush above hands on what the drawing before left buffered: a
   // refusal there is this command's to answer.
-  return context_.output.TakeWriteStatus();
 }

@@ -20,13 +20,13 @@ class GCheetahJob {
  public:
   explicit GCheetahJob(GCheetahContext& context) : context_(context) {}
 
-  // Every operation answers the write status, taken and cleared, unless a
-  // step fails earlier with its own status.
-  int16_t DocumentStart(GDocumentStart* command);
-  int16_t DocumentEnd(GDocumentEnd* command);
-  int16_t DocumentBreak(GCommand* command);
-  int16_t JobAbort(GJobAbort* command);
-  int16_t PassThrough(GPassThroughCommand* command);
+  // A failure, a write's or an earlier step's own (the base's start, the
+  // channel's), stays latched in the output for the shell to answer.
+  void DocumentStart(GDocumentStart* command);
+  void DocumentEnd(GDocumentEnd* command);
+  void DocumentBreak(GCommand* command);
+  void JobAbort(GJobAbort* command);
+  void PassThrough(GPassThroughCommand* command);
 
  private:
   // The job settings' raw inserts, straight to the channel past the

@@ -50,9 +50,9 @@ class GCheetahOutput {
   bool SupportsProtocol(uint16_t protocolClass, uint16_t revision);
 
   // The write status, taken and cleared.
-  int16_t TakeWriteStatus();
+  [[nodiscard]] int16_t TakeWriteStatus();
   // Clears the attribute's changed mark; the write status, taken.
-  int16_t ClearChangedMark(GAttribute* attribute);
+  [[nodiscard]] int16_t ClearChangedMark(GAttribute* attribute);
   // The write status as it stands, left for the operation that runs.
   uint16_t WriteStatus() const { return writeStatus_; }
   // A nested operation answered: its status latched again for the

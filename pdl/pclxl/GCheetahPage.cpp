@@ -186,15 +186,20 @@ void GCheetahPage::WriteColourTreatment(GState* page) {
   }
 }
 
-int16_t GCheetahPage::PageStart(GPageStart* command) {
+void GCheetahPage::PageStart(GPageStart* command) {
   XLStream* const s = context_.output.S();
-  if (const int16_t status = context_.generator.GPdlGenerator::PageStart(command); status != 0) return status;
+  if (const int16_t status = context_.generator.GPdlGenerator::PageStart(command); status != 0) {
+    context_.output.Relatch(status);
+    return;
+  }
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = context_.generator.GetOutputChannel()) {
-    const int16_t begun = channel->BeginDocument();
-    if (begun != 0) return begun;
+    if (const int16_t begun = channel->BeginDocument(); begun != 0) {
+      context_.output.Relatch(begun);
+      return;
+    }
   }
   context_.base.ResetPageGraphics();
 
@@ -247,10 +252,9 @@ int16_t GCheetahPage::PageStart(GPageStart* command) {
   }
   if (page != nullptr) page->MarkAllUnchanged();
   context_.generator.EnterPage();
-  return context_.output.TakeWriteStatus();
 }
 
-int16_t GCheetahPage::PageEnd(GPageEnd*) {
+void GCheetahPage::PageEnd(GPageEnd*) {
   XLStream* const s = context_.output.S();
   context_.generator.EnterDocument();
   int16_t copies = 1;
@@ -261,5 +265,4 @@ int16_t GCheetahPage::PageEnd(GPageEnd*) {
   context_.base.PathDepth() = 0;
   context_.generator.SetClipPathFlag(0);
   context_.page.media = GCountedPtr();
-  return context_.output.TakeWriteStatus();
 }

@@ -20,9 +20,10 @@ class GCheetahPage {
  public:
   explicit GCheetahPage(GCheetahContext& context) : context_(context) {}
 
-  // Each answers the write status, taken, unless a step fails earlier.
-  int16_t PageStart(GPageStart* command);
-  int16_t PageEnd(GPageEnd* command);
+  // A failure, a write's or an earlier step's, stays latched in the
+  // output for the shell to answer.
+  void PageStart(GPageStart* command);
+  void PageEnd(GPageEnd* command);
 
  private:
   void WriteDuplex(int16_t value);

@@ -24,30 +24,30 @@ class GCheetahPaths {
  public:
   explicit GCheetahPaths(GCheetahContext& context) : context_(context) {}
 
-  // Each answers the write status, taken.
-  int16_t DrawArc(GGraphic* graphic);
-  int16_t DrawChord(GGraphic* graphic);
-  int16_t DrawPie(GGraphic* graphic);
-  int16_t DrawEllipse(GGraphic* graphic);
-  int16_t DrawRectangle(GGraphic* graphic);
-  int16_t DrawRoundRectangle(GGraphic* graphic);
-  int16_t DrawPath(GGraphic* graphic);
-  int16_t DrawPolyBezier(GGraphic* graphic);
-  int16_t DrawPolyBezierTo(GGraphic* graphic);
-  int16_t DrawPolyline(GGraphic* graphic);
-  int16_t DrawPolylineTo(GGraphic* graphic);
-  int16_t DrawPolygon(GGraphic* graphic);
-  int16_t BeginScanLines(GGraphic* graphic);
-  int16_t ScanLines(GGraphic* graphic);
-  int16_t EndScanLines(GGraphic* graphic);
-  int16_t ClipToPath(GClipToPath* clip);
+  // Each latches a failure in the output, for the shell to answer.
+  void DrawArc(GGraphic* graphic);
+  void DrawChord(GGraphic* graphic);
+  void DrawPie(GGraphic* graphic);
+  void DrawEllipse(GGraphic* graphic);
+  void DrawRectangle(GGraphic* graphic);
+  void DrawRoundRectangle(GGraphic* graphic);
+  void DrawPath(GGraphic* graphic);
+  void DrawPolyBezier(GGraphic* graphic);
+  void DrawPolyBezierTo(GGraphic* graphic);
+  void DrawPolyline(GGraphic* graphic);
+  void DrawPolylineTo(GGraphic* graphic);
+  void DrawPolygon(GGraphic* graphic);
+  void BeginScanLines(GGraphic* graphic);
+  void ScanLines(GGraphic* graphic);
+  void EndScanLines(GGraphic* graphic);
+  void ClipToPath(GClipToPath* clip);
   // Only inside a page: the page's default CTM, then origin, rotation and
   // scale; outside a page nothing is written and the mark stays.
-  int16_t SetTransform(GTransformAttribute* transform);
+  void SetTransform(GTransformAttribute* transform);
 
  private:
   using BoxEndsWriter = void (*)(XLStream*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
-  int16_t DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
+  void DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
   // A new path, unless the shape is a piece of one.
   void OpenPath();
   // The shape painted, unless it is a piece of a path.
@@ -57,7 +57,6 @@ class GCheetahPaths {
   void WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier);
   void DrawRelativePoints(const GShortPoint* points, uint32_t count);
   XLStream* S() const;
-  int16_t TakeWriteStatus();
 
   GCheetahContext& context_;
   // A clip path is being built: its path is not painted.

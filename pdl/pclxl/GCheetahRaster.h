@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "pdl/GImagePlan.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
@@ -29,14 +28,11 @@ struct XLStream;
 
 class GCheetahRaster : public GCheetahPatternTiles {
  public:
-  // The source copy that images are drawn with.
-  static constexpr uint8_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
-
   explicit GCheetahRaster(GCheetahContext& context) : context_(context) {}
 
   // A raster graphic cut to the page and the clip, then drawn; nothing when
   // nothing of it is visible. The write status, taken.
-  int16_t DrawRaster(GGraphic* graphic);
+  void DrawRaster(GGraphic* graphic);
   // Defines the bitmap of a pattern paint (GPatternSource) as raster
   // pattern id, enlarged with the resolution when it asks to be or when
   // patterns are scaled and it has no background; false when the paint has
@@ -78,7 +74,6 @@ class GCheetahRaster : public GCheetahPatternTiles {
   void SendImage(const ImageFrame& frame, GRasterPipelineBuilder& rows, const std::vector<uint8_t>* passPalette);
 
   XLStream* S() const;
-  int16_t TakeWriteStatus();
 
   GCheetahContext& context_;
 };

@@ -12,7 +12,7 @@ void GCheetahSentState::Forget(GSentMemory::Point point) {
   penSource = kSourceSolid;
   brushSource = kSourceSolid;
   transparency = 0;
-  rasterOperation = kPageRasterOperation;
+  rasterOperation = GRasterOperationCodes::kSourceOrPattern;
   extendedOperation = false;
 }
 

@@ -19,10 +19,6 @@
 
 class GCheetahSentState final : public GSentMemory::LanguageState {
  public:
-  // The raster operation the printer takes at a page's start (source or
-  // pattern).
-  static constexpr uint8_t kPageRasterOperation = GRasterOperationCodes::kSourceOrPattern;
-
   // Source kinds of the pen and the brush.
   enum SourceKind : int32_t {
     kSourceSolid = 0,
@@ -110,7 +106,8 @@ class GCheetahSentState final : public GSentMemory::LanguageState {
   int32_t transparency = 0;
   // The raster operation in force on the page: the last one sent, or the
   // printer's own at a page's start.
-  uint8_t rasterOperation = kPageRasterOperation;
+  // The printer's own at a page's start: source or pattern.
+  uint8_t rasterOperation = GRasterOperationCodes::kSourceOrPattern;
   // Whether the operation in force came as an extended code (kind 1), as
   // a drawing asks for it; a plain ternary code (kind 0) is what a page
   // filter's frame sets, which an image does not take.

@@ -37,11 +37,11 @@ class GCheetahText {
   // The font a face's text needs, its characters sent, the font selected
   // and the text written at the graphic's position with its advances; the
   // write status, taken.
-  int16_t DrawText(GGraphic* graphic);
+  void DrawText(GGraphic* graphic);
   // RemoveFont; the font selected, when it is the one removed, is selected
   // again by the next text. The write status stays for the operation that
   // runs.
-  int16_t RemoveDownloadedFont(const RWCString& fontName);
+  void RemoveDownloadedFont(const RWCString& fontName);
   int32_t QueryFontHandling(GFontFace* face);
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             GDeviceFontDescription** outDescription);

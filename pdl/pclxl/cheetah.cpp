@@ -88,7 +88,7 @@ int16_t GCheetah::ApplyTo(GPeripheral* target) {
 template <typename Archive>
 void GCheetah::Members(Archive& archive) {
   MStored::RestoreScope<Archive> scope(this);
-  OutputBlock block = Output();
+  OutputBlock block = StoredOutput();
   if (!OutputBlockMembers(archive, ClassVersion(), block)) return;
   if constexpr (Archive::kReading) {
     output_.NewStream();
@@ -99,7 +99,7 @@ void GCheetah::Members(Archive& archive) {
 
 QV_PERIPHERAL_MEMBERS_DEFINE(GCheetah, GPdlGenerator)
 
-GPdlGenerator::OutputBlock GCheetah::Output() const {
+GPdlGenerator::OutputBlock GCheetah::StoredOutput() const {
   return {reservedSetting_, writeStatus_, writeEnabled_, xResolution_, yResolution_, colourOutput_};
 }
 
@@ -136,93 +136,79 @@ void GCheetah::Base::LeaveDocument(bool aborted) {
 
 // ---- Job and page ----
 
-int16_t GCheetah::DocumentStart(GDocumentStart* command) { return job_.DocumentStart(command); }
-int16_t GCheetah::DocumentEnd(GDocumentEnd* command) { return job_.DocumentEnd(command); }
-int16_t GCheetah::DocumentBreak(GCommand* command) { return job_.DocumentBreak(command); }
-int16_t GCheetah::JobAbort(GJobAbort* command) { return job_.JobAbort(command); }
-int16_t GCheetah::PassThrough(GPassThroughCommand* command) { return job_.PassThrough(command); }
-int16_t GCheetah::PageStart(GPageStart* command) { return pageWriter_.PageStart(command); }
-int16_t GCheetah::PageEnd(GPageEnd* command) { return pageWriter_.PageEnd(command); }
+int16_t GCheetah::DocumentStart(GDocumentStart* command) { job_.DocumentStart(command); return Answer(); }
+int16_t GCheetah::DocumentEnd(GDocumentEnd* command) { job_.DocumentEnd(command); return Answer(); }
+int16_t GCheetah::DocumentBreak(GCommand* command) { job_.DocumentBreak(command); return Answer(); }
+int16_t GCheetah::JobAbort(GJobAbort* command) { job_.JobAbort(command); return Answer(); }
+int16_t GCheetah::PassThrough(GPassThroughCommand* command) { job_.PassThrough(command); return Answer(); }
+int16_t GCheetah::PageStart(GPageStart* command) { pageWriter_.PageStart(command); return Answer(); }
+int16_t GCheetah::PageEnd(GPageEnd* command) { pageWriter_.PageEnd(command); return Answer(); }
 int16_t GCheetah::SetValue(GValueAttribute* value) { return output_.ClearChangedMark(value); }
 int16_t GCheetah::SetString(GStringAttribute* text) { return output_.ClearChangedMark(text); }
 int16_t GCheetah::SetEnum(GEnumAttribute* enumeration) { return output_.ClearChangedMark(enumeration); }
 int16_t GCheetah::SetRange(GRangeAttribute* range) { return output_.ClearChangedMark(range); }
 
-// ---- Stream header and protocol ----
-
-void GCheetah::EnsureStreamStarted(int32_t flag) { output_.EnsureStreamStarted(flag); }
-void GCheetah::GetProtocolVersion(uint16_t* protocolClass, uint16_t* revision) {
-  output_.GetProtocolVersion(protocolClass, revision);
-}
-bool GCheetah::SupportsProtocol(uint16_t protocolClass, uint16_t revision) {
-  return output_.SupportsProtocol(protocolClass, revision);
-}
-
 // ---- Paths ----
 
-int16_t GCheetah::DrawArc(GGraphic* graphic) { return paths_.DrawArc(graphic); }
-int16_t GCheetah::DrawChord(GGraphic* graphic) { return paths_.DrawChord(graphic); }
-int16_t GCheetah::DrawEllipse(GGraphic* graphic) { return paths_.DrawEllipse(graphic); }
-int16_t GCheetah::EndScanLines(GGraphic* graphic) { return paths_.EndScanLines(graphic); }
-int16_t GCheetah::DrawPath(GGraphic* graphic) { return paths_.DrawPath(graphic); }
-int16_t GCheetah::DrawPie(GGraphic* graphic) { return paths_.DrawPie(graphic); }
-int16_t GCheetah::DrawPolyBezier(GGraphic* graphic) { return paths_.DrawPolyBezier(graphic); }
-int16_t GCheetah::DrawPolyBezierTo(GGraphic* graphic) { return paths_.DrawPolyBezierTo(graphic); }
-int16_t GCheetah::DrawPolyline(GGraphic* graphic) { return paths_.DrawPolyline(graphic); }
-int16_t GCheetah::DrawPolylineTo(GGraphic* graphic) { return paths_.DrawPolylineTo(graphic); }
-int16_t GCheetah::DrawPolygon(GGraphic* graphic) { return paths_.DrawPolygon(graphic); }
-int16_t GCheetah::DrawRectangle(GGraphic* graphic) { return paths_.DrawRectangle(graphic); }
-int16_t GCheetah::DrawRoundRectangle(GGraphic* graphic) { return paths_.DrawRoundRectangle(graphic); }
-int16_t GCheetah::ScanLines(GGraphic* graphic) { return paths_.ScanLines(graphic); }
-int16_t GCheetah::BeginScanLines(GGraphic* graphic) { return paths_.BeginScanLines(graphic); }
-int16_t GCheetah::ClipToPath(GClipToPath* clip) { return paths_.ClipToPath(clip); }
-int16_t GCheetah::SetTransform(GTransformAttribute* transform) { return paths_.SetTransform(transform); }
+int16_t GCheetah::DrawArc(GGraphic* graphic) { paths_.DrawArc(graphic); return Answer(); }
+int16_t GCheetah::DrawChord(GGraphic* graphic) { paths_.DrawChord(graphic); return Answer(); }
+int16_t GCheetah::DrawEllipse(GGraphic* graphic) { paths_.DrawEllipse(graphic); return Answer(); }
+int16_t GCheetah::EndScanLines(GGraphic* graphic) { paths_.EndScanLines(graphic); return Answer(); }
+int16_t GCheetah::DrawPath(GGraphic* graphic) { paths_.DrawPath(graphic); return Answer(); }
+int16_t GCheetah::DrawPie(GGraphic* graphic) { paths_.DrawPie(graphic); return Answer(); }
+int16_t GCheetah::DrawPolyBezier(GGraphic* graphic) { paths_.DrawPolyBezier(graphic); return Answer(); }
+int16_t GCheetah::DrawPolyBezierTo(GGraphic* graphic) { paths_.DrawPolyBezierTo(graphic); return Answer(); }
+int16_t GCheetah::DrawPolyline(GGraphic* graphic) { paths_.DrawPolyline(graphic); return Answer(); }
+int16_t GCheetah::DrawPolylineTo(GGraphic* graphic) { paths_.DrawPolylineTo(graphic); return Answer(); }
+int16_t GCheetah::DrawPolygon(GGraphic* graphic) { paths_.DrawPolygon(graphic); return Answer(); }
+int16_t GCheetah::DrawRectangle(GGraphic* graphic) { paths_.DrawRectangle(graphic); return Answer(); }
+int16_t GCheetah::DrawRoundRectangle(GGraphic* graphic) { paths_.DrawRoundRectangle(graphic); return Answer(); }
+int16_t GCheetah::ScanLines(GGraphic* graphic) { paths_.ScanLines(graphic); return Answer(); }
+int16_t GCheetah::BeginScanLines(GGraphic* graphic) { paths_.BeginScanLines(graphic); return Answer(); }
+int16_t GCheetah::ClipToPath(GClipToPath* clip) { paths_.ClipToPath(clip); return Answer(); }
+int16_t GCheetah::SetTransform(GTransformAttribute* transform) { paths_.SetTransform(transform); return Answer(); }
 
 // ---- Drawing state ----
 
-int16_t GCheetah::SetPen(GPen* pen) { return drawing_.SetPen(pen); }
-int16_t GCheetah::SetDashedPen(GDashedPen* pen) { return drawing_.SetDashedPen(pen); }
-int16_t GCheetah::SetNoPen(GNoPen* pen) { return drawing_.SetNoPen(pen); }
-int16_t GCheetah::SetBrush(GBrush* brush) { return drawing_.SetBrush(brush); }
-int16_t GCheetah::SetNoBrush(GNoBrush* brush) { return drawing_.SetNoBrush(brush); }
-int16_t GCheetah::SetLineCap(GCap* cap) { return drawing_.SetLineCap(cap); }
-int16_t GCheetah::SetLineJoin(GJoint* joint) { return drawing_.SetLineJoin(joint); }
-int16_t GCheetah::SetMiterJoin(GMiterJoint* joint) { return drawing_.SetMiterJoin(joint); }
-int16_t GCheetah::SetFillMode(GFillMode* fillMode) { return drawing_.SetFillMode(fillMode); }
-int16_t GCheetah::ClipToPage(GClipToPage* clip) { return drawing_.ClipToPage(clip); }
-int16_t GCheetah::ClipToRectangles(GClipToRectangle* clip) { return drawing_.ClipToRectangles(clip); }
-int16_t GCheetah::ClipToRectangle(GClipToSingleRectangle* clip) { return drawing_.ClipToRectangle(clip); }
-int16_t GCheetah::SetColorMap(GColorMap* colorMap) { return drawing_.SetColorMap(colorMap); }
-int16_t GCheetah::SetHalftone(GHalftone* halftone) { return drawing_.SetHalftone(halftone); }
-int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) { return drawing_.SetRasterOperation(operation); }
-int16_t GCheetah::SetPenColor(GColorPaint* paint) { return drawing_.SetColorSource(paint, true); }
-int16_t GCheetah::SetBrushColor(GColorPaint* paint) { return drawing_.SetColorSource(paint, false); }
-int16_t GCheetah::SetPenPattern(GPaint* pattern) { return drawing_.SetPatternSource(pattern, true); }
-int16_t GCheetah::SetBrushPattern(GPaint* pattern) { return drawing_.SetPatternSource(pattern, false); }
-bool GCheetah::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
-  return drawing_.SendRGBPalette(palette, bitsPerPixel);
+int16_t GCheetah::SetPen(GPen* pen) { drawing_.SetPen(pen); return Answer(); }
+int16_t GCheetah::SetDashedPen(GDashedPen* pen) { drawing_.SetDashedPen(pen); return Answer(); }
+int16_t GCheetah::SetNoPen(GNoPen* pen) { drawing_.SetNoPen(pen); return Answer(); }
+int16_t GCheetah::SetBrush(GBrush* brush) { drawing_.SetBrush(brush); return Answer(); }
+int16_t GCheetah::SetNoBrush(GNoBrush* brush) { drawing_.SetNoBrush(brush); return Answer(); }
+int16_t GCheetah::SetLineCap(GCap* cap) { drawing_.SetLineCap(cap); return Answer(); }
+int16_t GCheetah::SetLineJoin(GJoint* joint) { drawing_.SetLineJoin(joint); return Answer(); }
+int16_t GCheetah::SetMiterJoin(GMiterJoint* joint) { drawing_.SetMiterJoin(joint); return Answer(); }
+int16_t GCheetah::SetFillMode(GFillMode* fillMode) { drawing_.SetFillMode(fillMode); return Answer(); }
+int16_t GCheetah::ClipToPage(GClipToPage* clip) { drawing_.ClipToPage(clip); return Answer(); }
+int16_t GCheetah::ClipToRectangles(GClipToRectangle* clip) { drawing_.ClipToRectangles(clip); return Answer(); }
+int16_t GCheetah::ClipToRectangle(GClipToSingleRectangle* clip) { drawing_.ClipToRectangle(clip); return Answer(); }
+int16_t GCheetah::SetColorMap(GColorMap* colorMap) { drawing_.SetColorMap(colorMap); return Answer(); }
+int16_t GCheetah::SetHalftone(GHalftone* halftone) { drawing_.SetHalftone(halftone); return Answer(); }
+int16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
+  drawing_.SetRasterOperation(operation);
+  return Answer();
 }
-bool GCheetah::SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
-  return drawing_.SendGrayPalette(palette, bitsPerPixel);
-}
-void GCheetah::SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes) { drawing_.SendPaletteBytes(rgb, bytes); }
+int16_t GCheetah::SetPenColor(GColorPaint* paint) { drawing_.SetColorSource(paint, true); return Answer(); }
+int16_t GCheetah::SetBrushColor(GColorPaint* paint) { drawing_.SetColorSource(paint, false); return Answer(); }
+int16_t GCheetah::SetPenPattern(GPaint* pattern) { drawing_.SetPatternSource(pattern, true); return Answer(); }
+int16_t GCheetah::SetBrushPattern(GPaint* pattern) { drawing_.SetPatternSource(pattern, false); return Answer(); }
 
 // ---- Images ----
 
-int16_t GCheetah::DrawRaster(GGraphic* graphic) { return raster_.DrawRaster(graphic); }
-bool GCheetah::DefinePattern(GPaint* paint, int16_t patternId) { return raster_.DefinePattern(paint, patternId); }
-bool GCheetah::DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,
-                         int16_t patternId) {
-  return raster_.DrawImage(bitmap, sourceRect, destination, pattern, patternId);
-}
-bool GCheetah::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
-  return raster_.IsPhotographic(bitmap, sourceRect);
-}
+int16_t GCheetah::DrawRaster(GGraphic* graphic) { raster_.DrawRaster(graphic); return Answer(); }
 
 // ---- Text and fonts ----
 
-int16_t GCheetah::DrawText(GGraphic* graphic) { return text_.DrawText(graphic); }
-int16_t GCheetah::RemoveDownloadedFont(const RWCString& fontName) { return text_.RemoveDownloadedFont(fontName); }
+int16_t GCheetah::DrawText(GGraphic* graphic) {
+  text_.DrawText(graphic);
+  return Answer();
+}
+// Called in the middle of other operations (a font released to make room):
+// the write status stays latched for the operation that runs.
+int16_t GCheetah::RemoveDownloadedFont(const RWCString& fontName) {
+  text_.RemoveDownloadedFont(fontName);
+  return static_cast<int16_t>(output_.WriteStatus());
+}
 int32_t GCheetah::QueryFontHandling(GFontFace* face) { return text_.QueryFontHandling(face); }
 int32_t GCheetah::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                                     int32_t, int32_t, GDeviceFontDescription** outDescription) {
@@ -230,8 +216,5 @@ int32_t GCheetah::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, i
 }
 int16_t GCheetah::LookupStyleCode(int16_t n) { return GCheetahText::LookupStyleCode(n); }
 int32_t GCheetah::CheckEscapeText(const RWCString& text) { return text_.CheckEscapeText(text); }
-void GCheetah::WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad) {
-  fonts_.WriteFontHeaderData(bytes, length, pad);
-}
 
 RWCollectable* GCheetahCreate() { return new GCheetah; }

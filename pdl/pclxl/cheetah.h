@@ -30,7 +30,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/GShortPoint.h"
 #include "pdl/pclxl/GCheetahContext.h"
@@ -47,23 +46,12 @@
 #include "pdl/pclxl/XLStream.h"
 #include "rw/RWMembers.h"
 
-class GBitmap;
-class GDitherMatrix;
-class GMedia;
-class GPaletteTable;
-struct GRect;
-
 constexpr RWClassID GCheetahClassId = GGeneratorClassIds::kPclXl;
 
 class GCheetah : public GPdlGenerator {
  public:
   // Size of the stream buffer.
   static constexpr int32_t kStreamBufferSize = GCheetahOutput::kStreamBufferSize;
-
-  // The raster operation the printer takes at a page's start (source or
-  // pattern) and the source copy that images are drawn with.
-  static constexpr uint8_t kPageRasterOperation = GCheetahSentState::kPageRasterOperation;
-  static constexpr uint8_t kSourceCopy = GCheetahRaster::kSourceCopy;
 
   // Source kinds of the pen and the brush.
   using SourceKind = GCheetahSentState::SourceKind;
@@ -108,10 +96,11 @@ class GCheetah : public GPdlGenerator {
   // unknown again (-1).
   void RebuildCurrentState() override;
 
+  // Every command hands on to its part, which latches a failure (a refused
+  // write, or a step's own) in the output; the command answers the latch,
+  // taken and cleared.
+
   // ---- Job and page (GCheetahJob, GCheetahPage) ----
-  // Every operation answers the write status, taken and cleared, unless a
-  // step fails earlier with its own status.
-  //
   // The base's start (channel, budget), the stream header, the job
   // settings (colour, resolution, render mode, dither matrix, duplex; each
   // the generator's own where the document's settings leave it out, never
@@ -138,17 +127,6 @@ class GCheetah : public GPdlGenerator {
   int16_t SetString(GStringAttribute* text) override;
   int16_t SetEnum(GEnumAttribute* enumeration) override;
   int16_t SetRange(GRangeAttribute* range) override;
-
-  // ---- Stream header and protocol (GCheetahOutput) ----
-  // The stream header; with flag 0 its comment names the product or the
-  // driver version.
-  virtual void EnsureStreamStarted(int32_t flag);
-  // The protocol class and revision the device reads: the configuration's
-  // when it holds both and the application does not ask for the basic
-  // one, else 2.0.
-  virtual void GetProtocolVersion(uint16_t* protocolClass, uint16_t* revision);
-  // True when the device's protocol is at least the one asked.
-  virtual bool SupportsProtocol(uint16_t protocolClass, uint16_t revision);
 
   // ---- Paths (GCheetahPaths) ----
   int16_t DrawArc(GGraphic* graphic) override;
@@ -195,35 +173,11 @@ class GCheetah : public GPdlGenerator {
   // it can be defined, else the null source.
   int16_t SetPenPattern(GPaint* pattern) override;
   int16_t SetBrushPattern(GPaint* pattern) override;
-  // The colour space of an image, with its palette padded to 2^bits
-  // entries when it has one (and, for RGB, fewer than 24 bits a pixel);
-  // true when a palette was written.
-  bool SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
-  bool SendGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
-  // The colour space with a palette given as its bytes (three a colour in
-  // RGB, else one gray level), already as the printer takes them.
-  void SendPaletteBytes(bool rgb, const std::vector<uint8_t>& bytes);
 
   // ---- Images (GCheetahRaster) ----
   // A raster graphic cut to the page and the clip, then drawn; nothing when
   // nothing of it is visible.
   int16_t DrawRaster(GGraphic* graphic) override;
-  // Defines the bitmap of a pattern paint (GPatternSource) as raster
-  // pattern id, enlarged with the resolution when it asks to be or when
-  // patterns are scaled and it has no background; false when the paint has
-  // no bitmap or an empty one.
-  virtual bool DefinePattern(GPaint* paint, int16_t patternId);
-  // Draws the source rectangle of the bitmap into the destination, or with
-  // the pattern flag defines it as raster pattern patternId: the rows go
-  // through a raster pipeline into the render mode's compression and out
-  // in blocks of at least 16 KB, or as one JPEG stream for a photograph in
-  // render mode 512. Packed (LZW) bitmap data is expanded first.
-  virtual bool DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,
-                         int16_t patternId);
-  // Whether a 24-bit image is drawn as a photograph: large enough, and with
-  // the quality preset 0 no more than a few sharp neighbour differences
-  // in a sample of its rows (the image plan's test).
-  bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
 
   // ---- Text and fonts (GCheetahText, GCheetahFonts) ----
   // The font a face's text needs (a printer-resident one, or the face
@@ -240,17 +194,14 @@ class GCheetah : public GPdlGenerator {
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
   int16_t LookupStyleCode(int16_t n) override;
   int32_t CheckEscapeText(const RWCString& text) override;
-  // Header data of a downloaded font in ReadFontHeader pieces of at most
-  // 65535 bytes, padded to a multiple of 4 when asked.
-  void WriteFontHeaderData(const uint8_t* bytes, uint32_t length, bool pad);
 
-  // ---- Reading ----
-  uint16_t GetXResolution() const { return xResolution_; }
-  uint16_t GetYResolution() const { return yResolution_; }
-  XLStream* GetStream() const { return output_.S(); }
-  // The current point the relative lines start from.
-  int16_t GetCurrentX() const { return currentX_; }
-  int16_t GetCurrentY() const { return currentY_; }
+  // ---- The parts, for what reads or drives them directly ----
+  // The output: the stream, its sink to the channel, the latched status.
+  GCheetahOutput& Output() { return output_; }
+  // The font download (GCheetahFonts::WriteFontHeaderData...).
+  GCheetahFonts& Fonts() { return fonts_; }
+  // The drawing state (its palettes, what is in force).
+  GCheetahDrawingState& Drawing() { return drawing_; }
 
  protected:
   // Set by the job, page and drawing operations; stored (but the current
@@ -280,10 +231,12 @@ class GCheetah : public GPdlGenerator {
   };
 
   // The stored output settings, in the shared block's order.
-  OutputBlock Output() const;
+  OutputBlock StoredOutput() const;
   void TakeOutput(const OutputBlock& block);
   void CopyValues(const GCheetah& other);
   void AttachSentState();
+  // A command's answer: the output's latch, taken and cleared.
+  [[nodiscard]] int16_t Answer() { return output_.TakeWriteStatus(); }
 
   // The context the parts share, and the parts.
   Base base_{*this};

@@ -87,10 +87,10 @@ void GCheetahDrawingState::SendSource(bool pen, const Source& source) {
   held = source;
 }
 
-int16_t GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
+void GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
   (pen ? sent_.penSource : sent_.brushSource) = GCheetahSentState::kSourceSolid;
   GRGBColor rgb;
-  if (!PaintRGB(paint, rgb)) return context_.output.TakeWriteStatus();
+  if (!PaintRGB(paint, rgb)) return;
   if (context_.colourOutput != 0) {
     SendColorSpace(kColorSpaceRGB);
     SendSource(pen, Source::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
@@ -99,7 +99,6 @@ int16_t GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
     SendSource(pen, Source::Gray(GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()),
                                           rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue())));
   }
-  return context_.output.TakeWriteStatus();
 }
 
 bool GCheetahDrawingState::SendRGBPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
@@ -127,7 +126,7 @@ bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_
   return true;
 }
 
-int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
+void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
   const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
   (pen ? sent_.penSource : sent_.brushSource) =
       tile != nullptr && tile->HasPatternBackground() == 0 ? GCheetahSentState::kSourcePatternNoBackground
@@ -143,7 +142,6 @@ int16_t GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
   } else {
     SendSource(pen, Source::Null());
   }
-  return context_.output.TakeWriteStatus();
 }
 
 // ---- Images ----

@@ -8,6 +8,7 @@
 
 #include "graphics/GClip.h"
 #include "graphics/GPathGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "pdl/pclxl/GCheetahContext.h"
@@ -92,15 +93,17 @@ bool IsPattern(int32_t kind) {
 
 // The ternary code with its source taken as black: what the other
 // languages apply to a shape, whose source is the shape's black mask. The
-// operation run on the truth table of the page (0xAA) and the brush (0xF0)
-// with a black source gives that code.
-uint8_t WithBlackSource(uint8_t code) { return GImageRasterOperation::Ternary(code, 0xAA, 0x00, 0xF0); }
+// operation run on the truth table of the page (the code that leaves the
+// page) and the brush (the pattern copy) with a black source gives that
+// code.
+uint8_t WithBlackSource(uint8_t code) {
+  return GImageRasterOperation::Ternary(code, GRasterOperationCodes::kLeaveThePage, 0x00,
+                                        GRasterOperationCodes::kPatternCopy);
+}
 
 }  // namespace
 
 XLStream* GCheetahPaths::S() const { return context_.output.S(); }
-
-int16_t GCheetahPaths::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
 
 // ---- Paths ----
 
@@ -249,9 +252,9 @@ void GCheetahPaths::DrawRelativePoints(const GShortPoint* points, uint32_t count
   context_.currentY = y;
 }
 
-int16_t GCheetahPaths::DrawArc(GGraphic* graphic) {
+void GCheetahPaths::DrawArc(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   const GRect box = shape->GetBounds();
   const GShortPoint start = shape->GetStartPoint();
@@ -284,14 +287,13 @@ int16_t GCheetahPaths::DrawArc(GGraphic* graphic) {
     context_.currentX = static_cast<int16_t>(cx + rx * std::cos(radians));
     context_.currentY = static_cast<int16_t>(cy + ry * std::sin(radians));
   }
-  return TakeWriteStatus();
 }
 
 // A chord or a pie: the box and its two points, the start first when the
 // arc runs in direction 1, else the end first.
-int16_t GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
+void GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   const GRect box = shape->GetBounds();
   GShortPoint a = shape->GetStartPoint();
@@ -301,28 +303,26 @@ int16_t GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawChord(GGraphic* graphic) { return DrawBoxWithEnds(graphic, XLChordPathS16); }
+void GCheetahPaths::DrawChord(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLChordPathS16); }
 
-int16_t GCheetahPaths::DrawPie(GGraphic* graphic) { return DrawBoxWithEnds(graphic, XLPiePathS16); }
+void GCheetahPaths::DrawPie(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLPiePathS16); }
 
-int16_t GCheetahPaths::DrawEllipse(GGraphic* graphic) {
+void GCheetahPaths::DrawEllipse(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   const GRect box = shape->GetBounds();
   XLEllipsePathS16(S(), box.left, box.top, box.right, box.bottom);
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawRectangle(GGraphic* graphic) {
+void GCheetahPaths::DrawRectangle(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   const GRect box = shape->GetBounds();
   if (box.left != box.right && box.top != box.bottom) {
@@ -343,12 +343,11 @@ int16_t GCheetahPaths::DrawRectangle(GGraphic* graphic) {
     context_.currentX = box.left;
     context_.currentY = box.top;
   }
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawRoundRectangle(GGraphic* graphic) {
+void GCheetahPaths::DrawRoundRectangle(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
@@ -357,12 +356,11 @@ int16_t GCheetahPaths::DrawRoundRectangle(GGraphic* graphic) {
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPath(GGraphic* graphic) {
+void GCheetahPaths::DrawPath(GGraphic* graphic) {
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return TakeWriteStatus();
+  if (path == nullptr) return;
   OpenPath();
   ++context_.base.PathDepth();
   // The pieces draw themselves as segments of this path, in order.
@@ -375,12 +373,11 @@ int16_t GCheetahPaths::DrawPath(GGraphic* graphic) {
   } else if (buildingClip_ == 0) {
     Paint();
   }
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPolyBezier(GGraphic* graphic) {
+void GCheetahPaths::DrawPolyBezier(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   if (shape->GetBezierCount() > 0) {
     // The run's first point is its start point; the points are the
@@ -390,16 +387,15 @@ int16_t GCheetahPaths::DrawPolyBezier(GGraphic* graphic) {
     context_.currentX = first.x;
     context_.currentY = first.y;
     ++context_.base.PathDepth();
-    context_.output.Relatch(DrawPolyBezierTo(graphic));
+    DrawPolyBezierTo(graphic);
     --context_.base.PathDepth();
   }
   ClosePath();
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
+void GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   const uint32_t segments = shape->GetBezierCount();
   // A segment whose control points lie on its ends is a straight line and
   // goes as one: a line delta instead of three curve deltas. A run of such
@@ -439,12 +435,11 @@ int16_t GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
   context_.currentX = x;
   context_.currentY = y;
   ClosePath();
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPolyline(GGraphic* graphic) {
+void GCheetahPaths::DrawPolyline(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
   if (shape->GetPointCount() > 0) {
     const GShortPoint* first = shape->GetPoint(0);
@@ -452,26 +447,24 @@ int16_t GCheetahPaths::DrawPolyline(GGraphic* graphic) {
     context_.currentX = first->x;
     context_.currentY = first->y;
     ++context_.base.PathDepth();
-    context_.output.Relatch(DrawPolylineTo(graphic));
+    DrawPolylineTo(graphic);
     --context_.base.PathDepth();
   }
   ClosePath();
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPolylineTo(GGraphic* graphic) {
+void GCheetahPaths::DrawPolylineTo(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   if (shape->GetPointCount() > 0) DrawRelativePoints(shape->GetPoint(0), shape->GetPointCount());
   ClosePath();
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::DrawPolygon(GGraphic* graphic) {
+void GCheetahPaths::DrawPolygon(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   OpenPath();
-  if (shape->GetPointCount() == 0) return TakeWriteStatus();
+  if (shape->GetPointCount() == 0) return;
   const GShortPoint* first = shape->GetPoint(0);
   XLSetCursorS16(S(), first->x, first->y);
   context_.currentX = first->x;
@@ -479,22 +472,20 @@ int16_t GCheetahPaths::DrawPolygon(GGraphic* graphic) {
   DrawRelativePoints(first, shape->GetPointCount());
   XLCloseSubPath(S());
   ClosePath();
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::BeginScanLines(GGraphic*) {
+void GCheetahPaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
   if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
   }
   XLBeginScan(S());
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::ScanLines(GGraphic* graphic) {
+void GCheetahPaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2) return;
   const uint32_t count = shape->GetPointCount();
   // At most as many runs as the line record's 16-bit pair count holds.
   const uint32_t runs = std::min<uint32_t>(count - 1, 0xFFFF);
@@ -508,23 +499,21 @@ int16_t GCheetahPaths::ScanLines(GGraphic* graphic) {
     XLWriteRawUInt16(S(), static_cast<uint16_t>(run->y - run->x));
     previousEnd = run->y;
   }
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::EndScanLines(GGraphic*) {
+void GCheetahPaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   XLEndScan(S());
   if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }
-  return TakeWriteStatus();
 }
 
 // ---- Clip and transform ----
 
-int16_t GCheetahPaths::ClipToPath(GClipToPath* clip) {
-  if (clip == nullptr) return TakeWriteStatus();
+void GCheetahPaths::ClipToPath(GClipToPath* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   buildingClip_ = 1;
   context_.generator.SetClipPathFlag(1);
@@ -533,11 +522,10 @@ int16_t GCheetahPaths::ClipToPath(GClipToPath* clip) {
   XLSetClipReplace(S(), region);
   context_.drawing.ForgetClip();
   buildingClip_ = 0;
-  return TakeWriteStatus();
 }
 
-int16_t GCheetahPaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || !context_.generator.IsInPage()) return TakeWriteStatus();
+void GCheetahPaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || !context_.generator.IsInPage()) return;
   GShortPoint offset;
   GRealPair scale;
   transform->GetOffset(offset);
@@ -550,5 +538,4 @@ int16_t GCheetahPaths::SetTransform(GTransformAttribute* transform) {
   // Widths and clip boxes are sent again in the new units.
   context_.drawing.ForgetScaledState();
   transform->changed = 0;
-  return TakeWriteStatus();
 }

@@ -108,13 +108,11 @@ GBitmap TwoColumnsOf(const GBitmap& given, const GRect& span) {
 
 XLStream* GCheetahRaster::S() const { return context_.output.S(); }
 
-int16_t GCheetahRaster::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
-
 // ---- Raster graphics ----
 
-int16_t GCheetahRaster::DrawRaster(GGraphic* graphic) {
+void GCheetahRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
-  if (raster == nullptr) return TakeWriteStatus();
+  if (raster == nullptr) return;
   GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
 
   // The page in drawing units: the imageable area from its origin, or,
@@ -132,13 +130,13 @@ int16_t GCheetahRaster::DrawRaster(GGraphic* graphic) {
   GRect clipBounds;
   if (clip != nullptr && clip->GetClipRegion() != kClipOutside && clip->GetBounds(clipBounds) != 0) {
     visible = clipBounds.Intersect(page);
-    if (visible.IsEmpty()) return TakeWriteStatus();
+    if (visible.IsEmpty()) return;
   }
   GClipToSingleRectangle cut(visible, kClipInside, kClipWinding, nullptr);
   GRect source;
   GRect destination;
   raster->ClipRects(&cut, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return TakeWriteStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return;
   // An indexed image of two colours is read as one bit a pixel where the
   // operation combines such an image with the page (see DrawImage).
   GBitmap bitmap = raster->GetBitmap();
@@ -149,7 +147,6 @@ int16_t GCheetahRaster::DrawRaster(GGraphic* graphic) {
     if (reduced.IsEmpty() == 0) bitmap = reduced;
   }
   DrawImage(bitmap, source, destination, 0, 0);
-  return TakeWriteStatus();
 }
 
 // ---- Patterns ----

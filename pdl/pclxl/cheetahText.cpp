@@ -262,15 +262,12 @@ void GCheetahText::WriteText(GShortPoint position, const GTextString& text, cons
     XLText16(S(), text.GetWideChars(), count, x, y);
 }
 
-int16_t GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
+void GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
   context_.drawing.ForgetFontNamed(fontName, kNoFont);
-  // Called in the middle of other operations (a font released to make
-  // room): the write status stays for the operation that runs.
-  return static_cast<int16_t>(context_.output.WriteStatus());
 }
 
-int16_t GCheetahText::DrawText(GGraphic* graphic) {
+void GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
   const int32_t brush = context_.drawing.BrushSourceKind();
@@ -301,7 +298,6 @@ int16_t GCheetahText::DrawText(GGraphic* graphic) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }
-  return context_.output.TakeWriteStatus();
 }
 
 GDownloadHandle* GCheetahText::FontFor(GFontFaceHandle* face, int32_t encoding) {

@@ -21,10 +21,7 @@ GPostScript::GPostScript(const RWCString& name, GState* defaultState, GConfigura
   AttachSentState();
 }
 
-void GPostScript::AttachSentState() {
-  sentState_.downloads = &base_;
-  sent_.Attach(&sentState_);
-}
+void GPostScript::AttachSentState() { sent_.Attach(&sentState_); }
 
 GPostScript::GPostScript(const GPostScript& other)
     : GPdlGenerator(other),
@@ -33,12 +30,12 @@ GPostScript::GPostScript(const GPostScript& other)
       sinkEnabled_(other.sinkEnabled_),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
-      colourMode_(other.colourMode_) {
+      colourMode_(other.colourMode_),
+      currentX_(other.currentX_),
+      currentY_(other.currentY_) {
   document_.fontOption571 = other.document_.fontOption571;
   document_.ditherMatrix = other.document_.ditherMatrix;
-  // The copy's own record; of the other's only the current point.
-  sentState_.currentX = other.sentState_.currentX;
-  sentState_.currentY = other.sentState_.currentY;
+  // The copy's own record and writer: nothing of what the other sent.
   AttachSentState();
 }
 
@@ -50,15 +47,13 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
-  sentState_.currentX = other.sentState_.currentX;
-  sentState_.currentY = other.sentState_.currentY;
+  currentX_ = other.currentX_;
+  currentY_ = other.currentY_;
   document_.ditherMatrix = other.document_.ditherMatrix;
-  // A fresh writer: nothing of the other's job carries over, nor of what
-  // this one's writer wrote.
-  sentState_.pageDevice = GPostScriptSentState::PageDevice();
-  sentState_.ForgetJob();
   // The download state the base dropped took the mappings defined with it.
-  sentState_.glyphMappings.Clear();
+  drawing_.ForgetGlyphMappingsDefined();
+  // A fresh writer: nothing of the other's job carries over, nor of what
+  // this one's writer wrote (its frame, its page device).
   output_.NewWriter();
   return *this;
 }
@@ -72,8 +67,8 @@ int GPostScript::Matches(const MPersistentObject* other) const {
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPostScript*>(other);
   return generator != nullptr && GPdlGenerator::Matches(other) && reservedSetting_ == generator->reservedSetting_ &&
-         colourMode_ == generator->colourMode_ && sentState_.currentX == generator->sentState_.currentX &&
-         sentState_.currentY == generator->sentState_.currentY;
+         colourMode_ == generator->colourMode_ && currentX_ == generator->currentX_ &&
+         currentY_ == generator->currentY_;
 }
 
 int16_t GPostScript::ApplyTo(GPeripheral* target) {
@@ -130,60 +125,56 @@ void GPostScript::Base::LeaveDocument(bool aborted) {
 
 // ---- Job and page ----
 
-int16_t GPostScript::DocumentStart(GDocumentStart* command) { return job_.DocumentStart(command); }
-int16_t GPostScript::DocumentEnd(GDocumentEnd* command) { return job_.DocumentEnd(command); }
-int16_t GPostScript::JobAbort(GJobAbort* command) { return job_.JobAbort(command); }
-int16_t GPostScript::PassThrough(GPassThroughCommand* command) { return job_.PassThrough(command); }
-int16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) { return job_.DownloadHeader(command); }
-int16_t GPostScript::SetValue(GValueAttribute* value) { return job_.SetValue(value); }
-int16_t GPostScript::PageStart(GPageStart* command) { return pageWriter_.PageStart(command); }
-int16_t GPostScript::PageEnd(GPageEnd* command) { return pageWriter_.PageEnd(command); }
-
-// ---- Output ----
-
-void GPostScript::EnsureStreamStarted(int32_t mode) { output_.EnsureStreamStarted(mode); }
+int16_t GPostScript::DocumentStart(GDocumentStart* command) { job_.DocumentStart(command); return Answer(); }
+int16_t GPostScript::DocumentEnd(GDocumentEnd* command) { job_.DocumentEnd(command); return Answer(); }
+int16_t GPostScript::JobAbort(GJobAbort* command) { job_.JobAbort(command); return Answer(); }
+int16_t GPostScript::PassThrough(GPassThroughCommand* command) { job_.PassThrough(command); return Answer(); }
+int16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) { job_.DownloadHeader(command); return Answer(); }
+int16_t GPostScript::SetValue(GValueAttribute* value) { job_.SetValue(value); return Answer(); }
+int16_t GPostScript::PageStart(GPageStart* command) { pageWriter_.PageStart(command); return Answer(); }
+int16_t GPostScript::PageEnd(GPageEnd* command) { pageWriter_.PageEnd(command); return Answer(); }
 
 // ---- Paths ----
 
-int16_t GPostScript::DrawArc(GGraphic* graphic) { return paths_.DrawArc(graphic); }
-int16_t GPostScript::DrawChord(GGraphic* graphic) { return paths_.DrawChord(graphic); }
-int16_t GPostScript::DrawPie(GGraphic* graphic) { return paths_.DrawPie(graphic); }
-int16_t GPostScript::DrawEllipse(GGraphic* graphic) { return paths_.DrawEllipse(graphic); }
-int16_t GPostScript::DrawRectangle(GGraphic* graphic) { return paths_.DrawRectangle(graphic); }
-int16_t GPostScript::DrawRoundRectangle(GGraphic* graphic) { return paths_.DrawRoundRectangle(graphic); }
-int16_t GPostScript::DrawPolygon(GGraphic* graphic) { return paths_.DrawPolygon(graphic); }
-int16_t GPostScript::DrawPolyline(GGraphic* graphic) { return paths_.DrawPolyline(graphic); }
-int16_t GPostScript::DrawPolylineTo(GGraphic* graphic) { return paths_.DrawPolylineTo(graphic); }
-int16_t GPostScript::DrawPolyBezier(GGraphic* graphic) { return paths_.DrawPolyBezier(graphic); }
-int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) { return paths_.DrawPolyBezierTo(graphic); }
-int16_t GPostScript::DrawPath(GGraphic* graphic) { return paths_.DrawPath(graphic); }
-int16_t GPostScript::BeginScanLines(GGraphic* graphic) { return paths_.BeginScanLines(graphic); }
-int16_t GPostScript::ScanLines(GGraphic* graphic) { return paths_.ScanLines(graphic); }
-int16_t GPostScript::EndScanLines(GGraphic* graphic) { return paths_.EndScanLines(graphic); }
-int16_t GPostScript::ClipToPath(GClipToPath* clip) { return paths_.ClipToPath(clip); }
-int16_t GPostScript::SetTransform(GTransformAttribute* transform) { return paths_.SetTransform(transform); }
+int16_t GPostScript::DrawArc(GGraphic* graphic) { paths_.DrawArc(graphic); return Answer(); }
+int16_t GPostScript::DrawChord(GGraphic* graphic) { paths_.DrawChord(graphic); return Answer(); }
+int16_t GPostScript::DrawPie(GGraphic* graphic) { paths_.DrawPie(graphic); return Answer(); }
+int16_t GPostScript::DrawEllipse(GGraphic* graphic) { paths_.DrawEllipse(graphic); return Answer(); }
+int16_t GPostScript::DrawRectangle(GGraphic* graphic) { paths_.DrawRectangle(graphic); return Answer(); }
+int16_t GPostScript::DrawRoundRectangle(GGraphic* graphic) { paths_.DrawRoundRectangle(graphic); return Answer(); }
+int16_t GPostScript::DrawPolygon(GGraphic* graphic) { paths_.DrawPolygon(graphic); return Answer(); }
+int16_t GPostScript::DrawPolyline(GGraphic* graphic) { paths_.DrawPolyline(graphic); return Answer(); }
+int16_t GPostScript::DrawPolylineTo(GGraphic* graphic) { paths_.DrawPolylineTo(graphic); return Answer(); }
+int16_t GPostScript::DrawPolyBezier(GGraphic* graphic) { paths_.DrawPolyBezier(graphic); return Answer(); }
+int16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) { paths_.DrawPolyBezierTo(graphic); return Answer(); }
+int16_t GPostScript::DrawPath(GGraphic* graphic) { paths_.DrawPath(graphic); return Answer(); }
+int16_t GPostScript::BeginScanLines(GGraphic* graphic) { paths_.BeginScanLines(graphic); return Answer(); }
+int16_t GPostScript::ScanLines(GGraphic* graphic) { paths_.ScanLines(graphic); return Answer(); }
+int16_t GPostScript::EndScanLines(GGraphic* graphic) { paths_.EndScanLines(graphic); return Answer(); }
+int16_t GPostScript::ClipToPath(GClipToPath* clip) { paths_.ClipToPath(clip); return Answer(); }
+int16_t GPostScript::SetTransform(GTransformAttribute* transform) { paths_.SetTransform(transform); return Answer(); }
 
 // ---- Drawing state ----
 
-int16_t GPostScript::SetBrush(GBrush* brush) { return drawing_.SetBrush(brush); }
-int16_t GPostScript::SetNoBrush(GNoBrush* brush) { return drawing_.SetNoBrush(brush); }
-int16_t GPostScript::SetBrushColor(GColorPaint* paint) { return drawing_.SetBrushColor(paint); }
-int16_t GPostScript::SetBrushPattern(GPaint* pattern) { return drawing_.SetBrushPattern(pattern); }
-int16_t GPostScript::SetPen(GPen* pen) { return drawing_.SetPen(pen); }
-int16_t GPostScript::SetNoPen(GNoPen* pen) { return drawing_.SetNoPen(pen); }
-int16_t GPostScript::SetDashedPen(GDashedPen* pen) { return drawing_.SetDashedPen(pen); }
-int16_t GPostScript::SetPenColor(GColorPaint* paint) { return drawing_.SetPenColor(paint); }
-int16_t GPostScript::SetPenPattern(GPaint* pattern) { return drawing_.SetPenPattern(pattern); }
-int16_t GPostScript::SetLineCap(GCap* cap) { return drawing_.SetLineCap(cap); }
-int16_t GPostScript::SetLineJoin(GJoint* joint) { return drawing_.SetLineJoin(joint); }
-int16_t GPostScript::SetMiterJoin(GMiterJoint* joint) { return drawing_.SetMiterJoin(joint); }
-int16_t GPostScript::SetFillMode(GFillMode* fillMode) { return drawing_.SetFillMode(fillMode); }
-int16_t GPostScript::ClipToPage(GClipToPage* clip) { return drawing_.ClipToPage(clip); }
-int16_t GPostScript::ClipToRectangles(GClipToRectangle* clip) { return drawing_.ClipToRectangles(clip); }
-int16_t GPostScript::ClipToRectangle(GClipToSingleRectangle* clip) { return drawing_.ClipToRectangle(clip); }
-int16_t GPostScript::SetRasterOperation(GRasterOperation* operation) { return drawing_.SetRasterOperation(operation); }
-uint8_t GPostScript::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
-  return drawing_.GrayOf(red, green, blue);
+int16_t GPostScript::SetBrush(GBrush* brush) { drawing_.SetBrush(brush); return Answer(); }
+int16_t GPostScript::SetNoBrush(GNoBrush* brush) { drawing_.SetNoBrush(brush); return Answer(); }
+int16_t GPostScript::SetBrushColor(GColorPaint* paint) { drawing_.SetBrushColor(paint); return Answer(); }
+int16_t GPostScript::SetBrushPattern(GPaint* pattern) { drawing_.SetBrushPattern(pattern); return Answer(); }
+int16_t GPostScript::SetPen(GPen* pen) { drawing_.SetPen(pen); return Answer(); }
+int16_t GPostScript::SetNoPen(GNoPen* pen) { drawing_.SetNoPen(pen); return Answer(); }
+int16_t GPostScript::SetDashedPen(GDashedPen* pen) { drawing_.SetDashedPen(pen); return Answer(); }
+int16_t GPostScript::SetPenColor(GColorPaint* paint) { drawing_.SetPenColor(paint); return Answer(); }
+int16_t GPostScript::SetPenPattern(GPaint* pattern) { drawing_.SetPenPattern(pattern); return Answer(); }
+int16_t GPostScript::SetLineCap(GCap* cap) { drawing_.SetLineCap(cap); return Answer(); }
+int16_t GPostScript::SetLineJoin(GJoint* joint) { drawing_.SetLineJoin(joint); return Answer(); }
+int16_t GPostScript::SetMiterJoin(GMiterJoint* joint) { drawing_.SetMiterJoin(joint); return Answer(); }
+int16_t GPostScript::SetFillMode(GFillMode* fillMode) { drawing_.SetFillMode(fillMode); return Answer(); }
+int16_t GPostScript::ClipToPage(GClipToPage* clip) { drawing_.ClipToPage(clip); return Answer(); }
+int16_t GPostScript::ClipToRectangles(GClipToRectangle* clip) { drawing_.ClipToRectangles(clip); return Answer(); }
+int16_t GPostScript::ClipToRectangle(GClipToSingleRectangle* clip) { drawing_.ClipToRectangle(clip); return Answer(); }
+int16_t GPostScript::SetRasterOperation(GRasterOperation* operation) {
+  drawing_.SetRasterOperation(operation);
+  return Answer();
 }
 int16_t GPostScript::SetColorMap(GColorMap* colorMap) { return output_.ClearChangedMark(colorMap); }
 int16_t GPostScript::SetHalftone(GHalftone* halftone) { return output_.ClearChangedMark(halftone); }
@@ -193,27 +184,18 @@ int16_t GPostScript::SetRange(GRangeAttribute* range) { return output_.ClearChan
 
 // ---- Images ----
 
-int16_t GPostScript::DrawRaster(GGraphic* graphic) { return raster_.DrawRaster(graphic); }
-void GPostScript::DrawImage(const GBitmap& bitmap, GRect source, GRect destination, bool pattern,
-                            int32_t transparent, int32_t) {
-  raster_.DrawImage(bitmap, source, destination, pattern, transparent);
-}
-int32_t GPostScript::DefinePattern(GPaint* pattern, int32_t kind) { return raster_.DefinePattern(pattern, kind); }
-int32_t GPostScript::DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling,
-                                         int32_t kind) {
-  return raster_.DefinePatternBitmap(bitmap, transparent, deviceScaling, kind);
-}
+int16_t GPostScript::DrawRaster(GGraphic* graphic) { raster_.DrawRaster(graphic); return Answer(); }
 
 // ---- Text and fonts ----
 
-int16_t GPostScript::DrawText(GGraphic* graphic) { return text_.DrawText(graphic); }
+int16_t GPostScript::DrawText(GGraphic* graphic) { text_.DrawText(graphic); return Answer(); }
 int32_t GPostScript::QueryFontHandling(GFontFace* face) { return text_.QueryFontHandling(face); }
 int32_t GPostScript::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector,
                                        const char** outText, int32_t, int32_t,
                                        GDeviceFontDescription** outDescription) {
   return text_.QueryTextHandling(metrics, kind, selector, outText, outDescription);
 }
-int16_t GPostScript::DownloadFace(GDownloadFace* command) { return fonts_.DownloadFace(command); }
+int16_t GPostScript::DownloadFace(GDownloadFace* command) { fonts_.DownloadFace(command); return Answer(); }
 void GPostScript::RemoveFromPrinter(const GDownloadRecord& record) {
   fonts_.DeleteDownloadedFont(GPostScriptFonts::FontNumberOf(record.GetName()), record.GetKind());
 }

@@ -12,25 +12,28 @@
 // (GPostScriptDrawingState), the paths (GPostScriptPaths, in
 // GPostScriptDraw.cpp), the images (GPostScriptRaster, in
 // GPostScriptImage.cpp), the text (GPostScriptText) and the downloaded
-// fonts (GPostScriptFonts). What the printer was last sent is one record,
-// GPostScriptSentState, attached to the generator's sent memory. Each
-// command of the generator hands on to the part that owns its concern.
+// fonts (GPostScriptFonts). What the printer was last sent for the drawing
+// is one record, GPostScriptSentState, attached to the generator's sent
+// memory; the writer keeps what it wrote of the job's frame, and the output
+// the stream's mode. Each command of the generator hands on to the part
+// that owns its concern.
 //
 // The parts stand in floors, each including only the floors below it: the
-// output and the sent state; the drawing state; the drawers (the paths,
-// the raster, the fonts, then the text); the job and the page; this shell
-// on top. Where the drawing state needs a drawer (the pattern of a pattern
-// paint), it asks through an interface it declares
+// output (with the writer); the drawing state, the only part that holds
+// the sent state (the others ask it and call its verbs); the drawers (the
+// paths, the raster, the fonts, then the text); the job and the page; this
+// shell on top. Where the drawing state needs a drawer (the pattern of a
+// pattern paint), it asks through an interface it declares
 // (GPostScriptPatternTiles), which the raster part implements. The
 // downloaded-font records reach the generator through the base
 // (GDownloadOwner).
+//
+// The parts return nothing: a refused write is latched in the output (the
+// first one, GOutputSink), and so is a step's own failing status. Each
+// command of this shell answers the latch, taken and cleared.
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "graphics/GBitmap.h"
-#include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
@@ -43,12 +46,9 @@
 #include "pdl/postscript/GPostScriptRaster.h"
 #include "pdl/postscript/GPostScriptSentState.h"
 #include "pdl/postscript/GPostScriptText.h"
-#include "pdl/postscript/PSLIB.h"
 #include "rw/RWMembers.h"
 
 class GDeviceFontDescription;
-class GDitherMatrix;
-class GMedia;
 
 constexpr RWClassID GPostScriptClassId = GGeneratorClassIds::kPostScript;
 
@@ -75,12 +75,12 @@ class GPostScript : public GPdlGenerator {
   int Matches(const MPersistentObject* other) const override;
   // Asks the target to take a copy of this generator
   // (UsePostScriptGenerator).
-  int16_t ApplyTo(GPeripheral* target) override;
+  [[nodiscard]] int16_t ApplyTo(GPeripheral* target) override;
 
   // A released font is deleted under its font number, every sub-font it
   // defined, as its kind defines them (GPostScriptFonts); by name alone
   // nothing is done.
-  int16_t RemoveDownloadedFont(const RWCString&) override { return 0; }
+  [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString&) override { return 0; }
   void RemoveFromPrinter(const GDownloadRecord& record) override;
 
   // Commands go to this generator first and then through its active
@@ -89,137 +89,105 @@ class GPostScript : public GPdlGenerator {
   GCountedPtr Send(GCommand* command) override;
 
   // ---- Paths (GPostScriptPaths) ----
-  // Each starts driver drawing (stream mode 1) and answers the sink status.
-  int16_t DrawArc(GGraphic* graphic) override;
-  int16_t DrawChord(GGraphic* graphic) override;
-  int16_t DrawEllipse(GGraphic* graphic) override;
-  int16_t DrawPie(GGraphic* graphic) override;
-  int16_t DrawRectangle(GGraphic* graphic) override;
-  int16_t DrawRoundRectangle(GGraphic* graphic) override;
-  int16_t DrawPolygon(GGraphic* graphic) override;
-  int16_t DrawPolyline(GGraphic* graphic) override;
-  int16_t DrawPolylineTo(GGraphic* graphic) override;
-  int16_t DrawPolyBezier(GGraphic* graphic) override;
-  int16_t DrawPolyBezierTo(GGraphic* graphic) override;
-  int16_t DrawPath(GGraphic* graphic) override;
-  int16_t BeginScanLines(GGraphic* graphic) override;
-  int16_t ScanLines(GGraphic* graphic) override;
-  int16_t EndScanLines(GGraphic* graphic) override;
-  int16_t ClipToPath(GClipToPath* clip) override;
+  // Each starts driver drawing (stream mode 1).
+  [[nodiscard]] int16_t DrawArc(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawChord(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawEllipse(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPie(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRoundRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolygon(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyline(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolylineTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezier(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPath(GGraphic* graphic) override;
+  [[nodiscard]] int16_t BeginScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t ScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t EndScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t ClipToPath(GClipToPath* clip) override;
   // Only inside a page: the device transform, then the attribute's offset,
   // rotation and scale.
-  int16_t SetTransform(GTransformAttribute* transform) override;
+  [[nodiscard]] int16_t SetTransform(GTransformAttribute* transform) override;
 
   // ---- Drawing state (GPostScriptDrawingState) ----
   // Attribute receivers; each clears the attribute's changed mark.
-  int16_t SetBrush(GBrush* brush) override;
-  int16_t SetNoBrush(GNoBrush* brush) override;
-  int16_t SetBrushColor(GColorPaint* paint) override;
-  int16_t SetBrushPattern(GPaint* pattern) override;
-  int16_t SetPen(GPen* pen) override;
-  int16_t SetNoPen(GNoPen* pen) override;
-  int16_t SetDashedPen(GDashedPen* pen) override;
-  int16_t SetPenColor(GColorPaint* paint) override;
-  int16_t SetPenPattern(GPaint* pattern) override;
-  int16_t SetLineCap(GCap* cap) override;
-  int16_t SetLineJoin(GJoint* joint) override;
-  int16_t SetMiterJoin(GMiterJoint* joint) override;
-  int16_t SetFillMode(GFillMode* fillMode) override;
-  int16_t ClipToPage(GClipToPage* clip) override;
-  int16_t ClipToRectangles(GClipToRectangle* clip) override;
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
-  int16_t SetRasterOperation(GRasterOperation* operation) override;
-  // A colour's gray byte by the job's gray conversion.
-  uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const;
+  [[nodiscard]] int16_t SetBrush(GBrush* brush) override;
+  [[nodiscard]] int16_t SetNoBrush(GNoBrush* brush) override;
+  [[nodiscard]] int16_t SetBrushColor(GColorPaint* paint) override;
+  [[nodiscard]] int16_t SetBrushPattern(GPaint* pattern) override;
+  [[nodiscard]] int16_t SetPen(GPen* pen) override;
+  [[nodiscard]] int16_t SetNoPen(GNoPen* pen) override;
+  [[nodiscard]] int16_t SetDashedPen(GDashedPen* pen) override;
+  [[nodiscard]] int16_t SetPenColor(GColorPaint* paint) override;
+  [[nodiscard]] int16_t SetPenPattern(GPaint* pattern) override;
+  [[nodiscard]] int16_t SetLineCap(GCap* cap) override;
+  [[nodiscard]] int16_t SetLineJoin(GJoint* joint) override;
+  [[nodiscard]] int16_t SetMiterJoin(GMiterJoint* joint) override;
+  [[nodiscard]] int16_t SetFillMode(GFillMode* fillMode) override;
+  [[nodiscard]] int16_t ClipToPage(GClipToPage* clip) override;
+  [[nodiscard]] int16_t ClipToRectangles(GClipToRectangle* clip) override;
+  [[nodiscard]] int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
+  [[nodiscard]] int16_t SetRasterOperation(GRasterOperation* operation) override;
   // These settings need nothing of the generator: the changed mark is
   // cleared.
-  int16_t SetColorMap(GColorMap* colorMap) override;
-  int16_t SetHalftone(GHalftone* halftone) override;
-  int16_t SetString(GStringAttribute* text) override;
-  int16_t SetEnum(GEnumAttribute* enumeration) override;
-  int16_t SetRange(GRangeAttribute* range) override;
+  [[nodiscard]] int16_t SetColorMap(GColorMap* colorMap) override;
+  [[nodiscard]] int16_t SetHalftone(GHalftone* halftone) override;
+  [[nodiscard]] int16_t SetString(GStringAttribute* text) override;
+  [[nodiscard]] int16_t SetEnum(GEnumAttribute* enumeration) override;
+  [[nodiscard]] int16_t SetRange(GRangeAttribute* range) override;
 
   // ---- Images and patterns (GPostScriptRaster) ----
   // The raster graphic cut to the page and to the graphics state's clip.
-  int16_t DrawRaster(GGraphic* graphic) override;
-  // Writes the bitmap (source span) as an image at the destination, or as
-  // a pattern the procset defines and leaves for "G" or "K".
-  virtual void DrawImage(const GBitmap& bitmap, GRect source, GRect destination, bool pattern, int32_t transparent,
-                         int32_t kind);
-  // 1 when the paint's pattern was written (kind 1 brush, 2 pen), 0 when
-  // it cannot be.
-  virtual int32_t DefinePattern(GPaint* pattern, int32_t kind);
-  // The pattern of a bitmap: a square cell, scaled to the device when
-  // asked; 0 for an empty bitmap.
-  int32_t DefinePatternBitmap(const GBitmap& bitmap, int32_t transparent, int32_t deviceScaling, int32_t kind);
-  // The job's dither matrix (the configuration's, for the resolution).
-  GDitherMatrix* GetDitherMatrix() const { return document_.DitherMatrix(); }
+  [[nodiscard]] int16_t DrawRaster(GGraphic* graphic) override;
 
   // ---- Text (GPostScriptText) ----
-  int16_t DrawText(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawText(GGraphic* graphic) override;
   int32_t QueryFontHandling(GFontFace* face) override;
   int32_t QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int32_t selector, const char** outText,
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
 
   // ---- Downloaded fonts (GPostScriptFonts) ----
-  int16_t DownloadFace(GDownloadFace* command) override;
+  [[nodiscard]] int16_t DownloadFace(GDownloadFace* command) override;
 
   // ---- Job and page (GPostScriptJob, GPostScriptPage) ----
   // The job settings into a reset writer (nothing is written yet: the
   // header goes out with the first page).
-  int16_t DocumentStart(GDocumentStart* command) override;
+  [[nodiscard]] int16_t DocumentStart(GDocumentStart* command) override;
   // The page's drawing state forgotten; the page's medium (a default
   // Letter page without one), orientation, copies and input bin go into
   // the writer, then the header (first page) and the page setup.
-  int16_t PageStart(GPageStart* command) override;
-  int16_t PageEnd(GPageEnd* command) override;
+  [[nodiscard]] int16_t PageStart(GPageStart* command) override;
+  [[nodiscard]] int16_t PageEnd(GPageEnd* command) override;
   // The trailer; closes an owned channel.
-  int16_t DocumentEnd(GDocumentEnd* command) override;
+  [[nodiscard]] int16_t DocumentEnd(GDocumentEnd* command) override;
   // Drops the job without a trailer.
-  int16_t JobAbort(GJobAbort* command) override;
+  [[nodiscard]] int16_t JobAbort(GJobAbort* command) override;
   // Raw PostScript addressed to this generator's class.
-  int16_t PassThrough(GPassThroughCommand* command) override;
+  [[nodiscard]] int16_t PassThrough(GPassThroughCommand* command) override;
   // Procset 0 (kind 19: again, even when it was written).
-  int16_t DownloadHeader(GDownloadHeaderCommand* command) override;
+  [[nodiscard]] int16_t DownloadHeader(GDownloadHeaderCommand* command) override;
   // Feature 601 says whether application data came first.
-  int16_t SetValue(GValueAttribute* value) override;
+  [[nodiscard]] int16_t SetValue(GValueAttribute* value) override;
   // Resets the writer and the application-data state with the state.
   void RebuildCurrentState() override;
-
-  // ---- Output (GPostScriptOutput) ----
-  // Moves between nothing started (0), driver drawing (1) and application
-  // data (2), writing what the change needs.
-  virtual void EnsureStreamStarted(int32_t mode);
-  // The sink status, cleared.
-  uint16_t TakeStatus() { return static_cast<uint16_t>(output_.TakeWriteStatus()); }
-  PSLIB& Writer() { return output_.Writer(); }
-
-  // ---- Reading ----
-  int32_t GetStreamMode() const { return sentState_.streamMode; }
-  GMedia* GetCurrentMedia() const { return page_.Media(); }
 
   // Stored body after the generator base's: version 1, reserved setting
   // (16-bit), sink status (16-bit), sink enabled (32-bit), x and y
   // resolution (16-bit each), colour mode (32-bit).
   RW_STORED_MEMBERS();
 
-  uint16_t GetXResolution() const { return xResolution_; }
-  uint16_t GetYResolution() const { return yResolution_; }
-  int32_t GetColourMode() const { return colourMode_; }
-
  protected:
   // Set by the job, page and drawing operations; stored (but the current
-  // point, which the sent state keeps).
+  // point).
   int16_t reservedSetting_ = 1;
   uint16_t sinkStatus_ = 0;
   int32_t sinkEnabled_ = 1;
   uint16_t xResolution_ = 600;
   uint16_t yResolution_ = 600;
   int32_t colourMode_ = 0;  // 1 colour, 0 gray
-  // The printer state this generator last wrote, attached to the sent
-  // memory, which forgets it where the printer forgets; the writer reads
-  // and updates it too.
-  GPostScriptSentState sentState_;
+  int16_t currentX_ = 0;
+  int16_t currentY_ = 0;
 
  private:
   // The generator base's protected services, granted to the parts, and the
@@ -238,20 +206,35 @@ class GPostScript : public GPdlGenerator {
   OutputBlock Output() const;
   void TakeOutput(const OutputBlock& block);
   void AttachSentState();
+  // The command's answer: the status latched in the output, taken.
+  [[nodiscard]] int16_t Answer() { return output_.TakeWriteStatus(); }
 
-  // The context the parts share, and the parts.
+  // The context the parts share, the record of what was sent (the drawing
+  // state's alone; attached to the sent memory, which forgets it where the
+  // printer forgets), and the parts.
   Base base_{*this};
+  GPostScriptSentState sentState_{&base_};
+
+ protected:
+  // The parts a test reads through a generator of its own (no command
+  // asks them).
   GPostScriptDocumentState document_;
   GPostScriptPageState page_;
-  GPostScriptOutput output_{context_, *this, sinkStatus_, sinkEnabled_, sentState_};
-  GPostScriptDrawingState drawing_{context_};
+  GPostScriptOutput output_{context_, *this, sinkStatus_, sinkEnabled_};
+
+ private:
+  GPostScriptDrawingState drawing_{context_, sentState_};
   GPostScriptPaths paths_{context_};
+
+ protected:
   GPostScriptRaster raster_{context_};
+
+ private:
   GPostScriptText text_{context_};
   GPostScriptFonts fonts_{context_};
-  GPostScriptContext context_{*this,  base_,        output_,     sentState_, GetJobSetUp(), document_,
-                              page_,  xResolution_, yResolution_, colourMode_, drawing_,
-                              paths_, raster_,      fonts_};
+  GPostScriptContext context_{*this,       base_,        output_,      GetJobSetUp(), document_, page_,
+                              xResolution_, yResolution_, colourMode_,  currentX_,     currentY_, drawing_,
+                              paths_,       raster_,      fonts_};
   GPostScriptJob job_{context_};
   GPostScriptPage pageWriter_{context_};
 };

@@ -1,9 +1,9 @@
 // GPostScriptContext: what the parts of the PostScript generator share. The
 // generator owns it and every part, and hands it to each part at its
-// construction: the output (with the writer), the sent state, the job's
-// settings, the page, the values the generator stores, the parts that
-// others call, and the generator base's services. The parts reach one
-// another only through it.
+// construction: the output (with the writer), the job's settings, the
+// page, the values the generator stores, the parts that others call, and
+// the generator base's services. The parts reach one another only through
+// it; the sent state is the drawing state's alone.
 #pragma once
 
 #include <cstdint>
@@ -79,17 +79,19 @@ struct GPostScriptContext {
   GPdlGenerator& generator;
   GPostScriptBase& base;
   GPostScriptOutput& output;
-  GPostScriptSentState& sent;
   // The job's options as the document start read them, and what the
   // generator made of them.
   const GJobSetUp& job;
   GPostScriptDocumentState& document;
   GPostScriptPageState& page;
   // The values the generator stores: the resolution and the colour mode
-  // (1 colour, 0 gray).
+  // (1 colour, 0 gray); and the path's current point, which it copies and
+  // compares.
   uint16_t& xResolution;
   uint16_t& yResolution;
   int32_t& colourMode;
+  int16_t& currentX;
+  int16_t& currentY;
   // The parts the others call, each by the parts of the floors above it
   // (see GPostScript.h): the drawing state, the paths, the patterns the
   // raster part defines for the drawing state, the fonts.

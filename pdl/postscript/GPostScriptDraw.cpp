@@ -14,7 +14,6 @@
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptOutput.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 
 namespace {
 
@@ -25,8 +24,6 @@ GShapeGraphic* PsShapeOf(GGraphic* graphic) { return dynamic_cast<GShapeGraphic*
 PSLIB& GPostScriptPaths::W() const { return context_.output.Writer(); }
 
 PSLIBDraw& GPostScriptPaths::D() const { return context_.output.Writer().Draw(); }
-
-int16_t GPostScriptPaths::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
 
 // ---- Shapes ----
 
@@ -59,9 +56,9 @@ void GPostScriptPaths::WriteBox(const GRect& box) {
   D().WriteOperator("b", false);
 }
 
-int16_t GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool ordered) {
+void GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool ordered) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   BeginShape();
   const int32_t direction = shape->GetArcDirection() != 0 ? 1 : 0;
   D().WriteInteger(direction);
@@ -76,32 +73,30 @@ int16_t GPostScriptPaths::DrawArcShape(GGraphic* graphic, const char* op, bool o
   D().WriteOperator(op, true);
   EndShape();
   if (ordered) {
-    context_.sent.currentX = box.left;
-    context_.sent.currentY = box.top;
+    context_.currentX = box.left;
+    context_.currentY = box.top;
   }
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawArc(GGraphic* graphic) { return DrawArcShape(graphic, "A", false); }
-int16_t GPostScriptPaths::DrawChord(GGraphic* graphic) { return DrawArcShape(graphic, "C", true); }
-int16_t GPostScriptPaths::DrawPie(GGraphic* graphic) { return DrawArcShape(graphic, "AA", true); }
+void GPostScriptPaths::DrawArc(GGraphic* graphic) { DrawArcShape(graphic, "A", false); }
+void GPostScriptPaths::DrawChord(GGraphic* graphic) { DrawArcShape(graphic, "C", true); }
+void GPostScriptPaths::DrawPie(GGraphic* graphic) { DrawArcShape(graphic, "AA", true); }
 
-int16_t GPostScriptPaths::DrawEllipse(GGraphic* graphic) {
+void GPostScriptPaths::DrawEllipse(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   BeginShape();
   const GRect box = shape->GetBounds();
   WriteBox(box);
   D().WriteOperator("D", true);
   EndShape();
-  context_.sent.currentX = box.left;
-  context_.sent.currentY = box.top;
-  return TakeWriteStatus();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
 }
 
-int16_t GPostScriptPaths::DrawRectangle(GGraphic* graphic) {
+void GPostScriptPaths::DrawRectangle(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   context_.output.EnsureStreamStarted(1);
   const GRect box = shape->GetBounds();
   D().WriteInteger(box.right - box.left);
@@ -109,14 +104,13 @@ int16_t GPostScriptPaths::DrawRectangle(GGraphic* graphic) {
   D().WriteInteger(box.left);
   D().WriteInteger(box.top);
   D().WriteOperator(context_.base.PathDepth() <= 0 ? "B" : "BP", true);
-  context_.sent.currentX = box.left;
-  context_.sent.currentY = box.top;
-  return TakeWriteStatus();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
 }
 
-int16_t GPostScriptPaths::DrawRoundRectangle(GGraphic* graphic) {
+void GPostScriptPaths::DrawRoundRectangle(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr) return TakeWriteStatus();
+  if (shape == nullptr) return;
   BeginShape();
   const GRect box = shape->GetBounds();
   WriteBox(box);
@@ -124,9 +118,8 @@ int16_t GPostScriptPaths::DrawRoundRectangle(GGraphic* graphic) {
   D().WriteOperator("d", false);
   D().WriteOperator("AB", true);
   EndShape();
-  context_.sent.currentX = box.left;
-  context_.sent.currentY = box.top;
-  return TakeWriteStatus();
+  context_.currentX = box.left;
+  context_.currentY = box.top;
 }
 
 // The points as "x y" pairs, a line end after every eight.
@@ -136,14 +129,14 @@ void GPostScriptPaths::WritePoints(const GShortPoint* points, uint32_t count) {
     if (i % 8 == 7 || i + 1 == count) W().WriteText("\r\n");
   }
   if (count > 0) {
-    context_.sent.currentX = points[count - 1].x;
-    context_.sent.currentY = points[count - 1].y;
+    context_.currentX = points[count - 1].x;
+    context_.currentY = points[count - 1].y;
   }
 }
 
-int16_t GPostScriptPaths::DrawPolygon(GGraphic* graphic) {
+void GPostScriptPaths::DrawPolygon(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetPointCount() == 0) return;
   BeginShape();
   const uint32_t count = shape->GetPointCount();
   WritePoint(*shape->GetPoint(0));
@@ -154,25 +147,23 @@ int16_t GPostScriptPaths::DrawPolygon(GGraphic* graphic) {
   WritePoints(shape->GetPoint(0), count);
   D().WriteOperator("N", false);
   EndShape();
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawPolyline(GGraphic* graphic) {
+void GPostScriptPaths::DrawPolyline(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetPointCount() == 0) return;
   BeginShape();
   WritePoint(*shape->GetPoint(0));
   D().WriteOperator("Q", false);
   ++context_.base.PathDepth();
-  context_.output.Relatch(DrawPolylineTo(graphic));
+  DrawPolylineTo(graphic);
   --context_.base.PathDepth();
   EndShape();
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawPolylineTo(GGraphic* graphic) {
+void GPostScriptPaths::DrawPolylineTo(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetPointCount() == 0) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetPointCount() == 0) return;
   context_.output.EnsureStreamStarted(1);
   const uint32_t count = shape->GetPointCount();
   D().WriteInteger(static_cast<int32_t>(count));
@@ -180,29 +171,27 @@ int16_t GPostScriptPaths::DrawPolylineTo(GGraphic* graphic) {
   D().WriteOperator("M", true);
   WritePoints(shape->GetPoint(0), count);
   EndShape();
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawPolyBezier(GGraphic* graphic) {
+void GPostScriptPaths::DrawPolyBezier(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetBezierCount() == 0) return;
   BeginShape();
   const GShortPoint first = shape->GetStartPoint();
   WritePoint(first);
   D().WriteOperator("Q", false);
-  context_.sent.currentX = first.x;
-  context_.sent.currentY = first.y;
+  context_.currentX = first.x;
+  context_.currentY = first.y;
   ++context_.base.PathDepth();
-  context_.output.Relatch(DrawPolyBezierTo(graphic));
+  DrawPolyBezierTo(graphic);
   --context_.base.PathDepth();
-  if (context_.sent.currentX == first.x && context_.sent.currentY == first.y) D().WriteOperator("N", false);
+  if (context_.currentX == first.x && context_.currentY == first.y) D().WriteOperator("N", false);
   EndShape();
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawPolyBezierTo(GGraphic* graphic) {
+void GPostScriptPaths::DrawPolyBezierTo(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetBezierCount() == 0) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetBezierCount() == 0) return;
   context_.output.EnsureStreamStarted(1);
   // The interpreter joins the flattened pieces of two curves with a join of
   // its own, not the pen's: straight curves go as lines, so that their
@@ -210,7 +199,7 @@ int16_t GPostScriptPaths::DrawPolyBezierTo(GGraphic* graphic) {
   // languages. Each run of lines goes as one "M", each run of curves as
   // one "BZ".
   const GShortPoint* points = shape->GetPoint(0);
-  const GShortPoint from{context_.sent.currentX, context_.sent.currentY};
+  const GShortPoint from{context_.currentX, context_.currentY};
   context_.base.ForEachCurveRun(from, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
     if (straight) {
       D().WriteInteger(static_cast<int32_t>(end - i));
@@ -225,12 +214,11 @@ int16_t GPostScriptPaths::DrawPolyBezierTo(GGraphic* graphic) {
     }
   });
   EndShape();
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::DrawPath(GGraphic* graphic) {
+void GPostScriptPaths::DrawPath(GGraphic* graphic) {
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
-  if (path == nullptr) return TakeWriteStatus();
+  if (path == nullptr) return;
   int16_t& depth = context_.base.PathDepth();
   context_.output.EnsureStreamStarted(1);
   if (depth <= 0) D().WriteOperator("O", false);
@@ -244,26 +232,23 @@ int16_t GPostScriptPaths::DrawPath(GGraphic* graphic) {
   } else if (context_.generator.GetClipPathFlag() == 0) {
     D().WriteOperator("P", true);
   }
-  return TakeWriteStatus();
 }
 
 // ---- Scan lines ----
 
-int16_t GPostScriptPaths::BeginScanLines(GGraphic*) {
+void GPostScriptPaths::BeginScanLines(GGraphic*) {
   context_.output.EnsureStreamStarted(1);
   inScanLines_ = 1;
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::EndScanLines(GGraphic*) {
+void GPostScriptPaths::EndScanLines(GGraphic*) {
   context_.output.EnsureStreamStarted(1);
   inScanLines_ = 0;
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptPaths::ScanLines(GGraphic* graphic) {
+void GPostScriptPaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = PsShapeOf(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2) return TakeWriteStatus();
+  if (shape == nullptr || shape->GetPointCount() < 2) return;
   context_.output.EnsureStreamStarted(1);
   const uint32_t count = shape->GetPointCount();
   const int16_t y = shape->GetPoint(0)->y;
@@ -281,13 +266,12 @@ int16_t GPostScriptPaths::ScanLines(GGraphic* graphic) {
     if (i % 8 == 0) W().WriteText("\r\n");
   }
   W().WriteText("\r\n");
-  return TakeWriteStatus();
 }
 
 // ---- The clip to a path ----
 
-int16_t GPostScriptPaths::ClipToPath(GClipToPath* clip) {
-  if (clip == nullptr) return TakeWriteStatus();
+void GPostScriptPaths::ClipToPath(GClipToPath* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
   context_.generator.SetClipPathFlag(1);
@@ -297,15 +281,14 @@ int16_t GPostScriptPaths::ClipToPath(GClipToPath* clip) {
   D().WriteOperator("e", false);
   D().WriteOperator("AG", true);
   context_.generator.SetClipPathFlag(0);
-  return TakeWriteStatus();
 }
 
 // ---- Page transform ----
 
-int16_t GPostScriptPaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || !context_.generator.IsInPage()) return TakeWriteStatus();
+void GPostScriptPaths::SetTransform(GTransformAttribute* transform) {
+  if (transform == nullptr || !context_.generator.IsInPage()) return;
   transform->changed = 0;
-  context_.sent.deviceTransformPending = 0;
+  context_.output.SetDeviceTransformPending(false);
   context_.output.EnsureStreamStarted(1);
   D().WriteDeviceTransform();
   GShortPoint offset;
@@ -321,5 +304,4 @@ int16_t GPostScriptPaths::SetTransform(GTransformAttribute* transform) {
   D().WriteReal(static_cast<float>(scale.y));
   D().WriteOperator("AC", true);
   context_.base.NotePageTransform(*transform);
-  return TakeWriteStatus();
 }

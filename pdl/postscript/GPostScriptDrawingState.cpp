@@ -18,7 +18,6 @@
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptOutput.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "printpath/GJobContext.h"
 
 namespace {
@@ -41,8 +40,6 @@ PSLIB& GPostScriptDrawingState::W() const { return context_.output.Writer(); }
 
 PSLIBDraw& GPostScriptDrawingState::D() const { return context_.output.Writer().Draw(); }
 
-int16_t GPostScriptDrawingState::TakeWriteStatus() { return context_.output.TakeWriteStatus(); }
-
 uint8_t GPostScriptDrawingState::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
@@ -50,8 +47,7 @@ uint8_t GPostScriptDrawingState::GrayOf(uint8_t red, uint8_t green, uint8_t blue
 }
 
 GImageRasterOperation GPostScriptDrawingState::OperationInForce() const {
-  const GPostScriptSentState& sent = context_.sent;
-  return GImageRasterOperation(sent.rasterOperation, sent.brushKind, sent.brushRgb);
+  return GImageRasterOperation(sent_.rasterOperation, sent_.brushKind, sent_.brushRgb);
 }
 
 // ---- Clips ----
@@ -72,15 +68,14 @@ void GPostScriptDrawingState::WriteRectangleOperands(const GRect& r) {
   D().WriteInteger(r.top);
 }
 
-int16_t GPostScriptDrawingState::ClipToPage(GClipToPage* clip) {
+void GPostScriptDrawingState::ClipToPage(GClipToPage* clip) {
   if (clip != nullptr) clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
   D().WriteOperator("Y", true);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
-  if (clip == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const int32_t region = WriteClipRule(clip);
@@ -88,11 +83,10 @@ int16_t GPostScriptDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
   D().WriteOperator("e", false);
   WriteRectangleOperands(clip->GetRectangle());
   D().WriteOperator("CB", true);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
-  if (clip == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
+  if (clip == nullptr) return;
   clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const int32_t region = WriteClipRule(clip);
@@ -116,56 +110,50 @@ int16_t GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
     D().WriteOperator("e", false);
     D().WriteOperator("AG", true);
   }
-  return TakeWriteStatus();
 }
 
 // ---- Pens, brushes and colours ----
 
-int16_t GPostScriptDrawingState::SetBrush(GBrush* brush) {
+void GPostScriptDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
     if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
   }
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetNoBrush(GNoBrush* brush) {
+void GPostScriptDrawingState::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   context_.output.EnsureStreamStarted(1);
   D().WriteOperator("E", true);
-  context_.sent.brushKind = GImageRasterOperation::Brush::kNone;
-  return TakeWriteStatus();
+  sent_.brushKind = GImageRasterOperation::Brush::kNone;
 }
 
-int16_t GPostScriptDrawingState::SetNoPen(GNoPen* pen) {
+void GPostScriptDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
   D().WriteOperator("I", true);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetBrushColor(GColorPaint* paint) {
+void GPostScriptDrawingState::SetBrushColor(GColorPaint* paint) {
   context_.output.EnsureStreamStarted(1);
-  GPostScriptSentState& sent = context_.sent;
   uint8_t rgb[3];
   PsRgbOf(paint, rgb);
   if (context_.colourMode == 1) {
     D().SetImageColourSpace(1);
     for (uint8_t c : rgb) D().WriteInteger(c);
     D().WriteOperator("H", true);
-    for (int i = 0; i < 3; ++i) sent.brushRgb[i] = rgb[i];
+    for (int i = 0; i < 3; ++i) sent_.brushRgb[i] = rgb[i];
   } else {
     D().SetImageColourSpace(0);
     const uint8_t gray = GrayOf(rgb[0], rgb[1], rgb[2]);
     D().WriteInteger(gray);
     D().WriteOperator("F", true);
-    for (uint8_t& c : sent.brushRgb) c = gray;
+    for (uint8_t& c : sent_.brushRgb) c = gray;
   }
-  sent.brushKind = GImageRasterOperation::Brush::kColour;
-  return TakeWriteStatus();
+  sent_.brushKind = GImageRasterOperation::Brush::kColour;
 }
 
-int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
+void GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
   context_.output.EnsureStreamStarted(1);
   uint8_t rgb[3];
   PsRgbOf(paint, rgb);
@@ -177,18 +165,16 @@ int16_t GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
     D().WriteInteger(GrayOf(rgb[0], rgb[1], rgb[2]));
     D().WriteOperator("J", true);
   }
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
+void GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
   context_.output.EnsureStreamStarted(1);
   const bool defined = context_.tiles.DefinePattern(pattern, 1) != 0;
   D().WriteOperator(defined ? "G" : "E", true);
-  context_.sent.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
-  return TakeWriteStatus();
+  sent_.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
 }
 
-int16_t GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
+void GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   context_.output.EnsureStreamStarted(1);
   // "K" takes the pattern the definition left on the operand stack; an
   // operand in front of it would become the pen's pattern instead and
@@ -198,7 +184,6 @@ int16_t GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   } else {
     D().WriteOperator("I", true);
   }
-  return TakeWriteStatus();
 }
 
 void GPostScriptDrawingState::WritePenWidthAndPaint(GPen* pen) {
@@ -207,18 +192,17 @@ void GPostScriptDrawingState::WritePenWidthAndPaint(GPen* pen) {
   if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
 }
 
-int16_t GPostScriptDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetPen(GPen* pen) {
+  if (pen == nullptr) return;
   pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
   W().WriteText("[] ");
   D().WriteOperator("W", false);
   WritePenWidthAndPaint(pen);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetDashedPen(GDashedPen* pen) {
+  if (pen == nullptr) return;
   pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const GDashPattern pattern(pen);
@@ -231,11 +215,10 @@ int16_t GPostScriptDrawingState::SetDashedPen(GDashedPen* pen) {
   if (!pattern.Solid()) D().WriteInteger(pattern.Phase());
   D().WriteOperator("W", false);
   WritePenWidthAndPaint(pen);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetLineCap(GCap* cap) {
+  if (cap == nullptr) return;
   cap->changed = 0;
   context_.output.EnsureStreamStarted(1);
   static const int32_t kPsCaps[3] = {1, 2, 0};
@@ -244,11 +227,10 @@ int16_t GPostScriptDrawingState::SetLineCap(GCap* cap) {
     D().WriteInteger(kPsCaps[kind]);
     D().WriteOperator("AH", true);
   }
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetLineJoin(GJoint* joint) {
+  if (joint == nullptr) return;
   joint->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const int32_t join = joint->GetJoin();
@@ -256,11 +238,10 @@ int16_t GPostScriptDrawingState::SetLineJoin(GJoint* joint) {
     D().WriteInteger(join);
     D().WriteOperator("AI", true);
   }
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetMiterJoin(GMiterJoint* joint) {
+  if (joint == nullptr) return;
   joint->changed = 0;
   context_.output.EnsureStreamStarted(1);
   const float limit = joint->GetMiterLimit();
@@ -270,35 +251,53 @@ int16_t GPostScriptDrawingState::SetMiterJoin(GMiterJoint* joint) {
   D().WriteOperator("AJ", true);
   D().WriteInteger(0);
   D().WriteOperator("AI", true);
-  return TakeWriteStatus();
 }
 
-int16_t GPostScriptDrawingState::SetFillMode(GFillMode* fillMode) {
-  if (fillMode == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetFillMode(GFillMode* fillMode) {
+  if (fillMode == nullptr) return;
   fillMode->changed = 0;
   context_.output.EnsureStreamStarted(1);
   if (fillMode->GetMode() == 0 || fillMode->GetMode() == 1) {
     D().WriteInteger(fillMode->GetMode() == 0 ? 1 : 0);
     D().WriteOperator("T", true);
-    context_.sent.windingFill = fillMode->GetMode() == 1 ? 1 : 0;
+    sent_.windingFill = fillMode->GetMode() == 1 ? 1 : 0;
   }
-  return TakeWriteStatus();
 }
 
 // ---- Raster operations ----
 
-int16_t GPostScriptDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return TakeWriteStatus();
+void GPostScriptDrawingState::SetRasterOperation(GRasterOperation* operation) {
+  if (operation == nullptr) return;
   operation->changed = 0;
   if (operation->GetKind() == 1) {
     context_.output.EnsureStreamStarted(1);
     WriteRasterOperation(operation->GetCode());
   }
-  return TakeWriteStatus();
+}
+
+void GPostScriptDrawingState::StartPage(bool write) {
+  if (write) {
+    if (sent_.windingFill != 0) {
+      D().WriteInteger(1);
+      D().WriteOperator("T", true);
+    }
+    // The procset keeps its raster operation from page to page: a page
+    // starts with its own source copy, whatever the page before ended with
+    // (under 170 every path of the page would be dropped).
+    if (sent_.rasterOperation != GPostScriptSentState::kProcSetOperation)
+      WriteRasterOperation(GPostScriptSentState::kProcSetOperation);
+  }
+  sent_.windingFill = 0;
+}
+
+bool GPostScriptDrawingState::SelectGlyphMapping(int32_t mapping) {
+  if (mapping == sent_.glyphMapping) return false;
+  sent_.glyphMapping = mapping;
+  return true;
 }
 
 void GPostScriptDrawingState::WriteRasterOperation(uint16_t code) {
-  context_.sent.rasterOperation = code;
+  sent_.rasterOperation = code;
   D().WriteInteger(code & 0xFF);
   D().WriteOperator("R3", false);
   D().WriteInteger((code >> 12) == 0xA ? 1 : 0);

@@ -3,15 +3,20 @@
 // the brush (colour or pattern, or none), line caps, joins and the miter
 // limit, the fill rule, the clip to the page or to rectangles, and the
 // raster operation. Colours go out as RGB in a colour job, else as the
-// job's grays. It writes through the context's output, notes the brush,
-// fill rule and raster operation in force in the sent state, and has
-// patterns defined by the raster part (GPostScriptPatternTiles); paints of a pen or brush dispatch
-// themselves to the context's generator.
+// job's grays. It is the only part that holds the sent state
+// (GPostScriptSentState): it notes there the brush, fill rule and raster
+// operation in force, and the drawers ask it what the job's fonts and
+// glyph mappings are and call its verbs to note what they wrote. It writes
+// through the context's output and has patterns defined by the raster part
+// (GPostScriptPatternTiles); paints of a pen or brush dispatch themselves
+// to the context's generator.
 #pragma once
 
 #include <cstdint>
 
 #include "pdl/GImageRasterOperation.h"
+#include "pdl/GSentMemory.h"
+#include "pdl/postscript/GPostScriptSentState.h"
 
 class GAttribute;
 class GBrush;
@@ -50,27 +55,28 @@ class GPostScriptPatternTiles {
 
 class GPostScriptDrawingState {
  public:
-  explicit GPostScriptDrawingState(GPostScriptContext& context) : context_(context) {}
+  GPostScriptDrawingState(GPostScriptContext& context, GPostScriptSentState& sent) : context_(context), sent_(sent) {}
 
-  // Each clears the attribute's changed mark (where it has one), starts
-  // driver drawing and answers the sink status, taken.
-  int16_t SetBrush(GBrush* brush);
-  int16_t SetNoBrush(GNoBrush* brush);
-  int16_t SetBrushColor(GColorPaint* paint);
-  int16_t SetBrushPattern(GPaint* pattern);
-  int16_t SetPen(GPen* pen);
-  int16_t SetNoPen(GNoPen* pen);
-  int16_t SetDashedPen(GDashedPen* pen);
-  int16_t SetPenColor(GColorPaint* paint);
-  int16_t SetPenPattern(GPaint* pattern);
-  int16_t SetLineCap(GCap* cap);
-  int16_t SetLineJoin(GJoint* joint);
-  int16_t SetMiterJoin(GMiterJoint* joint);
-  int16_t SetFillMode(GFillMode* fillMode);
-  int16_t ClipToPage(GClipToPage* clip);
-  int16_t ClipToRectangles(GClipToRectangle* clip);
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip);
-  int16_t SetRasterOperation(GRasterOperation* operation);
+  // Each clears the attribute's changed mark (where it has one) and starts
+  // driver drawing; a refused write stays latched in the output for the
+  // generator to answer.
+  void SetBrush(GBrush* brush);
+  void SetNoBrush(GNoBrush* brush);
+  void SetBrushColor(GColorPaint* paint);
+  void SetBrushPattern(GPaint* pattern);
+  void SetPen(GPen* pen);
+  void SetNoPen(GNoPen* pen);
+  void SetDashedPen(GDashedPen* pen);
+  void SetPenColor(GColorPaint* paint);
+  void SetPenPattern(GPaint* pattern);
+  void SetLineCap(GCap* cap);
+  void SetLineJoin(GJoint* joint);
+  void SetMiterJoin(GMiterJoint* joint);
+  void SetFillMode(GFillMode* fillMode);
+  void ClipToPage(GClipToPage* clip);
+  void ClipToRectangles(GClipToRectangle* clip);
+  void ClipToRectangle(GClipToSingleRectangle* clip);
+  void SetRasterOperation(GRasterOperation* operation);
 
   // The rule ("U") when the clip has one; the region kind (0 or 1).
   int32_t WriteClipRule(GClip* clip);
@@ -80,13 +86,48 @@ class GPostScriptDrawingState {
   GImageRasterOperation OperationInForce() const;
   // A colour's gray byte by the job's gray conversion.
   uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const;
+  // A page's start: the procset's fill rule and raster operation back to
+  // its own, written in a job the generator frames (write) where the page
+  // before left them otherwise, only noted in one the application frames.
+  void StartPage(bool write);
+  // The record forgets what the printer forgets at the point, as the sent
+  // memory makes it at its own points.
+  void ForgetSent(GSentMemory::Point point) { sent_.Forget(point); }
+
+  // ---- The job's fonts (the flags are GPostScriptFonts') ----
+  int32_t FontProcSets() const { return sent_.fontProcSets; }
+  void NoteFontProcSets(int32_t which) { sent_.fontProcSets |= which; }
+  // The first page of a job: the font procsets are written again.
+  void ForgetFontProcSets() { sent_.fontProcSets = 0; }
+  // The table of the sub-fonts downloaded, made when missing.
+  void EnsureSubFonts() { sent_.subFonts.Ensure(); }
+  bool SubFontDefined(int32_t font, int32_t subFont) const { return sent_.subFonts.IsDefined(font, subFont); }
+  void NoteSubFontDefined(int32_t font, int32_t subFont) { sent_.subFonts.MarkDefined(font, subFont); }
+  // A sub-font whose definition was refused: a text leaves its codes out.
+  bool SubFontRefused(int32_t font, int32_t subFont) const { return sent_.subFonts.IsRefused(font, subFont); }
+  void NoteSubFontRefused(int32_t font, int32_t subFont) { sent_.subFonts.MarkRefused(font, subFont); }
+  // The font was deleted: none of its sub-fonts is defined.
+  void ForgetSubFonts(int32_t font) { sent_.subFonts.ClearFont(font); }
+  // The job's end: the printer forgets the job's fonts.
+  void ForgetFonts() { sent_.ForgetFonts(); }
+
+  // ---- Glyph mappings ----
+  // The mapping printer fonts are re-encoded with on the page (-1 none).
+  int32_t GlyphMapping() const { return sent_.glyphMapping; }
+  // Puts the mapping in force; false when it already is.
+  bool SelectGlyphMapping(int32_t mapping);
+  // Whether the job wrote the mapping's definition (each goes once a job).
+  bool GlyphMappingDefined(uint32_t mapping) const { return sent_.glyphMappings.Contains(mapping) != 0; }
+  void NoteGlyphMappingDefined(uint32_t mapping) { sent_.glyphMappings.Add(mapping); }
+  // The download state went with a copy's assignment: no mapping defined.
+  void ForgetGlyphMappingsDefined() { sent_.glyphMappings.Clear(); }
 
  private:
   void WriteRectangleOperands(const GRect& r);
   void WritePenWidthAndPaint(GPen* pen);
   PSLIB& W() const;
   PSLIBDraw& D() const;
-  int16_t TakeWriteStatus();
 
   GPostScriptContext& context_;
+  GPostScriptSentState& sent_;
 };

@@ -22,9 +22,9 @@
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
+#include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptFonts.h"
 #include "pdl/postscript/GPostScriptOutput.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "pdl/postscript/PSFontProcSets.h"
 
 namespace {
@@ -177,6 +177,27 @@ bool BuildGlyphMap(GTTFontReader* reader, uint32_t source, int32_t faceEncoding,
   return true;
 }
 
+// Writes one glyph's bytes into the string of sub-font map.subFont's sfnts
+// array that holds its place in the glyph data, and a composite's
+// components (down to the innermost) with it.
+void PutType42Glyph(PSLIB& w, const GTTSubset& subset, const PsType42Face& map, int32_t f, uint16_t glyph,
+                    uint32_t offset, int depth) {
+  const std::vector<uint8_t> bytes = subset.Outline(glyph);
+  if (bytes.empty()) return;
+  int32_t number = 1;
+  uint32_t start = 0;
+  // A glyph whose bytes no string holds stays without data: the font
+  // draws nothing for it, and the rest of the job prints.
+  if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
+  w.WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
+  w.WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  w.WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
+  GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
+    if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
+      PutType42Glyph(w, subset, map, f, component, map.loca[component], depth + 1);
+  });
+}
+
 // The tables of a Type 42 font, in the order of its directory: the sfnts
 // array's first string holds every one but "glyf", whose bytes follow in
 // strings of their own.
@@ -209,7 +230,7 @@ int32_t GPostScriptFonts::FontNumberOf(const RWCString& name) {
 
 void GPostScriptFonts::DeleteDownloadedFont(int32_t font, int32_t kind) {
   for (int32_t s = 0; s < 256; ++s) {
-    if (!context_.sent.subFonts.IsDefined(font, s)) continue;
+    if (!context_.drawing.SubFontDefined(font, s)) continue;
     if (kind == GDownloadRecord::kBitmapFont)
       W().WriteText(Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF %%Font Delete \r\n\r\n", font,
                                 s, 100, 100, font, s, font, s));
@@ -218,7 +239,7 @@ void GPostScriptFonts::DeleteDownloadedFont(int32_t font, int32_t kind) {
     else
       W().WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF %%Font Delete \r\n\r\n", font, s, font, s));
   }
-  context_.sent.subFonts.ClearFont(font);
+  context_.drawing.ForgetSubFonts(font);
 }
 
 // ---- Download state ----
@@ -247,18 +268,18 @@ void GPostScriptFonts::EnsureDownloadState() {
   GPdlGenerator& generator = context_.generator;
   if (generator.GetDownloadCache() == nullptr) generator.SetDownloadCache(new GPostScriptDownloadCache);
   if (generator.GetGlyphCodeAllocator() == nullptr) generator.SetGlyphCodeAllocator(new GPostScriptGlyphCodeAllocator);
-  context_.sent.subFonts.Ensure();
+  context_.drawing.EnsureSubFonts();
 }
 
 int32_t GPostScriptFonts::WriteFontProcSet(int32_t which) {
   const std::string& text = which == kType3ProcSetFlag ? psfonts::Type3ProcSet() : psfonts::Type42ProcSet();
   W().WriteText(text);
-  context_.sent.fontProcSets |= which;
+  context_.drawing.NoteFontProcSets(which);
   return static_cast<int32_t>(text.size());
 }
 
 void GPostScriptFonts::WriteFontProcSetsInStandardDictionary(bool withMappings) {
-  if ((context_.sent.fontProcSets & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
+  if ((context_.drawing.FontProcSets() & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
     return;
   RWCString name;
   PSLIB::GetProcSetName(PSLIB::kStandardProcSet, name);
@@ -269,7 +290,7 @@ void GPostScriptFonts::WriteFontProcSetsInStandardDictionary(bool withMappings) 
   if (withMappings)
     for (int32_t mapping = 0; mapping <= 5; ++mapping) W().WriteText(psfonts::GlyphMapping(mapping) + "\r\n");
   W().WriteText("\r\n end\r\n");
-  context_.sent.fontProcSets |= kType3ProcSetFlag | kType42ProcSetFlag;
+  context_.drawing.NoteFontProcSets(kType3ProcSetFlag | kType42ProcSetFlag);
 }
 
 void GPostScriptFonts::FreeSpace(uint32_t need) {
@@ -358,10 +379,10 @@ uint32_t GPostScriptFonts::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font,
 void GPostScriptFonts::DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
+  if ((context_.drawing.FontProcSets() & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.sent.subFonts.IsDefined(f, subFont)) return;
-  context_.sent.subFonts.MarkDefined(f, subFont);
+  if (context_.drawing.SubFontDefined(f, subFont)) return;
+  context_.drawing.NoteSubFontDefined(f, subFont);
   const std::string line = Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n", f, subFont,
                                   size, size, f, subFont, f, subFont);
   W().WriteText(line);
@@ -398,30 +419,30 @@ void GPostScriptFonts::AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* r
   record->ChargeMemory(total);
 }
 
-int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
+void GPostScriptFonts::DownloadFace(GDownloadFace* command) {
   GFontFaceHandle* face = command != nullptr ? command->GetFace() : nullptr;
-  if (face == nullptr || face->GetFace() == nullptr) return context_.output.TakeWriteStatus();
+  if (face == nullptr || face->GetFace() == nullptr) return;
   const int32_t encoding = face->GetDownloadExtras().encoding;
   const int32_t glyphEncoding = MapGlyphEncoding(encoding);
   const int32_t flags = face->GetFaceKind();
-  if ((flags & 3) == 0) return context_.output.TakeWriteStatus();
+  if ((flags & 3) == 0) return;
   context_.output.EnsureStreamStarted(1);
   const int32_t id = face->GetGeneratorShort();
   const int32_t kind = (flags & 2) != 0 ? GDownloadRecord::kType42Font : GDownloadRecord::kBitmapFont;
   auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
   if (record == nullptr || record->IsValid() == 0 || record->GetRecord()->GetGenerator() != &context_.generator)
     record = NewRecord(face, RWCString(Format("%dTT%s", id, face->GetName().Data()).c_str()), kind, glyphEncoding);
-  context_.sent.subFonts.Ensure();
+  context_.drawing.EnsureSubFonts();
   if (kind == GDownloadRecord::kType42Font) {
     DefineType42SubFont(face, record, 0, true);
-    return context_.output.TakeWriteStatus();
+    return;
   }
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((context_.sent.fontProcSets & kType3ProcSetFlag) == 0 && context_.document.applicationMode == 0)
+  if ((context_.drawing.FontProcSets() & kType3ProcSetFlag) == 0 && context_.document.applicationMode == 0)
     procset = WriteFontProcSet(kType3ProcSetFlag);
-  if (!context_.sent.subFonts.IsDefined(id, 0)) {
-    context_.sent.subFonts.MarkDefined(id, 0);
+  if (!context_.drawing.SubFontDefined(id, 0)) {
+    context_.drawing.NoteSubFontDefined(id, 0);
     const std::string line =
         Format("%d 0 %d %d DefineNewFont /F%03d000 /DDL%03d000 t3mF \r\n\r\n", id, size, size, id, id);
     W().WriteText(line);
@@ -438,7 +459,6 @@ int16_t GPostScriptFonts::DownloadFace(GDownloadFace* command) {
     rows += WriteBitmapGlyph(face, id, lookup, i, 0, true);
   }
   record->ChargeMemory(rows);
-  return context_.output.TakeWriteStatus();
 }
 
 // ---- Type 42 ----
@@ -519,11 +539,11 @@ void GPostScriptFonts::WriteType42Font(int32_t f, int32_t subFont, const PsType4
 
 bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
                                       bool explicitDownload) {
-  if ((context_.sent.fontProcSets & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
+  if ((context_.drawing.FontProcSets() & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
     WriteFontProcSet(kType42ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.sent.subFonts.IsDefined(f, subFont)) return true;
-  context_.sent.subFonts.MarkDefined(f, subFont);
+  if (context_.drawing.SubFontDefined(f, subFont)) return true;
+  context_.drawing.NoteSubFontDefined(f, subFont);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
   PsType42Face map;
@@ -531,12 +551,16 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
       !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
     // Nothing is defined under the sub-font's name: a text selecting it
     // would print in whatever font the printer puts in its place.
-    context_.sent.subFonts.MarkRefused(f, subFont);
+    context_.drawing.NoteSubFontRefused(f, subFont);
     return false;
   }
 
   record->ChargeMemory(WriteType42Strings(reader, source, f, subFont, map, explicitDownload));
   WriteType42Font(f, subFont, map);
+  // The glyph of the codes the face has none for (its .notdef, glyph 0):
+  // those codes print it, as in Type 1 and the other languages, and not
+  // an empty string's nothing.
+  if (!explicitDownload) PutType42Glyph(W(), Type42Subset(reader, source), map, f, 0, map.loca[0], 0);
   record->SetUseStamp(context_.generator.NextUseStamp());
   return true;
 }
@@ -553,25 +577,6 @@ void GPostScriptFonts::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* r
   PsType42Face map;
   bool built = false;
   const GTTSubset subset = Type42Subset(reader, source);
-  // Writes one glyph's bytes into the string of the sfnts array that holds
-  // its place in the glyph data, and a composite's components (down to
-  // the innermost) with it.
-  auto put = [&](auto& self, uint16_t glyph, uint32_t offset, int depth) -> void {
-    const std::vector<uint8_t> bytes = subset.Outline(glyph);
-    if (bytes.empty()) return;
-    int32_t number = 1;
-    uint32_t start = 0;
-    // A glyph whose bytes no string holds stays without data: the font
-    // draws nothing for it, and the rest of the job prints.
-    if (!map.StringOf(offset, static_cast<uint32_t>(bytes.size()), number, start)) return;
-    W().WriteText(Format("\r\n fontstring%03d%03d %d get<\r\n", f, map.subFont, number));
-    W().WriteHex(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    W().WriteText(Format("> %ld exch putinterval \r\n", static_cast<long>(offset - start)));
-    GTTSubset::ForEachComponent(bytes, depth, [&](uint16_t component) {
-      if (component + 1u < map.loca.size() && map.loca[component + 1] > map.loca[component])
-        self(self, component, map.loca[component], depth + 1);
-    });
-  };
   for (uint32_t k = 0; k < count; ++k) {
     const uint16_t g = codes[k];
     if (record->HasSentCode(g) != 0) continue;
@@ -591,7 +596,7 @@ void GPostScriptFonts::AddType42Glyphs(GFontFaceHandle* face, GDownloadHandle* r
     if (entry == nullptr) continue;
     // The data of the glyph the map put at this place: a different glyph's
     // bytes at this offset would corrupt the neighbouring glyphs.
-    if (entry->glyph != 0) put(put, entry->glyph, entry->offset, 0);
+    if (entry->glyph != 0) PutType42Glyph(W(), subset, map, f, entry->glyph, entry->offset, 0);
     record->AddSentCode(g);
   }
 }
@@ -798,13 +803,13 @@ void GPostScriptFonts::WriteEexecSection(const std::string& plain, bool withHead
 }
 
 void GPostScriptFonts::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
-  if ((context_.sent.fontProcSets & kType1ProcSetFlag) == 0) {
+  if ((context_.drawing.FontProcSets() & kType1ProcSetFlag) == 0) {
     W().WriteText(psfonts::Type1ProcSet());
-    context_.sent.fontProcSets |= kType1ProcSetFlag;
+    context_.drawing.NoteFontProcSets(kType1ProcSetFlag);
   }
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.sent.subFonts.IsDefined(f, subFont)) return;
-  context_.sent.subFonts.MarkDefined(f, subFont);
+  if (context_.drawing.SubFontDefined(f, subFont)) return;
+  context_.drawing.NoteSubFontDefined(f, subFont);
   // The private section with the .notdef charstring (stored encrypted).
   std::string plain(kLeadingBytes, 4);
   plain += "dup/Private 8 dict dup begin/RD{string currentfile exch readstring pop}def/ND{\r\n";

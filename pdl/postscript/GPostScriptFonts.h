@@ -5,9 +5,10 @@
 // sub-fonts of 256 codes (the high byte of a 16-bit code) and sent glyph by
 // glyph the first time a text needs them; the font procsets they need, an
 // explicit download of a whole face, and the lines that delete a font the
-// cache releases. It writes through the context's output, keeps the
-// sub-fonts and font procsets written in the sent state, and its records in
-// the generator base's download cache and memory budget.
+// cache releases. It writes through the context's output, notes the
+// sub-fonts and font procsets written through the drawing state's verbs,
+// and keeps its records in the generator base's download cache and memory
+// budget.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,9 @@ class GPostScriptFonts {
   explicit GPostScriptFonts(GPostScriptContext& context) : context_(context) {}
 
   // Explicit download: a bitmap face as Type 3 sub-font 0 with all 256
-  // codes, an outline face as a complete Type 42 sub-font 0; the sink
-  // status, taken.
-  int16_t DownloadFace(GDownloadFace* command);
+  // codes, an outline face as a complete Type 42 sub-font 0; a refused
+  // write stays latched in the output for the generator to answer.
+  void DownloadFace(GDownloadFace* command);
   // The font number of a downloaded font: the leading digits of its name.
   static int32_t FontNumberOf(const RWCString& name);
   // The glyph encoding of a downloaded font for a text encoding: 2 for

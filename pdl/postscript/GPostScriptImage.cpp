@@ -70,9 +70,9 @@ std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth
 
 // ---- Raster graphics ----
 
-int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
+void GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
-  if (raster == nullptr) return context_.output.TakeWriteStatus();
+  if (raster == nullptr) return;
   GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
   // The page in the drawing's units: the imageable area from its origin,
   // or, under a page transform (n-up cells, scaling, fitting to another
@@ -92,7 +92,7 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
     GRect bounds;
     if (clip->GetClipRegion() != 1 && clip->GetBounds(bounds) != 0) {
       page = page.Intersect(bounds);
-      if (page.IsEmpty() || page.right < page.left || page.bottom < page.top) return context_.output.TakeWriteStatus();
+      if (page.IsEmpty() || page.right < page.left || page.bottom < page.top) return;
     }
   }
   // The source is cut to whole pixels and the destination to where those
@@ -102,7 +102,7 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   GRect source;
   GRect destination;
   raster->ClipRects(&cut, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return context_.output.TakeWriteStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return;
   GBitmap bitmap = raster->GetBitmap();
   // An image that the operation changes is drawn by its two colours where
   // it has no more (see DrawImage): an indexed image of two colours is
@@ -114,7 +114,6 @@ int16_t GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   }
   context_.output.EnsureStreamStarted(1);
   DrawImage(bitmap, source, destination, false, 0);
-  return context_.output.TakeWriteStatus();
 }
 
 // ---- Patterns ----

@@ -21,7 +21,7 @@
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptFonts.h"
 #include "pdl/postscript/GPostScriptOutput.h"
-#include "pdl/postscript/GPostScriptSentState.h"
+#include "pdl/postscript/GPostScriptDrawingState.h"
 #include "printpath/GDocumentCommand.h"
 
 namespace {
@@ -55,7 +55,8 @@ void GPostScriptJob::ChooseDitherMatrix() {
 void GPostScriptJob::RebuildCurrentState() {
   // Nothing the generator sent is known to be in the printer any more.
   context_.base.SentMemory() = GSentMemory();
-  context_.sent.Forget(GSentMemory::Point::kJobAbort);
+  context_.drawing.ForgetSent(GSentMemory::Point::kJobAbort);
+  context_.output.EndStream();
   context_.output.Writer().Reset();
   context_.document.applicationMode = 0;
   context_.document.wrapApplicationData = 0;
@@ -64,12 +65,12 @@ void GPostScriptJob::RebuildCurrentState() {
 
 // ---- Document start ----
 
-int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
+void GPostScriptJob::DocumentStart(GDocumentStart* command) {
   GPdlGenerator& generator = context_.generator;
   GPostScriptDocumentState& document = context_.document;
   PSLIB& writer = context_.output.Writer();
   const int16_t status = generator.GPdlGenerator::DocumentStart(command);
-  if (status != 0) return status;
+  if (status != 0) return context_.output.Relatch(status);
   const GJobSetUp& job = context_.job;
   // Every document is a job of its own on the printer, which forgets the
   // procsets, fonts and settings of the one before: the writer starts
@@ -104,12 +105,10 @@ int16_t GPostScriptJob::DocumentStart(GDocumentStart* command) {
   context_.page.firstPending = 1;
   GPostScriptContext::ClearChangedMarks(generator.GetStateSection(GFeatureIds::kJobSettings));
   generator.EnterDocument();
-  return context_.output.TakeWriteStatus();
 }
 
 void GPostScriptJob::FrameJobSetUp() {
   PSLIB& w = context_.output.Writer();
-  PSLIBPageDevice& device = w.PageDevice();
   const GJobSetUp& job = context_.job;
   GPostScriptDocumentState& document = context_.document;
   if (job.errorHandler.set) w.SetErrorHandler(job.errorHandler.value == 1 ? 1 : 0);
@@ -141,6 +140,13 @@ void GPostScriptJob::FrameJobSetUp() {
   if (job.binaryTransferOff.set)
     w.SetBinaryTransfer(job.binaryTransferOff.value == 0 && document.applicationMode == 0 ? 1 : 0);
   if (job.ascii85.set) w.Draw().SetAscii85(job.ascii85.value == 1 ? 1 : 0);
+  FrameFontsAndDevice();
+}
+
+void GPostScriptJob::FrameFontsAndDevice() {
+  PSLIBPageDevice& device = context_.output.Writer().PageDevice();
+  const GJobSetUp& job = context_.job;
+  GPostScriptDocumentState& document = context_.document;
   if (job.halftone.set) {
     if (job.halftone.value == 1) {
       device.SetHalftone(0);  // the printer's own screen
@@ -179,53 +185,50 @@ void GPostScriptJob::FrameJobSetUp() {
 
 // ---- Document end and abort ----
 
-int16_t GPostScriptJob::DocumentEnd(GDocumentEnd*) {
+void GPostScriptJob::DocumentEnd(GDocumentEnd*) {
   GPdlGenerator& generator = context_.generator;
   PSLIB& writer = context_.output.Writer();
   generator.EnterIdle();
   if (context_.document.applicationMode == 0) writer.WriteTrailer(context_.job.trailingControlD.Is(1) ? 1 : 0);
   // The printer forgets the job's fonts: the next job downloads anew.
-  context_.sent.ForgetFonts();
+  context_.drawing.ForgetFonts();
   writer.Flush();
   context_.base.LeaveDocument(false);
   // Whether application data came first is the document's own: the next
   // one starts with nothing of its stream.
-  context_.sent.EndStream();
-  int16_t status = context_.output.TakeWriteStatus();
-  if (generator.OwnsOutputChannel() != 0 && generator.GetOutputChannel() != nullptr) {
-    const int16_t closed = generator.GetOutputChannel()->Close();
-    if (closed != 0) status = closed;
-  }
-  return status;
+  context_.output.EndStream();
+  // A failing close is answered before what the writes met.
+  if (generator.OwnsOutputChannel() != 0 && generator.GetOutputChannel() != nullptr)
+    context_.output.Relatch(generator.GetOutputChannel()->Close());
 }
 
-int16_t GPostScriptJob::JobAbort(GJobAbort* command) {
+void GPostScriptJob::JobAbort(GJobAbort* command) {
   GPdlGenerator& generator = context_.generator;
   generator.EnterIdle();
   if (generator.GetInDocumentFlag() != 0) {
     context_.output.Writer().Flush();
     context_.base.LeaveDocument(true);
   }
-  context_.sent.EndStream();
+  context_.output.EndStream();
+  // The printer forgets the job's frame with the rest.
+  context_.output.Writer().ForgetJob();
   context_.base.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
   static_cast<void>(generator.GPeripheral::JobAbort(command));
-  return context_.output.TakeWriteStatus();
 }
 
 // ---- Application data ----
 
-int16_t GPostScriptJob::SetValue(GValueAttribute* value) {
-  if (value == nullptr) return context_.output.TakeWriteStatus();
+void GPostScriptJob::SetValue(GValueAttribute* value) {
+  if (value == nullptr) return;
   value->changed = 0;
   if (value->FeatureId() == GFeatureIds::kPassThroughSetting)
-    context_.sent.applicationDataFirst = value->GetValue() != 0 ? 1 : 0;
-  return context_.output.TakeWriteStatus();
+    context_.output.SetApplicationDataFirst(value->GetValue() != 0);
 }
 
-int16_t GPostScriptJob::PassThrough(GPassThroughCommand* command) {
-  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPostScript) return 0;
+void GPostScriptJob::PassThrough(GPassThroughCommand* command) {
+  if (command == nullptr || command->GetTargetClassId() != GGeneratorClassIds::kPostScript) return;
   GPostScriptOutput& output = context_.output;
   const bool ownJob = context_.document.applicationMode == 0;
   // The application's PostScript may use the font procedures.
@@ -244,12 +247,10 @@ int16_t GPostScriptJob::PassThrough(GPassThroughCommand* command) {
       graphics->RemoveAllChildren();
   }
   context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
-  return output.TakeWriteStatus();
 }
 
-int16_t GPostScriptJob::DownloadHeader(GDownloadHeaderCommand* command) {
+void GPostScriptJob::DownloadHeader(GDownloadHeaderCommand* command) {
   const bool forced = command != nullptr && command->GetHeaderKind() == kPsForcedHeaderKind;
   context_.output.Writer().WriteProcSet(forced ? PSLIB::kForcedStandardProcSet : PSLIB::kStandardProcSet);
   if (!forced && context_.document.applicationMode != 0) context_.fonts.WriteFontProcSetsInStandardDictionary(true);
-  return 0;
 }

@@ -23,16 +23,18 @@ class GPostScriptJob {
  public:
   explicit GPostScriptJob(GPostScriptContext& context) : context_(context) {}
 
-  // Each answers the sink status, taken, unless a step fails earlier with
-  // its own status.
-  int16_t DocumentStart(GDocumentStart* command);
-  int16_t DocumentEnd(GDocumentEnd* command);
-  int16_t JobAbort(GJobAbort* command);
-  int16_t PassThrough(GPassThroughCommand* command);
-  // Procset 0 (kind 19: again, even when it was written); 0.
-  int16_t DownloadHeader(GDownloadHeaderCommand* command);
+  // A refused write stays latched in the output for the generator to
+  // answer; a step that fails with a status of its own (the base's start,
+  // the channel's close) latches that status, and a failed start skips
+  // the rest.
+  void DocumentStart(GDocumentStart* command);
+  void DocumentEnd(GDocumentEnd* command);
+  void JobAbort(GJobAbort* command);
+  void PassThrough(GPassThroughCommand* command);
+  // Procset 0 (kind 19: again, even when it was written).
+  void DownloadHeader(GDownloadHeaderCommand* command);
   // Feature 601 says whether application data came first.
-  int16_t SetValue(GValueAttribute* value);
+  void SetValue(GValueAttribute* value);
   // After the base's rebuild: nothing the generator sent is known to be in
   // the printer any more, the writer starts afresh and so does the
   // application-data state.
@@ -42,6 +44,9 @@ class GPostScriptJob {
   // Frames the job's set-up in the writer, its page device and the
   // document's values.
   void FrameJobSetUp();
+  // Its halftone, TrueType download kind, second font option, resolution
+  // and the page device's features.
+  void FrameFontsAndDevice();
   // Picks the job's dither matrix from the configuration's list.
   void ChooseDitherMatrix();
 

@@ -8,7 +8,6 @@
 #include "model/GMedia.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 
 namespace {
 
@@ -30,17 +29,16 @@ std::string PsNumber(double value) {
 }  // namespace
 
 GPostScriptOutput::GPostScriptOutput(GPostScriptContext& context, GPdlGenerator& generator, uint16_t& sinkStatus,
-                                     int32_t& sinkEnabled, GPostScriptSentState& sent)
+                                     int32_t& sinkEnabled)
     : context_(context),
       generator_(generator),
       sinkStatus_(sinkStatus),
       sinkEnabled_(sinkEnabled),
-      sent_(sent),
-      writer_(std::make_unique<PSLIB>(*this, sent)) {}
+      writer_(std::make_unique<PSLIB>(*this)) {}
 
 GPostScriptOutput::~GPostScriptOutput() = default;
 
-void GPostScriptOutput::NewWriter() { writer_ = std::make_unique<PSLIB>(*this, sent_); }
+void GPostScriptOutput::NewWriter() { writer_ = std::make_unique<PSLIB>(*this); }
 
 int16_t GPostScriptOutput::Write(const uint8_t* data, uint32_t length) {
   return static_cast<int16_t>(GOutputSink::Deliver(generator_.GetOutputChannel(), generator_.GetProgressFlag(),
@@ -60,10 +58,15 @@ int16_t GPostScriptOutput::ClearChangedMark(GAttribute* attribute) {
 
 // ---- Stream modes ----
 
+void GPostScriptOutput::EndStream() {
+  streamMode_ = 0;
+  applicationDataFirst_ = 0;
+}
+
 void GPostScriptOutput::EnsureStreamStarted(int32_t mode) {
-  if (mode != sent_.streamMode) SwitchStreamMode(mode);
-  if (mode == 1 && sent_.deviceTransformPending != 0 && generator_.IsInPage()) {
-    sent_.deviceTransformPending = 0;
+  if (mode != streamMode_) SwitchStreamMode(mode);
+  if (mode == 1 && deviceTransformPending_ != 0 && generator_.IsInPage()) {
+    deviceTransformPending_ = 0;
     PSLIBDraw& draw = writer_->Draw();
     draw.WriteDeviceTransform();
     // Page coordinates count from the imageable origin, as the page
@@ -87,23 +90,23 @@ void GPostScriptOutput::SwitchStreamMode(int32_t mode) {
   const double pageHeight = media != nullptr ? media->GetSize()->y : 0;
   const double xDpi = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yDpi = context_.yResolution != 0 ? context_.yResolution : 600;
-  if (mode == 1 && sent_.streamMode == 2) {
+  if (mode == 1 && streamMode_ == 2) {
     if (job.applicationMode != 0) w.BeginProcSet(PSLIB::kStandardProcSet);
     if (job.wrapApplicationData != 0) {
       w.WriteText("grestore\r");
-    } else if (job.applicationMode != 2 && sent_.applicationDataFirst != 0) {
+    } else if (job.applicationMode != 2 && applicationDataFirst_ != 0) {
       w.WriteText(PsNumber(72.0 / xDpi) + " " + PsNumber(-72.0 / yDpi) + " AC\r\n");
       w.WriteText(PsNumber(originX) + " " + PsNumber(originY - pageHeight) + " AE\r\n");
     }
-  } else if (mode == 2 && sent_.streamMode == 0) {
-    sent_.applicationDataFirst = 1;
-  } else if (mode == 2 && sent_.streamMode == 1) {
+  } else if (mode == 2 && streamMode_ == 0) {
+    applicationDataFirst_ = 1;
+  } else if (mode == 2 && streamMode_ == 1) {
     if (job.wrapApplicationData != 0) w.WriteText("gsave\rY\r\n");
-    if (job.applicationMode != 2 && sent_.applicationDataFirst != 0) {
+    if (job.applicationMode != 2 && applicationDataFirst_ != 0) {
       w.WriteText(PsNumber(-originX) + " " + PsNumber(pageHeight - originY) + " AE\r\n");
       w.WriteText(PsNumber(xDpi / 72.0) + " " + PsNumber(-yDpi / 72.0) + " AC\r\n");
     }
     if (job.applicationMode != 0) w.EndProcSet(PSLIB::kStandardProcSet);
   }
-  sent_.streamMode = mode;
+  streamMode_ = mode;
 }

@@ -5,10 +5,11 @@
 // keeps the sink status every operation of the generator answers, taken
 // and cleared by the operation that answers it; and it moves the stream
 // between nothing started, driver drawing and the application's own data,
-// writing what each change needs. It reads the generator base's channel
-// and progress flag, the job's settings and the page's medium, writes the
-// generator's stored sink status and enabled flag and the sent state's
-// stream, and touches nothing else.
+// writing what each change needs; the stream's mode, whether application
+// data came first and whether the page still needs the device transform
+// are its own. It reads the generator base's channel and progress flag, the
+// job's settings and the page's medium, writes the generator's stored sink
+// status and enabled flag, and touches nothing else.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,14 @@
 
 class GAttribute;
 class GPdlGenerator;
-class GPostScriptSentState;
 struct GPostScriptContext;
 
 class GPostScriptOutput : public GOutputSink {
  public:
   // The generator's channel and progress flag are read at each delivery;
-  // the status and the enabled flag are the generator's stored ones, and
-  // the writer keeps what it wrote in the sent state.
+  // the status and the enabled flag are the generator's stored ones.
   GPostScriptOutput(GPostScriptContext& context, GPdlGenerator& generator, uint16_t& sinkStatus,
-                    int32_t& sinkEnabled, GPostScriptSentState& sent);
+                    int32_t& sinkEnabled);
   GPostScriptOutput(const GPostScriptOutput&) = delete;
   GPostScriptOutput& operator=(const GPostScriptOutput&) = delete;
   ~GPostScriptOutput() override;
@@ -44,14 +43,28 @@ class GPostScriptOutput : public GOutputSink {
   int16_t TakeWriteStatus();
   // Clears the attribute's changed mark; the sink status, taken.
   int16_t ClearChangedMark(GAttribute* attribute);
-  // A nested operation answered: its status latched again for the
-  // operation around it (GOutputSink::Relatched).
+  // A nested operation answered, or a step failed with a status of its
+  // own: the status latched (again) for the operation around it to answer
+  // (GOutputSink::Relatched).
   void Relatch(int16_t answered) { sinkStatus_ = GOutputSink::Relatched(sinkStatus_, answered); }
 
   // Moves between nothing started (0), driver drawing (1) and application
   // data (2), writing what the change needs; driver drawing on a page
   // without a transform of its own first gets the device transform.
   void EnsureStreamStarted(int32_t mode);
+  // 0 nothing started, 1 driver drawing, 2 application data.
+  int32_t StreamMode() const { return streamMode_; }
+  // The stream is in the mode without a change written: the job's header
+  // has just gone out (1), or the application frames the job (2).
+  void EnterStreamMode(int32_t mode) { streamMode_ = mode; }
+  // Whether application data came first in the document (feature 601).
+  void SetApplicationDataFirst(bool first) { applicationDataFirst_ = first ? 1 : 0; }
+  // The page still needs the device transform before its first drawing
+  // (a page without a transform of its own), or no longer does.
+  void SetDeviceTransformPending(bool pending) { deviceTransformPending_ = pending ? 1 : 0; }
+  // The document's stream is over: nothing started, and no application
+  // data came first.
+  void EndStream();
 
  private:
   // The stream mode change of EnsureStreamStarted.
@@ -61,7 +74,9 @@ class GPostScriptOutput : public GOutputSink {
   GPdlGenerator& generator_;
   uint16_t& sinkStatus_;
   int32_t& sinkEnabled_;
-  GPostScriptSentState& sent_;
   uint32_t progressMark_ = 0;
+  int32_t streamMode_ = 0;
+  int32_t applicationDataFirst_ = 0;
+  int32_t deviceTransformPending_ = 0;
   std::unique_ptr<PSLIB> writer_;
 };

@@ -21,7 +21,6 @@
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptOutput.h"
 #include "pdl/postscript/GPostScriptPaths.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "printpath/GPageCommand.h"
 
 namespace {
@@ -91,7 +90,7 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   if (keep != 0) {
     int32_t entry = 0;
     const bool listed = GSettingQuery::Number(setUp.PaperEntry(media != nullptr ? media->GetPaperId() : 0), &entry);
-    if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && context_.sent.streamMode != 2)) keep = 0;
+    if (!((!listed || entry >= GPageSetUp::kCustomPaperFirst) && context_.output.StreamMode() != 2)) keep = 0;
   }
   // A square page has no long side to lay across: a landscape page is
   // turned on it as on a portrait page, as the other languages turn it.
@@ -160,18 +159,17 @@ void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp, GState* job) {
   if (paper() != before) setUp.StartSheet();
 }
 
-int16_t GPostScriptPage::PageStart(GPageStart* command) {
+void GPostScriptPage::PageStart(GPageStart* command) {
   GPdlGenerator& generator = context_.generator;
   GPostScriptOutput& output = context_.output;
-  GPostScriptSentState& sent = context_.sent;
   int16_t status = generator.GPdlGenerator::PageStart(command);
-  if (status != 0) return status;
+  if (status != 0) return output.Relatch(status);
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
   if (GOutputChannel* channel = generator.GetOutputChannel()) {
     status = channel->BeginDocument();
-    if (status != 0) return status;
+    if (status != 0) return output.Relatch(status);
   }
   context_.base.ResetPageGraphics();
   GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
@@ -187,45 +185,33 @@ int16_t GPostScriptPage::PageStart(GPageStart* command) {
       if (const GJobSetUp::Option& edge = context_.job.edgeToEdge; edge.set && edge.value >= 0)
         writer.PageDevice().SetExtendedPrintArea(edge.value != 0 ? 1 : 0);
       writer.WriteJobHeader(context_.job.leadingControlD.Is(1) ? 1 : 0);
-      sent.streamMode = 1;
+      output.EnterStreamMode(1);
     } else {
-      sent.streamMode = 2;
+      output.EnterStreamMode(2);
     }
     context_.page.firstPending = 0;
-    sent.fontProcSets = 0;
+    context_.drawing.ForgetFontProcSets();
   }
-  if (ownJob) {
-    writer.WritePageSetup();
-    if (sent.windingFill != 0) {
-      writer.Draw().WriteInteger(1);
-      writer.Draw().WriteOperator("T", true);
-    }
-    // The procset keeps its raster operation from page to page: a page
-    // starts with its own source copy, whatever the page before ended with
-    // (under 170 every path of the page would be dropped).
-    if (sent.rasterOperation != GPostScriptSentState::kProcSetOperation)
-      context_.drawing.WriteRasterOperation(GPostScriptSentState::kProcSetOperation);
-  }
-  sent.windingFill = 0;
+  if (ownJob) writer.WritePageSetup();
+  context_.drawing.StartPage(ownJob);
   GPostScriptContext::ClearChangedMarks(page);
   generator.EnterPage();
   if (ownJob) {
     auto* transform =
         page != nullptr ? dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
     if (transform != nullptr) {
-      output.Relatch(context_.paths.SetTransform(transform));
+      context_.paths.SetTransform(transform);
     } else {
       // The drawing is in device pixels from the top left corner: without a
       // page transform of its own the page still gets the device transform
       // before its first drawing, or every drawing would land in points,
       // far off the sheet.
-      sent.deviceTransformPending = 1;
+      output.SetDeviceTransformPending(true);
     }
   }
-  return output.TakeWriteStatus();
 }
 
-int16_t GPostScriptPage::PageEnd(GPageEnd*) {
+void GPostScriptPage::PageEnd(GPageEnd*) {
   context_.generator.EnterDocument();
   if (context_.document.applicationMode == 0) {
     context_.output.Writer().WritePageEnd();
@@ -234,6 +220,5 @@ int16_t GPostScriptPage::PageEnd(GPageEnd*) {
   context_.base.PathDepth() = 0;
   context_.generator.SetClipPathFlag(0);
   context_.page.media = GCountedPtr();
-  context_.sent.deviceTransformPending = 0;
-  return context_.output.TakeWriteStatus();
+  context_.output.SetDeviceTransformPending(false);
 }

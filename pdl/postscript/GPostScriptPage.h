@@ -22,9 +22,11 @@ class GPostScriptPage {
  public:
   explicit GPostScriptPage(GPostScriptContext& context) : context_(context) {}
 
-  // Each answers the sink status, taken, unless a step fails earlier.
-  int16_t PageStart(GPageStart* command);
-  int16_t PageEnd(GPageEnd* command);
+  // A refused write stays latched in the output for the generator to
+  // answer; a step that fails with a status of its own (the base's page
+  // start, the channel's document) latches it and skips the rest.
+  void PageStart(GPageStart* command);
+  void PageEnd(GPageEnd* command);
 
  private:
   // The page's medium, orientation, copies and input bin into the writer.

@@ -29,9 +29,9 @@ class GPostScriptRaster : public GPostScriptPatternTiles {
  public:
   explicit GPostScriptRaster(GPostScriptContext& context) : context_(context) {}
 
-  // The raster graphic cut to the page and to the graphics state's clip;
-  // the sink status, taken.
-  int16_t DrawRaster(GGraphic* graphic);
+  // The raster graphic cut to the page and to the graphics state's clip; a
+  // refused write stays latched in the output for the generator to answer.
+  void DrawRaster(GGraphic* graphic);
   // Writes the bitmap (source span) as an image at the destination, or as
   // a pattern the procset defines and leaves for "G" or "K".
   void DrawImage(const GBitmap& bitmap, GRect source, GRect destination, bool pattern, int32_t transparent);

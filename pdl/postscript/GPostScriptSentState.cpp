@@ -56,8 +56,6 @@ void GPostScriptSentState::Forget(GSentMemory::Point point) {
   windingFill = 0;
   rasterOperation = kProcSetOperation;
   brushKind = GImageRasterOperation::Brush::kNone;
-  ForgetJob();
-  if (point == GSentMemory::Point::kJobAbort) EndStream();
   ForgetFonts();
 }
 
@@ -68,23 +66,5 @@ void GPostScriptSentState::ForgetFonts() {
   subFonts.Release();
   // The records of those fonts go with them: the next text downloads its
   // font anew, under the numbers the job starts with.
-  if (downloads != nullptr) downloads->ForgetDownloads();
-}
-
-void GPostScriptSentState::ForgetJob() {
-  procsetsWritten = 0;
-  procsetsActive = 0;
-  procsetCount = 0;
-  // The other features keep their values: only marked ones are written.
-  pageDevice.changed = 0;
-  pageDevice.featuresPending = 0;
-  pageDevice.pageWidth = 0;
-  pageDevice.pageHeight = 0;
-  pageDevice.orientation = 0;
-  pageDevice.tumbleFlag = 0;
-}
-
-void GPostScriptSentState::EndStream() {
-  streamMode = 0;
-  applicationDataFirst = 0;
+  if (downloads_ != nullptr) downloads_->ForgetDownloads();
 }

@@ -21,10 +21,10 @@
 #include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
+#include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptFonts.h"
 #include "pdl/postscript/GPostScriptOutput.h"
 #include "pdl/postscript/GPostScriptPaths.h"
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "pdl/postscript/GPostScriptText.h"
 #include "pdl/postscript/PSFontProcSets.h"
 
@@ -93,12 +93,12 @@ GDownloadHandle* GPostScriptText::CreatePrinterFontRecord(GFontFaceHandle* face)
 
 void GPostScriptText::WriteGlyphMapping(int32_t encoding) {
   const uint32_t mapping = static_cast<uint32_t>(psfonts::MappingForEncoding(encoding));
-  if (context_.sent.glyphMappings.Contains(mapping)) return;
+  if (context_.drawing.GlyphMappingDefined(mapping)) return;
   if (context_.document.applicationMode == 0) {
     context_.output.Writer().WriteText(psfonts::GlyphMapping(static_cast<int32_t>(mapping)));
     context_.output.Writer().WriteText("\r\n");
   }
-  context_.sent.glyphMappings.Add(mapping);
+  context_.drawing.NoteGlyphMappingDefined(mapping);
 }
 
 namespace {
@@ -167,12 +167,11 @@ GDownloadHandle* GPostScriptText::FindDownloadRecord(GFontFaceHandle* face, int3
 
 // ---- Drawing ----
 
-int16_t GPostScriptText::DrawText(GGraphic* graphic) {
+void GPostScriptText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   GFontFaceHandle* face = text != nullptr ? text->GetFont() : nullptr;
   GTextString* string = text != nullptr ? text->GetText() : nullptr;
-  if (face == nullptr || face->GetFace() == nullptr || string == nullptr || string->GetLength() == 0)
-    return context_.output.TakeWriteStatus();
+  if (face == nullptr || face->GetFace() == nullptr || string == nullptr || string->GetLength() == 0) return;
   context_.output.EnsureStreamStarted(1);
   if (context_.generator.IsInsidePath() == 0) context_.output.Writer().Draw().WriteOperator("O", false);
 
@@ -187,34 +186,14 @@ int16_t GPostScriptText::DrawText(GGraphic* graphic) {
   const GShortPoint position = text->GetOrigin();
 
   GDownloadHandle* record = FindDownloadRecord(face, e);
-  if (record == nullptr) return context_.output.TakeWriteStatus();
+  if (record == nullptr) return;
   // Faces that share a record share its font number.
   if (auto* ps = dynamic_cast<GPostScriptDownloadHandle*>(record)) face->SetFontNumber(ps->GetFaceFontNumber());
 
   switch (record->GetKind()) {
-    case GDownloadRecord::kPrinterFont: {
-      GDeviceFontDescription* description = record->GetDeviceFont();
-      if (description == nullptr) break;
-      if (e == textenc::kSymbol && IsSymbolFontEncoding(description->GetSymbolSet())) e = description->GetSymbolSet();
-      if (bytesPerCode == 1) {
-        if (e != context_.sent.glyphMapping) {
-          context_.sent.glyphMapping = e;
-          WriteGlyphMapping(e);
-        }
-        ShowTextRuns(face, record, context_.sent.glyphMapping, position, codes.data(), n, 1, xAdvances, yAdvances);
-        break;
-      }
-      int32_t converted = 0;
-      std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, context_.sent.glyphMapping, converted);
-      if (bytes.empty() || converted == 0) break;
-      if (converted != context_.sent.glyphMapping) {
-        context_.sent.glyphMapping = converted;
-        WriteGlyphMapping(converted);
-      }
-      std::vector<uint16_t> narrow(bytes.begin(), bytes.end());
-      ShowTextRuns(face, record, context_.sent.glyphMapping, position, narrow.data(), n, 1, xAdvances, yAdvances);
+    case GDownloadRecord::kPrinterFont:
+      ShowInPrinterFont(face, record, e, codes, bytesPerCode, position, xAdvances, yAdvances);
       break;
-    }
     case GDownloadRecord::kBitmapFont:
     case GDownloadRecord::kOutlineFont: {
       const int32_t g = record->GetGlyphEncoding();
@@ -240,7 +219,26 @@ int16_t GPostScriptText::DrawText(GGraphic* graphic) {
     default:
       break;
   }
-  return context_.output.TakeWriteStatus();
+}
+
+void GPostScriptText::ShowInPrinterFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t e,
+                                        const std::vector<uint16_t>& codes, int32_t bytesPerCode, GShortPoint position,
+                                        const int16_t* xAdvances, const int16_t* yAdvances) {
+  GDeviceFontDescription* description = record->GetDeviceFont();
+  if (description == nullptr) return;
+  const auto n = static_cast<uint32_t>(codes.size());
+  if (e == textenc::kSymbol && IsSymbolFontEncoding(description->GetSymbolSet())) e = description->GetSymbolSet();
+  if (bytesPerCode == 1) {
+    if (context_.drawing.SelectGlyphMapping(e)) WriteGlyphMapping(e);
+    ShowTextRuns(face, record, context_.drawing.GlyphMapping(), position, codes.data(), n, 1, xAdvances, yAdvances);
+    return;
+  }
+  int32_t converted = 0;
+  std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, context_.drawing.GlyphMapping(), converted);
+  if (bytes.empty() || converted == 0) return;
+  if (context_.drawing.SelectGlyphMapping(converted)) WriteGlyphMapping(converted);
+  std::vector<uint16_t> narrow(bytes.begin(), bytes.end());
+  ShowTextRuns(face, record, context_.drawing.GlyphMapping(), position, narrow.data(), n, 1, xAdvances, yAdvances);
 }
 
 void GPostScriptText::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, int32_t subFont) {
@@ -279,7 +277,7 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
   // A refused Type 42 sub-font is not selected: its codes are left out,
   // as the other fonts leave out a code they have no glyph for.
   const int32_t font = kind == GDownloadRecord::kType42Font ? GPostScriptFonts::FontNumberOf(record->GetName()) : -1;
-  auto refused = [&](int32_t subFont) { return font >= 0 && context_.sent.subFonts.IsRefused(font, subFont); };
+  auto refused = [&](int32_t subFont) { return font >= 0 && context_.drawing.SubFontRefused(font, subFont); };
   if (bytesPerCode == 1 && refused(0)) return;
   PSLIB& writer = context_.output.Writer();
   writer.WriteText("BRUSH_TYPE psisfill pop\r\n");
@@ -299,45 +297,52 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
   GShortPoint at = position;
   for (;;) {
     const uint16_t sub = static_cast<uint16_t>(codes[start] >> 8);
-    std::vector<uint8_t> bytes;
-    std::vector<int16_t> xs;
-    std::vector<int16_t> ys;
-    int64_t nx = at.x;
-    int64_t ny = at.y;
-    int64_t px = at.x;
-    int64_t py = at.y;
-    uint32_t next = count;
-    for (uint32_t k = start; k < count; ++k) {
-      if (next == count && !shown[k] && (codes[k] >> 8) != sub) {
-        next = k;
-        nx = px;
-        ny = py;
-      }
-      if (!shown[k] && (codes[k] >> 8) == sub) {
-        bytes.push_back(static_cast<uint8_t>(codes[k] & 0xFF));
-        xs.push_back(xAdvances != nullptr ? xAdvances[k] : 0);
-        ys.push_back(yAdvances != nullptr ? yAdvances[k] : 0);
-        shown[k] = true;
-      } else if (!bytes.empty()) {
-        if (xAdvances != nullptr) xs.back() = static_cast<int16_t>(xs.back() + xAdvances[k]);
-        if (yAdvances != nullptr) ys.back() = static_cast<int16_t>(ys.back() + yAdvances[k]);
-      }
-      if (xAdvances != nullptr) px += xAdvances[k];
-      if (yAdvances != nullptr) py += yAdvances[k];
-    }
+    const SubFontPass pass = CollectSubFontPass(codes, count, start, at, xAdvances, yAdvances, shown);
     if (!refused(sub)) {
       context_.paths.PlaceAt(at, false);
       SelectTextFont(face, record, encoding, sub);
-      writer.Draw().ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xAdvances != nullptr ? xs.data() : nullptr,
-                        yAdvances != nullptr ? ys.data() : nullptr, 1, bold);
+      writer.Draw().ShowText(pass.bytes.data(), static_cast<uint32_t>(pass.bytes.size()),
+                             xAdvances != nullptr ? pass.xs.data() : nullptr,
+                             yAdvances != nullptr ? pass.ys.data() : nullptr, 1, bold);
     }
-    if (next == count) break;
-    start = next;
+    if (pass.next == count) break;
+    start = pass.next;
     if (xAdvances != nullptr || yAdvances != nullptr)
-      at = GShortPoint(static_cast<int16_t>(nx), static_cast<int16_t>(ny));
+      at = GShortPoint(static_cast<int16_t>(pass.nextX), static_cast<int16_t>(pass.nextY));
     else
       at = position;
   }
+}
+
+GPostScriptText::SubFontPass GPostScriptText::CollectSubFontPass(const uint16_t* codes, uint32_t count, uint32_t start,
+                                                                 GShortPoint at, const int16_t* xAdvances,
+                                                                 const int16_t* yAdvances, std::vector<bool>& shown) {
+  const uint16_t sub = static_cast<uint16_t>(codes[start] >> 8);
+  SubFontPass pass;
+  pass.next = count;
+  pass.nextX = at.x;
+  pass.nextY = at.y;
+  int64_t px = at.x;
+  int64_t py = at.y;
+  for (uint32_t k = start; k < count; ++k) {
+    if (pass.next == count && !shown[k] && (codes[k] >> 8) != sub) {
+      pass.next = k;
+      pass.nextX = px;
+      pass.nextY = py;
+    }
+    if (!shown[k] && (codes[k] >> 8) == sub) {
+      pass.bytes.push_back(static_cast<uint8_t>(codes[k] & 0xFF));
+      pass.xs.push_back(xAdvances != nullptr ? xAdvances[k] : 0);
+      pass.ys.push_back(yAdvances != nullptr ? yAdvances[k] : 0);
+      shown[k] = true;
+    } else if (!pass.bytes.empty()) {
+      if (xAdvances != nullptr) pass.xs.back() = static_cast<int16_t>(pass.xs.back() + xAdvances[k]);
+      if (yAdvances != nullptr) pass.ys.back() = static_cast<int16_t>(pass.ys.back() + yAdvances[k]);
+    }
+    if (xAdvances != nullptr) px += xAdvances[k];
+    if (yAdvances != nullptr) py += yAdvances[k];
+  }
+  return pass;
 }
 
 // ---- Queries ----

@@ -36,8 +36,7 @@ std::string PsFormat(const char* format, int a) {
 
 }  // namespace
 
-PSLIB::PSLIB(GOutputSink& sink, GPostScriptSentState& sent)
-    : PSLIBStream(sink), sent_(sent), pageDevice_(*this, sent.pageDevice), draw_(*this, pageDevice_) {}
+PSLIB::PSLIB(GOutputSink& sink) : PSLIBStream(sink), pageDevice_(*this), draw_(*this, pageDevice_) {}
 
 // ---- The stream: buffer and raw output ----
 
@@ -188,7 +187,19 @@ void PSLIB::WriteJobHeader(int controlD) {
   pageNumber_ = 0;
   if (controlD != 0) PutByte(0x04);
   if (GetBinaryTransfer() != 0) WriteBytes("\x01\x4D", 2);
+  WriteHeaderComments();
+  if (errorHandler_ != 0) {
+    WriteText("%%BeginResource: file QV_PS_ErrorHandler 1.0 0\r\n");
+    WriteText(std::string(PSProcSets::ErrorHandlerBody()));
+    WriteText("%%EndResource\r\n");
+  }
+  WriteProcSet(kStandardProcSet);
+  WriteProcSet(kWin35ProcSet);
+  WriteText("%%EndProlog\r\n\r\n");
+  WriteSetup();
+}
 
+void PSLIB::WriteHeaderComments() {
   // The comments go as one piece; the title may make them longer than the
   // buffer, and then they go through in pieces.
   std::string comments = "%!PS-Adobe-3.0\r\n%%Title: ";
@@ -213,15 +224,9 @@ void PSLIB::WriteJobHeader(int controlD) {
       "%%EndComments\r\n\r\n"
       "%%BeginProlog\r\n";
   WriteText(comments);
+}
 
-  if (errorHandler_ != 0) {
-    WriteText("%%BeginResource: file QV_PS_ErrorHandler 1.0 0\r\n");
-    WriteText(std::string(PSProcSets::ErrorHandlerBody()));
-    WriteText("%%EndResource\r\n");
-  }
-  WriteProcSet(kStandardProcSet);
-  WriteProcSet(kWin35ProcSet);
-  WriteText("%%EndProlog\r\n\r\n");
+void PSLIB::WriteSetup() {
   WriteText("%%BeginSetup\r\n");
 
   if (jobTimeoutPending_ != 0) {
@@ -249,7 +254,7 @@ void PSLIB::WriteJobHeader(int controlD) {
         "{(Error: This job will only work on a level 2 PostScript compatible printer) show}if\r\n} stopped "
         "cleartomark");
   }
-  if (sent_.pageDevice.featuresPending != 0) pageDevice_.WritePageDeviceBlock();
+  if (pageDevice_.GetFeaturesPending() != 0) pageDevice_.WritePageDeviceBlock();
   if (pageDevice_.HalftoneArmed() != 0) pageDevice_.WriteHalftoneBlock();
   BeginProcSet(kStandardProcSet);
   BeginProcSet(kWin35ProcSet);
@@ -263,7 +268,7 @@ void PSLIB::GetProcSetName(ProcSet procSet, RWCString& out) {
 
 void PSLIB::WriteProcSet(ProcSet procSet) {
   const int which = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
-  if (procSet != kForcedStandardProcSet && (sent_.procsetsWritten & (1u << which)) != 0) return;
+  if (procSet != kForcedStandardProcSet && (procsetsWritten_ & (1u << which)) != 0) return;
   const PsProcSetEntry& entry = kPsProcSets[which];
   std::string begin = "%%BeginResource: procset ";
   begin += entry.name;
@@ -276,7 +281,7 @@ void PSLIB::WriteProcSet(ProcSet procSet) {
   begin += ' ';
   WriteText(begin);
   WriteText(std::string(entry.body()));
-  sent_.procsetsWritten |= 1u << which;
+  procsetsWritten_ |= 1u << which;
   WriteText("%%EndResource\r\n");
 }
 
@@ -284,20 +289,20 @@ void PSLIB::BeginProcSet(ProcSet procSet) {
   // The dictionary is the standard procset's, forced or not.
   const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
   WriteProcSet(static_cast<ProcSet>(index));
-  if ((sent_.procsetsActive & (1u << index)) == 0 && sent_.procsetCount < 3) {
+  if ((procsetsActive_ & (1u << index)) == 0 && procsetCount_ < 3) {
     WriteText(std::string(kPsProcSets[index].name) + " begin\r\n");
-    sent_.procsetsActive |= 1u << index;
-    sent_.procsetStack[sent_.procsetCount++] = index;
+    procsetsActive_ |= 1u << index;
+    procsetStack_[procsetCount_++] = index;
   }
 }
 
 void PSLIB::EndProcSet(ProcSet procSet) {
   const int index = procSet == kForcedStandardProcSet ? kStandardProcSet : procSet;
-  if ((sent_.procsetsActive & (1u << index)) == 0 || sent_.procsetCount == 0 ||
-      sent_.procsetStack[sent_.procsetCount - 1] != index)
+  if ((procsetsActive_ & (1u << index)) == 0 || procsetCount_ == 0 ||
+      procsetStack_[procsetCount_ - 1] != index)
     return;
-  sent_.procsetsActive &= ~(1u << index);
-  --sent_.procsetCount;
+  procsetsActive_ &= ~(1u << index);
+  --procsetCount_;
   WriteText("end\r\n");
 }
 
@@ -305,7 +310,7 @@ void PSLIB::WritePageSetup() {
   ++pageNumber_;
   WriteText("%%Page: " + std::to_string(pageNumber_) + " " + std::to_string(pageNumber_) + "\r\n");
   WriteText("%%BeginPageSetup\r\n");
-  if (sent_.pageDevice.featuresPending != 0) pageDevice_.WritePageDeviceBlock();
+  if (pageDevice_.GetFeaturesPending() != 0) pageDevice_.WritePageDeviceBlock();
   WriteText("gsave\r\n");
   if (colourStringsSet_ != 0) {
     for (const RWCString& text : colourStrings_) {
@@ -333,13 +338,13 @@ void PSLIB::WriteTrailer(int controlD) {
       "%%DocumentSuppliedResources:\r\n");
   if (errorHandler_ != 0) WriteText("%%+ file QV_PS_ErrorHandler 1.0 0\r\n");
   for (int i = 0; i < 2; ++i) {
-    if ((sent_.procsetsWritten & (1u << i)) == 0) continue;
+    if ((procsetsWritten_ & (1u << i)) == 0) continue;
     const PsProcSetEntry& entry = kPsProcSets[i];
     WriteText(std::string("%%+ procset ") + entry.name + " " + entry.version + " " + entry.revision + "\r\n");
   }
-  while (sent_.procsetCount > 0) {
-    const int index = sent_.procsetStack[--sent_.procsetCount];
-    sent_.procsetsActive &= ~(1u << index);
+  while (procsetCount_ > 0) {
+    const int index = procsetStack_[--procsetCount_];
+    procsetsActive_ &= ~(1u << index);
     WriteText("end\r\n");
   }
   WriteText("%%Pages: " + std::to_string(pageNumber_) + "\r\n");
@@ -347,12 +352,12 @@ void PSLIB::WriteTrailer(int controlD) {
   if (controlD != 0) PutByte(0x04);
 }
 
-// Clears what belongs to one job, the job's part of the sent state with it.
-// The other feature values, the error handler, keep-portrait, the setup
-// strings and the page number stay.
+// Clears what belongs to one job, what it wrote of its frame with it. The
+// other feature values, the error handler, keep-portrait, the setup strings
+// and the page number stay.
 void PSLIB::Reset() {
   Drop();
-  sent_.ForgetJob();
+  ForgetJob();
   title_ = RWCString();
   jobTimeoutPending_ = 0;
   waitTimeoutPending_ = 0;
@@ -363,6 +368,13 @@ void PSLIB::Reset() {
   pageDevice_.ResetHalftone();
   // An image block the job before left open goes with it.
   draw_.Reset();
+}
+
+void PSLIB::ForgetJob() {
+  procsetsWritten_ = 0;
+  procsetsActive_ = 0;
+  procsetCount_ = 0;
+  pageDevice_.ForgetJob();
 }
 
 void PSLIB::ForgetDocumentSettings() {

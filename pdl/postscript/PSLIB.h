@@ -6,15 +6,14 @@
 // (PSLIBPageDevice), whose changed features become one setpagedevice block
 // in the setup and in every page setup that changes one, and the drawing
 // writer (PSLIBDraw) of numbers, operators, the device transform, text and
-// images. What it wrote (the procsets and dictionaries begun, the
-// page-device features and the marks of those still to be written) it
-// keeps in the generator's sent state (GPostScriptSentState), which the
-// printer's forgetting resets.
+// images. What it wrote of the job's frame (the procsets and dictionaries
+// begun here, the page-device features with the marks of those still to be
+// written in PSLIBPageDevice) it keeps itself, and forgets at a job's start
+// (Reset) or abort (ForgetJob).
 #pragma once
 
 #include <cstdint>
 
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "pdl/postscript/PSLIBDraw.h"
 #include "pdl/postscript/PSLIBPageDevice.h"
 #include "pdl/postscript/PSLIBStream.h"
@@ -28,8 +27,8 @@ class PSLIB : public PSLIBStream {
   // standard one, written again even when it was.
   enum ProcSet : int { kStandardProcSet = 0, kWin35ProcSet = 1, kForcedStandardProcSet = 2 };
 
-  // The sink and the sent state outlive the writer.
-  PSLIB(GOutputSink& sink, GPostScriptSentState& sent);
+  // The sink outlives the writer.
+  explicit PSLIB(GOutputSink& sink);
 
   PSLIBPageDevice& PageDevice() { return pageDevice_; }
   const PSLIBPageDevice& PageDevice() const { return pageDevice_; }
@@ -56,6 +55,10 @@ class PSLIB : public PSLIBStream {
   void WriteTrailer(int controlD);
   // Drops the buffered text and clears the job's settings (see the .cpp).
   void Reset();
+  // What the printer forgets of the job's frame at the job's start or
+  // abort: no procset defined or begun, no page-device feature marked, no
+  // page size and the portrait orientation in force, no tumble.
+  void ForgetJob();
   // Clears the settings Reset keeps that a document sets for itself: the
   // error handler, the two setup strings and keep-portrait.
   void ForgetDocumentSettings();
@@ -81,8 +84,17 @@ class PSLIB : public PSLIBStream {
   const RWCString& GetTitle() const { return title_; }
 
  private:
-  // What the job wrote: procsets, dictionaries, page-device features.
-  GPostScriptSentState& sent_;  // not owned
+  // The header's comments up to the prolog's beginning; the setup, from
+  // its comment to its end.
+  void WriteHeaderComments();
+  void WriteSetup();
+
+  // The procsets written (a bit per procset), the dictionaries begun (a
+  // bit each) and their stack, innermost last.
+  uint32_t procsetsWritten_ = 0;
+  uint32_t procsetsActive_ = 0;
+  int procsetStack_[3] = {};
+  int procsetCount_ = 0;
   PSLIBPageDevice pageDevice_;
   PSLIBDraw draw_;
 

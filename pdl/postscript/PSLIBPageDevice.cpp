@@ -21,8 +21,8 @@ std::string PsPair(int a, int b) {
 }  // namespace
 
 void PSLIBPageDevice::Mark(Feature feature) {
-  sent_.changed |= 1u << feature;
-  sent_.featuresPending = 1;
+  features_.changed |= 1u << feature;
+  features_.featuresPending = 1;
 }
 
 template <typename T, typename V>
@@ -32,17 +32,17 @@ void PSLIBPageDevice::Record(T& field, V value, Feature feature) {
 }
 
 void PSLIBPageDevice::SetDeferredMediaSelection(int32_t on) {
-  Record(sent_.deferredMediaSelection, on, kDeferredMediaSelection);
+  Record(features_.deferredMediaSelection, on, kDeferredMediaSelection);
 }
 
 void PSLIBPageDevice::SetResolution(int16_t x, int16_t y) {
-  sent_.xResolution = x;
-  sent_.yResolution = y;
+  features_.xResolution = x;
+  features_.yResolution = y;
   Mark(kResolution);
 }
 
 void PSLIBPageDevice::SetPreRenderingEnhance(int16_t level) {
-  Record(sent_.preRenderingEnhance, level, kPreRenderingEnhance);
+  Record(features_.preRenderingEnhance, level, kPreRenderingEnhance);
 }
 
 void PSLIBPageDevice::SetPageSize(int16_t width, int16_t height) {
@@ -50,66 +50,75 @@ void PSLIBPageDevice::SetPageSize(int16_t width, int16_t height) {
   const int16_t large = width < height ? height : width;
   // Landscape codes take the long side across, unless the drawing is turned
   // on a portrait page instead.
-  const bool across = keepPortrait_ == 0 && (sent_.orientation == 1 || sent_.orientation == 3);
+  const bool across = keepPortrait_ == 0 && (features_.orientation == 1 || features_.orientation == 3);
   const int16_t w = across ? large : small;
   const int16_t h = across ? small : large;
-  if (w == sent_.pageWidth && h == sent_.pageHeight) return;
-  sent_.pageWidth = w;
-  sent_.pageHeight = h;
+  if (w == features_.pageWidth && h == features_.pageHeight) return;
+  features_.pageWidth = w;
+  features_.pageHeight = h;
   Mark(kPageSize);
 }
 
 void PSLIBPageDevice::SetOrientation(uint8_t code) {
-  if (code == sent_.orientation) return;
-  sent_.orientation = code;
+  if (code == features_.orientation) return;
+  features_.orientation = code;
   // The stored pair turns with the orientation; without one there is
   // nothing to write yet.
-  if (sent_.pageWidth != 0 || sent_.pageHeight != 0) {
-    const int16_t width = sent_.pageWidth;
-    const int16_t height = sent_.pageHeight;
-    sent_.pageWidth = 0;
-    sent_.pageHeight = 0;
+  if (features_.pageWidth != 0 || features_.pageHeight != 0) {
+    const int16_t width = features_.pageWidth;
+    const int16_t height = features_.pageHeight;
+    features_.pageWidth = 0;
+    features_.pageHeight = 0;
     SetPageSize(width, height);
     Mark(kPageSize);
   }
 }
 
-void PSLIBPageDevice::SetMediaType(const RWCString& name) { Record(sent_.mediaType, name, kMediaType); }
+void PSLIBPageDevice::SetMediaType(const RWCString& name) { Record(features_.mediaType, name, kMediaType); }
 
-void PSLIBPageDevice::SetManualFeed(int32_t on) { Record(sent_.manualFeed, on, kManualFeed); }
+void PSLIBPageDevice::SetManualFeed(int32_t on) { Record(features_.manualFeed, on, kManualFeed); }
 
 void PSLIBPageDevice::SetMediaPosition(int16_t position) {
-  sent_.mediaPosition = position;
+  features_.mediaPosition = position;
   if (position != 254 && position != 255) Mark(kMediaPosition);
 }
 
 void PSLIBPageDevice::SetOutputBin(int16_t bin, int16_t kind) {
-  sent_.outputBin = bin;
-  sent_.outputBinKind = kind;
+  features_.outputBin = bin;
+  features_.outputBinKind = kind;
   Mark(kOutputBin);
 }
 
 void PSLIBPageDevice::SetCopyCount(int16_t count) {
   if (count <= 0) return;
-  sent_.copyCount = count;
+  features_.copyCount = count;
   Mark(kNumCopies);
 }
 
-void PSLIBPageDevice::SetCollate(int32_t on) { Record(sent_.collate, on, kCollate); }
+void PSLIBPageDevice::SetCollate(int32_t on) { Record(features_.collate, on, kCollate); }
 
-void PSLIBPageDevice::SetDuplex(int16_t duplex) { Record(sent_.duplex, duplex, kDuplex); }
+void PSLIBPageDevice::SetDuplex(int16_t duplex) { Record(features_.duplex, duplex, kDuplex); }
 
 void PSLIBPageDevice::SetPostRenderingEnhance(int16_t level) {
-  Record(sent_.postRenderingEnhance, level, kPostRenderingEnhance);
+  Record(features_.postRenderingEnhance, level, kPostRenderingEnhance);
 }
 
-void PSLIBPageDevice::SetSparetone(int16_t on) { Record(sent_.sparetone, on, kSparetone); }
+void PSLIBPageDevice::SetSparetone(int16_t on) { Record(features_.sparetone, on, kSparetone); }
 
-void PSLIBPageDevice::SetExtendedPrintArea(int32_t on) { Record(sent_.extendedPrintArea, on, kExtendedPrintArea); }
+void PSLIBPageDevice::SetExtendedPrintArea(int32_t on) { Record(features_.extendedPrintArea, on, kExtendedPrintArea); }
 
 void PSLIBPageDevice::SetHalftone(int32_t custom) {
   halftoneArmed_ = 1;
   customScreen_ = custom;
+}
+
+void PSLIBPageDevice::ForgetJob() {
+  features_.changed = 0;
+  features_.featuresPending = 0;
+  features_.pageWidth = 0;
+  features_.pageHeight = 0;
+  features_.orientation = 0;
+  features_.tumbleFlag = 0;
 }
 
 void PSLIBPageDevice::ResetHalftone() {
@@ -122,14 +131,14 @@ void PSLIBPageDevice::ResetHalftone() {
 // Which edge the sheet turns on. A landscape page under another maker's
 // raster processor (its dictionary in userdict) takes the other tumble.
 std::string PSLIBPageDevice::DuplexText() const {
-  const bool landscape = sent_.orientation == 1 || sent_.orientation == 3;
-  if (sent_.duplex == 1) {
+  const bool landscape = features_.orientation == 1 || features_.orientation == 3;
+  if (features_.duplex == 1) {
     if (landscape)
       return "userdict /FieryXJdict known {/Duplex true /Tumble false}{/Duplex true /Tumble true} ifelse";
-    return std::string("/Duplex true /Tumble ") + PsTrueFalse(sent_.tumbleFlag == 0);
+    return std::string("/Duplex true /Tumble ") + PsTrueFalse(features_.tumbleFlag == 0);
   }
-  if (sent_.duplex == 2) {
-    if (landscape && sent_.tumbleFlag == 0)
+  if (features_.duplex == 2) {
+    if (landscape && features_.tumbleFlag == 0)
       return "userdict /FieryXJdict known {/Duplex true /Tumble true}{/Duplex true /Tumble false} ifelse";
     return "/Duplex true /Tumble false";
   }
@@ -137,73 +146,64 @@ std::string PSLIBPageDevice::DuplexText() const {
 }
 
 void PSLIBPageDevice::WritePageDeviceBlock() {
-  sent_.featuresPending = 0;
+  features_.featuresPending = 0;
   std::string text = "[{\r\n<<";
   for (int feature = 0; feature < kFeatureCount; ++feature) {
-    if ((sent_.changed & (1u << feature)) == 0) continue;
-    sent_.changed &= ~(1u << feature);
-    switch (feature) {
-      case kDeferredMediaSelection:
-        text += std::string("/DeferredMediaSelection ") + PsTrueFalse(sent_.deferredMediaSelection != 0);
-        break;
-      case kResolution:
-        text += "/HWResolution [" + PsPair(sent_.xResolution, sent_.yResolution) + "]";
-        break;
-      case kPreRenderingEnhance:
-        text += std::string("/PreRenderingEnhance ") + PsTrueFalse(sent_.preRenderingEnhance > 1);
-        break;
-      case kPageSize:
-        text += "/PageSize [" + PsPair(sent_.pageWidth, sent_.pageHeight) + "] /ImagingBBox null";
-        break;
-      case kMediaType:
-        text += "/MediaType ";
-        if (sent_.mediaType.Length() == 0) {
-          text += "null";
-        } else {
-          // The name is a PostScript string: its delimiters and
-          // backslashes are escaped, control bytes blanked.
-          text += '(';
-          for (size_t i = 0; i < sent_.mediaType.Length(); ++i) {
-            const char c = sent_.mediaType.Data()[i];
-            if (c == '(' || c == ')' || c == '\\') text += '\\';
-            text += static_cast<unsigned char>(c) < 32 ? ' ' : c;
-          }
-          text += ')';
-        }
-        break;
-      case kManualFeed:
-        text += std::string("/ManualFeed ") + PsTrueFalse(sent_.manualFeed == 1);
-        break;
-      case kMediaPosition:
-        text += "/MediaPosition " + std::to_string(sent_.mediaPosition);
-        break;
-      case kOutputBin:
-        continue;  // recorded only
-      case kNumCopies:
-        text += "/NumCopies " + std::to_string(sent_.copyCount);
-        break;
-      case kCollate:
-        text += std::string("/Collate ") + PsTrueFalse(sent_.collate == 1);
-        break;
-      case kDuplex:
-        text += DuplexText();
-        break;
-      case kPostRenderingEnhance:
-        text += std::string("/PostRenderingEnhance ") + PsTrueFalse(sent_.postRenderingEnhance != 0);
-        break;
-      case kSparetone:
-        text += std::string("/Sparetone ") + PsTrueFalse(sent_.sparetone == 1);
-        break;
-      case kExtendedPrintArea:
-        text += std::string("/ExtendedPrintArea ") + PsTrueFalse(sent_.extendedPrintArea == 1);
-        break;
-      default:
-        continue;
-    }
-    text += "\r\n";
+    if ((features_.changed & (1u << feature)) == 0) continue;
+    features_.changed &= ~(1u << feature);
+    const std::string entry = FeatureEntry(static_cast<Feature>(feature));
+    if (!entry.empty()) text += entry + "\r\n";
   }
   text += ">> setpagedevice\r\n} stopped cleartomark\r\n";
   out_.WriteText(text);
+}
+
+std::string PSLIBPageDevice::MediaTypeEntry() const {
+  if (features_.mediaType.Length() == 0) return "/MediaType null";
+  // The name is a PostScript string: its delimiters and backslashes are
+  // escaped, control bytes blanked.
+  std::string text = "/MediaType (";
+  for (size_t i = 0; i < features_.mediaType.Length(); ++i) {
+    const char c = features_.mediaType.Data()[i];
+    if (c == '(' || c == ')' || c == '\\') text += '\\';
+    text += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  }
+  return text + ')';
+}
+
+std::string PSLIBPageDevice::FeatureEntry(Feature feature) const {
+  const Features& f = features_;
+  switch (feature) {
+    case kDeferredMediaSelection:
+      return std::string("/DeferredMediaSelection ") + PsTrueFalse(f.deferredMediaSelection != 0);
+    case kResolution:
+      return "/HWResolution [" + PsPair(f.xResolution, f.yResolution) + "]";
+    case kPreRenderingEnhance:
+      return std::string("/PreRenderingEnhance ") + PsTrueFalse(f.preRenderingEnhance > 1);
+    case kPageSize:
+      return "/PageSize [" + PsPair(f.pageWidth, f.pageHeight) + "] /ImagingBBox null";
+    case kMediaType:
+      return MediaTypeEntry();
+    case kManualFeed:
+      return std::string("/ManualFeed ") + PsTrueFalse(f.manualFeed == 1);
+    case kMediaPosition:
+      return "/MediaPosition " + std::to_string(f.mediaPosition);
+    case kNumCopies:
+      return "/NumCopies " + std::to_string(f.copyCount);
+    case kCollate:
+      return std::string("/Collate ") + PsTrueFalse(f.collate == 1);
+    case kDuplex:
+      return DuplexText();
+    case kPostRenderingEnhance:
+      return std::string("/PostRenderingEnhance ") + PsTrueFalse(f.postRenderingEnhance != 0);
+    case kSparetone:
+      return std::string("/Sparetone ") + PsTrueFalse(f.sparetone == 1);
+    case kExtendedPrintArea:
+      return std::string("/ExtendedPrintArea ") + PsTrueFalse(f.extendedPrintArea == 1);
+    case kOutputBin:  // recorded only
+    default:
+      return std::string();
+  }
 }
 
 void PSLIBPageDevice::WriteHalftoneBlock() {

@@ -1,5 +1,5 @@
 // PSLIBPageDevice: the page-device part of the PostScript writer. Each
-// setter records its feature's value in the sent state and marks it; the
+// setter records its feature's value and marks it; the
 // block writes the marked ones in a fixed order as one setpagedevice inside
 // "stopped" (so a printer that lacks a feature goes on with the job), in
 // the job's setup and in every page setup that changes one. It also keeps
@@ -11,15 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "pdl/postscript/GPostScriptSentState.h"
 #include "rw/RWCString.h"
 
 class PSLIBStream;
 
 class PSLIBPageDevice {
  public:
-  // The stream and the sent state's features outlive the part.
-  PSLIBPageDevice(PSLIBStream& out, GPostScriptSentState::PageDevice& sent) : out_(out), sent_(sent) {}
+  // The stream outlives the part.
+  explicit PSLIBPageDevice(PSLIBStream& out) : out_(out) {}
   PSLIBPageDevice(const PSLIBPageDevice&) = delete;
   PSLIBPageDevice& operator=(const PSLIBPageDevice&) = delete;
 
@@ -44,7 +43,7 @@ class PSLIBPageDevice {
   // code turns the stored page size and marks it.
   void SetOrientation(uint8_t code);
   void SetKeepPortrait(int32_t on) { keepPortrait_ = on; }
-  void SetTumbleFlag() { sent_.tumbleFlag = 1; }
+  void SetTumbleFlag() { features_.tumbleFlag = 1; }
   // Arms the halftone block: the printer's own screen (custom 0) or the
   // screen of the frequency and angle (tenths).
   void SetHalftone(int32_t custom);
@@ -56,15 +55,19 @@ class PSLIBPageDevice {
   void WriteHalftoneBlock();
   // A job's start: no halftone block armed, the default screen.
   void ResetHalftone();
+  // What the printer forgets at a job's start or abort: no feature marked,
+  // no page size and the portrait orientation in force, no tumble. The
+  // other features keep their values: only marked ones are written.
+  void ForgetJob();
 
-  int32_t GetFeaturesPending() const { return sent_.featuresPending; }
+  int32_t GetFeaturesPending() const { return features_.featuresPending; }
   int32_t HalftoneArmed() const { return halftoneArmed_; }
   int32_t GetKeepPortrait() const { return keepPortrait_; }
-  uint8_t GetOrientation() const { return sent_.orientation; }
-  int16_t GetPageWidth() const { return sent_.pageWidth; }
-  int16_t GetPageHeight() const { return sent_.pageHeight; }
-  int16_t GetXResolution() const { return sent_.xResolution; }
-  int16_t GetYResolution() const { return sent_.yResolution; }
+  uint8_t GetOrientation() const { return features_.orientation; }
+  int16_t GetPageWidth() const { return features_.pageWidth; }
+  int16_t GetPageHeight() const { return features_.pageHeight; }
+  int16_t GetXResolution() const { return features_.xResolution; }
+  int16_t GetYResolution() const { return features_.yResolution; }
 
  private:
   // The page-device features in the order of the block.
@@ -91,9 +94,38 @@ class PSLIBPageDevice {
   void Record(T& field, V value, Feature feature);
   // The duplex entry for the current orientation and tumble flag.
   std::string DuplexText() const;
+  // The block's entry of the feature, empty for one only recorded.
+  std::string FeatureEntry(Feature feature) const;
+  std::string MediaTypeEntry() const;
 
-  PSLIBStream& out_;                      // not owned
-  GPostScriptSentState::PageDevice& sent_;  // not owned
+  // The features as last set; a feature's bit in `changed` says it is
+  // still to be written, and `featuresPending` that one is.
+  struct Features {
+    uint32_t changed = 0;
+    int32_t featuresPending = 0;
+    int32_t deferredMediaSelection = 0;
+    int16_t xResolution = 0;
+    int16_t yResolution = 0;
+    int16_t preRenderingEnhance = 0;
+    int16_t pageWidth = 0;
+    int16_t pageHeight = 0;
+    RWCString mediaType;
+    int32_t manualFeed = 0;
+    int16_t mediaPosition = 0;
+    int16_t outputBin = 0;
+    int16_t outputBinKind = 0;
+    int16_t copyCount = 1;
+    int32_t collate = 0;
+    int16_t duplex = 0;
+    int16_t postRenderingEnhance = 0;
+    int16_t sparetone = 0;
+    int32_t extendedPrintArea = 0;
+    uint8_t orientation = 0;
+    int32_t tumbleFlag = 0;
+  };
+
+  PSLIBStream& out_;  // not owned
+  Features features_;
   int32_t keepPortrait_ = 0;
   int32_t halftoneArmed_ = 0;
   int32_t customScreen_ = 0;

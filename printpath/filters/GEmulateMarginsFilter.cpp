@@ -1,23 +1,15 @@
 #include "printpath/filters/GEmulateMarginsFilter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "driver/GDriverInstance.h"
 #include "model/GFeatureIds.h"
-#include "model/GMediaPool.h"
-#include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 #include "model/MStoredMembers.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-
-namespace {
-
-// The pool's reference entry whose margins custom sizes take.
-// Paper ids from here on are custom sizes.
-
-}  // namespace
 
 GEmulateMarginsFilter::GEmulateMarginsFilter(const int32_t* id) : GGeometryFilter(id) {}
 GEmulateMarginsFilter::GEmulateMarginsFilter(const GEmulateMarginsFilter& other) = default;
@@ -78,24 +70,8 @@ GTransformAttribute GEmulateMarginsFilter::EmulationTransform(const GMedia& page
 }
 
 bool GEmulateMarginsFilter::FindNativeMedium(const GMedia& medium, GMedia* native) const {
-  GMediaPool* pool = instance_ != nullptr ? instance_->GetPrinterMediaPool() : nullptr;
-  if (pool == nullptr) return false;
-  const int32_t orientation = medium.GetOrientation();
-  const uint16_t xr = medium.GetXResolution(), yr = medium.GetYResolution();
-  if (medium.GetPaperId() >= GPaperIds::kFirstCustomPaper) {
-    // A custom size keeps its size and takes the margins of the pool's
-    // custom reference.
-    GMedia* reference = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, xr, yr);
-    if (reference == nullptr) return false;
-    const GShortPoint size = *medium.GetSize(), rs = *reference->GetSize(), re = *reference->GetImageableExtent();
-    const GShortPoint extent{static_cast<int16_t>(size.x - rs.x + re.x), static_cast<int16_t>(size.y - rs.y + re.y)};
-    const int32_t id = medium.FeatureId();
-    *native = GMedia(medium.GetPaperName().Data(), &size, &extent, reference->GetImageableOrigin(), orientation,
-                     medium.GetPaperId(), xr, yr, &id, medium.GetExtraCode(), medium.GetSecondName().Data(),
-                     medium.GetMediaTypeName().Data());
-    return true;
-  }
-  GMedia* own = pool->FindMedia(medium.GetPaperId(), orientation, xr, yr);
+  std::unique_ptr<GMedia> own(instance_ != nullptr ? instance_->CreatePrinterMedium(medium, medium.GetOrientation())
+                                                   : nullptr);
   if (own == nullptr) return false;
   *native = *own;
   native->SetMediaTypeName(medium.GetMediaTypeName());

@@ -47,8 +47,9 @@ class GEmulateMarginsFilter : public GGeometryFilter {
   // area into the native one. A medium equal to the last one changes
   // nothing.
   void MapPageMedium(const GMedia& medium);
-  // The printer's own medium for a page medium, from the printer's media
-  // pool; false without a pool or an entry for it.
+  // The printer's own medium for a page medium
+  // (GDriverInstance::CreatePrinterMedium, which the print side turns media
+  // with too); false without a pool or an entry for it.
   bool FindNativeMedium(const GMedia& medium, GMedia* native) const;
 
   // The transform that scales the printable area of page (its margins

@@ -124,12 +124,7 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kPostScriptType42Symbols,
-  kMarkBesideWatermarkOnNarrowPaper,
   kPcl5eFittedBookletCutEdge,
-  kPcl5eSecondCopyPicture300,
-  kPostScriptNup300Ink,
-  kPcl5eEmulatedMarginsManualDuplexBack,
 };
 
 struct KnownFault {
@@ -147,62 +142,19 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84101's case 483, looked into, not yet mended: a page the
-      // manual-duplex filter turns carries the printer's own medium, which
-      // PCL 5e turns to the page by asking the print side for that paper
-      // turned; under another printer line's emulated margins the print
-      // side's media have that line's margins, so the back is framed a
-      // tenth of an inch (a half-turned back 0.06 in) from where the other
-      // languages and the model put it. Turning the medium by its own
-      // geometry mends this but loses the printer's own margins for the
-      // turned sheet where they are not symmetric (pdl/GPageSetUp.cpp,
-      // Oriented): the two sources of margins must first agree.
-      {Known::kPcl5eEmulatedMarginsManualDuplexBack,
-       "PCL 5e: the pages of a manual-duplex back turned by the filter, with emulated margins, a tenth of an inch off",
-       {"pcl5e"}, {"place"},
-       [](const JudgeCase& c) { return c.options.emulateMargins && c.options.manualDuplex; }},
-      // Seed 84417's case 630, not yet looked into: PostScript with the
-      // TrueType faces downloaded as Type 42 (570=0) prints none of a text
-      // of symbols in DejaVu Serif (stars, check marks, card suits, ballot
-      // boxes) that the other languages, and Type 1, print.
-      {Known::kPostScriptType42Symbols, "PostScript with Type 42 faces: a text of symbols does not print",
-       {"postscript"}, {"text", "glyphs", "ink"}, [](const JudgeCase& c) {
-         const std::vector<std::string>& extra = c.options.extra;
-         return std::find(extra.begin(), extra.end(), "570=0") != extra.end() && AnyItem(c, HasSymbols);
-       }},
-      // Seed 84417's case 585, not yet looked into: a page on a narrow
-      // custom paper (99 x 303 mm) with the printer's "Draft" watermark,
-      // whose band there reaches the page's mark: no language's mark of
-      // the page is read (the judge's reading beside the watermark, or
-      // the watermark over the mark: not yet settled; PCL 5e's sides on a
-      // custom size are counted, not read).
-      {Known::kMarkBesideWatermarkOnNarrowPaper,
-       "a page on a narrow custom paper with a watermark: its mark is not read", {"pclxl", "postscript"},
-       {"pages", "sides"},
-       [](const JudgeCase& c) {
-         const JudgeOptions& o = c.options;
-         return o.watermark != 0 && o.devmodePaper == 256 && std::min(o.paperWidth, o.paperLength) < 1400;
-       }},
-      // Seed 84417's case 60, not yet looked into: an A4 page fitted
-      // centred onto Letter in a booklet, scaled to 40 %: where the fit
-      // cuts the page's mark at the printable area, PCL 5e inks a sliver
-      // two pixels wide and the other languages nothing (the clip's edge).
+      // Seed 84417's case 60, looked into, not mended: an A4 page fitted
+      // centred onto Letter in a booklet, scaled to 40 %: the page's mark
+      // lies 15 user units (under 4 printer dots) outside the cell's clip,
+      // which PCL 5e sends as a GL/2 input window. The PCL interpreter
+      // holds in that window every device pixel its edges touch and about
+      // one more: at the judge's 100 dpi that reaches the mark's edge and
+      // inks a sliver two pixels wide; rendered at the printer's 600 dpi
+      // nothing inks, as in the other languages (checked). No window the
+      // generator can send is right at both resolutions; the judge would
+      // have to read PCL 5e's clip edges from a finer rendering.
       {Known::kPcl5eFittedBookletCutEdge,
        "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
        [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
-      // Seed 84417's case 1417, not yet looked into: a picture of a page
-      // printed at 300 dpi with the printer's uncollated copies: PCL 5e's
-      // second copy inks otherwise than PCL XL's (the first alike).
-      {Known::kPcl5eSecondCopyPicture300, "PCL 5e at 300 dpi: a picture's second copy inks otherwise",
-       {"pcl5e"}, {"ink", "picture"}, [](const JudgeCase& c) {
-         return c.options.JobResolution() == 300 && c.options.copies > 1 &&
-                AnyItem(c, [](const JudgeItem& i) { return i.kind == JudgeItem::Kind::kPicture; });
-       }},
-      // Seed 84417's case 1479, not yet looked into: a 16-up sheet of pages
-      // scaled to 50 % at 300 dpi (texts, pictures, clipped shapes, a long
-      // curve): PostScript's ink differs from PCL 5e's on 4.3 % of the side.
-      {Known::kPostScriptNup300Ink, "PostScript at 300 dpi: an n-up sheet's ink differs from PCL 5e's", {"postscript"},
-       {"ink"}, [](const JudgeCase& c) { return c.options.JobResolution() == 300 && c.options.nup > 1; }},
   };
   return faults;
 }
@@ -269,6 +221,17 @@ const char* const kThreeSizes =
 const char* const kOffCurveSymbols =
     "page\ncolour 0 0 0\nbrush solid\ntext 40 240 \"DejaVu Serif\" 72 \xE2\x97\x8F \xE2\x8A\x95 \xE2\x8A\x97 "
     "\xE2\x8A\x99\ntext 40 400 \"DejaVu Serif\" 72 x\xE2\x82\x80 H\xE2\x82\x82O\n";
+// Symbols a face has no glyph for, on the second page, in a sub-font of
+// DejaVu Serif the first page defined (the suits) and in Arial's stand-in.
+const char* const kMissingGlyphsAcrossPages =
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x99\xA0 \xE2\x99\xA3\n"
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x99\xA5 \xE2\x9C\x93 "
+    "\xE2\x98\x91\ntext 46 242.4 Arial 36 \xE2\x98\x85 \xE2\x9C\x93 \xE2\x86\x92 x\n";
+// Symbols and composite accented letters of a face of 6,000 glyphs.
+const char* const kLargeFaceSymbols =
+    "page\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Sans\" 36 \xE2\x98\x85 \xE2\x98\x86 \xE2\x9C\x93 "
+    "\xE2\x9C\x97 \xE2\x98\x90 \xE2\x98\x91 \xE2\x99\xA0\ntext 46 242.4 \"DejaVu Sans\" 36 \xC7\xBA \xC7\xBB "
+    "\xE1\xB8\x97 \xE1\xB9\x8F \xC7\x96\n";
 // Shapes filled and edged in dark colours, one after another, and a text.
 const char* const kColourShapes =
     "page\npen none\ncolour 200 30 30\nbrush solid\nrectangle 72 100 100 60\ncolour 30 30 160\nbrush solid\n"
@@ -602,19 +565,38 @@ const Row kRows[] = {
      .options = {"--manual-duplex", "--set", "1212=1", "--set", "264=1", "--set", "261=Preprinted", "--set", "262=Plain",
                  "--set", "905=1"},
      .sides = "1 0 2 3"},
-    // Seed 84101's case 483, marked: PCL 5e's pages on a manual-duplex
-    // back turned by manual duplex, with another printer line's margins
-    // emulated (2-up, and a half-turned back after a Legal blank).
+    // Seed 84101's case 483: pages on a manual-duplex back that the filter
+    // turns, with another printer line's margins emulated (2-up, and a
+    // half-turned back after a Legal blank). The margin filter gave the
+    // pages the printer's own medium, and the print side turned it among
+    // the other line's media: PCL 5e framed the back a tenth of an inch
+    // off (the half-turned back 0.06 in). Both now come from the printer's
+    // own media (GDriverInstance::CreatePrinterMedium). Also at 300 dpi,
+    // with copies collated and not, with symmetrical margins, and a back
+    // turned a quarter on its own (a landscape page).
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back", .pages = "page\npage\npage Legal\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set",
                  "293=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_nup2_manual_duplex_back_letter", .pages = "page\npage\npage\n",
      .options = {"--nup", "2,0,0", "--set", "dmDuplex=3", "--manual-duplex", "--set", "905=1", "--set", "711=1"},
-     .sides = "3@270 2@90+1@90", .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .sides = "3@270 2@90+1@90"},
     {.name = "pcl5e_emulated_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
-     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3",
-     .known = {Known::kPcl5eEmulatedMarginsManualDuplexBack}},
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1"}, .sides = "0 2@180 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_300dpi", .pages = "page\npage landscape\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmDuplex=2",
+                 "--manual-duplex", "--set", "905=1", "--set", "711=1"},
+     .sides = "0 2@270 1 3"},
+    {.name = "emulated_margins_manual_duplex_back_uncollated_copies", .pages = "page\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=0"},
+     .sides = "2@180 1"},
+    {.name = "emulated_margins_manual_duplex_back_collated_copies", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "711=1", "--set", "dmCopies=2",
+                 "--set", "dmCollate=1"},
+     .sides = "0 2@180 0 2@180 1 3 1 3"},
+    {.name = "symmetrical_margins_manual_duplex_half_turned_back", .pages = "page\npage\npage Legal\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "905=1", "--set", "713=1"}, .sides = "0 2@180 1 3"},
     // A booklet's collated copies in manual duplex on the straight path:
     // the passes go once for each copy, each side asked once (the model
     // asked the printer for the copies as if the job were one-sided).
@@ -645,27 +627,58 @@ const Row kRows[] = {
     {.name = "manual_duplex_booklet_tray5_mailbox", .pages = "page\npage\npage\npage\npage\n",
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
-    // Seed 84417's cases 630, 585, 60, 1417 and 1479, marked: symbols in
-    // PostScript's Type 42 faces; a page's mark beside the watermark on a
-    // narrow custom paper; PCL 5e's cut edge of a page fitted in a
-    // booklet; PCL 5e's second copy of a picture at 300 dpi; PostScript's
-    // ink on a scaled 16-up sheet at 300 dpi.
+    // Seed 84417's case 630, mended: symbols DejaVu Serif has no glyph for
+    // (stars, check marks, ballot boxes) print the face's own missing-glyph
+    // box in every language; PostScript's Type 42 fonts left that glyph's
+    // bytes out of the downloaded glyph data and printed nothing. Also
+    // other faces (Arial's stand-in), a sub-font defined on an earlier
+    // page, and glyphs far into a large face's glyph data (DejaVu Sans,
+    // glyph numbers past 3,800 in its fifth and sixth strings) with
+    // composite accented letters whose parts lie in other strings.
     {.name = "postscript_type42_symbols",
      .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
               "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
               "\xE2\x98\x91\n",
-     .options = {"--set", "570=0"}, .sides = "1", .known = {Known::kPostScriptType42Symbols}},
-    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
-     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
-                 "--watermark", "Draft"},
-     .sides = "1@90", .known = {Known::kMarkBesideWatermarkOnNarrowPaper}},
+     .options = {"--set", "570=0"}, .sides = "1"},
+    {.name = "postscript_type42_missing_glyphs_across_pages", .pages = kMissingGlyphsAcrossPages,
+     .options = {"--set", "570=0"}, .sides = "1 2"},
+    {.name = "postscript_type42_large_face_symbols_and_composites", .pages = kLargeFaceSymbols,
+     .options = {"--set", "570=0"}, .sides = "1"},
+    // Seed 84417's case 60, marked: PCL 5e's cut edge of a page fitted in
+    // a booklet. Case 1417, the judge's reading, mended: the printer's
+    // uncollated copies of a page with a picture at 300 dpi; the judge
+    // paired rendered side s with the model's side s, so the second copy
+    // had no model side and its picture was read as ink apart.
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
      .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+    // Seed 84417's case 1417: the printer's uncollated copies are sides
+    // the interpreters make, and the judge compared the languages on the
+    // second copy with the model's side after it (none here): its
+    // pictures were not averaged down nor its texts read, and PCL 5e's
+    // dither at 300 dpi read as other ink. The sides are compared with the
+    // model's sides as rendered (SideReading::AsRendered). Also three
+    // copies of two pages with texts and pictures.
     {.name = "pcl5e_300dpi_uncollated_copies_picture", .pages = "page\nimage 46 254 404 139 p-palette8-16x19.png\n",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=2", "--set",
                  "dmCollate=0"},
-     .sides = "1", .known = {Known::kPcl5eSecondCopyPicture300}},
+     .sides = "1"},
+    {.name = "uncollated_copies_300dpi_texts_and_pictures",
+     .pages = "page\ncolour 0 0 0\nbrush solid\ntext 72 170 Arial 36 Page one\nimage 72 220 216 144 p-rgb8-64x48.png\n"
+              "page landscape\ncolour 0 0 0\nbrush solid\ntext 72 170 \"Times New Roman\" 28 Zweite Seite\n"
+              "image 300 220 216 144 p-gray8-48x32.png\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "dmCopies=3", "--set",
+                 "dmCollate=0"},
+     .sides = "1 2@90"},
+    // Seed 84417's case 1479, mended in the judge: a 16-up sheet with
+    // borders at 300 dpi. Each cell's 2-dot border lies a dot outside the
+    // cell, the bottom row's on the printable area's edge; read at 100 dpi
+    // the PCL interpreter put that line a pixel inside the edge and
+    // Ghostscript a pixel outside (at 300 dpi PostScript and PCL XL print
+    // the same dots), and the judge, comparing the area alone, read the
+    // PCL languages' line as ink PostScript lacks. The ink inside now meets the other's up to the
+    // reach past the edge. Also a plain 16-up sheet with borders at 300
+    // dpi (which showed it too) and a 9-up one (which did not).
     {.name = "postscript_nup16_scaled_300dpi_ink",
      .pages = R"pages(page
 page
@@ -737,7 +750,41 @@ page
 page portrait
 )pages",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,1", "--set", "269=50"},
-     .sides = "0", .known = {Known::kPostScriptNup300Ink}},
+     .sides = "0"},
+    {.name = "nup9_borders_300dpi", .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "9,0,1"},
+     .sides = "1+2+3+4+5+6+7+8+9"},
+    {.name = "nup16_borders_300dpi", .pages = "page\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\npage\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,0,1"},
+     .sides = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16"},
+    // The watermark is drawn last, over the page (seed 84417's case 585):
+    // on a landscape page of a narrow custom paper (99 x 303 mm) the
+    // printer's "Draft" at 220 points reaches from the page's centre to its
+    // mark and covers half of its squares, in every language. The model
+    // read the mark as if nothing covered it; a mark the watermark's band
+    // reaches may now be read or not.
+    {.name = "watermark_narrow_custom_paper_mark", .pages = "page landscape\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=992", "--devmode", "dmPaperLength=3033",
+                 "--watermark", "Draft"},
+     .sides = "0"},
+    // A page scaled to 200 % prints the part its paper's printable area
+    // holds, its top left quarter, cut at its centre, and with it the
+    // corner of the watermark there (seed 86666's case 142, a landscape
+    // page in a booklet): the judge looked for the watermark in a box
+    // about the centre, three quarters of it cut away, and missed it in
+    // every language; it now looks only where the page prints.
+    {.name = "booklet_scaled_200_watermark_cut_at_centre", .pages = "page\npage\npage landscape\n",
+     .options = {"--set", "279=2", "--set", "288=1", "--watermark", "Draft", "--set", "269=200"}, .sides = "0 3@180"},
+    // A line that enters a large text's band through its bottom at a
+    // slant (seed 86666's case 172, "½ ¼ ¾" in DejaVu Sans on a landscape
+    // page): the band's edge cut it where it crossed, a pixel higher in
+    // one interpreter and some twenty pixels further along in another,
+    // and the piece was read as a glyph that started up to 3.6 points
+    // apart; such a piece is no glyph now.
+    {.name = "fractions_beside_slanted_line",
+     .pages = "page landscape\ncolour 0 80 0\npen 1\npolyline -2441.9 368.7 2087.3 262.5\ncolour 120 0 0\n"
+              "brush solid\ntext 260.8 289.2 \"DejaVu Sans\" 48 \xC2\xBD \xC2\xBC \xC2\xBE\n",
+     .sides = "1@90"},
     // A watermark on pages scaled small in the cells of 9 and 16 (seed
     // 84101's case 8): the judge looks for it in a box of at least 20 side
     // pixels each way (a 48-point box, 10 pixels here, held more of the
@@ -1512,6 +1559,46 @@ TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
 // page's tray nor the output bin is one the printer has installed (the
 // envelope feeder is not; the mailbox accessory's stapler bin is, and in
 // its mailbox mode no bin is the stacker's).
+// The watermark's band, as the host draws it, worked by hand with the
+// regular face's advances (Liberation Sans: D 0.722, r 0.333, a 0.556, f
+// and t 0.278, Q 0.778, V 0.667 of the size), held a tenth longer.
+TEST(SheetModelArithmetic, TheWatermarkReachesAMarkOnlyWhereItsBandLies) {
+  const JudgeBox mark{PageMark::kX - 2, PageMark::kY - 2, PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4,
+                      PageMark::kAnchor + 4};
+  struct Case {
+    const char* what;
+    const char* watermark;
+    double width, height;
+    JudgeBox box;
+    bool reaches;
+  } const cases[] = {
+      // "Draft", 220 points upright: 476.7 long (524.4 held), the baseline
+      // 73.3 below the centre, the band from 176 above it to 55 below. On
+      // a landscape page of 99 x 303 mm (859.7 x 281.2) the band runs from
+      // y 37.9 to 268.9 and x 167.6 to 692.1: over the mark's squares.
+      {"Draft, narrow landscape", "Draft", 859.7, 281.2, mark, true},
+      // On Letter landscape its top is at 306 + 73.3 - 176 = 203.3.
+      {"Draft, Letter landscape", "Draft", 792, 612, mark, false},
+      // On the narrow paper upright: 430 + 73.3 - 176 = 327.1.
+      {"Draft, narrow upright", "Draft", 281.2, 859.7, mark, false},
+      // "QV", 72 points at 45 degrees on 76.2 x 127 mm (216 x 360): 104.0
+      // long (114.4 held); it starts at (84.6, 237.4), its far top corner
+      // at (124.8, 115.8): a box over that corner is reached, one whose
+      // nearest corner (150, 110) lies 136.3 along the baseline is not.
+      {"QV, its far corner", "QV", 216, 360, {120, 110, 10, 10}, true},
+      {"QV, past its end", "QV", 216, 360, {150, 100, 10, 10}, false},
+      {"QV, the mark", "QV", 216, 360, mark, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error;
+    const JudgeOptions options = JudgeOptions::FromArgs({"--watermark", t.watermark}, &error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(SheetModel::WatermarkReaches(options, t.width, t.height, t.box), t.reaches);
+  }
+  EXPECT_FALSE(SheetModel::WatermarkReaches(JudgeOptions(), 859.7, 281.2, mark)) << "a job without a watermark";
+}
+
 TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
   struct Case {
     const char* what;
@@ -1855,6 +1942,55 @@ TEST(LanguageComparisonPictures, ADitherReadsAsItsMeanGrayAndAPictureFaultStillD
     LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
                                 [&](size_t j) { return t.haveAveraged ? &averaged[j] : nullptr; });
     ExpectSaid(findings, "pcl5e", t.expected);
+  }
+}
+
+// ---- Comparing at the printable area's edge ----
+
+// Seed 84417's case 1479: a 16-up sheet's borders at 300 dpi lie on the
+// printable area's edge, and read at 100 dpi the PCL interpreter draws the
+// bottom ones a pixel inside the edge and Ghostscript a pixel outside. The
+// ink inside meets the other language's within reach past the edge: a
+// line a pixel or two either side of it is one line, one farther off is
+// not; along the right edge too.
+TEST(LanguageComparisonEdges, ALineOnThePrintableEdgeIsMetPastIt) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page\n");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_EQ(model.sides.size(), 1u);
+  const QuarterPoint anchor = model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+  constexpr double k = PrintJudge::kDpi / 72.0;
+  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  const int margin = static_cast<int>(std::lround(LanguageComparison::kUnprintable * k));
+  struct Case {
+    const char* what;
+    bool down;         // a line along the bottom edge, else along the right
+    int postscript;    // PostScript's line past the edge's last pixel inside (the others' line), in pixels
+    const char* expected;  // what is said of PostScript, "" nothing
+  };
+  const Case cases[] = {
+      {"bottom, a pixel outside", true, 1, ""},
+      {"bottom, two pixels outside", true, 2, ""},
+      {"bottom, three pixels outside", true, 3, "ink differs"},
+      {"bottom, three pixels inside", true, -3, "ink differs"},
+      {"right, a pixel outside", false, 1, ""},
+      {"right, three pixels outside", false, 3, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      GrayRaster side(width, height);
+      const int at = (t.down ? height : width) - margin - 1 + (jobs[l].language == "postscript" ? t.postscript : 0);
+      for (int i = margin + 20; i < (t.down ? width : height) - margin - 20; ++i)
+        t.down ? side.Set(i, at, 0) : side.Set(at, i, 0);
+      jobs[l].sides.push_back(std::move(side));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
+    ExpectSaid(findings, "postscript", t.expected);
   }
 }
 

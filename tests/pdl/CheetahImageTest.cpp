@@ -21,6 +21,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GDitherMatrix.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
@@ -816,6 +817,46 @@ TEST_F(CheetahImageTest, PatternDefinitionsAreScaledAndAnEmptyTileSelectsNoBrush
   const size_t selected = stream.find(qvtest::FromHex("C3 01 00 F8 08 63"));
   ASSERT_NE(selected, std::string::npos);
   EXPECT_NE(stream.find(qvtest::FromHex("C0 00 F8 04 63"), selected), std::string::npos);
+}
+
+// The brush's source kind shows where the printer paints under transparent
+// modes: a tile without a background paints its white as a colour does, so
+// the figure is painted under opaque modes (transparent again after it); a
+// tile with a background leaves that out, painted under the transparent
+// modes in force, and so does the empty tile with a background, whose
+// brush goes out as the null source.
+TEST_F(CheetahImageTest, APatternBrushPaintsItsWhiteUnderTransparentModesOnlyWithoutABackground) {
+  struct Case {
+    const char* name;
+    bool empty;
+    int32_t background;
+    bool opaque;
+  } cases[] = {
+      {"a tile without a background", false, 0, true},
+      {"a tile with a background", false, 1, false},
+      {"an empty tile with a background", true, 1, false},
+  };
+  const std::string opaquePaint = "C0 00 F8 2D 78 C0 00 F8 2D 7C 86 C0 01 F8 2D 78 C0 01 F8 2D 7C";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlJobDriver job(XlImageConfiguration(false));
+    XlStartImageJob(job, {});
+    const GBitmap tile = c.empty ? GBitmap()
+                                 : rastertest::MakeBitmap(1, 2, 2, {0x40, 0x80}, 1,
+                                                          XlPalette({{0, 0, 0}, {255, 255, 255}}));
+    auto* bundle = new GGraphicBundle;
+    bundle->SetBrush(new GBrush(new XlTilePaint(tile, 0, c.background), nullptr));
+    bundle->SetPen(new GNoPen(nullptr));
+    // Source and pattern transparent, source or pattern.
+    bundle->SetRasterOperation(new GRasterOperation(0xA0FC, kRopExtended, nullptr));
+    EXPECT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), bundle, nullptr)), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+    const std::string stream = job.StreamBytes();
+    ASSERT_NE(stream.find(qvtest::FromHex("C0 01 F8 2D 78 C0 01 F8 2D 7C")), std::string::npos)
+        << "the transparent modes are in force";
+    EXPECT_EQ(stream.find(qvtest::FromHex(opaquePaint)) != std::string::npos, c.opaque);
+  }
 }
 
 // An image without pixels writes no image: no BeginImage whose rows would

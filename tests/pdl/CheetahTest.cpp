@@ -100,11 +100,33 @@ class CheetahTest : public ::testing::Test {
 
   // Everything the generator wrote since the last call, its buffer flushed.
   std::string Since(XlJobDriver& job) {
-    XLStreamFlush(job.generator.GetStream());
+    job.generator.Output().Flush();
     const std::string all = job.StreamBytes();
     std::string fresh = all.substr(std::min(seen_, all.size()));
     seen_ = all.size();
     return fresh;
+  }
+  // The current point the relative lines start from, as the printer reads
+  // it: a line drawn from it to the origin goes out as one relative step,
+  // the point's negative (bytes or words).
+  GShortPoint CurrentPoint(XlJobDriver& job) {
+    Since(job);
+    XlLineShape origin({{0, 0}});
+    EXPECT_EQ(job.generator.DrawPolylineTo(&origin), 0);
+    const std::string bytes = Since(job);
+    // NumberOfPoints 1, PointType, then LineRelPath and its data.
+    const size_t type = bytes.find(FromHex("C1 01 00 F8 4D C0"));
+    const size_t data = type == std::string::npos ? type : bytes.find(FromHex("9D FB"), type);
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const bool words = data != std::string::npos && at(type + 6) == 3;
+    if (data == std::string::npos || data + 3 + (words ? 4 : 2) > bytes.size()) {
+      ADD_FAILURE() << "no relative step in " << XlHexOf(bytes);
+      return GShortPoint();
+    }
+    const size_t d = data + 3;
+    const int dx = words ? static_cast<int16_t>(at(d) | at(d + 1) << 8) : static_cast<int8_t>(at(d));
+    const int dy = words ? static_cast<int16_t>(at(d + 2) | at(d + 3) << 8) : static_cast<int8_t>(at(d + 1));
+    return GShortPoint(static_cast<int16_t>(-dx), static_cast<int16_t>(-dy));
   }
   // A job in its first page, everything so far taken.
   void InPage(XlJobDriver& job) {
@@ -169,9 +191,9 @@ TEST_F(CheetahTest, PageSetUpNamesItsMediumOrientationTypeAndSource) {
     SCOPED_TRACE(c.name);
     XlJobDriver job(qvtest::XlConfiguration(c.paperNames));
     ASSERT_EQ(job.Start(), 0);
-    const size_t before = (XLStreamFlush(job.generator.GetStream()), job.StreamBytes().size());
+    const size_t before = (job.generator.Output().Flush(), job.StreamBytes().size());
     ASSERT_EQ(job.StartPage(c.page), 0);
-    XLStreamFlush(job.generator.GetStream());
+    job.generator.Output().Flush();
     // A page without a medium has no imageable origin to move to.
     const std::string origin = c.page.paper != nullptr ? kXlImageableOriginAfterClipMode : "";
     EXPECT_EQ(XlHexOf(job.StreamBytes().substr(before)),
@@ -264,8 +286,7 @@ TEST_F(CheetahTest, LinesGoAsRunsOfByteOrWordDeltas) {
     XlLineShape shape(c.points);
     EXPECT_EQ(c.to ? job.generator.DrawPolylineTo(&shape) : job.generator.DrawPolyline(&shape), 0);
     EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(FromHex(c.bytes)));
-    EXPECT_EQ(job.generator.GetCurrentX(), c.points.back().x);
-    EXPECT_EQ(job.generator.GetCurrentY(), c.points.back().y);
+    EXPECT_EQ(CurrentPoint(job), c.points.back());
   }
 }
 
@@ -299,8 +320,7 @@ TEST_F(CheetahTest, CurvesWhoseControlPointsLieOnTheirEndsGoAsLines) {
     GPolyBezierGraphic curves(list, nullptr, nullptr);
     EXPECT_EQ(job.generator.DrawPolyBezier(&curves), 0);
     EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(FromHex("85 D3 00 00 00 00 F8 4C 6B " + c.bytes + " 86")));
-    EXPECT_EQ(job.generator.GetCurrentX(), c.points.back().x);
-    EXPECT_EQ(job.generator.GetCurrentY(), c.points.back().y);
+    EXPECT_EQ(CurrentPoint(job), c.points.back());
   }
 }
 
@@ -358,7 +378,7 @@ TEST_F(CheetahTest, TheDrawingStateGoesOutOnlyWhereThePrinterDoesNotHoldIt) {
          GPaletteTable palette(std::vector<GColor*>{});
          palette.AddEntry(new GRGBColor(0, 0, 0, 255));
          palette.AddEntry(new GRGBColor(255, 255, 255, 255));
-         EXPECT_TRUE(job.generator.SendGrayPalette(&palette, 1));
+         EXPECT_TRUE(job.generator.Drawing().SendGrayPalette(&palette, 1));
        },
        {colours}},
       {"a page transform: the width and the clip, in its units",
@@ -481,13 +501,11 @@ TEST_F(CheetahTest, AnArcLeavesTheCursorOnTheEllipseAtItsEndPoint) {
   arc.SetStartPoint(GShortPoint(100, 100));
   arc.SetEndPoint(GShortPoint(50, 300));
   EXPECT_EQ(job.generator.DrawArc(&arc), 0);
-  EXPECT_EQ(job.generator.GetCurrentX(), 50);
-  EXPECT_EQ(job.generator.GetCurrentY(), 200);
+  EXPECT_EQ(CurrentPoint(job), GShortPoint(50, 200));
   // To the right of the centre: angle 0, the right end of the ellipse.
   arc.SetEndPoint(GShortPoint(400, 100));
   EXPECT_EQ(job.generator.DrawArc(&arc), 0);
-  EXPECT_EQ(job.generator.GetCurrentX(), 100);
-  EXPECT_EQ(job.generator.GetCurrentY(), 100);
+  EXPECT_EQ(CurrentPoint(job), GShortPoint(100, 100));
 }
 
 TEST_F(CheetahTest, ATransparentRasterOperationWrapsSolidPaintsInOpaqueModes) {
@@ -619,7 +637,7 @@ TEST_F(CheetahTest, PalettesArePaddedToTheirDepth) {
   InPage(job);
   GPaletteTable palette(std::vector<GColor*>{});
   for (int i = 0; i < 16; ++i) palette.AddEntry(new GRGBColor(static_cast<uint8_t>(i), 1, 2, 0));
-  EXPECT_TRUE(job.generator.SendRGBPalette(&palette, 8));
+  EXPECT_TRUE(job.generator.Drawing().SendRGBPalette(&palette, 8));
   std::vector<uint8_t> table(256 * 3, 0);
   for (int i = 0; i < 16; ++i) {
     table[i * 3] = static_cast<uint8_t>(i);
@@ -627,8 +645,8 @@ TEST_F(CheetahTest, PalettesArePaddedToTheirDepth) {
     table[i * 3 + 2] = 2;
   }
   EXPECT_EQ(Since(job), XlWritten([&](XLStream* s) { XLSetColorSpacePalette(s, 2, 2, table.data(), 768); }));
-  EXPECT_FALSE(job.generator.SendRGBPalette(&palette, 24));
-  EXPECT_FALSE(job.generator.SendGrayPalette(nullptr, 8));
+  EXPECT_FALSE(job.generator.Drawing().SendRGBPalette(&palette, 24));
+  EXPECT_FALSE(job.generator.Drawing().SendGrayPalette(nullptr, 8));
   EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
               XLSetColorSpace(s, 2);
               XLSetColorSpace(s, 1);
@@ -706,7 +724,7 @@ TEST_F(CheetahTest, JobSettingsChooseResolutionAndRenderMode) {
     job.Job()->AddChild(resolution);
     ASSERT_EQ(job.Start(), 0);
     EXPECT_EQ(job.generator.GetJobSetUp().renderMode, c.renderMode);
-    XLStreamFlush(job.generator.GetStream());
+    job.generator.Output().Flush();
     EXPECT_NE(job.StreamBytes().find(FromHex("D1 B0 04 B0 04 F8 89")), std::string::npos)
         << "BeginSession at 1200 dpi";
     ASSERT_EQ(job.End(), 0);
@@ -907,7 +925,7 @@ TEST_F(CheetahTest, TheHeaderStaysOneLineWhateverTheModelText) {
   XlJobDriver job;
   job.Job()->AddChild(new GStringAttribute("Q;47\n00\r\x1b", &GFeatureIds::kProductModelNumber));
   ASSERT_EQ(job.Start(), 0);
-  XLStreamFlush(job.generator.GetStream());
+  job.generator.Output().Flush();
   const std::string bytes = job.StreamBytes();
   EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1), ") QV-PCL XL;2;0;Comment QV PCL XL generator ;4700\n");
   EXPECT_EQ(bytes.substr(bytes.find('\n') + 1, 5), FromHex("D1 58 02 58 02")) << "BeginSession right after it";

@@ -482,7 +482,7 @@ struct TextJob {
   }
   // The stream written since the last call.
   std::string Take() {
-    job.generator.GetStream() != nullptr ? XLStreamFlush(job.generator.GetStream()) : void();
+    job.generator.Output().Flush();
     const std::string all = job.StreamBytes();
     const std::string news = all.substr(std::min(seen, all.size()));
     seen = all.size();
@@ -599,7 +599,7 @@ TEST_F(CheetahTextTest, HeaderDataGoesInPiecesOfAtMost65535Bytes) {
     TextJob t;
     t.Take();
     std::string bytes(c.length, '\x5A');
-    t.job.generator.WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), c.length, c.pad);
+    t.job.generator.Fonts().WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), c.length, c.pad);
     const std::string stream = t.Take();
     std::vector<uint32_t> pieces;
     for (const auto& piece : FontHeaderPieces(stream)) pieces.push_back(piece.first);
@@ -1039,7 +1039,7 @@ TEST_F(CheetahTextTest, RemovingAFontKeepsAFailedWriteForTheRunningOperation) {
   t.Take();
   qvtest::RecordingSource::last->writeStatus = 77;
   const std::string bytes(20000, 'z');
-  t.job.generator.WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), 20000, false);
+  t.job.generator.Fonts().WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), 20000, false);
   EXPECT_EQ(t.job.generator.RemoveDownloadedFont(RWCString("0TTGone")), 77);
   qvtest::RecordingSource::last->writeStatus = 0;
   EXPECT_EQ(t.job.EndPage(), 77);

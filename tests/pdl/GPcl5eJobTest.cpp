@@ -268,7 +268,7 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
 
 TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {
   Pcl5JobDriver job;
-  job.generator->SetColourMode(1);
+  job.generator->StartInColourMode(1);
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   auto* bundle = new GGraphicBundle;
@@ -353,6 +353,51 @@ TEST(GPcl5eDrawing, PolylineEncodingMatchesThePublishedEncoding) {
   ASSERT_EQ(job.generator->DrawPolyline(line.get()), 0);
   ASSERT_EQ(job.EndPage(), 0);
   EXPECT_NE(job.Bytes().find(std::string("PE=<\xBF\xBF;TR0PE\x47\xC2\xBF\xBF\xCA\x48\xC2\xC9;")), std::string::npos);
+}
+
+// Two curves meeting at a sharp corner. A wide pen's curves go as chords in
+// sixteenths of a unit with the pen's join (the mitre at the corner),
+// ending exactly on the curve's end; a narrow pen's as "BZ" with round
+// joins.
+TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
+  std::vector<GShortPoint> curve = {{3923, 4195}, {3951, 4248}, {3855, 4192}, {4116, 4027},
+                                    {3814, 4121}, {4055, 4263}, {4041, 4151}};
+  for (const int width : {118, 12, 11}) {
+    SCOPED_TRACE(width);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const size_t before = job.Bytes().size();
+    ASSERT_EQ(job.Draw(new GPolyBezierGraphic(GPointList(curve.data(), static_cast<uint32_t>(curve.size()), false),
+                                              Pcl5Bundle(width, -1), nullptr)),
+              0);
+    ASSERT_EQ(job.EndPage(), 0);
+    const std::string bytes = job.Bytes().substr(before);
+    if (width < 12) {
+      EXPECT_NE(bytes.find("LA2,4PDBZ3951,4248,3855,4192,4116,4027,3814,4121"), std::string::npos) << bytes;
+      EXPECT_EQ(bytes.find("PE>"), std::string::npos) << bytes;
+      continue;
+    }
+    EXPECT_EQ(bytes.find("BZ"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("LA2,4"), std::string::npos) << bytes;
+    const std::vector<int> numbers = Pcl5DecodePe(Pcl5Between(bytes, "PE>", ";"));
+    ASSERT_GT(numbers.size(), 3u);
+    EXPECT_EQ(numbers[0], 4);  // fraction bits
+    // The chords, 64 a curve here, sum to the curve's end.
+    EXPECT_EQ(numbers.size(), 1u + 2 * 128);
+    long x = 0, y = 0;
+    for (size_t i = 1; i + 1 < numbers.size(); i += 2) {
+      x += numbers[i];
+      y += numbers[i + 1];
+      if (i == 2 * 64 - 1) {
+        // The corner between the curves, exactly.
+        EXPECT_EQ(x, (4116 - 3923) * 16);
+        EXPECT_EQ(y, (4027 - 4195) * 16);
+      }
+    }
+    EXPECT_EQ(x, (4041 - 3923) * 16);
+    EXPECT_EQ(y, (4151 - 4195) * 16);
+  }
 }
 
 TEST(GPcl5eDrawing, EllipseIsFourBezierSegmentsFromTheTopCentre) {

@@ -78,7 +78,7 @@ TEST_P(GPcl5eGrayConversion, ColoursPrintWithTheJobsConversion) {
     job.instance = &side;
     job.context = &side;
   }
-  job.generator->SetColourMode(c.colourMode);
+  job.generator->StartInColourMode(c.colourMode);
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), Pcl5Fill(255, 0, 0), nullptr)), 0);
@@ -95,7 +95,7 @@ TEST_P(GPcl5eGrayConversion, ColoursPrintWithTheJobsConversion) {
             0);
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.EndDocument(), 0);
-  EXPECT_EQ(job.generator->GetColourMode(), c.colourMode);
+  EXPECT_EQ(job.generator->ColourMode(), c.colourMode);
   const qvtest::RenderedJob rendered = Pcl5Render(job, c.name, kImageDpi);
   ASSERT_EQ(rendered.pages.size(), 1u);
   const qvtest::GrayPage& page = rendered.pages[0];
@@ -190,7 +190,7 @@ TEST(GPcl5ePrintSideColour, ColourAsGrayFollowsThePrintersColourTreatment) {
     ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), Pcl5Fill(255, 0, 0), nullptr)), 0);
     ASSERT_EQ(job.EndPage(), 0);
     ASSERT_EQ(job.EndDocument(), 0);
-    EXPECT_EQ(job.generator->GetColourMode(), c.colourMode) << c.device;
+    EXPECT_EQ(job.generator->ColourMode(), c.colourMode) << c.device;
     EXPECT_EQ(job.Bytes().find("\x1B&b1M") != std::string::npos, c.printerGray) << c.device;
     const qvtest::RenderedJob rendered = Pcl5Render(job, "treatment" + std::to_string(c.device), kPageDpi);
     ASSERT_EQ(rendered.pages.size(), 1u);

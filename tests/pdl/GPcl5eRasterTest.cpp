@@ -317,14 +317,14 @@ TEST_P(GPcl5eRasterMethod, PrintsTheImageWithinTheTolerance) {
     job.context = &side;
   }
   if (c.colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
-  job.generator->SetColourMode(c.colourMode);
+  job.generator->StartInColourMode(c.colourMode);
   const GBitmap image = Pcl5CellImage(c.bits, c.width, c.height, c.gray);
   const GRect source(0, 0, static_cast<int16_t>(c.width), static_cast<int16_t>(c.height));
   const GRect destination(300, 400, static_cast<int16_t>(300 + c.scale * c.width),
                           static_cast<int16_t>(400 + c.scale * c.height));
   const qvtest::GrayPage page = Pcl5RasterPage(job, image, source, destination, c.name);
   ASSERT_GT(page.width, 0);
-  EXPECT_EQ(job.generator->GetColourMode(), c.colourMode);
+  EXPECT_EQ(job.generator->ColourMode(), c.colourMode);
   const std::string& bytes = job.Bytes();
   EXPECT_NE(bytes.find("\x1B*b" + std::to_string(c.method) + "M"), std::string::npos) << "method " << c.method;
   const std::string start = c.printerScales ? "t3A" : (c.colourMode == 2 ? "s1A" : "t1A");
@@ -781,7 +781,7 @@ TEST(GPcl5ePatternPaint, PenAndBrushTilesKeepTheirColoursInTheColourModes) {
     SCOPED_TRACE(colourMode);
     Pcl5JobDriver job;
     if (colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
-    job.generator->SetColourMode(colourMode);
+    job.generator->StartInColourMode(colourMode);
     const qvtest::GrayPage page = Pcl5RasterJobPage(job, "pen-and-brush-tiles", [&](Pcl5JobDriver& j) {
       auto* bundle = new GGraphicBundle;
       bundle->SetPen(new GPen(200, new qvtest::TilePaint(tile(160), 0, 1), nullptr));

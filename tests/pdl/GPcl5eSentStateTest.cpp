@@ -103,11 +103,21 @@ TEST(GPcl5eSentState, AnAbortedJobLeavesTheGl2ModeUnknown) {
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   ASSERT_EQ(job.Draw(EdgedGrayRectangle(100)), 0);
-  ASSERT_NE(job.generator->IsInGl2(), 0);
   const GCountedPtr abort(new GJobAbort);
   EXPECT_EQ(job.generator->JobAbort(static_cast<GJobAbort*>(abort.Pointee())), 0);
-  // The next job's reset finds the printer in PCL mode.
-  EXPECT_EQ(job.generator->IsInGl2(), 0);
+  // The abort sent what the page held: the rectangle left the printer in
+  // GL/2.
+  const size_t gl2 = job.Bytes().rfind("\x1B%B");
+  ASSERT_NE(gl2, std::string::npos);
+  ASSERT_EQ(job.Bytes().find("\x1B%0A", gl2), std::string::npos);
+  const size_t aborted = job.Bytes().size();
+  // The next job's reset finds the printer in PCL mode: its page neither
+  // starts nor ends by leaving GL/2.
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_GT(job.Bytes().size(), aborted);
+  EXPECT_EQ(job.Bytes().find("\x1B%0A", aborted), std::string::npos) << job.Bytes().substr(aborted);
 }
 
 // The raster operation a graphic asks for goes out before its first

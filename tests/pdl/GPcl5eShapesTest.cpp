@@ -151,7 +151,9 @@ TEST(GPcl5eCurves, StraightCurvesGoAsLinesAndTheOthersAsCurves) {
   Pcl5JobDriver job;
   size_t before = 0;
   const qvtest::GrayPage page = Pcl5RenderOnePage(job, "straight-curves", [&](Pcl5JobDriver& j) {
-    Pcl5UsePaints(*j.generator, 24, -1);
+    // A pen narrow enough that its curves go as curves (a wide one's go as
+    // chords).
+    Pcl5UsePaints(*j.generator, 10, -1);
     before = j.Bytes().size();
     std::vector<GShortPoint> points = {{600, 600},   {600, 600},   {1800, 600},  {1800, 600}, {2400, 600},
                                        {2400, 1800}, {1800, 1800}, {1800, 1800}, {600, 1800}, {600, 1800}};
@@ -488,7 +490,7 @@ TEST(GPcl5eColourSetup, ColourJobsSetUpTheNinePalettesAndRenderGrayFills) {
     ASSERT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), Pcl5Bundle(-1, 0), nullptr)), 0);
     ASSERT_EQ(j.Draw(new GRectangleGraphic(GRect(1800, 600, 2400, 1200), Pcl5Bundle(-1, 128), nullptr)), 0);
   });
-  EXPECT_EQ(job.generator->GetColourMode(), 1);
+  EXPECT_EQ(job.generator->ColourMode(), 1);
   const std::string& bytes = job.Bytes();
   for (int id = 1; id <= 9; ++id) {
     const std::string head = "\x1B&p" + std::to_string(id) + "i6c" + std::to_string(id) + "S\x1B*v6W";

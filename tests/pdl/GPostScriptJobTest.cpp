@@ -172,7 +172,7 @@ TEST(GPostScriptJobTest, APageWithoutAMediumIsLetter) {
   job.End();
   const std::string out = job.Output();
   EXPECT_NE(PsSection(out, "%%BeginSetup", "%%EndSetup").find("/PageSize [792 612]"), std::string::npos);
-  EXPECT_EQ(job.generator.GetCurrentMedia(), nullptr) << "the page's medium is let go at page end";
+  EXPECT_EQ(job.generator.PageMedia(), nullptr) << "the page's medium is let go at page end";
   PsExpectPageSizes(PsRender(out, "nomedium"), {{792, 612}, {612, 792}, {595, 842}, {595, 842}});
 }
 
@@ -548,7 +548,7 @@ TEST(GPostScriptJobTest, ApplicationDataJobsGetNoJobStructure) {
     job.PageEnd();
     job.End();
     EXPECT_EQ(job.Output(), "%!PS\r\n72 72 moveto 144 144 lineto stroke showpage\r\n") << "mode " << mode;
-    EXPECT_EQ(job.generator.GetStreamMode(), 0);
+    EXPECT_EQ(job.generator.StreamMode(), 0);
   }
 }
 
@@ -746,9 +746,9 @@ TEST(GPostScriptJobTest, WhatThePrinterForgetsGoesOutAgain) {
          job.Start();
          job.PageStart(PsPageSettings(qvtest::PsLetter()));
          GRasterOperation rop(0xA0B8, kRopExtended, &id);
-         job.generator.SetRasterOperation(&rop);
+         EXPECT_EQ(job.generator.SetRasterOperation(&rop), 0);
          GFillMode winding(1, &id);
-         job.generator.SetFillMode(&winding);
+         EXPECT_EQ(job.generator.SetFillMode(&winding), 0);
          job.PageEnd();
        },
        {"1 T\r\n", "204 R3 0 Z\r\n"}},
@@ -799,7 +799,7 @@ TEST(GPostScriptJobTest, ACopyStartsWithAFreshWriter) {
   job.Start();
   job.Page(PsPageSettings(qvtest::PsLetter()));
   job.End();
-  GPostScript copy(job.generator);
+  qvtest::TestPostScript copy(job.generator);
   EXPECT_NE(&copy.Writer(), &job.generator.Writer());
   EXPECT_EQ(copy.Writer().GetPageNumber(), 0);
   EXPECT_EQ(copy.Writer().GetFill(), 0u);

@@ -402,7 +402,6 @@ TEST_P(TurnedImagesTest, EachHalfOfAnImageKeepsItsColourOnEveryTurnOfThePage) {
   job.context = &side;
   if (colour) {
     job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
-    static_cast<GPcl5e&>(job.Generator()).SetColourMode(1);
   }
   std::vector<JobPage> pages;
   for (int16_t turn : kTurns) pages.push_back(TurnedPage(turn));

@@ -42,8 +42,7 @@ class PSLIBTest : public ::testing::Test {
   }
 
   PsCaptureSink sink;
-  GPostScriptSentState sent;
-  PSLIB writer{sink, sent};
+  PSLIB writer{sink};
 };
 
 TEST_F(PSLIBTest, TextLongerThanTheBufferGoesThroughWhole) {
@@ -75,8 +74,7 @@ TEST(PSLIBRefusingSinkTest, ARefusedBufferGoesOnceAndTheWriterGoesOn) {
     int writes = 0;
     uint32_t bytes = 0;
   } sink;
-  GPostScriptSentState sent;
-  PSLIB writer(sink, sent);
+  PSLIB writer(sink);
   writer.WriteText(std::string(PSLIB::kCapacity, 'a'));
   writer.WriteText("b");
   EXPECT_EQ(sink.writes, 1);
@@ -194,8 +192,7 @@ TEST_F(PSLIBTest, PageSizeFollowsTheOrientationUnlessKeptPortrait) {
                         {3, 0, 792, 612}, {1, 1, 612, 792}, {3, 1, 612, 792}};
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    GPostScriptSentState sent;
-    PSLIB w(caseSink, sent);
+    PSLIB w(caseSink);
     w.PageDevice().SetKeepPortrait(c.keepPortrait);
     w.PageDevice().SetOrientation(c.orientation);
     w.PageDevice().SetPageSize(792, 612);  // either order in
@@ -240,8 +237,7 @@ TEST_F(PSLIBTest, DuplexTextFollowsEdgeOrientationAndTumble) {
   };
   for (const Case& c : cases) {
     PsCaptureSink caseSink;
-    GPostScriptSentState sent;
-    PSLIB w(caseSink, sent);
+    PSLIB w(caseSink);
     w.PageDevice().SetOrientation(c.orientation);
     if (c.tumble) w.PageDevice().SetTumbleFlag();
     w.PageDevice().SetDuplex(c.duplex);

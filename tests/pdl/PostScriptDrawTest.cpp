@@ -50,8 +50,7 @@ class PsDrawCapture : public GOutputSink {
 
 std::string PsWritten(const std::function<void(PSLIB&)>& write) {
   PsDrawCapture sink;
-  GPostScriptSentState sent;
-  PSLIB writer(sink, sent);
+  PSLIB writer(sink);
   write(writer);
   writer.Flush();
   return sink.bytes;
@@ -150,7 +149,7 @@ struct PsDrawJob {
     if (pageTransform) page->AddChild(new GTransformAttribute());
     job.PageStart(page);
   }
-  GPostScript& g() { return job.generator; }
+  qvtest::TestPostScript& g() { return job.generator; }
   std::string Finish() {
     job.PageEnd();
     job.End();
@@ -180,7 +179,7 @@ TEST(PostScriptDrawTest, ShapesWriteTheirOperatorsInAndOutsideAPath) {
   // the path, and the path paints once at its end.
   EXPECT_EQ(PsDrawn([](GPostScript& g) {
               GRectangleGraphic r(GRect(10, 20, 110, 70), nullptr, nullptr);
-              g.DrawRectangle(&r);
+              EXPECT_EQ(g.DrawRectangle(&r), 0);
             }),
             "100 50 10 20 B\r\n");
   const std::string path = PsDrawn([](GPostScript& g) {
@@ -189,7 +188,7 @@ TEST(PostScriptDrawTest, ShapesWriteTheirOperatorsInAndOutsideAPath) {
     std::unique_ptr<GPointList> b(qvtest::OwnedPoints({{0, 5}, {10, 5}}));
     path.AddChild(new GPolygonGraphic(*a, nullptr, nullptr));
     path.AddChild(new GRectangleGraphic(GRect(1, 2, 3, 4), nullptr, nullptr));
-    g.DrawPath(&path);
+    EXPECT_EQ(g.DrawPath(&path), 0);
   });
   EXPECT_EQ(std::count(path.begin(), path.end(), 'O'), 1) << path;
   EXPECT_NE(path.find("2 2 1 2 BP"), std::string::npos) << path;
@@ -200,7 +199,7 @@ TEST(PostScriptDrawTest, ShapesWriteTheirOperatorsInAndOutsideAPath) {
   const std::string bezier = PsDrawn([](GPostScript& g) {
     std::unique_ptr<GPointList> points(qvtest::OwnedPoints({{0, 0}, {10, 0}, {20, 10}, {0, 0}}));
     GPolyBezierGraphic curve(*points, nullptr, nullptr);
-    g.DrawPolyBezier(&curve);
+    EXPECT_EQ(g.DrawPolyBezier(&curve), 0);
   });
   EXPECT_EQ(bezier, "O 0 0 Q 3 c BZ\r\n10 0 20 10 0 0 \r\nN P\r\n");
 }
@@ -213,44 +212,44 @@ TEST(PostScriptDrawTest, AttributesWriteTheProcSetSetters) {
   };
   const int32_t id = 0;
   const Case cases[] = {
-      {"GrayPenInAGrayJob", [](GPostScript& g) { g.SetPenColor(PsHeldGray(51).get()); }, "1 AK\r\n51 J\r\n"},
-      {"GrayBrush", [](GPostScript& g) { g.SetBrushColor(PsHeldGray(0).get()); }, "0 AK\r\n0 F\r\n"},
+      {"GrayPenInAGrayJob", [](GPostScript& g) { EXPECT_EQ(g.SetPenColor(PsHeldGray(51).get()), 0); }, "1 AK\r\n51 J\r\n"},
+      {"GrayBrush", [](GPostScript& g) { EXPECT_EQ(g.SetBrushColor(PsHeldGray(0).get()), 0); }, "0 AK\r\n0 F\r\n"},
       {"SolidPen",
        [](GPostScript& g) {
          GPen pen(12, PsGray(0), nullptr);
-         g.SetPen(&pen);
+         EXPECT_EQ(g.SetPen(&pen), 0);
        },
        "[] W 12 V\r\n1 AK\r\n0 J\r\n"},
       {"DashedPen",
        [](GPostScript& g) {
          GDashedPen pen(new int16_t[2]{30, 10}, 2, 4, nullptr, 0, nullptr);
-         g.SetDashedPen(&pen);
+         EXPECT_EQ(g.SetDashedPen(&pen), 0);
        },
        "[30 10 ] 1 W 4 V\r\n"},
-      {"RoundCap", [&](GPostScript& g) { GCap cap(1, &id); g.SetLineCap(&cap); }, "2 AH\r\n"},
+      {"RoundCap", [&](GPostScript& g) { GCap cap(1, &id); EXPECT_EQ(g.SetLineCap(&cap), 0); }, "2 AH\r\n"},
       {"MiterJoin",
        [&](GPostScript& g) {
          GMiterJoint join(4.9f, &id);
-         g.SetMiterJoin(&join);
+         EXPECT_EQ(g.SetMiterJoin(&join), 0);
        },
        "4 AJ\r\n0 AI\r\n"},
-      {"EvenOddFill", [&](GPostScript& g) { GFillMode f(0, &id); g.SetFillMode(&f); }, "1 T\r\n"},
+      {"EvenOddFill", [&](GPostScript& g) { GFillMode f(0, &id); EXPECT_EQ(g.SetFillMode(&f), 0); }, "1 T\r\n"},
       {"TransparentRop",
        [&](GPostScript& g) {
          GRasterOperation rop(0xA0B8, kRopExtended, &id);
-         g.SetRasterOperation(&rop);
+         EXPECT_EQ(g.SetRasterOperation(&rop), 0);
        },
        "184 R3 1 Z\r\n"},
       {"ClipRectangle",
        [&](GPostScript& g) {
          GClipToSingleRectangle clip(GRect(10, 20, 30, 60), kClipInside, kClipWinding, &id);
-         g.ClipToRectangle(&clip);
+         EXPECT_EQ(g.ClipToRectangle(&clip), 0);
        },
        "1 U 0 e 20 40 10 20 CB\r\n"},
       {"NoBrushAndPen",
        [](GPostScript& g) {
-         g.SetNoBrush(nullptr);
-         g.SetNoPen(nullptr);
+         EXPECT_EQ(g.SetNoBrush(nullptr), 0);
+         EXPECT_EQ(g.SetNoPen(nullptr), 0);
        },
        "E\r\nI\r\n"},
   };
@@ -296,7 +295,7 @@ TEST(PostScriptDrawTest, APageWithoutATransformCountsFromTheImageableOrigin) {
     SCOPED_TRACE(pageTransform);
     PsDrawJob job(0, {}, nullptr, pageTransform);
     GRectangleGraphic rect(GRect(10, 20, 110, 70), nullptr, nullptr);
-    job.g().DrawRectangle(&rect);
+    EXPECT_EQ(job.g().DrawRectangle(&rect), 0);
     const std::string out = job.Finish();
     const std::string device = "AF\r\n0 792 AE\r\n.1200 -.1200 AC\r\n";
     const std::string placed = pageTransform ? "0 0 AE\r\n0 AD\r\n1 1 AC\r\n" : "150 150 AE\r\n";
@@ -326,37 +325,37 @@ GBitmap PsHalfAndHalf(int16_t width, int16_t height, uint8_t right) {
 // triangle, an ellipse, a clipped rectangle, a dashed line and an image.
 void PsDrawReferencePage(GPostScript& g) {
   const int32_t id = 0;
-  g.SetNoPen(nullptr);
-  g.SetBrushColor(PsHeldGray(0).get());
+  EXPECT_EQ(g.SetNoPen(nullptr), 0);
+  EXPECT_EQ(g.SetBrushColor(PsHeldGray(0).get()), 0);
   GRectangleGraphic rect(GRect(600, 600, 1800, 1200), nullptr, nullptr);
-  g.DrawRectangle(&rect);
+  EXPECT_EQ(g.DrawRectangle(&rect), 0);
 
   std::unique_ptr<GPointList> three(qvtest::OwnedPoints({{2400, 600}, {3600, 600}, {2400, 1800}}));
   GPolygonGraphic triangle(*three, nullptr, nullptr);
-  g.DrawPolygon(&triangle);
+  EXPECT_EQ(g.DrawPolygon(&triangle), 0);
 
   GRectangleGraphic ellipse(GRect(600, 2400, 1800, 3600), nullptr, nullptr);
-  g.DrawEllipse(&ellipse);
+  EXPECT_EQ(g.DrawEllipse(&ellipse), 0);
 
   GClipToSingleRectangle clip(GRect(2400, 2400, 3000, 3000), kClipInside, kClipWinding, &id);
-  g.ClipToRectangle(&clip);
+  EXPECT_EQ(g.ClipToRectangle(&clip), 0);
   GRectangleGraphic clipped(GRect(2400, 2400, 4200, 3600), nullptr, nullptr);
-  g.DrawRectangle(&clipped);
+  EXPECT_EQ(g.DrawRectangle(&clipped), 0);
   GClipToPage page(&id);
-  g.ClipToPage(&page);
+  EXPECT_EQ(g.ClipToPage(&page), 0);
 
-  g.SetNoBrush(nullptr);
+  EXPECT_EQ(g.SetNoBrush(nullptr), 0);
   GDashedPen dashed(new int16_t[2]{300, 300}, 2, 60, PsGray(0), 0, nullptr);
-  g.SetDashedPen(&dashed);
+  EXPECT_EQ(g.SetDashedPen(&dashed), 0);
   // A straight open curve: stroked once, so its gaps stay gaps.
   std::unique_ptr<GPointList> line(qvtest::OwnedPoints({{600, 3900}, {1800, 3900}, {3000, 3900}, {4200, 3900}}));
   GPolyBezierGraphic straight(*line, nullptr, nullptr);
-  g.DrawPolyBezier(&straight);
-  g.SetNoPen(nullptr);
+  EXPECT_EQ(g.DrawPolyBezier(&straight), 0);
+  EXPECT_EQ(g.SetNoPen(nullptr), 0);
 
   GRasterGraphic image(PsHalfAndHalf(64, 32, 255), nullptr, GRect(0, 0, 64, 32), GRect(600, 4200, 3000, 4800),
                        GBitmap());
-  g.DrawRaster(&image);
+  EXPECT_EQ(g.DrawRaster(&image), 0);
 }
 
 // Where a device pixel of the drawing lands on the rendered page (72 dpi)
@@ -483,11 +482,11 @@ TEST(PostScriptDrawTest, RowsOfMoreThanABlockGrowTheBlockAndRender) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PsDrawJob job(0, c.settings);
-    ASSERT_EQ(job.g().GetColourMode(), 1);
     GRasterGraphic image(PsWideColourImage(6000, 3), nullptr, GRect(0, 0, 6000, 3), GRect(600, 600, 4200, 1200),
                          GBitmap());
     EXPECT_EQ(job.g().DrawRaster(&image), 0);
     const std::string out = job.Finish();
+    ASSERT_NE(out.find("<</ProcessColorModel /DeviceCMYK>> setpagedevice"), std::string::npos) << "a colour job";
     EXPECT_NE(out.find("1 AK\r\n600 600 moveto\r\n0 h 8 i 6000 j 3 k 3600 600 g AP"), std::string::npos);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(out, std::string("wide_") + c.name);
     ASSERT_EQ(rendered.pages.size(), 1u);
@@ -506,8 +505,8 @@ TEST(PostScriptDrawTest, GrayImagesAreDitheredWithTheJobsMatrixAndKeepTheirTone)
   matrices->AddChild(new GDitherMatrix(4, 4, thresholds, 600, nullptr));
   configuration->AddChild(matrices);
   PsDrawJob job(0, {}, configuration);
-  ASSERT_NE(job.g().GetDitherMatrix(), nullptr);
-  EXPECT_EQ(job.g().GetDitherMatrix()->GetResolution(), 600);
+  ASSERT_NE(job.g().DitherMatrix(), nullptr);
+  EXPECT_EQ(job.g().DitherMatrix()->GetResolution(), 600);
   // Black on the left, middle gray on the right, one source pixel to a
   // device pixel so that the dither is the printer's.
   GRasterGraphic image(PsHalfAndHalf(1200, 600, 128), nullptr, GRect(0, 0, 1200, 600), GRect(600, 600, 1800, 1200),
@@ -524,11 +523,11 @@ TEST(PostScriptDrawTest, GrayImagesAreDitheredWithTheJobsMatrixAndKeepTheirTone)
   EXPECT_LT(middle, 0.7);
   // A copy of the generator, and one assigned from it, keep the job's
   // matrix (a later job without a matching one goes on with it).
-  GPostScript copy(job.g());
-  EXPECT_EQ(copy.GetDitherMatrix(), job.g().GetDitherMatrix());
-  GPostScript assigned;
+  qvtest::TestPostScript copy(job.g());
+  EXPECT_EQ(copy.DitherMatrix(), job.g().DitherMatrix());
+  qvtest::TestPostScript assigned;
   assigned = job.g();
-  EXPECT_EQ(assigned.GetDitherMatrix(), job.g().GetDitherMatrix());
+  EXPECT_EQ(assigned.DitherMatrix(), job.g().DitherMatrix());
 }
 
 // Eight by eight, one bit: the left half of each row black, the right half
@@ -549,12 +548,12 @@ GBitmap PsStripeCell() {
 TEST(PostScriptDrawTest, APatternBitmapFillsAShapeWithItsCell) {
   PsDrawJob job;
   const GBitmap cell = PsStripeCell();
-  job.g().SetNoPen(nullptr);
-  EXPECT_EQ(job.g().DefinePatternBitmap(cell, 0, 1, 1), 1);
+  EXPECT_EQ(job.g().SetNoPen(nullptr), 0);
+  EXPECT_EQ(job.g().Raster().DefinePatternBitmap(cell, 0, 1, 1), 1);
   job.g().Writer().Draw().WriteOperator("G", true);
   GRectangleGraphic rect(GRect(600, 600, 1800, 1800), nullptr, nullptr);
-  job.g().DrawRectangle(&rect);
-  EXPECT_EQ(job.g().DefinePatternBitmap(GBitmap(), 0, 0, 1), 0) << "an empty bitmap defines nothing";
+  EXPECT_EQ(job.g().DrawRectangle(&rect), 0);
+  EXPECT_EQ(job.g().Raster().DefinePatternBitmap(GBitmap(), 0, 0, 1), 0) << "an empty bitmap defines nothing";
   const std::string out = job.Finish();
   // Device scaling at 600 dpi makes the cell four times as large.
   EXPECT_NE(out.find("0 8 <00FF> AL\r\n0 0 moveto\r\n1 h 1 i 0 m 8 j 8 k 32 32 g AM\r\n0 8 0 1 AN\r\n8 l "),
@@ -635,7 +634,7 @@ TEST(PostScriptDrawTest, AColourJobChoosesTheColourSpaceByWhatTheImageHolds) {
   job.g().Writer().Flush();
   const size_t before = job.job.Output().size();
   std::unique_ptr<GColorPaint> paint(new GColorPaint(new GRGBColor(255, 0, 0, 255)));
-  job.g().SetBrushColor(paint.get());
+  EXPECT_EQ(job.g().SetBrushColor(paint.get()), 0);
   job.g().Writer().Flush();
   EXPECT_EQ(job.job.Output().substr(before), "1 AK\r\n255 0 0 H\r\n");
 }
@@ -690,22 +689,22 @@ TEST(PostScriptDrawTest, PatternBrushesAndPensPaintWithTheirTiles) {
   auto* tile = new qvtest::TilePaint(PsStripeCell(), 1, 1);
   GCountedRef heldTile(tile);
   // A rectangle filled with the pattern brush, without a pen.
-  job.g().SetNoPen(nullptr);
+  EXPECT_EQ(job.g().SetNoPen(nullptr), 0);
   GBrush brush(tile->Clone(), nullptr);
-  job.g().SetBrush(&brush);
+  EXPECT_EQ(job.g().SetBrush(&brush), 0);
   GRectangleGraphic filled(GRect(600, 600, 1800, 1800), nullptr, nullptr);
-  job.g().DrawRectangle(&filled);
+  EXPECT_EQ(job.g().DrawRectangle(&filled), 0);
   // A rectangle outlined with a wide pattern pen, without a brush.
-  job.g().SetNoBrush(nullptr);
+  EXPECT_EQ(job.g().SetNoBrush(nullptr), 0);
   GPen pen(240, tile->Clone(), nullptr);
-  job.g().SetPen(&pen);
+  EXPECT_EQ(job.g().SetPen(&pen), 0);
   GRectangleGraphic outlined(GRect(2400, 600, 3600, 1800), nullptr, nullptr);
-  job.g().DrawRectangle(&outlined);
+  EXPECT_EQ(job.g().DrawRectangle(&outlined), 0);
   // A paint that is no pattern falls back to none.
   GColorPaint plain(new GRGBColor(0, 0, 0, 255));
   job.g().Writer().Flush();
   const size_t before = job.job.Output().size();
-  job.g().SetBrushPattern(&plain);
+  EXPECT_EQ(job.g().SetBrushPattern(&plain), 0);
   job.g().Writer().Flush();
   EXPECT_EQ(job.job.Output().substr(before), "E\r\n");
   const std::string out = job.Finish();
@@ -753,19 +752,23 @@ TEST(PostScriptDrawTest, ATransparentOneBitPatternLeavesOnlyItsWhitePixelsOut) {
     auto* tile = new qvtest::TilePaint(qvtest::CornerTile(&c.zero, &c.one), 1, c.background);
     GCountedRef heldTile(tile);
     PsDrawJob job;
-    job.g().SetNoPen(nullptr);
+    EXPECT_EQ(job.g().SetNoPen(nullptr), 0);
     std::unique_ptr<GColorPaint> gray = PsHeldGray(128);
-    job.g().SetBrushColor(gray.get());
+    EXPECT_EQ(job.g().SetBrushColor(gray.get()), 0);
     GRectangleGraphic under(GRect(600, 600, 3000, 3000), nullptr, nullptr);
-    job.g().DrawRectangle(&under);
+    EXPECT_EQ(job.g().DrawRectangle(&under), 0);
     const int32_t id = 0;
     GRasterOperation transparent(0xA0F0, kRopExtended, &id);
     GBrush brush(tile->Clone(), nullptr);
-    if (c.brushFirst) job.g().SetBrush(&brush);
-    job.g().SetRasterOperation(&transparent);
-    if (!c.brushFirst) job.g().SetBrush(&brush);
+    if (c.brushFirst) {
+      EXPECT_EQ(job.g().SetBrush(&brush), 0);
+    }
+    EXPECT_EQ(job.g().SetRasterOperation(&transparent), 0);
+    if (!c.brushFirst) {
+      EXPECT_EQ(job.g().SetBrush(&brush), 0);
+    }
     GRectangleGraphic over(GRect(600, 600, 3000, 3000), nullptr, nullptr);
-    job.g().DrawRectangle(&over);
+    EXPECT_EQ(job.g().DrawRectangle(&over), 0);
     const qvtest::RenderedJob rendered = qvtest::RenderPostScriptJob(job.Finish(), "transparent_tile", 150);
     ASSERT_EQ(rendered.pages.size(), 1u);
     // 600 dpi to 150: a tile is 8 dots; the mean of 32 x 32 of them.

@@ -225,9 +225,9 @@ struct TextJob {
     pageStarts.emplace_back(new GPageStart(page));
     job.generator.Send(static_cast<GCommand*>(pageStarts.back().Pointee()));
     GBrush brush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr);
-    job.generator.SetBrush(&brush);
+    EXPECT_EQ(job.generator.SetBrush(&brush), 0);
   }
-  GPostScript& g() { return job.generator; }
+  qvtest::TestPostScript& g() { return job.generator; }
   int16_t Draw(SansText& text) { return g().DrawText(text.graphic.get()); }
   std::string Finish() {
     job.PageEnd();
@@ -651,7 +651,7 @@ namespace {
 std::string DrawnText(TextJob& job, GTextStringGraphic* graphic) {
   job.g().Writer().Flush();
   const size_t before = job.job.Output().size();
-  job.g().DrawText(graphic);
+  EXPECT_EQ(job.g().DrawText(graphic), 0);
   job.g().Writer().Flush();
   return job.job.Output().substr(before);
 }

@@ -72,7 +72,7 @@ void ExpectSameTree(GPrinter& restored, const GPrinter& original) {
   EXPECT_EQ(restored.ChildAt(1), generator);
   EXPECT_EQ(pjl->Name(), RWCString("PJL"));
   EXPECT_EQ(generator->Name(), RWCString("PCLXL"));
-  EXPECT_EQ(generator->GetXResolution(), 1200);
+  EXPECT_EQ(qvtest::TestCheetah::XResolutionOf(*generator), 1200);
   // Every stored field of the generator (its output's latched status among
   // them, which Matches does not compare) came back.
   EXPECT_EQ(qvtest::SaveInForm(generator, ModelForm::kFile), qvtest::SaveInForm(original.ChildAt(1), ModelForm::kFile));

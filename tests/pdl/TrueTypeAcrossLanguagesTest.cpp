@@ -5,8 +5,9 @@
 // all three: ink in its cell in every language, and about as much ink in
 // each. The cases cover plain glyphs, composite glyphs (an accented letter
 // built from a letter and an accent) and composites whose components are
-// composites themselves, in faces with and without hinting tables, and
-// faces whose "cmap" leads with subtables that are not the ones to use.
+// composites themselves, characters the face has no glyph for, in faces
+// with and without hinting tables, and faces whose "cmap" leads with
+// subtables that are not the ones to use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +72,10 @@ const TrueTypeFontCase kTrueTypeCases[] = {
     // neither plain letter is in the text, so only the composites bring
     // the innermost outlines along.
     {"nested_composite", qvtest::kDejaVuSans, "DejaVu Sans", u"\u01c4\u01fb"},
+    // Characters the face has no glyph for (a Han character and a
+    // private-use one, each in a PostScript sub-font of its own) print its
+    // missing-glyph box, in Type 42 too.
+    {"missing_glyph", qvtest::kDejaVuSans, "DejaVu Sans", u"\u4e2d\u00e9\ue000"},
     // Every language maps the text through the subtable the font reader
     // chooses, whichever comes first in the table.
     {"decoy_subtables_first", qvtest::kLiberationSerif, "Liberation Serif", u"HIHxbg", Cmap::kDecoysFirst},

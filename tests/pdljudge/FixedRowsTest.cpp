@@ -124,37 +124,105 @@ text 2131 2623 font="Courier New" size=48 angle=0 colour=C02020 clips=1931,1963,
 text 1000 4800 font="Courier New" size=48 angle=90 colour=C02020 clips=500,3800,850,5200/1030,3800,1400,5200 "→→"
 )",
      {}},
-    // A curve and a polygon with a wide pen: PCL 5e's outline differs from
-    // PCL XL's and PostScript's (seed 84101's cases 116 and 123).
+    // A curve with a wide pen: PCL 5e rounded the corner where its two
+    // segments meet (the other languages mitre it, the pen's join: the
+    // printer takes one join for a whole figure, round for its curves), and
+    // its own coarse flattening put the pen's flat end and the tight turn
+    // after it elsewhere (seed 84101's case 116; seed 840501's case 489
+    // with a 26-dot pen). The curves of a wide pen go as fine chords with
+    // the pen's join.
     {"wide_pen_curve", R"(document
 page letter landscape
 curve 3923,4195 3951,4248 3855,4192 4116,4027 3814,4121 4055,4263 4041,4151 pen=118/000000 brush=none
 )",
-     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
-    {"wide_tile_pen_polygon", R"(document 296=0
-page letter portrait
-polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:1 brush=none
-)",
-     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
-    // A curve with a 26-dot pen (seed 840501's case 489): the same outline.
+     {}},
     {"seed840501_case489", R"(document
 page a4 portrait
 curve 3504,5593 3548,5600 3583,5736 3554,5795 3579,5639 3513,5671 3610,5581 pen=26/404040 brush=none
 )",
-     {{"pcl5e-wide-pen-outline", {kPcl5e}}}},
+     {}},
+    // The same with every join, a mitre limit, caps, a closed and filled
+    // curve, a tile pen, in grays and on a page
+    // printed smaller and turned; and a pen just wide enough to go as
+    // chords.
+    {"wide_pen_curves_with_every_join", R"(document 296=1
+page letter portrait
+curve 923,1195 951,1248 855,1192 1116,1027 814,1121 1055,1263 1041,1151 pen=118/000000 brush=none join=miter/4
+curve 2423,1195 2451,1248 2355,1192 2616,1027 2314,1121 2555,1263 2541,1151 pen=118/000000 brush=none join=round cap=round
+curve 3623,1195 3651,1248 3555,1192 3816,1027 3514,1121 3755,1263 3741,1151 pen=96/808080 brush=none join=bevel cap=square
+curve 600,4000 1600,3600 2000,4600 1200,5000 900,4900 700,4500 600,4000 closed pen=80/404040 brush=C8C8C8
+curve 2600,4000 3000,3700 3500,4700 3900,4100 3600,3900 3300,4500 2700,4800 pen=12/000000 brush=none
+)",
+     {}},
+    {"wide_pen_curves_in_colour_and_smaller", R"(document 296=0
+page letter portrait nup=4/1/90
+curve 923,1195 951,1248 855,1192 1116,1027 814,1121 1055,1263 1041,1151 pen=160/2040C0 brush=none
+curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=90/tile:8x8:FF818181818181FF:000000:FFFFFF:0:0 brush=none
+)",
+     {}},
+    // A dashed curve whose pattern starts in a gap (the pen goes up over
+    // the gap's rest, then draws from there): PCL 5e's dashes stand
+    // elsewhere along the curve than the other languages', with a thin pen
+    // as with a wide one; from the pattern's start they agree. Found beside
+    // the wide pens, not yet looked into.
+    {"dashed_curves_from_a_gap", R"(document 296=1
+page letter portrait
+curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=10/000000 brush=none dash=300,120@350 cap=flat
+curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 3300,4900 pen=60/000000 brush=none dash=300,120@350 cap=flat
+)",
+     {{"pcl5e-dashed-curve-from-a-gap", {kPcl5e}}}},
+    {"dashed_curves_from_the_pattern_start", R"(document 296=1
+page letter portrait
+curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=60/000000 brush=none dash=300,120 cap=flat
+curve 600,4600 1400,4200 1900,5400 2400,4500 pen=60/000000 brush=none dash=300,120 cap=flat
+)",
+     {}},
+    // A polygon with a wide pen of a tile in colour: PCL 5e prints the tile
+    // twice its size (seed 84101's case 123).
+    {"wide_tile_pen_polygon", R"(document 296=0
+page letter portrait
+polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:1 brush=none
+)",
+     {{"pcl5e-colour-tile-at-300-dpi", {kPcl5e}}}},
     // A figure with a tile pen and a plain fill, clipped to an ellipse or
-    // outside a rectangle (seed 840501's cases 621 and 677): PCL 5e fills
-    // it gray 64 where it is white, and leaves it unfilled.
+    // outside a rectangle (seed 840501's cases 621 and 677): PCL 5e filled
+    // it gray 64 where it is white, and left gray 160 white. The figure is
+    // drawn once under each piece of the clip, and the fills after the
+    // first took the pen of the tile's palette, which the edge had
+    // selected.
     {"seed840501_case621", R"(document 296=0
 page a4 portrait
 rect 3600 1043 4126 1500 pen=30/tile:8x8:18114BE5090E30CC:404040:A0A0A0:0:0 brush=FFFFFF clipellipse=3532,975,4194,1568
 )",
-     {{"pcl5e-tile-pen-figure-fill-in-a-clip", {kPcl5e}}}},
+     {}},
     {"seed840501_case677", R"(document 296=0
 page letter portrait
 ellipse 524 5191 1352 5795 pen=141/tile:4x4:F0F0D0D0:FFFFFF:000000:0:1 brush=A0A0A0 clipout=324,4991,772,5474
 )",
-     {{"pcl5e-tile-pen-figure-fill-in-a-clip", {kPcl5e}}}},
+     {}},
+    // The same for every figure under every clip of pieces, a colour fill,
+    // the same fill again after a figure with a tile pen, and a text under
+    // the clip after it (in colour the polygon and the closed curve took
+    // the tile's palette); in grays, where fills take no palette, alike.
+    {"tile_pen_figures_filled_under_clips_in_colour", R"(document 296=0
+page letter portrait
+polygon 600,600 1800,700 1200,1500 pen=40/tile:8x8:18114BE5090E30CC:404040:A0A0A0:0:0 brush=FFFFFF clips=500,500,1100,1600/1300,500,1900,1600
+curve 2400,600 3400,500 3600,1400 2600,1500 2500,1000 2300,900 2400,600 closed pen=50/tile:4x4:F0F0D0D0:FFFFFF:000000:0:1 brush=2040C0 clipellipse=2300,400,3700,1600
+ellipse 600 2200 1800 3100 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=C02020 clipout=500,2100,1000,2600
+rect 2400 2200 3600 3100 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=C8C8C8 clip=2300,2100,3200,3000
+rect 600 3800 1800 4700 pen=60/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0
+rect 2400 3800 3600 4700 pen=60/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0
+text 600 5600 font=Arial size=48 angle=0 colour=C02020 clipellipse=500,5000,2500,5800 "Under a clip"
+)",
+     {}},
+    {"tile_pen_figures_filled_under_clips_in_grays", R"(document 296=1
+page letter portrait
+polygon 600,600 1800,700 1200,1500 pen=40/tile:8x8:18114BE5090E30CC:404040:A0A0A0:0:0 brush=FFFFFF clips=500,500,1100,1600/1300,500,1900,1600
+curve 2400,600 3400,500 3600,1400 2600,1500 2500,1000 2300,900 2400,600 closed pen=50/tile:4x4:F0F0D0D0:FFFFFF:000000:0:1 brush=2040C0 clipellipse=2300,400,3700,1600
+ellipse 600 2200 1800 3100 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=C02020 clipout=500,2100,1000,2600
+rect 2400 3800 3600 4700 pen=60/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0 clipout=2300,3700,2900,4200
+)",
+     {}},
     // A second pattern brush on a page: PCL 5e filled it with the first
     // pattern and PostScript printed both negative.
     {"second_pattern_brush", R"(document
@@ -1029,6 +1097,30 @@ page letter portrait
 text 3314 2319 font="Courier New" size=18 angle=0 italic "Text Т"
 )",
      {}},
+    // Seed 86444's case 93: a figure with a pen of a pattern tile and a
+    // plain fill under a clip of two rectangles, its fill lost under the
+    // second in PCL 5e (the fill now selects its palette again).
+    {"seed86444_case93", R"(document 296=0
+page letter portrait
+polygon 4322,5502 3896,5249 3735,5330 3587,5682 3754,5764 4035,5689 pen=16/tile:16x16:9C7E7FDEE77BEFFFFB5FF7F5E766DE7FBF71BFBBDFFDBBF037BB6EFFB3E536FD:FFFFFF:000000:1:0 brush=208020 clips=3387,5049,4522,5434/3387,5552,4522,5964
+)",
+     {}},
+    // Seed 87222's case 79, marked: PCL XL's round start of a curve with
+    // a wide tile pen.
+    {"seed87222_case79", R"(document
+page letter portrait
+rect 2454 5453 2959 5899 pen=25/2040C0 brush=404040 join=none
+curve 4086,3931 3594,4131 3865,3883 4048,4160 3851,3950 3997,3888 4137,3962 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
+)",
+     {{"pclxl-wide-tile-pen-curve-start", {kPclXl}}}},
+    // Seed 86444's case 94, marked: a Greek capital with tonos (a
+    // composite glyph) on a page of a 6-up sheet turned a quarter, read in
+    // PCL 5e as starting at the capital.
+    {"seed86444_case94", R"(document
+page letter portrait nup=6/3/270
+text 415 1133 font="Courier New" size=36 angle=0 "Ί"
+)",
+     {{"pcl5e-accent-tip-at-the-glyph-band", {kPcl5e}}}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

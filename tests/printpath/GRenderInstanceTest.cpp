@@ -762,6 +762,49 @@ TEST_F(RenderInstanceTest, OrientMediumTurnsTheMediumInPlace) {
   EXPECT_EQ(medium->GetOrientation(), 90);
 }
 
+// Under another printer line's margins (711) the job's media have that
+// line's margins, and the margin filter gives each page the printer's own
+// medium. A generator turning that medium to its page asks the print side:
+// it turns among the printer's own media, so that the turned sheet keeps
+// the printer's margins (a back turned by manual duplex was framed by the
+// other line's). The filter and the turn take the medium from one place.
+TEST_F(RenderInstanceTest, APrintersOwnMediumTurnsAmongThePrintersOwnUnderAnotherLinesMargins) {
+  auto* emulated = new GMediaPool(&kEmulatedMarginsMediaPool);
+  for (int32_t o : {0, 90}) {
+    const GShortPoint size(o == 90 ? 6600 : 5100, o == 90 ? 5100 : 6600), origin(200, 200);
+    const GShortPoint extent(static_cast<int16_t>(size.x - 400), static_cast<int16_t>(size.y - 400));
+    emulated->AddChild(new GMedia("Letter", &size, &extent, &origin, o, 1, 600, 600, &kCustomMedia));
+  }
+  configuration->AddChild(emulated);
+  job->AddChild(new GValueAttribute(1, &kQVEmulateSTMargins));
+
+  // The page's medium as the job lays it out, and the printer's own.
+  std::unique_ptr<GMedia> laidOut(instance.CreateMediaForPaper(1));
+  ASSERT_NE(laidOut, nullptr);
+  EXPECT_EQ(*laidOut->GetImageableOrigin(), GShortPoint(200, 200));
+  std::unique_ptr<GMedia> own(instance.CreatePrinterMedium(*laidOut, 0));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(*own->GetImageableOrigin(), GShortPoint(100, 100));
+  own->SetFeatureId(kPageMedia);
+
+  instance.OrientPrinterMedium(own.get(), 90);
+  EXPECT_EQ(own->GetOrientation(), 90);
+  EXPECT_EQ(*own->GetSize(), GShortPoint(6600, 5100));
+  EXPECT_EQ(*own->GetImageableOrigin(), GShortPoint(100, 100));
+  EXPECT_EQ(own->FeatureId(), kPageMedia);
+  // The job's media turn among the job's.
+  instance.OrientMedium(laidOut.get(), 90);
+  EXPECT_EQ(*laidOut->GetImageableOrigin(), GShortPoint(200, 200));
+
+  // Without the other line's margins the printer's medium turns as any.
+  delete job->RemoveChildById(kQVEmulateSTMargins);
+  std::unique_ptr<GMedia> plain(instance.CreateMediaForPaper(1));
+  ASSERT_NE(plain, nullptr);
+  instance.OrientPrinterMedium(plain.get(), 90);
+  EXPECT_EQ(*plain->GetSize(), GShortPoint(6600, 5100));
+  EXPECT_EQ(*plain->GetImageableOrigin(), GShortPoint(100, 100));
+}
+
 TEST_F(RenderInstanceTest, CustomPaperComesFromTheCustomListAndEdgeToEdgeNarrowsTheMargins) {
   auto* list = NewGroup(kCustomPaperList);
   list->AddChild(new GCustomMediaSize(0x4001, RWCString("Card"), 0, 4000, 6000, &kCustomMedia));

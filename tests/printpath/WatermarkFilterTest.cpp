@@ -27,7 +27,7 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GFrontEndInstance.h"
 #include "printpath/filters/GWatermarkFilter.h"
 #include "support/AttributeBuilders.h"
 #include "support/ScopedUpwardServices.h"
@@ -38,7 +38,7 @@ namespace {
 
 // A front end that makes a face per page and a placeholder command per
 // watermark, and notes what it was asked.
-class WatermarkFrontEnd : public GRenderInstance {
+class WatermarkFrontEnd : public GFrontEndInstance {
  public:
   WatermarkFrontEnd() {
     SetNames(RWWString(u"Test Printer"), RWWString(u"Test Driver"), RWWString(u"LPT1:"));
@@ -50,13 +50,8 @@ class WatermarkFrontEnd : public GRenderInstance {
   }
   ~WatermarkFrontEnd() override { SetStoredDocumentSettings(nullptr); }
 
+  // The test drives the document itself.
   int16_t EnsureDocumentStarted() override { return 0; }
-  void RefreshAppFlags() override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
 
   void PrintTextAsBlack() {
     options_->AddChild(qvtest::Value(GFeatureIds::kTextAsBlack, 1));
@@ -104,10 +99,6 @@ class WatermarkFrontEnd : public GRenderInstance {
   std::vector<GShortPoint> faceSizes;
   std::vector<std::u16string> texts;
   std::vector<GWatermarkColour> colours;
-
- protected:
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
 
  private:
   GAttributeComposite* settings_ = nullptr;

@@ -1,6 +1,7 @@
 // Test versions of the three generators that can set the values their job
-// operations would set, and a peripheral that records which generator
-// operation a generator's ApplyTo called.
+// operations would set (the PostScript one also shows the parts a test
+// reads), and a peripheral that records which generator operation a
+// generator's ApplyTo called.
 #pragma once
 
 #include <string>
@@ -31,6 +32,14 @@ class TestCheetah : public GCheetah {
   void SetCurrentPoint(int16_t x, int16_t y) {
     currentX_ = x;
     currentY_ = y;
+  }
+  // The stored horizontal resolution of a PCL XL generator (a restored one
+  // too).
+  static uint16_t XResolutionOf(const GCheetah& generator) {
+    struct Opener : GCheetah {
+      using GCheetah::xResolution_;
+    };
+    return generator.*(&Opener::xResolution_);
   }
 };
 
@@ -67,9 +76,17 @@ class TestPostScript : public GPostScript {
     colourMode_ = 1;
   }
   void SetCurrentPoint(int16_t x, int16_t y) {
-    sentState_.currentX = x;
-    sentState_.currentY = y;
+    currentX_ = x;
+    currentY_ = y;
   }
+
+  // The parts a test reads: the writer, the stream's mode, the page's
+  // medium, the job's dither matrix, the raster part.
+  PSLIB& Writer() { return output_.Writer(); }
+  int32_t StreamMode() const { return output_.StreamMode(); }
+  GMedia* PageMedia() const { return page_.Media(); }
+  GDitherMatrix* DitherMatrix() const { return document_.DitherMatrix(); }
+  GPostScriptRaster& Raster() { return raster_; }
 };
 
 class TestPcl5e : public GPcl5e {
@@ -78,17 +95,18 @@ class TestPcl5e : public GPcl5e {
   void Populate() {
     secondJob_ = 1;
     clipPath_ = 1;
-    sentState_.patterns.id = 17;
+    sentState_.RestorePatternId(17);
     output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;
     colourMode_ = 0;
     colourTreatmentMode_ = 1;
   }
-  void SetCurrentPoint(int16_t x, int16_t y) {
-    sentState_.cursorX = x;
-    sentState_.cursorY = y;
-  }
+  void SetCurrentPoint(int16_t x, int16_t y) { sentState_.TakeCursor(x, y); }
+  // The colour mode each document starts from unless its settings choose
+  // another (the generator's own is 2, monochrome), and the one in force.
+  void StartInColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
+  int32_t ColourMode() const { return colourMode_; }
 };
 
 // Records the generator operation called on it.

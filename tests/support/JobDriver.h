@@ -60,6 +60,7 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GSpoolerOutputChannel.h"
+#include "support/GeneratorTestClasses.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/JobBytesRecord.h"
 #include "support/JobDriverFrontEnd.h"
@@ -420,8 +421,9 @@ class JobDriver {
         tray(2, 2);
         configuration->AddChild(trays);
         delete papers;
-        return new GPostScript(RWCString("POSTSCRIPT"), nullptr, configuration, &generatorId, 0, kAddOnNone,
-                               kNoAddOns);
+        // With the parts a test reads (TestPostScript).
+        return new TestPostScript(RWCString("POSTSCRIPT"), nullptr, configuration, &generatorId, 0, kAddOnNone,
+                                  kNoAddOns);
     }
   }
 

@@ -82,9 +82,7 @@ class JobDriverFrontEnd : public BareFrontEnd {
   }
 
   // ---- What the print job asks of its instance ----
-  int16_t EnsureDocumentStarted() override {
-    return IsDocumentStarted() != 0 ? 0 : GRenderInstance::StartDocument();
-  }
+  int16_t EnsureDocumentStarted() override { return GFrontEndInstance::EnsureDocumentStarted(); }
   GDocumentStart* CreateDocumentStart(const RWWString&, const RWWString&) override {
     return std::exchange(nextDocument_, nullptr);
   }

@@ -23,6 +23,9 @@ struct Glyph {
 // pixels, and where a patch found in it meets the band's edges.
 struct BandEdges {
   int left, top, right, bottom;
+  // Which of its edges are the text band's own (not the printable area's
+  // or a cell's cut, which cut glyphs).
+  bool ownLeft = false, ownTop = false, ownRight = false, ownBottom = false;
   bool AtTop(const InkBlob& b) const { return b.top <= top; }
   bool AtBottom(const InkBlob& b) const { return b.bottom >= bottom - 1; }
   bool AtLeft(const InkBlob& b) const { return b.left <= left; }
@@ -36,7 +39,7 @@ struct BandEdges {
 // glyphs are the patches of what is clearly darker; the slivers along
 // the band's edge, which are none, are put in `slivers`.
 std::vector<Glyph> GlyphsIn(const GrayRaster& side, const BandEdges& band, int turn, int flatTop, int flatBottom,
-                            std::vector<InkBlob>& slivers) {
+                            int slant, std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
   for (const InkBlob& b : FindInkBlobs(side, band.left, band.top, band.right, band.bottom, 1 << 30,
                                        128 - LanguageComparison::kGrayLevels)) {
@@ -50,13 +53,25 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, const BandEdges& band, int t
     // the band's left or right edge cuts as well (the corner of a picture
     // or shape that enters the band's corner) has the band's width, not a
     // width of its own: as high as a flat piece, it is one whatever its
-    // width.
+    // width. So is a piece of a line or of a shape's edge that enters the band
+    // at a slant through the text's own top or bottom (the band's top or
+    // bottom on an upright page, its left or right on a page turned a
+    // quarter): at least three times as long along the text as it is high
+    // across it and up to `slant` pixels high (a sixth of the text's
+    // size), where the band's edge cuts its end a pixel higher in one
+    // interpreter and many pixels along the line in another. No glyph of
+    // the text reaches the band's top or bottom and lies so flat.
     const bool cutAtSide = band.AtSide(b);
     const auto flat = [&b, cutAtSide](int most) {
       return b.Height() <= most && (b.Width() >= 3 * b.Height() || cutAtSide);
     };
+    const bool upright = turn % 180 == 0;
+    const int across = upright ? b.Height() : b.Width(), along = upright ? b.Width() : b.Height();
+    const bool throughOwnEdge = upright ? (band.AtTop(b) && band.ownTop) || (band.AtBottom(b) && band.ownBottom)
+                                        : (band.AtLeft(b) && band.ownLeft) || (band.AtRight(b) && band.ownRight);
+    const bool slanted = throughOwnEdge && across <= slant && along >= 3 * across;
     const bool sliver = ((band.AtTop(b) || band.AtBottom(b)) && b.Height() <= 2) || (band.AtTop(b) && flat(flatTop)) ||
-                        (band.AtBottom(b) && flat(flatBottom)) || (cutAtSide && b.Width() <= 2);
+                        (band.AtBottom(b) && flat(flatBottom)) || slanted || (cutAtSide && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
     double start = b.left;
@@ -162,6 +177,17 @@ GrayRaster Crop(const GrayRaster& side, int left, int top, int right, int bottom
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x) r.Set(x, y, static_cast<uint8_t>(side.At(left + x, top + y)));
   return r;
+}
+
+// The raster with a band `band` pixels wide along its edges left blank.
+GrayRaster Blanked(const GrayRaster& r, int band) {
+  GrayRaster inner = r;
+  for (int y = 0; y < inner.height; ++y) {
+    const bool edgeRow = y < band || y >= inner.height - band;
+    for (int x = 0; x < inner.width; ++x)
+      if (edgeRow || x < band || x >= inner.width - band) inner.Set(x, y, 255);
+  }
+  return inner;
 }
 
 // The boxes of side s's pictures on the side at k pixels a point, each
@@ -310,10 +336,13 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       // own.
       const int flat = std::max(2, static_cast<int>(std::lround(1.5 * k * page.map.scale)));
       const int flatTop = top == textBand.top ? flat : 0, flatBottom = bottom == textBand.bottom ? flat : 0;
-      const BandEdges edges{left, top, right, bottom};
+      const BandEdges edges{left, top, right, bottom, left == textBand.left, top == textBand.top,
+                            right == textBand.right, bottom == textBand.bottom};
+      const double sizePx = item.size * page.map.scale * k;
+      const int slant = std::max(flat, static_cast<int>(sizePx / 6));
       std::vector<std::vector<InkBlob>> slivers(3);
       for (size_t j = 0; j < 3; ++j) {
-        std::vector<Glyph> own = GlyphsIn(*sides[j], edges, page.map.turn, flatTop, flatBottom, slivers[j]);
+        std::vector<Glyph> own = GlyphsIn(*sides[j], edges, page.map.turn, flatTop, flatBottom, slant, slivers[j]);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
@@ -361,7 +390,6 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
           return std::any_of(leftOut.begin(), leftOut.end(),
                              [&g, reach](const InkBlob& b) { return Meet(g.blob, b, reach); });
         });
-      const double sizePx = item.size * page.map.scale * k;
       // A point, and the pixel each reading rounds to.
       const double allowed = k * 1.0 + 1.0;
       bool glyphDiffers[3];
@@ -424,18 +452,23 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     double agreement[3] = {1, 1, 1};
     // The side within its printable area: what an interpreter inks in the
     // strips a printer cannot print (a page scaled past them) is no part
-    // of the sheet.
+    // of the sheet. The ink inside is met by the other language's within
+    // reach, also just past the area's edge: a line on the edge that one
+    // interpreter rasterises a pixel inside and another a pixel outside
+    // (a 2-dot border of a 300-dpi job read at 100 dpi) is one line.
     const int margin = static_cast<int>(std::lround(kUnprintable * dpi / 72.0));
+    const int outer = std::max(0, margin - kInkReach);
     std::vector<GrayRaster> printable;
     for (const PrintedJob& job : jobs) {
       const GrayRaster& side = job.sides[s];
-      printable.push_back(Crop(side, margin, margin, side.width - margin, side.height - margin));
+      printable.push_back(Crop(side, outer, outer, side.width - outer, side.height - outer));
     }
     const auto agree = [&](const std::vector<GrayRaster>& read) {
+      std::vector<GrayRaster> inside;
+      for (const GrayRaster& near : read) inside.push_back(Blanked(near, margin - outer));
       for (size_t p = 0; p < 3; ++p) {
-        const GrayRaster& a = read[p];
-        const GrayRaster& b = read[(p + 1) % 3];
-        agreement[p] = std::min(InkAgreement(a, b, kInkReach), InkAgreement(b, a, kInkReach));
+        const size_t q = (p + 1) % 3;
+        agreement[p] = std::min(InkAgreement(inside[p], read[q], kInkReach), InkAgreement(inside[q], read[p], kInkReach));
         differs[p] = agreement[p] < kInkShare;
       }
     };
@@ -463,9 +496,9 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     if (mean[0] != nullptr && mean[1] != nullptr && mean[2] != nullptr) {
       for (size_t l = 0; l < 3; ++l)
         for (const PixelBox& b : pictures)
-          for (int y = std::max(b.top, margin); y < std::min(b.bottom, jobs[l].sides[s].height - margin); ++y)
-            for (int x = std::max(b.left, margin); x < std::min(b.right, jobs[l].sides[s].width - margin); ++x)
-              printable[l].Set(x - margin, y - margin, static_cast<uint8_t>(mean[l]->At(x, y)));
+          for (int y = std::max(b.top, outer); y < std::min(b.bottom, jobs[l].sides[s].height - outer); ++y)
+            for (int x = std::max(b.left, outer); x < std::min(b.right, jobs[l].sides[s].width - outer); ++x)
+              printable[l].Set(x - outer, y - outer, static_cast<uint8_t>(mean[l]->At(x, y)));
       agree(printable);
     }
     for (size_t l : Blamed(differs, agreement, 0.005)) {

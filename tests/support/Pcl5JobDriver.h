@@ -34,10 +34,11 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "pdl/pcl5e/GPcl5e.h"
+#include "support/GeneratorTestClasses.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPrinter.h"
-#include "printpath/GRenderInstance.h"
+#include "printpath/GFrontEndInstance.h"
 #include "support/AttributeBuilders.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/JobBytesRecord.h"
@@ -77,7 +78,7 @@ inline GMedia* Pcl5Medium(int16_t paperId, int32_t orientation = 0, const char* 
 // The print side of a job: a render instance over a device model whose
 // printer holds the sample media (Letter and A4, upright and turned) and the
 // gray conversion data, with the document settings the instance reads.
-class Pcl5PrintSide : public GRenderInstance {
+class Pcl5PrintSide : public GFrontEndInstance {
  public:
   Pcl5PrintSide() {
     using namespace GFeatureIds;
@@ -133,15 +134,8 @@ class Pcl5PrintSide : public GRenderInstance {
   // The printer's colour device value (how colour is treated).
   void SetColourDevice(int16_t value) { configuration_->AddChild(Value(GFeatureIds::kColorDevice, value)); }
 
+  // The tests drive the document themselves.
   int16_t EnsureDocumentStarted() override { return 0; }
-  void RefreshAppFlags() override {}
-  void EndNestedPath(GCommand*, int) override {}
-  void EndOutermostPath(GCommand*, int) override {}
-  GAttributeComposite* CreateDefaultSettings() override { return nullptr; }
-  GAttributeComposite* GetDocumentSettings() override { return StoredDocumentSettings(); }
-  GPrinterKey* GetPrinterKey() override { return nullptr; }
-  RWWString GetJobStorageKeyPath() override { return RWWString(); }
-  GAttributeComposite* GetDevModeSettings() override { return StoredDocumentSettings(); }
 
  private:
   GConfiguration* configuration_ = nullptr;
@@ -232,7 +226,7 @@ class Pcl5JobDriver {
     group->AddChild(set);
     configuration->AddChild(group);
     const int32_t generatorId = kGeneratorPeripheral;
-    generator = std::make_unique<GPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
+    generator = std::make_unique<TestPcl5e>(RWCString("PCL 5e"), nullptr, configuration, &generatorId, 64, 2, 2);
   }
 
   ~Pcl5JobDriver() { RecordJobBytes("Pcl5e", channel.bytes); }
@@ -291,7 +285,7 @@ class Pcl5JobDriver {
   const std::string& Bytes() const { return channel.bytes; }
 
   RecordingChannel channel;
-  std::unique_ptr<GPcl5e> generator;
+  std::unique_ptr<TestPcl5e> generator;
   // The print side the next document start names, and the job context it
   // hands the generator (a print side's own; none when null; they stay the
   // test's).

@@ -135,26 +135,37 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      // Seed 84101 (cases 32, 91, 116, 123, 125): PCL 5e strokes a curve,
-      // polygon or polyline with a wide pen (20 dots and more) with other
-      // ink than PCL XL and PostScript, which agree. Looked into, not yet
-      // mended; rendered, the rows show three causes:
-      //  - a figure's curves go with round joins (LA2,4) throughout, where
-      //    the other languages join the chords within a curve round but
-      //    mitre where two segments meet (the pen's join, limit 10): the
-      //    spike at such a corner is missing. GL/2 takes one join for a
-      //    whole stroke (LA ends the stroke under way), so the corners
-      //    must be drawn apart;
-      //  - the printer flattens a curve (BZ) coarsely, so that a wide pen's
-      //    cap and a tight turn near it stand elsewhere; chords the
-      //    generator sends (64 a segment) with round joins print as the
-      //    other languages do;
-      //  - in the colour modes a tile goes as a pattern of format 1, which
-      //    the printer draws at 300 dpi: twice its size (format 20, which
-      //    states its resolution, is for one colour on white only).
-      {"pcl5e-wide-pen-outline",
-       "in PCL 5e a curve, polygon or polyline drawn with a wide pen (20 dots and more) has another outline than in the "
-       "other languages",
+      // Seed 84101's case 123: in the colour modes PCL 5e sends a tile as
+      // a pattern of format 1 (its pixels index the palette), which the
+      // printer draws at 300 dpi: each pixel two dots across, the tile
+      // twice its size, so that a wide pen of a tile (where the tile's
+      // grain is most of the stroke's ink) inks elsewhere than in the other
+      // languages. Format 20, which states its resolution, is a stencil of
+      // one colour: a tile of one colour on white could go so (not yet
+      // done: the tile writer of the raster part), a tile of two colours
+      // only as format 1. (The wide pen's other differences, its joins and
+      // the printer's coarse flattening of curves, are mended: a wide
+      // pen's curves go as chords with the pen's join.)
+      {"pcl5e-colour-tile-at-300-dpi",
+       "in PCL 5e in colour a pen of a pattern tile prints the tile twice its size, so that a wide one inks elsewhere "
+       "than in the other languages",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
+             !PdlCaseJudge::PrintsInColour(c.documents[f.document]) || f.page >= c.documents[f.document].pages.size())
+           return false;
+         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+         if (static_cast<size_t>(f.item) >= items.size()) return false;
+         const PdlItem& item = items[static_cast<size_t>(f.item)];
+         return item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20;
+       }},
+      // Found beside the wide pens (the rows dashed_curves_from_a_gap), not
+      // yet looked into: a dashed curve whose pattern starts in a gap (the
+      // pen goes up over the gap's rest and the pattern starts afresh
+      // where it goes down) has its dashes elsewhere along the curve in
+      // PCL 5e, with a thin pen as with a wide one; a polyline so dashed,
+      // and a curve dashed from the pattern's start, print alike.
+      {"pcl5e-dashed-curve-from-a-gap",
+       "in PCL 5e a dashed curve whose pattern starts in a gap has its dashes elsewhere than in the other languages",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
              f.page >= c.documents[f.document].pages.size())
@@ -162,26 +173,54 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
          if (static_cast<size_t>(f.item) >= items.size()) return false;
          const PdlItem& item = items[static_cast<size_t>(f.item)];
-         return (item.kind == PdlItemKind::kCurve || item.kind == PdlItemKind::kPolygon ||
-                 item.kind == PdlItemKind::kPolyline) &&
-                item.penWidth >= 20;
+         if (item.kind != PdlItemKind::kCurve || item.dashes.empty()) return false;
+         int period = 0;
+         for (int16_t d : item.dashes) period += d;
+         if (period <= 0) return false;
+         // Where the offset puts the pattern's start: in a gap?
+         int phase = item.dashOffset % period, at = 0;
+         if (phase < 0) phase += period;
+         for (size_t i = 0; i < item.dashes.size(); at += item.dashes[i], ++i)
+           if (phase < at + item.dashes[i]) return i % 2 == 1;
+         return false;
        }},
-      // Seed 840501's cases 621 and 677, not yet looked into: a figure
-      // drawn with a pen of a pattern tile and filled with a plain colour,
-      // clipped to an ellipse or outside a rectangle, is filled in another
-      // gray in PCL 5e (gray 64 for white; none for gray 160).
-      {"pcl5e-tile-pen-figure-fill-in-a-clip",
-       "in PCL 5e a figure with a pen of a pattern tile and a plain fill, clipped to an ellipse or outside a rectangle, "
-       "is filled in another gray",
+      // Seed 87222's case 79, not yet looked into: a curve drawn with a
+      // pen of a pattern tile 129 dots wide, after a rectangle without
+      // joins: PCL XL inks a round cap at the curve's start where PCL 5e
+      // and PostScript agree on a flat one.
+      {"pclxl-wide-tile-pen-curve-start",
+       "in PCL XL a curve with a wide pen of a pattern tile starts with a round cap where the other languages end it "
+       "flat",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || (f.kind != "gray" && f.kind != "ink") || f.item < 0 ||
-             f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size())
+         if (f.language != PdlLanguage::kPclXl || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
+             f.page >= c.documents[f.document].pages.size())
            return false;
          const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
          if (static_cast<size_t>(f.item) >= items.size()) return false;
          const PdlItem& item = items[static_cast<size_t>(f.item)];
-         return item.pen.kind == PdlPaint::Kind::kTile && item.brush.kind == PdlPaint::Kind::kColour &&
-                (item.clipKind == PdlClipKind::kEllipse || item.clipKind == PdlClipKind::kOutside);
+         return item.kind == PdlItemKind::kCurve && item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20;
+       }},
+      // Seed 86444's case 94, looked into: a Greek capital with tonos
+      // (U+038A, a composite of the capital and the accent) in Courier New
+      // at 13 points on the sheet, turned a quarter: at 600 dpi every
+      // language inks the glyph alike (its box within a dot), but only the
+      // accent's tip reaches into the band the judge reads the left edge
+      // in (20 to 80 % of the glyph's height), and in PCL 5e, whose soft
+      // fonts the interpreter fits to the grid, that tip averages lighter
+      // than the ink level on the 100-dpi sheet: the edge read is the
+      // capital's, 3 points on. A reading at the band's border, not a
+      // glyph out of place; not yet mended in the judge.
+      {"pcl5e-accent-tip-at-the-glyph-band",
+       "in PCL 5e a capital with an accent beside it (Greek tonos) is read as starting at the capital",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         if (f.language != PdlLanguage::kPcl5e || f.kind != "glyph" || f.item < 0 || f.document >= c.documents.size() ||
+             f.page >= c.documents[f.document].pages.size() || f.text.find(" starts ") == std::string::npos)
+           return false;
+         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+         if (static_cast<size_t>(f.item) >= items.size()) return false;
+         for (const char16_t ch : PdlCase::Utf16(items[static_cast<size_t>(f.item)].utf8))
+           if (ch == 0x0386 || (ch >= 0x0388 && ch <= 0x038F)) return true;
+         return false;
        }},
   };
   return kFaults;

@@ -236,6 +236,9 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
   // paper: those sides are counted, not read, and the languages are not
   // compared side by side.
   const bool custom = c.options.devmodePaper == 256;
+  // The model's sides as the first language's interpreter renders them
+  // (its copies made): the sides the languages are compared on.
+  std::optional<ModelJob> asRendered;
   for (const PrintedJob& job : verdict.jobs) {
     if (!job.hostError.empty()) {
       verdict.findings.push_back({job.language, job.hostError, 0});
@@ -247,6 +250,7 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
     for (const std::string& note : job.notes) verdict.findings.push_back({job.language, "qvhost: " + note, 0});
     const JobRequests requests = JobRequests::Read(job.language, ReadText((directory / (job.language + ".prn")).string()));
     SideReading::Check(model, c, job, requests, kDpi, verdict.findings, !(custom && job.language == "pcl5e"));
+    if (!asRendered) asRendered = SideReading::AsRendered(model, requests);
   }
   if (custom) return verdict;
   // Large texts that differ at the sheets' resolution are looked at again
@@ -254,7 +258,7 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
   // So are sides whose ink differs where pictures lie: rendered finer
   // and averaged down.
   std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size()), averaged(verdict.jobs.size());
-  LanguageComparison::Compare(model, c, verdict.jobs, kDpi, verdict.findings,
+  LanguageComparison::Compare(asRendered ? *asRendered : model, c, verdict.jobs, kDpi, verdict.findings,
                               [&](size_t j) -> const std::vector<GrayRaster>* {
                                 if (j >= finer.size()) return nullptr;
                                 if (!finer[j]) {

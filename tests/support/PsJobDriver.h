@@ -25,6 +25,7 @@
 #include "pdl/postscript/GPostScript.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
+#include "support/GeneratorTestClasses.h"
 #include "support/RecordingChannel.h"
 #include "support/JobBytesRecord.h"
 #include "support/JobDriverFrontEnd.h"
@@ -127,7 +128,8 @@ class PsJobDriver {
   RecordingSource source;
   RecordingChannel channel;
   GPJL pjl;
-  GPostScript generator;
+  // The generator, with the parts a test reads.
+  TestPostScript generator;
   // The print side the document start names (not owned; none when null).
   GDriverInstance* instance = nullptr;
   // The job context the document start hands the generator (none when null).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/JudgePaperPath.h"
+#include "support/JudgeText.h"
 #include "support/PageMark.h"
 
 namespace qvtest {
@@ -695,13 +696,19 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
                       std::min(a.y, b.y) >= strip && std::max(a.y, b.y) <= side.height - strip;
       page.markCut = !page.markSeen && std::max(a.x, b.x) > strip && std::min(a.x, b.x) < side.width - strip &&
                      std::max(a.y, b.y) > strip && std::min(a.y, b.y) < side.height - strip;
+      // The watermark, drawn over the page, hides what of the mark it
+      // covers: a mark it reaches may be read or not.
+      const JudgeBox markBox{PageMark::kX - 2, PageMark::kY - 2,
+                             PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4, PageMark::kAnchor + 4};
+      if (page.watermark && page.markSeen && WatermarkReaches(o, page.width, page.height, markBox)) {
+        page.markSeen = false;
+        page.markCut = true;
+      }
       // A page cut in its cell at its own printable area loses the part of
       // its mark outside it.
       if (page.prints) {
-        const JudgeBox mark{PageMark::kX - 2, PageMark::kY - 2,
-                            PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4, PageMark::kAnchor + 4};
-        if (!mark.Inside(*page.prints)) {
-          const JudgeBox held = Intersection(mark, *page.prints);
+        if (!markBox.Inside(*page.prints)) {
+          const JudgeBox held = Intersection(markBox, *page.prints);
           page.markCut = page.markCut || (page.markSeen && held.w > 0 && held.h > 0);
           page.markSeen = false;
         }
@@ -711,6 +718,39 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     job.sides.push_back(side);
   }
   return job;
+}
+
+bool SheetModel::WatermarkReaches(const JudgeOptions& o, double w, double h, const JudgeBox& box) {
+  if (o.watermark == 0) return false;
+  static const std::pair<const char*, double> kPrinterWatermarks[] = {{"Confidential", 90}, {"SAMPLE", 140}, {"Draft", 220}};
+  double size = 72, degrees = 45;
+  for (const auto& [name, points] : kPrinterWatermarks)
+    if (o.watermarkText == name) size = points, degrees = 0;
+  const double length = 1.1 * JudgeText::Advance("Arial", o.watermarkText, size);
+  // Page points, y down: the baseline runs along (cos a, -sin a), "below"
+  // it is (sin a, cos a).
+  const double a = degrees * 3.14159265358979323846 / 180;
+  const double along[2] = {std::cos(a), -std::sin(a)}, below[2] = {std::sin(a), std::cos(a)};
+  const double start[2] = {w / 2 - along[0] * length / 2 + below[0] * size / 3,
+                           h / 2 - along[1] * length / 2 + below[1] * size / 3};
+  double band[4][2];
+  const double ts[4] = {0, length, length, 0}, us[4] = {-0.8 * size, -0.8 * size, 0.25 * size, 0.25 * size};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 2; ++k) band[i][k] = start[k] + along[k] * ts[i] + below[k] * us[i];
+  const double corners[4][2] = {{box.x, box.y}, {box.x + box.w, box.y}, {box.x + box.w, box.y + box.h}, {box.x, box.y + box.h}};
+  // Two convex quadrilaterals meet unless one of their edges' directions
+  // separates them.
+  const double axes[4][2] = {{1, 0}, {0, 1}, {along[0], along[1]}, {below[0], below[1]}};
+  for (const auto& axis : axes) {
+    double lowBand = 1e18, highBand = -1e18, lowBox = 1e18, highBox = -1e18;
+    for (int i = 0; i < 4; ++i) {
+      const double p = band[i][0] * axis[0] + band[i][1] * axis[1], q = corners[i][0] * axis[0] + corners[i][1] * axis[1];
+      lowBand = std::min(lowBand, p), highBand = std::max(highBand, p);
+      lowBox = std::min(lowBox, q), highBox = std::max(highBox, q);
+    }
+    if (highBand < lowBox || highBox < lowBand) return false;
+  }
+  return true;
 }
 
 std::string SheetModel::Summary(const ModelJob& job) {

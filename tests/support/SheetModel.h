@@ -70,6 +70,19 @@ class SheetModel {
   static std::string Summary(const ModelJob& job);
   // One side of it.
   static std::string Word(const ModelSide& side);
+
+  // Whether the job's watermark, on a page of w x h points (in its
+  // orientation), may cover any of `box` (page points). The watermark is
+  // drawn last, over the page's content: a mark it reaches may be hidden.
+  // Its band repeats the host's drawing (host/PrintCommand.cpp,
+  // printpath/GWatermarkText.cpp): the printer's watermarks upright in
+  // bold Arial at their sizes (Confidential 90, SAMPLE 140, Draft 220
+  // points), a text of the job's in bold 72-point Arial at 45 degrees;
+  // the text centred along its baseline on the page, the baseline a third
+  // of the size below the centre. The band is held a little wide: the
+  // caps and ascenders to 0.8 of the size above the baseline, descenders
+  // to 0.25 below, the length a tenth over the regular face's advance.
+  static bool WatermarkReaches(const JudgeOptions& options, double w, double h, const JudgeBox& box);
 };
 
 }  // namespace qvtest

@@ -189,12 +189,15 @@ void SideReading::CheckShows(const JudgePage& page, const QuarterMap& map, doubl
   // 16) at least 20 pixels of the side each way, so that the box takes in
   // more of a thin face's strokes than the counters and gaps between them;
   // never past the band the thinnest watermark crosses the centre in (the
-  // printer's "Confidential", 60 points each way).
+  // printer's "Confidential", 60 points each way). A page scaled past
+  // its size prints only the part its paper's printable area holds (a
+  // page at 200 % its top left quarter, cut at the centre): the watermark
+  // is looked for only where the page prints.
   const double pixelsPerPoint = map.scale * dpi / 72.0;
   const double half = pixelsPerPoint > 0 ? std::clamp(10 / pixelsPerPoint, 24.0, 55.0) : 24.0;
   const JudgeBox centre = {width / 2 - half, height / 2 - half, 2 * half, 2 * half};
   const PixelBox b = Mapped(map, centre, dpi);
-  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b)) {
+  if (watermark && b.Width() >= 4 && b.Height() >= 4 && printable(b) && (!prints || centre.Inside(*prints))) {
     const int gray = WatermarkGray(side, b, watermarkGray);
     const bool carries = gray * 20 >= b.Width() * b.Height();
     const bool clear = gray * 100 <= b.Width() * b.Height();
@@ -268,20 +271,27 @@ std::string SideReading::Summary(const std::vector<std::vector<ReadMark>>& marks
   return text;
 }
 
+ModelJob SideReading::AsRendered(const ModelJob& model, const JobRequests& requests) {
+  // The interpreters make the copies a job asks for in its stream (not
+  // those of its PJL header).
+  ModelJob rendered = model;
+  rendered.sides.clear();
+  for (size_t i = 0; i < model.sides.size(); ++i) {
+    const int copies = i < requests.sides.size() ? std::clamp(requests.sides[i].copies, 1, 9) : 1;
+    for (int k = 0; k < copies; ++k) rendered.sides.push_back(model.sides[i]);
+  }
+  return rendered;
+}
+
 void SideReading::Check(const ModelJob& model, const JudgeCase& c, const PrintedJob& job, const JobRequests& requests,
                         int dpi, std::vector<JudgeFinding>& findings, bool readSides) {
   std::vector<std::string> faults;
-  // The interpreters make the copies a job asks for in its stream (not
-  // those of its PJL header): the model's sides as they render.
-  std::vector<const ModelSide*> rendered;
-  for (size_t i = 0; i < model.sides.size(); ++i) {
-    const int copies = i < requests.sides.size() ? std::clamp(requests.sides[i].copies, 1, 9) : 1;
-    for (int k = 0; k < copies; ++k) rendered.push_back(&model.sides[i]);
-  }
+  const ModelJob asRendered = AsRendered(model, requests);
+  const std::vector<ModelSide>& rendered = asRendered.sides;
   const size_t n = job.sides.size(), m = rendered.size();
   if (n != m) faults.push_back("prints " + std::to_string(n) + " sides, not " + std::to_string(m));
   for (size_t i = 0; i < (readSides ? std::min(n, m) : 0); ++i) {
-    const ModelSide& expected = *rendered[i];
+    const ModelSide& expected = rendered[i];
     const GrayRaster& side = job.sides[i];
     const std::string at = "side " + std::to_string(i + 1) + ": ";
     const double w = side.width * 72.0 / dpi, h = side.height * 72.0 / dpi;

@@ -32,6 +32,10 @@ class SideReading {
                          std::vector<std::string>& faults, const std::optional<JudgeBox>& prints = std::nullopt,
                          int watermarkGray = 160);
 
+  // The model's sides as the interpreters render them: each as many
+  // times as the job's stream asks copies of it.
+  static ModelJob AsRendered(const ModelJob& model, const JobRequests& requests);
+
   // The sides as read, one word a side ("1+2@90", "0" for a blank side).
   static std::string Summary(const std::vector<std::vector<ReadMark>>& marks);
 
