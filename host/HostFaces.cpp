@@ -193,6 +193,17 @@ std::string Lowered(std::string text) {
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// The family that stands for a font name (lower case): Courier and mono
+// names are mono, Times and serif names serif, the rest sans.
+enum class HostFamily { kSans, kSerif, kMono };
+HostFamily FamilyOf(const std::string& lower) {
+  if (Has(lower, "courier") || Has(lower, "mono")) return HostFamily::kMono;
+  if (Has(lower, "times") || Has(lower, "roman") || Has(lower, "georgia") ||
+      (Has(lower, "serif") && !Has(lower, "sans")))
+    return HostFamily::kSerif;
+  return HostFamily::kSans;
+}
+
 }  // namespace
 
 // The opened file: its bytes, the reader over them and FreeType's face at
@@ -210,9 +221,9 @@ struct HostFontFace::OpenFile {
 
 std::string HostFontFile(const std::string& name, bool bold, bool italic) {
   const std::string lower = Lowered(name);
-  const bool mono = Has(lower, "courier") || Has(lower, "mono");
-  const bool serif = !mono && (Has(lower, "times") || Has(lower, "roman") || Has(lower, "georgia") ||
-                               (Has(lower, "serif") && !Has(lower, "sans")));
+  const HostFamily family = FamilyOf(lower);
+  const bool mono = family == HostFamily::kMono;
+  const bool serif = family == HostFamily::kSerif;
   const std::string liberation = mono ? "LiberationMono" : serif ? "LiberationSerif" : "LiberationSans";
   const std::string dejavu = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
   // Liberation names every style; DejaVu's sans faces slant as "Oblique"
@@ -237,6 +248,56 @@ std::string HostFontFile(const std::string& name, bool bold, bool italic) {
   for (const std::string& path : candidates)
     if (HostFontServes(path)) return path;
   return {};
+}
+
+std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name) {
+  std::vector<HostGlyphFace> faces;
+  const std::string own = HostFontFile(name);
+  if (own.empty()) return faces;
+  faces.push_back({name, own});
+  // Each family by names that HostFontFile takes to its Liberation file
+  // and its DejaVu relative; the named font's family first.
+  const int family = static_cast<int>(FamilyOf(Lowered(name)));
+  static const char* const kFamilies[3][2] = {
+      {"Liberation Sans", "DejaVu Sans"}, {"Liberation Serif", "DejaVu Serif"}, {"Liberation Mono", "DejaVu Sans Mono"}};
+  std::vector<int> order = {family};
+  for (int f = 0; f < 3; ++f)
+    if (f != family) order.push_back(f);
+  for (const int f : order)
+    for (const char* member : kFamilies[f]) {
+      const std::string path = HostFontFile(member);
+      if (path.empty() || std::any_of(faces.begin(), faces.end(), [&](const HostGlyphFace& face) { return face.path == path; }))
+        continue;
+      faces.push_back({member, path});
+    }
+  return faces;
+}
+
+bool HostFontHasGlyph(const std::string& path, uint32_t code) {
+  if (code > 0xFFFF) return false;
+  // Each file's characters with a glyph, read once from its character map
+  // and kept for the process.
+  static std::mutex lock;
+  static std::map<std::string, std::vector<bool>> mapped;
+  const std::lock_guard<std::mutex> guard(lock);
+  auto found = mapped.find(path);
+  if (found == mapped.end()) {
+    std::vector<bool> has(0x10000, false);
+    const std::shared_ptr<const std::vector<uint8_t>> file = HostFontServes(path) ? SharedHostFontFile(path) : nullptr;
+    FT_Library library = nullptr;
+    if (file != nullptr && FT_Init_FreeType(&library) == 0) {
+      FT_Face face = nullptr;
+      if (FT_New_Memory_Face(library, file->data(), static_cast<FT_Long>(file->size()), 0, &face) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+          if (c <= 0xFFFF) has[c] = true;
+        FT_Done_Face(face);
+      }
+      FT_Done_FreeType(library);
+    }
+    found = mapped.emplace(path, std::move(has)).first;
+  }
+  return found->second[code];
 }
 
 // ---- HostFontFace ----

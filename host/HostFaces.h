@@ -37,6 +37,27 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 // serves.
 std::string HostFontFile(const std::string& name, bool bold = false, bool italic = false);
 
+// A face a page text's character can be drawn in: a font name that
+// HostFontFile takes to the file, and the file.
+struct HostGlyphFace {
+  std::string name;
+  std::string path;
+};
+
+// The faces a text in the named font draws its characters in, in the order
+// they are tried: the named font's own file, then the files that stand for
+// its family (Liberation's, then its DejaVu relative: the order in which a
+// damaged file gives way), then the other families' (sans, serif, mono,
+// each in the same order); each file once, only files that serve. A
+// character is drawn in the first that has a glyph for it. Empty when no
+// file serves the named font.
+std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name);
+
+// Whether the font file maps the character to a glyph of its own, not to
+// the missing-glyph glyph. None has a glyph beyond U+FFFF: page texts reach
+// the faces and the printer languages as 16-bit codes.
+bool HostFontHasGlyph(const std::string& path, uint32_t code);
+
 // The glyph's outline, loaded unscaled from the FreeType face, in the
 // outline layout the generators read (little-endian, font units: the
 // advance record, then each contour with its lines and quadratic splines).

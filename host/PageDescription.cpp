@@ -458,56 +458,129 @@ class Reader {
 
   void Add(MPersistentObject* graphic) { CurrentPage().graphics.emplace_back(graphic); }
 
-  // The run as a text graphic in drawing order: its UTF-16 codes placed
+  // The run as text graphics in drawing order: its UTF-16 codes placed
   // along the baseline from the run's position, in the brush's colour,
-  // drawn by the system font that stands for the run's font name at the
-  // run's size, each character one of that font's advances after the last.
-  // With faces turned off the run has no face and each character is six
-  // tenths of the size after the last (with them, a run no font file draws
-  // is refused before it gets here).
-  void AddText(const PageText& run) {
+  // each character one of its face's advances after the last. A character
+  // is drawn by the first of the run's faces (HostGlyphFaces: the system
+  // font that stands for the run's font name, then the others in order)
+  // that has a glyph for it, at the run's size; each stretch of characters
+  // of one face is a text graphic of its own. With faces turned off the
+  // run is one graphic without a face and each character is six tenths of
+  // the size after the last (with them, a run no font file draws, or with
+  // a character no face has, is refused before it gets here).
+  void AddText(const PageText& run, const std::vector<size_t>& faceOf) {
     const std::u16string wide = FromUtf8(run.utf8);
     const size_t count = std::min<size_t>(wide.size(), 0xFFFF);
     if (count == 0) return;
-    HostFaceHandle* face = Face(run);
-    HostFontFace* host = face != nullptr ? face->HostFace() : nullptr;
-    const uint32_t em = host != nullptr ? host->UnitsPerEm() : 0;
-    const double perUnit = em != 0 ? run.points * options_.xResolution / (kPointsPerInch * em) : 0;
+    const std::vector<HostGlyphFace>* faces = options_.faces ? &GlyphFaces(run.font) : nullptr;
     const double fixedAdvance = run.points * 0.6 * options_.xResolution / kPointsPerInch;
-    std::vector<GShortPoint> positions(count);
-    auto* codes = new uint16_t[count];
     double along = 0;
-    for (size_t i = 0; i < count; ++i) {
-      codes[i] = static_cast<uint16_t>(wide[i]);
-      const long x = std::lround(run.x + along);
-      positions[i] = GShortPoint(static_cast<int16_t>(std::clamp<long>(x, -32768, 32767)),
-                                 static_cast<int16_t>(run.y));
-      along += em != 0 ? host->AdvanceUnits(codes[i]) * perUnit : fixedAdvance;
+    for (size_t first = 0; first < count;) {
+      const bool faced = faces != nullptr && !faces->empty() && faceOf.size() >= count;
+      const size_t which = faced ? faceOf[first] : 0;
+      size_t end = first + 1;
+      while (end < count && (!faced || faceOf[end] == which)) ++end;
+      HostFaceHandle* face = faced ? Face((*faces)[which].name, run.points) : nullptr;
+      HostFontFace* host = face != nullptr ? face->HostFace() : nullptr;
+      const uint32_t em = host != nullptr ? host->UnitsPerEm() : 0;
+      const double perUnit = em != 0 ? run.points * options_.xResolution / (kPointsPerInch * em) : 0;
+      const size_t n = end - first;
+      std::vector<GShortPoint> positions(n);
+      auto* codes = new uint16_t[n];
+      for (size_t i = 0; i < n; ++i) {
+        codes[i] = static_cast<uint16_t>(wide[first + i]);
+        const long x = std::lround(run.x + along);
+        positions[i] = GShortPoint(static_cast<int16_t>(std::clamp<long>(x, -32768, 32767)),
+                                   static_cast<int16_t>(run.y));
+        along += em != 0 ? host->AdvanceUnits(codes[i]) * perUnit : fixedAdvance;
+      }
+      // A text carries its clip as every graphic does; its colour is the
+      // brush's.
+      auto* bundle = new GGraphicBundle;
+      bundle->SetBrush(new GBrush(Paint(state_.brushColour), nullptr));
+      bundle->SetClip(Clip());
+      Add(new GTextStringGraphic(face, codes, 1, kUtf16Encoding, positions.data(), 0, static_cast<uint16_t>(n),
+                                 bundle));
+      first = end;
     }
-    // A text carries its clip as every graphic does; its colour is the
-    // brush's.
-    auto* bundle = new GGraphicBundle;
-    bundle->SetBrush(new GBrush(Paint(state_.brushColour), nullptr));
-    bundle->SetClip(Clip());
-    Add(new GTextStringGraphic(face, codes, 1, kUtf16Encoding, positions.data(), 0, static_cast<uint16_t>(count),
-                               bundle));
   }
 
-  static std::pair<std::string, double> FaceKey(const PageText& run) { return {Lower(run.font), run.points}; }
+  static std::pair<std::string, double> FaceKey(const std::string& font, double points) {
+    return {Lower(font), points};
+  }
 
   // Why a text cannot be printed when no system font file draws its font.
-  static std::string NoFace(const PageText& run) {
-    return "text \"" + Shortened(run.utf8) + "\": no system font file draws \"" + run.font + "\"";
+  std::string NoFace(const PageText& run) const {
+    return "text \"" + Shortened(run.utf8) + "\" on page " + std::to_string(pageCount_) +
+           ": no system font file draws \"" + run.font + "\"";
   }
 
-  // The face of the run's font and size, one for each pair in the file.
-  HostFaceHandle* Face(const PageText& run) {
+  // The faces a run in the font draws its characters in, found once for
+  // each font name.
+  const std::vector<HostGlyphFace>& GlyphFaces(const std::string& font) {
+    auto found = glyphFaces_.find(Lower(font));
+    if (found == glyphFaces_.end()) found = glyphFaces_.emplace(Lower(font), HostGlyphFaces(font)).first;
+    return found->second;
+  }
+
+  // For each UTF-16 code of the run, the first of its faces that has a
+  // glyph for the character. False with why naming the page, the text and
+  // the characters no system font file has a glyph for (each once, in the
+  // order they come): a character that would print as its face's
+  // missing-glyph shape, which is empty in some faces, is not printed
+  // without a word. Nor is a character beyond U+FFFF, which the faces and
+  // the printer languages take no code for (a text's codes are UTF-16
+  // units).
+  bool CharacterFaces(const PageText& run, std::vector<size_t>& faceOf, std::string& why) {
+    const std::vector<HostGlyphFace>& faces = GlyphFaces(run.font);
+    if (faces.empty()) {
+      why = NoFace(run);
+      return false;
+    }
+    const std::u16string wide = FromUtf8(run.utf8);
+    faceOf.assign(wide.size(), 0);
+    std::vector<uint32_t> lacking;
+    for (size_t i = 0; i < wide.size(); ++i) {
+      uint32_t code = wide[i];
+      const bool pair = code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                        wide[i + 1] <= 0xDFFF;
+      if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      size_t which = 0;
+      while (which < faces.size() && !HostFontHasGlyph(faces[which].path, code)) ++which;
+      if (which == faces.size()) {
+        if (std::find(lacking.begin(), lacking.end(), code) == lacking.end()) lacking.push_back(code);
+      } else {
+        faceOf[i] = which;
+      }
+      if (pair) faceOf[++i] = which == faces.size() ? 0 : which;
+    }
+    if (lacking.empty()) return true;
+    const auto named = [&](bool wide) {
+      std::string names;
+      for (const uint32_t code : lacking) {
+        if ((code > 0xFFFF) != wide) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+        names += (names.empty() ? "" : ", ") + std::string(name);
+      }
+      return names;
+    };
+    const std::string narrow = named(false), wide16 = named(true);
+    why = "text \"" + Shortened(run.utf8) + "\" on page " + std::to_string(pageCount_) + ": ";
+    if (!narrow.empty()) why += "no system font file has a glyph for " + narrow;
+    if (!wide16.empty())
+      why += (narrow.empty() ? "" : "; ") + std::string("no character beyond U+FFFF is printed: ") + wide16;
+    return false;
+  }
+
+  // The face of a font and size, one for each pair in the file.
+  HostFaceHandle* Face(const std::string& font, double points) {
     if (!options_.faces) return nullptr;
-    const auto key = FaceKey(run);
+    const auto key = FaceKey(font, points);
     auto found = faces_.find(key);
     if (found == faces_.end()) {
       HostFaceHandle* made =
-          MakeHostFace(run.font, run.points, options_.xResolution, options_.yResolution, options_.fontInstance);
+          MakeHostFace(font, points, options_.xResolution, options_.yResolution, options_.fontInstance);
       found = faces_.emplace(key, GCountedRef(made)).first;
     }
     return dynamic_cast<HostFaceHandle*>(found->second.Pointee());
@@ -715,25 +788,33 @@ class Reader {
     run.font = words[2];
     run.points = points;
     run.utf8 = std::string(text);
-    if (options_.faces && faces_.size() >= kMostFaces && faces_.count(FaceKey(run)) == 0) {
-      why = "more than " + std::to_string(kMostFaces) + " fonts and sizes";
-      return false;
-    }
-    if (Checking()) {
-      // The face is counted, not made; a text no font file can draw is
-      // not printed without it.
-      if (options_.faces && HostFontFile(run.font).empty()) {
-        why = NoFace(run);
+    // The characters' faces: a text whose font no file draws, or with a
+    // character no face has a glyph for, is not printed.
+    std::vector<size_t> faceOf;
+    if (options_.faces && !CharacterFaces(run, faceOf, why)) return false;
+    // The font and size pairs the run uses, each a face of its own.
+    if (options_.faces) {
+      const std::vector<HostGlyphFace>& faces = GlyphFaces(run.font);
+      std::set<size_t> used(faceOf.begin(), faceOf.end());
+      used.insert(0);
+      size_t added = 0;
+      for (const size_t which : used) added += faces_.count(FaceKey(faces[which].name, run.points)) == 0 ? 1 : 0;
+      if (faces_.size() + added > kMostFaces) {
+        why = "more than " + std::to_string(kMostFaces) + " fonts and sizes";
         return false;
       }
-      if (options_.faces) faces_.emplace(FaceKey(run), GCountedRef());
-      return true;
+      for (const size_t which : used) {
+        // A checking reader counts the face, and makes none.
+        if (Checking()) {
+          faces_.emplace(FaceKey(faces[which].name, run.points), GCountedRef());
+        } else if (Face(faces[which].name, run.points) == nullptr) {
+          why = NoFace(run);
+          return false;
+        }
+      }
     }
-    if (options_.faces && Face(run) == nullptr) {
-      why = NoFace(run);
-      return false;
-    }
-    AddText(run);
+    if (Checking()) return true;
+    AddText(run, faceOf);
     CurrentPage().texts.push_back(std::move(run));
     return true;
   }
@@ -893,6 +974,8 @@ class Reader {
   // The faces of the file's texts by font name (lower case) and size; an
   // empty handle for a font no file stands for.
   std::map<std::pair<std::string, double>, GCountedRef> faces_;
+  // The faces each font name's texts draw their characters in.
+  std::map<std::string, std::vector<HostGlyphFace>> glyphFaces_;
   uint64_t imageBytes_ = 0;
   size_t calls_ = 0;
   size_t line_ = 0;  // the line being read

@@ -2181,6 +2181,125 @@ TEST(HostPrint, ATextWhoseFontFileIsDamagedPrintsInTheNextFileOrIsNamed) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// Where a glyph of a font file inks a page at the resolution given, drawn
+// at x points at the size in points: its left and right pixel columns; and
+// its advance in points.
+struct GlyphPlace {
+  int left = -1, right = -1;
+  double advance = 0;
+};
+GlyphPlace PlaceGlyph(const char* path, char32_t code, double x, double points, int resolution) {
+  GlyphPlace place;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return place;
+  if (FT_New_Face(library, path, 0, &face) == 0) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, code);
+    if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
+      const FT_Glyph_Metrics& m = face->glyph->metrics;
+      const double scale = points / face->units_per_EM;
+      place.left = static_cast<int>(std::lround((x + m.horiBearingX * scale) * resolution / 72.0));
+      place.right = static_cast<int>(std::lround((x + (m.horiBearingX + m.width) * scale) * resolution / 72.0));
+      place.advance = static_cast<double>(m.horiAdvance) * scale;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return place;
+}
+
+// A character its face has no glyph for prints in the next system font
+// file that has one, at the text's size and place, in every language and
+// in PostScript's Type 1 and Type 42 fonts alike: Liberation Serif, Times
+// New Roman's stand-in, has no star, and its missing-glyph shape is empty,
+// so "A\u2605B" printed "A B" and the command said it had printed the page.
+// The star prints in DejaVu Sans between the A and the B of Liberation
+// Serif, each one advance after the last. A character no system font file
+// has a glyph for is not printed without a word: nothing goes out, and the
+// command names the page, the text and the character, as it does for a
+// text whose font no file draws.
+TEST(HostPrint, ACharacterItsFaceLacksPrintsInTheNextFaceOrIsNamed) {
+  const char* serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  QV_NEED_JUDGE(access(serif, R_OK) == 0, std::string(serif) + " is not installed (fonts-liberation2)");
+  QV_NEED_JUDGE(access(dejavu, R_OK) == 0, std::string(dejavu) + " is not installed (fonts-dejavu-core)");
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 100;
+  constexpr double kSize = 48, kBaseline = 200;
+  const fs::path pages = g_root / "missing-glyph.txt";
+  std::ofstream(pages) << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\ntext 72 " << kBaseline
+                       << " \"Times New Roman\" " << kSize << " A\u2605B\n";
+  const GlyphPlace a = PlaceGlyph(serif, U'A', 72, kSize, kDpi);
+  const GlyphPlace star = PlaceGlyph(dejavu, U'\u2605', 72 + a.advance, kSize, kDpi);
+  const GlyphPlace b = PlaceGlyph(serif, U'B', 72 + a.advance + star.advance, kSize, kDpi);
+  ASSERT_GT(star.right, star.left + 10);
+  ASSERT_GT(b.right, b.left);
+  const auto px = [](double points) { return static_cast<int>(std::lround(points * kDpi / 72.0)); };
+  const struct {
+    const char* name;
+    std::string language;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"pcl5e", "pcl5e", {}},
+      {"pclxl", "pclxl", {}},
+      {"postscript-type1", "ps", {}},
+      {"postscript-type42", "ps", {"--set", "570=0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = g_root / (std::string("missing-glyph-") + c.name + ".prn");
+    std::vector<std::string> args = {"--page", pages.string(), "--language", c.language, "--out", out.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Print(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string job = ReadText(out);
+    if (c.language == "ps") {
+      const bool type42 = !c.options.empty();
+      EXPECT_EQ(job.find("/FontType 42") != std::string::npos, type42);
+    }
+    const std::string interpreter = c.language == "ps" ? qvtest::PostScriptInterpreter() : qvtest::PclInterpreter();
+    qvtest::WritePclPng(interpreter, c.language == "ps" ? qvtest::UnwrapPostScriptJob(job) : job,
+                        (g_root / (std::string("missing-glyph-") + c.name + "-%d.png")).string(), kDpi);
+    const qvtest::RenderedJob rendered = RenderJob(c.language, job, std::string("missing-glyph-") + c.name, kDpi);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    const qvtest::GrayPage& page = rendered.pages[0];
+    const InkColumns mark = InkIn(page, px(470), 0, px(560), px(90));
+    ASSERT_GE(mark.left, 0);
+    const int dx = mark.left - px(500), dy = mark.bottom + 1 - px(60);
+    const int top = px(kBaseline - kSize) + dy, bottom = px(kBaseline + 10) + dy;
+    // The star's ink between the A and the B, and the text's ink from the
+    // A's left edge to the B's right edge.
+    const InkColumns starInk = InkIn(page, star.left + 2 + dx, top, star.right - 1 + dx, bottom);
+    ASSERT_GE(starInk.left, 0) << "the star prints";
+    EXPECT_NEAR(starInk.left - dx, star.left, 3);
+    EXPECT_NEAR(starInk.right - dx, star.right, 3);
+    const InkColumns drawn = InkIn(page, 0, top, page.width, bottom);
+    EXPECT_NEAR(drawn.left - dx, a.left, 3);
+    EXPECT_NEAR(drawn.right - dx, b.right, 3) << "the B one star's advance in DejaVu Sans after the star";
+  }
+
+  // No system font file has a glyph for a character of the private use
+  // area, and none beyond U+FFFF is printed: no job, and the page, the text
+  // and the characters are named.
+  const fs::path lacking = g_root / "missing-glyph-none.txt";
+  std::ofstream(lacking) << "page Letter\ntext 72 100 Arial 12 fine\npage Legal\ntext 72 200 \"Times New Roman\" 24 "
+                            "A\uE000B\U0001F600\n";
+  for (const std::string language : {"pcl5e", "pclxl", "ps"}) {
+    SCOPED_TRACE(language);
+    const fs::path out = g_root / ("missing-glyph-none-" + language + ".prn");
+    const Result r = Print({"--page", lacking.string(), "--language", language, "--out", out.string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("page 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("A\uE000B\U0001F600"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U+E000"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U+1F600"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+  }
+}
+
 // The command line is UTF-8: a document name names the job in the
 // printer's code page, a path is written where it says, and a watermark
 // keeps its letters (its "Ü" prints where "U" would, with the dots added).

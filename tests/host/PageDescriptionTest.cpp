@@ -868,6 +868,115 @@ TEST(HostFacesTest, OneFacePerFontAndSizeAndAtMost256OfThem) {
   EXPECT_TRUE(qvhost::ParsePageDescription(many, options, read, error)) << error;
 }
 
+// A character the run's face has no glyph for is drawn by the first of the
+// other system faces that has one: the run's own family first (Liberation's
+// file, then its DejaVu relative), then sans, serif and mono. Each stretch
+// of characters of one face is a text graphic of its own at the run's
+// size, each character one advance of its own face after the last, the
+// face named after the font it stands for and shared with the texts of that
+// font and size. Without it Liberation Serif's empty missing-glyph shape
+// printed a star as nothing.
+TEST(HostFacesTest, ACharacterItsFaceLacksIsDrawnByTheNextFaceThatHasIt) {
+  const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  QV_NEED_JUDGE(Readable(kLiberationSans) && Readable(kLiberationSerif) && Readable(kLiberationMono),
+                "fonts-liberation2 is not installed");
+  QV_NEED_JUDGE(Readable((dejavu + "DejaVuSans.ttf").c_str()) && Readable((dejavu + "DejaVuSansMono.ttf").c_str()) &&
+                    Readable((dejavu + "DejaVuSerif.ttf").c_str()),
+                "fonts-dejavu-core is not installed");
+  struct Stretch {
+    std::u16string codes;
+    std::string name;  // of the face
+    std::string file;
+  };
+  const struct {
+    const char* font;
+    const char* text;
+    std::vector<Stretch> stretches;
+  } cases[] = {
+      {"Times New Roman", "A\u2605B",
+       {{u"A", "Times New Roman", liberation + "LiberationSerif-Regular.ttf"},
+        {u"\u2605", "DejaVu Sans", dejavu + "DejaVuSans.ttf"},
+        {u"B", "Times New Roman", liberation + "LiberationSerif-Regular.ttf"}}},
+      // The family's DejaVu relative before another family.
+      {"Courier New", "x\u2605\u2713",
+       {{u"x", "Courier New", liberation + "LiberationMono-Regular.ttf"},
+        {u"\u2605\u2713", "DejaVu Sans Mono", dejavu + "DejaVuSansMono.ttf"}}},
+      {"DejaVu Serif", "\u2605 \u2660",
+       {{u"\u2605", "DejaVu Sans", dejavu + "DejaVuSans.ttf"},
+        {u" \u2660", "DejaVu Serif", dejavu + "DejaVuSerif.ttf"}}},
+      {"DejaVu Sans Mono", "5\u2103", {{u"5", "DejaVu Sans Mono", dejavu + "DejaVuSansMono.ttf"},
+                                       {u"\u2103", "DejaVu Sans", dejavu + "DejaVuSans.ttf"}}},
+      {"Arial", "a\u2099", {{u"a", "Arial", liberation + "LiberationSans-Regular.ttf"},
+                             {u"\u2099", "DejaVu Sans", dejavu + "DejaVuSans.ttf"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    const std::string line = std::string("text 72 36 \"") + c.font + "\" 24 " + c.text + "\n";
+    // A text of the face the character is drawn by, at the same size,
+    // shares it.
+    const std::vector<DescribedPage> pages = Parse(line + "text 72 72 \"" + c.stretches[1].name + "\" 24 x\n");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].graphics.size(), c.stretches.size() + 1);
+    ASSERT_EQ(pages[0].texts.size(), 2u);
+    EXPECT_EQ(pages[0].texts[0].utf8, c.text) << "the run as the page file gives it";
+    double along = 0;
+    for (size_t k = 0; k < c.stretches.size(); ++k) {
+      const Stretch& stretch = c.stretches[k];
+      SCOPED_TRACE(k);
+      auto* run = dynamic_cast<GTextStringGraphic*>(pages[0].graphics[k].Pointee());
+      ASSERT_NE(run, nullptr);
+      auto* face = dynamic_cast<qvhost::HostFaceHandle*>(run->GetFont());
+      ASSERT_NE(face, nullptr);
+      ASSERT_NE(face->HostFace(), nullptr);
+      EXPECT_EQ(face->HostFace()->Path(), stretch.file);
+      EXPECT_EQ(std::string(face->GetName().Data()), stretch.name);
+      EXPECT_EQ(face->GetHeight(), 200) << "24 points at 600 dpi";
+      GTextString* codes = run->GetText();
+      ASSERT_NE(codes, nullptr);
+      ASSERT_EQ(codes->GetLength(), stretch.codes.size());
+      FreeTypeFace freeType(stretch.file.c_str(), 200);
+      ASSERT_NE(freeType.face, nullptr);
+      int32_t x = run->GetOrigin().x;
+      for (size_t i = 0; i < stretch.codes.size(); ++i) {
+        EXPECT_EQ(codes->GetChar(static_cast<uint32_t>(i)), stretch.codes[i]);
+        EXPECT_NE(FT_Get_Char_Index(freeType.face, stretch.codes[i]), 0u) << "a glyph of its own";
+        EXPECT_EQ(x, std::lround(600 + along)) << "one advance of its face after the last";
+        FT_Fixed units = 0;
+        ASSERT_EQ(FT_Get_Advance(freeType.face, FT_Get_Char_Index(freeType.face, stretch.codes[i]), FT_LOAD_NO_SCALE,
+                                 &units),
+                  0);
+        along += static_cast<double>(units) * 24 * 600 / (72.0 * freeType.face->units_per_EM);
+        if (i + 1 < stretch.codes.size()) x += run->GetEscapements()->GetX(static_cast<uint32_t>(i));
+      }
+    }
+    const auto faceOf = [&](size_t i) {
+      return static_cast<GTextStringGraphic*>(pages[0].graphics[i].Pointee())->GetFont();
+    };
+    EXPECT_EQ(faceOf(1), faceOf(c.stretches.size())) << "one face for the font and size";
+  }
+}
+
+// A character no system font file has a glyph for (one of the private use
+// area) is not printed as an empty shape, nor is one beyond U+FFFF (a
+// text's codes are UTF-16 units, which the faces and the printer languages
+// take one by one; DejaVu Sans has a glyph for U+1F600 that no language
+// could be asked for): the page file is refused with its line, its page,
+// the text and the characters, each once, as a text no font file draws is.
+// Without faces the run is read.
+TEST(HostFacesTest, ACharacterNoFaceHasIsNamedWithItsPageAndText) {
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Arial").empty(), "no system TrueType font");
+  EXPECT_EQ(ParseError("text 0 10 Arial 12 fine\npage\ntext 0 10 \"Times New Roman\" 12 "
+                       "A\uE000B\uE000\U0001F600\n"),
+            "line 3: text \"A\uE000B\uE000\U0001F600\" on page 2: no system font file has a glyph for U+E000; "
+            "no character beyond U+FFFF is printed: U+1F600");
+  EXPECT_EQ(ParseError("text 0 10 \"DejaVu Sans\" 12 \U0001F600\n"),
+            "line 1: text \"\U0001F600\" on page 1: no character beyond U+FFFF is printed: U+1F600");
+  EXPECT_EQ(ParseError("text 0 10 \"DejaVu Sans\" 12 \uE000\uF8FF\n"),
+            "line 1: text \"\uE000\uF8FF\" on page 1: no system font file has a glyph for U+E000, U+F8FF");
+  EXPECT_EQ(Parse("text 0 10 Arial 12 A\uE000B\n", 600, 600, false)[0].graphics.size(), 1u);
+}
+
 // ---- Reading a page file a page at a time ----
 
 // What a reader handed on: for each page, its paper and its graphics.

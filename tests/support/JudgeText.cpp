@@ -23,13 +23,25 @@ class Faces {
     return faces;
   }
 
-  // Calls `use` with the face that draws the font, or null.
+  // A face the host draws a font's characters in: its file and FreeType's
+  // face over it (null when FreeType cannot open it).
+  struct Face {
+    std::string path;
+    FT_Face face = nullptr;
+  };
+
+  // Calls `use` with the faces that draw the font's characters in the
+  // host's order (the font's own first), none when no file serves it.
   template <typename Use>
   auto With(const std::string& font, Use use) {
     std::lock_guard<std::mutex> hold(lock_);
     auto found = byName_.find(font);
-    if (found == byName_.end()) found = byName_.emplace(font, Open(qvhost::HostFontFile(font))).first;
-    return use(found->second);
+    if (found == byName_.end()) {
+      std::vector<Face> faces;
+      for (const qvhost::HostGlyphFace& face : qvhost::HostGlyphFaces(font)) faces.push_back({face.path, Open(face.path)});
+      found = byName_.emplace(font, std::move(faces)).first;
+    }
+    return use(static_cast<const std::vector<Face>&>(found->second));
   }
 
  private:
@@ -53,8 +65,18 @@ class Faces {
   std::mutex lock_;
   FT_Library library_ = nullptr;
   std::map<std::string, FT_Face> byFile_;
-  std::map<std::string, FT_Face> byName_;
+  std::map<std::string, std::vector<Face>> byName_;
 };
+
+// The face that draws the character: the first that has a glyph for it,
+// else the font's own (which prints its missing-glyph shape; the host
+// refuses such a text).
+const Faces::Face* FaceFor(const std::vector<Faces::Face>& faces, uint32_t code) {
+  if (faces.empty()) return nullptr;
+  for (const Faces::Face& face : faces)
+    if (qvhost::HostFontHasGlyph(face.path, code)) return &face;
+  return &faces.front();
+}
 
 }  // namespace
 
@@ -73,25 +95,37 @@ std::vector<uint32_t> JudgeText::CodePoints(const std::string& utf8) {
 
 double JudgeText::Advance(const std::string& font, const std::string& utf8, double size) {
   const std::vector<uint32_t> codes = CodePoints(utf8);
-  return Faces::Get().With(font, [&](FT_Face face) {
-    if (face == nullptr || face->units_per_EM == 0) return 0.6 * size * static_cast<double>(codes.size());
-    double units = 0;
+  return Faces::Get().With(font, [&](const std::vector<Faces::Face>& faces) {
+    double along = 0;
     for (uint32_t code : codes) {
+      const Faces::Face* face = FaceFor(faces, code);
+      if (face == nullptr || face->face == nullptr || face->face->units_per_EM == 0) {
+        along += 0.6 * size;
+        continue;
+      }
       FT_Fixed advance = 0;
-      if (FT_Get_Advance(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE, &advance) == 0 && advance > 0)
-        units += static_cast<double>(advance);
+      if (FT_Get_Advance(face->face, FT_Get_Char_Index(face->face, code), FT_LOAD_NO_SCALE, &advance) == 0 &&
+          advance > 0)
+        along += static_cast<double>(advance) * size / face->face->units_per_EM;
     }
-    return units * size / face->units_per_EM;
+    return along;
   });
 }
 
 bool JudgeText::Covers(const std::string& font, const std::string& utf8) {
   const std::vector<uint32_t> codes = CodePoints(utf8);
-  return Faces::Get().With(font, [&](FT_Face face) {
-    if (face == nullptr) return false;
+  return Faces::Get().With(font, [&](const std::vector<Faces::Face>& faces) {
+    if (faces.empty() || faces.front().face == nullptr) return false;
     for (uint32_t code : codes)
-      if (code != ' ' && FT_Get_Char_Index(face, code) == 0) return false;
+      if (code != ' ' && FT_Get_Char_Index(faces.front().face, code) == 0) return false;
     return true;
+  });
+}
+
+std::string JudgeText::FaceFile(const std::string& font, uint32_t code) {
+  return Faces::Get().With(font, [&](const std::vector<Faces::Face>& faces) {
+    const Faces::Face* face = FaceFor(faces, code);
+    return face != nullptr ? face->path : std::string();
   });
 }
 

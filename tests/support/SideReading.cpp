@@ -8,7 +8,6 @@
 #include <set>
 
 #include "support/DecimalText.h"
-#include "host/HostFaces.h"
 #include "support/JudgePicture.h"
 #include "support/JudgeText.h"
 
@@ -237,15 +236,16 @@ void CheckClips(const JudgePage& page, const ModelPage& placed, const GrayRaster
 }
 
 // The fonts a job needs at most: one a font file for each block of 256
-// codes its texts use, and the watermark's.
+// codes its texts use (each character in the file that draws it), and the
+// watermark's.
 int FontsNeeded(const JudgeCase& c) {
   std::set<std::pair<std::string, int>> needed;
   for (const JudgePage& page : c.document.pages())
     for (const JudgeItem& item : page.items) {
       if (item.kind != JudgeItem::Kind::kText) continue;
-      std::string face = qvhost::HostFontFile(item.font);
-      if (face.empty()) face = item.font;
       for (const uint32_t code : JudgeText::CodePoints(item.text)) {
+        std::string face = JudgeText::FaceFile(item.font, code);
+        if (face.empty()) face = item.font;
         needed.insert({face, static_cast<int>(code >> 8)});
         needed.insert({face, 0});
       }
