@@ -1243,6 +1243,34 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
     {.name = "pcl5e_shapes_printed_in_colour", .pages = kColourShapes, .options = {"--set", "296=0"}, .sides = "1"},
     // The page mark's squares beside its anchor, on two pages, as gray.
     {.name = "pcl5e_colour_as_gray_shapes", .options = {"--set", "296=1"}, .sides = "1 2"},
+
+    // ---- Duplex on a custom size the duplex unit does not take ----
+    // Under 5 x 7.5 in (here 7.1 x 7.3 in, and 5.0 x 7.9 in, sizes that
+    // hold the page mark) the driver's duplex rule takes two-sided printing
+    // off, in the DEVMODE the job is handed or the one it carries, and
+    // says so: every page on a sheet of its own. A booklet prints on its
+    // own paper, two-sided all the same. The generator draws such jobs;
+    // the model asks the driver (JudgeOptions::DriverDuplex).
+    {.name = "duplex_small_custom_size", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
+                 "--set", "dmDuplex=2"},
+     .sides = "1 2 3"},
+    {.name = "duplex_carried_small_custom_size_landscape", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1269", "--devmode", "dmPaperLength=2000",
+                 "--devmode", "dmOrientation=landscape", "--devmode", "dmDuplex=3"},
+     .sides = "1@90 2@90 3@90"},
+    {.name = "duplex_small_custom_size_nup2_reverse", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
+                 "--set", "dmDuplex=2", "--nup", "2", "--reverse"},
+     .sides = "3@90 2@90+1@90"},
+    {.name = "booklet_small_custom_size", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
+                 "--set", "279=1"},
+     .sides = "1@90 3@90+2@90"},
+    {.name = "booklet_duplex_small_custom_size", .pages = "page\npage\npage\n",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
+                 "--set", "dmDuplex=2", "--set", "279=2"},
+     .sides = "1@90 2@90+3@90"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -1499,6 +1527,47 @@ TEST(JudgeOffersReading, AFieldTheDriverTakesOtherwiseIsFound) {
     const bool found = std::any_of(verdict.findings.begin(), verdict.findings.end(),
                                    [&](const JudgeFinding& f) { return f.what == t.said; });
     EXPECT_TRUE(*t.said == '\0' ? verdict.findings.empty() : found) << t.options.back() << "\n" << verdict.Report();
+  }
+}
+
+// The duplex the driver takes is asked of its settings rules, as the
+// judge asks what it makes of a job's DEVMODE: the duplex rule takes
+// two-sided printing off a custom size under 5 x 7.5 in, whichever way
+// the paper lies, and keeps it on the printer's papers and on larger
+// custom sizes; what the commands then say is the note the model expects.
+TEST(JudgeOffersReading, TheDriverTakesDuplexOffASizeItsUnitDoesNotTake) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  const auto custom = [](int width, int length) {
+    return std::vector<std::string>{"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=" + std::to_string(width),
+                                    "--devmode", "dmPaperLength=" + std::to_string(length)};
+  };
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    std::vector<std::string> options;
+    int taken;
+  } const cases[] = {
+      {{"--set", "dmDuplex=2"}, 2},
+      {{"--devmode", "dmPaperSize=9", "--devmode", "dmOrientation=landscape", "--devmode", "dmDuplex=3"}, 3},
+      {with(custom(1270, 1905), {"--set", "dmDuplex=2"}), 2},
+      {with(custom(2159, 1270), {"--set", "dmDuplex=3"}), 3},
+      {with(custom(1269, 1905), {"--set", "dmDuplex=2"}), 1},
+      {with(custom(1270, 1904), {"--set", "dmDuplex=2"}), 1},
+      {with(custom(1000, 1500), {"--devmode", "dmOrientation=landscape", "--devmode", "dmDuplex=3"}), 1},
+      {custom(1000, 1500), 0},
+  };
+  for (const Case& t : cases) {
+    std::string error, args;
+    const JudgeOptions o = JudgeOptions::FromArgs(t.options, &error);
+    for (const std::string& a : t.options) args += " " + a;
+    SCOPED_TRACE(args);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(o.DriverDuplex(), t.taken);
+    EXPECT_EQ(o.DriverDuplexNote(), t.taken == o.duplex ? std::string()
+                                                         : "--set dmDuplex=" + std::to_string(o.duplex) +
+                                                               ": the driver takes dmDuplex " + std::to_string(t.taken));
   }
 }
 
@@ -2095,6 +2164,12 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     saw("orientation " + std::to_string(o.JobOrientation()));
     saw("resolution " + std::to_string(o.JobResolution()));
     saw("paper " + o.JobPaper());
+    // A custom size the duplex unit does not take (under 5 x 7.5 in either
+    // way), with duplex or a booklet.
+    if (o.devmodePaper == 256 && (std::min(o.paperWidth, o.paperLength) < 1270 || std::max(o.paperWidth, o.paperLength) < 1905)) {
+      if (o.duplex != 0) saw("duplex on a small custom size");
+      if (o.booklet != 0) saw("booklet on a small custom size");
+    }
     if (o.booklet != 0) {
       saw("booklet with nup " + std::to_string(o.nup));
       if (o.scale != 100) saw("booklet scaled");
@@ -2141,7 +2216,8 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
       "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
       "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
       "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",
-      "mixed papers and orientations", "symbols", "long lines", "hues turned"};
+      "mixed papers and orientations", "symbols", "long lines", "hues turned", "duplex on a small custom size",
+      "booklet on a small custom size"};
   for (const char* type : {"Plain", "Preprinted", "Letterhead", "Transparency", "Prepunched", "Labels", "Bond",
                            "Recycled", "Color", "Card Stock", "Rough"})
     wanted.push_back(std::string("type ") + type);

@@ -1,8 +1,15 @@
 #include "support/JudgeOptions.h"
 
+#include <stdlib.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -58,6 +65,87 @@ const std::vector<std::string> kOwnWatermarks = {"QV", "Entwurf", "Copy 2", "Kop
 // gray, the page sent as a raster, toner saving.
 const std::vector<std::vector<std::string>> kRendering = {
     {"293=1"}, {"570=0", "570=1", "570=2"}, {"571=0", "571=1", "571=2"}, {"296=0", "296=1"}, {"255=3"}, {"252=1"}};
+
+// The driver asked what it makes of a DEVMODE: `qvhost devmode` with the
+// fields set, on the sample printer installed once for the process in a
+// directory of its own (each command locks its state), each answer kept.
+class DriverAnswers {
+ public:
+  static DriverAnswers& Get() {
+    static DriverAnswers answers;
+    return answers;
+  }
+
+  // The value `qvhost devmode` shows for the field after the sets ("" when
+  // the driver cannot be asked).
+  std::string Field(const std::vector<std::string>& sets, const std::string& field) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::string key = field;
+    for (const std::string& set : sets) key += " " + set;
+    const auto known = answers_.find(key);
+    if (known != answers_.end()) return known->second;
+    std::string answer;
+    std::vector<std::string> words = {"--state", (directory_ / "state").string(), "devmode"};
+    for (const std::string& set : sets) words.push_back("--set"), words.push_back(set);
+    std::string shown;
+    if (Ready() && Run(words, &shown)) {
+      std::istringstream in(shown);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream parts(line);
+        std::string name, held;
+        if ((parts >> name >> held) && name == field) {
+          answer = held;
+          break;
+        }
+      }
+    }
+    answers_[key] = answer;
+    return answer;
+  }
+
+ private:
+  DriverAnswers() = default;
+  ~DriverAnswers() {
+    std::error_code ec;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ec);
+  }
+
+  bool Ready() {
+    if (!tried_) {
+      tried_ = true;
+      std::string pattern = (std::filesystem::temp_directory_path() / "qv-judge-driver-XXXXXX").string();
+      if (mkdtemp(pattern.data()) != nullptr) {
+        directory_ = pattern;
+        installed_ = Run({"--state", (directory_ / "state").string(), "install"}, nullptr);
+      }
+    }
+    return installed_;
+  }
+
+  // Runs qvhost with the words; its output in `out`. True when it exits 0.
+  bool Run(const std::vector<std::string>& words, std::string* out) const {
+    const std::filesystem::path said = directory_ / "said";
+    std::string command = "cd '" + directory_.string() + "' && env -u QVHOST_STATE '" + QVHOST_FILE + "'";
+    for (const std::string& word : words) {
+      std::string quoted = "'";
+      for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      command += " " + quoted + "'";
+    }
+    command += " >'" + said.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    if (out != nullptr) {
+      std::ifstream in(said, std::ios::binary);
+      *out = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+  }
+
+  std::mutex lock_;
+  std::filesystem::path directory_;
+  bool tried_ = false;
+  bool installed_ = false;
+  std::map<std::string, std::string> answers_;
+};
 
 }  // namespace
 
@@ -115,10 +203,6 @@ const JudgeOffers::Paper* JudgeOffers::PaperNumbered(int number) const {
 }
 
 // ---- The options ----
-
-// The least custom size the duplex unit takes, tenths of a millimetre.
-constexpr int kDuplexShortSide = 1270;
-constexpr int kDuplexLongSide = 1905;
 
 JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
   JudgeOptions o;
@@ -191,15 +275,12 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
         const int at = r.Below(10);
         return at == 0 ? low : at == 1 ? high : r.Between(low, high);
       };
-      // A job the duplex unit turns (duplex, a booklet) takes a custom size
-      // of at least 5 x 7.5 in (127 x 190.5 mm): the duplex rule refuses a
-      // smaller one, and the driver rightly prints such a job one-sided.
-      // The generator does not yet ask the rule; it draws no smaller size.
-      const bool turned = o.duplex != 0 || o.booklet != 0;
-      const int shortest = turned ? std::max(offers.customMinWidth, kDuplexShortSide) : offers.customMinWidth;
-      o.paperWidth = within(shortest, offers.customMaxWidth);
-      o.paperLength = within(std::max({offers.customMinLength, o.paperWidth, turned ? kDuplexLongSide : 0}),
-                             offers.customMaxLength);
+      // Every size, with duplex and booklets too: the driver's duplex rule
+      // takes two-sided printing off a size its duplex unit does not take
+      // (under 5 x 7.5 in), which the model asks of it (DriverDuplex); a
+      // booklet prints on its own paper (Letter) two-sided all the same.
+      o.paperWidth = within(offers.customMinWidth, offers.customMaxWidth);
+      o.paperLength = within(std::max(offers.customMinLength, o.paperWidth), offers.customMaxLength);
     }
     o.devmodeLandscape = r.Percent(30);
     if (r.Percent(25)) {
@@ -228,6 +309,25 @@ std::vector<std::string> JudgeOptions::DevmodeSets() const {
     if (duplex != 0) sets.push_back("dmDuplex=" + std::to_string(duplex));
   }
   return sets;
+}
+
+int JudgeOptions::DriverDuplex() const {
+  if (duplex == 0) return 0;
+  // The job's DEVMODE as the driver merges it: its fields, and the duplex
+  // (set on it by the print command when the DEVMODE does not carry it).
+  std::vector<std::string> sets;
+  for (const std::string& set : DevmodeSets())
+    if (set.rfind("dmDuplex=", 0) != 0) sets.push_back(set);
+  sets.push_back("dmDuplex=" + std::to_string(duplex));
+  const std::string taken = DriverAnswers::Get().Field(sets, "dmDuplex");
+  int value = 0;
+  return Whole(taken, &value) ? value : duplex;
+}
+
+std::string JudgeOptions::DriverDuplexNote() const {
+  const int taken = DriverDuplex();
+  if (taken == duplex) return {};
+  return "--set dmDuplex=" + std::to_string(duplex) + ": the driver takes dmDuplex " + std::to_string(taken);
 }
 
 std::vector<std::string> JudgeOptions::Args() const {

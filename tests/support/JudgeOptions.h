@@ -15,10 +15,13 @@
 //
 // The public fields (paper, resolution, copies, duplex, orientation) are
 // drawn from what the printer offers (JudgeOffers, the driver's own
-// answer); the document settings are drawn in every combination the print
-// path takes from an application's DEVMODE, the property sheet's rules
-// aside: they would switch a booklet off with several pages a sheet, a
-// scale or another paper, which an application's settings still carry.
+// answer), in every combination: what the driver's settings rules make of
+// them (duplex taken off a custom size its duplex unit does not take) is
+// asked of the driver (DriverDuplex) and modelled. The document settings
+// are drawn in every combination the print path takes from an
+// application's DEVMODE, the property sheet's rules aside: they would
+// switch a booklet off with several pages a sheet, a scale or another
+// paper, which an application's settings still carry.
 #pragma once
 
 #include <string>
@@ -103,6 +106,20 @@ struct JudgeOptions {
   // them.
   std::vector<std::string> Features() const;
   JudgeOptions Without(const std::string& feature) const;
+
+  // The duplex the driver takes for the job (the DEVMODE's dmDuplex:
+  // 1 simplex, 2, 3), asked of its settings rules as the judge asks what
+  // it makes of the job's DEVMODE: `qvhost devmode` with the job's fields
+  // and its duplex, the dmDuplex it shows read back, once for each such
+  // DEVMODE in a process. The duplex rule takes two-sided printing off for
+  // a paper the duplex unit does not take (a custom size under 5 x 7.5
+  // in), and the job prints one-sided. The job's own duplex without one,
+  // or where the driver cannot be asked.
+  int DriverDuplex() const;
+  // What `qvhost print` and `qvhost devmode` say when the driver takes the
+  // job's duplex otherwise ("--set dmDuplex=2: the driver takes dmDuplex
+  // 1"); empty when it takes it as set.
+  std::string DriverDuplexNote() const;
 
   bool UsesDevmode() const {
     return devmodePaper != 0 || devmodeLandscape || devmodeCarries || resolution != 0;

@@ -220,7 +220,7 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
       return verdict;
     }
     for (const std::string& taken : TakenOtherwise(c.options.DevmodeSets(), made.out))
-      verdict.findings.push_back({"", "qvhost devmode: " + taken, 0});
+      if (taken != c.options.DriverDuplexNote()) verdict.findings.push_back({"", "qvhost devmode: " + taken, 0});
   }
   // The three languages print and render side by side.
   std::vector<std::future<PrintedJob>> running;
@@ -246,8 +246,10 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
     }
     if (!job.interpreter.empty()) verdict.findings.push_back({job.language, "the interpreter says: " + job.interpreter, 0});
     // What the driver took otherwise than the job set it: the printer
-    // offers every value the judge sets.
-    for (const std::string& note : job.notes) verdict.findings.push_back({job.language, "qvhost: " + note, 0});
+    // offers every value the judge sets; only its duplex rule takes a
+    // duplex off, as the model expects (JudgeOptions::DriverDuplex).
+    for (const std::string& note : job.notes)
+      if (note != c.options.DriverDuplexNote()) verdict.findings.push_back({job.language, "qvhost: " + note, 0});
     const JobRequests requests = JobRequests::Read(job.language, ReadText((directory / (job.language + ".prn")).string()));
     SideReading::Check(model, c, job, requests, kDpi, verdict.findings, !(custom && job.language == "pcl5e"));
     if (!asRendered) asRendered = SideReading::AsRendered(model, requests);

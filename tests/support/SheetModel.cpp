@@ -351,8 +351,11 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   const Media media(o);
   const double pxPerPoint = media.PxPerPoint();
   // The DEVMODE's duplex is an edge of the paper as its own orientation
-  // field lies (the Basics page's half turn does not change the edge).
-  const int duplex = DuplexSetting(o.duplex, o.devmodeLandscape);
+  // field lies (the Basics page's half turn does not change the edge). It
+  // is the duplex the driver takes: its duplex rule takes two-sided
+  // printing off a paper the duplex unit does not take (a custom size under
+  // 5 x 7.5 in), and such a job prints one-sided.
+  const int duplex = DuplexSetting(o.DriverDuplex(), o.devmodeLandscape);
   const int jobPaper = o.devmodePaper == 256 ? kCustomPaper : PaperId(o.JobPaper());
   const int jobOrientation = o.JobOrientation();
   // The pages of the first sheet take the first tray and media type, the
