@@ -85,10 +85,11 @@ class DriverAnswers {
     const auto known = answers_.find(key);
     if (known != answers_.end()) return known->second;
     std::string answer;
+    if (!Ready()) return answers_[key] = answer;
     std::vector<std::string> words = {"--state", (directory_ / "state").string(), "devmode"};
     for (const std::string& set : sets) words.push_back("--set"), words.push_back(set);
     std::string shown;
-    if (Ready() && Run(words, &shown)) {
+    if (Run(words, &shown)) {
       std::istringstream in(shown);
       for (std::string line; std::getline(in, line);) {
         std::istringstream parts(line);
