@@ -7,6 +7,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
+#include "model/GTintwrightAttribute.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ GCountedPtr DitherMatrixOf(const GJobSetUp& setUp, MPersistentObject* job, GConf
                           OptionAt(job, kQualitySetting911).Short(), matrices, -1, deviceOnly);
 }
 
+void ReadColourSettings(GJobSetUp& setUp, GState* job) {
+  if (job == nullptr) return;
+  const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
+                              GTintwrightEnhancedAttributeVer2ClassId};
+  for (int form = 0; form < 3; ++form) {
+    if (MPersistentObject* found = job->FindByClass(forms[form])) {
+      setUp.colourTreatmentForm = GCountedPtr(found);
+      setUp.colourTreatmentFormIndex = form;
+      break;
+    }
+  }
+  setUp.colourSettings = GCountedPtr(Q::Find(job, kTintwrightColorSettings));
+  setUp.sideColourSettings = GCountedPtr(Q::Find(job, kTintwrightSideSettings));
+}
+
 }  // namespace
 
 GDitherMatrix* GJobSetUp::DitherMatrix() const { return dynamic_cast<GDitherMatrix*>(ditherMatrix.Pointee()); }
@@ -76,6 +92,7 @@ GJobSetUp GJobSetUp::Read(GState* job, GState* current, GConfiguration* configur
   setUp.duplex = OptionAt(job, kDuplex);
   setUp.printColorAsGray = OptionAt(job, kPrintColorAsGray);
   setUp.colourTreatment = OptionAt(job, kQVTintwright);
+  ReadColourSettings(setUp, job);
   setUp.edgeToEdge = OptionAt(job, kEdgeToEdge);
   setUp.downloadOverheadKB = OptionAt(job, kDownloadOverheadKB);
   setUp.printQuality = OptionAt(job, kPrintQuality);
@@ -119,5 +136,6 @@ GJobSetUp GJobSetUp::Read(GState* job, GState* current, GConfiguration* configur
   setUp.leadingControlD = OptionAt(job, kPsLeadingControlD);
   setUp.trailingControlD = OptionAt(job, kPsTrailingControlD);
   setUp.keepPortrait = OptionAt(job, kPsKeepPortrait);
+  setUp.medium = GCountedPtr(Q::Find(job, kPageMedia));
   return setUp;
 }

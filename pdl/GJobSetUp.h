@@ -67,8 +67,18 @@ class GJobSetUp {
   // Colour printed as gray (0 colour, 1 gray, 3 gray with inverted
   // dithering).
   Option printColorAsGray;
-  // Which colour-treatment settings the job's pages take (QVTintwright).
+  // Which colour-treatment settings the job's pages take (QVTintwright),
+  // and the settings themselves as the job holds them (empty where it holds
+  // none): the first of the three forms of the colour settings by class
+  // (colourTreatmentForm, its index 0 to 2 in colourTreatmentFormIndex,
+  // the PCL 5e treatment), the colour settings by their id (PostScript's
+  // colour control) and the settings for a later or first side that some
+  // treatments take in their place.
   Option colourTreatment;
+  GCountedPtr colourTreatmentForm;
+  int colourTreatmentFormIndex = 0;
+  GCountedPtr colourSettings;
+  GCountedPtr sideColourSettings;
   // Edge-to-edge printing as the job names it (1 on).
   Option edgeToEdge;
   bool EdgeToEdge() const { return edgeToEdge.Is(1); }
@@ -125,4 +135,6 @@ class GJobSetUp {
   Option leadingControlD;
   Option trailingControlD;
   Option keepPortrait;
+  // The job's medium (PageMedia), for a page whose own state names none.
+  GCountedPtr medium;
 };

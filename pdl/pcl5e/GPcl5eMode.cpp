@@ -215,19 +215,14 @@ int16_t TreatmentCode(const MPersistentObject* attribute, int variant, int type,
 // The job's colour treatment, its codes mapped through the configuration.
 ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
   ColourTreatment t;
-  GState* job = context.generator.GetStateSection(kJobSettings);
   const GJobSetUp::Option& treatment = context.job.colourTreatment;
-  if (treatment.set && job != nullptr) {
-    const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
-                                GTintwrightEnhancedAttributeVer2ClassId};
-    for (t.variant = 0; t.variant < 3; ++t.variant) {
-      t.attribute = job->FindByClass(forms[t.variant]);
-      if (t.attribute != nullptr) break;
-    }
-    if (t.attribute == nullptr) t.variant = 0;
+  if (treatment.set) {
+    // The side's settings take the form's place but keep its index.
+    t.attribute = context.job.colourTreatmentForm.Pointee();
+    t.variant = context.job.colourTreatmentFormIndex;
     const int v = treatment.value;
     if ((context.base.SentMemory().sides <= 0 && v == 10) || (context.base.SentMemory().sides > 0 && v == 9))
-      t.attribute = job->FindById(kTintwrightSideSettings);
+      t.attribute = context.job.sideColourSettings.Pointee();
   }
   if (t.attribute == nullptr) return t;
   const GCountedPtr configuration(context.generator.GetConfiguration());

@@ -33,9 +33,8 @@ constexpr int16_t kPsManualFeedTray = 3;
 constexpr int16_t kPsDefaultPageWidth = 612;
 constexpr int16_t kPsDefaultPageHeight = 792;
 
-// The colour-control attribute the page takes instead of feature 295 when
-// the colour mode (feature 304) asks for it.
-constexpr int32_t kPsAlternateColourControl = GFeatureIds::kTintwrightSideSettings;
+// The colour modes (feature 304) in which a page takes the side's colour
+// settings instead of the job's colour settings (feature 295).
 constexpr int32_t kPsAlternateForLaterPages = 9;
 constexpr int32_t kPsAlternateForFirstPage = 10;
 
@@ -50,11 +49,11 @@ int16_t PsPoints(int16_t pixels, uint16_t dpi) {
 
 }  // namespace
 
-void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
+void GPostScriptPage::TakeMedia(GPageSetUp& setUp) {
   PSLIBPageDevice& device = context_.output.Writer().PageDevice();
   const bool ownJob = context_.document.applicationMode == 0;
   GMedia* media = setUp.Medium();
-  if (media == nullptr) media = dynamic_cast<GMedia*>(GSettingQuery::Find(job, GFeatureIds::kPageMedia));
+  if (media == nullptr) media = dynamic_cast<GMedia*>(context_.job.medium.Pointee());
   // The page keeps its medium turned as its page device lies (the
   // orientation is set before the medium), margins and all: page
   // coordinates count from that imageable origin and images are cut to
@@ -99,14 +98,13 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp, GState* job) {
   device.SetPageSize(width, height);
 }
 
-void GPostScriptPage::TakeColourControl(GState* job) {
-  int32_t feature = GFeatureIds::kTintwrightColorSettings;
+void GPostScriptPage::TakeColourControl() {
   const int32_t mode = context_.job.colourTreatment.value;
   const uint32_t pages = context_.page.count;
-  if (context_.job.colourTreatment.set &&
-      ((pages > 0 && mode == kPsAlternateForLaterPages) || (pages == 0 && mode == kPsAlternateForFirstPage)))
-    feature = kPsAlternateColourControl;
-  const auto* control = dynamic_cast<const GTintwrightAttribute*>(GSettingQuery::Find(job, feature));
+  const bool alternate = context_.job.colourTreatment.set &&
+                         ((pages > 0 && mode == kPsAlternateForLaterPages) || (pages == 0 && mode == kPsAlternateForFirstPage));
+  const GCountedPtr& settings = alternate ? context_.job.sideColourSettings : context_.job.colourSettings;
+  const auto* control = dynamic_cast<const GTintwrightAttribute*>(settings.Pointee());
   if (control == nullptr) return;
   GCountedPtr configuration(context_.generator.GetConfiguration());
   RWCString texts[6];
@@ -121,7 +119,7 @@ void GPostScriptPage::TakeColourControl(GState* job) {
   context_.output.Writer().SetColourStrings(texts);
 }
 
-void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp, GState* job) {
+void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp) {
   PSLIBPageDevice& w = context_.output.Writer().PageDevice();
   if (context_.document.applicationMode == 0) {
     // The page device keeps its copy count: a page of one copy after one
@@ -153,7 +151,7 @@ void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp, GState* job) {
     return std::pair<int16_t, int16_t>(std::min(width, height), std::max(width, height));
   };
   const auto before = paper();
-  TakeMedia(setUp, job);
+  TakeMedia(setUp);
   setUp.CountSide();
   // Another paper starts a new sheet.
   if (paper() != before) setUp.StartSheet();
@@ -172,11 +170,10 @@ void GPostScriptPage::PageStart(GPageStart* command) {
     if (status != 0) return output.Relatch(status);
   }
   context_.base.ResetPageGraphics();
-  GState* job = generator.GetStateSection(GFeatureIds::kJobSettings);
   GState* page = generator.GetStateSection(GFeatureIds::kPageState);
   GPageSetUp setUp(page, generator.GetConfiguration(), generator.GetDriverInstance(), context_.base.SentMemory());
-  ReadPageSettings(setUp, job);
-  if (context_.colourMode == 0 || context_.colourMode == 1) TakeColourControl(job);
+  ReadPageSettings(setUp);
+  if (context_.colourMode == 0 || context_.colourMode == 1) TakeColourControl();
   ++context_.page.count;
   const bool ownJob = context_.document.applicationMode == 0;
   PSLIB& writer = output.Writer();

@@ -15,7 +15,6 @@
 class GPageEnd;
 class GPageSetUp;
 class GPageStart;
-class GState;
 struct GPostScriptContext;
 
 class GPostScriptPage {
@@ -30,12 +29,12 @@ class GPostScriptPage {
 
  private:
   // The page's medium, orientation, copies and input bin into the writer.
-  void ReadPageSettings(GPageSetUp& setUp, GState* job);
+  void ReadPageSettings(GPageSetUp& setUp);
   // The medium's size in points, and its media type.
-  void TakeMedia(GPageSetUp& setUp, GState* job);
+  void TakeMedia(GPageSetUp& setUp);
   // The colour-control codes of the job as the writer's colour-rendering
   // texts, through the configuration's colour-map and halftone lists.
-  void TakeColourControl(GState* job);
+  void TakeColourControl();
 
   GPostScriptContext& context_;
 };
