@@ -72,10 +72,14 @@ const WCHAR kOsTrayMapValue[] = u"DEKOSTrayMap";
 const WCHAR kPdlTrayMapValue[] = u"DEKPDLTrayMap";
 const WCHAR kPjlBinMapValue[] = u"DEKPJLBinMap";
 
+// The extensions alive. The set is never destroyed: a server still open
+// when the process ends is deleted by the static destruction of the
+// server's unload record, and the extensions of its instances leave the
+// set then, after every static made later than that record is gone.
 std::mutex g_liveMutex;
 std::set<const void*>& LiveExtensions() {
-  static std::set<const void*> live;
-  return live;
+  static auto* live = new std::set<const void*>;
+  return *live;
 }
 
 // ---- Small model helpers ----

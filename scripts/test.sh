@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice:
+# Sets up the machine, then builds and runs every test:
 #  1. build/test: one clang build with AddressSanitizer and
 #     UndefinedBehaviorSanitizer and libFuzzer's coverage hooks serves each
 #     GoogleTest program (one process, the longest as a few shards), the
@@ -8,9 +8,13 @@
 #     compile also checks each source of the product's libraries on its
 #     own (QV_STANDALONE_CHECK), so that a file the unity batches compile
 #     only beside another fails the build;
-#  2. build/plain: the module and the host built as they ship, optimised
-#     and without sanitizers, and the same tests (the fuzz programs aside),
-#     themselves compiled lightly optimised (QV_TEST_FLAGS).
+#  2. build/plain: the module and the host built as they ship, optimised,
+#     without sanitizers and with warnings as errors. With QV_PLAIN_TESTS=1
+#     it also builds and runs the same tests there (the fuzz programs
+#     aside), compiled lightly optimised (QV_TEST_FLAGS): every test program
+#     passes with and without the sanitizers, and this run shows the second.
+#     CI leaves it out to stay within its budget on two cores
+#     (docs/CI.md); it is run before every landing.
 # The test programs shuffle their cases with one seed per run, printed
 # here and by every program; GTEST_RANDOM_SEED=N replays a run's order.
 # The print judges generate their cases from a judge seed chosen per run
@@ -47,8 +51,14 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_TESTS=ON -DQV_SA
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900
 
-# The build that ships (scripts/main.sh's compiler and optimisation), with
-# the tests.
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON -DQV_WERROR=ON
-cmake --build build/plain -j "$jobs"
-ctest --test-dir build/plain -j "$jobs" --output-on-failure --timeout 900
+# The build that ships (scripts/main.sh's compiler and optimisation), and
+# with QV_PLAIN_TESTS=1 the tests in it.
+if [ "${QV_PLAIN_TESTS:-0}" != 0 ]; then
+  cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON -DQV_WERROR=ON
+  cmake --build build/plain -j "$jobs"
+  ctest --test-dir build/plain -j "$jobs" --output-on-failure --timeout 900
+else
+  echo "test: build/plain builds what ships; QV_PLAIN_TESTS=1 also runs every test there"
+  cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_WERROR=ON
+  cmake --build build/plain -j "$jobs"
+fi

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "driver/GDriverInstance.h"
@@ -345,6 +346,23 @@ TEST_F(DriverServerTest, LockFailuresAreCriticalErrors301And302) {
 TEST_F(DriverServerTest, CreateInstanceKeepsTheOneServer) {
   EXPECT_EQ(GDriverServer::CreateInstance(), server);
   EXPECT_EQ(GDriverServer::GetInstance(), server);
+}
+
+// A server still open when the process ends is deleted by the module's
+// static destruction, instances and extensions with it: nothing it uses
+// then may be gone already (under the sanitizers a use after free ends the
+// process with another code).
+using DriverServerDeathTest = DriverServerTest;
+TEST_F(DriverServerDeathTest, AServerLeftOpenWhenTheProcessEndsIsDeletedCleanly) {
+  EXPECT_EXIT(
+      {
+        int a = 0;
+        int r = 0;
+        server->OpenDriver(Key(u"A", u"Quarrin"), &a);
+        server->OpenRenderInstance(Key(u"B", u"Quarrin"), &r);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DriverServerTest, DestroyingTheServerDeletesEveryInstance) {

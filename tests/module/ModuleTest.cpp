@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -172,6 +173,22 @@ TEST_F(ModuleTest, ResolvesAPrinterTwiceWithOneReadOfTheDataFileAndLeavesNothing
   EXPECT_EQ(Resolve("Front Desk"), 0u);
   Detach();
   EXPECT_EQ(w32test::OpenPrinterCount(), 0u);
+}
+
+// A process that ends while the module still keeps a driver for a printer
+// (the spooler's last call done, the module never detached) ends cleanly:
+// the module's static destruction deletes the driver and everything it
+// holds (under the sanitizers a use after free ends the process with
+// another code).
+using ModuleDeathTest = ModuleTest;
+TEST_F(ModuleDeathTest, AProcessEndingWithADriverKeptEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        Attach();
+        if (Resolve("Front Desk") != 0u) std::exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ModuleTest, AttachReadsTheCompanionFlagsAndFreesTheCompanion) {
