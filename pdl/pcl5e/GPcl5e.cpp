@@ -227,8 +227,12 @@ int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int
   return text_.QueryTextHandling(metrics, kind, selector, outText, italic, weight, outDescription);
 }
 int32_t GPcl5e::CheckEscapeText(const RWCString& text) { return GPcl5eText::CheckEscapeText(text); }
+// Called in the middle of other operations (a font released to make room):
+// the write status stays latched for the operation that runs (taking it
+// here would lose a failure that operation met before).
 int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {
-  return Answer(fonts_, &GPcl5eFonts::RemoveDownloadedFont, fontName);
+  fonts_.RemoveDownloadedFont(fontName);
+  return static_cast<int16_t>(output_.Status());
 }
 
 // ---- Images ----

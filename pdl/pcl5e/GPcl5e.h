@@ -155,7 +155,8 @@ class GPcl5e : public GPdlGenerator {
   int32_t CheckEscapeText(const RWCString& text) override;
   // RemoveDownloadedFont takes the soft-font id in decimal (what the
   // download record passes when the cache releases a font) and deletes
-  // that soft font in the printer.
+  // that soft font in the printer; it answers the latched status and
+  // leaves it for the operation that runs (GDownloadOwner).
   [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override;
 
   // ---- Images (GPcl5eRaster) ----
