@@ -40,7 +40,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
-  startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
   sent_ = other.sent_;
   // The copy takes what the other was sent, with its own drawing state

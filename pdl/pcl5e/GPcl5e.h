@@ -191,7 +191,6 @@ class GPcl5e : public GPdlGenerator {
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourMode_ = 2;
-  int32_t startColourMode_ = 2;
   int32_t colourTreatmentMode_ = 2;
   // The printer state last written (the cursor and the pattern id among
   // it), forgotten by the sent memory it is attached to.
@@ -235,7 +234,7 @@ class GPcl5e : public GPdlGenerator {
   GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
   GPcl5eContext context_{*this, base_, output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
-                         yResolution_, colourMode_, startColourMode_, colourTreatmentMode_};
+                         yResolution_, colourMode_, colourTreatmentMode_};
   // The state part (the only writer of sentState_), the drawers, the job
   // and the page, each handed the parts below it. The raster part comes
   // before the drawing state, which takes it as its pattern tiles.
