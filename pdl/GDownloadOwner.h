@@ -16,8 +16,11 @@ class GDownloadOwner {
   // the bytes still available.
   virtual uint32_t ReleaseDeviceMemory(uint32_t bytes) = 0;
   virtual uint32_t ReserveDeviceMemory(uint32_t bytes) = 0;
-  // Removes a font the generator downloaded from the printer, by its name.
-  virtual int16_t RemoveDownloadedFont(const RWCString& fontName) = 0;
+  // Removes a font the generator downloaded from the printer, by its name;
+  // answers the generator's latched write status. A removal runs in the
+  // middle of another operation (a font released to make room): a failed
+  // write stays latched for that operation to answer as well.
+  [[nodiscard]] virtual int16_t RemoveDownloadedFont(const RWCString& fontName) = 0;
   // Removes the record's font from the printer (never a printer-resident
   // one): by its name here (GDownloadRecord.cpp); a generator that needs
   // the kind as well takes it from the record.

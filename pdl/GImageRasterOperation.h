@@ -7,9 +7,10 @@
 //
 // The operation follows the ternary codes: bit (4 P + 2 S + D) of the code
 // is the result for brush bit P, image bit S and page bit D, channel by
-// channel, 1 being white. The source copy (204) and the codes a page or a
-// shape leaves in force (252, the brush or the image; 240, the brush) print
-// an image's own pixels. Under a transparent code (0xA000 to 0xAFFF) the
+// channel, 1 being white. The source copy (kSourceCopy) and the codes a
+// page or a shape leaves in force (kSourceOrPattern, the brush or the
+// image; kPatternCopy, the brush) print an image's own pixels
+// (GRasterOperationCodes.h). Under a transparent code (0xA000 to 0xAFFF) the
 // image's white pixels and the brush's white leave the page as it is.
 #pragma once
 

@@ -141,7 +141,7 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
   // Each generator removes its fonts itself.
   uint32_t ReleaseDeviceMemory(uint32_t bytes) override;
   uint32_t ReserveDeviceMemory(uint32_t bytes) override;
-  int16_t RemoveDownloadedFont(const RWCString& fontName) override = 0;
+  [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override = 0;
   // Pattern or colour paints as the pen's or the brush's paint.
   [[nodiscard]] virtual int16_t SetPenPattern(GPaint* pattern) = 0;
   int16_t SetPenColor(GColorPaint* color) override = 0;

@@ -40,7 +40,6 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   xResolution_ = other.xResolution_;
   yResolution_ = other.yResolution_;
   colourMode_ = other.colourMode_;
-  startColourMode_ = other.startColourMode_;
   colourTreatmentMode_ = other.colourTreatmentMode_;
   sent_ = other.sent_;
   // The copy takes what the other was sent, with its own drawing state
@@ -227,8 +226,12 @@ int32_t GPcl5e::QueryTextHandling(const GFontMetrics* metrics, int32_t kind, int
   return text_.QueryTextHandling(metrics, kind, selector, outText, italic, weight, outDescription);
 }
 int32_t GPcl5e::CheckEscapeText(const RWCString& text) { return GPcl5eText::CheckEscapeText(text); }
+// Called in the middle of other operations (a font released to make room):
+// the write status stays latched for the operation that runs (taking it
+// here would lose a failure that operation met before).
 int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {
-  return Answer(fonts_, &GPcl5eFonts::RemoveDownloadedFont, fontName);
+  fonts_.RemoveDownloadedFont(fontName);
+  return static_cast<int16_t>(output_.Status());
 }
 
 // ---- Images ----

@@ -155,7 +155,8 @@ class GPcl5e : public GPdlGenerator {
   int32_t CheckEscapeText(const RWCString& text) override;
   // RemoveDownloadedFont takes the soft-font id in decimal (what the
   // download record passes when the cache releases a font) and deletes
-  // that soft font in the printer.
+  // that soft font in the printer; it answers the latched status and
+  // leaves it for the operation that runs (GDownloadOwner).
   [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override;
 
   // ---- Images (GPcl5eRaster) ----
@@ -190,7 +191,6 @@ class GPcl5e : public GPdlGenerator {
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourMode_ = 2;
-  int32_t startColourMode_ = 2;
   int32_t colourTreatmentMode_ = 2;
   // The printer state last written (the cursor and the pattern id among
   // it), forgotten by the sent memory it is attached to.
@@ -234,7 +234,7 @@ class GPcl5e : public GPdlGenerator {
   GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
   GPcl5eContext context_{*this, base_, output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
-                         yResolution_, colourMode_, startColourMode_, colourTreatmentMode_};
+                         yResolution_, colourMode_, colourTreatmentMode_};
   // The state part (the only writer of sentState_), the drawers, the job
   // and the page, each handed the parts below it. The raster part comes
   // before the drawing state, which takes it as its pattern tiles.

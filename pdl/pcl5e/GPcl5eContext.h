@@ -86,13 +86,16 @@ struct GPcl5eContext {
   uint32_t& capabilities;
   GCountedPtr& ditherMatrix;
   GPcl5ePageMedium& page;
-  // The values the generator stores: the resolution and the colour mode
-  // (with the one each document starts from) and colour-treatment mode.
+  // The values the generator stores: the resolution, the colour mode and
+  // the colour-treatment mode.
   uint16_t& xResolution;
   uint16_t& yResolution;
   int32_t& colourMode;
-  int32_t& startColourMode;
   int32_t& colourTreatmentMode;
+
+  // The colour mode a document starts from, which its settings may change
+  // (GPcl5eMode::ColourSetup): the generator's own, monochrome.
+  static constexpr int32_t kOwnColourMode = 2;
 
   // The dither matrix width (8 without a matrix).
   int DitherWidth() const;

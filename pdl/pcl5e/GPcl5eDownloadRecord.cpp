@@ -74,8 +74,13 @@ int32_t GPcl5eDownloadRecord::GetBlockFontId(uint32_t code) {
 
 int32_t GPcl5eDownloadRecord::IsBlockMarked(uint32_t code) const { return blocks_[(code >> 8) & 0xFF].headerMark; }
 
+// The removal runs in the middle of another operation (to make room for a
+// download, or for a text that overflows the font): a failed write stays
+// latched in the generator's output for that operation to answer, so the
+// answer here only repeats it (as GDownloadOwner::RemoveFromPrinter's).
 void GPcl5eDownloadRecord::DeleteSoftFont(int32_t id) {
-  if (GetGenerator() != nullptr) GetGenerator()->RemoveDownloadedFont(RWCString(std::to_string(id).c_str()));
+  if (GetGenerator() != nullptr)
+    static_cast<void>(GetGenerator()->RemoveDownloadedFont(RWCString(std::to_string(id).c_str())));
 }
 
 void GPcl5eDownloadRecord::RemoveFromPrinter() {

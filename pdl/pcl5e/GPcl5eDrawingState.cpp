@@ -22,6 +22,7 @@
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GShortPoint.h"
@@ -548,7 +549,7 @@ void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
 }
 
 bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
-  return sent_.rasterOperation == kLeaveThePage &&
+  return sent_.rasterOperation == GRasterOperationCodes::kLeaveThePage &&
          (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
 }
 

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/GRasterOperationCodes.h"
 #include "model/GCountedPtr.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
@@ -62,8 +61,6 @@ class GPcl5ePatternTiles {
 
 class GPcl5eDrawingState {
  public:
-  // The raster operation that keeps the destination: nothing is drawn.
-  static constexpr uint16_t kLeaveThePage = GRasterOperationCodes::kLeaveThePage;
   // The most bands a clip to a path is cut into (the coarser the more a
   // path would need).
   static constexpr size_t kMostPathBands = 160;

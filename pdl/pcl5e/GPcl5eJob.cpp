@@ -56,7 +56,7 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   context_.yResolution = job.yResolution;
   // What the document's settings leave out is the generator's own, not
   // what the document before chose.
-  context_.colourMode = context_.startColourMode;
+  context_.colourMode = GPcl5eContext::kOwnColourMode;
   context_.base.SentMemory().duplex = job.duplex.ShortOr(0);
   ChooseDitherMatrix();
 

@@ -31,6 +31,7 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRasterSource.h"
 #include "graphics/GRectangleStage.h"
@@ -847,9 +848,10 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
                   : wire.stencilOfPattern     ? Ink::kPatternStencil
                   : wire.colour               ? Ink::kColourStencil
                                               : Ink::kMonochromeStencil;
+  // A stencil draws under the printer's own operation.
   const uint16_t operation =
-      ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GPcl5eSentState::kPrinterRasterOperation
-                                                                    : kSourceCopy;
+      ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GRasterOperationCodes::kSourceOrPattern
+                                                                    : GRasterOperationCodes::kSourceCopy;
   drawing_.PrepareImage(ink, stencil != nullptr ? stencil->paint.rgb : nullptr, imagePalette, operation);
   if (!wire.colour) {
     context_.output.Emit("#1B*r%fB%A0s1A", 0, wire.width);

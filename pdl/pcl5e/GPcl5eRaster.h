@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
@@ -37,9 +36,6 @@ struct GPcl5eContext;
 
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
-  // The raster operation images are drawn with: the source copy.
-  static constexpr uint16_t kSourceCopy = GRasterOperationCodes::kSourceCopy;
-
   // The drawing state is given before it is made (it takes this part as
   // its pattern tiles): nothing of it is used here until both are.
   GPcl5eRaster(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)

@@ -55,7 +55,7 @@ void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   // starts from the default graphics state: the operation that ended the
   // page before (one that leaves the page, say) is not the new page's.
   if (point == GSentMemory::Point::kPageStart) {
-    PutRasterOperation(kPrinterRasterOperation);
+    PutRasterOperation(GRasterOperationCodes::kSourceOrPattern);
     extendedOperation = -1;
     WantOpaquePatterns();
     return;
@@ -71,7 +71,7 @@ void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   dashLeadIn = 0;
   rasterPresentation = -1;
   pendingPcl = pendingGl2 = 0;
-  rasterOperation = kPrinterRasterOperation;
+  rasterOperation = GRasterOperationCodes::kSourceOrPattern;  // the printer's own
   extendedOperation = -1;
   patternTransparency = sourceTransparency = 1;
   clip = Clip();

@@ -31,9 +31,6 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The palettes whose colours images set (3 to 9).
   static constexpr int kFirstImagePalette = 3;
   static constexpr int kLastImagePalette = 9;
-  // The printer's own raster operation after its reset: the source or the
-  // pattern, whichever inks.
-  static constexpr uint16_t kPrinterRasterOperation = GRasterOperationCodes::kSourceOrPattern;
 
   // Settings still to go out in each mode (bits): a bit says the printer
   // holds another value than the one in force here.
@@ -264,10 +261,11 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     ImagePalettes imagePalettes;
 
     // ---- In force for the drawing operations ----
-    // The raster operation (the printer's own, as far as known) and the
-    // extended code a drawing asked for (the ternary code in its low byte,
-    // 0xA000 to 0xAFFF transparent; -1 under a plain ternary code).
-    uint16_t rasterOperation = kPrinterRasterOperation;
+    // The raster operation (as far as known; after the printer's reset its
+    // own, the source or the pattern) and the extended code a drawing
+    // asked for (the ternary code in its low byte, 0xA000 to 0xAFFF
+    // transparent; -1 under a plain ternary code).
+    uint16_t rasterOperation = GRasterOperationCodes::kSourceOrPattern;
     int32_t extendedOperation = -1;
     int32_t patternTransparency = 1;
     int32_t sourceTransparency = 1;

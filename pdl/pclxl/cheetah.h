@@ -186,7 +186,7 @@ class GCheetah : public GPdlGenerator {
   int16_t DrawText(GGraphic* graphic) override;
   // RemoveFont; the current font, when it is the one removed, is selected
   // again by the next text.
-  int16_t RemoveDownloadedFont(const RWCString& fontName) override;
+  [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override;
   // 16 for outlines, + 32 for bitmaps, 4 for neither; 8 (72 for a font in
   // locations 4 to 7) when a printer-resident font stands in.
   int32_t QueryFontHandling(GFontFace* face) override;

@@ -13,6 +13,7 @@
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "model/GColorAttributes.h"
 #include "pdl/GDashPattern.h"
 #include "pdl/GPdlGenerator.h"
@@ -282,10 +283,11 @@ void GPostScriptDrawingState::StartPage(bool write) {
       D().WriteOperator("T", true);
     }
     // The procset keeps its raster operation from page to page: a page
-    // starts with its own source copy, whatever the page before ended with
-    // (under 170 every path of the page would be dropped).
-    if (sent_.rasterOperation != GPostScriptSentState::kProcSetOperation)
-      WriteRasterOperation(GPostScriptSentState::kProcSetOperation);
+    // starts with the procset's own source copy, whatever the page before
+    // ended with (under kLeaveThePage every path of the page would be
+    // dropped).
+    if (sent_.rasterOperation != GRasterOperationCodes::kSourceCopy)
+      WriteRasterOperation(GRasterOperationCodes::kSourceCopy);
   }
   sent_.windingFill = 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GByteBuffer.h"
@@ -632,6 +633,9 @@ bool OutlineFixed(const uint8_t* b, uint32_t size, uint32_t at, int32_t& out) {
   return true;
 }
 
+// The points of one run of a contour.
+using OutlinePoints = std::vector<std::pair<int32_t, int32_t>>;
+
 // Writes numbers and commands of one charstring and keeps the current
 // point.
 struct CharstringWriter {
@@ -668,7 +672,94 @@ struct CharstringWriter {
     x = x3;
     y = y3;
   }
+
+  // The charstring's lead-in: the leading bytes, then the side bearing
+  // and the advance (sbw), which the pen starts at.
+  void Start(int16_t sbx, int16_t sby, int16_t advance) {
+    text.assign(kLeadingBytes, 4);
+    Number(sbx);
+    Number(sby);
+    Number(advance);
+    Number(0);
+    Command(12);
+    Command(7);
+    x = sbx;
+    y = sby;
+  }
+  // Straight lines through the points.
+  void Lines(const OutlinePoints& points) {
+    for (const auto& p : points) To(p.first, p.second, 7, 6, 5);
+  }
+  // Cubic pieces, three points each; two points left over make a piece
+  // whose first control point is the pen.
+  void Cubics(const OutlinePoints& points) {
+    size_t k = 0;
+    for (; k + 3 <= points.size(); k += 3)
+      Curve(points[k].first, points[k].second, points[k + 1].first, points[k + 1].second, points[k + 2].first,
+            points[k + 2].second);
+    if (points.size() - k == 2)
+      Curve(x, y, points[k].first, points[k].second, points[k + 1].first, points[k + 1].second);
+  }
+  // Quadratic pieces: consecutive off-curve points imply an on-curve point
+  // midway; each quadratic piece becomes the cubic with the same curve.
+  void Quadratics(const OutlinePoints& points) {
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const int32_t bx = points[i].first;
+      const int32_t by = points[i].second;
+      int32_t ex = points[n - 1].first;
+      int32_t ey = points[n - 1].second;
+      if (i + 2 < n) {
+        ex = (points[i].first + points[i + 1].first) >> 1;
+        ey = (points[i].second + points[i + 1].second) >> 1;
+      }
+      const int32_t c1x = (2 * bx + x) / 3;
+      const int32_t c1y = (2 * by + y) / 3;
+      const int32_t c2x = (2 * bx + ex) / 3;
+      const int32_t c2y = (2 * by + ey) / 3;
+      Curve(c1x, c1y, c2x, c2y, ex, ey);
+    }
+  }
 };
+
+// One run of a contour at r (its type and its points) into the writer;
+// r moves past it. False where the run passes the contour's end.
+bool WriteContourRun(const uint8_t* b, uint32_t size, uint32_t end, uint32_t& r, CharstringWriter& w) {
+  uint16_t type = 0;
+  uint16_t count = 0;
+  OutlineU16(b, size, r, type);
+  OutlineU16(b, size, r + 2, count);
+  if (uint64_t{r} + 4 + 8u * count > end) return false;
+  OutlinePoints points(count);
+  for (uint16_t k = 0; k < count; ++k) {
+    OutlineFixed(b, size, r + 4 + 8u * k, points[k].first);
+    OutlineFixed(b, size, r + 8 + 8u * k, points[k].second);
+  }
+  if (type == 1) w.Lines(points);
+  else if ((type & 0x80) != 0) w.Cubics(points);
+  else w.Quadratics(points);
+  r += 4 + 8u * count;
+  return true;
+}
+
+// One contour at `at` (its length, its start point, its runs), closed;
+// `at` moves past it. False for a damaged contour.
+bool WriteContour(const uint8_t* b, uint32_t size, uint32_t& at, CharstringWriter& w) {
+  uint32_t length = 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  if (!OutlineU32(b, size, at, length) || length < 16 || uint64_t{at} + length > size ||
+      !OutlineFixed(b, size, at + 8, sx) || !OutlineFixed(b, size, at + 12, sy))
+    return false;
+  const uint32_t end = at + length;
+  w.To(sx, sy, 4, 22, 21);
+  for (uint32_t r = at + 16; r + 4 <= end;) {
+    if (!WriteContourRun(b, size, end, r, w)) return false;
+  }
+  w.Command(9);
+  at = end;
+  return true;
+}
 
 }  // namespace
 
@@ -712,70 +803,9 @@ bool GPostScriptFonts::BuildCharstring(const uint8_t* b, uint32_t size, std::str
       !OutlineU16(b, size, 8, sby) || size <= 10)
     return false;
   CharstringWriter w;
-  w.text.assign(kLeadingBytes, 4);
-  w.Number(static_cast<int16_t>(sbx));
-  w.Number(static_cast<int16_t>(sby));
-  w.Number(static_cast<int16_t>(advance));
-  w.Number(0);
-  w.Command(12);
-  w.Command(7);
-  w.x = static_cast<int16_t>(sbx);
-  w.y = static_cast<int16_t>(sby);
-  uint32_t at = 10;
-  while (at < size) {
-    uint32_t length = 0;
-    int32_t sx = 0;
-    int32_t sy = 0;
-    if (!OutlineU32(b, size, at, length) || length < 16 || uint64_t{at} + length > size ||
-        !OutlineFixed(b, size, at + 8, sx) || !OutlineFixed(b, size, at + 12, sy))
-      return false;
-    const uint32_t end = at + length;
-    w.To(sx, sy, 4, 22, 21);
-    uint32_t r = at + 16;
-    while (r + 4 <= end) {
-      uint16_t type = 0;
-      uint16_t count = 0;
-      OutlineU16(b, size, r, type);
-      OutlineU16(b, size, r + 2, count);
-      if (uint64_t{r} + 4 + 8u * count > end) return false;
-      std::vector<std::pair<int32_t, int32_t>> points(count);
-      for (uint16_t k = 0; k < count; ++k) {
-        OutlineFixed(b, size, r + 4 + 8u * k, points[k].first);
-        OutlineFixed(b, size, r + 8 + 8u * k, points[k].second);
-      }
-      if (type == 1) {
-        for (const auto& p : points) w.To(p.first, p.second, 7, 6, 5);
-      } else if ((type & 0x80) != 0) {
-        size_t k = 0;
-        for (; k + 3 <= points.size(); k += 3)
-          w.Curve(points[k].first, points[k].second, points[k + 1].first, points[k + 1].second, points[k + 2].first,
-                  points[k + 2].second);
-        if (points.size() - k == 2)
-          w.Curve(w.x, w.y, points[k].first, points[k].second, points[k + 1].first, points[k + 1].second);
-      } else {
-        // Consecutive off-curve points imply an on-curve point midway;
-        // each quadratic piece becomes the cubic with the same curve.
-        const size_t n = points.size();
-        for (size_t i = 0; i + 1 < n; ++i) {
-          const int32_t bx = points[i].first;
-          const int32_t by = points[i].second;
-          int32_t ex = points[n - 1].first;
-          int32_t ey = points[n - 1].second;
-          if (i + 2 < n) {
-            ex = (points[i].first + points[i + 1].first) >> 1;
-            ey = (points[i].second + points[i + 1].second) >> 1;
-          }
-          const int32_t c1x = (2 * bx + w.x) / 3;
-          const int32_t c1y = (2 * by + w.y) / 3;
-          const int32_t c2x = (2 * bx + ex) / 3;
-          const int32_t c2y = (2 * by + ey) / 3;
-          w.Curve(c1x, c1y, c2x, c2y, ex, ey);
-        }
-      }
-      r += 4 + 8u * count;
-    }
-    w.Command(9);
-    at = end;
+  w.Start(static_cast<int16_t>(sbx), static_cast<int16_t>(sby), static_cast<int16_t>(advance));
+  for (uint32_t at = 10; at < size;) {
+    if (!WriteContour(b, size, at, w)) return false;
   }
   w.Command(14);
   plain = w.text;

@@ -216,8 +216,6 @@ void GPostScriptRaster::PaintsOfTwoColours(const GImageRasterOperation& operatio
 void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination,
                              bool pattern, int32_t transparent, int32_t maskValue,
                              const GImageRasterOperation::Paint* maskPaint) {
-  PSLIBDraw& w = context_.output.Writer().Draw();
-  const bool colour = context_.colourMode == 1;
   using Coding = GImagePlan::Coding;
   const int32_t compression = plan.GetCoding() == Coding::kRunLength ? kPsCompressRunLength : kPsCompressNone;
   GRect output;
@@ -228,8 +226,32 @@ void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilde
 
   const uint8_t format = pipeline.GetBitsPerPixel();
   const int32_t depth = format == 1 ? 1 : format == 4 ? 4 : 8;
+  const int32_t mapping = WriteImageColourSpace(pipeline, depth);
+  context_.paths.PlaceAt(GShortPoint(destination.left, destination.top), true);
+  PSLIBDraw& w = context_.output.Writer().Draw();
+  if (pattern) {
+    w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
+  } else {
+    w.BeginImage(mapping, depth, width, height, destination.Width(), destination.Height());
+    if (maskPaint != nullptr) WriteMaskPaint(maskValue, *maskPaint);
+    w.SetPendingDataLength(0);
+    w.ImageBlockHeader(0, height, compression);
+    w.BeginData(compression, 0);
+  }
+  WriteImageBlocks(pipeline, height, pattern, compression);
+  if (pattern) {
+    w.EndPatternImage();
+  } else {
+    w.EndData(compression, 1);
+    w.EndImage();
+  }
+}
+
+int32_t GPostScriptRaster::WriteImageColourSpace(GRasterPipelineBuilder& pipeline, int32_t depth) {
+  PSLIBDraw& w = context_.output.Writer().Draw();
+  const bool colour = context_.colourMode == 1;
+  const uint8_t format = pipeline.GetBitsPerPixel();
   GPaletteTable* palette = pipeline.GetPalette();
-  int32_t mapping = 0;
   bool grayPalette = false;
   if (colour && palette != nullptr && format <= 8) PsPaletteBytes(*palette, depth, true, &grayPalette, context_.drawing);
   // RGB for a colour job's 24-bit rows and colour palettes; gray rows and
@@ -238,27 +260,25 @@ void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilde
   const int32_t kind = colour && (format == 24 || (palette != nullptr && !grayPalette)) ? 1 : 0;
   if (palette == nullptr || format > 8) {
     w.SetImageColourSpace(kind);
-  } else {
-    const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, context_.drawing);
-    w.SetImagePalette(kind, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    mapping = 1;
+    return 0;
   }
-  context_.paths.PlaceAt(GShortPoint(destination.left, destination.top), true);
-  if (pattern) {
-    w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
-  } else {
-    w.BeginImage(mapping, depth, width, height, destination.Width(), destination.Height());
-    if (maskPaint != nullptr) {
-      // The pass's pixel value and its paint: a colour, or -1 for the brush.
-      const bool brush = maskPaint->kind == GImageRasterOperation::Paint::Kind::kBrush;
-      w.WriteInteger(maskValue);
-      for (int i = 0; i < 3; ++i) w.WriteInteger(brush ? -1 : maskPaint->rgb[i]);
-      w.WriteOperator("MK", true);
-    }
-    w.SetPendingDataLength(0);
-    w.ImageBlockHeader(0, height, compression);
-    w.BeginData(compression, 0);
-  }
+  const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, context_.drawing);
+  w.SetImagePalette(kind, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return 1;
+}
+
+void GPostScriptRaster::WriteMaskPaint(int32_t maskValue, const GImageRasterOperation::Paint& maskPaint) {
+  PSLIBDraw& w = context_.output.Writer().Draw();
+  // The pass's pixel value and its paint: a colour, or -1 for the brush.
+  const bool brush = maskPaint.kind == GImageRasterOperation::Paint::Kind::kBrush;
+  w.WriteInteger(maskValue);
+  for (int i = 0; i < 3; ++i) w.WriteInteger(brush ? -1 : maskPaint.rgb[i]);
+  w.WriteOperator("MK", true);
+}
+
+void GPostScriptRaster::WriteImageBlocks(GRasterPipelineBuilder& pipeline, int32_t height, bool pattern,
+                                         int32_t compression) {
+  PSLIBDraw& w = context_.output.Writer().Draw();
   // Rows into blocks of fewer than 16384 bytes; a row that alone reaches
   // that size makes a larger block of its own.
   GImageRowBlocks::Rules rules;
@@ -273,10 +293,4 @@ void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilde
     w.WriteData(data, length);
     if (pattern) w.EndData(compression, 1);
   });
-  if (pattern) {
-    w.EndPatternImage();
-  } else {
-    w.EndData(compression, 1);
-    w.EndImage();
-  }
 }

@@ -48,6 +48,13 @@ class GPostScriptRaster : public GPostScriptPatternTiles {
   // of the pixels of the value (0 or 1) in that paint.
   void WriteImage(const GImagePlan& plan, GRasterPipelineBuilder& pipeline, const GRect& destination, bool pattern,
                   int32_t transparent, int32_t maskValue, const GImageRasterOperation::Paint* maskPaint);
+  // The steps of WriteImage: the image's colour space (gray or RGB, and
+  // a palette as an indexed space: answers 1 then, else 0); a stencil
+  // pass's pixel value and paint; the rows in blocks, each block of a
+  // pattern's cell with its own header.
+  int32_t WriteImageColourSpace(GRasterPipelineBuilder& pipeline, int32_t depth);
+  void WriteMaskPaint(int32_t maskValue, const GImageRasterOperation::Paint& maskPaint);
+  void WriteImageBlocks(GRasterPipelineBuilder& pipeline, int32_t height, bool pattern, int32_t compression);
   // What the image's two colours (of its 1-bit pixel values 0 and 1, from
   // the palette, gray in a gray job) print under the operation.
   void PaintsOfTwoColours(const GImageRasterOperation& operation, const GPaletteTable* palette,

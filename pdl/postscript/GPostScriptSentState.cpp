@@ -54,7 +54,7 @@ void GPostScriptSentState::Forget(GSentMemory::Point point) {
   // so the next text defines them again; its procset fills by even-odd and
   // copies the source.
   windingFill = 0;
-  rasterOperation = kProcSetOperation;
+  rasterOperation = GRasterOperationCodes::kSourceCopy;  // the procset's own
   brushKind = GImageRasterOperation::Brush::kNone;
   ForgetFonts();
 }

@@ -25,10 +25,8 @@
 
 class GPostScriptSentState final : public GSentMemory::LanguageState {
  public:
-  // The extended code of the operation in force in the procset: at a job's
-  // start its own, the source copy without transparency; unknown after raw
-  // data.
-  static constexpr uint16_t kProcSetOperation = GRasterOperationCodes::kSourceCopy;
+  // The extended code of the raster operation in force in the procset
+  // (rasterOperation) after raw data: unknown.
   static constexpr uint16_t kUnknownOperation = 0xFFFF;
 
   // The sub-fonts a job downloaded: 512 fonts by 256 sub-fonts, a table
@@ -84,7 +82,9 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
   // The procset fills by non-zero winding: its fill rule outlives the page
   // that set it.
   int32_t windingFill = 0;
-  uint16_t rasterOperation = kProcSetOperation;
+  // The extended code of the operation in force in the procset: at a job's
+  // start its own, the source copy without transparency.
+  uint16_t rasterOperation = GRasterOperationCodes::kSourceCopy;
   // The brush in force in the procset, which an image under a raster
   // operation may paint (brushRgb holds its colour, gray in a gray job).
   GImageRasterOperation::Brush brushKind = GImageRasterOperation::Brush::kNone;

@@ -12,6 +12,7 @@
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GCommandComposite.h"
@@ -529,7 +530,7 @@ GCommand* GNupFilter::RestoreDrawingState() const {
   // A raster operation no drawing of the sheet set is the printer's own
   // at the start of a page: the source or the pattern, whichever inks.
   if (drawn_.rasterOperation.Pointee() != nullptr) bundle->SetRasterOperation(copy(drawn_.rasterOperation));
-  else bundle->SetRasterOperation(new GRasterOperation(kPageRasterOperation, kRopTernary, nullptr));
+  else bundle->SetRasterOperation(new GRasterOperation(GRasterOperationCodes::kSourceOrPattern, kRopTernary, nullptr));
   // The frame fills by the even-odd rule, as a page starts; the pen, the
   // brush and the clip go back when the sheet's drawing set them.
   if (drawn_.fillMode.Pointee() != nullptr) bundle->SetFillMode(copy(drawn_.fillMode));
@@ -604,7 +605,8 @@ GCommand* GNupFilter::BorderCommand(const NupCell& cell) const {
             static_cast<int16_t>(size.y - origin.y)),
       kClipInside, kClipEvenOdd, &clipId));
   bundle->SetFillMode(new GFillMode(0, nullptr));
-  bundle->SetRasterOperation(new GRasterOperation(kFrameRasterOperation, kRopTernary, nullptr));
+  // A frame draws the pattern alone.
+  bundle->SetRasterOperation(new GRasterOperation(GRasterOperationCodes::kPatternCopy, kRopTernary, nullptr));
   bundle->SetBrush(new GNoBrush(nullptr));
   if (borders_ != 0) {
     bundle->SetPen(new GPen(2, new GColorPaint(new GRGBColor(0, 0, 0, 255)), nullptr));

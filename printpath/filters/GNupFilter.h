@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "printpath/filters/GGeometryFilter.h"
-#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "graphics/GShortPoint.h"
 #include "model/GMedia.h"
@@ -39,10 +38,6 @@ class GNupFilter : public GGeometryFilter {
  public:
   static constexpr int16_t kDefaultMargin = 120;
   static constexpr int32_t kDefaultGap = 30;
-  // The raster operation of a frame (the pattern alone) and of a page's
-  // start on the printer (the source or the pattern).
-  static constexpr uint16_t kFrameRasterOperation = GRasterOperationCodes::kPatternCopy;
-  static constexpr uint16_t kPageRasterOperation = GRasterOperationCodes::kSourceOrPattern;
 
   GNupFilter();
   GNupFilter(const RWCString& name, GState* defaultState, GConfiguration* configuration, const int32_t* id,

@@ -9,6 +9,7 @@
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GCommandComposite.h"
@@ -237,7 +238,8 @@ bool GReducingFilter::MergeWithNode(std::list<GReducingRectangle>::iterator list
   const auto applyVerdict = [verdict](GReducingRectangle& r) {
     if ((verdict & (kBecomesCopy | 8)) != 0) {
       r.binaryCode = 13;
-      r.rasterCode = static_cast<int16_t>((static_cast<uint16_t>(r.rasterCode) & 0xFF00) | 0xF0);
+      r.rasterCode =
+          static_cast<int16_t>((static_cast<uint16_t>(r.rasterCode) & 0xFF00) | GRasterOperationCodes::kPatternCopy);
     }
   };
   const auto listedOutside = SplitOutside(*listed, overlap);

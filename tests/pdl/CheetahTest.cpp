@@ -20,6 +20,7 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPen.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GAttributeComposite.h"
@@ -521,7 +522,7 @@ TEST_F(CheetahTest, ATransparentRasterOperationWrapsSolidPaintsInOpaqueModes) {
   GRectangleGraphic box(GRect(0, 0, 10, 10), nullptr, nullptr);
   EXPECT_EQ(job.generator.DrawRectangle(&box), 0);
   EXPECT_EQ(Since(job), XlSquarePainted(true));
-  GRasterOperation plain(0x00CC, kRopExtended, nullptr);
+  GRasterOperation plain(GRasterOperationCodes::kSourceCopy, kRopExtended, nullptr);
   EXPECT_EQ(job.generator.SetRasterOperation(&plain), 0);
   Since(job);
   EXPECT_EQ(job.generator.DrawRectangle(&box), 0);

@@ -15,6 +15,7 @@
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
 #include "pdl/pclxl/cheetah.h"
 #include "support/FontTestClasses.h"
+#include "support/Pcl5JobDriver.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using qvtest::TestFontFace;
 // A generator that records the fonts it is asked to remove.
 class RemovalRecordingGenerator : public GCheetah {
  public:
-  int16_t RemoveDownloadedFont(const RWCString& name) override {
+  [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& name) override {
     removed.emplace_back(name.Data(), name.Length());
     return 0;
   }
@@ -256,6 +257,29 @@ TEST(GPcl5eSoftFontIdsTest, BlockFontsKeepTheirIdsAndLoseTheirMarks) {
   EXPECT_EQ(generator.removed, (std::vector<std::string>{"2001", "2002"}));
   EXPECT_EQ(handle.IsBlockMarked(0x3042), 0);
   EXPECT_EQ(handle.GetBlockFontId(0x3042), 2002);
+}
+
+// A soft font is removed in the middle of another operation (to make room
+// for a download): a write the removal fails in stays latched for the
+// operation that runs to answer, rather than lost with the removal's own
+// answer. Each removal writes a few bytes; enough of them fill the stream,
+// whose hand-on to the channel fails.
+TEST(GPcl5eSoftFontIdsTest, AWriteARemovalFailsInIsAnsweredByTheOperationThatRuns) {
+  qvtest::Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(qvtest::Pcl5PageSpec()), 0);
+  const size_t before = job.Bytes().size();
+  job.channel.writeStatus = 77;
+  for (int i = 0; i < 2000; ++i) {
+    GPcl5eDownloadHandle handle(job.generator.get());
+    ASSERT_NE(handle.GetFontId(), 0);
+    handle.SetKind(GDownloadRecord::kBitmapFont);
+    handle.ChargeMemory(1);
+    handle.Release();
+  }
+  job.channel.writeStatus = 0;
+  EXPECT_EQ(job.Bytes().size(), before);
+  EXPECT_EQ(job.EndPage(), 77);
 }
 
 TEST(GPcl5eSoftFontIdsTest, TheCounterWrapsWithinTheValidIdsAndSkipsIdsInUse) {

@@ -4,28 +4,32 @@
 
 #include <cstdint>
 
+#include "graphics/GRasterOperationCodes.h"
+
 namespace {
 
 using Brush = GImageRasterOperation::Brush;
 using Kind = GImageRasterOperation::Paint::Kind;
 
 TEST(GImageRasterOperationTest, TernaryCodesCombinePageImageAndBrushBitByBit) {
+  using namespace GRasterOperationCodes;
   struct Case {
     uint8_t code;
     uint8_t (*expected)(uint8_t d, uint8_t s, uint8_t p);
   };
   const Case cases[] = {
-      {0xCC, [](uint8_t, uint8_t s, uint8_t) { return s; }},
-      {0xF0, [](uint8_t, uint8_t, uint8_t p) { return p; }},
-      {0xAA, [](uint8_t d, uint8_t, uint8_t) { return d; }},
-      {0x88, [](uint8_t d, uint8_t s, uint8_t) { return static_cast<uint8_t>(d & s); }},
+      {kSourceCopy, [](uint8_t, uint8_t s, uint8_t) { return s; }},
+      {kPatternCopy, [](uint8_t, uint8_t, uint8_t p) { return p; }},
+      {kLeaveThePage, [](uint8_t d, uint8_t, uint8_t) { return d; }},
+      {kSourceAndPage, [](uint8_t d, uint8_t s, uint8_t) { return static_cast<uint8_t>(d & s); }},
       {0x22, [](uint8_t d, uint8_t s, uint8_t) { return static_cast<uint8_t>(d & ~s); }},
       {0x66, [](uint8_t d, uint8_t s, uint8_t) { return static_cast<uint8_t>(d ^ s); }},
       {0x33, [](uint8_t, uint8_t s, uint8_t) { return static_cast<uint8_t>(~s); }},
       {0xB8, [](uint8_t d, uint8_t s, uint8_t p) { return static_cast<uint8_t>((s & d) | (~s & p)); }},
       {0xE2, [](uint8_t d, uint8_t s, uint8_t p) { return static_cast<uint8_t>((s & p) | (~s & d)); }},
       {0xBA, [](uint8_t d, uint8_t s, uint8_t p) { return static_cast<uint8_t>(d | (p & ~s)); }},
-      {0xFC, [](uint8_t, uint8_t s, uint8_t p) { return static_cast<uint8_t>(s | p); }},
+      {kSourceOrPattern, [](uint8_t, uint8_t s, uint8_t p) { return static_cast<uint8_t>(s | p); }},
+      {kSourceOrPage, [](uint8_t d, uint8_t s, uint8_t) { return static_cast<uint8_t>(s | d); }},
   };
   const uint8_t values[] = {0x00, 0xFF, 0x5A, 0xC3, 0x80};
   for (const Case& c : cases)

@@ -268,7 +268,8 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
 
 TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {
   Pcl5JobDriver job;
-  job.generator->StartInColourMode(1);
+  // Colour printed in colour: colour mode 1.
+  job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   auto* bundle = new GGraphicBundle;

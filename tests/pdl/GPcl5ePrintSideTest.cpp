@@ -78,7 +78,16 @@ TEST_P(GPcl5eGrayConversion, ColoursPrintWithTheJobsConversion) {
     job.instance = &side;
     job.context = &side;
   }
-  job.generator->StartInColourMode(c.colourMode);
+  // Colour printed as gray is colour mode 0 on a printer that takes gray
+  // colours (colour device 0): without a print side of the job's own, a
+  // print side that only says so (it hands the job no context).
+  qvtest::Pcl5PrintSide colourSide;
+  if (c.colourMode == 0) {
+    qvtest::Pcl5PrintSide& says = c.printSide ? side : colourSide;
+    says.SetColourDevice(0);
+    job.instance = &says;
+    job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
+  }
   ASSERT_EQ(job.StartDocument(), 0);
   ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
   ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(600, 600, 1200, 1200), Pcl5Fill(255, 0, 0), nullptr)), 0);

@@ -311,13 +311,22 @@ TEST_P(GPcl5eRasterMethod, PrintsTheImageWithinTheTolerance) {
   const Pcl5MethodCase& c = GetParam();
   Pcl5JobDriver job;
   qvtest::Pcl5PrintSide side;
+  // Colour printed as gray is colour mode 0 on a printer that takes gray
+  // colours (colour device 0): without a print side of the job's own, a
+  // print side that only says so (it hands the job no context).
+  if (c.colourMode == 0) {
+    side.SetColourDevice(0);
+    job.instance = &side;
+  }
   if (c.raster >= 0) {
     side.Rasterize(c.raster == 1);
     job.instance = &side;
     job.context = &side;
   }
-  if (c.colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
-  job.generator->StartInColourMode(c.colourMode);
+  // Colour printed in colour (1) or as gray (0); monochrome (2) is the
+  // generator's own.
+  if (c.colourMode != 2)
+    job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, c.colourMode == 1 ? 0 : 1));
   const GBitmap image = Pcl5CellImage(c.bits, c.width, c.height, c.gray);
   const GRect source(0, 0, static_cast<int16_t>(c.width), static_cast<int16_t>(c.height));
   const GRect destination(300, 400, static_cast<int16_t>(300 + c.scale * c.width),
@@ -780,8 +789,15 @@ TEST(GPcl5ePatternPaint, PenAndBrushTilesKeepTheirColoursInTheColourModes) {
   for (int colourMode : {1, 0}) {
     SCOPED_TRACE(colourMode);
     Pcl5JobDriver job;
-    if (colourMode == 1) job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
-    job.generator->StartInColourMode(colourMode);
+    // Colour printed in colour (mode 1), or as gray (mode 0) on a printer
+    // that takes gray colours (colour device 0), which a print side says
+    // (it hands the job no context).
+    qvtest::Pcl5PrintSide side;
+    if (colourMode == 0) {
+      side.SetColourDevice(0);
+      job.instance = &side;
+    }
+    job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, colourMode == 1 ? 0 : 1));
     const qvtest::GrayPage page = Pcl5RasterJobPage(job, "pen-and-brush-tiles", [&](Pcl5JobDriver& j) {
       auto* bundle = new GGraphicBundle;
       bundle->SetPen(new GPen(200, new qvtest::TilePaint(tile(160), 0, 1), nullptr));

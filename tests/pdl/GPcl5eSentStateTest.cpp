@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphics/GFillMode.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GGraphicBundle.h"
 #include "model/GPassThroughCommand.h"
@@ -138,7 +139,7 @@ TEST(GPcl5eSentState, TheRasterOperationGoesOutAgainAfterAPageOrJobStart) {
                         {"abort, next document", Between::kAbortAndNextDocument, 2}};
   const auto patternCopy = [](int16_t left) {
     GGraphicBundle* bundle = Pcl5Bundle(-1, 0);
-    bundle->SetRasterOperation(new GRasterOperation(240, kRopTernary, nullptr));
+    bundle->SetRasterOperation(new GRasterOperation(GRasterOperationCodes::kPatternCopy, kRopTernary, nullptr));
     return new GRectangleGraphic(GRect(left, 600, left + 600, 1200), bundle, nullptr);
   };
   for (const Case& c : cases) {

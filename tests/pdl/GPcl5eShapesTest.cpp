@@ -15,6 +15,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GFillMode.h"
 #include "graphics/GPathGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GFeatureIds.h"
@@ -464,7 +465,8 @@ TEST(GPcl5ePageState, TheFirstRasterOperationOfAJobIsSentUnlessItIsThePrintersOw
     uint16_t code;
     bool sent;
   };
-  for (const Case c : {Case{240, true}, Case{252, false}, Case{204, true}}) {
+  using namespace GRasterOperationCodes;
+  for (const Case c : {Case{kPatternCopy, true}, Case{kSourceOrPattern, false}, Case{kSourceCopy, true}}) {
     SCOPED_TRACE(c.code);
     Pcl5JobDriver job(1u << 2);
     ASSERT_EQ(job.StartDocument(), 0);

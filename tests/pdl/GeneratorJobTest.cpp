@@ -11,6 +11,7 @@
 #include "model/GConfiguration.h"
 #include "model/GErrorCommand.h"
 #include "model/GFeatureIds.h"
+#include "model/GState.h"
 #include "pdl/pcl5e/GPcl5e.h"
 #include "pdl/postscript/GPostScript.h"
 #include "pdl/pclxl/cheetah.h"

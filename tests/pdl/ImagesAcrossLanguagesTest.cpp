@@ -29,6 +29,7 @@
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPen.h"
 #include "graphics/GRasterGraphic.h"
+#include "graphics/GRasterOperationCodes.h"
 #include "graphics/GTransformAttribute.h"
 #include "model/GLZWCompressor.h"
 #include "model/GByteStream.h"
@@ -469,7 +470,7 @@ struct LeftOperation {
   int32_t kind;
 };
 const LeftOperation kLeftOperations[] = {
-    {"pattern copy", 0xF0, kRopTernary},
+    {"pattern copy", GRasterOperationCodes::kPatternCopy, kRopTernary},
     {"transparent pattern copy", 0xA0F0, kRopExtended},
     {"pattern inverted", 0x0F, kRopTernary},
 };

@@ -2,6 +2,7 @@
 // with their data types, before its operator byte; the choices the text
 // and scan-line writers make; and a whole job written through them that
 // the independent interpreter renders.
+#include "graphics/GRasterOperationCodes.h"
 #include "pdl/pclxl/XLOperators.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(XLOperatorsTest, GraphicsStateWriters) {
   const float five[5] = {1, 1, 1, 1, 1};
   const std::string one = "00 00 80 3F ";
   ExpectBytes({
-      {"SetROP", [](XLStream* s) { XLSetROP(s, 252); }, "C0 FC F8 2C 7B"},
+      {"SetROP", [](XLStream* s) { XLSetROP(s, GRasterOperationCodes::kSourceOrPattern); }, "C0 FC F8 2C 7B"},
       {"PushGS PopGS and others", [](XLStream* s) {
          XLPushGS(s), XLPopGS(s), XLSetPageDefaultCTM(s), XLSetClipToPage(s), XLSetPathToClip(s);
        },

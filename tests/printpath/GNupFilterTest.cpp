@@ -3,6 +3,7 @@
 // page a sheet, the sheet's page end alone reaching the printer, an
 // incomplete sheet closed at the document's end). The rendered sheets are
 // judged by the PCL interpreter in the host's tests.
+#include "graphics/GRasterOperationCodes.h"
 #include "printpath/filters/GNupFilter.h"
 
 #include <gtest/gtest.h>
@@ -336,8 +337,8 @@ TEST(GNupFilterTest, TheNextPageOfASheetDrawsInItsOwnStateNotInTheFrames) {
     int borders;
     int drawnOperation;  // -1: the page sets none
     uint16_t restored;
-  } cases[] = {{"no raster operation drawn", 0, -1, GNupFilter::kPageRasterOperation},
-               {"the page's own", 1, 0xCC, 0xCC}};
+  } cases[] = {{"no raster operation drawn", 0, -1, GRasterOperationCodes::kSourceOrPattern},
+               {"the page's own", 1, GRasterOperationCodes::kSourceCopy, GRasterOperationCodes::kSourceCopy}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GNupFilter filter;
@@ -366,7 +367,7 @@ TEST(GNupFilterTest, TheNextPageOfASheetDrawsInItsOwnStateNotInTheFrames) {
     ASSERT_NE(frameState, nullptr);
     auto* frameOperation = dynamic_cast<GRasterOperation*>(frameState->GetRasterOperation());
     ASSERT_NE(frameOperation, nullptr);
-    EXPECT_EQ(frameOperation->GetCode(), GNupFilter::kFrameRasterOperation);
+    EXPECT_EQ(frameOperation->GetCode(), GRasterOperationCodes::kPatternCopy);
     auto* restored = dynamic_cast<GGraphicBundle*>(members[1]->GetSettings());
     ASSERT_NE(restored, nullptr) << "the state goes back after the frame";
     auto* operation = dynamic_cast<GRasterOperation*>(restored->GetRasterOperation());

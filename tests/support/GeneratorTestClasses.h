@@ -92,9 +92,12 @@ class TestPostScript : public GPostScript {
 class TestPcl5e : public GPcl5e {
  public:
   using GPcl5e::GPcl5e;
+  // The stored values a restore gives (the second-job flag and a latched
+  // status no job reaches; the persistence tests need each away from its
+  // default).
   void Populate() {
     secondJob_ = 1;
-    clipPath_ = 1;
+    SetClipPathFlag(1);
     sentState_.RestorePatternId(17);
     output_.SetLatch(1, 0);
     xResolution_ = 600;
@@ -103,9 +106,8 @@ class TestPcl5e : public GPcl5e {
     colourTreatmentMode_ = 1;
   }
   void SetCurrentPoint(int16_t x, int16_t y) { sentState_.TakeCursor(x, y); }
-  // The colour mode each document starts from unless its settings choose
-  // another (the generator's own is 2, monochrome), and the one in force.
-  void StartInColourMode(int32_t mode) { colourMode_ = startColourMode_ = mode; }
+  // The colour mode in force (2 monochrome, 1 colour, 0 colour printed as
+  // gray), which the job's settings choose.
   int32_t ColourMode() const { return colourMode_; }
 };
 
