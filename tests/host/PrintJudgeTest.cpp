@@ -124,7 +124,6 @@ bool LetterheadType(const std::string& type) { return type == "Letterhead" || ty
 
 // A fault the judge finds is marked here until it is mended.
 enum class Known {
-  kPcl5eFittedBookletCutEdge,
 };
 
 struct KnownFault {
@@ -142,19 +141,6 @@ const std::vector<std::string> kSheetKinds = {"sides", "pages", "turn", "place",
 
 const std::vector<KnownFault>& KnownFaults() {
   static const std::vector<KnownFault> faults = {
-      // Seed 84417's case 60, looked into, not mended: an A4 page fitted
-      // centred onto Letter in a booklet, scaled to 40 %: the page's mark
-      // lies 15 user units (under 4 printer dots) outside the cell's clip,
-      // which PCL 5e sends as a GL/2 input window. The PCL interpreter
-      // holds in that window every device pixel its edges touch and about
-      // one more: at the judge's 100 dpi that reaches the mark's edge and
-      // inks a sliver two pixels wide; rendered at the printer's 600 dpi
-      // nothing inks, as in the other languages (checked). No window the
-      // generator can send is right at both resolutions; the judge would
-      // have to read PCL 5e's clip edges from a finer rendering.
-      {Known::kPcl5eFittedBookletCutEdge,
-       "PCL 5e: a sliver at the cut edge of a page fitted onto another paper in a booklet", {"pcl5e"}, {"ink"},
-       [](const JudgeCase& c) { return c.options.fitPaper != 0 && c.options.booklet != 0; }},
   };
   return faults;
 }
@@ -644,14 +630,22 @@ const Row kRows[] = {
      .options = {"--set", "570=0"}, .sides = "1 2"},
     {.name = "postscript_type42_large_face_symbols_and_composites", .pages = kLargeFaceSymbols,
      .options = {"--set", "570=0"}, .sides = "1"},
-    // Seed 84417's case 60, marked: PCL 5e's cut edge of a page fitted in
-    // a booklet. Case 1417, the judge's reading, mended: the printer's
-    // uncollated copies of a page with a picture at 300 dpi; the judge
-    // paired rendered side s with the model's side s, so the second copy
-    // had no model side and its picture was read as ink apart.
+    // Seed 84417's case 60, the judge's reading, mended: an A4 page fitted
+    // centred onto Letter in a booklet, scaled to 40 %. Its mark lies 15
+    // user units (under 4 printer dots) outside the cell's clip, which PCL
+    // 5e sends as a GL/2 input window; at the judge's 100 dpi the PCL
+    // interpreter holds in that window every pixel its edges touch and
+    // about one more, and inks a sliver two pixels wide at the cell's cut
+    // edge; at the printer's 600 dpi nothing inks, as in the other
+    // languages. A side that differs is read again along its cut edges
+    // from the sides rendered at 600 dpi. Case 1417, the judge's reading,
+    // mended: the printer's uncollated copies of a page with a picture at
+    // 300 dpi; the judge paired rendered side s with the model's side s,
+    // so the second copy had no model side and its picture was read as
+    // ink apart.
     {.name = "pcl5e_fit_a4_booklet_scaled_cut_edge", .pages = "page A4\n",
      .options = {"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set", "271=0"},
-     .sides = "0 0", .known = {Known::kPcl5eFittedBookletCutEdge}},
+     .sides = "0 0"},
     // Seed 84417's case 1417: the printer's uncollated copies are sides
     // the interpreters make, and the judge compared the languages on the
     // second copy with the model's side after it (none here): its
@@ -2060,6 +2054,74 @@ TEST(LanguageComparisonEdges, ALineOnThePrintableEdgeIsMetPastIt) {
     std::vector<JudgeFinding> findings;
     LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings);
     ExpectSaid(findings, "postscript", t.expected);
+  }
+}
+
+// Seed 84417's case 60: an A4 page fitted onto Letter in a booklet at
+// 40 %, whose mark lies just outside its cell's clip. Read at 100 dpi, PCL
+// 5e's clip (a GL/2 input window) holds a pixel more and inks a sliver
+// two pixels wide at the cell's cut edge that the printer, at 600 dpi,
+// does not print. A side that differs is read again along its cut edges
+// from its sides rendered at 600 dpi and averaged down: ink there that
+// the printer prints at all (a dot's worth of the 36 under a pixel) still
+// differs, and so does ink apart away from the cut edges.
+TEST(LanguageComparisonEdges, ASliverAtACellsCutEdgeIsReadAsThePrinterPrintsIt) {
+  JudgeCase c;
+  c.document = JudgeDocument::FromText("page A4\n");
+  std::string error;
+  c.options = JudgeOptions::FromArgs({"--set", "279=2", "--set", "269=40", "--set", "270=1", "--set", "272=1", "--set",
+                                      "271=0"},
+                                     &error);
+  ASSERT_EQ(error, "");
+  const ModelJob model = SheetModel::Expect(c.document, c.options);
+  ASSERT_FALSE(model.sides.empty());
+  ASSERT_EQ(model.sides[0].pages.size(), 1u);
+  const ModelPage& page = model.sides[0].pages[0];
+  ASSERT_TRUE(page.prints.has_value()) << "the page is cut in its cell";
+  constexpr double k = PrintJudge::kDpi / 72.0;
+  const QuarterPoint a = page.map.Apply(page.prints->x, page.prints->y);
+  const QuarterPoint b = page.map.Apply(page.prints->x + page.prints->w, page.prints->y + page.prints->h);
+  // The cell's right edge (its last pixel inside) and its rows on the side.
+  const int edge = static_cast<int>(std::max(a.x, b.x) * k);
+  const int top = static_cast<int>(std::min(a.y, b.y) * k) + 10, bottom = static_cast<int>(std::max(a.y, b.y) * k) - 10;
+  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  ASSERT_LT(edge + 20, width - 25) << "the cell's edge lies inside the printable area";
+  ASSERT_LT(top + 40, bottom);
+  struct Case {
+    const char* what;
+    int from;            // the sliver's first column past the cell's edge, pixels
+    int finerGray;       // its pixels' gray averaged down from 600 dpi
+    bool haveFiner;      // the sides at 600 dpi can be had
+    const char* expected;  // what is said of PCL 5e, "" nothing
+  };
+  const Case cases[] = {
+      {"a sliver the printer does not print", 1, 255, true, ""},
+      {"less than half a dot of the 36 under each pixel", 1, 253, true, ""},
+      {"the same without the sides at 600 dpi", 1, 255, false, "ink differs"},
+      {"a sliver the printer prints", 1, 0, true, "ink differs"},
+      {"a sliver of one printer dot", 1, 255 * 30 / 36, true, "ink differs"},
+      {"ink apart beyond the cut edge's strip", 8, 255, true, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<PrintedJob> jobs(3);
+    std::vector<std::vector<GrayRaster>> finer(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      GrayRaster side(width, height), fine(width, height);
+      if (jobs[l].language == "pcl5e")
+        for (int y = top; y < top + 40; ++y)
+          for (int x = edge + t.from; x < edge + t.from + 2; ++x) side.Set(x, y, 0), fine.Set(x, y, static_cast<uint8_t>(t.finerGray));
+      for (size_t s = 0; s < model.sides.size(); ++s) {
+        jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
+        finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));
+        jobs[l].marks.push_back({});
+      }
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
+                                [&](size_t j) { return t.haveFiner ? &finer[j] : nullptr; });
+    ExpectSaid(findings, "pcl5e", t.expected);
   }
 }
 

@@ -1113,14 +1113,17 @@ rect 2454 5453 2959 5899 pen=25/2040C0 brush=404040 join=none
 curve 4086,3931 3594,4131 3865,3883 4048,4160 3851,3950 3997,3888 4137,3962 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
 )",
      {{"pclxl-wide-tile-pen-curve-start", {kPclXl}}}},
-    // Seed 86444's case 94, marked: a Greek capital with tonos (a
-    // composite glyph) on a page of a 6-up sheet turned a quarter, read in
-    // PCL 5e as starting at the capital.
+    // Seed 86444's case 94, the judge's reading, mended: a Greek capital
+    // with tonos (a composite glyph) on a page of a 6-up sheet turned a
+    // quarter. Only the accent's tip enters the band the left edge is read
+    // in, by less than a sheet pixel; PCL 5e's grid-fitted glyph leaves
+    // that pixel blank and was read as starting at the capital. The band's
+    // border was widened by a pixel of the page, not of the sheet.
     {"seed86444_case94", R"(document
 page letter portrait nup=6/3/270
 text 415 1133 font="Courier New" size=36 angle=0 "Ί"
 )",
-     {{"pcl5e-accent-tip-at-the-glyph-band", {kPcl5e}}}},
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

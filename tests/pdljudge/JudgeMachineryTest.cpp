@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -652,6 +654,84 @@ TEST(PdlSideBySideTest, AGlyphWhoseOutlineRunsOutAtItsBandsBorderMayStartAnywher
     ASSERT_GT(cell.edge, -1e8) << "the font says where the glyph starts";
     EXPECT_NEAR(cell.edge * 72 / 600, g.edgePt, 0.25);
     EXPECT_NEAR((cell.edgeInner - cell.edge) * 72 / 600, g.spreadPt, 0.3);
+  }
+}
+
+// Seed 86444's case 94: a Greek capital with tonos (a composite of the
+// capital and the accent) on a 6-up sheet turned a quarter, 13 points on
+// the sheet. Only the accent's tip enters the band the left edge is read
+// in, by less than a sheet pixel: PCL XL and PostScript ink a light pixel
+// there, PCL 5e's grid-fitted glyph none, and its edge is read at the
+// capital. The band's border was moved by a pixel of the page (a third of
+// a sheet pixel here), not of the sheet, and the font's starts held the
+// tip alone. Now the glyph may start at the tip or at the capital, 4
+// points on, and nowhere between: the glyphs as the interpreters print
+// them pass, and moved along the baseline by 1.4 or 2.2 points in one
+// language (its whole sheet shifted by 2 or 3 pixels) the glyph is found
+// in that language, as an "H" beside it is. (A tip moved by the 4 points
+// onto the capital's start cannot be told at 100 dpi.)
+TEST(PdlSideBySideTest, AnAccentsTipAtTheBandsBorderOfAPlacedPageIsNoFaultAndAMovedGlyphStillIs) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Courier New").empty(), "the Liberation or DejaVu fonts are not installed");
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait nup=6/3/270\n"
+                             "text 415 1133 font=\"Courier New\" size=36 angle=0 \"\u038A\"\n"
+                             "text 415 2333 font=\"Courier New\" size=36 angle=0 \"H\"\n",
+                             c, &why))
+      << why;
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdltonos_" + std::to_string(getpid()));
+  const qvtest::PdlVerdict verdict = judge.Judge(c);
+  ASSERT_TRUE(verdict.judged);
+  for (const qvtest::PdlFault& f : verdict.faults) ADD_FAILURE() << f.Describe();
+  const qvtest::JobPage jobPage = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
+  const std::vector<qvtest::PdlItemLayout>& layouts = verdict.layouts[0][0];
+  ASSERT_EQ(layouts.size(), 2u);
+  std::array<const SheetImage*, 3> printed{};
+  for (size_t l = 0; l < 3; ++l) {
+    ASSERT_EQ(verdict.runs[l].sheets.size(), 1u);
+    ASSERT_EQ(verdict.runs[l].sheets[0].pages.size(), 1u);
+    printed[l] = &verdict.runs[l].sheets[0].pages[0];
+  }
+  // The sheet's pixels moved `by` pixels along the texts' baseline.
+  const qvtest::PdlItemLayout& tonos = layouts[0];
+  std::string starts;
+  for (double start : tonos.cells[0].starts) starts += " " + std::to_string(start);
+  SCOPED_TRACE("the tonos's starts:" + starts);
+  const auto moved = [&tonos](const SheetImage& sheet, int by) {
+    const int dx = static_cast<int>(std::lround(by * tonos.cosine)), dy = static_cast<int>(std::lround(-by * tonos.sine));
+    SheetImage out = sheet;
+    for (int y = 0; y < sheet.height; ++y)
+      for (int x = 0; x < sheet.width; ++x)
+        out.gray[static_cast<size_t>(y) * sheet.width + x] = static_cast<uint8_t>(sheet.At(x - dx, y - dy));
+    return out;
+  };
+  // Two and three pixels (1.4 and 2.2 points) along the baseline, in
+  // each language.
+  struct Move {
+    size_t language;
+    int by;  // pixels along the baseline
+  } const moves[] = {{0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(std::string(qvtest::LanguageName(qvtest::kAllLanguages[m.language])) + " moved " + std::to_string(m.by));
+    const SheetImage shifted = moved(*printed[m.language], m.by);
+    std::array<const SheetImage*, 3> sheets = printed;
+    sheets[m.language] = &shifted;
+    for (int item = 0; item < 2; ++item) {
+      qvtest::PdlVerdict v;
+      judge.JudgeGlyphs(v, 0, 0, item, c.documents[0].pages[0].items[static_cast<size_t>(item)], jobPage,
+                        layouts[static_cast<size_t>(item)], sheets);
+      std::string said;
+      bool found = false;
+      for (const qvtest::PdlFault& f : v.faults) {
+        said += f.Describe() + "\n";
+        found = found || (f.language == qvtest::kAllLanguages[m.language] && f.kind == "glyph" &&
+                          f.text.find(" starts ") != std::string::npos);
+      }
+      EXPECT_TRUE(found) << (item == 0 ? "the tonos" : "the H") << "\n" << said;
+      EXPECT_EQ(v.faults.size(), 1u) << said;
+    }
   }
 }
 

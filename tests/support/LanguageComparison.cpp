@@ -212,6 +212,29 @@ std::vector<PixelBox> PictureBoxes(const ModelJob& model, const JudgeCase& c, si
   return boxes;
 }
 
+// The strips along the cut edges of side s's pages on the side at k
+// pixels a point, `half` pixels either side of each edge: where a page's
+// cell (what of it prints in an n-up cell or a booklet) and each item's
+// clip cut what is drawn.
+std::vector<PixelBox> CutEdgeStrips(const ModelJob& model, const JudgeCase& c, size_t s, double k, int half) {
+  std::vector<PixelBox> strips;
+  if (s >= model.sides.size()) return strips;
+  const auto edgesOf = [&strips, half](const PixelBox& b) {
+    // The box's last pixels inside are right - 1 and bottom - 1.
+    strips.push_back({b.left - half, b.top - half, b.left + half + 1, b.bottom + half});
+    strips.push_back({b.right - 1 - half, b.top - half, b.right + half, b.bottom + half});
+    strips.push_back({b.left - half, b.top - half, b.right + half, b.top + half + 1});
+    strips.push_back({b.left - half, b.bottom - 1 - half, b.right + half, b.bottom + half});
+  };
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.prints) edgesOf(OnSide(page, *page.prints, k));
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items)
+      if (item.clip) edgesOf(OnSide(page, *item.clip, k));
+  }
+  return strips;
+}
+
 }  // namespace
 
 JudgeBox LanguageComparison::TextBandOf(const JudgeItem& item, double pageWidth) {
@@ -500,6 +523,40 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
             for (int x = std::max(b.left, outer); x < std::min(b.right, jobs[l].sides[s].width - outer); ++x)
               printable[l].Set(x - outer, y - outer, static_cast<uint8_t>(mean[l]->At(x, y)));
       agree(printable);
+    }
+    // A side that still differs is read again along its cut edges (a
+    // page's cell, an item's clip) from the sides rendered at kPictureDpi:
+    // at the sides' resolution an interpreter may hold in a clip every
+    // pixel its edges touch and more (PCL 5e's clip of a page in its cell,
+    // a GL/2 input window), and so ink a sliver beyond the edge where the
+    // printer, at its finest, inks no dot. A pixel there is paper where
+    // the finer side's dots under it hold less than half a black dot's
+    // worth of ink; ink the printer prints at its finest, a dot's worth
+    // or more, is kept and still differs.
+    if ((differs[0] || differs[1] || differs[2]) && averaged) {
+      const int factor = kPictureDpi / dpi;
+      const int half = kInkReach + 1;
+      const std::vector<PixelBox> strips = CutEdgeStrips(model, c, s, dpi / 72.0, half);
+      std::array<const GrayRaster*, 3> fine{};
+      for (size_t l = 0; l < 3 && !strips.empty(); ++l) {
+        const std::vector<GrayRaster>* sides = averaged(l);
+        fine[l] = sides != nullptr && s < sides->size() && std::abs((*sides)[s].width - jobs[l].sides[s].width) <= 1 &&
+                          std::abs((*sides)[s].height - jobs[l].sides[s].height) <= 1
+                      ? &(*sides)[s]
+                      : nullptr;
+      }
+      if (factor > 1 && fine[0] != nullptr && fine[1] != nullptr && fine[2] != nullptr) {
+        bool cleared = false;
+        for (size_t l = 0; l < 3; ++l)
+          for (const PixelBox& b : strips)
+            for (int y = std::max(b.top, outer); y < std::min(b.bottom, jobs[l].sides[s].height - outer); ++y)
+              for (int x = std::max(b.left, outer); x < std::min(b.right, jobs[l].sides[s].width - outer); ++x)
+                if ((255 - fine[l]->At(x, y)) * factor * factor < 128 && printable[l].At(x - outer, y - outer) < 255) {
+                  printable[l].Set(x - outer, y - outer, 255);
+                  cleared = true;
+                }
+        if (cleared) agree(printable);
+      }
     }
     for (size_t l : Blamed(differs, agreement, 0.005)) {
       const size_t other = differs[l] ? (l + 1) % 3 : (l + 2) % 3;

@@ -136,6 +136,14 @@ struct PdlItemLayout {
     // differ where the glyph's outline runs out sideways at the border (the
     // hook of a "?").
     double edge = -1e9, edgeInner = -1e9;
+    // Within that range, where the reading can find the start: the
+    // leftmost ink of the band with its border moved a dot row at a time
+    // from a sheet pixel out to a sheet pixel in (sorted). Where a part of
+    // the glyph ends at the border (an accent's tip that enters the band)
+    // the start jumps from that part to the next (the capital beside it)
+    // and lies nowhere between; where the outline runs out sideways (the
+    // hook of a "?") it moves along it.
+    std::vector<double> starts;
     double bandTop = 0, bandBottom = 0;
     // How far along the baseline the ink of the glyphs before it reaches
     // in its band (grown by a sheet pixel): an italic letter's arm or a
@@ -584,7 +592,7 @@ class PdlCaseDrawing {
         break;
       }
       case PdlItemKind::kText: {
-        GCommand* text = Text(item, lay, pageClip);
+        GCommand* text = Text(item, lay, pageClip, placement != nullptr ? placement->scale : 1.0);
         if (text != nullptr) out.push_back(text);
         break;
       }
@@ -1038,6 +1046,7 @@ class PdlCaseDrawing {
     for (PdlItemLayout::Cell& cell : lay.cells) {
       cell.from *= s, cell.to *= s, cell.bandTop *= s, cell.bandBottom *= s;
       if (cell.edge > -1e8) cell.edge *= s, cell.edgeInner *= s;
+      for (double& start : cell.starts) start *= s;
       if (cell.neighbourRight > -1e8) cell.neighbourRight *= s;
     }
   }
@@ -1067,7 +1076,11 @@ class PdlCaseDrawing {
 
   // A text item's graphic, placed character by character at the advances
   // of its face along the turned baseline, with its cells in the layout.
-  static GCommand* Text(const PdlItem& item, PdlItemLayout& lay, const GRect* pageClip = nullptr) {
+  // `sheetScale` is the scale its page is placed at on the sheet (an n-up
+  // cell's): the sheet pixel the reading is made of spans kDotsPerPixel /
+  // sheetScale dots of the glyphs' images, drawn at the page's size.
+  static GCommand* Text(const PdlItem& item, PdlItemLayout& lay, const GRect* pageClip = nullptr,
+                        double sheetScale = 1.0) {
     GFontFaceHandle* face = Face(item);
     if (face == nullptr) return nullptr;
     const std::u16string text = PdlCase::Utf16(item.utf8);
@@ -1108,6 +1121,11 @@ class PdlCaseDrawing {
       if (host != nullptr && host->HostFace()->GlyphBitmap(text[i], box, &image) != 0 && box[2] > 0 && box[3] > 0) {
         const int stride = (box[2] + 31) / 32 * 4;
         const int first = box[3] / 5, last = box[3] - 1 - box[3] / 5;
+        // A sheet pixel in the image's rows: on a page placed smaller on
+        // its sheet a pixel across the band's border reaches further into
+        // the glyph (an accent's tip that enters the band by less than a
+        // pixel of the sheet is in the reading or not).
+        const int pixel = std::max(1, static_cast<int>(std::lround(kDotsPerPixel / sheetScale)));
         // The leftmost ink of the rows from..to, box[2] where they hold none.
         const auto leftmost = [&](int from, int to) {
           int left = box[2];
@@ -1116,28 +1134,34 @@ class PdlCaseDrawing {
               if ((image->GetData()[row * stride + x / 8] >> (7 - x % 8) & 1) != 0) left = x;
           return left;
         };
-        const int outer = leftmost(first - kDotsPerPixel, last + kDotsPerPixel);
-        const int inner = last - first > 2 * kDotsPerPixel ? leftmost(first + kDotsPerPixel, last - kDotsPerPixel)
-                                                         : leftmost(first, last);
+        const int outer = leftmost(first - pixel, last + pixel);
+        const int inner = last - first > 2 * pixel ? leftmost(first + pixel, last - pixel) : leftmost(first, last);
         if (leftmost(first, last) < box[2]) {
           cell.edge = along + box[0] + outer;
           cell.edgeInner = along + box[0] + std::min(inner, box[2] - 1);
+          for (int moved = -std::min(pixel, (last - first) / 2); moved <= pixel; ++moved) {
+            const int at = leftmost(first - moved, last + moved);
+            if (at < box[2]) cell.starts.push_back(along + box[0] + at);
+          }
+          std::sort(cell.starts.begin(), cell.starts.end());
+          cell.starts.erase(std::unique(cell.starts.begin(), cell.starts.end()), cell.starts.end());
           cell.bandTop = first - box[1];
           cell.bandBottom = last + 1 - box[1];
           // The rightmost ink of the two inked glyphs before it in its band
           // grown by a sheet pixel (rows as offsets below the baseline),
-          // and a dot further: the bitmap inks the dots whose centres the
-          // outline holds, and a rasteriser that inks every dot the
-          // outline touches (Ghostscript's for Type 1 outlines) reaches one
-          // dot past its last.
+          // and a printer's dot further: the bitmap inks the dots whose
+          // centres the outline holds, and a rasteriser that inks every dot
+          // the outline touches (Ghostscript's for Type 1 outlines) reaches
+          // one dot past its last.
           for (const Laid& before : laid) {
-            for (int offset = static_cast<int>(cell.bandTop) - kDotsPerPixel;
-                 offset < static_cast<int>(cell.bandBottom) + kDotsPerPixel; ++offset) {
+            for (int offset = static_cast<int>(cell.bandTop) - pixel; offset < static_cast<int>(cell.bandBottom) + pixel;
+                 ++offset) {
               const int row = offset + before.box[1];
               if (row < 0 || row >= before.box[3]) continue;
               for (int x = before.box[2] - 1; x >= 0; --x)
                 if ((before.bits[static_cast<size_t>(row * before.stride + x / 8)] >> (7 - x % 8) & 1) != 0) {
-                  cell.neighbourRight = std::max(cell.neighbourRight, before.along + before.box[0] + x + 2.0);
+                  cell.neighbourRight =
+                      std::max(cell.neighbourRight, before.along + before.box[0] + x + 1.0 + 1.0 / sheetScale);
                   break;
                 }
             }

@@ -605,6 +605,9 @@ class PdlCaseJudge {
     }
   }
 
+ public:
+  // Each character's left edge in each language against where its
+  // position and its glyph put it (public for the judge's own tests).
   void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const PdlItem& drawn, const JobPage& jobPage,
                    const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets) {
     for (size_t c = 0; c < layout.cells.size(); ++c) {
@@ -649,17 +652,26 @@ class PdlCaseJudge {
       // Languages that agree within a point are not blamed (where they
       // agree and the font says otherwise, ink of a neighbour reaches into
       // the cell). Else the glyph belongs where its position and its left
-      // side bearing put it (anywhere in the font's range of edges, which
-      // the sheet's pixels at the band's border decide); where the font
-      // does not say, where the other languages put it.
+      // side bearing put it (at one of the starts the font's outline gives
+      // as the sheet's pixels at the band's border take in more or less of
+      // it); where the font does not say, where the other languages put
+      // it.
       if (sorted[2] - sorted[0] <= kGlyphReach) continue;
       const PdlItemLayout::Cell& cell = layout.cells[c];
       const bool modelled = cell.edge > -1e8;
       const double low = modelled ? cell.edge : sorted[1];
       const double high = modelled ? std::max(cell.edge, cell.edgeInner) : sorted[1];
       for (size_t l = 0; l < 3; ++l) {
-        if (edge[l] >= low - kGlyphReach && edge[l] <= high + kGlyphReach) continue;
-        const double off = edge[l] < low ? edge[l] - low : edge[l] - high;
+        const bool placed =
+            modelled && !cell.starts.empty()
+                ? std::any_of(cell.starts.begin(), cell.starts.end(),
+                              [&](double start) { return std::abs(edge[l] - start) <= kGlyphReach; })
+                : edge[l] >= low - kGlyphReach && edge[l] <= high + kGlyphReach;
+        if (placed) continue;
+        // How far from the nearest start it may have.
+        double off = edge[l] < low ? edge[l] - low : edge[l] - high;
+        for (const double start : cell.starts)
+          if (std::abs(edge[l] - start) < std::abs(off)) off = edge[l] - start;
         char font[48];
         if (high - low < 600.0 / 72 / 10)
           std::snprintf(font, sizeof font, "%.1f", low * 72 / 600);
@@ -677,6 +689,7 @@ class PdlCaseJudge {
     }
   }
 
+ private:
   std::string scratch_;
 };
 

@@ -200,28 +200,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem& item = items[static_cast<size_t>(f.item)];
          return item.kind == PdlItemKind::kCurve && item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20;
        }},
-      // Seed 86444's case 94, looked into: a Greek capital with tonos
-      // (U+038A, a composite of the capital and the accent) in Courier New
-      // at 13 points on the sheet, turned a quarter: at 600 dpi every
-      // language inks the glyph alike (its box within a dot), but only the
-      // accent's tip reaches into the band the judge reads the left edge
-      // in (20 to 80 % of the glyph's height), and in PCL 5e, whose soft
-      // fonts the interpreter fits to the grid, that tip averages lighter
-      // than the ink level on the 100-dpi sheet: the edge read is the
-      // capital's, 3 points on. A reading at the band's border, not a
-      // glyph out of place; not yet mended in the judge.
-      {"pcl5e-accent-tip-at-the-glyph-band",
-       "in PCL 5e a capital with an accent beside it (Greek tonos) is read as starting at the capital",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || f.kind != "glyph" || f.item < 0 || f.document >= c.documents.size() ||
-             f.page >= c.documents[f.document].pages.size() || f.text.find(" starts ") == std::string::npos)
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size()) return false;
-         for (const char16_t ch : PdlCase::Utf16(items[static_cast<size_t>(f.item)].utf8))
-           if (ch == 0x0386 || (ch >= 0x0388 && ch <= 0x038F)) return true;
-         return false;
-       }},
   };
   return kFaults;
 }
