@@ -614,13 +614,16 @@ const Row kRows[] = {
      .options = {"--set", "279=1", "--manual-duplex", "--set", "905=1", "--set", "258=5", "--set", "248=17"},
      .sides = "5@90+4@90 2@90 1@90 3@90"},
     // Seed 84417's case 630, mended: symbols DejaVu Serif has no glyph for
-    // (stars, check marks, ballot boxes) print the face's own missing-glyph
-    // box in every language; PostScript's Type 42 fonts left that glyph's
-    // bytes out of the downloaded glyph data and printed nothing. Also
-    // other faces (Arial's stand-in), a sub-font defined on an earlier
-    // page, and glyphs far into a large face's glyph data (DejaVu Sans,
-    // glyph numbers past 3,800 in its fifth and sixth strings) with
-    // composite accented letters whose parts lie in other strings.
+    // (stars, check marks, ballot boxes) printed the face's own
+    // missing-glyph box, which PostScript's Type 42 fonts left out of the
+    // downloaded glyph data. The host now draws such characters in the next
+    // face that has them (DejaVu Sans), so these rows print them from that
+    // face's Type 42 sub-fonts: also other faces (Arial's stand-in), a
+    // sub-font defined on an earlier page, and glyphs far into a large
+    // face's glyph data (DejaVu Sans, glyph numbers past 3,800 in its fifth
+    // and sixth strings) with composite accented letters whose parts lie in
+    // other strings. The missing-glyph box itself is judged in every
+    // language by tests/pdl/TrueTypeAcrossLanguagesTest.cpp.
     {.name = "postscript_type42_symbols",
      .pages = "page portrait\ncolour 0 0 0\nbrush solid\ntext 46 142.4 \"DejaVu Serif\" 36 \xE2\x98\x85 \xE2\x98\x86 "
               "\xE2\x9C\x93 \xE2\x9C\x97 \xE2\x99\xA0 \xE2\x99\xA3 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x98\x90 "
