@@ -249,6 +249,12 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
 }
 
 void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
+  if (StrokedWithLineType()) {
+    EmitLineTyped(plan.at, plan.drawn);
+    drawing_.PutPen(plan.drawn.empty() ? plan.at.x : plan.drawn.back().to.x,
+                    plan.drawn.empty() ? plan.at.y : plan.drawn.back().to.y);
+    return;
+  }
   const bool chords = CurvesAsChords();
   if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
     drawing_.JoinCurvesRound();
@@ -289,6 +295,15 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
+  if (StrokedWithLineType()) {
+    std::vector<Segment> segments;
+    context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
+      for (uint32_t k = i; k < end; ++k)
+        segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
+    });
+    EmitLineTyped(from, segments);
+    return;
+  }
   const bool chords = CurvesAsChords();
   bool bent = false;
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
@@ -342,6 +357,69 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
     from = p[2];
   }
   context_.output.Emit(";");
+}
+
+bool GPcl5ePaths::StrokedWithLineType() const {
+  return (sent_.drawing.flags & 1) != 0 && sent_.lineType != 0 && (sent_.path.polygonFlags & 2) == 0;
+}
+
+void GPcl5ePaths::EmitSixteenths(int32_t value) {
+  // As few decimals as the value needs: a sixteenth takes four.
+  static const char* const kFormats[5] = {"%fA16/%A0", "%fA16/%F1", "%fA16/%F2", "%fA16/%F3", "%fA16/%F4"};
+  int decimals = 0;
+  for (int32_t v = value; decimals < 4 && v % 16 != 0; v *= 2) ++decimals;
+  context_.output.Emit(kFormats[decimals], value);
+}
+
+void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& segments) {
+  // The printer starts the line type's pattern afresh after each BZ or PE
+  // instruction (and within a PE every 101 points), where the other
+  // languages run it on along the figure: the figure goes as one PD run of
+  // lines and chords, or, where its curves come after all its lines and go
+  // as curves, as lines and then one BZ of every curve.
+  bool curveSeen = false, lineAfterCurve = false;
+  for (const Segment& s : segments) {
+    if (!s.curve && curveSeen) lineAfterCurve = true;
+    curveSeen = curveSeen || s.curve;
+  }
+  const bool chords = CurvesAsChords() || lineAfterCurve;
+  if (curveSeen && !chords) drawing_.JoinCurvesRound();
+  bool penDown = false;
+  // A point of the PD run, in sixteenths of a unit (chords in whole units
+  // would turn a tight turn's short chords to a few directions).
+  const auto put = [&](long x16, long y16) {
+    context_.output.Emit(penDown ? "," : "PD");
+    penDown = true;
+    EmitSixteenths(static_cast<int32_t>(x16));
+    context_.output.Emit(",");
+    EmitSixteenths(static_cast<int32_t>(y16));
+  };
+  bool inCurves = false;
+  for (const Segment& s : segments) {
+    if (!s.curve) {
+      put(s.to.x * 16L, s.to.y * 16L);
+    } else if (chords) {
+      // A chord for every 4 units of the control polygon, at most 64, as
+      // EmitCurveChords draws them.
+      const double reach = std::hypot(s.first.x - from.x, s.first.y - from.y) +
+                           std::hypot(s.second.x - s.first.x, s.second.y - s.first.y) +
+                           std::hypot(s.to.x - s.second.x, s.to.y - s.second.y);
+      const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
+      for (int i = 1; i <= n; ++i) {
+        double x = s.to.x, y = s.to.y;
+        if (i < n) GPcl5eGeometry::CurvePoint(from, s.first, s.second, s.to, static_cast<double>(i) / n, x, y);
+        put(std::lround(x * 16), std::lround(y * 16));
+      }
+    } else {
+      // The curves come after every line: one BZ holds them all.
+      if (!inCurves) context_.output.Emit(penDown ? "BZ" : "PDBZ");
+      else context_.output.Emit(",");
+      penDown = inCurves = true;
+      const GShortPoint curve[3] = {s.first, s.second, s.to};
+      EmitCurvePoints(curve, 3);
+    }
+    from = s.to;
+  }
 }
 
 // ---- Drawing operations ----
@@ -561,6 +639,15 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(false);
+  if (shape->GetPointCount() - first > kMostLineTypedPolylinePoints && StrokedWithLineType()) {
+    // A PE instruction of more points would start the pattern afresh.
+    std::vector<Segment> segments;
+    for (uint32_t i = first; i < shape->GetPointCount(); ++i) segments.push_back(Segment{false, {}, {}, *shape->GetPoint(i)});
+    EmitLineTyped(GShortPoint(sent_.path.penX, sent_.path.penY), segments);
+    drawing_.PutPen(segments.back().to.x, segments.back().to.y);
+    EndFigure(saved);
+    return;
+  }
   context_.output.Emit("PE");
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);

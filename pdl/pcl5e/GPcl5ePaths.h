@@ -109,6 +109,17 @@ class GPcl5ePaths {
   // the polygon buffer the figure then closes from its start over the gap,
   // pen up, so that its fill keeps the whole outline.
   void EmitLeadIn(GShortPoint start, const LeadIn& plan);
+  // Whether the figure is stroked as it is drawn (not collected in the
+  // polygon buffer) with a line type.
+  bool StrokedWithLineType() const;
+  // Writes the segments of such a figure from `from`, the pen down, so
+  // that the pattern runs on along the whole figure.
+  void EmitLineTyped(GShortPoint from, const std::vector<Segment>& segments);
+  // The most points a line-typed polyline goes with as one PE instruction
+  // (whose pattern the printer starts afresh after 101 points).
+  static constexpr uint32_t kMostLineTypedPolylinePoints = 100;
+  // Writes a coordinate given in sixteenths of a unit as a decimal number.
+  void EmitSixteenths(int32_t value);
 
   GPcl5eContext& context_;
   const GPcl5eSentState::Values& sent_;

@@ -115,6 +115,9 @@ class GCheetahDrawingState {
 
   // Whether the pen in force is dashed (its pattern runs along the outline).
   bool DashedPen() const { return dashedPen_; }
+  // Whether the line join in force is NoJoin (each segment ends square).
+  bool NoJoin() const { return sent_.drawing.lineJoin == kNoJoin; }
+  static constexpr int16_t kNoJoin = 3;
 
   // ---- What is in force for the drawing operations ----
   // The kinds of the pen's and the brush's source (GCheetahSentState::

@@ -81,6 +81,29 @@ void AppendCurveSteps(std::vector<int16_t>& deltas, const CurvePoint p[4], int d
   }
 }
 
+// Appends the cubic curve from p[0] through the control points p[1] and
+// p[2] to p[3] as chords, the deltas of line points from (x, y): a chord
+// for every 4 units of the control polygon, at most 64, each point rounded
+// from the curve itself so that the chords do not drift, the last one the
+// curve's end. A point that rounds onto the one before is left out.
+void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, const CurvePoint p[4]) {
+  const double reach = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) + std::hypot(p[2].x - p[1].x, p[2].y - p[1].y) +
+                       std::hypot(p[3].x - p[2].x, p[3].y - p[2].y);
+  const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
+  for (int i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    const auto px = static_cast<int32_t>(
+        i == n ? std::lround(p[3].x) : std::lround(a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x));
+    const auto py = static_cast<int32_t>(
+        i == n ? std::lround(p[3].y) : std::lround(a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y));
+    if (px == x && py == y) continue;
+    AppendLineSteps(deltas, x, y, px, py);
+    x = px;
+    y = py;
+  }
+}
+
 // A source that paints through transparent pixels like a solid one.
 bool SolidOrTransparentPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground;
@@ -401,6 +424,11 @@ void GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
   // goes as one: a line delta instead of three curve deltas. A run of such
   // segments goes as lines, a run of curves as curves, each relative to
   // the end of the segment before (the current point for the first).
+  // Under NoJoin the printer still joins the pieces it flattens a curve
+  // into round, so that a wide pen's tight turn bulges where the other
+  // languages end each piece square: the curves of an outline go as the
+  // chords the generator computes, joined as the line join says.
+  const bool chords = context_.drawing.NoJoin() && context_.drawing.PenSourceKind() != GCheetahSentState::kSourceNone;
   int16_t x = context_.currentX;
   int16_t y = context_.currentY;
   std::vector<int16_t> deltas;
@@ -416,16 +444,19 @@ void GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
     const GShortPoint* endPoint = shape->GetPoint(i * 3 + 2);
     const bool straight = c1->x == x && c1->y == y && c2->x == endPoint->x && c2->y == endPoint->y &&
                           (endPoint->x != x || endPoint->y != y);
-    if (straight != straightRun) flush();
-    straightRun = straight;
+    if ((straight || chords) != straightRun) flush();
+    straightRun = straight || chords;
     // A line: its end point; a curve: both control points and the end point.
+    const CurvePoint curve[4] = {{static_cast<double>(x), static_cast<double>(y)},
+                                 {static_cast<double>(c1->x), static_cast<double>(c1->y)},
+                                 {static_cast<double>(c2->x), static_cast<double>(c2->y)},
+                                 {static_cast<double>(endPoint->x), static_cast<double>(endPoint->y)}};
     if (straight) {
       AppendLineSteps(deltas, x, y, endPoint->x, endPoint->y);
+    } else if (chords) {
+      int32_t atX = x, atY = y;
+      AppendCurveChords(deltas, atX, atY, curve);
     } else {
-      const CurvePoint curve[4] = {{static_cast<double>(x), static_cast<double>(y)},
-                                   {static_cast<double>(c1->x), static_cast<double>(c1->y)},
-                                   {static_cast<double>(c2->x), static_cast<double>(c2->y)},
-                                   {static_cast<double>(endPoint->x), static_cast<double>(endPoint->y)}};
       AppendCurveSteps(deltas, curve);
     }
     x = endPoint->x;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -322,6 +323,82 @@ TEST_F(CheetahTest, CurvesWhoseControlPointsLieOnTheirEndsGoAsLines) {
     EXPECT_EQ(job.generator.DrawPolyBezier(&curves), 0);
     EXPECT_EQ(XlHexOf(Since(job)), XlHexOf(FromHex("85 D3 00 00 00 00 F8 4C 6B " + c.bytes + " 86")));
     EXPECT_EQ(CurrentPoint(job), c.points.back());
+  }
+}
+
+// Under NoJoin the printer still joins the pieces it flattens a curve into
+// round (a wide pen's tight turn bulges): a curve stroked under it goes as
+// chords, a line run whose points lie on the curve and end on its end; a
+// curve under another join, or only filled, stays a curve.
+TEST_F(CheetahTest, CurvesStrokedWithoutJoinsGoAsChords) {
+  const std::vector<GShortPoint> points = {{4086, 3931}, {3594, 4131}, {3865, 3883}, {4048, 4160}};
+  struct Case {
+    const char* name;
+    int32_t join;  // GJoint's: 1 round, 3 none
+    bool pen;
+    bool chords;
+  } cases[] = {
+      {"no join, a pen: chords", 3, true, true},
+      {"round joins: a curve", 1, true, false},
+      {"no join, no pen: a curve", 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlJobDriver job;
+    InPage(job);
+    GJoint join(c.join, nullptr);
+    EXPECT_EQ(job.generator.SetLineJoin(&join), 0);
+    GPen pen(129, qvtest::SamplePaint(9), nullptr);
+    GNoPen noPen(nullptr);
+    EXPECT_EQ(c.pen ? job.generator.SetPen(&pen) : job.generator.SetNoPen(&noPen), 0);
+    Since(job);
+    auto* copy = new GShortPoint[points.size()];
+    std::copy(points.begin(), points.end(), copy);
+    GPointList list(copy, static_cast<uint32_t>(points.size()), true);
+    GPolyBezierGraphic curve(list, nullptr, nullptr);
+    EXPECT_EQ(job.generator.DrawPolyBezier(&curve), 0);
+    const std::string bytes = Since(job);
+    // BezierRelPath and LineRelPath after their data's length tag.
+    const bool bezier = bytes.find(FromHex("95 FB")) != std::string::npos;
+    const bool lines = bytes.find(FromHex("9D FB")) != std::string::npos;
+    EXPECT_EQ(bezier, !c.chords) << XlHexOf(bytes);
+    EXPECT_EQ(lines, c.chords) << XlHexOf(bytes);
+    EXPECT_EQ(CurrentPoint(job), points.back());
+    if (!c.chords) continue;
+    // The chords' points, read back from the line runs (bytes or words),
+    // lie within a unit of the curve.
+    std::vector<GShortPoint> chordPoints;
+    int x = points[0].x, y = points[0].y;
+    for (size_t at = bytes.find(FromHex("F8 4D C0")); at != std::string::npos; at = bytes.find(FromHex("F8 4D C0"), at + 1)) {
+      const auto u8 = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+      // NumberOfPoints (uint16), PointType, LineRelPath, then the data's
+      // length: a byte after FB, four after FA.
+      const int count = u8(at - 2) | u8(at - 1) << 8;
+      const bool words = u8(at + 3) == 3;
+      ASSERT_EQ(u8(at + 6), 0x9D);
+      size_t d = at + (u8(at + 7) == 0xFB ? 9 : 12);
+      for (int k = 0; k < count; ++k) {
+        x += words ? static_cast<int16_t>(u8(d) | u8(d + 1) << 8) : static_cast<int8_t>(u8(d));
+        d += words ? 2 : 1;
+        y += words ? static_cast<int16_t>(u8(d) | u8(d + 1) << 8) : static_cast<int8_t>(u8(d));
+        d += words ? 2 : 1;
+        chordPoints.push_back(GShortPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+      }
+    }
+    ASSERT_GT(chordPoints.size(), 10u);
+    EXPECT_EQ(chordPoints.back(), points.back());
+    for (const GShortPoint& p : chordPoints) {
+      double nearest = 1e9;
+      for (int i = 0; i <= 1000; ++i) {
+        const double t = i / 1000.0, u = 1 - t;
+        const double cx = u * u * u * points[0].x + 3 * u * u * t * points[1].x + 3 * u * t * t * points[2].x +
+                          t * t * t * points[3].x;
+        const double cy = u * u * u * points[0].y + 3 * u * u * t * points[1].y + 3 * u * t * t * points[2].y +
+                          t * t * t * points[3].y;
+        nearest = std::min(nearest, std::hypot(cx - p.x, cy - p.y));
+      }
+      EXPECT_LE(nearest, 1.0) << p.x << "," << p.y;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -398,6 +399,128 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
     }
     EXPECT_EQ(x, (4041 - 3923) * 16);
     EXPECT_EQ(y, (4151 - 4195) * 16);
+  }
+}
+
+// An open run of points, as a line shape carries them (a polygon would
+// close itself).
+class Pcl5LineShape : public GRectangleGraphic {
+ public:
+  explicit Pcl5LineShape(const GPointList& points) : GRectangleGraphic(GRect(), nullptr, nullptr) {
+    auto* copy = new GShortPoint[points.Count()];
+    std::copy(points.Data(), points.Data() + points.Count(), copy);
+    Points().Reset(copy, points.Count(), true);
+  }
+};
+
+// The numbers of the PD run after `from`: "PDx,y,x,y..." up to the next
+// instruction.
+std::vector<double> Pcl5PenDownRun(const std::string& text, size_t from) {
+  std::vector<double> numbers;
+  const size_t at = text.find("PD", from);
+  if (at == std::string::npos) return numbers;
+  size_t end = at + 2;
+  while (end < text.size() && std::string("0123456789.,-").find(text[end]) != std::string::npos) ++end;
+  std::string run = text.substr(at + 2, end - at - 2);
+  for (size_t p = 0; p < run.size();) {
+    const size_t comma = run.find(',', p);
+    numbers.push_back(std::atof(run.substr(p, comma == std::string::npos ? std::string::npos : comma - p).c_str()));
+    if (comma == std::string::npos) break;
+    p = comma + 1;
+  }
+  return numbers;
+}
+
+// A figure stroked as it is drawn with a line type goes so that the
+// printer runs the pattern on along the whole of it: the printer starts
+// the pattern afresh after each BZ or PE instruction, and within a PE every
+// 101 points. Its curves go as one BZ after all its lines, else (a wide
+// pen, or a line after a curve) the figure is one PD run of lines and
+// chords to a sixteenth of a unit; a polyline of more than 100 points is
+// a PD run too.
+TEST(GPcl5eDrawing, ALineTypedFigureGoesAsOneRunOfItsPattern) {
+  const std::vector<GShortPoint> twoCurves = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                              {2000, 2300}, {2900, 2100}, {3300, 2900}};
+  const std::vector<GShortPoint> curveThenLine = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                                  {2400, 2500}, {3300, 2900}, {3300, 2900}};
+  std::vector<GShortPoint> longLine;
+  for (int i = 0; i < 102; ++i) longLine.push_back(GShortPoint(static_cast<int16_t>(600 + 20 * i), static_cast<int16_t>(i % 2 == 0 ? 1000 : 1010)));
+  struct Case {
+    const char* name;
+    const std::vector<GShortPoint>* points;
+    bool curve;  // the points are a curve's, else a polyline's
+    uint32_t count;
+    int width;
+    int16_t offset;
+    size_t beziers;   // BZ instructions in the figure
+    bool penDownRun;  // its segments go as one PD run (no PE)
+  } cases[] = {
+      {"a thin curve from a gap: one BZ after the lead-in", &twoCurves, true, 7, 10, 350, 1, false},
+      {"a thin curve from the pattern's start: one BZ", &twoCurves, true, 7, 10, 0, 1, false},
+      {"a wide curve: chords in one PD run", &twoCurves, true, 7, 60, 0, 0, true},
+      {"a wide curve from a gap: chords in one PD run", &twoCurves, true, 7, 60, 350, 0, true},
+      {"a thin curve, then a line: chords in one PD run", &curveThenLine, true, 7, 10, 0, 0, true},
+      {"a polyline of 101 points after its start: one PD run", &longLine, false, 102, 10, 0, 0, true},
+      {"a polyline of 100 points after its start: a PE", &longLine, false, 101, 10, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const size_t before = job.Bytes().size();
+    GNoBrush noBrush(nullptr);
+    ASSERT_EQ(job.generator->SetNoBrush(&noBrush), 0);
+    GDashedPen pen(new int16_t[2]{300, 120}, 2, c.width, Pcl5Paint(0, 0, 0), c.offset, nullptr);
+    ASSERT_EQ(job.generator->SetDashedPen(&pen), 0);
+    auto* copy = new GShortPoint[c.count];
+    std::copy(c.points->begin(), c.points->begin() + c.count, copy);
+    const GPointList list(copy, c.count, true);
+    if (c.curve) {
+      GPolyBezierGraphic curve(list, nullptr, nullptr);
+      ASSERT_EQ(job.generator->DrawPolyBezier(&curve), 0);
+    } else {
+      Pcl5LineShape line(list);
+      ASSERT_EQ(job.generator->DrawPolyline(&line), 0);
+    }
+    ASSERT_EQ(job.EndPage(), 0);
+    const std::string bytes = job.Bytes().substr(before);
+    const size_t figureAt = bytes.find("LT1,");
+    if (figureAt == std::string::npos) {
+      ADD_FAILURE() << "no line type: " << bytes;
+      continue;
+    }
+    const std::string drawn = bytes.substr(figureAt);
+    EXPECT_EQ(Pcl5Count(drawn, "BZ"), c.beziers) << drawn;
+    // A polyline's start is a pen-up move in a PE; what it draws is not.
+    EXPECT_EQ(Pcl5Count(drawn, "PE") - (c.curve ? 0 : 1), c.penDownRun ? 0u : c.beziers == 0 ? 1u : 0u) << drawn;
+    if (!c.penDownRun) continue;
+    const std::vector<double> run = Pcl5PenDownRun(drawn, 0);
+    if (run.size() < 2 || run.size() % 2 != 0) {
+      ADD_FAILURE() << "no run of points: " << drawn;
+      continue;
+    }
+    const GShortPoint end = (*c.points)[c.count - 1];
+    EXPECT_EQ(run[run.size() - 2], end.x);
+    EXPECT_EQ(run.back(), end.y);
+    if (c.curve && c.width == 60) {
+      // 64 chords a curve here, the second curve's start exactly on its
+      // point; the chords' points to a sixteenth of a unit.
+      if (c.offset == 0) {
+        EXPECT_EQ(run.size() / 2, 128u) << drawn;
+      }
+      bool corner = false, fraction = false;
+      for (size_t i = 0; i + 1 < run.size(); i += 2) {
+        corner = corner || (run[i] == 2400 && run[i + 1] == 2500);
+        fraction = fraction || run[i] != std::floor(run[i]);
+        EXPECT_EQ(run[i] * 16, std::floor(run[i] * 16)) << run[i];
+      }
+      EXPECT_TRUE(corner) << drawn;
+      EXPECT_TRUE(fraction) << drawn;
+    }
+    if (!c.curve) {
+      EXPECT_EQ(run.size(), 2u * (c.count - 1)) << drawn;
+    }
   }
 }
 

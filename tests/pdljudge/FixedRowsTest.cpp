@@ -161,20 +161,56 @@ curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=9
 )",
      {}},
     // A dashed curve whose pattern starts in a gap (the pen goes up over
-    // the gap's rest, then draws from there): PCL 5e's dashes stand
+    // the gap's rest, then draws from there): PCL 5e's dashes stood
     // elsewhere along the curve than the other languages', with a thin pen
-    // as with a wide one; from the pattern's start they agree. Found beside
-    // the wide pens, not yet looked into.
+    // as with a wide one. The printer starts a line type's pattern afresh
+    // after each BZ or PE instruction (and within a PE every 101 points):
+    // the lead-in sent each curve as a BZ (or a PE of chords) of its own.
+    // A dashed figure stroked as it is drawn now goes as one PD run of
+    // lines and chords, or as lines and then one BZ of all its curves.
     {"dashed_curves_from_a_gap", R"(document 296=1
 page letter portrait
 curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=10/000000 brush=none dash=300,120@350 cap=flat
 curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 3300,4900 pen=60/000000 brush=none dash=300,120@350 cap=flat
 )",
-     {{"pcl5e-dashed-curve-from-a-gap", {kPcl5e}}}},
+     {}},
     {"dashed_curves_from_the_pattern_start", R"(document 296=1
 page letter portrait
 curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=60/000000 brush=none dash=300,120 cap=flat
 curve 600,4600 1400,4200 1900,5400 2400,4500 pen=60/000000 brush=none dash=300,120 cap=flat
+)",
+     {}},
+    // Siblings of the dashed curves from a gap, from the pattern's start:
+    // a thin curve and a wide one whose curve is followed by a line (the
+    // PD after a BZ or a PE of chords started the pattern afresh), a wide
+    // curve of more than 101 chords (its PE started the pattern afresh at
+    // the 102nd), and dashed curves on a page printed smaller. (A polyline
+    // comes as a path of straight curves, which go as one PD run: the PE of
+    // the generator's own polylines, which no graphic of the model draws,
+    // is tested on its bytes.)
+    {"dashed_curves_then_a_line", R"(document 296=1
+page letter portrait
+curve 600,2600 1400,2200 1900,3400 2400,2500 2400,2500 3300,2900 3300,2900 pen=10/000000 brush=none dash=300,120 cap=flat
+curve 600,4600 1400,4200 1900,5400 2400,4500 2400,4500 3300,4900 3300,4900 pen=60/000000 brush=none dash=300,120 cap=flat
+)",
+     {}},
+    {"wide_dashed_curve_of_many_chords", R"(document 296=1
+page letter portrait
+curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 3300,4900 pen=60/000000 brush=none dash=300,120 cap=flat
+)",
+     {}},
+    {"dashed_curves_on_a_smaller_page", R"(document 296=1
+page letter portrait nup=4/2/0
+curve 600,2600 1400,2200 1900,3400 2400,2500 2000,2300 2900,2100 3300,2900 pen=24/000000 brush=none dash=300,120@350 cap=flat
+curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 3300,4900 pen=120/000000 brush=none dash=300,120@350 cap=flat
+)",
+     {}},
+    // Closed dashed curves (filled, their outline in the polygon buffer)
+    // did not share the fault: the buffer's outline is stroked whole.
+    {"closed_dashed_curves", R"(document 296=1
+page letter portrait
+curve 600,2600 1400,2200 1900,3400 2400,2500 2900,2100 3300,2900 2000,3500 closed pen=10/000000 brush=C8C8C8 dash=300,120 cap=flat
+curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 2000,5500 closed pen=60/000000 brush=C8C8C8 dash=300,120@350 cap=flat
 )",
      {}},
     // A polygon with a wide pen of a tile in colour: PCL 5e prints the tile
@@ -1105,14 +1141,36 @@ page letter portrait
 polygon 4322,5502 3896,5249 3735,5330 3587,5682 3754,5764 4035,5689 pen=16/tile:16x16:9C7E7FDEE77BEFFFFB5FF7F5E766DE7FBF71BFBBDFFDBBF037BB6EFFB3E536FD:FFFFFF:000000:1:0 brush=208020 clips=3387,5049,4522,5434/3387,5552,4522,5964
 )",
      {}},
-    // Seed 87222's case 79, marked: PCL XL's round start of a curve with
-    // a wide tile pen.
+    // Seed 87222's case 79: a curve with a wide pen of a pattern tile,
+    // after a rectangle without joins (its join still in force): PCL XL
+    // inked a round bulge at the curve's tight turn where PCL 5e and
+    // PostScript end its pieces square. Under NoJoin the printer still
+    // joins the pieces it flattens a curve into round; such a curve now
+    // goes as chords.
     {"seed87222_case79", R"(document
 page letter portrait
 rect 2454 5453 2959 5899 pen=25/2040C0 brush=404040 join=none
 curve 4086,3931 3594,4131 3865,3883 4048,4160 3851,3950 3997,3888 4137,3962 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
 )",
-     {{"pclxl-wide-tile-pen-curve-start", {kPclXl}}}},
+     {}},
+    // Its siblings: a solid pen without joins (the fault was any pen's),
+    // a narrower one, a dashed one, a closed and filled curve, a tile pen
+    // that takes the join of the curve before it; and beside them curves
+    // with mitres and bevels and polylines without joins, which printed
+    // alike already.
+    {"wide_curves_without_joins", R"(document
+page letter portrait
+curve 1086,931 594,1131 865,883 1048,1160 851,950 997,888 1137,962 pen=129/000000 brush=none join=none
+curve 2586,931 2094,1131 2365,883 2548,1160 2351,950 2497,888 2637,962 pen=129/000000 brush=none join=miter/10
+curve 4086,931 3594,1131 3865,883 4048,1160 3851,950 3997,888 4137,962 pen=129/000000 brush=none join=bevel
+curve 1086,2431 594,2631 865,2383 1048,2660 851,2450 997,2388 1137,2462 pen=60/000000 brush=none join=none
+curve 2586,2431 2094,2631 2365,2383 2548,2660 2351,2450 2497,2388 2637,2462 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
+curve 4086,2431 3594,2631 3865,2383 4048,2660 3851,2450 3997,2388 4137,2462 pen=110/000000 brush=none join=none dash=300,120 cap=flat
+curve 1086,3931 594,4131 865,3883 1048,4160 851,3950 997,3888 1137,3962 closed pen=100/404040 brush=C8C8C8 join=none
+polyline 600,5000 1400,5100 700,5200 pen=129/000000 brush=none join=none
+polyline 2600,5000 3400,5100 2700,5200 pen=129/000000 brush=none join=none cap=round
+)",
+     {}},
     // Seed 86444's case 94, the judge's reading, mended: a Greek capital
     // with tonos (a composite glyph) on a page of a 6-up sheet turned a
     // quarter. Only the accent's tip enters the band the left edge is read

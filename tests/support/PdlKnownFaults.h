@@ -158,48 +158,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem& item = items[static_cast<size_t>(f.item)];
          return item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20;
        }},
-      // Found beside the wide pens (the rows dashed_curves_from_a_gap), not
-      // yet looked into: a dashed curve whose pattern starts in a gap (the
-      // pen goes up over the gap's rest and the pattern starts afresh
-      // where it goes down) has its dashes elsewhere along the curve in
-      // PCL 5e, with a thin pen as with a wide one; a polyline so dashed,
-      // and a curve dashed from the pattern's start, print alike.
-      {"pcl5e-dashed-curve-from-a-gap",
-       "in PCL 5e a dashed curve whose pattern starts in a gap has its dashes elsewhere than in the other languages",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
-             f.page >= c.documents[f.document].pages.size())
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size()) return false;
-         const PdlItem& item = items[static_cast<size_t>(f.item)];
-         if (item.kind != PdlItemKind::kCurve || item.dashes.empty()) return false;
-         int period = 0;
-         for (int16_t d : item.dashes) period += d;
-         if (period <= 0) return false;
-         // Where the offset puts the pattern's start: in a gap?
-         int phase = item.dashOffset % period, at = 0;
-         if (phase < 0) phase += period;
-         for (size_t i = 0; i < item.dashes.size(); at += item.dashes[i], ++i)
-           if (phase < at + item.dashes[i]) return i % 2 == 1;
-         return false;
-       }},
-      // Seed 87222's case 79, not yet looked into: a curve drawn with a
-      // pen of a pattern tile 129 dots wide, after a rectangle without
-      // joins: PCL XL inks a round cap at the curve's start where PCL 5e
-      // and PostScript agree on a flat one.
-      {"pclxl-wide-tile-pen-curve-start",
-       "in PCL XL a curve with a wide pen of a pattern tile starts with a round cap where the other languages end it "
-       "flat",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPclXl || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
-             f.page >= c.documents[f.document].pages.size())
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size()) return false;
-         const PdlItem& item = items[static_cast<size_t>(f.item)];
-         return item.kind == PdlItemKind::kCurve && item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20;
-       }},
   };
   return kFaults;
 }
