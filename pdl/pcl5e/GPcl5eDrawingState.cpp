@@ -19,6 +19,7 @@
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
+#include "graphics/GPaletteTable.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPatternPaint.h"
 #include "graphics/GPen.h"
@@ -647,6 +648,7 @@ int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
   GPenPalette::Entry entry;
   entry.kind = GPenPalette::kRasterPattern;
   entry.palette = static_cast<uint8_t>(paletteId);
+  entry.stencil = sent_.patterns.stencilTile;
   // The tile's colours as they went into its palette: the printer reads
   // them there when it paints, after other tiles may have used it.
   if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
@@ -853,6 +855,10 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // (SV22): only its colours are brought into its palette.
     const int id = pen == 1 ? sent_.patterns.penId : sent_.patterns.brushId;
     tiles_.SelectPatternPalette(id);
+    // A stencil's 1 bits print the GL/2 pen's colour or the PCL
+    // foreground: entry 1 of its palette, selected as either.
+    const bool stencil = StencilPattern(id);
+    if (stencil && inGl2 != 0) SelectPen(1);
     if (pen == 1) {
       SetPenWidth(sent_.drawing.penWidth);
       return;
@@ -864,10 +870,33 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       }
     } else if (sent_.fillPcl == 0) {
       mode_.SetMode(0);
+      if (stencil) {
+        // The foreground is the colour of entry 1 until another is
+        // selected.
+        context_.output.Emit("#1B*v1S");
+        sent_.foregroundBlack = StencilInkIsBlack(id) ? 1 : 0;
+      }
       context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
       sent_.fillPcl = 1;
     }
   }
+}
+
+bool GPcl5eDrawingState::StencilPattern(int id) const {
+  const GPenPalette* palette = sent_.patterns.palette.Get();
+  return palette != nullptr && id >= 1 && id <= GPenPalette::kEntryCount && palette->At(id - 1).stencil &&
+         palette->At(id - 1).kind == GPenPalette::kRasterPattern;
+}
+
+bool GPcl5eDrawingState::StencilInkIsBlack(int id) const {
+  const GPaletteTable* colours = sent_.patterns.palette.Get() != nullptr
+                                     ? sent_.patterns.palette.Get()->GetColours(id)
+                                     : nullptr;
+  GRGBColor rgb(255, 255, 255, 255);
+  GColor* entry = colours != nullptr && colours->GetCount() > 1 ? colours->GetEntry(1) : nullptr;
+  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
+  const uint8_t ink[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
+  return Pcl5eIsBlack(ink);
 }
 
 void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int height) {

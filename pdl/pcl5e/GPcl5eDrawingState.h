@@ -116,6 +116,10 @@ class GPcl5eDrawingState {
   void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
   // The same with the pattern transparency the paint asks for.
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
+  // Whether the pattern id is a tile sent as a stencil of one colour, and
+  // whether that colour (entry 1 of its palette) is black.
+  bool StencilPattern(int id) const;
+  bool StencilInkIsBlack(int id) const;
   // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
   // white whatever the pattern transparency.
   bool PaintsOpaque(int32_t kind, int32_t pen) const;
@@ -167,8 +171,11 @@ class GPcl5eDrawingState {
   // The page transform, sent as the GL/2 scaling.
   void PutTransform(const GPcl5eSentState::Transform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none
-  // of its pixels white), and the palette it was sent for.
+  // of its pixels white), whether it went as a stencil whose 1 bits print
+  // the pen's or the foreground's colour (entry 1 of its palette), and the
+  // palette it was sent for.
   void PutTileHalftoned(bool halftoned);
+  void PutTileStencil(bool stencil);
   void PutPatternPalette(int palette);
   // The colours an image palette (3 to 9) holds now.
   void PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours);

@@ -58,6 +58,8 @@ constexpr int32_t kPclAdaptive = 5;
 constexpr uint32_t kAdaptiveRowLimit = 10837;
 // Pattern tiles that are scaled count their pixels at this resolution.
 constexpr int32_t kPatternBaseResolution = 150;
+// The resolution the printer draws a pattern of palette indices at.
+constexpr int32_t kFormatOneResolution = 300;
 
 // The palettes of the colour set-up that images use: direct by pixel for
 // 24-bit raster rows; indexed with 1, 4 and 8 bits for raster images (4 to
@@ -441,6 +443,7 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
 
 int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   drawing_.PutTileHalftoned(false);
+  drawing_.PutTileStencil(false);
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile == nullptr) return 0;
   GBitmap bitmap = tile->GetPatternBitmap();
@@ -467,7 +470,7 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
   drawing_.PutPatternPalette(1);
   if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white))
     drawing_.PutTileHalftoned(!white);
-  else
+  else if (!SendStencilTile(bitmap, factor, id))
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
   if (paletteId != nullptr)
@@ -596,6 +599,87 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
   mode_.EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  return true;
+}
+
+// In the colour modes a pattern whose pixels index the palette (format 1)
+// carries no resolution: the printer draws it at 300 dpi, each pixel of a
+// tile for a job at another resolution as many dots as 300 dpi makes it,
+// the tile that much larger (or smaller) than the other languages print
+// it. A pattern of one bit a pixel at a stated resolution (format 20) is
+// drawn at its size, its 1 bits in the colour of the pen (GL/2) or of the
+// foreground (PCL), its 0 bits white. A tile of one colour on white (or
+// of one colour) goes so: its palette holds white and the colour, the
+// colour at entry 1, which the drawing state selects as the pen or the
+// foreground with the pattern. A tile of two colours besides white has
+// no such form and goes as format 1; so does every tile of a job at 300
+// dpi, where format 1 is its size. False when the tile is not sent so.
+bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t id) {
+  drawing_.PutTileStencil(false);
+  if (context_.colourMode != 0 && context_.colourMode != 1) return false;
+  const int32_t resolution = context_.xResolution != 0 ? context_.xResolution : 600;
+  if (resolution == kFormatOneResolution) return false;
+  const GBitmap bitmap = GImagePlan::Expanded(given);
+  const uint32_t depth = bitmap.GetBitsPerPixel();
+  if (bitmap.IsCompressed() != 0 || (depth != 1 && depth != 4 && depth != 8)) return false;
+  GRect bounds;
+  bitmap.GetBounds(bounds);
+  const int32_t columns = bounds.Width(), rows = bounds.Height();
+  const int32_t width = columns * factor, height = rows * factor;
+  // The pattern's bytes and its 12-byte header are counted by a value the
+  // printer reads up to 32767.
+  if (columns <= 0 || rows <= 0 || static_cast<int64_t>((width + 7) / 8) * height > 32767 - 12) return false;
+  // The colour of each index, and which indices the tile uses.
+  const std::unique_ptr<GPaletteTable> colours = ColoursOf(bitmap.GetPalette(), depth);
+  std::vector<uint8_t> indices(static_cast<size_t>(columns) * rows);
+  std::vector<uint8_t> row(bitmap.GetRowBytes(bounds.left, bounds.right) + 1);
+  bool used[256] = {};
+  for (int32_t y = 0; y < rows; ++y) {
+    if (bitmap.GetRow(row.data(), bounds.left, bounds.right, static_cast<int16_t>(bounds.top + y), kBitmapRowColor) ==
+        0)
+      return false;
+    for (int32_t x = 0; x < columns; ++x) {
+      const uint32_t bit = static_cast<uint32_t>(x) * depth;
+      const auto index = static_cast<uint8_t>((row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1));
+      indices[static_cast<size_t>(y) * columns + x] = index;
+      used[index] = true;
+    }
+  }
+  // The one colour besides white: every used index is white or it.
+  bool haveInk = false;
+  GRGBColor ink(0, 0, 0, 255);
+  bool inked[256] = {};
+  for (uint32_t i = 0; i < 256; ++i) {
+    if (!used[i]) continue;
+    GRGBColor rgb(0, 0, 0, 255);
+    GColor* entry = i < colours->GetCount() ? colours->GetEntry(i) : nullptr;
+    if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
+    if (LevelOfColour(rgb) == 255) continue;
+    if (haveInk && (rgb.GetRed() != ink.GetRed() || rgb.GetGreen() != ink.GetGreen() || rgb.GetBlue() != ink.GetBlue()))
+      return false;
+    haveInk = true;
+    ink = rgb;
+    inked[i] = true;
+  }
+  // The palette: white at 0, the colour at 1 (black for a tile all white,
+  // whose bits are all 0).
+  GRGBColor white(255, 255, 255, 255);
+  GPaletteTable twoColours(std::vector<GColor*>{&white, &ink});
+  const int palette = IndexedPalette(1, true);
+  SetImagePalette(&twoColours, 1, palette);
+  drawing_.PutPatternPalette(palette);
+  // The bits, each pixel factor times across and down, rows padded to
+  // whole bytes.
+  const int32_t rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (inked[indices[static_cast<size_t>(y / factor) * columns + x / factor]])
+        bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  mode_.EnterPclMode(0, false);
+  drawing_.WriteMonochromePatternHeader(id, width, height);
+  context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  drawing_.PutTileStencil(true);
   return true;
 }
 

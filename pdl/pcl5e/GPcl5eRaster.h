@@ -1,10 +1,12 @@
 // GPcl5eRaster: the images of a PCL 5e page: raster graphics cut to the
 // clip (once in each rectangle of a several-rectangle clip, turned with a
 // turned page transform), pattern tiles defined as user-defined patterns
-// (halftoned in the monochrome mode), and the one image writer behind
-// both, which sends the image's palette, compresses its rows into bands
-// and combines it with the page by the raster operation in force (a
-// two-colour image under an operation that changes it as stencil passes).
+// (halftoned in the monochrome mode; in the colour modes a tile of one
+// colour on white as a stencil at the job's resolution), and the one image
+// writer behind both, which sends the image's palette, compresses its rows
+// into bands and combines it with the page by the raster operation in
+// force (a two-colour image under an operation that changes it as stencil
+// passes).
 // An image is written in three steps: planned (PlanImage: the rows, their
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing
@@ -112,6 +114,11 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // grays print as their share of ink, saying whether a pixel of it is
   // white; false when it sends nothing.
   bool SendHalftonedTile(const GBitmap& bitmap, int32_t factor, int32_t id, bool* white);
+  // In the colour modes, sends a tile of one colour on white, enlarged
+  // factor times, as a one-bit pattern at the job's resolution whose 1
+  // bits print entry 1 of its palette (white and the colour); false when
+  // it sends nothing (another tile, another mode, a job at 300 dpi).
+  bool SendStencilTile(const GBitmap& bitmap, int32_t factor, int32_t id);
   // What each colour of a two-colour image prints under the extended
   // operation in force with the brush in force (GImageRasterOperation).
   void PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const;

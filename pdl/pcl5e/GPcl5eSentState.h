@@ -128,13 +128,15 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The patterns: the last one defined, the pen's and the brush's, whether
   // the last one defined was a tile of grays, none of them white,
   // halftoned to ink bits (monochrome: its paper dots are no white of its
-  // own), whether the pen's and the brush's pattern is such a tile, and
-  // the table of those downloaded.
+  // own), whether it went as a stencil of one colour (the colour modes),
+  // whether the pen's and the brush's pattern is a halftoned tile, and the
+  // table of those downloaded.
   struct Patterns {
     int16_t id = 1;
     int16_t penId = 1;
     int16_t brushId = 1;
     bool halftonedTile = false;
+    bool stencilTile = false;
     bool penOpaque = false;
     bool brushOpaque = false;
     PenPalette palette;

@@ -22,6 +22,10 @@ class GPenPalette {
     uint8_t low = 0;   // gray interval [low, high) of a gray pattern
     uint8_t high = 0;
     uint8_t palette = 0;
+    // A raster pattern of the colour modes sent as a stencil: its 1 bits
+    // print the colour of the GL/2 pen or the PCL foreground, which is
+    // entry 1 of its palette.
+    bool stencil = false;
     // The colours a raster pattern's indices stand for in the colour
     // modes, where the printer reads them through the palette in force
     // when it paints (null: none).

@@ -35,14 +35,16 @@ namespace {
 using qvtest::Pcl5JobDriver;
 using qvtest::Pcl5PageSpec;
 
-// Runs one Letter page of the job, drawn by draw, and renders it at
-// 600 dpi; the page, or an empty one after a failure. QV_PCL5_KEEP (a path
-// prefix) keeps the job and a picture of the page to look at.
+// Runs one Letter page of the job (at the resolution given), drawn by draw,
+// and renders it at 600 dpi; the page, or an empty one after a failure.
+// QV_PCL5_KEEP (a path prefix) keeps the job and a picture of the page to
+// look at.
 qvtest::GrayPage Pcl5RasterJobPage(Pcl5JobDriver& job, const std::string& name,
-                                   const std::function<void(Pcl5JobDriver&)>& draw, GAttribute* transform = nullptr) {
+                                   const std::function<void(Pcl5JobDriver&)>& draw, GAttribute* transform = nullptr,
+                                   int16_t resolution = 600) {
   const std::string interpreter = qvtest::PclInterpreter();
   if (!qvtest::HaveJudge(!interpreter.empty(), qvtest::kNoInterpreter)) return qvtest::GrayPage(std::string());
-  EXPECT_EQ(job.StartDocument(), 0);
+  EXPECT_EQ(job.StartDocument(0, resolution), 0);
   EXPECT_EQ(job.StartPage(Pcl5PageSpec(), transform), 0);
   draw(job);
   EXPECT_EQ(job.EndPage(), 0);
@@ -627,14 +629,17 @@ struct Pcl5PatternCase {
   int bits;
   int scaled;
   int palette;  // the palette the pattern's cells index
+  int light;    // the gray of the tile's light half (white or gray)
+  int format;   // the pattern's format: 20 with its resolution, 1 without
 };
 
 class GPcl5ePatternDefinition : public ::testing::TestWithParam<Pcl5PatternCase> {};
 
 TEST_P(GPcl5ePatternDefinition, APatternFillsARectangleWithItsTile) {
   // A tile of 8 x 8 pixels: its left half black, its right half white
-  // (1-bit) or the cell colours of an 8-bit palette image. The test fills a
-  // rectangle with the defined pattern by its own escapes.
+  // (1-bit) or the cell colours of an 8-bit palette image, black and white
+  // or black and a light gray. The test fills a rectangle with the defined
+  // pattern by its own escapes.
   const Pcl5PatternCase& c = GetParam();
   const int tile = 8;
   GBitmap bitmap;
@@ -642,7 +647,8 @@ TEST_P(GPcl5ePatternDefinition, APatternFillsARectangleWithItsTile) {
     bitmap = rastertest::MakeBitmap(1, tile, tile, rastertest::Bytes(tile, 0xF0));
   } else {
     GRGBColor black(0, 0, 0, 255);
-    GRGBColor white(255, 255, 255, 255);
+    const auto light = static_cast<uint8_t>(c.light);
+    GRGBColor white(light, light, light, 255);
     rastertest::Bytes cells(tile * tile);
     for (int i = 0; i < tile * tile; ++i) cells[i] = i % tile < tile / 2 ? 0 : 1;
     bitmap = rastertest::MakeBitmap(8, tile, tile, cells, 1, new GPaletteTable(std::vector<GColor*>{&black, &white}));
@@ -664,14 +670,16 @@ TEST_P(GPcl5ePatternDefinition, APatternFillsARectangleWithItsTile) {
     EXPECT_EQ(j.generator->PassThrough(pass), 0);
   });
   ASSERT_GT(page.width, 0);
-  const std::string header = c.colourMode == 2 ? std::string("\x14\x00\x01\x00", 4) : std::string("\x01\x00", 2);
+  const std::string header =
+      c.format == 20 ? std::string("\x14\x00\x01\x00", 4) : std::string("\x01\x00\x08\x00", 4);
   EXPECT_NE(job.Bytes().find("\x1b*c7G"), std::string::npos);
   EXPECT_NE(job.Bytes().find(header), std::string::npos) << "pattern format";
   // Whatever the pattern's reference point, the fill repeats the tile: at
   // one phase every sampled pixel is dark in the tile's left half and light
   // in its right half (pixels next to a half's edge are not judged). A
-  // colour pattern carries no resolution: the printer takes it at 300 dpi.
-  const int period = c.colourMode == 2 ? side : side * 2;
+  // pattern of palette indices carries no resolution: the printer takes it
+  // at 300 dpi.
+  const int period = c.format == 20 ? side : side * 2;
   int best = -1;
   for (int offset = 0; offset < period; ++offset) {
     int wrong = 0;
@@ -689,10 +697,11 @@ TEST_P(GPcl5ePatternDefinition, APatternFillsARectangleWithItsTile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, GPcl5ePatternDefinition,
-                         ::testing::Values(Pcl5PatternCase{"MonochromeOneBit", 2, 1, 0, 1},
-                                           Pcl5PatternCase{"MonochromeScaled", 2, 8, 1, 1},
-                                           Pcl5PatternCase{"ColourOneBit", 1, 1, 0, 7},
-                                           Pcl5PatternCase{"ColourPalette", 1, 8, 1, 9}),
+                         ::testing::Values(Pcl5PatternCase{"MonochromeOneBit", 2, 1, 0, 1, 255, 20},
+                                           Pcl5PatternCase{"MonochromeScaled", 2, 8, 1, 1, 255, 20},
+                                           Pcl5PatternCase{"ColourOneBit", 1, 1, 0, 7, 255, 20},
+                                           Pcl5PatternCase{"ColourPalette", 1, 8, 1, 7, 255, 20},
+                                           Pcl5PatternCase{"ColourPaletteOfTwoColours", 1, 8, 1, 9, 192, 1}),
                          [](const ::testing::TestParamInfo<Pcl5PatternCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -815,6 +824,174 @@ TEST(GPcl5ePatternPaint, PenAndBrushTilesKeepTheirColoursInTheColourModes) {
     EXPECT_NEAR(mean(520, 800, 580, 1200), 160, 12) << "the edge outside the fill";
   }
 }
+
+// ---- Pattern tiles at their size ----
+
+namespace {
+
+// The first user-defined pattern a job downloads: its format, bits a
+// pixel, width, height and stated resolution (0 for none).
+struct Pcl5PatternHeader {
+  int format = -1;
+  int bits = 0;
+  int width = 0;
+  int height = 0;
+  int resolution = 0;
+};
+
+Pcl5PatternHeader Pcl5FirstTilePattern(const std::string& bytes) {
+  Pcl5PatternHeader found;
+  for (size_t at = bytes.find("\x1b*c"); at != std::string::npos; at = bytes.find("\x1b*c", at + 1)) {
+    size_t end = at + 3;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end])) != 0) ++end;
+    if (end == at + 3 || end >= bytes.size() || bytes[end] != 'W' || end + 8 >= bytes.size()) continue;
+    const auto byte = [&](size_t i) { return static_cast<int>(static_cast<unsigned char>(bytes[end + 1 + i])); };
+    if ((byte(0) != 1 && byte(0) != 20) || byte(1) != 0) continue;
+    found.format = byte(0);
+    found.bits = byte(2);
+    found.height = byte(4) << 8 | byte(5);
+    found.width = byte(6) << 8 | byte(7);
+    if (found.format == 20 && end + 12 < bytes.size()) found.resolution = byte(8) << 8 | byte(9);
+    return found;
+  }
+  return found;
+}
+
+// The smallest period (up to most dots) that the dark dots of a run of
+// samples repeat with: 0 when the run is all dark or all light, -1 when
+// they repeat with none.
+int Pcl5DarkPeriod(const std::function<bool(int)>& dark, int from, int to, int most) {
+  int count = 0;
+  for (int i = from; i < to; ++i) count += dark(i) ? 1 : 0;
+  if (count == 0 || count == to - from) return 0;
+  for (int period = 1; period <= most; ++period) {
+    bool repeats = true;
+    for (int i = from; i + period < to && repeats; ++i) repeats = dark(i) == dark(i + period);
+    if (repeats) return period;
+  }
+  return -1;
+}
+
+struct Pcl5TileSizeCase {
+  const char* name;
+  int16_t resolution;  // the job's
+  uint32_t colour0;    // 0xRRGGBB of the tile's 0 bits
+  uint32_t colour1;    // and of its 1 bits
+  int scaled;
+  int format;       // the pattern format the tile goes as
+  int dotsAt600;    // the dots a tile pixel prints across at 600 dpi
+  int inkGray;      // the gray the tile's dark pixels print
+};
+
+class GPcl5eTileSize : public ::testing::TestWithParam<Pcl5TileSizeCase> {};
+
+// In the colour modes a tile of one colour on white goes as a one-bit
+// pattern at the job's resolution (format 20), its 1 bits printing the
+// pen's or the foreground's colour: a brush's fill and a wide pen's edge
+// repeat it every tile width, a scaled tile four times that at 600 dpi. A
+// tile of two colours besides white still goes as a pattern of palette
+// indices (format 1), which the printer draws at 300 dpi: twice its width;
+// in a job at 300 dpi that is its size, and every tile goes so.
+TEST_P(GPcl5eTileSize, ATilePrintsAtItsSizeInItsColour) {
+  const Pcl5TileSizeCase& c = GetParam();
+  // 8 x 8 pixels: a square of 2 x 2 pixels of 1 bits in the corner.
+  const rastertest::Bytes rows = {0xC0, 0xC0, 0, 0, 0, 0, 0, 0};
+  const auto rgb = [](uint32_t v) {
+    return GRGBColor(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255);
+  };
+  GRGBColor zero = rgb(c.colour0), one = rgb(c.colour1);
+  const GBitmap tile = rastertest::MakeBitmap(1, 8, 8, rows, 1, new GPaletteTable(std::vector<GColor*>{&zero, &one}));
+  // Device dots at the job's resolution from 600-dpi ones.
+  const int k = 600 / c.resolution;
+  const auto at = [k](int x0, int y0, int x1, int y1) {
+    return GRect(static_cast<int16_t>(x0 / k), static_cast<int16_t>(y0 / k), static_cast<int16_t>(x1 / k),
+                 static_cast<int16_t>(y1 / k));
+  };
+  Pcl5JobDriver job;
+  job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 0));
+  const qvtest::GrayPage page = Pcl5RasterJobPage(
+      job, c.name,
+      [&](Pcl5JobDriver& j) {
+        auto* brush = new GGraphicBundle;
+        brush->SetPen(new GNoPen(nullptr));
+        brush->SetBrush(new GBrush(new qvtest::TilePaint(tile, c.scaled, 1), nullptr));
+        EXPECT_EQ(j.Draw(new GRectangleGraphic(at(600, 600, 1800, 1400), brush, nullptr)), 0);
+        auto* pen = new GGraphicBundle;
+        pen->SetPen(new GPen(240 / k, new qvtest::TilePaint(tile, c.scaled, 1), nullptr));
+        pen->SetBrush(new GNoBrush(nullptr));
+        EXPECT_EQ(j.Draw(new GRectangleGraphic(at(600, 2000, 1800, 3000), pen, nullptr)), 0);
+      },
+      nullptr, c.resolution);
+  ASSERT_GT(page.width, 0);
+
+  const Pcl5PatternHeader header = Pcl5FirstTilePattern(job.Bytes());
+  EXPECT_EQ(header.format, c.format);
+  const int factor = c.scaled != 0 ? c.resolution / 150 : 1;
+  EXPECT_EQ(header.width, 8 * factor);
+  EXPECT_EQ(header.height, 8 * factor);
+  if (c.format == 20) {
+    EXPECT_EQ(header.bits, 1);
+    EXPECT_EQ(header.resolution, c.resolution);
+  }
+
+  // The fill (above y 1800 of the sheet at 600 dpi) and the pen's frame
+  // (below it), each found as the box of its dark dots; read along rows
+  // and down columns inside the fill and inside the frame's top edge.
+  const auto box = [&](int y0, int y1) {
+    int left = page.width, top = y1, right = -1, bottom = -1;
+    for (int y = y0; y < y1 && y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.Dark(x, y)) {
+          left = std::min(left, x), top = std::min(top, y);
+          right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        }
+    return GRect(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                 static_cast<int16_t>(bottom));
+  };
+  const GRect fill = box(0, 1800), frame = box(1800, 4000);
+  ASSERT_GT(fill.Width(), 600);
+  ASSERT_GT(frame.Width(), 600);
+  const int period = 8 * c.dotsAt600;
+  for (const GRect& area : {GRect(static_cast<int16_t>(fill.left + 40), static_cast<int16_t>(fill.top + 40),
+                                  static_cast<int16_t>(fill.right - 40), static_cast<int16_t>(fill.bottom - 40)),
+                            GRect(static_cast<int16_t>(frame.left + 200), static_cast<int16_t>(frame.top + 10),
+                                  static_cast<int16_t>(frame.right - 200), static_cast<int16_t>(frame.top + 100))}) {
+    SCOPED_TRACE(area.top);
+    int rowsRead = 0, columnsRead = 0;
+    for (int y = area.top; y < area.top + period; ++y) {
+      const int p = Pcl5DarkPeriod([&](int x) { return page.Dark(x, y); }, area.left, area.right, 64);
+      if (p == 0) continue;
+      EXPECT_EQ(p, period) << "across, at y " << y;
+      ++rowsRead;
+    }
+    for (int x = area.left; x < area.left + period; ++x) {
+      const int p = Pcl5DarkPeriod([&](int y) { return page.Dark(x, y); }, area.top, area.bottom, 64);
+      if (p == 0) continue;
+      EXPECT_EQ(p, period) << "down, at x " << x;
+      ++columnsRead;
+    }
+    EXPECT_GT(rowsRead, 0);
+    EXPECT_GT(columnsRead, 0);
+    // The dark dots print the tile's colour.
+    long sum = 0, dark = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (page.Dark(x, y)) sum += page.At(x, y), ++dark;
+    ASSERT_GT(dark, 0);
+    EXPECT_NEAR(sum / dark, c.inkGray, 12);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, GPcl5eTileSize,
+    ::testing::Values(Pcl5TileSizeCase{"RedOnWhite", 600, 0xFFFFFF, 0xC02020, 0, 20, 1, 100},
+                      Pcl5TileSizeCase{"WhiteOnBlue", 600, 0x2040C0, 0xFFFFFF, 0, 20, 1, 68},
+                      Pcl5TileSizeCase{"ScaledBlackOnWhite", 600, 0xFFFFFF, 0x000000, 1, 20, 4, 0},
+                      Pcl5TileSizeCase{"TwoColours", 600, 0xA0A0A0, 0x000000, 0, 1, 2, 0},
+                      Pcl5TileSizeCase{"RedOnWhiteAt300Dpi", 300, 0xFFFFFF, 0xC02020, 0, 1, 2, 100}),
+    [](const ::testing::TestParamInfo<Pcl5TileSizeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
 
 // ---- The dither on turned pages ----
 

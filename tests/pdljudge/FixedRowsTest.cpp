@@ -213,11 +213,41 @@ curve 600,2600 1400,2200 1900,3400 2400,2500 2900,2100 3300,2900 2000,3500 close
 curve 600,4600 1400,4200 1900,5400 2400,4500 2900,4100 3300,4500 2000,5500 closed pen=60/000000 brush=C8C8C8 dash=300,120@350 cap=flat
 )",
      {}},
-    // A polygon with a wide pen of a tile in colour: PCL 5e prints the tile
-    // twice its size (seed 84101's case 123).
+    // A polygon with a wide pen of a tile in colour: PCL 5e printed the
+    // tile twice its size, as a pattern of palette indices that the
+    // printer draws at 300 dpi (seed 84101's case 123).
     {"wide_tile_pen_polygon", R"(document 296=0
 page letter portrait
 polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:1 brush=none
+)",
+     {}},
+    // The same for tiles of one colour on white (either bit white, tiles
+    // not black, scaled ones and ones without a background) as wide pens
+    // of a polygon, a curve and a rectangle, and as brushes, in colour
+    // and in grays; a plain pen and fill after them keep their colours.
+    {"wide_tile_pens_of_one_colour", R"(document 296=0
+page letter portrait
+polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:0 brush=none
+curve 2300,700 2900,500 3300,1500 3800,800 pen=90/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:000000:FFFFFF:1:1 brush=none
+polygon 600,600 1700,700 1100,1600 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:C02020:1:1 brush=none
+rect 600 2200 1700 3000 pen=80/tile:8x8:18114BE5090E30CC:FFFFFF:2040C0:1:0 brush=tile:8x8:7FCBEF5FDDDB5FAE:FFFFFF:602080:1:1
+ellipse 2300 2200 3600 3100 pen=70/tile:4x4:F0F0D0D0:FFFFFF:208040:0:1 brush=tile:8x8:4278AC814134D342:000000:FFFFFF:0:1
+rect 600 3800 1700 4600 pen=40/C02020 brush=2040C0
+)",
+     {}},
+    {"wide_tile_pens_of_one_colour_in_grays", R"(document 296=1
+page letter portrait
+polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFFFF:000000:1:0 brush=none
+curve 2300,700 2900,500 3300,1500 3800,800 pen=90/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:000000:FFFFFF:1:1 brush=none
+rect 600 2200 1700 3000 pen=80/tile:8x8:18114BE5090E30CC:FFFFFF:2040C0:1:0 brush=tile:8x8:7FCBEF5FDDDB5FAE:FFFFFF:602080:1:1
+)",
+     {}},
+    // A tile of two colours besides white still goes at 300 dpi: a wide
+    // pen of one, of a light colour and a dark one, prints the tile twice
+    // its size.
+    {"wide_tile_pen_of_two_colours", R"(document 296=0
+page letter portrait
+polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:000000:1:1 brush=none
 )",
      {{"pcl5e-colour-tile-at-300-dpi", {kPcl5e}}}},
     // A figure with a tile pen and a plain fill, clipped to an ellipse or
