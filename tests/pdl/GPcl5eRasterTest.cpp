@@ -52,9 +52,10 @@ qvtest::GrayPage Pcl5RasterJobPage(Pcl5JobDriver& job, const std::string& name,
   if (const char* keep = std::getenv("QV_PCL5_KEEP")) {
     const std::string base = std::string(keep) + name;
     std::ofstream(base + ".pcl", std::ios::binary) << job.Bytes();
-    const std::string picture = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r100 -o '" +
-                                base + ".png' '" + base + ".pcl' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(picture.c_str()), 0);
+    EXPECT_EQ(qvtest::RunInterpreter(interpreter, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r100 -o '" + base +
+                                                       ".png' '" + base + ".pcl' >/dev/null 2>&1")
+                  .status,
+              0);
   }
   qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), name, 600);
   EXPECT_EQ(rendered.errors, "");

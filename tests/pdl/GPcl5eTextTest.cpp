@@ -1150,9 +1150,10 @@ TEST(GPcl5eTextPage, PrinterAndSoftFontTextBesideVectorsRendersAsIntended) {
   const std::string jobPath = ::testing::TempDir() + "pcl5e-text-page.pcl";
   std::ofstream(jobPath, std::ios::binary) << job->Bytes();
   const std::string png = ::testing::TempDir() + "pcl5e-text-page.png";
-  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + png + "' '" +
-                              jobPath + "' >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(qvtest::RunInterpreter(interpreter, "-q -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + png + "' '" +
+                                                     jobPath + "' >/dev/null 2>&1")
+                .status,
+            0);
   EXPECT_TRUE(std::ifstream(png).good()) << png;
   std::remove(jobPath.c_str());
 }

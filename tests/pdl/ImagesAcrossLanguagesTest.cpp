@@ -352,9 +352,10 @@ std::vector<ColourPage> RenderPclInColour(const std::string& job, const std::str
   if (!qvtest::HaveJudge(!gpcl6.empty(), qvtest::kNoInterpreter)) return {};
   const std::string base = ::testing::TempDir() + "qv_colour_" + std::to_string(getpid()) + "_" + name;
   std::ofstream(base + ".prn", std::ios::binary) << job;
-  const std::string command = "'" + gpcl6 + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" + std::to_string(dpi) +
-                              " -o '" + base + "-%d.ppm' '" + base + ".prn' >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(qvtest::RunInterpreter(gpcl6, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" + std::to_string(dpi) +
+                                               " -o '" + base + "-%d.ppm' '" + base + ".prn' >/dev/null 2>&1")
+                .status,
+            0);
   std::vector<ColourPage> pages;
   for (int n = 1;; ++n) {
     const std::string path = base + "-" + std::to_string(n) + ".ppm";

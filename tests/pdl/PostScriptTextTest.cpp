@@ -254,9 +254,10 @@ std::string ExtractedText(const std::string& job, const std::string& name) {
     std::fwrite(job.data(), 1, job.size(), f);
     std::fclose(f);
   }
-  const std::string command = "'" + gs + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -o '" + base +
-                              ".txt' '" + base + ".ps' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return {};
+  if (qvtest::RunInterpreter(gs, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -o '" + base + ".txt' '" + base +
+                                     ".ps' >/dev/null 2>&1")
+          .status != 0)
+    return {};
   std::string text;
   if (FILE* f = std::fopen((base + ".txt").c_str(), "rb")) {
     char buffer[4096];
@@ -275,9 +276,12 @@ std::string SavePng(const std::string& job, const std::string& name) {
     std::fwrite(job.data(), 1, job.size(), f);
     std::fclose(f);
   }
-  const std::string command = "'" + gs + "' -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=pnggray -r" +
-                              std::to_string(kRenderDpi) + " -o '" + base + ".png' '" + base + ".ps' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 ? base + ".png" : std::string();
+  const bool rendered = qvtest::RunInterpreter(gs, "-q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 "
+                                                   "-sDEVICE=pnggray -r" +
+                                                       std::to_string(kRenderDpi) + " -o '" + base + ".png' '" + base +
+                                                       ".ps' >/dev/null 2>&1")
+                            .status == 0;
+  return rendered ? base + ".png" : std::string();
 }
 
 // The overlap (shared dark pixels over dark pixels of either) of the page

@@ -1,5 +1,5 @@
 // Generated pages through the print path in process: cases made from the
-// run's seed (support/PdlCaseGenerator.h) are printed in PCL 5e, PCL XL and
+// run's seed (support/PdlCaseGenerator.h), from QV_JUDGE_FROM on, are printed in PCL 5e, PCL XL and
 // PostScript and judged (support/PdlCaseJudge.h), QV_JUDGE_JOBS of them at
 // a time (support/JudgeRunSettings.h, the environment every judge program
 // reads). A finding that no known fault explains (support/PdlKnownFaults.h)
@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -68,8 +69,10 @@ Outcome JudgeCase(const qvtest::JudgeRunSettings& run, int index, qvtest::PdlCas
     return outcome;
   }
   // The smallest case with a finding of the same language and kind as the
-  // first.
+  // first. A case an interpreter did not finish is reported as it is: each
+  // trial of a shrink could run the interpreter to its time limit.
   const PdlFault first = faults.front();
+  const bool spun = std::any_of(faults.begin(), faults.end(), [](const PdlFault& f) { return f.kind == "time"; });
   qvtest::PdlCaseShrinker shrinker(
       [&](const PdlCase& smaller) {
         const PdlVerdict v = judge.Judge(smaller);
@@ -78,9 +81,9 @@ Outcome JudgeCase(const qvtest::JudgeRunSettings& run, int index, qvtest::PdlCas
         return false;
       },
       kShrinkTrials);
-  const PdlCase shrunk = shrinker.Shrink(c);
-  const PdlVerdict shrunkVerdict = judge.Judge(shrunk);
-  const std::vector<PdlFault> shrunkFaults = qvtest::UnexplainedFaults(shrunk, shrunkVerdict);
+  const PdlCase shrunk = spun ? c : shrinker.Shrink(c);
+  const PdlVerdict shrunkVerdict = spun ? verdict : judge.Judge(shrunk);
+  const std::vector<PdlFault> shrunkFaults = spun ? faults : qvtest::UnexplainedFaults(shrunk, shrunkVerdict);
   std::string written;
   if (!run.out().empty()) {
     for (const std::string& path :
@@ -97,10 +100,10 @@ Outcome JudgeCase(const qvtest::JudgeRunSettings& run, int index, qvtest::PdlCas
 
 TEST(GeneratedPages, PrintAlikeInEveryLanguageAndAsAsked) {
   const qvtest::JudgeRunSettings run(kCiCases, 1);
-  std::printf("in-process print judge: seed %llu%s, %d cases, %d at a time (the same cases again: "
-              "QV_JUDGE_SEED=%llu QV_JUDGE_CASES=%d)\n",
+  std::printf("in-process print judge: seed %llu%s, %d cases from case %d, %d at a time (the same cases again: "
+              "QV_JUDGE_SEED=%llu QV_JUDGE_CASES=%d QV_JUDGE_FROM=%d)\n",
               static_cast<unsigned long long>(run.seed()), run.seedGiven() ? "" : " (the default seed)", run.cases(),
-              run.jobs(), static_cast<unsigned long long>(run.seed()), run.cases());
+              run.from(), run.jobs(), static_cast<unsigned long long>(run.seed()), run.cases(), run.from());
   std::fflush(stdout);
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
@@ -108,14 +111,14 @@ TEST(GeneratedPages, PrintAlikeInEveryLanguageAndAsAsked) {
 
   // Workers take the next case in turn; the print path prints one job at
   // a time, the interpreters and the judging run side by side.
-  std::atomic<int> next{0};
+  std::atomic<int> next{run.from()};
   std::mutex lock;
   std::vector<std::string> failures;
   std::map<std::string, int> known;
   const auto work = [&](int slot) {
     qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdljudge_" + std::to_string(getpid()) + "_" +
                                std::to_string(slot));
-    for (int index = next++; index < run.cases(); index = next++) {
+    for (int index = next++; index < run.from() + run.cases(); index = next++) {
       const Outcome outcome = JudgeCase(run, index, judge);
       std::lock_guard<std::mutex> hold(lock);
       for (const auto& [name, count] : outcome.known) known[name] += count;

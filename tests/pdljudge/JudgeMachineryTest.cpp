@@ -9,6 +9,7 @@
 // tests, the shrinker and the environment the judge programs share.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/HostFaces.h"
@@ -32,6 +34,7 @@
 #include "support/PdlJudgeReport.h"
 #include "support/PdlKnownFaults.h"
 #include "support/PdlSheets.h"
+#include "support/PostScriptInterpreter.h"
 
 namespace {
 
@@ -854,6 +857,71 @@ TEST_F(JudgeRunSettingsTest, UnsetOrBadValuesGiveTheDefaultSeedAndTheCiCount) {
   run = qvtest::JudgeRunSettings(20, 2);
   EXPECT_EQ(run.cases(), 20);
   EXPECT_EQ(run.jobs(), 2);
+}
+
+// ---- The interpreters' time limit ----
+
+// An interpreter that never finishes (a job it spins on) stands in for
+// gpcl6: its render ends at the limit and the judge reports it as a
+// finding of the case instead of waiting.
+class InterpreterTimeLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value == nullptr ? std::string() : value, value != nullptr);
+    }
+    spinner_ = ::testing::TempDir() + "spinning_interpreter_" + std::to_string(getpid());
+    std::ofstream(spinner_) << "#!/bin/sh\nsleep 120\n";
+    chmod(spinner_.c_str(), 0755);
+    setenv("QV_GPCL6", spinner_.c_str(), 1);
+    setenv("QV_INTERPRETER_SECONDS", "1", 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value, set] : saved_) {
+      if (set)
+        setenv(name, value.c_str(), 1);
+      else
+        unsetenv(name);
+    }
+    std::remove(spinner_.c_str());
+  }
+  static constexpr const char* kNames[] = {"QV_GPCL6", "QV_INTERPRETER_SECONDS"};
+  std::vector<std::tuple<const char*, std::string, bool>> saved_;
+  std::string spinner_;
+};
+
+TEST_F(InterpreterTimeLimitTest, ARenderThatDoesNotFinishEndsAtTheLimitAndSaysSo) {
+  const qvtest::RenderedSheets sheets =
+      qvtest::RenderSheets(qvtest::PdlLanguage::kPcl5e, "\x1b" "E", ::testing::TempDir() + "spun_" + std::to_string(getpid()), {});
+  EXPECT_TRUE(sheets.judged);
+  EXPECT_TRUE(sheets.timedOut);
+  EXPECT_EQ(sheets.messages.rfind("the interpreter did not finish in 1 s", 0), 0u) << sheets.messages;
+  EXPECT_TRUE(sheets.pages.empty());
+  // The same limit holds where the other judges render.
+  const qvtest::RenderedJob job = qvtest::RenderPcl(qvtest::PclInterpreter(), "\x1b" "E", "spun", 100);
+  EXPECT_EQ(job.errors.rfind("the interpreter did not finish in 1 s", 0), 0u) << job.errors;
+  EXPECT_TRUE(qvtest::RunInterpreter(spinner_, ">/dev/null 2>&1", 1).timedOut);
+  EXPECT_FALSE(qvtest::RunInterpreter("/bin/true", "", 5).timedOut);
+}
+
+TEST_F(InterpreterTimeLimitTest, TheJudgeReportsTheCaseThatSpunAsAFindingOfItsOwn) {
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\nrect 100 200 900 800 pen=none brush=000000\n", c, &why))
+      << why;
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "spun_judge_" + std::to_string(getpid()));
+  const qvtest::PdlVerdict verdict = judge.Judge(c);
+  std::set<qvtest::PdlLanguage> spun;
+  for (const qvtest::PdlFault& f : verdict.faults) {
+    if (f.kind == "message") ADD_FAILURE() << "a time-out reported as a message: " << f.text;
+    if (f.kind != "time") continue;
+    spun.insert(f.language);
+    EXPECT_EQ(f.text, "the interpreter did not finish in 1 s");
+  }
+  // gpcl6 renders PCL 5e and PCL XL; Ghostscript, which finished, is not blamed.
+  EXPECT_EQ(spun, (std::set<qvtest::PdlLanguage>{qvtest::PdlLanguage::kPcl5e, qvtest::PdlLanguage::kPclXl}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -36,6 +37,46 @@ inline std::string PclInterpreter() {
   const char* set = std::getenv("QV_GPCL6");
   const std::string path = set != nullptr && *set != '\0' ? set : QV_GPCL6;
   return !path.empty() && access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+// The longest one run of an interpreter (gpcl6 or Ghostscript) may take, in
+// seconds: generous, so that it never ends a sound job on a slow or busy
+// machine, yet a job that makes the interpreter spin is reported as a
+// finding of its case instead of stalling the run. QV_INTERPRETER_SECONDS
+// sets another (a test of the limit itself).
+inline int InterpreterSeconds() {
+  constexpr int kSeconds = 300;
+  const char* set = std::getenv("QV_INTERPRETER_SECONDS");
+  const int seconds = set != nullptr ? std::atoi(set) : 0;
+  return seconds > 0 ? seconds : kSeconds;
+}
+
+// What an interpreter's run came to: the shell's status (std::system) and
+// whether the time limit ended it.
+struct InterpreterRun {
+  int status = -1;
+  bool timedOut = false;
+};
+
+// What a judge says of a run the limit ended.
+inline std::string DidNotFinish(int seconds) {
+  return "the interpreter did not finish in " + std::to_string(seconds) + " s";
+}
+
+// Runs the interpreter with the arguments (quoted for the shell,
+// redirections included) under the time limit: `timeout` ends it (TERM,
+// then KILL ten seconds later) when the limit runs out. Every render the
+// tests run goes through here.
+inline InterpreterRun RunInterpreter(const std::string& interpreter, const std::string& arguments,
+                                     int seconds = InterpreterSeconds()) {
+  const std::string command =
+      "timeout -k 10 " + std::to_string(seconds) + " '" + interpreter + "' " + arguments;
+  InterpreterRun run;
+  run.status = std::system(command.c_str());
+  // timeout exits 124 when its TERM ended the command, 137 after the KILL.
+  run.timedOut = run.status != -1 && WIFEXITED(run.status) &&
+                 (WEXITSTATUS(run.status) == 124 || WEXITSTATUS(run.status) == 137);
+  return run;
 }
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -151,12 +192,16 @@ inline RenderedJob RenderGrayPages(const std::string& interpreter, const std::st
   const std::string jobPath = base + extension;
   const std::string errorPath = base + ".err";
   std::ofstream(jobPath, std::ios::binary) << job;
-  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r" +
-                              std::to_string(resolution) + " -o '" + base + "-%d.pgm' '" + jobPath + "' >'" +
-                              errorPath + "' 2>&1";
+  const int seconds = InterpreterSeconds();
+  const InterpreterRun run = RunInterpreter(interpreter,
+                                            "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r" +
+                                                std::to_string(resolution) + " -o '" + base + "-%d.pgm' '" + jobPath +
+                                                "' >'" + errorPath + "' 2>&1",
+                                            seconds);
   RenderedJob rendered;
-  rendered.status = std::system(command.c_str());
+  rendered.status = run.status;
   rendered.errors = ReadWholeFile(errorPath);
+  if (run.timedOut) rendered.errors = DidNotFinish(seconds) + "\n" + rendered.errors;
   for (int page = 1;; ++page) {
     const std::string pagePath = base + "-" + std::to_string(page) + ".pgm";
     if (access(pagePath.c_str(), R_OK) != 0) break;
@@ -181,9 +226,10 @@ inline bool WritePclPng(const std::string& interpreter, const std::string& job, 
                         int resolution) {
   const std::string jobPath = path + ".prn";
   std::ofstream(jobPath, std::ios::binary) << job;
-  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
-                              std::to_string(resolution) + " -o '" + path + "' '" + jobPath + "' >/dev/null 2>&1";
-  const bool ok = std::system(command.c_str()) == 0;
+  const bool ok = RunInterpreter(interpreter, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
+                                                  std::to_string(resolution) + " -o '" + path + "' '" + jobPath +
+                                                  "' >/dev/null 2>&1")
+                      .status == 0;
   std::remove(jobPath.c_str());
   return ok;
 }

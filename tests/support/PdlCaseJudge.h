@@ -50,7 +50,7 @@ struct PdlFault {
   size_t document = 0;
   size_t page = 0;
   int item = -1;      // the item of the page, -1 for the page or the job
-  // "print", "message", "sheets", "fonts", "ink", "glyph", "gray", "dash", "pen", "missing", "stray", "alone"
+  // "print", "message", "time" (the interpreter did not finish), "sheets", "fonts", "ink", "glyph", "gray", "dash", "pen", "missing", "stray", "alone"
   std::string kind;
   std::string text;
   // For a side-by-side finding: how far each pair of languages agrees
@@ -348,6 +348,12 @@ class PdlCaseJudge {
 
   static void JudgeInterpreter(PdlVerdict& verdict, PdlLanguage language, size_t d, const RenderedSheets& sheets,
                                size_t pages) {
+    // A job the interpreter spins on is a finding of its own: a printer
+    // that hangs, or an interpreter's defect to keep away from the judges.
+    if (sheets.timedOut) {
+      Add(verdict, language, d, 0, -1, "time", sheets.messages.substr(0, sheets.messages.find('\n')));
+      return;
+    }
     if (sheets.status != 0 || !sheets.messages.empty())
       Add(verdict, language, d, 0, -1, "message",
           "the interpreter exits " + std::to_string(sheets.status) + (sheets.messages.empty() ? "" : ": ") +

@@ -51,6 +51,7 @@ struct SheetImage {
 struct RenderedSheets {
   bool judged = false;  // the interpreter was there
   int status = -1;
+  bool timedOut = false;  // the time limit ended the interpreter
   std::string messages;
   std::vector<SheetImage> pages;
 };
@@ -134,11 +135,17 @@ inline RenderedSheets RenderSheets(PdlLanguage language, const std::string& job,
   if (const char* directory = std::getenv("QV_JOB_PNG"); directory != nullptr && *directory != '\0')
     std::ofstream(std::string(directory) + "/" + jobPath.substr(jobPath.find_last_of('/') + 1), std::ios::binary)
         << (postscript ? UnwrapPostScriptJob(job) : job);
-  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r600 " +
-                              "-dDownScaleFactor=" + std::to_string(kDotsPerPixel) + " -o '" + base + "-%d.png' '" +
-                              jobPath + "' >'" + errorPath + "' 2>&1";
-  out.status = std::system(command.c_str());
+  const int seconds = InterpreterSeconds();
+  const InterpreterRun run =
+      RunInterpreter(interpreter,
+                     "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r600 -dDownScaleFactor=" +
+                         std::to_string(kDotsPerPixel) + " -o '" + base + "-%d.png' '" + jobPath + "' >'" + errorPath +
+                         "' 2>&1",
+                     seconds);
+  out.status = run.status;
+  out.timedOut = run.timedOut;
   out.messages = InterpreterMessages(ReadWholeFile(errorPath));
+  if (run.timedOut) out.messages = DidNotFinish(seconds) + "\n" + out.messages;
   for (int index = 1;; ++index) {
     const std::string path = base + "-" + std::to_string(index) + ".png";
     if (access(path.c_str(), R_OK) != 0) break;
