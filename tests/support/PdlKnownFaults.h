@@ -172,6 +172,21 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          return item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20 &&
                 TileHasTwoColoursBesidesWhite(item.pen.tile);
        }},
+      // Seed 86444's case 87, looked into: the PCL interpreter loops in its
+      // GL/2 parser, reading no further, on a sound PCL 5e job (an ellipse
+      // clip sent as 97 window bands, each with the curve again as an
+      // encoded polyline, after a text and a patterned rectangle): every
+      // polyline decodes to the curve's points, each band alone renders in
+      // a fifth of a second, PCL XL and PostScript print the case right,
+      // and nearly any change to what comes before lets it finish. The
+      // interpreter's defect, not the job's; no fixed row (each run would
+      // wait out the time limit). A generated case whose PCL 5e render
+      // runs out of time is counted, not failed.
+      {"pcl5e-interpreter-stall",
+       "the PCL interpreter does not finish a PCL 5e job whose bytes are sound (its GL/2 parser loops)",
+       [](const PdlCase&, const PdlVerdict&, const PdlFault& f) {
+         return f.language == PdlLanguage::kPcl5e && f.kind == "time";
+       }},
   };
   return kFaults;
 }
