@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -35,10 +36,13 @@ struct RecordFileEntry : RWDlistLink {
   GCountedRef store;
 };
 
-// The list lives as long as the process: composites destroyed by other
-// statics after the release at exit still find it (empty).
+// The list lives as long as the module: composites destroyed by other
+// statics after the release at exit still find it (empty). It is made in
+// the module's own storage and never destroyed, so that a module unloaded
+// and loaded again leaves no allocation behind.
 RWIntrusiveDlist& Entries() {
-  static RWIntrusiveDlist* list = new RWIntrusiveDlist;
+  alignas(RWIntrusiveDlist) static unsigned char storage[sizeof(RWIntrusiveDlist)];
+  static RWIntrusiveDlist* list = new (storage) RWIntrusiveDlist;
   return *list;
 }
 
