@@ -907,6 +907,9 @@ TEST_F(InterpreterTimeLimitTest, ARenderThatDoesNotFinishEndsAtTheLimitAndSaysSo
 
 TEST_F(InterpreterTimeLimitTest, TheJudgeReportsTheCaseThatSpunAsAFindingOfItsOwn) {
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  // Ghostscript renders the PostScript for real: a limit that a loaded
+  // machine leaves it time to finish in.
+  setenv("QV_INTERPRETER_SECONDS", "10", 1);
   PdlCase c;
   std::string why;
   ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\nrect 100 200 900 800 pen=none brush=000000\n", c, &why))
@@ -918,7 +921,7 @@ TEST_F(InterpreterTimeLimitTest, TheJudgeReportsTheCaseThatSpunAsAFindingOfItsOw
     if (f.kind == "message") ADD_FAILURE() << "a time-out reported as a message: " << f.text;
     if (f.kind != "time") continue;
     spun.insert(f.language);
-    EXPECT_EQ(f.text, "the interpreter did not finish in 1 s");
+    EXPECT_EQ(f.text, "the interpreter did not finish in 10 s");
   }
   // gpcl6 renders PCL 5e and PCL XL; Ghostscript, which finished, is not blamed.
   EXPECT_EQ(spun, (std::set<qvtest::PdlLanguage>{qvtest::PdlLanguage::kPcl5e, qvtest::PdlLanguage::kPclXl}));
