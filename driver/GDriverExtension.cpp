@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "driver/ExtensionValues.h"
@@ -75,10 +76,13 @@ const WCHAR kPjlBinMapValue[] = u"DEKPJLBinMap";
 // The extensions alive. The set is never destroyed: a server still open
 // when the process ends is deleted by the static destruction of the
 // server's unload record, and the extensions of its instances leave the
-// set then, after every static made later than that record is gone.
+// set then, after every static made later than that record is gone. It
+// is made in the module's own storage, so that a module unloaded and
+// loaded again leaves no allocation behind.
 std::mutex g_liveMutex;
 std::set<const void*>& LiveExtensions() {
-  static auto* live = new std::set<const void*>;
+  alignas(std::set<const void*>) static unsigned char storage[sizeof(std::set<const void*>)];
+  static auto* live = new (storage) std::set<const void*>;
   return *live;
 }
 
