@@ -4,25 +4,16 @@
 // interpreter prints them. The printed pixels must be the image's.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GDitherMatrix.h"
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRectangleStage.h"
 #include "graphics/GRowEncoder.h"
+#include "support/PclInterpreter.h"
 #include "support/RasterTestSupport.h"
-
-#ifndef QV_GPCL6
-#define QV_GPCL6 ""
-#endif
 
 namespace {
 
@@ -30,62 +21,13 @@ using rastertest::Bytes;
 using rastertest::MakeBitmap;
 using rastertest::Noise;
 
-std::string Interpreter() {
-  const char* set = std::getenv("QV_GPCL6");
-  const std::string path = set != nullptr && *set != '\0' ? set : QV_GPCL6;
-  return !path.empty() && access(path.c_str(), X_OK) == 0 ? path : std::string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-struct Page {
-  int width = 0;
-  int height = 0;
-  std::string pixels;  // one gray byte a pixel
-  bool Dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]) < 128; }
-};
-
-// Prints the job at 300 dpi; the first page, or an empty one with the
-// interpreter's messages in errors.
-Page Print(const std::string& interpreter, const std::string& job, const std::string& name, std::string& errors) {
-  const std::string base = ::testing::TempDir() + "qv_raster_" + std::to_string(getpid()) + "_" + name;
-  const std::string jobPath = base + ".pcl";
-  const std::string errorPath = base + ".err";
-  const std::string pagePath = base + "-1.pgm";
-  std::ofstream(jobPath, std::ios::binary) << job;
-  const std::string command = "'" + interpreter + "' -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -o '" + base +
-                              "-%d.pgm' '" + jobPath + "' >'" + errorPath + "' 2>&1";
-  const int status = std::system(command.c_str());
-  errors = ReadFile(errorPath) + (status != 0 ? " (exit status " + std::to_string(status) + ")" : "");
-  const std::string image = ReadFile(pagePath);
-  std::remove(jobPath.c_str());
-  std::remove(errorPath.c_str());
-  std::remove(pagePath.c_str());
-  Page page;
-  // "P5", width, height, maximum, then the pixels.
-  size_t at = 0;
-  int fields[4] = {0, 0, 0, 0};
-  for (int f = 0; f < 4; ++f) {
-    while (at < image.size() && (std::isspace(static_cast<unsigned char>(image[at])) || image[at] == '#')) {
-      if (image[at] == '#') at = image.find('\n', at);
-      if (at == std::string::npos) return page;
-      ++at;
-    }
-    const size_t start = at;
-    while (at < image.size() && !std::isspace(static_cast<unsigned char>(image[at]))) ++at;
-    if (f > 0) fields[f] = std::atoi(image.substr(start, at - start).c_str());
-  }
-  ++at;
-  if (fields[1] <= 0 || fields[2] <= 0 || image.size() < at + static_cast<size_t>(fields[1]) * fields[2]) return page;
-  page.width = fields[1];
-  page.height = fields[2];
-  page.pixels = image.substr(at, static_cast<size_t>(page.width) * page.height);
-  return page;
+// Prints the job at 300 dpi (under the interpreters' time limit); the first
+// page, or an empty one with the interpreter's messages in errors.
+qvtest::GrayPage Print(const std::string& interpreter, const std::string& job, const std::string& name,
+                       std::string& errors) {
+  qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job, "raster_" + name, 300);
+  errors = rendered.errors + (rendered.status != 0 ? " (exit status " + std::to_string(rendered.status) + ")" : "");
+  return rendered.pages.empty() ? qvtest::GrayPage(std::string()) : std::move(rendered.pages.front());
 }
 
 // The PCL job: raster graphics at 300 dpi at (150, 150), the given
@@ -153,7 +95,7 @@ bool Ink(const Bytes& data, int width, int x, int y) {
 
 // The page's pixels at the image's place (found by its top-left corner)
 // match the image, and nothing is printed beside it.
-void ExpectPrinted(const Page& page, const Bytes& image, int width, int height) {
+void ExpectPrinted(const qvtest::GrayPage& page, const Bytes& image, int width, int height) {
   ASSERT_GT(page.width, 0);
   int top = -1;
   int left = -1;
@@ -173,8 +115,7 @@ void ExpectPrinted(const Page& page, const Bytes& image, int width, int height) 
       if (page.Dark(left + x, top + y) != Ink(image, width, x, y) && ++wrong <= 5)
         ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
   EXPECT_EQ(wrong, 0);
-  size_t dark = 0;
-  for (char c : page.pixels) dark += static_cast<unsigned char>(c) < 128;
+  const size_t dark = page.DarkPixels();
   size_t ink = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) ink += Ink(image, width, x, y);
@@ -184,10 +125,9 @@ void ExpectPrinted(const Page& page, const Bytes& image, int width, int height) 
 class RowEncoderPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    interpreter_ = Interpreter();
+    interpreter_ = qvtest::PclInterpreter();
     // Without the interpreter the output goes unjudged: a failure.
-    ASSERT_FALSE(interpreter_.empty()) << "the PCL interpreter (gpcl6) is not at ../shared/tools/pcl; "
-                                          "set QV_GPCL6 to its path";
+    ASSERT_FALSE(interpreter_.empty()) << qvtest::kNoInterpreter;
   }
   std::string interpreter_;
 };
@@ -216,7 +156,7 @@ TEST_F(RowEncoderPrinterTest, EveryMethodPrintsTheImage) {
     GRasterPipelineBuilder builder(GRect(0, 0, width, height), &source, nullptr, MakeBitmap(1, width, height, image),
                                    kBitmapRowColor, 0, nullptr, EncoderFor(method, 0), 0, LuminanceGray);
     std::string errors;
-    const Page page = Print(interpreter_, Job(method, width, EncodedRows(builder, height)),
+    const qvtest::GrayPage page = Print(interpreter_, Job(method, width, EncodedRows(builder, height)),
                             "m" + std::to_string(method), errors);
     EXPECT_EQ(errors, "");
     ExpectPrinted(page, image, width, height);
@@ -252,7 +192,7 @@ TEST_F(RowEncoderPrinterTest, DitheredAndEnlargedImagesPrintInverted) {
     GRasterPipelineBuilder builder(GRect(0, 0, width, height), &source, nullptr, MakeBitmap(8, width, height, gray),
                                    kBitmapRowColor, 1, &matrix, EncoderFor(method, 1), 0, LuminanceGray);
     std::string errors;
-    const Page page = Print(interpreter_, Job(method, width, EncodedRows(builder, height)),
+    const qvtest::GrayPage page = Print(interpreter_, Job(method, width, EncodedRows(builder, height)),
                             "d" + std::to_string(method), errors);
     EXPECT_EQ(errors, "");
     ExpectPrinted(page, expected, width, height);
@@ -273,7 +213,7 @@ TEST_F(RowEncoderPrinterTest, DitheredAndEnlargedImagesPrintInverted) {
     for (int y = 0; y < tall; ++y) expected.insert(expected.end(), small.begin() + rowBytes * (y / 3),
                                                    small.begin() + rowBytes * (y / 3 + 1));
     std::string errors;
-    const Page page = Print(interpreter_, Job(5, width, blocks), "dup", errors);
+    const qvtest::GrayPage page = Print(interpreter_, Job(5, width, blocks), "dup", errors);
     EXPECT_EQ(errors, "");
     ExpectPrinted(page, expected, width, tall);
   }

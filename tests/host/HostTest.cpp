@@ -825,9 +825,9 @@ TEST(HostPrint, TheSamplePagePrintsItsTextInEveryLanguage) {
       const fs::path plain = g_root / "sample-text.ps";
       std::ofstream(plain, std::ios::binary) << qvtest::UnwrapPostScriptJob(ReadText(out));
       const fs::path text = g_root / "sample-text.txt";
-      const std::string command = Quote(gs) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -o " +
-                                  Quote(text.string()) + " " + Quote(plain.string()) + " >/dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const std::string arguments = "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -o " + Quote(text.string()) +
+                                    " " + Quote(plain.string()) + " >/dev/null 2>&1";
+      ASSERT_EQ(qvtest::RunInterpreter(gs, arguments).status, 0) << arguments;
       const std::string extracted = ReadText(text);
       EXPECT_NE(extracted.find("Reference page"), std::string::npos) << extracted;
       EXPECT_NE(extracted.find("Text, vectors and a photo-like image at 600 dots per inch."), std::string::npos)
@@ -1105,10 +1105,8 @@ fs::path PictureDirectory() {
 }
 
 void WriteSheetPictures(const std::string& gpcl6, const fs::path& job, const std::string& name) {
-  const std::string command = Quote(gpcl6) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r50 -o " +
-                              Quote((PictureDirectory() / (name + "-%d.png")).string()) + " " + Quote(job.string()) +
-                              " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(qvtest::WritePclPng(gpcl6, ReadText(job), (PictureDirectory() / (name + "-%d.png")).string(), 50))
+      << name;
 }
 
 TEST(HostPrint, NupPutsThePagesOnTheSheetInTheirOrder) {
@@ -1169,10 +1167,11 @@ TEST(HostPrint, NupPutsThePagesOnTheSheetInTheirOrder) {
 // it: left, bottom, right, top in points.
 std::vector<std::array<double, 4>> MarkedAreas(const std::string& gpcl6, const fs::path& job) {
   const fs::path report = job.string() + ".bbox";
-  const std::string command = Quote(gpcl6) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -o /dev/null " +
-                              Quote(job.string()) + " >" + Quote(report.string()) + " 2>&1";
   std::vector<std::array<double, 4>> areas;
-  if (std::system(command.c_str()) != 0) return areas;
+  if (qvtest::RunInterpreter(gpcl6, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -o /dev/null " + Quote(job.string()) +
+                                        " >" + Quote(report.string()) + " 2>&1")
+          .status != 0)
+    return areas;
   std::istringstream lines(ReadText(report));
   for (std::string line; std::getline(lines, line);) {
     std::array<double, 4> a{};
