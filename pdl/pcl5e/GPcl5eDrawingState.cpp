@@ -565,6 +565,7 @@ int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) 
 
 void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   sent_.drawing.penKind = 0;
+  sent_.patterns.penSecondId = 0;
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   if (context_.colourMode == 2) {
@@ -606,6 +607,23 @@ void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
 void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sent_.patterns.penSecondId = 0;
+  // In the colour modes a tile of two colours besides white has no
+  // pattern the printer draws at the job's resolution (format 1 goes at
+  // 300 dpi, format 20 holds one colour on white): it goes as the stencil
+  // of each colour, and the pen edges each figure once with each.
+  if (tiles_.StencilInks(paint) == 2) {
+    const int first = DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+    if (second != 0) {
+      sent_.patterns.penOpaque = false;
+      SetPenScreen(22, first);
+      sent_.patterns.penId = static_cast<int16_t>(first);
+      sent_.patterns.id = sent_.patterns.penSecondId = static_cast<int16_t>(second);
+      sent_.fillPcl = sent_.fillGl2 = 0;
+      return;
+    }
+  }
   const int id = DefineRasterPattern(paint);
   sent_.patterns.penOpaque = sent_.patterns.halftonedTile;
   if (id == 0) {
@@ -635,13 +653,14 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint) {
+int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint, int ink) {
   GPenPalette& palette = sent_.patterns.palette.Made();
   const int index = palette.Allocate();
   const int id = index + 1;
   const int wasGl2 = sent_.inGl2;
   int32_t paletteId = 2;
-  if (tiles_.DefinePattern(paint, id, &paletteId) == 0) {
+  if ((ink < 0 ? tiles_.DefinePattern(paint, id, &paletteId) : tiles_.DefineInkStencil(paint, id, ink, &paletteId)) ==
+      0) {
     if (wasGl2 != 0) mode_.EnterGl2Mode(0);
     return 0;
   }
@@ -743,6 +762,29 @@ void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
   SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
+}
+
+bool GPcl5eDrawingState::PenInTwoPasses() const {
+  // Where fills go black (an operation without the pattern on a printer
+  // without raster operations) the pen draws black in one pass.
+  return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
+         (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
+         sent_.forceBlack == 0;
+}
+
+void GPcl5eDrawingState::SelectPenPass(int pass) {
+  // Each stencil's 1 bits print pen 1 of its palette (its colour), its 0
+  // bits are white: transparent, they leave the page and what the other
+  // pass drew. The two stencils' 1 bits share no pixel and together cover
+  // the tile, neither of their colours white: each dot of the edge takes
+  // the raster operation once, with its own colour as the pattern, as the
+  // tile drawn in one pass would give it under either transparency.
+  const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
+  SelectScreen(22, id);
+  tiles_.SelectPatternPalette(id);
+  SelectPen(1);
+  SetPenWidth(sent_.drawing.penWidth);
+  SetPatternTransparency(1);
 }
 
 bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {

@@ -54,6 +54,12 @@ class GPcl5ePatternTiles {
   virtual int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) = 0;
   // Selects the palette the pattern's colours went into.
   virtual void SelectPatternPalette(int patternId) = 0;
+  // The colours besides white of the paint's tile that stencils at the
+  // job's resolution can carry, one each (-1: none can), and the stencil
+  // of one of them (ink, from 0) downloaded as the pattern id (its palette
+  // in paletteId; 0 when it cannot be).
+  virtual int StencilInks(GPaint* paint) const = 0;
+  virtual int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) = 0;
 
  protected:
   ~GPcl5ePatternTiles() = default;
@@ -92,7 +98,10 @@ class GPcl5eDrawingState {
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
   // of the pen palette) that the pen edges with ("SV22") or the brush
   // fills with (selected at drawing time); kind 1, or 2 for a tile without
-  // background. A paint without a tile edges or fills in black.
+  // background. A paint without a tile edges or fills in black. In the
+  // colour modes a pen's tile of two colours besides white becomes two
+  // stencils, one for each colour's pixels, that the pen edges with in
+  // turn (PenInTwoPasses).
   void SetPenPattern(GPaint* paint);
   void SetBrushPattern(GPaint* paint);
 
@@ -120,6 +129,17 @@ class GPcl5eDrawingState {
   // whether that colour (entry 1 of its palette) is black.
   bool StencilPattern(int id) const;
   bool StencilInkIsBlack(int id) const;
+  // Whether the pen edges in two passes: a pen of a tile of two colours
+  // besides white, sent as a stencil of each colour's pixels (the colour
+  // modes), while the operation in force paints with the pattern. Each
+  // figure's edge is then drawn twice along the same outline, once with
+  // each stencil (SelectPenPass).
+  bool PenInTwoPasses() const;
+  // Selects the stencil of the pen's pass (0 the first colour, 1 the
+  // second) for the GL/2 lines: its screen, its palette and pen, the pen's
+  // width, and transparent patterns, so that its 0 bits leave what the
+  // other pass drew.
+  void SelectPenPass(int pass);
   // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
   // white whatever the pattern transparency.
   bool PaintsOpaque(int32_t kind, int32_t pen) const;
@@ -202,8 +222,10 @@ class GPcl5eDrawingState {
   void ApplyPenPaintAndWidth(GPen* pen);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
   // Downloads the paint's tile as the pattern of a new pen-palette entry
-  // and answers its id (0 when the paint has no tile).
-  int DefineRasterPattern(GPaint* paint);
+  // and answers its id (0 when the paint has no tile); with
+  // ink 0 or 1: the stencil of that colour of a tile of two colours
+  // besides white (0 when it cannot be sent so).
+  int DefineRasterPattern(GPaint* paint, int ink = -1);
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
   void SelectPen(int pen);
   // The pen's screen (SV): its lines through a shading (type 1, option the

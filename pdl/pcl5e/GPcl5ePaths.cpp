@@ -139,7 +139,13 @@ void GPcl5ePaths::BeginFigure(bool closed) {
       drawing_.PutPolygonFlags(sent_.path.polygonFlags | 2);
     }
   }
-  if ((sent_.path.polygonFlags & 2) == 0) {
+  if ((sent_.path.polygonFlags & 2) == 0 && drawing_.PenInTwoPasses()) {
+    // An open figure is stroked as it is drawn: with a pen of two
+    // stencils, with the pass's (DrawInPenPasses draws it again for the
+    // other).
+    drawing_.SelectPenPass(penPass_ == 1 ? 1 : 0);
+    strokedInPasses_ = true;
+  } else if ((sent_.path.polygonFlags & 2) == 0) {
     // An open figure is stroked as it is drawn.
     drawing_.SetPatternTransparency(sent_.drawing.flags == 1 &&
                                                     drawing_.PaintsOpaque(sent_.drawing.penKind, 1)
@@ -164,11 +170,23 @@ void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
 }
 
 void GPcl5ePaths::FillAndEdge() {
+  // The second pass of a figure drawn in two (DrawInPenPasses) strokes its
+  // open parts: the polygon buffer's were filled and edged in the first.
+  if (penPass_ == 1) {
+    drawing_.RestoreJoin();
+    return;
+  }
   if ((sent_.drawing.flags & 2) != 0) {
     drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
     context_.output.Emit("FP%fA%A0", sent_.drawing.fillRule);
   }
-  if ((sent_.drawing.flags & 1) != 0) {
+  if ((sent_.drawing.flags & 1) != 0 && drawing_.PenInTwoPasses()) {
+    // A pen of two stencils edges the buffer's outline once with each.
+    for (int pass = 0; pass < 2; ++pass) {
+      drawing_.SelectPenPass(pass);
+      context_.output.Emit("EP");
+    }
+  } else if ((sent_.drawing.flags & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
     drawing_.SelectPaintWithTransparency(sent_.drawing.penKind, 1, 1);
@@ -494,10 +512,37 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   return true;
 }
 
+bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
+  if (context_.base.PathDepth() > 0 || penPass_ >= 0 || !drawing_.PenInTwoPasses()) return false;
+  // The first pass draws the graphic whole: what goes through the polygon
+  // buffer is filled and edged with both stencils there (FillAndEdge); what
+  // is stroked as it is drawn takes the first stencil, and the graphic is
+  // drawn again for those strokes with the second, from the same pen
+  // position, so that the dashes, caps and joins fall on the same dots.
+  const bool continues = draw == &GPcl5ePaths::DrawPolylineTo || draw == &GPcl5ePaths::DrawPolyBezierTo;
+  const int16_t startX = sent_.path.penX, startY = sent_.path.penY;
+  strokedInPasses_ = false;
+  penPass_ = 0;
+  (this->*draw)(graphic);
+  if (strokedInPasses_ && context_.output.Status() == 0) {
+    penPass_ = 1;
+    if (continues && (sent_.path.penX != startX || sent_.path.penY != startY)) {
+      mode_.EnterGl2Mode(0);
+      context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
+      drawing_.PutPen(startX, startY);
+    }
+    (this->*draw)(graphic);
+  }
+  penPass_ = -1;
+  strokedInPasses_ = false;
+  return true;
+}
+
 void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
+  if (DrawInPenPasses(graphic, kDraws[kind])) return;
   if (DrawPiecewise(graphic, kDraws[kind])) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
@@ -545,6 +590,7 @@ void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
 void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetBezierCount() == 0) return;
@@ -583,6 +629,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezierTo)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezierTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
@@ -614,6 +661,7 @@ void GPcl5ePaths::MovePenUp(GShortPoint to) {
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyline)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() == 0) return;
@@ -628,6 +676,7 @@ void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolylineTo)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolylineTo)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
@@ -661,6 +710,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
 
 void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolygon)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
   if (polygon == nullptr || polygon->GetPointCount() == 0) return;
@@ -711,6 +761,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPath)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return;
@@ -786,6 +837,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
   const bool fillOnly = context_.base.PathDepth() == 0 && (sent_.drawing.flags & 1) == 0;
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
   if (fillOnly && (sent_.drawing.flags & 2) == 0) return;
+  if (!fillOnly && DrawInPenPasses(graphic, &GPcl5ePaths::DrawRectangle)) return;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
@@ -799,6 +851,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
 
 void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;

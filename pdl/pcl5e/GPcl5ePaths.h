@@ -4,7 +4,9 @@
 // pen's as chords), paths of such pieces (in polygon mode, filled and
 // edged at their end), scan lines, and the page transform as the GL/2
 // scaling. Under a clip of several rectangles or an outside clip a shape
-// is drawn once under each visible piece. It writes through the context's output, reads the sent record,
+// is drawn once under each visible piece; with a pen of two stencils (a
+// tile of two colours besides white) each figure is edged once with each.
+// It writes through the context's output, reads the sent record,
 // tells the drawing state the figure under way and the transform, selects
 // paints through it and the modes through the mode part, and dispatches
 // the pieces of a path to the context's generator.
@@ -62,6 +64,13 @@ class GPcl5ePaths {
   // clip's own window back (stopping at a failure). False when the
   // graphic is to be drawn as it is.
   bool DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
+  // With a pen of two stencils (GPcl5eDrawingState::PenInTwoPasses; not
+  // inside a path, nor already so drawing), draws the graphic in two
+  // passes: the first whole, its strokes with the first stencil and its
+  // polygon-buffer outlines with both; then, where it stroked a figure as
+  // it drew it, again from the same pen position for those strokes alone,
+  // with the second. False when the graphic is to be drawn as it is.
+  bool DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
   // Writes the curve points after "BZ": "x,y," and the last "x,y".
   void EmitCurvePoints(const GShortPoint* points, int count);
   // Puts the pen down and writes `curves` curves (three points each) from
@@ -132,4 +141,8 @@ class GPcl5ePaths {
   bool scanPiecewise_ = false;
   // A graphic is being drawn once under each visible piece of the clip.
   bool drawingPiecewise_ = false;
+  // The pass of a graphic drawn in two (DrawInPenPasses; -1 none), and
+  // whether the pass stroked a figure as it drew it.
+  int penPass_ = -1;
+  bool strokedInPasses_ = false;
 };

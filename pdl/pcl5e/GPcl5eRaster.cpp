@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -441,13 +442,11 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
 
 // ---- Patterns ----
 
-int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  drawing_.PutTileHalftoned(false);
-  drawing_.PutTileStencil(false);
+bool GPcl5eRaster::TileOf(GPaint* paint, GBitmap& bitmap, GRect& bounds, int32_t& factor) const {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  if (tile == nullptr) return 0;
-  GBitmap bitmap = tile->GetPatternBitmap();
-  if (bitmap.IsEmpty() != 0) return 0;
+  if (tile == nullptr) return false;
+  bitmap = tile->GetPatternBitmap();
+  if (bitmap.IsEmpty() != 0) return false;
   if (bitmap.GetBitsPerPixel() > 8) {
     // Pattern cells index a palette: a colour tile of few colours becomes
     // a palette tile.
@@ -455,15 +454,24 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
   }
-  GRect bounds;
   bitmap.GetBounds(bounds);
-  if (bounds.Width() <= 0 || bounds.Height() <= 0) return 0;
+  if (bounds.Width() <= 0 || bounds.Height() <= 0) return false;
   // A tile that asks for it, or one without a background in a job that
   // scales patterns, is enlarged with the device's resolution (its pixels
   // are taken as 150 dpi).
-  int32_t factor = 1;
+  factor = 1;
   if (tile->IsScaledPattern() != 0 || (context_.job.patternScaling && tile->HasPatternBackground() == 0))
     factor = std::max<int32_t>(1, (context_.yResolution != 0 ? context_.yResolution : 600) / kPatternBaseResolution);
+  return true;
+}
+
+int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+  drawing_.PutTileHalftoned(false);
+  drawing_.PutTileStencil(false);
+  GBitmap bitmap;
+  GRect bounds;
+  int32_t factor = 1;
+  if (!TileOf(paint, bitmap, bounds, factor)) return 0;
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
@@ -475,6 +483,30 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
   // The palette the tile's indices were sent for.
   if (paletteId != nullptr)
     *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? sent_.patternPalette : 1;
+  return 1;
+}
+
+int GPcl5eRaster::StencilInks(GPaint* paint) const {
+  GBitmap bitmap;
+  GRect bounds;
+  int32_t factor = 1;
+  TileInks inks;
+  if (!TileOf(paint, bitmap, bounds, factor) || !ReadTileInks(bitmap, factor, inks)) return -1;
+  return static_cast<int>(inks.inks.size());
+}
+
+int32_t GPcl5eRaster::DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) {
+  drawing_.PutTileHalftoned(false);
+  drawing_.PutTileStencil(false);
+  GBitmap bitmap;
+  GRect bounds;
+  int32_t factor = 1;
+  TileInks inks;
+  if (!TileOf(paint, bitmap, bounds, factor) || !ReadTileInks(bitmap, factor, inks) || ink < 0 ||
+      static_cast<size_t>(ink) >= inks.inks.size())
+    return 0;
+  SendInkStencil(inks, ink, id);
+  if (paletteId != nullptr) *paletteId = sent_.patternPalette;
   return 1;
 }
 
@@ -611,11 +643,19 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 // foreground (PCL), its 0 bits white. A tile of one colour on white (or
 // of one colour) goes so: its palette holds white and the colour, the
 // colour at entry 1, which the drawing state selects as the pen or the
-// foreground with the pattern. A tile of two colours besides white has
-// no such form and goes as format 1; so does every tile of a job at 300
+// foreground with the pattern. A tile of more colours besides white has
+// no such form: it goes as format 1 (a pen of one of two colours goes as
+// a stencil of each, DefineInkStencil); so does every tile of a job at 300
 // dpi, where format 1 is its size. False when the tile is not sent so.
 bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t id) {
   drawing_.PutTileStencil(false);
+  TileInks inks;
+  if (!ReadTileInks(given, factor, inks) || inks.inks.size() > 1) return false;
+  SendInkStencil(inks, inks.inks.empty() ? -1 : 0, id);
+  return true;
+}
+
+bool GPcl5eRaster::ReadTileInks(const GBitmap& given, int32_t factor, TileInks& out) const {
   if (context_.colourMode != 0 && context_.colourMode != 1) return false;
   const int32_t resolution = context_.xResolution != 0 ? context_.xResolution : 600;
   if (resolution == kFormatOneResolution) return false;
@@ -631,7 +671,10 @@ bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t
   if (columns <= 0 || rows <= 0 || static_cast<int64_t>((width + 7) / 8) * height > 32767 - 12) return false;
   // The colour of each index, and which indices the tile uses.
   const std::unique_ptr<GPaletteTable> colours = ColoursOf(bitmap.GetPalette(), depth);
-  std::vector<uint8_t> indices(static_cast<size_t>(columns) * rows);
+  out.columns = columns;
+  out.rows = rows;
+  out.factor = factor;
+  out.indices.assign(static_cast<size_t>(columns) * rows, 0);
   std::vector<uint8_t> row(bitmap.GetRowBytes(bounds.left, bounds.right) + 1);
   bool used[256] = {};
   for (int32_t y = 0; y < rows; ++y) {
@@ -641,46 +684,55 @@ bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t
     for (int32_t x = 0; x < columns; ++x) {
       const uint32_t bit = static_cast<uint32_t>(x) * depth;
       const auto index = static_cast<uint8_t>((row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1));
-      indices[static_cast<size_t>(y) * columns + x] = index;
+      out.indices[static_cast<size_t>(y) * columns + x] = index;
       used[index] = true;
     }
   }
-  // The one colour besides white: every used index is white or it.
-  bool haveInk = false;
-  GRGBColor ink(0, 0, 0, 255);
-  bool inked[256] = {};
+  // The colours besides white that the used indices print, each once, in
+  // the order of their first index. In colour mode 0 the palette takes a
+  // colour's gray: one that prints white is white (the printer leaves it
+  // out under pattern transparency, as it does the stencil's 0 bits).
+  out.inks.clear();
+  std::fill(std::begin(out.inkOf), std::end(out.inkOf), -1);
   for (uint32_t i = 0; i < 256; ++i) {
     if (!used[i]) continue;
     GRGBColor rgb(0, 0, 0, 255);
     GColor* entry = i < colours->GetCount() ? colours->GetEntry(i) : nullptr;
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
-    if (LevelOfColour(rgb) == 255) continue;
-    if (haveInk && (rgb.GetRed() != ink.GetRed() || rgb.GetGreen() != ink.GetGreen() || rgb.GetBlue() != ink.GetBlue()))
-      return false;
-    haveInk = true;
-    ink = rgb;
-    inked[i] = true;
+    const uint8_t components[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
+    if (LevelOfColour(rgb) == 255 || (context_.colourMode == 0 && drawing_.GrayOf(components) == 255)) continue;
+    size_t k = 0;
+    while (k < out.inks.size() && (rgb.GetRed() != out.inks[k].GetRed() || rgb.GetGreen() != out.inks[k].GetGreen() ||
+                                   rgb.GetBlue() != out.inks[k].GetBlue()))
+      ++k;
+    if (k == out.inks.size()) out.inks.push_back(rgb);
+    out.inkOf[i] = static_cast<int16_t>(k);
   }
+  return true;
+}
+
+void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
   // The palette: white at 0, the colour at 1 (black for a tile all white,
   // whose bits are all 0).
   GRGBColor white(255, 255, 255, 255);
-  GPaletteTable twoColours(std::vector<GColor*>{&white, &ink});
+  GRGBColor colour = ink >= 0 ? tile.inks[static_cast<size_t>(ink)] : GRGBColor(0, 0, 0, 255);
+  GPaletteTable twoColours(std::vector<GColor*>{&white, &colour});
   const int palette = IndexedPalette(1, true);
   SetImagePalette(&twoColours, 1, palette);
   drawing_.PutPatternPalette(palette);
-  // The bits, each pixel factor times across and down, rows padded to
-  // whole bytes.
+  // The bits of the colour's pixels, each pixel factor times across and
+  // down, rows padded to whole bytes.
+  const int32_t width = tile.columns * tile.factor, height = tile.rows * tile.factor;
   const int32_t rowBytes = (width + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
-      if (inked[indices[static_cast<size_t>(y / factor) * columns + x / factor]])
+      if (ink >= 0 && tile.inkOf[tile.indices[static_cast<size_t>(y / tile.factor) * tile.columns + x / tile.factor]] == ink)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   mode_.EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   drawing_.PutTileStencil(true);
-  return true;
 }
 
 // ---- The image writer ----

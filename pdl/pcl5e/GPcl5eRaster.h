@@ -2,7 +2,8 @@
 // clip (once in each rectangle of a several-rectangle clip, turned with a
 // turned page transform), pattern tiles defined as user-defined patterns
 // (halftoned in the monochrome mode; in the colour modes a tile of one
-// colour on white as a stencil at the job's resolution), and the one image
+// colour on white as a stencil at the job's resolution, and a pen's tile
+// of two colours besides white as a stencil of each), and the one image
 // writer behind both, which sends the image's palette, compresses its rows
 // into bands and combines it with the page by the raster operation in
 // force (a two-colour image under an operation that changes it as stencil
@@ -19,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "graphics/GColor.h"
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
@@ -60,6 +63,15 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // paletteId receives the palette its cells index (1 in the monochrome
   // mode). 0 when the paint has no tile.
   int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) override;
+  // In the colour modes, the colours besides white of the paint's tile
+  // where each can go as a stencil at the job's resolution; -1 where none
+  // can (the monochrome mode, a job at 300 dpi, a tile too large).
+  int StencilInks(GPaint* paint) const override;
+  // Defines as the pattern id the stencil of one colour besides white of
+  // the paint's tile (ink, from 0, as StencilInks counts them): its pixels
+  // of that colour as 1 bits at the job's resolution, its palette white
+  // and the colour (paletteId receives it); 0 when it cannot.
+  int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) override;
   // In the colour modes, the palette of a raster pattern holds the
   // pattern's colours (another pattern's tile may have been sent into it
   // since) and is selected; the mode stays as it was.
@@ -119,6 +131,29 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // bits print entry 1 of its palette (white and the colour); false when
   // it sends nothing (another tile, another mode, a job at 300 dpi).
   bool SendStencilTile(const GBitmap& bitmap, int32_t factor, int32_t id);
+  // The tile of a pattern paint as it is sent: its bitmap (a colour tile
+  // reduced to a palette tile where it can be), bounds and enlargement;
+  // false when the paint has no tile.
+  bool TileOf(GPaint* paint, GBitmap& bitmap, GRect& bounds, int32_t& factor) const;
+  // A tile's pixels by the colour they print, for stencils: each pixel's
+  // index, the colours besides white (in the order of their first index)
+  // and the colour each index prints (-1 white).
+  struct TileInks {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t factor = 1;
+    std::vector<uint8_t> indices;
+    std::vector<GRGBColor> inks;
+    int16_t inkOf[256] = {};
+  };
+  // Reads the tile's inks where a stencil can carry them (the colour modes
+  // at a resolution other than 300 dpi, a tile of 1, 4 or 8 bits small
+  // enough for one pattern); false where it cannot.
+  bool ReadTileInks(const GBitmap& bitmap, int32_t factor, TileInks& inks) const;
+  // Sends the stencil of one ink (-1: none, all 0 bits) as the pattern id:
+  // its palette white and the colour (black for none), selected; its 1
+  // bits that colour's pixels, factor times across and down.
+  void SendInkStencil(const TileInks& tile, int ink, int32_t id);
   // What each colour of a two-colour image prints under the extended
   // operation in force with the brush in force (GImageRasterOperation).
   void PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const;

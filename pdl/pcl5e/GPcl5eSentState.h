@@ -125,7 +125,10 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     uint8_t brushColor[3] = {255, 255, 255};
   };
 
-  // The patterns: the last one defined, the pen's and the brush's, whether
+  // The patterns: the last one defined, the pen's and the brush's, the
+  // pen's second (a pen's tile of two colours besides white goes in the
+  // colour modes as two stencils, the first colour's pixels at penId, the
+  // second's here; 0 for a pen of one pattern), whether
   // the last one defined was a tile of grays, none of them white,
   // halftoned to ink bits (monochrome: its paper dots are no white of its
   // own), whether it went as a stencil of one colour (the colour modes),
@@ -134,6 +137,7 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   struct Patterns {
     int16_t id = 1;
     int16_t penId = 1;
+    int16_t penSecondId = 0;
     int16_t brushId = 1;
     bool halftonedTile = false;
     bool stencilTile = false;
@@ -157,7 +161,8 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   struct Values {
     // Every point: the pen, its width, the fill type, the rotation, the
     // colours and the palette selected, the font and the cursor position,
-    // the last pattern defined and the pen's and the brush's patterns (id 1),
+    // the last pattern defined and the pen's and the brush's patterns (id 1,
+    // no second pen pattern),
     // and the colour set-up's solid print. Every point but a page start also
     // the colours of the image palettes, the patterns downloaded and the
     // foreground (black after a reset, unknown after raw data), and the

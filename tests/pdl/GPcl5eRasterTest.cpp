@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GBitmap.h"
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GRasterGraphic.h"
 #include "graphics/GShapeGraphic.h"
@@ -879,8 +881,9 @@ struct Pcl5TileSizeCase {
   uint32_t colour0;    // 0xRRGGBB of the tile's 0 bits
   uint32_t colour1;    // and of its 1 bits
   int scaled;
-  int format;       // the pattern format the tile goes as
-  int dotsAt600;    // the dots a tile pixel prints across at 600 dpi
+  int format;       // the pattern format the brush's tile goes as
+  int fillDots;     // the dots a tile pixel prints across at 600 dpi in a fill
+  int penDots;      // and in a pen's line
   int inkGray;      // the gray the tile's dark pixels print
 };
 
@@ -890,9 +893,11 @@ class GPcl5eTileSize : public ::testing::TestWithParam<Pcl5TileSizeCase> {};
 // pattern at the job's resolution (format 20), its 1 bits printing the
 // pen's or the foreground's colour: a brush's fill and a wide pen's edge
 // repeat it every tile width, a scaled tile four times that at 600 dpi. A
-// tile of two colours besides white still goes as a pattern of palette
-// indices (format 1), which the printer draws at 300 dpi: twice its width;
-// in a job at 300 dpi that is its size, and every tile goes so.
+// tile of two colours besides white goes as a pattern of palette indices
+// (format 1), which the printer draws at 300 dpi: a fill repeats it every
+// twice its width; a pen's edge, drawn once with a stencil of each colour,
+// at its width. In a job at 300 dpi format 1 is the tile's size, and every
+// tile goes so.
 TEST_P(GPcl5eTileSize, ATilePrintsAtItsSizeInItsColour) {
   const Pcl5TileSizeCase& c = GetParam();
   // 8 x 8 pixels: a square of 2 x 2 pixels of 1 bits in the corner.
@@ -952,11 +957,14 @@ TEST_P(GPcl5eTileSize, ATilePrintsAtItsSizeInItsColour) {
   const GRect fill = box(0, 1800), frame = box(1800, 4000);
   ASSERT_GT(fill.Width(), 600);
   ASSERT_GT(frame.Width(), 600);
-  const int period = 8 * c.dotsAt600;
-  for (const GRect& area : {GRect(static_cast<int16_t>(fill.left + 40), static_cast<int16_t>(fill.top + 40),
-                                  static_cast<int16_t>(fill.right - 40), static_cast<int16_t>(fill.bottom - 40)),
-                            GRect(static_cast<int16_t>(frame.left + 200), static_cast<int16_t>(frame.top + 10),
-                                  static_cast<int16_t>(frame.right - 200), static_cast<int16_t>(frame.top + 100))}) {
+  const std::pair<GRect, int> areas[] = {
+      {GRect(static_cast<int16_t>(fill.left + 40), static_cast<int16_t>(fill.top + 40),
+             static_cast<int16_t>(fill.right - 40), static_cast<int16_t>(fill.bottom - 40)),
+       8 * c.fillDots},
+      {GRect(static_cast<int16_t>(frame.left + 200), static_cast<int16_t>(frame.top + 10),
+             static_cast<int16_t>(frame.right - 200), static_cast<int16_t>(frame.top + 100)),
+       8 * c.penDots}};
+  for (const auto& [area, period] : areas) {
     SCOPED_TRACE(area.top);
     int rowsRead = 0, columnsRead = 0;
     for (int y = area.top; y < area.top + period; ++y) {
@@ -985,12 +993,53 @@ TEST_P(GPcl5eTileSize, ATilePrintsAtItsSizeInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tiles, GPcl5eTileSize,
-    ::testing::Values(Pcl5TileSizeCase{"RedOnWhite", 600, 0xFFFFFF, 0xC02020, 0, 20, 1, 100},
-                      Pcl5TileSizeCase{"WhiteOnBlue", 600, 0x2040C0, 0xFFFFFF, 0, 20, 1, 68},
-                      Pcl5TileSizeCase{"ScaledBlackOnWhite", 600, 0xFFFFFF, 0x000000, 1, 20, 4, 0},
-                      Pcl5TileSizeCase{"TwoColours", 600, 0xA0A0A0, 0x000000, 0, 1, 2, 0},
-                      Pcl5TileSizeCase{"RedOnWhiteAt300Dpi", 300, 0xFFFFFF, 0xC02020, 0, 1, 2, 100}),
+    ::testing::Values(Pcl5TileSizeCase{"RedOnWhite", 600, 0xFFFFFF, 0xC02020, 0, 20, 1, 1, 100},
+                      Pcl5TileSizeCase{"WhiteOnBlue", 600, 0x2040C0, 0xFFFFFF, 0, 20, 1, 1, 68},
+                      Pcl5TileSizeCase{"ScaledBlackOnWhite", 600, 0xFFFFFF, 0x000000, 1, 20, 4, 4, 0},
+                      Pcl5TileSizeCase{"TwoColours", 600, 0xA0A0A0, 0x000000, 0, 1, 2, 1, 0},
+                      Pcl5TileSizeCase{"RedOnWhiteAt300Dpi", 300, 0xFFFFFF, 0xC02020, 0, 1, 2, 2, 100}),
     [](const ::testing::TestParamInfo<Pcl5TileSizeCase>& info) { return std::string(info.param.name); });
+
+// In a job whose colours print as grays (colour mode 0) a colour whose
+// gray is white prints white: a pen's tile of it and black is a tile of
+// one colour on white, one stencil at the job's resolution, whose 0 bits
+// an opaque operation prints white over a black ground. Taken as a second
+// colour, its stencil under the transparency the two passes need would
+// leave the ground black there.
+TEST(GPcl5ePatternPaint, AColourThatPrintsWhiteInGraysIsTheTilesWhite) {
+  const rastertest::Bytes rows = {0xC0, 0xC0, 0, 0, 0, 0, 0, 0};
+  // Green, which a conversion that takes green alone prints white.
+  GRGBColor green(0, 255, 0, 255), black(0, 0, 0, 255);
+  const GBitmap tile =
+      rastertest::MakeBitmap(1, 8, 8, rows, 1, new GPaletteTable(std::vector<GColor*>{&green, &black}));
+  Pcl5JobDriver job;
+  qvtest::Pcl5PrintSide side;
+  side.UseWeightedGray(1, 0, 2, 0);
+  side.SetColourDevice(0);
+  job.instance = &side;
+  job.context = &side;
+  job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
+  const qvtest::GrayPage page = Pcl5RasterJobPage(job, "near-white-tile", [&](Pcl5JobDriver& j) {
+    auto* ground = new GGraphicBundle;
+    ground->SetPen(new GNoPen(nullptr));
+    ground->SetBrush(new GBrush(qvtest::Pcl5Paint(0, 0, 0), nullptr));
+    EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(500, 500, 1900, 900), ground, nullptr)), 0);
+    auto* pen = new GGraphicBundle;
+    pen->SetPen(new GPen(240, new qvtest::TilePaint(tile, 0, 1), nullptr));
+    pen->SetBrush(new GNoBrush(nullptr));
+    pen->SetRasterOperation(new GRasterOperation(0xB0FC, kRopExtended, nullptr));
+    EXPECT_EQ(j.Draw(new GRectangleGraphic(GRect(600, 700, 1800, 1600), pen, nullptr)), 0);
+  });
+  ASSERT_GT(page.width, 0);
+  const Pcl5PatternHeader header = Pcl5FirstTilePattern(job.Bytes());
+  EXPECT_EQ(header.format, 20);
+  EXPECT_EQ(Pcl5RasterCount(job.Bytes(), "SV22,"), 1u) << "one stencil";
+  // The pen's top edge over the ground: 60 of the tile's 64 pixels white.
+  size_t light = 0, all = 0;
+  for (int y = 680 + kPcl5RasterOrigin.y; y < 720 + kPcl5RasterOrigin.y; ++y)
+    for (int x = 800 + kPcl5RasterOrigin.x; x < 1600 + kPcl5RasterOrigin.x; ++x, ++all) light += page.Dark(x, y) ? 0 : 1;
+  EXPECT_NEAR(static_cast<double>(light) / static_cast<double>(all), 60.0 / 64, 0.05);
+}
 
 }  // namespace
 

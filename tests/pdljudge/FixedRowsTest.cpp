@@ -242,14 +242,49 @@ curve 2300,700 2900,500 3300,1500 3800,800 pen=90/tile:16x16:2040100000008001080
 rect 600 2200 1700 3000 pen=80/tile:8x8:18114BE5090E30CC:FFFFFF:2040C0:1:0 brush=tile:8x8:7FCBEF5FDDDB5FAE:FFFFFF:602080:1:1
 )",
      {}},
-    // A tile of two colours besides white still goes at 300 dpi: a wide
-    // pen of one, of a light colour and a dark one, prints the tile twice
-    // its size.
+    // A tile of two colours besides white went at 300 dpi: a wide pen of
+    // one, of a light colour and a dark one, printed the tile twice its
+    // size. It now goes as a stencil of each colour, the figure edged once
+    // with each.
     {"wide_tile_pen_of_two_colours", R"(document 296=0
 page letter portrait
 polygon 3976,5122 3557,5425 3835,5622 pen=98/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:000000:1:1 brush=none
 )",
-     {{"pcl5e-colour-tile-at-300-dpi", {kPcl5e}}}},
+     {}},
+    // The same along every figure (closed ones edged from the polygon
+    // buffer, open ones, a dashed line, a curve, an ellipse over its fill,
+    // a tile without a background, scaled, under clips of pieces), under
+    // the raster operations a drawing gives (the second half of the page
+    // over black), and in a job in grays; the items after them (a plain
+    // pen, a plain fill, a pen of a tile of one colour, a pattern brush, a
+    // text and an image) print as asked.
+    {"wide_tile_pens_of_two_colours", R"(document 296=0
+page letter portrait
+rect 600 600 1700 1400 pen=90/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:2040C0:1:1 brush=none
+ellipse 2300 600 3700 1400 pen=70/tile:8x8:4278AC814134D342:A0A0A0:C02020:0:1 brush=tile:8x8:683853444622B264:000000:602080:1:1
+polyline 600,2000 1400,1800 1800,2300 pen=80/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:0:0 brush=none join=round cap=round
+polyline 2300,2000 3700,2000 3700,2400 pen=60/tile:8x8:18114BE5090E30CC:C02020:208040:1:1 brush=none dash=300,120@350 cap=flat
+curve 600,2800 1400,2500 1900,3400 2400,2800 pen=100/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:000000:1:1 brush=none
+curve 2600,2800 3400,2600 3600,3300 2800,3400 closed pen=60/tile:8x8:4804413A04047028:2040C0:FFFF80:0:1 brush=C8C8C8 dash=200,100 cap=flat
+polygon 600,3700 1700,3800 1100,4500 pen=50/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=A0A0A0 clips=500,3600,1000,4600/1200,3600,1800,4600
+rect 2300 3700 3700 4400 pen=80/tile:8x8:18114BE5090E30CC:C02020:208040:1:1 brush=none rop=A0F0/1 over
+rect 600 4800 1700 5500 pen=80/tile:8x8:18114BE5090E30CC:C02020:208040:1:1 brush=none rop=B0FC/1 over
+rect 2300 4800 3700 5500 pen=80/tile:8x8:18114BE5090E30CC:C02020:208040:1:1 brush=none rop=A0AA/1 over
+polyline 600,5900 1700,5900 pen=40/C02020 brush=none
+rect 2300 5700 2900 6100 pen=none brush=2040C0
+rect 3100 5700 3700 6100 pen=50/tile:8x8:4278AC814134D342:FFFFFF:2040C0:1:1 brush=tile:8x8:683853444622B264:FFFFFF:602080:1:1
+text 600 6300 font=Arial size=24 angle=0 colour=208040 "After the pens"
+image 2300 6200 2700 6500 bits=8x8:F0F0F0F00F0F0F0F c0=FFFFFF c1=C02020
+)",
+     {}},
+    {"wide_tile_pens_of_two_colours_in_grays", R"(document 296=1
+page letter portrait
+rect 600 600 1700 1400 pen=90/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:2040C0:1:1 brush=none
+polyline 2300,2000 3700,2000 3700,2400 pen=60/tile:8x8:18114BE5090E30CC:C02020:208040:1:1 brush=none dash=300,120@350 cap=flat
+curve 600,2800 1400,2500 1900,3400 2400,2800 pen=100/tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:000000:1:1 brush=none
+polyline 600,5900 1700,5900 pen=40/C02020 brush=none
+)",
+     {}},
     // A figure with a tile pen and a plain fill, clipped to an ellipse or
     // outside a rectangle (seed 840501's cases 621 and 677): PCL 5e filled
     // it gray 64 where it is white, and left gray 160 white. The figure is

@@ -130,48 +130,11 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
          apart(std::vector<GShortPoint>{item.points.back(), item.points.front()}.data(), 2);
 }
 
-// Whether a tile's pixels show two colours, neither of them white.
-inline bool TileHasTwoColoursBesidesWhite(const PdlBits& tile) {
-  bool zeros = false, ones = false;
-  for (int y = 0; y < tile.height; ++y)
-    for (int x = 0; x < tile.width; ++x) (tile.Bit(x, y) ? ones : zeros) = true;
-  return zeros && ones && tile.colour0 != tile.colour1 && tile.colour0 != 0xFFFFFF && tile.colour1 != 0xFFFFFF;
-}
-
 }  // namespace pdlknown
 
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   static const std::vector<PdlKnownFault> kFaults = {
-      // Seed 84101's case 123: in the colour modes PCL 5e sent a tile as a
-      // pattern of format 1 (its pixels index the palette), which the
-      // printer draws at 300 dpi: each pixel two dots across, the tile
-      // twice its size, so that a wide pen of a tile (where the tile's
-      // grain is most of the stroke's ink) inked elsewhere than in the
-      // other languages. A tile of one colour on white now goes as format
-      // 20, a stencil at the job's resolution whose 1 bits print the pen's
-      // or the foreground's colour. A tile of two colours besides white
-      // has no such form: format 20 holds one bit a pixel (its 0 bits
-      // print white) and the interpreter refuses more; a raster fill
-      // pattern (RF) draws at the device's resolution as a fill but not as
-      // a pen's screen, and a stencil a colour would draw the figure once
-      // for each colour. Such a tile still goes as format 1, at 300 dpi.
-      // (The wide pen's other differences, its joins and the printer's
-      // coarse flattening of curves, are mended: a wide pen's curves go as
-      // chords with the pen's join.)
-      {"pcl5e-colour-tile-at-300-dpi",
-       "in PCL 5e in colour a pen of a pattern tile of two colours besides white prints the tile twice its size, so "
-       "that a wide one inks elsewhere than in the other languages",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || f.item < 0 || f.document >= c.documents.size() ||
-             !PdlCaseJudge::PrintsInColour(c.documents[f.document]) || f.page >= c.documents[f.document].pages.size())
-           return false;
-         const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
-         if (static_cast<size_t>(f.item) >= items.size()) return false;
-         const PdlItem& item = items[static_cast<size_t>(f.item)];
-         return item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 20 &&
-                TileHasTwoColoursBesidesWhite(item.pen.tile);
-       }},
       // Seed 86444's case 87, looked into: the PCL interpreter loops in its
       // GL/2 parser, reading no further, on a sound PCL 5e job (an ellipse
       // clip sent as 97 window bands, each with the curve again as an
