@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphics/GPathGraphic.h"
@@ -317,8 +318,15 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                       context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
                                                            points[k * 3 + 2].x, points[k * 3 + 2].y);
                                   } else if (chords) {
+                                    // The run that ends a figure of the
+                                    // polygon buffer back on its start
+                                    // leaves its last chord to the
+                                    // buffer's own closing.
+                                    const bool closes = (sent_.path.polygonFlags & 2) != 0 && figureStartKnown_ &&
+                                                        end == static_cast<uint32_t>(curves) &&
+                                                        points[end * 3 - 1] == figureStart_;
                                     EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
-                                                    static_cast<int>(end - i));
+                                                    static_cast<int>(end - i), closes);
                                   } else {
                                     context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
                                     EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
@@ -330,7 +338,7 @@ bool GPcl5ePaths::CurvesAsChords() const {
   return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penWidth >= kChordedPenWidth;
 }
 
-void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves) {
+void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
   // Polyline-encoded, pen down, in sixteenths of a unit (four fraction
   // bits): whole units would turn the short chords of a tight turn to the
   // nearest of a few directions, and a wide pen's mitres and ends with
@@ -338,7 +346,8 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // not drift, and the last one is the curve's end.
   constexpr int kFractionBits = 4;
   constexpr double kScale = 1 << kFractionBits;
-  context_.output.Emit("PE>%f4%G0");
+  // The moves, in order, as (dx, dy) in sixteenths.
+  std::vector<std::pair<int32_t, int32_t>> moves;
   long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
   for (int k = 0; k < curves; ++k) {
     const GShortPoint* p = points + k * 3;
@@ -350,12 +359,20 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
       double x = p[2].x, y = p[2].y;
       if (i < n) GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
       const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
-      context_.output.Emit("%fA%G0%fB%G0", static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
+      moves.emplace_back(static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
       atX = toX;
       atY = toY;
     }
     from = p[2];
   }
+  // Back on the figure's start, the closing of the polygon buffer draws the
+  // last chord: the printer adds the fractions up in its own arithmetic, and
+  // where they ended a hair off the start, a dash over that closing of next
+  // to no length was mitred as a wide spike.
+  if (leaveLast && !moves.empty()) moves.pop_back();
+  if (moves.empty()) return;
+  context_.output.Emit("PE>%f4%G0");
+  for (const auto& [dx, dy] : moves) context_.output.Emit("%fA%G0%fB%G0", dx, dy);
   context_.output.Emit(";");
 }
 
@@ -575,7 +592,10 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     EndFigure(saved);
   } else {
     ++context_.base.PathDepth();
+    figureStart_ = from;
+    figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
+    figureStartKnown_ = false;
     --context_.base.PathDepth();
     EndFigure(saved);
   }

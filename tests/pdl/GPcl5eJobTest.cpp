@@ -402,6 +402,57 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
   }
 }
 
+// A closed figure of a wide pen's curves goes into the polygon buffer as
+// chords; one that comes back to its start leaves its last chord to the
+// buffer's closing (the printer adds the chords' fractions up in its own
+// arithmetic: a hair off the start, a dash over the closing of next to no
+// length was mitred as a wide spike). A figure that ends elsewhere keeps
+// every chord, the closing then its own line.
+TEST(GPcl5eDrawing, AClosedWidePenCurveLeavesItsLastChordToTheClosing) {
+  const std::vector<GShortPoint> back = {{2433, 964}, {2336, 1014}, {2274, 1117}, {2340, 1213},
+                                         {2610, 1096}, {2526, 1015}, {2433, 964}};
+  const std::vector<GShortPoint> elsewhere = {{3433, 964}, {3336, 1014}, {3274, 1117}, {3340, 1213}};
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  auto* bundle = new GGraphicBundle;
+  bundle->SetPen(new GDashedPen(new int16_t[2]{30, 120}, 2, 50, Pcl5Paint(0, 0, 0), 0, nullptr));
+  bundle->SetBrush(new GNoBrush(nullptr));
+  auto* path = new GPathGraphic(bundle, nullptr);
+  for (const std::vector<GShortPoint>* figure : {&back, &elsewhere}) {
+    auto* curves = new GPolyBezierGraphic(
+        GPointList(const_cast<GShortPoint*>(figure->data()), static_cast<uint32_t>(figure->size()), false), nullptr,
+        nullptr);
+    curves->PinResources();
+    path->AddChild(curves);
+  }
+  path->Close();
+  ASSERT_EQ(job.Draw(path), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  const std::string& bytes = job.Bytes();
+  EXPECT_NE(bytes.find("PU2433,964PM0PE>"), std::string::npos) << bytes;
+  // The sums of each run's moves, in sixteenths, and their counts.
+  const auto run = [&](size_t from, long& x, long& y) {
+    const std::vector<int> numbers = Pcl5DecodePe(Pcl5Between(bytes.substr(from), "PE>", ";"));
+    x = y = 0;
+    for (size_t i = 1; i + 1 < numbers.size(); i += 2) x += numbers[i], y += numbers[i + 1];
+    return numbers.empty() ? 0 : (numbers.size() - 1) / 2;
+  };
+  long x = 0, y = 0;
+  // Two curves of 64 chords back to the start: 127 of them, ending one
+  // chord short of it.
+  EXPECT_EQ(run(bytes.find("PU2433,964"), x, y), 127u);
+  EXPECT_FALSE(x == 0 && y == 0);
+  EXPECT_LT(std::hypot(x, y), 16 * 10);
+  // The figure that ends elsewhere: every chord, to its end.
+  const size_t second = bytes.find("PU3433,964");
+  ASSERT_NE(second, std::string::npos) << bytes;
+  EXPECT_EQ(run(second, x, y), 64u);
+  EXPECT_EQ(x, (3340 - 3433) * 16);
+  EXPECT_EQ(y, (1213 - 964) * 16);
+  EXPECT_NE(bytes.find("PM2", second), std::string::npos);
+}
+
 // An open run of points, as a line shape carries them (a polygon would
 // close itself).
 class Pcl5LineShape : public GRectangleGraphic {

@@ -1244,6 +1244,29 @@ curve 600,1000 1000,600 1500,1400 1900,1000 1900,1000 1900,2000 1900,2000 1500,2
 curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,4400 1000,3600 600,4000 600,4000 600,3000 600,3000 | 2400,3000 2400,3000 3700,3000 3700,3000 3700,3000 3700,4000 3700,4000 3300,4400 2800,3600 2400,4000 2400,4000 2400,3000 2400,3000 closed pen=70/000000 brush=C8C8C8 dash=200,100,50,100@260 cap=round
 )",
      {}},
+    // A closed figure of the polygon buffer whose wide pen's curves go as
+    // chords (a PE of fractions) back to its start, then closed there:
+    // under a dashed pen whose dash ran over the start PCL 5e printed a
+    // wide spike at it, the printer's sum of the fractions a hair off the
+    // start and the closing of next to no length mitred (seed 777's case
+    // 36, found as soon as the judge drew dashed curves of several
+    // figures). The chords now stop one short and the closing draws the
+    // last. Beside it: the figure alone, under other dashes, filled and
+    // not, and a narrow pen's (its curves go as "BZ").
+    {"seed777_case36", R"(document
+page letter portrait
+curve 2118,946 2214,1145 2331,1313 2528,1336 2628,1074 2539,841 2482,634 2482,634 2118,946 2118,946 | 2557,764 2489,652 2386,741 2277,743 2277,743 2333,1013 2333,1013 2366,1159 2483,1143 2557,1053 2567,950 2588,861 2557,764 | 2433,964 2336,1014 2274,1117 2340,1213 2340,1213 2603,1231 2603,1231 2610,1096 2526,1015 2433,964 closed pen=50/000000 brush=C8C8C8 dash=30,120
+)",
+     {}},
+    {"closed_wide_dashed_curves_back_on_their_start", R"(document
+page letter portrait
+curve 2433,964 2336,1014 2274,1117 2340,1213 2340,1213 2603,1231 2603,1231 2610,1096 2526,1015 2433,964 closed pen=50/000000 brush=C8C8C8 dash=30,120
+curve 3433,964 3336,1014 3274,1117 3340,1213 3340,1213 3603,1231 3603,1231 3610,1096 3526,1015 3433,964 closed pen=50/000000 brush=none dash=30,120
+curve 2433,2464 2336,2514 2274,2617 2340,2713 2340,2713 2603,2731 2603,2731 2610,2596 2526,2515 2433,2464 closed pen=80/000000 brush=none dash=60,90@20 cap=round
+curve 3433,2464 3336,2514 3274,2617 3340,2713 3340,2713 3603,2731 3603,2731 3610,2596 3526,2515 3433,2464 closed pen=50/000000 brush=C8C8C8 dash=30,120 join=bevel
+curve 2433,3964 2336,4014 2274,4117 2340,4213 2340,4213 2603,4231 2603,4231 2610,4096 2526,4015 2433,3964 closed pen=10/000000 brush=none dash=30,120
+)",
+     {}},
     // Seed 86444's case 94, the judge's reading, mended: a Greek capital
     // with tonos (a composite glyph) on a page of a 6-up sheet turned a
     // quarter. Only the accent's tip enters the band the left edge is read
