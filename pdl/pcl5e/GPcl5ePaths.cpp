@@ -296,7 +296,18 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
-  if (StrokedWithLineType()) {
+  const bool chords = CurvesAsChords();
+  bool bent = false, straightSeen = false;
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
+    bent = bent || !straight;
+    straightSeen = straightSeen || straight;
+  });
+  // A wide pen's figure of curves and lines, stroked as it is drawn, goes
+  // as one PD run too: the printer does not join the end of one
+  // instruction to the start of the next (a PE of chords, then a PD of
+  // lines), so that the pen's join at the corner between them was lost.
+  const bool oneRun = chords && bent && straightSeen && (sent_.path.polygonFlags & 2) == 0;
+  if (StrokedWithLineType() || oneRun) {
     std::vector<Segment> segments;
     context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
@@ -305,10 +316,6 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     EmitLineTyped(from, segments);
     return;
   }
-  const bool chords = CurvesAsChords();
-  bool bent = false;
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
-                                [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
   if (bent && !chords) drawing_.JoinCurvesRound();
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {

@@ -575,6 +575,55 @@ TEST(GPcl5eDrawing, ALineTypedFigureGoesAsOneRunOfItsPattern) {
   }
 }
 
+// A solid wide pen's open figure of curves and lines goes as one PD run
+// of chords and lines, so that the pen's join holds at the corner between
+// them (the printer joins no instruction to the next: a PE of chords
+// followed by a PD of lines lost the mitre there). Curves alone keep
+// their PE of chords; a narrow pen's curves their BZ.
+TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
+  const std::vector<GShortPoint> curveThenLine = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                                  {2400, 2500}, {3300, 2900}, {3300, 2900}};
+  const std::vector<GShortPoint> lineThenCurve = {{600, 2600}, {600, 2600}, {2400, 2500}, {2400, 2500},
+                                                  {1400, 2200}, {1900, 3400}, {3300, 2900}};
+  const std::vector<GShortPoint> twoCurves = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                              {2000, 2300}, {2900, 2100}, {3300, 2900}};
+  const struct {
+    const char* name;
+    const std::vector<GShortPoint>* points;
+    int width;
+    bool oneRun;
+  } cases[] = {
+      {"a wide curve, then a line", &curveThenLine, 60, true},
+      {"a wide line, then a curve", &lineThenCurve, 60, true},
+      {"wide curves alone", &twoCurves, 60, false},
+      {"a narrow curve, then a line", &curveThenLine, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const size_t before = job.Bytes().size();
+    ASSERT_EQ(job.Draw(new GPolyBezierGraphic(
+                  GPointList(const_cast<GShortPoint*>(c.points->data()), static_cast<uint32_t>(c.points->size()), false),
+                  Pcl5Bundle(c.width, -1), nullptr)),
+              0);
+    ASSERT_EQ(job.EndPage(), 0);
+    const std::string drawn = job.Bytes().substr(before);
+    EXPECT_EQ(drawn.find("PE>") == std::string::npos && drawn.find("BZ") == std::string::npos, c.oneRun) << drawn;
+    if (!c.oneRun) continue;
+    const std::vector<double> run = Pcl5PenDownRun(drawn, drawn.find("PU600,2600"));
+    ASSERT_GE(run.size(), 4u) << drawn;
+    bool corner = false;
+    for (size_t i = 0; i + 1 < run.size(); i += 2) corner = corner || (run[i] == 2400 && run[i + 1] == 2500);
+    EXPECT_TRUE(corner) << drawn;
+    EXPECT_EQ(run[run.size() - 2], 3300);
+    EXPECT_EQ(run.back(), 2900);
+    // 64 chords for the curve, one point for the line.
+    EXPECT_EQ(run.size() / 2, 65u) << drawn;
+  }
+}
+
 TEST(GPcl5eDrawing, EllipseIsFourBezierSegmentsFromTheTopCentre) {
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);

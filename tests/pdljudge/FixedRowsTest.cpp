@@ -1267,6 +1267,29 @@ curve 3433,2464 3336,2514 3274,2617 3340,2713 3340,2713 3603,2731 3603,2731 3610
 curve 2433,3964 2336,4014 2274,4117 2340,4213 2340,4213 2603,4231 2603,4231 2610,4096 2526,4015 2433,3964 closed pen=10/000000 brush=none dash=30,120
 )",
      {}},
+    // A wide pen's open curve followed by lines: PCL 5e sent the curve as a
+    // PE of chords and the lines as a PD, and the printer joins no
+    // instruction to the next, so that the sharp corner between them lost
+    // its mitre (seed 4242's case 284, found once the judge drew lines
+    // among a curve's segments). Such a figure now goes as one PD run, as a
+    // dashed one already did. Beside it: other joins, a line before the
+    // curve, a closed figure (the polygon buffer joins its pieces) and a
+    // narrow pen.
+    {"seed4242_case284", R"(document
+page letter landscape
+curve 551,929 842,688 819,735 813,950 813,950 870,831 870,831 870,831 1119,779 1119,779 pen=100/602080 brush=none
+)",
+     {}},
+    {"wide_curves_and_lines_joined", R"(document
+page letter portrait
+curve 551,929 842,688 819,735 813,950 813,950 870,831 870,831 870,831 1119,779 1119,779 pen=100/602080 brush=none join=miter/10
+curve 2051,929 2342,688 2319,735 2313,950 2313,950 2370,831 2370,831 2370,831 2619,779 2619,779 pen=100/602080 brush=none join=bevel cap=square
+curve 3551,929 3842,688 3819,735 3813,950 3813,950 3870,831 3870,831 3870,831 4119,779 4119,779 pen=60/000000 brush=none join=round cap=flat
+curve 1119,2779 1119,2779 870,2831 870,2831 870,2831 813,2950 813,2950 819,2735 842,2688 551,2929 pen=100/000000 brush=none
+curve 2551,2929 2842,2688 2819,2735 2813,2950 2813,2950 2870,2831 2870,2831 2870,2831 3119,2779 3119,2779 3119,2779 2551,2929 2551,2929 closed pen=60/404040 brush=C8C8C8
+curve 551,4929 842,4688 819,4735 813,4950 813,4950 870,4831 870,4831 870,4831 1119,4779 1119,4779 pen=10/000000 brush=none
+)",
+     {}},
     // Seed 86444's case 94, the judge's reading, mended: a Greek capital
     // with tonos (a composite glyph) on a page of a 6-up sheet turned a
     // quarter. Only the accent's tip enters the band the left edge is read
