@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphics/GPathGraphic.h"
@@ -313,7 +314,18 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // mitres them): straight curves go as lines. Runs of lines and runs of
   // curves each go as one instruction; the first one puts the pen down.
   if (curves <= 0) return;
-  if (StrokedWithLineType()) {
+  const bool chords = CurvesAsChords();
+  bool bent = false, straightSeen = false;
+  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
+    bent = bent || !straight;
+    straightSeen = straightSeen || straight;
+  });
+  // A wide pen's figure of curves and lines, stroked as it is drawn, goes
+  // as one PD run too: the printer does not join the end of one
+  // instruction to the start of the next (a PE of chords, then a PD of
+  // lines), so that the pen's join at the corner between them was lost.
+  const bool oneRun = chords && bent && straightSeen && (sent_.path.polygonFlags & 2) == 0;
+  if (StrokedWithLineType() || oneRun) {
     std::vector<Segment> segments;
     context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
@@ -322,10 +334,6 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     EmitLineTyped(from, segments);
     return;
   }
-  const bool chords = CurvesAsChords();
-  bool bent = false;
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
-                                [&](bool straight, uint32_t, uint32_t) { bent = bent || !straight; });
   if (bent && !chords) drawing_.JoinCurvesRound();
   context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
@@ -335,8 +343,15 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                       context_.output.Emit(k + 1 < end ? "%fA%A0,%fB%A0," : "%fA%A0,%fB%A0",
                                                            points[k * 3 + 2].x, points[k * 3 + 2].y);
                                   } else if (chords) {
+                                    // The run that ends a figure of the
+                                    // polygon buffer back on its start
+                                    // leaves its last chord to the
+                                    // buffer's own closing.
+                                    const bool closes = (sent_.path.polygonFlags & 2) != 0 && figureStartKnown_ &&
+                                                        end == static_cast<uint32_t>(curves) &&
+                                                        points[end * 3 - 1] == figureStart_;
                                     EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
-                                                    static_cast<int>(end - i));
+                                                    static_cast<int>(end - i), closes);
                                   } else {
                                     context_.output.Emit(i == 0 ? "PDBZ" : "BZ");
                                     EmitCurvePoints(points + i * 3, static_cast<int>((end - i) * 3));
@@ -348,7 +363,7 @@ bool GPcl5ePaths::CurvesAsChords() const {
   return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penWidth >= kChordedPenWidth;
 }
 
-void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves) {
+void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
   // Polyline-encoded, pen down, in sixteenths of a unit (four fraction
   // bits): whole units would turn the short chords of a tight turn to the
   // nearest of a few directions, and a wide pen's mitres and ends with
@@ -356,7 +371,8 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // not drift, and the last one is the curve's end.
   constexpr int kFractionBits = 4;
   constexpr double kScale = 1 << kFractionBits;
-  context_.output.Emit("PE>%f4%G0");
+  // The moves, in order, as (dx, dy) in sixteenths.
+  std::vector<std::pair<int32_t, int32_t>> moves;
   long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
   for (int k = 0; k < curves; ++k) {
     const GShortPoint* p = points + k * 3;
@@ -368,12 +384,20 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
       double x = p[2].x, y = p[2].y;
       if (i < n) GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
       const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
-      context_.output.Emit("%fA%G0%fB%G0", static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
+      moves.emplace_back(static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
       atX = toX;
       atY = toY;
     }
     from = p[2];
   }
+  // Back on the figure's start, the closing of the polygon buffer draws the
+  // last chord: the printer adds the fractions up in its own arithmetic, and
+  // where they ended a hair off the start, a dash over that closing of next
+  // to no length was mitred as a wide spike.
+  if (leaveLast && !moves.empty()) moves.pop_back();
+  if (moves.empty()) return;
+  context_.output.Emit("PE>%f4%G0");
+  for (const auto& [dx, dy] : moves) context_.output.Emit("%fA%G0%fB%G0", dx, dy);
   context_.output.Emit(";");
 }
 
@@ -621,7 +645,10 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     EndFigure(saved);
   } else {
     ++context_.base.PathDepth();
+    figureStart_ = from;
+    figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
+    figureStartKnown_ = false;
     --context_.base.PathDepth();
     EndFigure(saved);
   }

@@ -88,8 +88,9 @@ class GPcl5ePaths {
   static constexpr int kChordedPenWidth = 12;
   bool CurvesAsChords() const;
   // Writes `curves` curves (three points each) from `from` as chords, pen
-  // down.
-  void EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves);
+  // down; without the last chord when `leaveLast` (the closing of the
+  // polygon buffer draws it).
+  void EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast = false);
   void DrawArcFigure(GGraphic* graphic, int kind);
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
   // page does.
@@ -145,4 +146,8 @@ class GPcl5ePaths {
   // whether the pass stroked a figure as it drew it.
   int penPass_ = -1;
   bool strokedInPasses_ = false;
+  // Where the run of curves being drawn started its figure (known while
+  // DrawPolyBezier draws it).
+  GShortPoint figureStart_;
+  bool figureStartKnown_ = false;
 };

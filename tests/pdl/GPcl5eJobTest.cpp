@@ -402,6 +402,57 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
   }
 }
 
+// A closed figure of a wide pen's curves goes into the polygon buffer as
+// chords; one that comes back to its start leaves its last chord to the
+// buffer's closing (the printer adds the chords' fractions up in its own
+// arithmetic: a hair off the start, a dash over the closing of next to no
+// length was mitred as a wide spike). A figure that ends elsewhere keeps
+// every chord, the closing then its own line.
+TEST(GPcl5eDrawing, AClosedWidePenCurveLeavesItsLastChordToTheClosing) {
+  const std::vector<GShortPoint> back = {{2433, 964}, {2336, 1014}, {2274, 1117}, {2340, 1213},
+                                         {2610, 1096}, {2526, 1015}, {2433, 964}};
+  const std::vector<GShortPoint> elsewhere = {{3433, 964}, {3336, 1014}, {3274, 1117}, {3340, 1213}};
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+  auto* bundle = new GGraphicBundle;
+  bundle->SetPen(new GDashedPen(new int16_t[2]{30, 120}, 2, 50, Pcl5Paint(0, 0, 0), 0, nullptr));
+  bundle->SetBrush(new GNoBrush(nullptr));
+  auto* path = new GPathGraphic(bundle, nullptr);
+  for (const std::vector<GShortPoint>* figure : {&back, &elsewhere}) {
+    auto* curves = new GPolyBezierGraphic(
+        GPointList(const_cast<GShortPoint*>(figure->data()), static_cast<uint32_t>(figure->size()), false), nullptr,
+        nullptr);
+    curves->PinResources();
+    path->AddChild(curves);
+  }
+  path->Close();
+  ASSERT_EQ(job.Draw(path), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  const std::string& bytes = job.Bytes();
+  EXPECT_NE(bytes.find("PU2433,964PM0PE>"), std::string::npos) << bytes;
+  // The sums of each run's moves, in sixteenths, and their counts.
+  const auto run = [&](size_t from, long& x, long& y) {
+    const std::vector<int> numbers = Pcl5DecodePe(Pcl5Between(bytes.substr(from), "PE>", ";"));
+    x = y = 0;
+    for (size_t i = 1; i + 1 < numbers.size(); i += 2) x += numbers[i], y += numbers[i + 1];
+    return numbers.empty() ? 0 : (numbers.size() - 1) / 2;
+  };
+  long x = 0, y = 0;
+  // Two curves of 64 chords back to the start: 127 of them, ending one
+  // chord short of it.
+  EXPECT_EQ(run(bytes.find("PU2433,964"), x, y), 127u);
+  EXPECT_FALSE(x == 0 && y == 0);
+  EXPECT_LT(std::hypot(x, y), 16 * 10);
+  // The figure that ends elsewhere: every chord, to its end.
+  const size_t second = bytes.find("PU3433,964");
+  ASSERT_NE(second, std::string::npos) << bytes;
+  EXPECT_EQ(run(second, x, y), 64u);
+  EXPECT_EQ(x, (3340 - 3433) * 16);
+  EXPECT_EQ(y, (1213 - 964) * 16);
+  EXPECT_NE(bytes.find("PM2", second), std::string::npos);
+}
+
 // An open run of points, as a line shape carries them (a polygon would
 // close itself).
 class Pcl5LineShape : public GRectangleGraphic {
@@ -521,6 +572,55 @@ TEST(GPcl5eDrawing, ALineTypedFigureGoesAsOneRunOfItsPattern) {
     if (!c.curve) {
       EXPECT_EQ(run.size(), 2u * (c.count - 1)) << drawn;
     }
+  }
+}
+
+// A solid wide pen's open figure of curves and lines goes as one PD run
+// of chords and lines, so that the pen's join holds at the corner between
+// them (the printer joins no instruction to the next: a PE of chords
+// followed by a PD of lines lost the mitre there). Curves alone keep
+// their PE of chords; a narrow pen's curves their BZ.
+TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
+  const std::vector<GShortPoint> curveThenLine = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                                  {2400, 2500}, {3300, 2900}, {3300, 2900}};
+  const std::vector<GShortPoint> lineThenCurve = {{600, 2600}, {600, 2600}, {2400, 2500}, {2400, 2500},
+                                                  {1400, 2200}, {1900, 3400}, {3300, 2900}};
+  const std::vector<GShortPoint> twoCurves = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
+                                              {2000, 2300}, {2900, 2100}, {3300, 2900}};
+  const struct {
+    const char* name;
+    const std::vector<GShortPoint>* points;
+    int width;
+    bool oneRun;
+  } cases[] = {
+      {"a wide curve, then a line", &curveThenLine, 60, true},
+      {"a wide line, then a curve", &lineThenCurve, 60, true},
+      {"wide curves alone", &twoCurves, 60, false},
+      {"a narrow curve, then a line", &curveThenLine, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pcl5JobDriver job;
+    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
+    const size_t before = job.Bytes().size();
+    ASSERT_EQ(job.Draw(new GPolyBezierGraphic(
+                  GPointList(const_cast<GShortPoint*>(c.points->data()), static_cast<uint32_t>(c.points->size()), false),
+                  Pcl5Bundle(c.width, -1), nullptr)),
+              0);
+    ASSERT_EQ(job.EndPage(), 0);
+    const std::string drawn = job.Bytes().substr(before);
+    EXPECT_EQ(drawn.find("PE>") == std::string::npos && drawn.find("BZ") == std::string::npos, c.oneRun) << drawn;
+    if (!c.oneRun) continue;
+    const std::vector<double> run = Pcl5PenDownRun(drawn, drawn.find("PU600,2600"));
+    ASSERT_GE(run.size(), 4u) << drawn;
+    bool corner = false;
+    for (size_t i = 0; i + 1 < run.size(); i += 2) corner = corner || (run[i] == 2400 && run[i + 1] == 2500);
+    EXPECT_TRUE(corner) << drawn;
+    EXPECT_EQ(run[run.size() - 2], 3300);
+    EXPECT_EQ(run.back(), 2900);
+    // 64 chords for the curve, one point for the line.
+    EXPECT_EQ(run.size() / 2, 65u) << drawn;
   }
 }
 

@@ -1236,6 +1236,95 @@ polyline 600,5000 1400,5100 700,5200 pen=129/000000 brush=none join=none
 polyline 2600,5000 3400,5100 2700,5200 pen=129/000000 brush=none join=none cap=round
 )",
      {}},
+    // Paths of several figures, dashed: every language starts the pattern
+    // afresh at each figure (the pen moves to it, a subpath of its own,
+    // even where it starts on the last one's end) and runs it on along a
+    // figure's curves and lines and round its corners, closed or open, from
+    // the pattern's start or an offset into it, with narrow and wide pens
+    // (a wide pen's curves go as chords in PCL 5e), filled or not. The
+    // judge reads the middle of each dash and gap along each figure.
+    {"dashed_figures_of_a_path", R"(document 296=1
+page letter portrait
+curve 600,1000 600,1000 2000,1000 2000,1000 | 600,1400 600,1400 2100,1400 2100,1400 pen=30/000000 brush=none dash=300,120 cap=flat
+curve 600,2000 600,2000 2000,2000 2000,2000 | 2000,2000 2000,2000 2000,2800 2000,2800 pen=30/000000 brush=none dash=300,120 cap=flat
+curve 600,3400 1000,3000 1400,3800 2000,3400 2000,3400 2000,4200 2000,4200 1600,4600 1000,3800 600,4200 pen=30/000000 brush=none dash=300,120 cap=flat
+curve 2600,1000 2600,1000 4000,1000 4000,1000 | 2600,1400 2600,1400 4100,1400 4100,1400 pen=30/000000 brush=none dash=300,120@350 cap=flat
+)",
+     {}},
+    {"dashed_closed_figures_of_a_path", R"(document 296=1
+page letter portrait
+curve 600,1000 600,1000 1900,1000 1900,1000 1900,1000 1900,1000 1900,2000 1900,2000 1900,2000 1900,2000 600,2000 600,2000 600,2000 600,2000 600,1000 600,1000 | 2400,1000 2400,1000 3700,1000 3700,1000 3700,1000 3700,1000 3700,2000 3700,2000 3700,2000 3700,2000 2400,2000 2400,2000 2400,2000 2400,2000 2400,1000 2400,1000 closed pen=30/000000 brush=none dash=300,120 cap=flat
+curve 600,3000 600,3000 1900,3000 1900,3000 1900,3000 1900,3000 1900,4000 1900,4000 1900,4000 1900,4000 600,4000 600,4000 600,4000 600,4000 600,3000 600,3000 | 2400,3000 2400,3000 3700,3000 3700,3000 3700,3000 3700,3000 3700,4000 3700,4000 3700,4000 3700,4000 2400,4000 2400,4000 2400,4000 2400,4000 2400,3000 2400,3000 closed pen=30/000000 brush=C8C8C8 dash=300,120@350 cap=flat
+)",
+     {}},
+    {"dashed_closed_figures_of_curves_and_lines", R"(document 296=1
+page letter portrait
+curve 600,1000 1000,600 1500,1400 1900,1000 1900,1000 1900,2000 1900,2000 1500,2400 1000,1600 600,2000 600,2000 600,1000 600,1000 closed pen=10/000000 brush=none dash=300,120 cap=flat
+curve 2400,1000 2800,600 3300,1400 3700,1000 3700,1000 3700,2000 3700,2000 3300,2400 2800,1600 2400,2000 2400,2000 2400,1000 2400,1000 closed pen=60/000000 brush=none dash=300,120 cap=flat
+curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,4400 1000,3600 600,4000 600,4000 600,3000 600,3000 closed pen=10/000000 brush=C8C8C8 dash=300,120@350 cap=flat
+curve 2400,3000 2800,2600 3300,3400 3700,3000 3700,3000 3700,4000 3700,4000 3300,4400 2800,3600 2400,4000 2400,4000 2400,3000 2400,3000 closed pen=60/000000 brush=C8C8C8 dash=300,120@350 cap=flat
+)",
+     {}},
+    {"dashed_figures_of_curves_and_lines", R"(document 296=1
+page letter portrait
+curve 600,1000 1000,600 1500,1400 1900,1000 1900,1000 1900,2000 1900,2000 1500,2400 1000,1600 600,2000 | 600,2200 600,2200 1900,2200 1900,2200 pen=60/000000 brush=none dash=300,120@350 cap=flat
+curve 2400,1000 2400,1000 3700,1000 3700,1000 3700,1400 3000,1400 2400,2000 | 2400,2200 2800,2000 3300,2600 3700,2200 3700,2200 3700,2600 3700,2600 pen=60/000000 brush=none dash=300,120 cap=flat
+curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,4400 1000,3600 600,4000 | 600,4200 600,4200 1900,4200 1900,4200 pen=10/000000 brush=none dash=300,120@350 cap=flat
+curve 2400,3000 2400,3000 3700,3000 3700,3000 3700,3400 3000,3400 2400,4000 | 2400,4200 2800,4000 3300,4600 3700,4200 3700,4200 3700,4600 3700,4600 pen=10/000000 brush=none dash=300,120 cap=flat
+)",
+     {}},
+    {"dashed_closed_figures_from_a_gap", R"(document 296=1
+page letter portrait
+curve 600,1000 1000,600 1500,1400 1900,1000 1900,1000 1900,2000 1900,2000 1500,2400 1000,1600 600,2000 600,2000 600,1000 600,1000 | 2400,1000 2400,1000 3700,1000 3700,1000 3700,1000 3700,2000 3700,2000 3300,2400 2800,1600 2400,2000 2400,2000 2400,1000 2400,1000 closed pen=30/000000 brush=none dash=300,120@350 cap=flat
+curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,4400 1000,3600 600,4000 600,4000 600,3000 600,3000 | 2400,3000 2400,3000 3700,3000 3700,3000 3700,3000 3700,4000 3700,4000 3300,4400 2800,3600 2400,4000 2400,4000 2400,3000 2400,3000 closed pen=70/000000 brush=C8C8C8 dash=200,100,50,100@260 cap=round
+)",
+     {}},
+    // A closed figure of the polygon buffer whose wide pen's curves go as
+    // chords (a PE of fractions) back to its start, then closed there:
+    // under a dashed pen whose dash ran over the start PCL 5e printed a
+    // wide spike at it, the printer's sum of the fractions a hair off the
+    // start and the closing of next to no length mitred (seed 777's case
+    // 36, found as soon as the judge drew dashed curves of several
+    // figures). The chords now stop one short and the closing draws the
+    // last. Beside it: the figure alone, under other dashes, filled and
+    // not, and a narrow pen's (its curves go as "BZ").
+    {"seed777_case36", R"(document
+page letter portrait
+curve 2118,946 2214,1145 2331,1313 2528,1336 2628,1074 2539,841 2482,634 2482,634 2118,946 2118,946 | 2557,764 2489,652 2386,741 2277,743 2277,743 2333,1013 2333,1013 2366,1159 2483,1143 2557,1053 2567,950 2588,861 2557,764 | 2433,964 2336,1014 2274,1117 2340,1213 2340,1213 2603,1231 2603,1231 2610,1096 2526,1015 2433,964 closed pen=50/000000 brush=C8C8C8 dash=30,120
+)",
+     {}},
+    {"closed_wide_dashed_curves_back_on_their_start", R"(document
+page letter portrait
+curve 2433,964 2336,1014 2274,1117 2340,1213 2340,1213 2603,1231 2603,1231 2610,1096 2526,1015 2433,964 closed pen=50/000000 brush=C8C8C8 dash=30,120
+curve 3433,964 3336,1014 3274,1117 3340,1213 3340,1213 3603,1231 3603,1231 3610,1096 3526,1015 3433,964 closed pen=50/000000 brush=none dash=30,120
+curve 2433,2464 2336,2514 2274,2617 2340,2713 2340,2713 2603,2731 2603,2731 2610,2596 2526,2515 2433,2464 closed pen=80/000000 brush=none dash=60,90@20 cap=round
+curve 3433,2464 3336,2514 3274,2617 3340,2713 3340,2713 3603,2731 3603,2731 3610,2596 3526,2515 3433,2464 closed pen=50/000000 brush=C8C8C8 dash=30,120 join=bevel
+curve 2433,3964 2336,4014 2274,4117 2340,4213 2340,4213 2603,4231 2603,4231 2610,4096 2526,4015 2433,3964 closed pen=10/000000 brush=none dash=30,120
+)",
+     {}},
+    // A wide pen's open curve followed by lines: PCL 5e sent the curve as a
+    // PE of chords and the lines as a PD, and the printer joins no
+    // instruction to the next, so that the sharp corner between them lost
+    // its mitre (seed 4242's case 284, found once the judge drew lines
+    // among a curve's segments). Such a figure now goes as one PD run, as a
+    // dashed one already did. Beside it: other joins, a line before the
+    // curve, a closed figure (the polygon buffer joins its pieces) and a
+    // narrow pen.
+    {"seed4242_case284", R"(document
+page letter landscape
+curve 551,929 842,688 819,735 813,950 813,950 870,831 870,831 870,831 1119,779 1119,779 pen=100/602080 brush=none
+)",
+     {}},
+    {"wide_curves_and_lines_joined", R"(document
+page letter portrait
+curve 551,929 842,688 819,735 813,950 813,950 870,831 870,831 870,831 1119,779 1119,779 pen=100/602080 brush=none join=miter/10
+curve 2051,929 2342,688 2319,735 2313,950 2313,950 2370,831 2370,831 2370,831 2619,779 2619,779 pen=100/602080 brush=none join=bevel cap=square
+curve 3551,929 3842,688 3819,735 3813,950 3813,950 3870,831 3870,831 3870,831 4119,779 4119,779 pen=60/000000 brush=none join=round cap=flat
+curve 1119,2779 1119,2779 870,2831 870,2831 870,2831 813,2950 813,2950 819,2735 842,2688 551,2929 pen=100/000000 brush=none
+curve 2551,2929 2842,2688 2819,2735 2813,2950 2813,2950 2870,2831 2870,2831 2870,2831 3119,2779 3119,2779 3119,2779 2551,2929 2551,2929 closed pen=60/404040 brush=C8C8C8
+curve 551,4929 842,4688 819,4735 813,4950 813,4950 870,4831 870,4831 870,4831 1119,4779 1119,4779 pen=10/000000 brush=none
+)",
+     {}},
     // Seed 86444's case 94, the judge's reading, mended: a Greek capital
     // with tonos (a composite glyph) on a page of a 6-up sheet turned a
     // quarter. Only the accent's tip enters the band the left edge is read

@@ -113,12 +113,20 @@ TEST(PdlCaseTest, PlacementsPicturesCurvesAndClipsReadBackAsWritten) {
       "clips=0,0,10,10/20,0,30,10\n"
       "image 100 100 200 150 px=24:1x1:C02020 store=rgb+planes\n"
       "image 100 100 200 150 px=16:2x1:F8000000FC00 store=masks\n"
-      "image 100 100 200 150 px=16:1x1:00FC00\n";
+      "image 100 100 200 150 px=16:1x1:00FC00\n"
+      "curve 1,2 3,4 5,6 7,8 | 7,8 7,8 9,9 9,9 | 0,0 1,1 2,2 3,3 3,3 4,4 4,4 pen=9/000000 brush=none dash=5,6\n";
   PdlCase c;
   std::string why;
   ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
   EXPECT_EQ(c.Text(), text);
   const qvtest::PdlPage& page = c.documents[0].pages[0];
+  // A curve of three figures, in the path's order.
+  const std::vector<std::vector<GShortPoint>> figures = PdlCase::Figures(page.items[6]);
+  ASSERT_EQ(figures.size(), 3u);
+  EXPECT_EQ(figures[0].size(), 4u);
+  EXPECT_EQ(figures[1].front(), GShortPoint(7, 8));
+  EXPECT_EQ(figures[2].size(), 7u);
+  EXPECT_EQ(figures[2].back(), GShortPoint(4, 4));
   EXPECT_EQ(page.nup, 6);
   EXPECT_EQ(page.cell, 4);
   EXPECT_EQ(page.turn, 270);
@@ -156,6 +164,9 @@ TEST(PdlCaseTest, ABrokenLineIsRefusedWithItsNumber) {
       {"image 1 2 3 4 px=24:2x1:000000\n", "bad option px="},
       {"image 1 2 3 4 px=24:1x1:000000 store=rle\n", "store=rle needs 4 or 8 bits"},
       {"curve 1,2 3,4 5,6\n", "a curve needs a start and three points a segment"},
+      {"curve 1,2 3,4 5,6 7,8 | 1,2 3,4\n", "a curve needs a start and three points a segment"},
+      {"curve | 1,2 3,4 5,6 7,8\n", "\"|\" stands between two figures"},
+      {"curve 1,2 3,4 5,6 7,8 |\n", "\"|\" stands between two figures"},
       {"polyline 1,2 3,4 closed\n", "only a curve is closed"},
   };
   for (const auto& c : cases) {
@@ -218,7 +229,7 @@ TEST(PdlCaseGeneratorTest, ASeedMakesOneCaseThatReadsBack) {
 
 TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
   int tiles = 0, images = 0, deepImages = 0, texts = 0, symbols = 0, rops = 0, lanes = 0, placed = 0, crossing = 0,
-      curves = 0, clips = 0, colour = 0;
+      curves = 0, clips = 0, colour = 0, figured = 0, dashedCurves = 0, lined = 0;
   std::set<int> depths, turns;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     const PdlCase c = qvtest::PdlCaseGenerator(JudgeRandom::Derive(9, seed)).Make();
@@ -245,6 +256,13 @@ TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
           for (char16_t ch : PdlCase::Utf16(item.utf8)) symbols += ch >= 0x2000 ? 1 : 0;
           rops += item.ropCode >= 0 ? 1 : 0;
           curves += item.kind == PdlItemKind::kCurve ? 1 : 0;
+          if (item.kind == PdlItemKind::kCurve) {
+            figured += item.figureStarts.empty() ? 0 : 1;
+            dashedCurves += item.dashes.empty() ? 0 : 1;
+            for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item))
+              for (size_t k = 0; k + 3 < figure.size(); k += 3)
+                lined += figure[k + 1] == figure[k] && figure[k + 2] == figure[k + 3] ? 1 : 0;
+          }
           clips += item.clipKind != qvtest::PdlClipKind::kNone ? 1 : 0;
           if (item.kind == PdlItemKind::kText) continue;
           // The shape and its pen's width lie on the imageable page, but
@@ -278,6 +296,10 @@ TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
   EXPECT_GT(symbols, 10);
   EXPECT_GT(rops, 2);
   EXPECT_GT(curves, 3);
+  // Curves of several figures, with lines among their segments, dashed.
+  EXPECT_GT(figured, 0);
+  EXPECT_GT(dashedCurves, 0);
+  EXPECT_GT(lined, 0);
   EXPECT_GT(clips, 3);
   EXPECT_GT(colour, 5);
   EXPECT_GT(placed, 5);

@@ -13,7 +13,9 @@
 //   ellipse L T R B [hole=L,T,R,B] [OPTION]...    a hole: a second ellipse in its path
 //   polygon X,Y X,Y X,Y... [OPTION]...
 //   polyline X,Y X,Y... [OPTION]...
-//   curve X,Y X,Y X,Y X,Y... [closed] [OPTION]...  a start, then three points a segment
+//   curve X,Y X,Y X,Y X,Y... [| X,Y X,Y X,Y X,Y...]... [closed] [OPTION]...
+//        a start, then three points a segment (a line: its control points on
+//        its ends); "|" starts another figure of the same path
 //   image L T R B bits=WxH:HEX c0=RRGGBB c1=RRGGBB [OPTION]...
 //   image L T R B px=DEPTH:WxH:HEX [pal=RRGGBB,...] [store=WORD+...] [src=L,T,R,B]
 //        [prescaled] [OPTION]...
@@ -48,6 +50,8 @@
 // prescaled sends it as an image already at the device's resolution.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +155,9 @@ struct PdlItem {
   PdlItemKind kind = PdlItemKind::kRect;
   GRect box;                        // rectangles, ellipses, image destinations
   std::vector<GShortPoint> points;  // polygons, polylines and curves
+  // A curve's figures after its first: the index in `points` where each
+  // starts (a figure of its own in the same path, the pen moved up to it).
+  std::vector<size_t> figureStarts;
   bool closed = false;              // a curve closed and filled
   bool holed = false;               // an ellipse whose path holds a second one
   GRect hole;
@@ -208,6 +215,19 @@ struct PdlDocument {
 
 struct PdlCase {
   std::vector<PdlDocument> documents;
+
+  // A curve's figures, each a start and three points a segment.
+  static std::vector<std::vector<GShortPoint>> Figures(const PdlItem& item) {
+    std::vector<std::vector<GShortPoint>> out;
+    size_t from = 0;
+    for (size_t k = 0; k <= item.figureStarts.size(); ++k) {
+      const size_t to = k < item.figureStarts.size() ? std::min(item.figureStarts[k], item.points.size()) : item.points.size();
+      if (to > from) out.emplace_back(item.points.begin() + static_cast<std::ptrdiff_t>(from),
+                                      item.points.begin() + static_cast<std::ptrdiff_t>(to));
+      from = std::max(from, to);
+    }
+    return out;
+  }
 
   size_t ItemCount() const {
     size_t n = 0;
@@ -288,7 +308,10 @@ struct PdlCase {
       case PdlItemKind::kPolygon:
       case PdlItemKind::kPolyline:
       case PdlItemKind::kCurve:
-        for (const GShortPoint& p : item.points) line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        for (size_t i = 0; i < item.points.size(); ++i) {
+          if (std::find(item.figureStarts.begin(), item.figureStarts.end(), i) != item.figureStarts.end()) line += " |";
+          line += " " + std::to_string(item.points[i].x) + "," + std::to_string(item.points[i].y);
+        }
         if (item.closed) line += " closed";
         break;
       case PdlItemKind::kText:
@@ -730,6 +753,10 @@ struct PdlCase {
       } else if (call == "polygon" || call == "polyline" || call == "curve") {
         item.kind = call == "polygon" ? PdlItemKind::kPolygon : call == "curve" ? PdlItemKind::kCurve : PdlItemKind::kPolyline;
         for (; next < words.size() && words[next].find('=') == std::string::npos; ++next) {
+          if (words[next] == "|" && call == "curve") {
+            item.figureStarts.push_back(item.points.size());
+            continue;
+          }
           const std::vector<std::string> xy = Split(words[next], ',');
           int16_t x = 0, y = 0;
           if (xy.size() != 2 || !Short(xy[0], x) || !Short(xy[1], y)) break;
@@ -757,8 +784,15 @@ struct PdlCase {
       if (item.kind == PdlItemKind::kImage && item.image.width == 0 && item.pixels.depth == 0)
         return fail("image needs bits= or px=");
       if (const std::string problem = PixelsProblem(item.pixels); !problem.empty()) return fail(problem);
-      if (item.kind == PdlItemKind::kCurve && (item.points.size() - 1) % 3 != 0)
-        return fail("a curve needs a start and three points a segment");
+      if (item.kind == PdlItemKind::kCurve) {
+        for (size_t k = 0; k < item.figureStarts.size(); ++k)
+          if (item.figureStarts[k] == 0 || item.figureStarts[k] >= item.points.size() ||
+              (k > 0 && item.figureStarts[k] <= item.figureStarts[k - 1]))
+            return fail("\"|\" stands between two figures");
+        for (const std::vector<GShortPoint>& figure : Figures(item))
+          if (figure.size() < 4 || (figure.size() - 1) % 3 != 0)
+            return fail("a curve needs a start and three points a segment");
+      }
       if (item.closed && item.kind != PdlItemKind::kCurve) return fail("only a curve is closed");
       if (item.holed && item.kind != PdlItemKind::kEllipse) return fail("only an ellipse has a hole");
       document.pages.back().items.push_back(item);

@@ -450,12 +450,20 @@ class PdlCaseDrawing {
   // A path of Bezier curves: a start, then three points a segment;
   // closed when `closed`.
   static GPathGraphic* CurvePath(const std::vector<GShortPoint>& points, bool closed, GGraphicBundle* bundle) {
+    return FiguresPath({points}, closed, bundle);
+  }
+  // A path of several figures, each a run of Bezier curves of its own (a
+  // start, then three points a segment).
+  static GPathGraphic* FiguresPath(const std::vector<std::vector<GShortPoint>>& figures, bool closed,
+                                   GGraphicBundle* bundle) {
     auto* path = new GPathGraphic(bundle, nullptr);
-    std::vector<GShortPoint> copy = points;
-    GPointList list(copy.data(), static_cast<uint32_t>(copy.size()), false);
-    auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
-    curves->PinResources();
-    path->AddChild(curves);
+    for (const std::vector<GShortPoint>& points : figures) {
+      std::vector<GShortPoint> copy = points;
+      GPointList list(copy.data(), static_cast<uint32_t>(copy.size()), false);
+      auto* curves = new GPolyBezierGraphic(list, nullptr, nullptr);
+      curves->PinResources();
+      path->AddChild(curves);
+    }
     if (closed) path->Close();
     return path;
   }
@@ -577,7 +585,9 @@ class PdlCaseDrawing {
         break;
       }
       case PdlItemKind::kPolyline: out.push_back(PolylinePath(item.points, ShapeBundle(item, pageClip))); break;
-      case PdlItemKind::kCurve: out.push_back(CurvePath(item.points, item.closed, ShapeBundle(item, pageClip))); break;
+      case PdlItemKind::kCurve:
+        out.push_back(FiguresPath(PdlCase::Figures(item), item.closed, ShapeBundle(item, pageClip)));
+        break;
       case PdlItemKind::kImage: {
         auto* bundle = new GGraphicBundle;
         bundle->SetClip(Clip(item, pageClip));
@@ -685,37 +695,48 @@ class PdlCaseDrawing {
   };
   static DashInk DashInkAlong(const std::vector<GShortPoint>& path, bool closed, const PdlItem& item) {
     DashInk ink;
+    std::vector<std::pair<double, double>> points;
+    for (const GShortPoint& p : path) points.emplace_back(p.x, p.y);
+    AddDashInk(ink, points, std::vector<char>(points.size(), 1), closed, 0, item);
+    return ink;
+  }
+  // Adds the ink of a dashed pen along an outline of points (some of them
+  // corners, the others points a curve is flattened to, which the stroke
+  // passes round without a join of its own) whose start lies `start` dots
+  // into the pattern's run (0 where the pattern starts afresh with it).
+  static void AddDashInk(DashInk& ink, const std::vector<std::pair<double, double>>& path,
+                         const std::vector<char>& corner, bool closed, double start, const PdlItem& item) {
     const double w = std::max(item.penWidth, 1);
     ink.half = w / 2;
     ink.capReach = item.cap == 2 ? 0 : w / 2;
     double period = 0;
     for (int16_t d : item.dashes) period += d;
-    if (period <= 0) return ink;
+    if (period <= 0) return;
     // Whether the pattern is on at `at` along the outline, or within a
     // dot of a dash's end (where rounding may run the dash on).
     const auto on = [&](double at) {
       const double phase = DashPhase(at, item.dashOffset, period);
-      double start = 0;
-      for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i)
-        if (i % 2 == 0 && phase >= start - 1 && phase <= start + item.dashes[i] + 1) return true;
+      double begin = 0;
+      for (size_t i = 0; i < item.dashes.size(); begin += item.dashes[i], ++i)
+        if (i % 2 == 0 && phase >= begin - 1 && phase <= begin + item.dashes[i] + 1) return true;
       return phase >= period - 1;
     };
     const double limit = item.join == 0 ? item.miterLimit : 10;
     const bool mitred = item.join <= 0;
-    double walked = 0;
+    double walked = start;
     for (size_t k = 0; k + 1 < path.size(); ++k) {
-      const double ax = path[k].x, ay = path[k].y;
-      const double length = std::hypot(path[k + 1].x - ax, path[k + 1].y - ay);
+      const double ax = path[k].first, ay = path[k].second;
+      const double length = std::hypot(path[k + 1].first - ax, path[k + 1].second - ay);
       if (length <= 0) continue;
-      const double ux = (path[k + 1].x - ax) / length, uy = (path[k + 1].y - ay) / length;
+      const double ux = (path[k + 1].first - ax) / length, uy = (path[k + 1].second - ay) / length;
       // The pattern's own positions run `offset` ahead of the outline's.
       const double shift = item.dashOffset;
       for (double cycle = std::floor((walked + shift) / period) * period; cycle < walked + shift + length;
            cycle += period) {
-        double start = cycle;
-        for (size_t i = 0; i < item.dashes.size(); start += item.dashes[i], ++i) {
+        double begin = cycle;
+        for (size_t i = 0; i < item.dashes.size(); begin += item.dashes[i], ++i) {
           if (i % 2 != 0) continue;
-          const double from = std::max(start, walked + shift), to = std::min(start + item.dashes[i], walked + shift + length);
+          const double from = std::max(begin, walked + shift), to = std::min(begin + item.dashes[i], walked + shift + length);
           if (from <= to) ink.stretches.push_back({ax, ay, ux, uy, from - walked - shift, to - walked - shift});
         }
       }
@@ -723,18 +744,48 @@ class PdlCaseDrawing {
       // The corner at the leg's end, when a leg follows it.
       const bool last = k + 2 == path.size();
       if (last && !closed) break;
-      const size_t next = last ? 1 : k + 2;
-      const GShortPoint corner = path[k + 1];
-      const double nl = std::hypot(path[next].x - corner.x, path[next].y - corner.y);
-      if (nl <= 0 || !(on(walked) || (last && on(0)))) continue;
-      const double vx = (path[next].x - corner.x) / nl, vy = (path[next].y - corner.y) / nl;
+      if (!corner[k + 1] && !last) continue;
+      size_t next = last ? 1 : k + 2;
+      while (next + 1 < path.size() && std::hypot(path[next].first - path[k + 1].first, path[next].second - path[k + 1].second) <= 0) ++next;
+      const double cx = path[k + 1].first, cy = path[k + 1].second;
+      const double nl = std::hypot(path[next].first - cx, path[next].second - cy);
+      if (nl <= 0 || !(on(walked) || (last && on(start)))) continue;
+      const double vx = (path[next].first - cx) / nl, vy = (path[next].second - cy) / nl;
       // Half the angle between the two legs at the corner.
       const double turn = std::acos(std::clamp(-(ux * vx + uy * vy), -1.0, 1.0)) / 2;
       double reach = w / 2 * 1.5;
       if (mitred && std::sin(turn) > 0 && 1 / std::sin(turn) <= limit) reach = std::max(reach, w / 2 / std::sin(turn));
-      ink.corners.push_back({static_cast<double>(corner.x), static_cast<double>(corner.y), reach});
+      ink.corners.push_back({cx, cy, reach});
     }
-    return ink;
+  }
+
+  // A curve's figure traced: the points its segments are flattened to (64
+  // to a curve, the ends of a line), which of them are a segment's end,
+  // and where each segment's points start.
+  struct Traced {
+    std::vector<std::pair<double, double>> points;
+    std::vector<char> corner;
+    std::vector<size_t> segments;  // the index of each segment's first point
+    double length = 0;
+  };
+  static Traced Trace(const std::vector<GShortPoint>& figure) {
+    Traced t;
+    t.points.emplace_back(figure[0].x, figure[0].y);
+    t.corner.push_back(1);
+    for (size_t k = 0; k + 3 < figure.size(); k += 3) {
+      t.segments.push_back(t.points.size() - 1);
+      const bool straight = figure[k + 1] == figure[k] && figure[k + 2] == figure[k + 3];
+      const int n = straight ? 1 : 64;
+      for (int i = 1; i <= n; ++i) {
+        double x = figure[k + 3].x, y = figure[k + 3].y;
+        if (i < n) OnCurve(&figure[k], static_cast<double>(i) / n, x, y);
+        t.length += std::hypot(x - t.points.back().first, y - t.points.back().second);
+        t.points.emplace_back(x, y);
+        t.corner.push_back(i == n ? 1 : 0);
+      }
+    }
+    t.segments.push_back(t.points.size() - 1);
+    return t;
   }
 
   // The clip an item draws in: its own, or the page's printable area.
@@ -919,11 +970,12 @@ class PdlCaseDrawing {
         // open), and where it runs on nearly straight for a pen and a half
         // each way (where it turns sharply, its stroke narrows at the
         // turn's inside).
-        for (size_t k = 0; k + 3 < item.points.size(); k += 3) {
+        for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item))
+        for (size_t k = 0; k + 3 < figure.size(); k += 3) {
           std::vector<std::pair<double, double>> fine;
           for (int i = 0; i <= 256; ++i) {
             double x = 0, y = 0;
-            OnCurve(&item.points[k], i / 256.0, x, y);
+            OnCurve(&figure[k], i / 256.0, x, y);
             fine.emplace_back(x, y);
           }
           // The point a pen and a half before or after fine point i along
@@ -1001,6 +1053,72 @@ class PdlCaseDrawing {
                 6, on ? 50 : 40, "dash");
         }
         walked += length;
+      }
+    }
+    const auto endsOnItsStarts = [](const PdlItem& curve) {
+      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(curve))
+        if (!(figure.front() == figure.back())) return false;
+      return true;
+    };
+    if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 12 &&
+        gray(item.pen.colour) < 160 && item.kind == PdlItemKind::kCurve && (!item.closed || endsOnItsStarts(item))) {
+      // A dashed curve's figures: each starts its pattern afresh (every
+      // language starts the pattern again where the pen moves to a figure
+      // of its own), and runs it on along its segments, curves and lines
+      // alike, round its corners. The middle of each dash is ink, the
+      // middle of each gap paper where no other ink of the pen reaches it
+      // and no brush fills; points within a pen and a little of a segment's
+      // ends, or near a dash's end, are not read. (A closed curve whose
+      // figures do not end on their starts is closed by each language its
+      // own way: not read.)
+      const std::vector<std::vector<GShortPoint>> figures = PdlCase::Figures(item);
+      std::vector<Traced> traced;
+      DashInk ink;
+      for (const std::vector<GShortPoint>& figure : figures) {
+        traced.push_back(Trace(figure));
+        AddDashInk(ink, traced.back().points, traced.back().corner, item.closed, 0, item);
+      }
+      double period = 0;
+      for (int16_t d : item.dashes) period += d;
+      const double w = item.penWidth;
+      const double margin = (item.cap == 2 ? 0 : w / 2) + 18;
+      const size_t before = lay.probes.size();
+      for (size_t f = 0; f < traced.size(); ++f) {
+        const Traced& t = traced[f];
+        double walked = 0;
+        for (size_t g = 0; g + 1 < t.segments.size(); ++g) {
+          // The segment's points with the distance along the figure at each.
+          std::vector<double> at{walked};
+          for (size_t i = t.segments[g]; i < t.segments[g + 1]; ++i)
+            at.push_back(at.back() + std::hypot(t.points[i + 1].first - t.points[i].first,
+                                                t.points[i + 1].second - t.points[i].second));
+          const double length = at.back() - walked;
+          size_t i = 0;
+          for (double d = w + 18; d < length - w - 18; d += 24) {
+            while (i + 2 < at.size() && at[i + 1] < walked + d) ++i;
+            const double piece = at[i + 1] - at[i];
+            const double u = piece > 0 ? (walked + d - at[i]) / piece : 0;
+            const auto& a = t.points[t.segments[g] + i];
+            const auto& b = t.points[t.segments[g] + i + 1];
+            const double px = a.first + (b.first - a.first) * u, py = a.second + (b.second - a.second) * u;
+            double phase = DashPhase(walked + d, item.dashOffset, period), begin = 0;
+            size_t dash = 0;
+            while (dash + 1 < item.dashes.size() && phase >= begin + item.dashes[dash]) begin += item.dashes[dash++];
+            if (phase - begin < margin || begin + item.dashes[dash] - phase < margin) continue;
+            const bool on = dash % 2 == 0;
+            if (!on && (item.brush.kind != PdlPaint::Kind::kNone || ink.Reaches(px, py, 18))) continue;
+            const auto x = static_cast<int16_t>(std::lround(px));
+            const auto y = static_cast<int16_t>(std::lround(py));
+            probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
+                        static_cast<int16_t>(y + 3)),
+                  on ? gray(item.pen.colour) : 255,
+                  std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + d)) +
+                      " dots along figure " + std::to_string(f + 1),
+                  6, on ? 50 : 40, "dash");
+            if (lay.probes.size() - before >= 400) break;
+          }
+          walked = at.back();
+        }
       }
     }
     return lay;

@@ -7,7 +7,8 @@
 // several widths, dashed (from an offset into the pattern or not), with
 // every cap and join; fills in grays and colours, polygons that cross
 // themselves and ellipses with a hole under either fill rule, curves open
-// and closed; raster
+// and closed (some of several figures in one path, some with lines among
+// their curves, some dashed); raster
 // operations over a half black ground; images of every depth (1-bit in two
 // colours, 4- and 8-bit palettes of colours or grays, 16-, 24- and 32-bit
 // colour) stored every way a bitmap can hold them, all of them or a part,
@@ -332,7 +333,73 @@ class PdlCaseGenerator {
       item.ropKind = 1;
       item.over = true;
     }
+    if (item.kind == PdlItemKind::kCurve) MoreOfACurve(item, box);
     return item;
+  }
+
+  // A curve's figure: open, one to three segments wandering through the
+  // box from `start` (or from a point of its own); closed, a loop of three
+  // or four round a centre in the box.
+  std::vector<GShortPoint> Figure(const GRect& box, bool closed, const GShortPoint* start) {
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    const auto point = [&](double angle, double reach) {
+      return GShortPoint(static_cast<int16_t>(std::lround(cx + rx * reach * std::cos(angle))),
+                         static_cast<int16_t>(std::lround(cy - ry * reach * std::sin(angle))));
+    };
+    std::vector<GShortPoint> points;
+    const int segments = closed ? random_.Between(3, 4) : random_.Between(1, 3);
+    const double turn = random_.Between(0, 359) * 3.14159265 / 180;
+    if (start != nullptr) points.push_back(*start);
+    for (int i = start != nullptr ? 1 : 0; i <= 3 * segments; ++i) {
+      if (closed && i == 3 * segments) {
+        points.push_back(points.front());
+        break;
+      }
+      const double angle = closed ? turn + i * 2 * 3.14159265 / (3 * segments) : random_.Between(0, 359) * 3.14159265 / 180;
+      points.push_back(point(angle, random_.Between(closed ? 50 : 0, 100) / 100.0));
+    }
+    return points;
+  }
+
+  // What a curve may have besides: lines among its segments (a line is a
+  // segment whose control points lie on its ends), further figures in its
+  // path (open ones now and then from where the figure before ended), and
+  // a dashed pen.
+  void MoreOfACurve(PdlItem& item, const GRect& box) {
+    if (Chance(35)) {
+      // One or two more figures, each in a part of the box.
+      const int more = random_.Between(1, 2);
+      for (int f = 0; f < more; ++f) {
+        const GRect part = BoxIn(box, std::min(300, box.right - box.left), box.right - box.left);
+        const GShortPoint end = item.points.back();
+        const bool onward = !item.closed && Chance(40);
+        item.figureStarts.push_back(item.points.size());
+        const std::vector<GShortPoint> figure = Figure(part, item.closed, onward ? &end : nullptr);
+        item.points.insert(item.points.end(), figure.begin(), figure.end());
+      }
+    }
+    if (Chance(45)) {
+      // Lines among the curves.
+      std::vector<size_t> starts{0};
+      starts.insert(starts.end(), item.figureStarts.begin(), item.figureStarts.end());
+      starts.push_back(item.points.size());
+      for (size_t f = 0; f + 1 < starts.size(); ++f)
+        for (size_t k = starts[f]; k + 3 < starts[f + 1]; k += 3)
+          if (Chance(45)) {
+            item.points[k + 1] = item.points[k];
+            item.points[k + 2] = item.points[k + 3];
+          }
+    }
+    if (item.pen.kind != PdlPaint::Kind::kNone && Chance(35)) {
+      const int dashes = Chance(70) ? 2 : 4;
+      int period = 0;
+      for (int i = 0; i < dashes; ++i) {
+        item.dashes.push_back(static_cast<int16_t>(random_.Between(30, 300)));
+        period += item.dashes.back();
+      }
+      if (Chance(40)) item.dashOffset = random_.Between(1, period - 1);
+    }
   }
 
   // A line or curve along a lane of the page (a row of cells from `at`

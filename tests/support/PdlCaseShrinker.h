@@ -2,8 +2,8 @@
 // that still fails the same way: it drops documents, pages, a page's n-up
 // placement and items, then takes away what an item asks for beyond its
 // shape (its clip, fill rule, raster operation, dashes and their offset,
-// caps and joins, an image's storage, part and prescaling, half of a
-// text), keeping each change while the fault remains, until no change
+// a curve's figures but one, caps and joins, an image's storage, part and
+// prescaling, half of a text), keeping each change while the fault remains, until no change
 // keeps it.
 #pragma once
 
@@ -85,6 +85,26 @@ class PdlCaseShrinker {
     changed |= Try(c, [&](PdlCase& t) { item(t).ropCode = -1, item(t).over = false; }, item(c).ropCode >= 0);
     changed |= Try(c, [&](PdlCase& t) { item(t).over = false; }, item(c).over);
     changed |= Try(c, [&](PdlCase& t) { item(t).dashes.clear(); }, !item(c).dashes.empty());
+    // A curve's figures, the last first, while one is left.
+    for (size_t f = item(c).figureStarts.size(); f-- > 0;)
+      changed |= Try(c, [&](PdlCase& t) {
+        PdlItem& curve = item(t);
+        const size_t from = curve.figureStarts[f];
+        const size_t to = f + 1 < curve.figureStarts.size() ? curve.figureStarts[f + 1] : curve.points.size();
+        curve.points.erase(curve.points.begin() + static_cast<std::ptrdiff_t>(from),
+                           curve.points.begin() + static_cast<std::ptrdiff_t>(to));
+        curve.figureStarts.erase(curve.figureStarts.begin() + static_cast<std::ptrdiff_t>(f));
+        for (size_t k = f; k < curve.figureStarts.size(); ++k) curve.figureStarts[k] -= to - from;
+      });
+    if (!item(c).figureStarts.empty())
+      changed |= Try(c, [&](PdlCase& t) {
+        // The first figure.
+        PdlItem& curve = item(t);
+        const size_t to = curve.figureStarts[0];
+        curve.points.erase(curve.points.begin(), curve.points.begin() + static_cast<std::ptrdiff_t>(to));
+        curve.figureStarts.erase(curve.figureStarts.begin());
+        for (size_t& k : curve.figureStarts) k -= to;
+      });
     changed |= Try(c, [&](PdlCase& t) { item(t).cap = -1; }, item(c).cap >= 0);
     changed |= Try(c, [&](PdlCase& t) { item(t).join = -1; }, item(c).join >= 0);
     // A text loses its second half, then its first, while the fault stays.
