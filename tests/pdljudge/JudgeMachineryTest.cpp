@@ -949,4 +949,43 @@ TEST_F(InterpreterTimeLimitTest, TheJudgeReportsTheCaseThatSpunAsAFindingOfItsOw
   EXPECT_EQ(spun, (std::set<qvtest::PdlLanguage>{qvtest::PdlLanguage::kPcl5e, qvtest::PdlLanguage::kPclXl}));
 }
 
+// The PCL interpreter loops on some sound jobs with fractional polylines;
+// the same job with them in whole units is rendered in its place.
+TEST(PolylinesInWholeUnitsTest, EachFractionalPolylineIsRoundedFromItsExactPoints) {
+  // Base 64, sign in the lowest bit: "PE>" with four fraction bits, then the
+  // moves (+24, -8) and (+24, +40) sixteenths: exact points (1.5, -0.5) and
+  // (3, 2), rounded away from zero to (2, -1) and (3, 2).
+  const std::string fractional = std::string("IN;PU10,10PE>") + char(191 + 8) + char(191 + 48) + char(191 + 17) +
+                                 char(191 + 48) + char(63 + 16) + char(191 + 1) + ";PE=<" + char(191 + 2) + char(191 + 2) + ";";
+  int rewritten = -1;
+  const std::string whole = qvtest::PolylinesInWholeUnits(fractional, &rewritten);
+  EXPECT_EQ(rewritten, 1);
+  // (+2, -1), then (+1, +3); the absolute move without fractions stays.
+  EXPECT_EQ(whole, std::string("IN;PU10,10PE") + char(191 + 4) + char(191 + 3) + char(191 + 2) + char(191 + 6) +
+                       ";PE=<" + char(191 + 2) + char(191 + 2) + ";");
+  // Bytes that are no polyline's encoding, an unfinished one: left alone.
+  for (const std::string& other : {std::string("PE>\x01\x02;"), std::string("PE>") + char(191 + 8)}) {
+    EXPECT_EQ(qvtest::PolylinesInWholeUnits(other, &rewritten), other);
+    EXPECT_EQ(rewritten, 0);
+  }
+}
+
+TEST_F(InterpreterTimeLimitTest, AJobTheInterpreterSpinsOnIsRunAgainWithItsPolylinesInWholeUnits) {
+  // An interpreter that spins on a fractional polyline and finishes without.
+  std::ofstream(spinner_, std::ios::trunc) << "#!/bin/sh\nfor a; do job=$a; done\n"
+                                              "grep -q 'PE>' \"$job\" && sleep 120\nexit 0\n";
+  const std::string job = ::testing::TempDir() + "fractional_" + std::to_string(getpid()) + ".prn";
+  const std::string fractional = std::string("PE>") + char(191 + 8) + char(191 + 32) + char(191 + 32) + ";";
+  const qvtest::InterpreterRun pcl = qvtest::RunInterpreterOnJob(spinner_, fractional, job, true, "'" + job + "'", 1);
+  EXPECT_FALSE(pcl.timedOut);
+  EXPECT_EQ(pcl.status, 0);
+  EXPECT_EQ(pcl.polylinesRounded, 1);
+  // PostScript is not rewritten; nor is a job without such a polyline.
+  EXPECT_TRUE(qvtest::RunInterpreterOnJob(spinner_, fractional, job, false, "'" + job + "'", 1).timedOut);
+  const qvtest::InterpreterRun plain = qvtest::RunInterpreterOnJob(spinner_, "\x1b" "E", job, true, "'" + job + "'", 1);
+  EXPECT_FALSE(plain.timedOut);
+  EXPECT_EQ(plain.polylinesRounded, 0);
+  std::remove(job.c_str());
+}
+
 }  // namespace

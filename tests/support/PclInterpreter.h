@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,11 +54,14 @@ inline int InterpreterSeconds() {
   return seconds > 0 ? seconds : kSeconds;
 }
 
-// What an interpreter's run came to: the shell's status (std::system) and
-// whether the time limit ended it.
+// What an interpreter's run came to: the shell's status (std::system),
+// whether the time limit ended it, and how many of a PCL job's fractional
+// polylines were rounded to whole units for a second run
+// (RunInterpreterOnJob).
 struct InterpreterRun {
   int status = -1;
   bool timedOut = false;
+  int polylinesRounded = 0;
 };
 
 // What a judge says of a run the limit ended.
@@ -76,6 +82,103 @@ inline InterpreterRun RunInterpreter(const std::string& interpreter, const std::
   // timeout exits 124 when its TERM ended the command, 137 after the KILL.
   run.timedOut = run.status != -1 && WIFEXITED(run.status) &&
                  (WEXITSTATUS(run.status) == 124 || WEXITSTATUS(run.status) == 137);
+  return run;
+}
+
+// The job with each polyline-encoded GL/2 instruction that carries
+// fractional coordinates ("PE>" and its count of fraction bits, then
+// relative moves in base 64) written in whole units: each point rounded
+// from its exact place, so at most half a unit off and without drift.
+// Anything else (other flags, bytes out of the encoding's ranges) is left
+// as it is. `rewritten` counts the instructions changed.
+inline std::string PolylinesInWholeUnits(const std::string& job, int* rewritten = nullptr) {
+  const auto decode = [](const std::string& body, std::vector<int64_t>& values) {
+    int64_t value = 0, weight = 1;
+    for (unsigned char c : body) {
+      if (c >= 63 && c <= 126) {
+        value += (c - 63) * weight;
+        weight *= 64;
+      } else if (c >= 191 && c <= 254) {
+        value += (c - 191) * weight;
+        values.push_back((value & 1) != 0 ? -(value >> 1) : value >> 1);
+        value = 0;
+        weight = 1;
+      } else {
+        return false;
+      }
+      if (weight > (int64_t{1} << 36)) return false;
+    }
+    return value == 0 && weight == 1;
+  };
+  const auto encode = [](int64_t v, std::string& out) {
+    uint64_t folded = (static_cast<uint64_t>(v < 0 ? -v : v) << 1) | (v < 0 ? 1 : 0);
+    while (folded >= 64) {
+      out += static_cast<char>(63 + (folded & 63));
+      folded >>= 6;
+    }
+    out += static_cast<char>(191 + folded);
+  };
+  std::string out;
+  size_t from = 0;
+  int count = 0;
+  for (size_t at = job.find("PE>"); at != std::string::npos; at = job.find("PE>", at + 3)) {
+    const size_t end = job.find(';', at + 3);
+    if (end == std::string::npos) break;
+    std::vector<int64_t> values;
+    if (!decode(job.substr(at + 3, end - at - 3), values) || values.size() < 3 || values.size() % 2 == 0 ||
+        values[0] < 0 || values[0] > 16)
+      continue;
+    const double unit = std::ldexp(1.0, static_cast<int>(-values[0]));
+    std::string body;
+    double exactX = 0, exactY = 0;
+    int64_t atX = 0, atY = 0;
+    for (size_t i = 1; i + 1 < values.size(); i += 2) {
+      exactX += static_cast<double>(values[i]) * unit;
+      exactY += static_cast<double>(values[i + 1]) * unit;
+      const int64_t toX = std::llround(exactX), toY = std::llround(exactY);
+      encode(toX - atX, body);
+      encode(toY - atY, body);
+      atX = toX;
+      atY = toY;
+    }
+    out.append(job, from, at - from);
+    out += "PE" + body;
+    from = end;
+    at = end - 2;
+    ++count;
+  }
+  out.append(job, from, std::string::npos);
+  if (rewritten != nullptr) *rewritten = count;
+  return out;
+}
+
+// Writes the job to jobPath and runs the interpreter with the arguments
+// (which name jobPath) under the time limit. The PCL interpreter loops,
+// reading no further, on some sound jobs with fractional polylines (the
+// same jobs with those polylines in whole units finish in a moment): when
+// the limit ends a PCL job's run, the job is run once more with its
+// fractional polylines rounded to whole units (PolylinesInWholeUnits), at
+// most half a dot off, and the run says how many it rounded. A sound job
+// takes the interpreter a few seconds, so a job that holds fractional
+// polylines is given 30 s (or the limit, if shorter) before it is run
+// again: a looping job costs half a minute, not the whole limit.
+inline InterpreterRun RunInterpreterOnJob(const std::string& interpreter, const std::string& job,
+                                          const std::string& jobPath, bool pcl, const std::string& arguments,
+                                          int seconds = InterpreterSeconds()) {
+  constexpr int kFractionalSeconds = 30;
+  std::ofstream(jobPath, std::ios::binary | std::ios::trunc) << job;
+  const bool fractional = pcl && job.find("PE>") != std::string::npos;
+  InterpreterRun run = RunInterpreter(interpreter, arguments, fractional ? std::min(seconds, kFractionalSeconds) : seconds);
+  if (!run.timedOut || !fractional) return run;
+  int rounded = 0;
+  const std::string whole = PolylinesInWholeUnits(job, &rounded);
+  if (rounded == 0) return run;
+  std::ofstream(jobPath, std::ios::binary | std::ios::trunc) << whole;
+  run = RunInterpreter(interpreter, arguments, seconds);
+  run.polylinesRounded = rounded;
+  std::fprintf(stderr, "%s: the PCL interpreter did not finish in %d s; run again with %d fractional polylines "
+                       "in whole units: %s\n",
+               jobPath.c_str(), std::min(seconds, kFractionalSeconds), rounded, run.timedOut ? "did not finish either" : "finished");
   return run;
 }
 
@@ -191,13 +294,12 @@ inline RenderedJob RenderGrayPages(const std::string& interpreter, const std::st
                                    const std::string& extension, int resolution) {
   const std::string jobPath = base + extension;
   const std::string errorPath = base + ".err";
-  std::ofstream(jobPath, std::ios::binary) << job;
   const int seconds = InterpreterSeconds();
-  const InterpreterRun run = RunInterpreter(interpreter,
-                                            "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r" +
-                                                std::to_string(resolution) + " -o '" + base + "-%d.pgm' '" + jobPath +
-                                                "' >'" + errorPath + "' 2>&1",
-                                            seconds);
+  const InterpreterRun run = RunInterpreterOnJob(interpreter, job, jobPath, extension != ".ps",
+                                                 "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r" +
+                                                     std::to_string(resolution) + " -o '" + base + "-%d.pgm' '" +
+                                                     jobPath + "' >'" + errorPath + "' 2>&1",
+                                                 seconds);
   RenderedJob rendered;
   rendered.status = run.status;
   rendered.errors = ReadWholeFile(errorPath);

@@ -134,23 +134,10 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
 
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
-  static const std::vector<PdlKnownFault> kFaults = {
-      // Seed 86444's case 87, looked into: the PCL interpreter loops in its
-      // GL/2 parser, reading no further, on a sound PCL 5e job (an ellipse
-      // clip sent as 97 window bands, each with the curve again as an
-      // encoded polyline, after a text and a patterned rectangle): every
-      // polyline decodes to the curve's points, each band alone renders in
-      // a fifth of a second, PCL XL and PostScript print the case right,
-      // and nearly any change to what comes before lets it finish. The
-      // interpreter's defect, not the job's; no fixed row (each run would
-      // wait out the time limit). A generated case whose PCL 5e render
-      // runs out of time is counted, not failed.
-      {"pcl5e-interpreter-stall",
-       "the PCL interpreter does not finish a PCL 5e job whose bytes are sound (its GL/2 parser loops)",
-       [](const PdlCase&, const PdlVerdict&, const PdlFault& f) {
-         return f.language == PdlLanguage::kPcl5e && f.kind == "time";
-       }},
-  };
+  // None today: each fault the judge found is mended. A fault found and
+  // not yet mended is marked here, with its own test of the cases it
+  // explains, until its mend lands.
+  static const std::vector<PdlKnownFault> kFaults = {};
   return kFaults;
 }
 

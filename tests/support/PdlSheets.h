@@ -129,15 +129,15 @@ inline RenderedSheets RenderSheets(PdlLanguage language, const std::string& job,
   out.judged = true;
   const std::string jobPath = base + (postscript ? ".ps" : ".prn");
   const std::string errorPath = base + ".said";
-  std::ofstream(jobPath, std::ios::binary) << (postscript ? UnwrapPostScriptJob(job) : job);
+  const std::string sent = postscript ? UnwrapPostScriptJob(job) : job;
   // As JobDriver::Render: with QV_JOB_PNG naming a directory the job also
   // goes there, for a person to render and look at.
   if (const char* directory = std::getenv("QV_JOB_PNG"); directory != nullptr && *directory != '\0')
     std::ofstream(std::string(directory) + "/" + jobPath.substr(jobPath.find_last_of('/') + 1), std::ios::binary)
-        << (postscript ? UnwrapPostScriptJob(job) : job);
+        << sent;
   const int seconds = InterpreterSeconds();
   const InterpreterRun run =
-      RunInterpreter(interpreter,
+      RunInterpreterOnJob(interpreter, sent, jobPath, !postscript,
                      "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r600 -dDownScaleFactor=" +
                          std::to_string(kDotsPerPixel) + " -o '" + base + "-%d.png' '" + jobPath + "' >'" + errorPath +
                          "' 2>&1",

@@ -128,12 +128,12 @@ std::vector<GrayRaster> RenderAveragedSides(const std::string& language, const s
   const bool postscript = language == "postscript";
   const std::string interpreter = postscript ? PostScriptInterpreter() : PclInterpreter();
   const std::string jobPath = base + (postscript ? ".ps" : ".prn"), errorPath = base + ".err";
-  std::ofstream(jobPath, std::ios::binary) << (postscript ? UnwrapPostScriptJob(bytes) : bytes);
-  const int status = RunInterpreter(interpreter, "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" +
-                                                     std::to_string(dpi * factor) + " -dDownScaleFactor=" +
-                                                     std::to_string(factor) + " -o '" + base + "-%d.png' '" +
-                                                     jobPath + "' >'" + errorPath + "' 2>&1")
-                         .status;
+  const int status =
+      RunInterpreterOnJob(interpreter, postscript ? UnwrapPostScriptJob(bytes) : bytes, jobPath, !postscript,
+                          "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" + std::to_string(dpi * factor) +
+                              " -dDownScaleFactor=" + std::to_string(factor) + " -o '" + base + "-%d.png' '" +
+                              jobPath + "' >'" + errorPath + "' 2>&1")
+          .status;
   std::vector<GrayRaster> sides;
   bool whole = status == 0;
   for (int index = 1;; ++index) {
