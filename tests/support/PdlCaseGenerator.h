@@ -293,13 +293,7 @@ class PdlCaseGenerator {
       item.pen = Paint(true);
       if (item.pen.kind == PdlPaint::Kind::kColour) item.pen.colour = Ink();
       if (Chance(25) && item.kind != PdlItemKind::kCurve) {
-        const int dashes = Chance(70) ? 2 : 4;
-        int period = 0;
-        for (int i = 0; i < dashes; ++i) {
-          item.dashes.push_back(static_cast<int16_t>(random_.Between(30, 300)));
-          period += item.dashes.back();
-        }
-        if (Chance(40)) item.dashOffset = random_.Between(1, period - 1);
+        Dashes(item);
       }
       if (Chance(70)) item.cap = random_.Between(0, 2);
       if (Chance(70)) {
@@ -340,6 +334,17 @@ class PdlCaseGenerator {
   // A curve's figure: open, one to three segments wandering through the
   // box from `start` (or from a point of its own); closed, a loop of three
   // or four round a centre in the box.
+  // A dash pattern of two or four lengths, now and then from an offset.
+  void Dashes(PdlItem& item) {
+    const int dashes = Chance(70) ? 2 : 4;
+    int period = 0;
+    for (int i = 0; i < dashes; ++i) {
+      item.dashes.push_back(static_cast<int16_t>(random_.Between(30, 300)));
+      period += item.dashes.back();
+    }
+    if (Chance(40)) item.dashOffset = random_.Between(1, period - 1);
+  }
+
   std::vector<GShortPoint> Figure(const GRect& box, bool closed, const GShortPoint* start) {
     const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
     const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
@@ -392,13 +397,7 @@ class PdlCaseGenerator {
           }
     }
     if (item.pen.kind != PdlPaint::Kind::kNone && Chance(35)) {
-      const int dashes = Chance(70) ? 2 : 4;
-      int period = 0;
-      for (int i = 0; i < dashes; ++i) {
-        item.dashes.push_back(static_cast<int16_t>(random_.Between(30, 300)));
-        period += item.dashes.back();
-      }
-      if (Chance(40)) item.dashOffset = random_.Between(1, period - 1);
+      Dashes(item);
     }
   }
 
