@@ -167,12 +167,12 @@ inline InterpreterRun RunInterpreterOnJob(const std::string& interpreter, const 
                                           int seconds = InterpreterSeconds()) {
   constexpr int kFractionalSeconds = 30;
   std::ofstream(jobPath, std::ios::binary | std::ios::trunc) << job;
-  const bool fractional = pcl && job.find("PE>") != std::string::npos;
-  InterpreterRun run = RunInterpreter(interpreter, arguments, fractional ? std::min(seconds, kFractionalSeconds) : seconds);
-  if (!run.timedOut || !fractional) return run;
+  // Only a job with polylines the rewriting takes gets the shorter first
+  // limit (bytes of a font or an image that merely read "PE>" do not).
   int rounded = 0;
-  const std::string whole = PolylinesInWholeUnits(job, &rounded);
-  if (rounded == 0) return run;
+  const std::string whole = pcl ? PolylinesInWholeUnits(job, &rounded) : std::string();
+  InterpreterRun run = RunInterpreter(interpreter, arguments, rounded > 0 ? std::min(seconds, kFractionalSeconds) : seconds);
+  if (!run.timedOut || rounded == 0) return run;
   std::ofstream(jobPath, std::ios::binary | std::ios::trunc) << whole;
   run = RunInterpreter(interpreter, arguments, seconds);
   run.polylinesRounded = rounded;
