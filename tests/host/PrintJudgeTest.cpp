@@ -2202,17 +2202,21 @@ JudgeCase Generated(uint64_t seed, size_t index) {
   return c;
 }
 
-// What the generator draws, over the cases of a fixed seed (made, not
+// What the generator draws, over the cases of the fixed seed (made, not
 // printed): every job option and value, every page kind, and a case that
-// brings out each fault known today. The first case of the run's seed that
-// brings each known fault is printed, to judge it alone (QV_JUDGE_FROM).
+// brings out each fault known today. The reach is held on the fixed seed
+// alone: a rare draw (a booklet of 13 pages) may be missing from a fresh
+// seed's 4000 cases without the generator being any narrower. The first
+// case of the run's own seed that brings each known fault is printed, to
+// judge it alone (QV_JUDGE_FROM).
 TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
   constexpr size_t kCases = 4000;
   std::set<std::string> seen;
   const auto saw = [&](const std::string& what) { seen.insert(what); };
   std::map<std::string, size_t> firstBringing;
   std::map<size_t, std::string> optionsOf;
-  const uint64_t seed = Settings().seedGiven() ? Settings().seed() : JudgeRunSettings::kDefaultSeed;
+  const uint64_t seed = JudgeRunSettings::kDefaultSeed;
+  const uint64_t runSeed = Settings().seedGiven() ? Settings().seed() : seed;
   for (size_t index = 0; index < kCases; ++index) {
     const JudgeCase c = Generated(seed, index);
     const JudgeOptions& o = c.options;
@@ -2259,7 +2263,12 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     if (o.nup > 1 && AnyItem(c, ColourPicture)) saw("colour pictures on nup " + std::to_string(o.nup));
     if (o.nup > 1 && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-gray", 0) == 0; }))
       saw("gray pictures on nup " + std::to_string(o.nup));
-    // The first case that brings out the fault and no other.
+  }
+  // The first case of the run's seed that brings out each known fault and
+  // no other.
+  for (size_t index = 0; index < kCases && !KnownFaults().empty(); ++index) {
+    const JudgeCase c = Generated(runSeed, index);
+    const JudgeOptions& o = c.options;
     for (const KnownFault& k : KnownFaults()) {
       const bool alone = std::none_of(KnownFaults().begin(), KnownFaults().end(), [&](const KnownFault& other) {
         return other.id != k.id && other.brings(c);
@@ -2294,11 +2303,11 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
     // A known fault needs a rare combination: the fixed seed's cases are
     // held to bring out each one; a run's own seed (CI's is fresh each
     // time) tells the cases it found, as a way to show the fault again.
-    if (seed == JudgeRunSettings::kDefaultSeed) {
+    if (runSeed == seed) {
       EXPECT_TRUE(firstBringing.count(k.what) != 0) << "no case brings out " << k.what;
     }
     if (firstBringing.count(k.what) != 0)
-      std::cout << "  seed " << seed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
+      std::cout << "  seed " << runSeed << ", case " << firstBringing[k.what] << " brings out: " << k.what << ":"
                 << optionsOf[firstBringing[k.what]] << "\n";
   }
 }
