@@ -1336,6 +1336,18 @@ page letter portrait nup=6/3/270
 text 415 1133 font="Courier New" size=36 angle=0 "Ί"
 )",
      {}},
+    // Seed 91001's case 556, the judge's reading, mended: a dashed
+    // polyline whose clip keeps only gaps of its pattern (the offset puts
+    // the first leg in a gap, the last leg's one dash falls left of the
+    // clip). Every language rightly prints nothing there; the judge asked
+    // for ink anywhere in the clipped outline. Beside it, the same outline
+    // with the clip moved onto its last leg's dash, which must show ink.
+    {"seed91001_case556", R"(document
+page a4 portrait
+polyline 2644,3842 2454,3766 2277,4065 2353,4342 2632,4358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2478,3566,2844,4558
+polyline 2644,4842 2454,4766 2277,5065 2353,5342 2632,5358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2300,5100,2500,5500
+)",
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

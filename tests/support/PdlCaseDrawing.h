@@ -115,6 +115,9 @@ struct PdlItemLayout {
     const char* kind = "gray";  // the finding's kind when the gray is off
   };
   std::vector<Probe> probes;
+  // A dashed outline without a brush whose clip keeps only its gaps: every
+  // language rightly prints nothing, so no ink is asked of it.
+  bool dashesOutsideClip = false;
   // A text: its baseline from the origin along (cos, -sin) of its angle,
   // and each character's cell along it (from, to), with the space above
   // and below the baseline that its glyphs may take.
@@ -759,6 +762,49 @@ class PdlCaseDrawing {
     }
   }
 
+  // Whether a dashed outline without a brush puts no dot inside its clip
+  // (and the page's printable area): each dash sampled every 4 dots along
+  // its stretch and its caps, at its middle and both edges, and each corner
+  // a dash reaches at its centre and the four points of its reach. Ellipses
+  // and arcs are not traced: false.
+  static bool DashesOutsideClip(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea) {
+    if (item.dashes.empty() || item.pen.kind == PdlPaint::Kind::kNone || item.brush.kind != PdlPaint::Kind::kNone)
+      return false;
+    DashInk ink;
+    if (item.kind == PdlItemKind::kCurve) {
+      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) {
+        const Traced traced = Trace(figure);
+        AddDashInk(ink, traced.points, traced.corner, item.closed, 0, item);
+      }
+    } else if (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon ||
+               item.kind == PdlItemKind::kPolyline) {
+      std::vector<GShortPoint> path = item.points;
+      const GRect box = Box(item);
+      if (item.kind == PdlItemKind::kRect)
+        path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      const bool closed = item.kind != PdlItemKind::kPolyline;
+      if (closed) path.push_back(path.front());
+      ink = DashInkAlong(path, closed, item);
+    } else {
+      return false;
+    }
+    const auto kept = [&](double x, double y) {
+      if (x < pageArea.left || x >= pageArea.right || y < pageArea.top || y >= pageArea.bottom) return false;
+      const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
+      return clip.Keeps(GRect(at(x), at(y), static_cast<int16_t>(at(x) + 1), static_cast<int16_t>(at(y) + 1)));
+    };
+    for (const DashInk::Stretch& s : ink.stretches)
+      for (double along = s.from - ink.capReach;; along = std::min(along + 4, s.to + ink.capReach)) {
+        for (double across : {-ink.half, 0.0, ink.half})
+          if (kept(s.ax + s.ux * along + s.uy * across, s.ay + s.uy * along - s.ux * across)) return false;
+        if (along >= s.to + ink.capReach) break;
+      }
+    for (const DashInk::Corner& c : ink.corners)
+      for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {c.reach, 0.0}, {-c.reach, 0.0}, {0.0, c.reach}, {0.0, -c.reach}})
+        if (kept(c.x + dx, c.y + dy)) return false;
+    return true;
+  }
+
   // A curve's figure traced: the points its segments are flattened to (64
   // to a curve, the ends of a line), which of them are a segment's end,
   // and where each segment's points start.
@@ -849,6 +895,7 @@ class PdlCaseDrawing {
     GRect extent = PdlIntersect(PdlGrow(box, PenReach(item)), pageArea);
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
+    lay.dashesOutsideClip = DashesOutsideClip(item, lay.clip, pageArea);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
