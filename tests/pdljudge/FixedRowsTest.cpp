@@ -1348,6 +1348,34 @@ polyline 2644,3842 2454,3766 2277,4065 2353,4342 2632,4358 pen=50/000000 brush=n
 polyline 2644,4842 2454,4766 2277,5065 2353,5342 2632,5358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2300,5100,2500,5500
 )",
      {}},
+    // Seed 777's case 45, the judge's reading, mended: a "Ţ" (T with
+    // cedilla, a composite glyph) in DejaVu Serif at 30 degrees. The band
+    // its left edge is read in starts just below the tips of the serifs
+    // that hang from its bar; the sheet pixel at that border, turned
+    // across it, holds a dot of the left serif's tip in PCL XL and
+    // PostScript (a dot more than PCL 5e's) a pixel along from the
+    // serif's start, and the edge was read there, 1.4 points from the
+    // serif's start and 5 from the stem's. All three print the glyph at
+    // the same dots.
+    {"seed777_case45", R"(document
+page letter portrait
+text 2024 4267 font="DejaVu Serif" size=36 angle=30 "Ărad Ţ"
+)",
+     {}},
+    // Its kin: the second "Ţ" of a line read 2.2 points off the same
+    // way, and serifed capitals with tips below their bars (and a cedilla)
+    // in other faces, sizes and turns.
+    {"turned_serif_tips_at_the_bands_border", R"(document
+page letter portrait
+text 2024 4267 font="DejaVu Serif" size=36 angle=30 "Ţ T Ţ T"
+text 600 1000 font="Times New Roman" size=36 angle=30 "Ţ T Ş"
+text 600 2500 font="DejaVu Serif" size=48 angle=30 "Ţ T Ş"
+text 600 5500 font="DejaVu Serif" size=20 angle=30 "Ţ T Ş"
+text 3000 1000 font="DejaVu Sans" size=36 angle=30 "Ţ T Ş"
+text 3000 2500 font="DejaVu Serif" size=36 angle=330 "Ţ T Ş"
+text 3000 5500 font="Times New Roman" size=60 angle=30 "Ţ T Ş"
+)",
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -758,6 +759,166 @@ TEST(PdlSideBySideTest, AnAccentsTipAtTheBandsBorderOfAPlacedPageIsNoFaultAndAMo
       EXPECT_EQ(v.faults.size(), 1u) << said;
     }
   }
+}
+
+// A text's glyphs laid on a blank sheet as the model places them, each
+// image grown by `grow` dots (a bolder rasteriser's print).
+SheetImage GlyphsOnSheet(const qvtest::JobPage& page, const qvtest::PdlItemLayout& text, int grow) {
+  SheetImage sheet = Blank(850, 1100);
+  for (size_t c = 0; c < text.cells.size(); ++c) {
+    const qvtest::PdlItemLayout::Cell& cell = text.cells[c];
+    const qvtest::ModelGlyphOnSheet glyph(page, text, c, grow);
+    if (glyph.empty()) continue;
+    // The sheet pixels the image's box (grown) may reach.
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (double a : {cell.from + cell.box[0] - grow - 1.0, cell.from + cell.box[0] + cell.box[2] + grow + 1.0})
+      for (double b : {-cell.box[1] - grow - 1.0, cell.box[3] - cell.box[1] + grow + 1.0}) {
+        const double x = text.originX + a * text.cosine + b * text.sine;
+        const double y = text.originY - a * text.sine + b * text.cosine;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    for (int y = qvtest::SheetY(page, top); y <= qvtest::SheetY(page, bottom); ++y)
+      for (int x = qvtest::SheetX(page, left); x <= qvtest::SheetX(page, right); ++x) {
+        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) continue;
+        uint8_t& gray = sheet.gray[static_cast<size_t>(y) * sheet.width + x];
+        gray = static_cast<uint8_t>(std::min<int>(gray, glyph(x, y)));
+      }
+  }
+  return sheet;
+}
+
+// The glyph findings of one text item judged on three sheets: each as
+// "language:character".
+std::set<std::string> GlyphFindings(qvtest::PdlCaseJudge& judge, const qvtest::PdlItem& item,
+                                    const qvtest::JobPage& page, const qvtest::PdlItemLayout& layout,
+                                    const std::array<const SheetImage*, 3>& sheets, std::string* said) {
+  qvtest::PdlVerdict v;
+  judge.JudgeGlyphs(v, 0, 0, 0, item, page, layout, sheets);
+  std::set<std::string> found;
+  for (const qvtest::PdlFault& f : v.faults) {
+    *said += f.Describe() + "\n";
+    const size_t at = f.text.find("character ");
+    found.insert(std::string(qvtest::LanguageName(f.language)) + ":" +
+                 (at == std::string::npos ? f.text : f.text.substr(at + 10, f.text.find(' ', at + 10) - at - 10)));
+  }
+  return found;
+}
+
+// Seed 777's case 45: "Ţ" in DejaVu Serif at 30 degrees. The band its
+// left edge is read in starts just below the tips of the serifs that hang
+// from its bar; the sheet pixel at the border, turned across it, holds a
+// dot of the left serif's tip where PCL XL and PostScript (which turn the
+// outline and fill it) ink one dot more than PCL 5e, and that pixel lies
+// a pixel along from the serif's start. The edge was read there, 1.4
+// points from the serif's start and 5 from the stem's, the only starts
+// the judge knew. Here the glyphs are laid on the sheet's pixels at every
+// phase of the pixels (the text moved by whole dots), in two languages as
+// the face's image and in one two dots bolder: no language is blamed.
+// Drawn 1.4 points along the baseline either way in one language, the
+// glyphs are found in that language and in no other.
+TEST(PdlSideBySideTest, ABolderSerifsTipInATurnedBandsBorderPixelIsNoFaultAndAMovedGlyphStillIs) {
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Times New Roman").empty(), "the Liberation or DejaVu fonts are not installed");
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n"
+                             "text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"\n",
+                             c, &why))
+      << why;
+  const qvtest::PdlItem& item = c.documents[0].pages[0].items[0];
+  const qvtest::JobPage page = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
+  qvtest::PdlItemLayout layout;
+  for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) delete command;
+  ASSERT_EQ(layout.cells.size(), 6u);
+  ASSERT_FALSE(layout.cells[5].bits.empty()) << "the face gives the glyph's image";
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlserif_" + std::to_string(getpid()));
+  const double step = 1.4 * 600 / 72;  // 1.4 points in dots
+  int bolderRead = 0;                  // phases where the bolder print reads elsewhere
+  for (int phase = 0; phase < 12; ++phase) {
+    qvtest::PdlItemLayout placed = layout;
+    placed.originX += phase % 6;
+    placed.originY += phase / 6 * 3;
+    SCOPED_TRACE("text moved by " + std::to_string(phase % 6) + "," + std::to_string(phase / 6 * 3) + " dots");
+    const SheetImage thin = GlyphsOnSheet(page, placed, 0), bold = GlyphsOnSheet(page, placed, 2);
+    if (std::abs(qvtest::GlyphLeftEdge(thin, page, placed, 5) - qvtest::GlyphLeftEdge(bold, page, placed, 5)) > step)
+      ++bolderRead;
+    for (size_t boldIn = 0; boldIn < 3; ++boldIn) {
+      std::array<const SheetImage*, 3> sheets{&thin, &thin, &thin};
+      sheets[boldIn] = &bold;
+      std::string said;
+      EXPECT_TRUE(GlyphFindings(judge, item, page, placed, sheets, &said).empty())
+          << "bolder in " << qvtest::LanguageName(qvtest::kAllLanguages[boldIn]) << ":\n" << said;
+    }
+    if (phase % 4 != 0) continue;
+    for (const double by : {step, -step})
+      for (size_t movedIn = 0; movedIn < 3; ++movedIn) {
+        qvtest::PdlItemLayout moved = placed;
+        moved.originX += by * moved.cosine;
+        moved.originY -= by * moved.sine;
+        const SheetImage away = GlyphsOnSheet(page, moved, 0);
+        std::array<const SheetImage*, 3> sheets{&thin, &bold, &thin};
+        sheets[movedIn] = &away;
+        std::string said;
+        const std::set<std::string> found = GlyphFindings(judge, item, page, placed, sheets, &said);
+        const std::string language = qvtest::LanguageName(qvtest::kAllLanguages[movedIn]);
+        EXPECT_EQ(found.count(language + ":6"), 1u) << "moved " << by << " dots in " << language << ":\n" << said;
+        for (const std::string& f : found)
+          EXPECT_EQ(f.rfind(language + ":", 0), 0u) << f << " (moved in " << language << ")\n" << said;
+      }
+  }
+  EXPECT_GT(bolderRead, 0) << "at some phase the bolder print's edge is read at the serif's tip";
+}
+
+// The case as the interpreters print it, with "Ţ T Ţ T" beside it (its
+// second "Ţ" read 2.2 points from its starts in PCL XL and PostScript):
+// no finding; each language's sheet moved by two or three pixels along
+// the baseline (1.6 and 2.6 points) has its glyphs found there.
+TEST(PdlSideBySideTest, TurnedSerifedCapitalsPrintedByTheInterpretersAreNoFaultAndMovedAreFound) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvhost::HostFontFile("Times New Roman").empty(), "the Liberation or DejaVu fonts are not installed");
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n"
+                             "text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"\n"
+                             "text 2024 2467 font=\"DejaVu Serif\" size=36 angle=30 \"\u0162 T \u0162 T\"\n",
+                             c, &why))
+      << why;
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlserifprinted_" + std::to_string(getpid()));
+  const qvtest::PdlVerdict verdict = judge.Judge(c);
+  ASSERT_TRUE(verdict.judged);
+  for (const qvtest::PdlFault& f : verdict.faults) ADD_FAILURE() << f.Describe();
+  const qvtest::JobPage page = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
+  const std::vector<qvtest::PdlItemLayout>& layouts = verdict.layouts[0][0];
+  ASSERT_EQ(layouts.size(), 2u);
+  std::array<const SheetImage*, 3> printed{};
+  for (size_t l = 0; l < 3; ++l) {
+    ASSERT_EQ(verdict.runs[l].sheets.size(), 1u);
+    ASSERT_EQ(verdict.runs[l].sheets[0].pages.size(), 1u);
+    printed[l] = &verdict.runs[l].sheets[0].pages[0];
+  }
+  const double cosine = layouts[0].cosine, sine = layouts[0].sine;
+  for (const int by : {2, 3})
+    for (size_t movedIn = 0; movedIn < 3; ++movedIn) {
+      const std::string language = qvtest::LanguageName(qvtest::kAllLanguages[movedIn]);
+      SCOPED_TRACE(language + " moved " + std::to_string(by) + " pixels");
+      const int dx = static_cast<int>(std::lround(by * cosine)), dy = static_cast<int>(std::lround(-by * sine));
+      SheetImage shifted = *printed[movedIn];
+      for (int y = 0; y < shifted.height; ++y)
+        for (int x = 0; x < shifted.width; ++x)
+          shifted.gray[static_cast<size_t>(y) * shifted.width + x] =
+              static_cast<uint8_t>(printed[movedIn]->At(x - dx, y - dy));
+      std::array<const SheetImage*, 3> sheets = printed;
+      sheets[movedIn] = &shifted;
+      for (size_t item = 0; item < 2; ++item) {
+        std::string said;
+        const std::set<std::string> found =
+            GlyphFindings(judge, c.documents[0].pages[0].items[item], page, layouts[item], sheets, &said);
+        for (const char* character : item == 0 ? std::vector<const char*>{"6"} : std::vector<const char*>{"1", "3", "5", "7"})
+          EXPECT_EQ(found.count(language + ":" + character), 1u) << "character " << character << " of item " << item
+                                                                 << "\n" << said;
+        for (const std::string& f : found) EXPECT_EQ(f.rfind(language + ":", 0), 0u) << f << "\n" << said;
+      }
+    }
 }
 
 TEST(PdlSheetsTest, ALandscapeSheetLaidOutUprightIsTurnedToThePage) {

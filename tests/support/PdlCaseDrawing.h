@@ -153,6 +153,16 @@ struct PdlItemLayout {
     // kerned pair runs into the next cell, and that ink is not this
     // glyph's. Below -1e8 where no glyph before it has ink there.
     double neighbourRight = -1e9;
+    // The glyph's image as the model draws it (600 dpi, its box as the
+    // host gives it: left of the pen, rows above the baseline, width,
+    // height; rows of `stride` bytes), empty where the font does not say;
+    // `imageScale` the sheet dots one of its dots spans (below 1 on a page
+    // placed smaller). The judge lays it on the sheet's pixels to see where
+    // the reading can find it (PdlSheets.h:ModelGlyphLeftEdge).
+    int16_t box[4] = {0, 0, 0, 0};
+    int stride = 0;
+    std::vector<uint8_t> bits;
+    double imageScale = 1;
   };
   std::vector<Cell> cells;
   // Where a text's glyphs ink within its clip: for each glyph, the box of
@@ -1213,6 +1223,7 @@ class PdlCaseDrawing {
       if (cell.edge > -1e8) cell.edge *= s, cell.edgeInner *= s;
       for (double& start : cell.starts) start *= s;
       if (cell.neighbourRight > -1e8) cell.neighbourRight *= s;
+      cell.imageScale *= s;
     }
   }
 
@@ -1312,6 +1323,9 @@ class PdlCaseDrawing {
           cell.starts.erase(std::unique(cell.starts.begin(), cell.starts.end()), cell.starts.end());
           cell.bandTop = first - box[1];
           cell.bandBottom = last + 1 - box[1];
+          std::copy(box, box + 4, cell.box);
+          cell.stride = stride;
+          cell.bits.assign(image->GetData(), image->GetData() + static_cast<size_t>(stride) * box[3]);
           // The rightmost ink of the two inked glyphs before it in its band
           // grown by a sheet pixel (rows as offsets below the baseline),
           // and a printer's dot further: the bitmap inks the dots whose

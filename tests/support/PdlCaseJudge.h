@@ -101,6 +101,9 @@ class PdlCaseJudge {
   static constexpr int kDark = 128;           // ink that must be matched
   static constexpr int kFaint = 224;          // what matches it
   static constexpr double kGlyphReach = 600.0 / 72;  // one point, in dots
+  // How far a glyph's ink's centre along its baseline may lie from where
+  // its image laid on the sheet puts it: half a point.
+  static constexpr double kGlyphCentreReach = 600.0 / 72 / 2;
   static constexpr int kStrayPixels = 12;
 
   explicit PdlCaseJudge(std::string scratch) : scratch_(std::move(scratch)) {}
@@ -628,7 +631,9 @@ class PdlCaseJudge {
       std::array<double, 3> edge{};
       std::array<double, 3> ink{};
       std::array<double, 3> light{};
-      for (size_t l = 0; l < 3; ++l) edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l], &light[l]);
+      std::array<double, 3> centre{};
+      for (size_t l = 0; l < 3; ++l)
+        edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l], &light[l], &centre[l]);
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(layout.cells[c].code));
       const int inked = (edge[0] >= 0) + (edge[1] >= 0) + (edge[2] >= 0);
@@ -655,41 +660,80 @@ class PdlCaseJudge {
         continue;
       std::array<double, 3> sorted = edge;
       std::sort(sorted.begin(), sorted.end());
-      // Languages that agree within a point are not blamed (where they
-      // agree and the font says otherwise, ink of a neighbour reaches into
-      // the cell). Else the glyph belongs where its position and its left
+      // Languages that agree within a point, on the edge and on where
+      // the ink lies on the whole, are not blamed (where they agree and
+      // the font says otherwise, ink of a neighbour reaches into the
+      // cell; a glyph moved along so that another part of a serif's tip
+      // lies in a border pixel may read the same edge, not the same
+      // centre). Else the glyph belongs where its position and its left
       // side bearing put it (at one of the starts the font's outline gives
       // as the sheet's pixels at the band's border take in more or less of
       // it); where the font does not say, where the other languages put
       // it.
-      if (sorted[2] - sorted[0] <= kGlyphReach) continue;
+      const auto [fewest, most] = std::minmax_element(centre.begin(), centre.end());
+      if (sorted[2] - sorted[0] <= kGlyphReach && *most - *fewest <= kGlyphReach) continue;
       const PdlItemLayout::Cell& cell = layout.cells[c];
       const bool modelled = cell.edge > -1e8;
       const double low = modelled ? cell.edge : sorted[1];
       const double high = modelled ? std::max(cell.edge, cell.edgeInner) : sorted[1];
+      const std::vector<double>& starts = cell.starts;
+      // The glyph's image laid on the sheet's pixels, as it is and one or
+      // two dots bolder: where the reading finds its edge and its ink's
+      // centre (filled once a language needs them).
+      struct Laid {
+        double edge, centre;
+      };
+      std::vector<Laid> laid;
+      bool laidOnSheet = false;
       for (size_t l = 0; l < 3; ++l) {
-        const bool placed =
-            modelled && !cell.starts.empty()
-                ? std::any_of(cell.starts.begin(), cell.starts.end(),
-                              [&](double start) { return std::abs(edge[l] - start) <= kGlyphReach; })
-                : edge[l] >= low - kGlyphReach && edge[l] <= high + kGlyphReach;
+        const auto near = [&](double start) { return std::abs(edge[l] - start) <= kGlyphReach; };
+        const bool placed = modelled && !starts.empty() ? std::any_of(starts.begin(), starts.end(), near)
+                                                        : edge[l] >= low - kGlyphReach && edge[l] <= high + kGlyphReach;
         if (placed) continue;
+        // The starts of the band's border moved a dot row at a time hold
+        // for pixels that lie along the band's rows. On a turned text a
+        // pixel at the border lies across it and reads a tip that ends
+        // beyond it (a serif's) at the pixel's own place, anywhere along
+        // the tip: the glyph may also start where its image laid on the
+        // sheet's pixels is read (the interpreters turn the outline and
+        // fill it, a dot or two bolder than the upright image turned).
+        // Such an edge does not say where the glyph lies as a start does
+        // (the glyph moved along puts another part of the tip in the
+        // pixel), so its ink's centre must also lie where the laid
+        // image's does.
+        if (modelled && !starts.empty() && !laidOnSheet) {
+          laidOnSheet = true;
+          for (int grow : {0, 1, 2}) {
+            Laid at{};
+            if ((at.edge = ModelGlyphLeftEdge(jobPage, layout, c, grow, &at.centre)) >= 0) laid.push_back(at);
+          }
+        }
+        // Where the edge is one the laid image gives: how far the ink's
+        // centre lies from that image's.
+        double centreOff = 1e9;
+        for (const Laid& at : laid)
+          if (near(at.edge) && std::abs(centre[l] - at.centre) < std::abs(centreOff)) centreOff = centre[l] - at.centre;
+        if (std::abs(centreOff) <= kGlyphCentreReach) continue;
         // How far from the nearest start it may have.
         double off = edge[l] < low ? edge[l] - low : edge[l] - high;
-        for (const double start : cell.starts)
+        for (const double start : starts)
           if (std::abs(edge[l] - start) < std::abs(off)) off = edge[l] - start;
         char font[48];
         if (high - low < 600.0 / 72 / 10)
           std::snprintf(font, sizeof font, "%.1f", low * 72 / 600);
         else
           std::snprintf(font, sizeof font, "%.1f to %.1f", low * 72 / 600, high * 72 / 600);
-        char text[260];
+        char centred[100] = "";
+        if (centreOff < 1e8)
+          std::snprintf(centred, sizeof centred, "; its ink's centre %.1f pt from the font's image's on the sheet",
+                        centreOff * 72 / 600);
+        char text[360];
         std::snprintf(text, sizeof text,
                       "character %zu (%s) starts %.1f pt from where %s (left edges %.1f, %.1f, %.1f pt along the "
-                      "baseline, the font's %s)",
+                      "baseline, the font's %s%s)",
                       c + 1, code, off * 72 / 600,
                       modelled ? "its position and the font's side bearing put it" : "the others put it",
-                      edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? font : "unknown");
+                      edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? font : "unknown", centred);
         Add(verdict, kAllLanguages[l], d, p, item, "glyph", text);
       }
     }

@@ -272,8 +272,13 @@ inline GlyphCell GlyphCellOf(const PdlItemLayout& text, size_t index) {
   return g;
 }
 
-inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
-                            double* ink = nullptr, double* light = nullptr) {
+// The reading over any sheet of grays: `grayAt(x, y)` a sheet pixel's.
+// `centre`: where along the baseline the cell's ink lies on the whole,
+// each pixel weighed by its share of ink (a sliver at the band's border
+// moves it by a part of a dot, the glyph moved moves it as far).
+template <typename GrayAt>
+double GlyphLeftEdgeOf(const GrayAt& grayAt, const JobPage& page, const PdlItemLayout& text, size_t index,
+                       double* ink = nullptr, double* light = nullptr, double* centre = nullptr) {
   const GlyphCell g = GlyphCellOf(text, index);
   const double from = g.from, above = g.above, below = g.below;
   const double left = g.left, top = g.top, right = g.right, bottom = g.bottom;
@@ -282,11 +287,11 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
   SheetOrigin(page, originPx, originPy);
   // A pixel's reach along the baseline.
   const double reach = kDotsPerPixel * (std::abs(text.cosine) + std::abs(text.sine));
-  double edge = 1e9;
+  double edge = 1e9, weight = 0, weighed = 0;
   int count = 0, any = 0;
   for (int y = SheetY(page, top); y <= SheetY(page, bottom); ++y)
     for (int x = SheetX(page, left); x <= SheetX(page, right); ++x) {
-      const int gray = sheet.At(x, y);
+      const int gray = grayAt(x, y);
       if (gray >= 250) continue;
       // The pixel's centre in dots, in the text's own frame.
       const double dx = (x + 0.5 - originPx) * kDotsPerPixel - text.originX;
@@ -300,10 +305,98 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
       count += gray < kInkLevel ? 1 : 0;
       any += gray < kLightInkLevel ? 1 : 0;
       edge = std::min(edge, along - reach / 2 + reach * gray / 255.0);
+      weight += (255 - gray) / 255.0;
+      weighed += (255 - gray) / 255.0 * along;
     }
   if (ink != nullptr) *ink = count;
   if (light != nullptr) *light = any;
+  if (centre != nullptr) *centre = weight > 0 ? weighed / weight : -1;
   return count == 0 ? -1 : edge;
+}
+
+inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const PdlItemLayout& text, size_t index,
+                            double* ink = nullptr, double* light = nullptr, double* centre = nullptr) {
+  return GlyphLeftEdgeOf([&sheet](int x, int y) { return sheet.At(x, y); }, page, text, index, ink, light, centre);
+}
+
+// A character's glyph image laid on the sheet's pixels as the model
+// places it: each pixel as gray as the share of its dots the image inks
+// (a dot of the sheet is taken at its centre), the image grown by `grow`
+// dots first (a rasteriser that inks every dot its outline touches, or
+// turns the outline before it fills it, prints a dot or two more around
+// it than the image turned). Empty where the font does not say.
+class ModelGlyphOnSheet {
+ public:
+  ModelGlyphOnSheet(const JobPage& page, const PdlItemLayout& text, size_t index, int grow)
+      : text_(text), cell_(text.cells[index]), grow_(grow) {
+    if (cell_.edge < -1e8 || cell_.bits.empty() || cell_.box[2] <= 0 || cell_.box[3] <= 0) return;
+    width_ = cell_.box[2] + 2 * grow;
+    height_ = cell_.box[3] + 2 * grow;
+    dots_.assign(static_cast<size_t>(width_) * height_, 0);
+    for (int row = 0; row < cell_.box[3]; ++row)
+      for (int x = 0; x < cell_.box[2]; ++x) {
+        if ((cell_.bits[static_cast<size_t>(row * cell_.stride + x / 8)] >> (7 - x % 8) & 1) == 0) continue;
+        for (int dy = 0; dy <= 2 * grow; ++dy)
+          for (int dx = 0; dx <= 2 * grow; ++dx) dots_[static_cast<size_t>(row + dy) * width_ + x + dx] = 1;
+      }
+    SheetOrigin(page, originPx_, originPy_);
+  }
+
+  bool empty() const { return dots_.empty(); }
+
+  // The gray of sheet pixel (x, y).
+  int operator()(int x, int y) const {
+    if (dots_.empty()) return 255;
+    int inked = 0;
+    for (int j = 0; j < kDotsPerPixel; ++j)
+      for (int i = 0; i < kDotsPerPixel; ++i) {
+        // The sheet dot's centre in the text's frame, then in the image's
+        // dots.
+        const double dx = (x - originPx_) * kDotsPerPixel + i + 0.5 - text_.originX;
+        const double dy = (y - originPy_) * kDotsPerPixel + j + 0.5 - text_.originY;
+        const double along = dx * text_.cosine - dy * text_.sine;
+        const double across = dx * text_.sine + dy * text_.cosine;
+        const int column = static_cast<int>(std::floor((along - cell_.from) / cell_.imageScale - cell_.box[0])) + grow_;
+        const int row = static_cast<int>(std::floor(across / cell_.imageScale + cell_.box[1])) + grow_;
+        if (column >= 0 && column < width_ && row >= 0 && row < height_)
+          inked += dots_[static_cast<size_t>(row) * width_ + column];
+      }
+    return static_cast<int>(std::lround(255.0 * (1 - static_cast<double>(inked) / (kDotsPerPixel * kDotsPerPixel))));
+  }
+
+ private:
+  const PdlItemLayout& text_;
+  const PdlItemLayout::Cell& cell_;
+  int grow_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> dots_;
+  double originPx_ = 0, originPy_ = 0;
+};
+
+// The left edge the reading finds in a character's own glyph image on the
+// sheet (ModelGlyphOnSheet), with the two glyphs before it and the one
+// after it laid too (ink of theirs may reach into its cell), or a negative
+// number where the font does not say or no ink is read; `centre` as the
+// reading's. On a text turned from the sheet's rows a pixel at the band's
+// border lies turned across it: it holds ink from beyond the border at
+// its own place along the baseline only, and its gray says how much ink
+// it holds, not where in it. Where a part of the glyph ends just
+// beyond the border (a serif's tip), the edge read there lies anywhere
+// along that part and anywhere in the pixel; the glyph laid on the same
+// pixels tells where.
+inline double ModelGlyphLeftEdge(const JobPage& page, const PdlItemLayout& text, size_t index, int grow,
+                                 double* centre = nullptr) {
+  const PdlItemLayout::Cell& cell = text.cells[index];
+  if (cell.edge < -1e8 || cell.bits.empty()) return -1;
+  std::vector<ModelGlyphOnSheet> glyphs;
+  for (size_t c = index < 2 ? 0 : index - 2; c < text.cells.size() && c <= index + 1; ++c)
+    glyphs.emplace_back(page, text, c, grow);
+  const auto grayAt = [&glyphs](int x, int y) {
+    int gray = 255;
+    for (const ModelGlyphOnSheet& glyph : glyphs) gray = std::min(gray, glyph(x, y));
+    return gray;
+  };
+  return GlyphLeftEdgeOf(grayAt, page, text, index, nullptr, nullptr, centre);
 }
 
 }  // namespace qvtest
