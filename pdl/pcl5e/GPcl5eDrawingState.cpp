@@ -596,6 +596,7 @@ void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
 
 void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
   sent_.drawing.brushKind = 0;
+  sent_.patterns.brushSecondId = 0;
   Pcl5eRgbOf(paint, sent_.drawing.brushColor);
   sent_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
   if (sent_.drawing.hasBrushColor == 0)
@@ -640,6 +641,21 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
 void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
+  sent_.patterns.brushSecondId = 0;
+  // As a pen's (SetPenPattern): in the colour modes a tile of two colours
+  // besides white goes as the stencil of each colour at the job's
+  // resolution, and each fill is drawn once with each.
+  if (tiles_.StencilInks(paint) == 2) {
+    const int first = DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+    if (second != 0) {
+      sent_.patterns.brushOpaque = false;
+      sent_.patterns.brushId = static_cast<int16_t>(first);
+      sent_.patterns.id = sent_.patterns.brushSecondId = static_cast<int16_t>(second);
+      sent_.fillPcl = sent_.fillGl2 = 0;
+      return;
+    }
+  }
   const int id = DefineRasterPattern(paint);
   sent_.patterns.brushOpaque = sent_.patterns.halftonedTile;
   if (id == 0) {
@@ -761,7 +777,7 @@ void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
 
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
+  SetPatternTransparency(pen == 2 ? BrushTransparency() : PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
 }
 
 bool GPcl5eDrawingState::PenInTwoPasses() const {
@@ -785,6 +801,37 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
   SelectPen(1);
   SetPenWidth(sent_.drawing.penWidth);
   SetPatternTransparency(1);
+}
+
+bool GPcl5eDrawingState::BrushInTwoPasses() const {
+  return (context_.colourMode == 0 || context_.colourMode == 1) &&
+         (sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2) && sent_.patterns.brushSecondId != 0 &&
+         sent_.forceBlack == 0;
+}
+
+void GPcl5eDrawingState::SelectBrushPass(int pass) {
+  // Each stencil's 1 bits print entry 1 of its palette (its colour) as
+  // the GL/2 pen or the PCL foreground; transparent, its 0 bits leave the
+  // page and what the other pass drew. The stencils' 1 bits share no
+  // pixel and together cover the tile, neither colour white: each dot of
+  // the fill takes the raster operation once, with its own colour as the
+  // pattern, as the tile in one pass gives it under either transparency.
+  brushPass_ = pass == 1 ? 1 : 0;
+  sent_.fillPcl = sent_.fillGl2 = 0;
+}
+
+void GPcl5eDrawingState::EndBrushPasses() {
+  brushPass_ = 0;
+  sent_.fillPcl = sent_.fillGl2 = 0;
+}
+
+int GPcl5eDrawingState::BrushPatternId() const {
+  return brushPass_ == 1 && BrushInTwoPasses() ? sent_.patterns.brushSecondId : sent_.patterns.brushId;
+}
+
+int32_t GPcl5eDrawingState::BrushTransparency() const {
+  if (BrushInTwoPasses()) return 1;
+  return PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency;
 }
 
 bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
@@ -895,7 +942,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? sent_.patterns.penId : sent_.patterns.brushId;
+    const int id = pen == 1 ? sent_.patterns.penId : BrushPatternId();
     tiles_.SelectPatternPalette(id);
     // A stencil's 1 bits print the GL/2 pen's colour or the PCL
     // foreground: entry 1 of its palette, selected as either.
@@ -1014,7 +1061,7 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
     sent_.fillPcl = 0;
     if (ink == ImageInk::kPatternStencil) {
       SelectPaint(sent_.drawing.brushKind, 2, 0);
-      SetPatternTransparency(PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency);
+      SetPatternTransparency(BrushTransparency());
       // The rows index the stencil's palette, not the pattern's.
       if (palette != 0) mode_.SelectPalette(palette);
     } else if (ink == ImageInk::kColourStencil) {

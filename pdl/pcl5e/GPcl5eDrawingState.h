@@ -101,7 +101,8 @@ class GPcl5eDrawingState {
   // background. A paint without a tile edges or fills in black. In the
   // colour modes a pen's tile of two colours besides white becomes two
   // stencils, one for each colour's pixels, that the pen edges with in
-  // turn (PenInTwoPasses).
+  // turn (PenInTwoPasses); a brush's likewise, each fill drawn once with
+  // each (BrushInTwoPasses).
   void SetPenPattern(GPaint* paint);
   void SetBrushPattern(GPaint* paint);
 
@@ -140,6 +141,26 @@ class GPcl5eDrawingState {
   // width, and transparent patterns, so that its 0 bits leave what the
   // other pass drew.
   void SelectPenPass(int pass);
+  // Whether fills go in two passes: a brush of a tile of two colours
+  // besides white, sent as a stencil of each colour's pixels (the colour
+  // modes), where fills do not go black. Each fill (of the polygon
+  // buffer, a rectangle, scan lines, a text, an image stencil of the
+  // brush) is then drawn twice over the same area, once with each stencil
+  // as the brush's pattern, under pattern transparency so that a
+  // stencil's 0 bits leave what the other pass drew.
+  bool BrushInTwoPasses() const;
+  // The pass the brush's paint is selected for from now on (0 the first
+  // colour's stencil, 1 the second's): the next selection of the brush
+  // sends the pass's pattern. EndBrushPasses goes back to the first, the
+  // brush selected afresh for the next fill.
+  void SelectBrushPass(int pass);
+  void EndBrushPasses();
+  // The brush's pattern for the pass in force, and the pattern
+  // transparency a fill with the brush takes: transparent in two passes,
+  // opaque for a paint that prints its paper pixels white, else the one
+  // the raster operation asks for.
+  int BrushPatternId() const;
+  int32_t BrushTransparency() const;
   // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
   // white whatever the pattern transparency.
   bool PaintsOpaque(int32_t kind, int32_t pen) const;
@@ -243,4 +264,6 @@ class GPcl5eDrawingState {
   GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;
+  // The pass of a fill drawn in two (SelectBrushPass).
+  int brushPass_ = 0;
 };

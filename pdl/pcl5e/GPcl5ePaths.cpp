@@ -177,10 +177,7 @@ void GPcl5ePaths::FillAndEdge() {
     drawing_.RestoreJoin();
     return;
   }
-  if ((sent_.drawing.flags & 2) != 0) {
-    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
-    context_.output.Emit("FP%fA%A0", sent_.drawing.fillRule);
-  }
+  if ((sent_.drawing.flags & 2) != 0) FillInBrushPasses("FP%fA%A0", sent_.drawing.fillRule);
   if ((sent_.drawing.flags & 1) != 0 && drawing_.PenInTwoPasses()) {
     // A pen of two stencils edges the buffer's outline once with each.
     for (int pass = 0; pass < 2; ++pass) {
@@ -194,6 +191,18 @@ void GPcl5ePaths::FillAndEdge() {
     context_.output.Emit("EP");
   }
   drawing_.RestoreJoin();
+}
+
+void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
+  // A brush of two stencils fills the same area once with each; any other
+  // brush once.
+  const int passes = drawing_.BrushInTwoPasses() ? 2 : 1;
+  for (int pass = 0; pass < passes && context_.output.Status() == 0; ++pass) {
+    if (passes == 2) drawing_.SelectBrushPass(pass);
+    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+    context_.output.Emit(fill, value);
+  }
+  if (passes == 2) drawing_.EndBrushPasses();
 }
 
 bool GPcl5ePaths::LeadsIn() const {
@@ -838,6 +847,17 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
           GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
       if (rect.IsEmpty()) return;
     }
+    FillRectangle(rect);
+  }
+  drawing_.PutPen(rect.left, rect.top);
+}
+
+void GPcl5ePaths::FillRectangle(const GRect& rect) {
+  // A brush of two stencils fills the rectangle once with each (the window
+  // is open after the first).
+  const int passes = drawing_.BrushInTwoPasses() ? 2 : 1;
+  for (int pass = 0; pass < passes && context_.output.Status() == 0; ++pass) {
+    if (passes == 2) drawing_.SelectBrushPass(pass);
     drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
     const bool window = sent_.clipKind == 1;
     if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
@@ -852,7 +872,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
     // drawing.
     if (window) mode_.WindowOpened(false);
   }
-  drawing_.PutPen(rect.left, rect.top);
+  if (passes == 2) drawing_.EndBrushPasses();
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
@@ -935,13 +955,27 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   const bool clipped = sent_.clip.kind == 1 && sent_.clip.outside == 0;
   if (clipped && (y < sent_.clip.top || y >= sent_.clip.bottom)) return;
   mode_.SetMode(1);
-  drawing_.SetPatternTransparency(
-      drawing_.PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency);
+  const bool twoPasses = drawing_.BrushInTwoPasses();
+  if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
   if (sent_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     context_.output.Emit("IW");
     mode_.WindowOpened(true);
   }
+  // A brush of two stencils fills the row's runs once with each.
+  if (twoPasses) {
+    for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
+      drawing_.SelectBrushPass(pass);
+      drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+      EmitScanRuns(shape, y, rowPieces, clipped);
+    }
+    drawing_.EndBrushPasses();
+    return;
+  }
+  EmitScanRuns(shape, y, rowPieces, clipped);
+}
+
+void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
   const int32_t height = static_cast<int32_t>(sent_.transform.scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {

@@ -5,7 +5,8 @@
 // edged at their end), scan lines, and the page transform as the GL/2
 // scaling. Under a clip of several rectangles or an outside clip a shape
 // is drawn once under each visible piece; with a pen of two stencils (a
-// tile of two colours besides white) each figure is edged once with each.
+// tile of two colours besides white) each figure is edged once with each,
+// and with a brush of two each fill is drawn once with each.
 // It writes through the context's output, reads the sent record,
 // tells the drawing state the figure under way and the transform, selects
 // paints through it and the modes through the mode part, and dispatches
@@ -22,6 +23,7 @@
 
 class GGraphic;
 class GPcl5eDrawingState;
+class GShapeGraphic;
 class GPcl5eMode;
 class GTransformAttribute;
 struct GPcl5eContext;
@@ -56,6 +58,16 @@ class GPcl5ePaths {
   void BeginFigure(bool closed);
   void EndFigure(uint8_t savedFlags);
   void FillAndEdge();
+  // Writes a fill with the brush (the instruction and its one value):
+  // once, or with a brush of two stencils once with each
+  // (GPcl5eDrawingState::BrushInTwoPasses).
+  void FillInBrushPasses(const char* fill, int32_t value);
+  // A rectangle filled without an edge (GL/2 rectangle fills), in the
+  // brush's passes.
+  void FillRectangle(const GRect& rect);
+  // The runs of a scan line's row, cut to the clip, as rectangles filled
+  // with the paint selected.
+  void EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped);
   void DropPolygonCache();
   void DrawOneRectangle(const GRect& rect);
   // Under a clip of several rectangles or an outside clip (and not inside

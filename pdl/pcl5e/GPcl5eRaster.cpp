@@ -408,7 +408,7 @@ void GPcl5eRaster::SelectPatternPalette(int patternId) {
 std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndices* indices) const {
   // The brush pattern's colours as they went into its palette.
   const GPaletteTable* held = sent_.patterns.palette.Get() != nullptr
-                                  ? sent_.patterns.palette.Get()->GetColours(sent_.patterns.brushId)
+                                  ? sent_.patterns.palette.Get()->GetColours(drawing_.BrushPatternId())
                                   : nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
@@ -644,9 +644,10 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 // of one colour) goes so: its palette holds white and the colour, the
 // colour at entry 1, which the drawing state selects as the pen or the
 // foreground with the pattern. A tile of more colours besides white has
-// no such form: it goes as format 1 (a pen of one of two colours goes as
-// a stencil of each, DefineInkStencil); so does every tile of a job at 300
-// dpi, where format 1 is its size. False when the tile is not sent so.
+// no such form: it goes as format 1 (a pen's or a brush's tile of two
+// colours goes as a stencil of each, DefineInkStencil); so does every
+// tile of a job at 300 dpi, where format 1 is its size. False when the
+// tile is not sent so.
 bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t id) {
   drawing_.PutTileStencil(false);
   TileInks inks;
@@ -776,7 +777,14 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
     for (int32_t value = 0; value < 2; ++value) {
       if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
       const Stencil stencil{value, paints[value]};
-      WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      // A brush of two stencils prints such pixels once with each.
+      const bool brushPasses =
+          paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush && drawing_.BrushInTwoPasses();
+      for (int pass = 0; pass < (brushPasses ? 2 : 1) && context_.output.Status() == 0; ++pass) {
+        if (brushPasses) drawing_.SelectBrushPass(pass);
+        WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
+      }
+      if (brushPasses) drawing_.EndBrushPasses();
       if (context_.output.Status() != 0) return;
     }
     return;

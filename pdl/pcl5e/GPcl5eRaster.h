@@ -2,12 +2,13 @@
 // clip (once in each rectangle of a several-rectangle clip, turned with a
 // turned page transform), pattern tiles defined as user-defined patterns
 // (halftoned in the monochrome mode; in the colour modes a tile of one
-// colour on white as a stencil at the job's resolution, and a pen's tile
-// of two colours besides white as a stencil of each), and the one image
-// writer behind both, which sends the image's palette, compresses its rows
-// into bands and combines it with the page by the raster operation in
-// force (a two-colour image under an operation that changes it as stencil
-// passes).
+// colour on white as a stencil at the job's resolution, and a pen's or a
+// brush's tile of two colours besides white as a stencil of each), and the
+// one image writer behind both, which sends the image's palette,
+// compresses its rows into bands and combines it with the page by the
+// raster operation in force (a two-colour image under an operation that
+// changes it as stencil passes, those the brush paints once with each
+// stencil of a brush of two).
 // An image is written in three steps: planned (PlanImage: the rows, their
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing

@@ -32,7 +32,7 @@ void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   forceX = forceY = 1;
   palette = 10;
   patterns.id = patterns.penId = patterns.brushId = 1;
-  patterns.penSecondId = 0;
+  patterns.penSecondId = patterns.brushSecondId = 0;
   solidPrint = 1;
   // The image palettes and the gray and raster patterns downloaded go
   // with a job's reset, and raw data may have replaced or deleted them.

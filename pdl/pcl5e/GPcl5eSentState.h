@@ -128,7 +128,8 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The patterns: the last one defined, the pen's and the brush's, the
   // pen's second (a pen's tile of two colours besides white goes in the
   // colour modes as two stencils, the first colour's pixels at penId, the
-  // second's here; 0 for a pen of one pattern), whether
+  // second's here; 0 for a pen of one pattern), the brush's second (the
+  // same for a brush's tile, its first stencil at brushId), whether
   // the last one defined was a tile of grays, none of them white,
   // halftoned to ink bits (monochrome: its paper dots are no white of its
   // own), whether it went as a stencil of one colour (the colour modes),
@@ -139,6 +140,7 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     int16_t penId = 1;
     int16_t penSecondId = 0;
     int16_t brushId = 1;
+    int16_t brushSecondId = 0;
     bool halftonedTile = false;
     bool stencilTile = false;
     bool penOpaque = false;
@@ -162,7 +164,7 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     // Every point: the pen, its width, the fill type, the rotation, the
     // colours and the palette selected, the font and the cursor position,
     // the last pattern defined and the pen's and the brush's patterns (id 1,
-    // no second pen pattern),
+    // no second pen or brush pattern),
     // and the colour set-up's solid print. Every point but a page start also
     // the colours of the image palettes, the patterns downloaded and the
     // foreground (black after a reset, unknown after raw data), and the

@@ -156,7 +156,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
       fonts_.SelectPrinterFont(face, *font, b, false);
       run.text = convert(b);
       run.asGiven = run.text == text ? 1 : 0;
-      PrintText(run);
+      PrintInBrushPasses(run);
       break;
     }
     case GDownloadRecord::kOutlineFont:
@@ -172,7 +172,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
         fonts_.SelectBitmapSoftFont(*scaled, record, g);
         run.metrics = scaled->GetMetrics();
       }
-      PrintText(run);
+      PrintInBrushPasses(run);
       record->SetUseStamp(context_.generator.NextUseStamp());
       break;
     }
@@ -373,6 +373,20 @@ void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
 }
 
 }  // namespace
+
+void GPcl5eText::PrintInBrushPasses(const TextRun& run) {
+  if (!drawing_.BrushInTwoPasses()) {
+    PrintText(run);
+    return;
+  }
+  // A brush of two stencils: the run goes twice from its start, its
+  // characters filled with each stencil in turn.
+  for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
+    drawing_.SelectBrushPass(pass);
+    PrintText(run);
+  }
+  drawing_.EndBrushPasses();
+}
 
 void GPcl5eText::PrintText(const TextRun& run) {
   const GTextString& T = *run.text;

@@ -86,6 +86,9 @@ class GPcl5eText {
   // ToTextPoint, each coordinate wrapped to 16 bits as the printer's are.
   void ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const;
   void PrintText(const TextRun& run);
+  // PrintText once, or with a brush of two stencils once with each
+  // (GPcl5eDrawingState::BrushInTwoPasses).
+  void PrintInBrushPasses(const TextRun& run);
   // Whether the run's characters go one by one at their own positions
   // (else the printer spaces the run): tx is its first text point's x, c0
   // its first glyph's class, advances the escapements it has.

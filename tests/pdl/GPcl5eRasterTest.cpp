@@ -893,11 +893,11 @@ class GPcl5eTileSize : public ::testing::TestWithParam<Pcl5TileSizeCase> {};
 // pattern at the job's resolution (format 20), its 1 bits printing the
 // pen's or the foreground's colour: a brush's fill and a wide pen's edge
 // repeat it every tile width, a scaled tile four times that at 600 dpi. A
-// tile of two colours besides white goes as a pattern of palette indices
-// (format 1), which the printer draws at 300 dpi: a fill repeats it every
-// twice its width; a pen's edge, drawn once with a stencil of each colour,
-// at its width. In a job at 300 dpi format 1 is the tile's size, and every
-// tile goes so.
+// tile of two colours besides white has no such pattern (a pattern of
+// palette indices, format 1, the printer draws at 300 dpi, twice its
+// width): it goes as a stencil of each colour, the fill and the pen's
+// edge drawn once with each, at its width. In a job at 300 dpi format 1
+// is the tile's size, and every tile goes so.
 TEST_P(GPcl5eTileSize, ATilePrintsAtItsSizeInItsColour) {
   const Pcl5TileSizeCase& c = GetParam();
   // 8 x 8 pixels: a square of 2 x 2 pixels of 1 bits in the corner.
@@ -996,7 +996,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Pcl5TileSizeCase{"RedOnWhite", 600, 0xFFFFFF, 0xC02020, 0, 20, 1, 1, 100},
                       Pcl5TileSizeCase{"WhiteOnBlue", 600, 0x2040C0, 0xFFFFFF, 0, 20, 1, 1, 68},
                       Pcl5TileSizeCase{"ScaledBlackOnWhite", 600, 0xFFFFFF, 0x000000, 1, 20, 4, 4, 0},
-                      Pcl5TileSizeCase{"TwoColours", 600, 0xA0A0A0, 0x000000, 0, 1, 2, 1, 0},
+                      Pcl5TileSizeCase{"TwoColours", 600, 0xA0A0A0, 0x000000, 0, 20, 1, 1, 0},
                       Pcl5TileSizeCase{"RedOnWhiteAt300Dpi", 300, 0xFFFFFF, 0xC02020, 0, 1, 2, 2, 100}),
     [](const ::testing::TestParamInfo<Pcl5TileSizeCase>& info) { return std::string(info.param.name); });
 

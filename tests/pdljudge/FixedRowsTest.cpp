@@ -285,6 +285,44 @@ curve 600,2800 1400,2500 1900,3400 2400,2800 pen=100/tile:16x16:2040100000008001
 polyline 600,5900 1700,5900 pen=40/C02020 brush=none
 )",
      {}},
+    // A brush of a tile of two colours besides white went at 300 dpi, its
+    // grain twice its size; it now goes as a stencil of each colour, each
+    // fill drawn once with each: rectangles filled alone and edged,
+    // ellipses (one with a hole), polygons (one that crosses itself, by
+    // either rule), closed curves, a scaled tile and one without a
+    // background, clips of pieces, an outside clip and an ellipse's, the
+    // raster operations a drawing gives (the second half of the page over
+    // black), and the items after them (a plain fill, a pen of such a tile
+    // over such a fill, a brush of a tile of one colour, a text and an
+    // image).
+    {"tile_brushes_of_two_colours", R"(document 296=0
+page letter portrait
+rect 600 600 1700 1300 pen=none brush=tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:2040C0:1:1
+rect 2300 600 3700 1300 pen=30/000000 brush=tile:8x8:4278AC814134D342:A0A0A0:C02020:0:1
+ellipse 600 1500 1700 2300 hole=900,1700,1400,2100 pen=none brush=tile:8x8:683853444622B264:000000:602080:1:1 fill=evenodd
+polygon 2300,1500 3700,1700 2500,2300 3500,2300 pen=20/2040C0 brush=tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 fill=winding
+polygon 2300,1500 3700,1700 2500,2300 3500,2300 pen=none brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1 fill=evenodd clipout=2900,1900,3100,2100
+curve 600,2500 1400,2400 1900,3300 1000,3200 closed pen=none brush=tile:8x8:4804413A04047028:2040C0:FFFF80:0:0
+rect 2300 2500 3700 3200 pen=40/C02020 brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1 clips=2200,2400,2900,3300/3100,2400,3800,3300
+ellipse 600 3400 1700 4000 pen=none brush=tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:000000:1:1 clipellipse=500,3300,1500,4100
+rect 2300 3400 3700 4000 pen=none brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1 rop=A0F0/1 over
+rect 600 4200 1700 4800 pen=none brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1 rop=B0FC/1 over
+rect 2300 4200 3700 4800 pen=none brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1 rop=A0AA/1 over
+rect 600 5000 1700 5500 pen=none brush=2040C0
+rect 2300 5000 3700 5500 pen=60/tile:8x8:4278AC814134D342:A0A0A0:C02020:0:1 brush=tile:8x8:683853444622B264:000000:602080:1:1
+rect 600 5700 1700 6100 pen=none brush=tile:8x8:683853444622B264:FFFFFF:602080:1:1
+text 2300 5900 font=Arial size=24 angle=0 colour=208040 "After the fills"
+image 2300 6100 2700 6400 bits=8x8:F0F0F0F00F0F0F0F c0=FFFFFF c1=C02020
+)",
+     {}},
+    {"tile_brushes_of_two_colours_in_grays", R"(document 296=1
+page letter portrait
+rect 600 600 1700 1300 pen=none brush=tile:16x16:2040100000008001080A16522000082030408000081080000440C14000008200:FFFF80:2040C0:1:1
+ellipse 2300 600 3700 1300 pen=20/000000 brush=tile:8x8:4278AC814134D342:A0A0A0:C02020:0:1
+polygon 600,1500 1700,1600 1100,2300 pen=none brush=tile:8x8:18114BE5090E30CC:C02020:208040:1:1
+rect 2300 1500 3700 2300 pen=none brush=2040C0
+)",
+     {}},
     // A figure with a tile pen and a plain fill, clipped to an ellipse or
     // outside a rectangle (seed 840501's cases 621 and 677): PCL 5e filled
     // it gray 64 where it is white, and left gray 160 white. The figure is
