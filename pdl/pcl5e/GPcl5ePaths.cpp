@@ -295,8 +295,11 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
     }
     last = s.to;
   }
-  // In the polygon buffer the outline closes over the lead-in, pen up.
+  // In the polygon buffer the outline closes over the lead-in, pen up,
+  // after the segment that closes the figure, pen down (where the figure
+  // does not end on its start), so that its edge strokes that segment.
   if ((sent_.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+    if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
     context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
     for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
     last = plan.at;
@@ -635,6 +638,15 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
     figureStartKnown_ = false;
+    // A figure of the polygon buffer that does not end on its start is
+    // closed by a line drawn to it: the printer may leave the buffer's own
+    // closing after a curve ("BZ") unedged (it did for a page's first
+    // figure).
+    const GShortPoint end = *shape->GetPoint(shape->GetBezierCount() * 3 - 1);
+    if ((sent_.path.polygonFlags & 2) != 0 && !(end == from) && context_.output.Status() == 0) {
+      context_.output.Emit("PD%fA%A0,%fB%A0", from.x, from.y);
+      drawing_.PutPen(from.x, from.y);
+    }
     --context_.base.PathDepth();
     EndFigure(saved);
   }
