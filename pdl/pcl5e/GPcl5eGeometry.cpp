@@ -63,9 +63,9 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   // join it: enough to tip a sharp corner's mitre past the limit to a
   // bevel, or to move its point. Each end goes instead as a piece of 4
   // units along the tangent (toward the next control point that differs
-  // from the end; shorter on a short curve), long enough
-  // for its direction to keep to a fraction of a degree in sixteenths of
-  // a unit; the chord points within that reach of the end are left out.
+  // from the end; shorter on a short curve), long enough for its
+  // direction to keep to a fraction of a degree in sixteenths of a unit;
+  // the chord points within that reach of the end are left out.
   const auto tangent = [](GShortPoint end, std::initializer_list<GShortPoint> toward, double& ux, double& uy) {
     for (const GShortPoint& p : toward) {
       const double length = std::hypot(p.x - end.x, p.y - end.y);
