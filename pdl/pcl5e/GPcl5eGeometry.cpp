@@ -1,5 +1,9 @@
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 namespace {
 
 // sin(i degrees) x 65536, rounded, for i = 0 to 90; the last entry is
@@ -39,4 +43,50 @@ void GPcl5eGeometry::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, 
   const double wf = u * u * u, wa = 3 * u * u * t, wb = 3 * u * t * t, wt = t * t * t;
   x = wf * from.x + wa * a.x + wb * b.x + wt * to.x;
   y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
+}
+
+std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
+                                                                   GShortPoint to) {
+  std::vector<std::pair<double, double>> points;
+  const double reach = std::hypot(a.x - from.x, a.y - from.y) + std::hypot(b.x - a.x, b.y - a.y) +
+                       std::hypot(to.x - b.x, to.y - b.y);
+  const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
+  for (int i = 1; i < n; ++i) {
+    double x = 0, y = 0;
+    CurvePoint(from, a, b, to, static_cast<double>(i) / n, x, y);
+    points.emplace_back(x, y);
+  }
+  points.emplace_back(to.x, to.y);
+  // The printer joins the curve to the segment before and after it by the
+  // direction of its first and last chord, which on a bent curve is a few
+  // degrees off the curve's tangent there, by which the other languages
+  // join it: enough to tip a sharp corner's mitre past the limit to a
+  // bevel, or to move its point. Each end goes instead as a piece of 4
+  // units along the tangent (toward the next control point that differs
+  // from the end; shorter on a short curve), long enough for its
+  // direction to keep to a fraction of a degree in sixteenths of a unit;
+  // the chord points within that reach of the end are left out.
+  const auto tangent = [](GShortPoint end, std::initializer_list<GShortPoint> toward, double& ux, double& uy) {
+    for (const GShortPoint& p : toward) {
+      const double length = std::hypot(p.x - end.x, p.y - end.y);
+      if (length > 0) {
+        ux = (p.x - end.x) / length;
+        uy = (p.y - end.y) / length;
+        return true;
+      }
+    }
+    return false;
+  };
+  const double piece = std::min(4.0, reach / 8);
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  if (piece <= 0 || !tangent(from, {a, b, to}, sx, sy) || !tangent(to, {b, a, from}, ex, ey)) return points;
+  std::vector<std::pair<double, double>> ends;
+  ends.emplace_back(from.x + sx * piece, from.y + sy * piece);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const auto& [x, y] = points[i];
+    if (std::hypot(x - from.x, y - from.y) > piece && std::hypot(x - to.x, y - to.y) > piece) ends.push_back(points[i]);
+  }
+  ends.emplace_back(to.x + ex * piece, to.y + ey * piece);
+  ends.emplace_back(to.x, to.y);
+  return ends;
 }

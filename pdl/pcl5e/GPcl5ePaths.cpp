@@ -304,8 +304,11 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
     }
     last = s.to;
   }
-  // In the polygon buffer the outline closes over the lead-in, pen up.
+  // In the polygon buffer the outline closes over the lead-in, pen up,
+  // after the segment that closes the figure, pen down (where the figure
+  // does not end on its start), so that its edge strokes that segment.
   if ((sent_.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+    if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
     context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
     for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
     last = plan.at;
@@ -385,13 +388,7 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
   for (int k = 0; k < curves; ++k) {
     const GShortPoint* p = points + k * 3;
-    // A chord for every 4 units of the control polygon, at most 64.
-    const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
-                         std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
-    const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
-    for (int i = 1; i <= n; ++i) {
-      double x = p[2].x, y = p[2].y;
-      if (i < n) GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
+    for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, p[0], p[1], p[2])) {
       const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
       moves.emplace_back(static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
       atX = toX;
@@ -450,17 +447,9 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
     if (!s.curve) {
       put(s.to.x * 16L, s.to.y * 16L);
     } else if (chords) {
-      // A chord for every 4 units of the control polygon, at most 64, as
-      // EmitCurveChords draws them.
-      const double reach = std::hypot(s.first.x - from.x, s.first.y - from.y) +
-                           std::hypot(s.second.x - s.first.x, s.second.y - s.first.y) +
-                           std::hypot(s.to.x - s.second.x, s.to.y - s.second.y);
-      const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
-      for (int i = 1; i <= n; ++i) {
-        double x = s.to.x, y = s.to.y;
-        if (i < n) GPcl5eGeometry::CurvePoint(from, s.first, s.second, s.to, static_cast<double>(i) / n, x, y);
+      // The chords EmitCurveChords draws.
+      for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, s.first, s.second, s.to))
         put(std::lround(x * 16), std::lround(y * 16));
-      }
     } else {
       // The curves come after every line: one BZ holds them all.
       if (!inCurves) context_.output.Emit(penDown ? "BZ" : "PDBZ");
@@ -658,6 +647,15 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
     figureStartKnown_ = false;
+    // A figure of the polygon buffer that does not end on its start is
+    // closed by a line drawn to it: the printer may leave the buffer's own
+    // closing after a curve ("BZ") unedged (it did for a page's first
+    // figure).
+    const GShortPoint end = *shape->GetPoint(shape->GetBezierCount() * 3 - 1);
+    if ((sent_.path.polygonFlags & 2) != 0 && !(end == from) && context_.output.Status() == 0) {
+      context_.output.Emit("PD%fA%A0,%fB%A0", from.x, from.y);
+      drawing_.PutPen(from.x, from.y);
+    }
     --context_.base.PathDepth();
     EndFigure(saved);
   }

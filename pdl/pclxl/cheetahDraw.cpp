@@ -386,13 +386,23 @@ void GCheetahPaths::DrawPath(GGraphic* graphic) {
   if (path == nullptr) return;
   OpenPath();
   ++context_.base.PathDepth();
-  // The pieces draw themselves as segments of this path, in order.
+  // The pieces draw themselves as segments of this path, in order. In a
+  // closed path each figure of curves is closed (every piece starts a
+  // figure of its own), the outermost path's too: its pen strokes the
+  // closing segment, as the other languages do, where an open figure's
+  // pen would leave it out and end the figure with caps.
+  bool figureClosed = false;
   for (size_t i = 0; i < path->MemberCount(); ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
+    GGraphic* piece = path->MemberAt(i);
+    if (piece == nullptr) continue;
+    context_.output.Relatch(piece->Dispatch(&context_.generator));
+    auto* curves = dynamic_cast<GPolyBezierGraphic*>(piece);
+    figureClosed = path->IsClosed() && curves != nullptr && curves->GetBezierCount() > 0;
+    if (figureClosed) XLCloseSubPath(S());
   }
   --context_.base.PathDepth();
   if (context_.base.PathDepth() > 0) {
-    if (path->IsClosed()) XLCloseSubPath(S());
+    if (path->IsClosed() && !figureClosed) XLCloseSubPath(S());
   } else if (buildingClip_ == 0) {
     Paint();
   }

@@ -223,12 +223,23 @@ void GPostScriptPaths::DrawPath(GGraphic* graphic) {
   context_.output.EnsureStreamStarted(1);
   if (depth <= 0) D().WriteOperator("O", false);
   ++depth;
+  // In a closed path each figure of curves is closed (every piece starts a
+  // figure of its own), the outermost path's too: its pen strokes the
+  // closing segment, as the other languages do. A figure that ends on its
+  // start is closed already ("N" after its curves).
+  bool figureClosed = false;
   for (size_t i = 0; i < path->MemberCount(); ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
+    GGraphic* piece = path->MemberAt(i);
+    if (piece == nullptr) continue;
+    context_.output.Relatch(piece->Dispatch(&context_.generator));
+    auto* curves = dynamic_cast<GPolyBezierGraphic*>(piece);
+    figureClosed = path->IsClosed() != 0 && curves != nullptr && curves->GetBezierCount() > 0;
+    if (figureClosed && !(curves->GetStartPoint() == *curves->GetPoint(curves->GetBezierCount() * 3 - 1)))
+      D().WriteOperator("N", false);
   }
   --depth;
   if (depth > 0) {
-    if (path->IsClosed() != 0) D().WriteOperator("N", false);
+    if (path->IsClosed() != 0 && !figureClosed) D().WriteOperator("N", false);
   } else if (context_.generator.GetClipPathFlag() == 0) {
     D().WriteOperator("P", true);
   }

@@ -440,9 +440,9 @@ TEST_F(CheetahRenderTest, SettingsSentOnlyWhereTheyChangePrintAsTheWholeStateDoe
   // The page's stream as sent, and as it is when every figure sends its
   // whole state (polylines as lines in both; a dashed rectangle as its
   // outline from the top left corner, so that its dashes fall as in the
-  // other languages).
-  EXPECT_EQ(streams[0].size(), 7841u);
-  EXPECT_EQ(streams[1].size(), 9140u);
+  // other languages; each ellipse's closed path with its figure closed).
+  EXPECT_EQ(streams[0].size(), 7860u);
+  EXPECT_EQ(streams[1].size(), 9159u);
   const qvtest::GrayPage& ours = pages[0][0];
   const qvtest::GrayPage& whole = pages[1][0];
   ASSERT_EQ(ours.width, whole.width);

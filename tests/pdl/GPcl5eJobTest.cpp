@@ -359,8 +359,9 @@ TEST(GPcl5eDrawing, PolylineEncodingMatchesThePublishedEncoding) {
 
 // Two curves meeting at a sharp corner. A wide pen's curves go as chords in
 // sixteenths of a unit with the pen's join (the mitre at the corner),
-// ending exactly on the curve's end; a narrow pen's as "BZ" with round
-// joins.
+// ending exactly on the curve's end, the first and last piece of each
+// curve along its tangent there, so that the corner is joined at the
+// angle the curves meet at; a narrow pen's as "BZ" with round joins.
 TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
   std::vector<GShortPoint> curve = {{3923, 4195}, {3951, 4248}, {3855, 4192}, {4116, 4027},
                                     {3814, 4121}, {4055, 4263}, {4041, 4151}};
@@ -385,18 +386,34 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
     const std::vector<int> numbers = Pcl5DecodePe(Pcl5Between(bytes, "PE>", ";"));
     ASSERT_GT(numbers.size(), 3u);
     EXPECT_EQ(numbers[0], 4);  // fraction bits
-    // The chords, 64 a curve here, sum to the curve's end.
-    EXPECT_EQ(numbers.size(), 1u + 2 * 128);
+    // The chords, 64 a curve here and a tangent piece at each end, less
+    // the chord points within that piece's reach of an end, sum to the
+    // curve's end.
+    EXPECT_GE(numbers.size(), 1u + 2 * 128);
+    EXPECT_LE(numbers.size(), 1u + 2 * 132);
+    // The direction of a move, against the tangent toward (dx, dy), in
+    // degrees.
+    const auto off = [](int mx, int my, int dx, int dy) {
+      return std::fabs(std::atan2(static_cast<double>(mx) * dy - static_cast<double>(my) * dx,
+                                  static_cast<double>(mx) * dx + static_cast<double>(my) * dy)) * 180 / 3.14159265358979;
+    };
     long x = 0, y = 0;
+    bool corner = false;
     for (size_t i = 1; i + 1 < numbers.size(); i += 2) {
       x += numbers[i];
       y += numbers[i + 1];
-      if (i == 2 * 64 - 1) {
-        // The corner between the curves, exactly.
-        EXPECT_EQ(x, (4116 - 3923) * 16);
-        EXPECT_EQ(y, (4027 - 4195) * 16);
+      if (x == (4116 - 3923) * 16 && y == (4027 - 4195) * 16) {
+        // The corner between the curves, exactly, reached along the first
+        // curve's tangent and left along the second's.
+        corner = true;
+        EXPECT_LT(off(numbers[i], numbers[i + 1], 4116 - 3855, 4027 - 4192), 1.0);
+        ASSERT_LT(i + 3, numbers.size());
+        EXPECT_LT(off(numbers[i + 2], numbers[i + 3], 3814 - 4116, 4121 - 4027), 1.0);
       }
     }
+    EXPECT_TRUE(corner);
+    EXPECT_LT(off(numbers[1], numbers[2], 3951 - 3923, 4248 - 4195), 1.0) << "the first piece";
+    EXPECT_LT(off(numbers[numbers.size() - 2], numbers.back(), 4041 - 4055, 4151 - 4263), 1.0) << "the last piece";
     EXPECT_EQ(x, (4041 - 3923) * 16);
     EXPECT_EQ(y, (4151 - 4195) * 16);
   }
@@ -439,15 +456,15 @@ TEST(GPcl5eDrawing, AClosedWidePenCurveLeavesItsLastChordToTheClosing) {
     return numbers.empty() ? 0 : (numbers.size() - 1) / 2;
   };
   long x = 0, y = 0;
-  // Two curves of 64 chords back to the start: 127 of them, ending one
-  // chord short of it.
-  EXPECT_EQ(run(bytes.find("PU2433,964"), x, y), 127u);
+  // Two curves of 64 chords (and a tangent piece at each end) back to the
+  // start, ending one piece short of it.
+  EXPECT_GE(run(bytes.find("PU2433,964"), x, y), 127u);
   EXPECT_FALSE(x == 0 && y == 0);
   EXPECT_LT(std::hypot(x, y), 16 * 10);
-  // The figure that ends elsewhere: every chord, to its end.
+  // The figure that ends elsewhere: every piece, to its end.
   const size_t second = bytes.find("PU3433,964");
   ASSERT_NE(second, std::string::npos) << bytes;
-  EXPECT_EQ(run(second, x, y), 64u);
+  EXPECT_GE(run(second, x, y), 64u);
   EXPECT_EQ(x, (3340 - 3433) * 16);
   EXPECT_EQ(y, (1213 - 964) * 16);
   EXPECT_NE(bytes.find("PM2", second), std::string::npos);
@@ -555,10 +572,12 @@ TEST(GPcl5eDrawing, ALineTypedFigureGoesAsOneRunOfItsPattern) {
     EXPECT_EQ(run[run.size() - 2], end.x);
     EXPECT_EQ(run.back(), end.y);
     if (c.curve && c.width == 60) {
-      // 64 chords a curve here, the second curve's start exactly on its
-      // point; the chords' points to a sixteenth of a unit.
+      // 64 chords a curve here (with a tangent piece at each end), the
+      // second curve's start exactly on its point; the chords' points to a
+      // sixteenth of a unit.
       if (c.offset == 0) {
-        EXPECT_EQ(run.size() / 2, 128u) << drawn;
+        EXPECT_GE(run.size() / 2, 128u) << drawn;
+        EXPECT_LE(run.size() / 2, 132u) << drawn;
       }
       bool corner = false, fraction = false;
       for (size_t i = 0; i + 1 < run.size(); i += 2) {
@@ -619,8 +638,10 @@ TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
     EXPECT_TRUE(corner) << drawn;
     EXPECT_EQ(run[run.size() - 2], 3300);
     EXPECT_EQ(run.back(), 2900);
-    // 64 chords for the curve, one point for the line.
-    EXPECT_EQ(run.size() / 2, 65u) << drawn;
+    // 64 chords for the curve (with a tangent piece at each end), one
+    // point for the line.
+    EXPECT_GE(run.size() / 2, 65u) << drawn;
+    EXPECT_LE(run.size() / 2, 67u) << drawn;
   }
 }
 

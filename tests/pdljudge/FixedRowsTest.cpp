@@ -1414,6 +1414,76 @@ text 3000 2500 font="DejaVu Serif" size=36 angle=330 "Ţ T Ş"
 text 3000 5500 font="Times New Roman" size=60 angle=30 "Ţ T Ş"
 )",
      {}},
+    // A closed curve whose figure does not end on its start: PCL 5e (its
+    // figure in the polygon buffer) stroked the segment that closes it,
+    // with the dashes running on along it, where PCL XL and PostScript
+    // left it out (they closed the figures of a closed path only inside
+    // another path) and ended the figure with caps. Every language now
+    // closes each figure of a closed path. Beside it: a thin dashed pen
+    // (whose curves PCL 5e sends as curves: the printer left the polygon
+    // buffer's closing after them unedged; a line now closes the figure),
+    // dash offsets (one in a gap: the pen goes up over it), round caps,
+    // a solid pen, two figures in one path,
+    // a closed polygon, rectangle and ellipse with dashes (they close
+    // themselves), in grays and on a page printed smaller.
+    {"closed_dashed_curve_off_its_start", R"(document 296=0
+page letter portrait
+curve 600,2800 1400,2600 1600,3300 800,3400 closed pen=60/2040C0 brush=C8C8C8 dash=200,100 cap=flat
+)",
+     {}},
+    {"closed_curves_off_their_starts", R"(document 296=1
+page letter portrait
+curve 600,800 1400,600 1600,1300 800,1400 closed pen=10/000000 brush=none dash=200,100 cap=flat
+curve 2600,800 3400,600 3600,1300 2800,1400 closed pen=60/000000 brush=none dash=200,100,50,100@130 cap=round
+curve 4000,800 4400,600 4600,1300 4100,1400 closed pen=30/000000 brush=C8C8C8 dash=200,100@250 cap=flat
+curve 4000,2300 4400,2100 4600,2800 4100,2900 closed pen=8/000000 brush=none dash=200,100@250 cap=flat
+curve 600,2300 1400,2100 1600,2800 800,2900 closed pen=80/404040 brush=C8C8C8 join=miter/10 cap=flat
+curve 2600,2300 3400,2100 3600,2800 2800,2900 | 2700,3300 3300,3100 3500,3700 2900,3800 closed pen=50/000000 brush=none dash=150,90 cap=flat
+polygon 600,4300 1600,4100 1400,5000 700,4900 pen=60/000000 brush=none dash=200,100 cap=flat
+rect 2600 4300 3500 5000 pen=60/000000 brush=C8C8C8 dash=200,100@50 cap=flat
+ellipse 600 5300 1700 6000 pen=40/000000 brush=none dash=200,100 cap=flat
+)",
+     {}},
+    {"closed_dashed_curves_off_their_starts_smaller", R"(document 296=0
+page letter portrait nup=4/1/90
+curve 600,2800 1400,2600 1600,3300 800,3400 closed pen=60/2040C0 brush=C8C8C8 dash=200,100 cap=flat
+curve 2600,2800 3400,2600 3600,3300 2800,3400 closed pen=120/000000 brush=none
+)",
+     {}},
+    // A wide pen's curve that turns back at a sharp corner between two
+    // of its curves: PCL 5e bevelled the corner, or cut its mitre short,
+    // where the other languages mitre it (seed 777's case 230, a tile pen
+    // in grays). The printer joins the curves by their first and last
+    // chords, a few degrees off the tangents by which the others join
+    // them; each curve's chords now start and end with a piece along its
+    // tangent. Beside it: a solid pen in colour and in grays, other joins
+    // and mitre limits, and a tile pen on a page printed smaller.
+    {"seed777_case230", R"(document
+page letter portrait
+curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2334,962 2616,1061 pen=90/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none
+)",
+     {}},
+    {"wide_curves_turning_back_at_a_corner", R"(document 296=0
+page letter portrait
+curve 896,934 929,571 913,819 907,793 1105,1199 623,563 827,951 875,967 834,962 1116,1061 pen=90/2040C0 brush=none
+curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 pen=90/000000 brush=none join=miter/10 cap=flat
+curve 3896,934 3929,571 3913,819 3907,793 4105,1199 3623,563 3827,951 pen=60/000000 brush=none join=miter/5
+curve 896,2934 929,2571 913,2819 907,2793 1105,3199 623,2563 827,2951 pen=90/000000 brush=none join=bevel
+curve 2396,2934 2429,2571 2413,2819 2407,2793 2605,3199 2123,2563 2327,2951 pen=90/000000 brush=none join=round cap=round
+curve 3896,2934 3929,2571 3913,2819 3907,2793 4105,3199 3623,2563 3827,2951 pen=40/000000 brush=none join=miter/10
+)",
+     {}},
+    {"wide_curves_turning_back_at_a_corner_in_grays", R"(document 296=1
+page letter portrait
+curve 896,934 929,571 913,819 907,793 1105,1199 623,563 827,951 875,967 834,962 1116,1061 pen=90/2040C0 brush=none
+curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 pen=120/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none join=miter/10
+)",
+     {}},
+    {"wide_curves_turning_back_at_a_corner_smaller", R"(document 296=0
+page letter portrait nup=2/0/0
+curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2334,962 2616,1061 pen=90/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none
+)",
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }
