@@ -9,12 +9,14 @@
 #     own (QV_STANDALONE_CHECK), so that a file the unity batches compile
 #     only beside another fails the build;
 #  2. build/plain: the module and the host built as they ship, optimised,
-#     without sanitizers and with warnings as errors. With QV_PLAIN_TESTS=1
-#     it also builds and runs the same tests there (the fuzz programs
-#     aside), compiled lightly optimised (QV_TEST_FLAGS): every test program
-#     passes with and without the sanitizers, and this run shows the second.
-#     CI leaves it out to stay within its budget on two cores
-#     (docs/CI.md); it is run before every landing.
+#     without sanitizers, by the default compiler, with warnings as errors.
+#     With QV_PLAIN_TESTS=1 it also builds and runs the same tests there
+#     (the fuzz programs aside), compiled lightly optimised
+#     (QV_TEST_FLAGS): every test program passes with and without the
+#     sanitizers, and this run shows the second. Under CI the step is left
+#     out, to stay within CI's budget on two cores (docs/CI.md): the main
+#     command builds what ships, and this step with its tests runs before
+#     every landing.
 # The test programs shuffle their cases with one seed per run, printed
 # here and by every program; GTEST_RANDOM_SEED=N replays a run's order.
 # The print judges generate their cases from a judge seed chosen per run
@@ -57,6 +59,8 @@ if [ "${QV_PLAIN_TESTS:-0}" != 0 ]; then
   cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON -DQV_WERROR=ON
   cmake --build build/plain -j "$jobs"
   ctest --test-dir build/plain -j "$jobs" --output-on-failure --timeout 900
+elif [ -n "${CI:-}" ]; then
+  echo "test: under CI the build that ships is left to the main command (scripts/main.sh); QV_PLAIN_TESTS=1 builds and tests it here"
 else
   echo "test: build/plain builds what ships; QV_PLAIN_TESTS=1 also runs every test there"
   cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_WERROR=ON
