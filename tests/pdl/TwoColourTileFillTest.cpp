@@ -37,61 +37,14 @@
 #include "support/PdlCaseDrawing.h"
 #include "support/PdlCaseJudge.h"
 #include "support/PostScriptInterpreter.h"
+#include "support/TileGrain.h"
 
 namespace two_colour_tile_fill {
 
 using qvtest::PdlCase;
 using qvtest::PdlLanguage;
 
-// A 16 x 16 tile, a quarter of its pixels 1 and in no regular order, so
-// that its grain enlarged twice matches no phase of it.
-constexpr const char* kTileHex = "2040100000008001080A16522000082030408000081080000440C14000008200";
-
-// The dots a dot of the sheet is read as: white (paper), black, or a mid
-// gray (the red the tests paint with prints one).
-enum class Dot { kWhite, kBlack, kMid };
-Dot DotOf(int gray) { return gray > 200 ? Dot::kWhite : gray < 50 ? Dot::kBlack : Dot::kMid; }
-
-// Whether the tile's pixel (x, y) is 1.
-bool TileBit(int x, int y) {
-  const char c = kTileHex[y * 4 + x / 4];
-  const int nibble = c <= '9' ? c - '0' : c - 'A' + 10;
-  return (nibble >> (3 - x % 4) & 1) != 0;
-}
-
-// The dot of the Letter page in portrait at (x, y), dots at 600 dpi from
-// the printable area's corner.
-int PageGray(const qvtest::GrayPage& page, int x, int y) {
-  return qvtest::Pcl5LogicalSample(page, qvtest::kPcl5LetterId, 0, 600, x, y);
-}
-
-// The share of the area's dots that show the tile at its size, its 0 bits
-// as `zero` and its 1 bits as `one`, at the phase that shows it best.
-double TileShare(const qvtest::GrayPage& page, const GRect& area, Dot zero, Dot one) {
-  std::vector<Dot> dots;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) dots.push_back(DotOf(PageGray(page, x, y)));
-  const int width = area.right - area.left;
-  size_t best = 0;
-  for (int py = 0; py < 16; ++py)
-    for (int px = 0; px < 16; ++px) {
-      size_t same = 0;
-      for (size_t i = 0; i < dots.size(); ++i) {
-        const int x = static_cast<int>(i) % width + px, y = static_cast<int>(i) / width + py;
-        same += dots[i] == (TileBit(x % 16, y % 16) ? one : zero) ? 1 : 0;
-      }
-      best = std::max(best, same);
-    }
-  return dots.empty() ? 0.0 : static_cast<double>(best) / static_cast<double>(dots.size());
-}
-
-// The mean gray of the area.
-int MeanGray(const qvtest::GrayPage& page, const GRect& area) {
-  long sum = 0, count = 0;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x, ++count) sum += PageGray(page, x, y);
-  return count > 0 ? static_cast<int>(sum / count) : -1;
-}
+using Dot = qvtest::GrainDot;
 
 // The tile's 0 bits red (a mid gray), its 1 bits black; and the same tile
 // of one colour on white.
@@ -182,9 +135,9 @@ void ExpectProbes(const Rendered& rendered, const std::vector<Probe>& probes) {
     SCOPED_TRACE(probe.what);
     for (size_t i = 0; i < rendered.pages.size(); ++i) {
       if (probe.tiled) {
-        EXPECT_GT(TileShare(rendered.pages[i], probe.area, probe.zero, probe.one), 0.95) << kNames[i];
+        EXPECT_GT(qvtest::GrainTileShare(rendered.pages[i], probe.area, probe.zero, probe.one), 0.95) << kNames[i];
       } else if (i > 0) {
-        EXPECT_NEAR(MeanGray(rendered.pages[0], probe.area), MeanGray(rendered.pages[i], probe.area), 12) << kNames[i];
+        EXPECT_NEAR(qvtest::LetterMeanGray(rendered.pages[0], probe.area), qvtest::LetterMeanGray(rendered.pages[i], probe.area), 12) << kNames[i];
       }
     }
   }
@@ -299,7 +252,7 @@ TEST(TwoColourTileFill, EachDotIsCombinedOnceUnderTheRasterOperations) {
   };
   for (const Probe& probe : probes) {
     SCOPED_TRACE(probe.what);
-    EXPECT_GT(TileShare(page, probe.area, probe.zero, probe.one), 0.95);
+    EXPECT_GT(qvtest::GrainTileShare(page, probe.area, probe.zero, probe.one), 0.95);
   }
   EXPECT_EQ(FormatsOf(job.Bytes()).one, 0u);
 }
@@ -320,8 +273,8 @@ TEST(TwoColourTileFill, GraysFillWithTheTileAtItsSize) {
                                           "ellipse 2400 600 3800 1400 pen=20/000000 brush=" + kTwo + "\n",
                                           "two_colour_tile_grays");
   ASSERT_GT(page.width, 0);
-  EXPECT_GT(TileShare(page, GRect(700, 700, 1700, 1300), Dot::kMid, Dot::kBlack), 0.95) << "rectangle";
-  EXPECT_GT(TileShare(page, GRect(2800, 800, 3400, 1200), Dot::kMid, Dot::kBlack), 0.95) << "ellipse";
+  EXPECT_GT(qvtest::GrainTileShare(page, GRect(700, 700, 1700, 1300), Dot::kMid, Dot::kBlack), 0.95) << "rectangle";
+  EXPECT_GT(qvtest::GrainTileShare(page, GRect(2800, 800, 3400, 1200), Dot::kMid, Dot::kBlack), 0.95) << "ellipse";
   const PatternFormats formats = FormatsOf(job.Bytes());
   EXPECT_EQ(formats.one, 0u);
   EXPECT_EQ(formats.twenty, 4u);
@@ -385,7 +338,7 @@ TEST(TwoColourTileFill, TextAndImageStencilsTakeTheTileAtItsSize) {
     int left = 4000, top = 8000, right = 0, bottom = 0;
     for (int y = from; y < to; y += 2)
       for (int x = 500; x < 1800; x += 2)
-        if (PageGray(pages[1], x, y) < 200) {
+        if (qvtest::LetterPageGray(pages[1], x, y) < 200) {
           left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
         }
     EXPECT_GT(right - left, 180);
@@ -438,9 +391,9 @@ TEST(TwoColourTileFill, ScanLinesTakeTheTileAtItsSize) {
   ASSERT_EQ(rendered.pages.size(), 1u);
   for (const GRect& run : {GRect(700, 700, 1300, 1300), GRect(2100, 700, 2700, 1300)}) {
     SCOPED_TRACE(run.left);
-    EXPECT_GT(TileShare(rendered.pages[0], run, Dot::kMid, Dot::kBlack), 0.95);
+    EXPECT_GT(qvtest::GrainTileShare(rendered.pages[0], run, Dot::kMid, Dot::kBlack), 0.95);
   }
-  EXPECT_GT(MeanGray(rendered.pages[0], GRect(1500, 700, 1900, 1300)), 250) << "between the runs";
+  EXPECT_GT(qvtest::LetterMeanGray(rendered.pages[0], GRect(1500, 700, 1900, 1300)), 250) << "between the runs";
   EXPECT_EQ(FormatsOf(job.Bytes()).one, 0u);
 }
 
