@@ -25,17 +25,7 @@ using qvtest::PdlLanguage;
 // A black pen (dashed when `dashes` holds lengths, from `offset` into the
 // pattern) with flat caps and the join, no brush.
 GGraphicBundle* OutlineBundle(int width, std::vector<int16_t> dashes, GJoint* join, int16_t offset = 0) {
-  auto* bundle = new GGraphicBundle;
-  if (dashes.empty()) {
-    bundle->SetPen(new GPen(width, qvtest::Pcl5Paint(0, 0, 0), nullptr));
-  } else {
-    auto* lengths = new int16_t[dashes.size()];
-    std::copy(dashes.begin(), dashes.end(), lengths);
-    bundle->SetPen(new GDashedPen(lengths, static_cast<uint32_t>(dashes.size()), width, qvtest::Pcl5Paint(0, 0, 0),
-                                  offset, nullptr));
-  }
-  bundle->SetBrush(new GNoBrush(nullptr));
-  bundle->SetLineCap(new GCap(2, nullptr));
+  GGraphicBundle* bundle = qvtest::Pcl5OutlineBundle(width, dashes, offset);
   bundle->SetLineJoin(join);
   return bundle;
 }

@@ -23,14 +23,7 @@ using qvtest::PdlLanguage;
 
 // A rectangle outlined by a black dashed pen with flat caps, no brush.
 GCommand* DashedRectangle(const GRect& box, std::vector<int16_t> dashes, int width, int16_t offset = 0) {
-  auto* bundle = new GGraphicBundle;
-  auto* lengths = new int16_t[dashes.size()];
-  std::copy(dashes.begin(), dashes.end(), lengths);
-  bundle->SetPen(new GDashedPen(lengths, static_cast<uint32_t>(dashes.size()), width, qvtest::Pcl5Paint(0, 0, 0),
-                                offset, nullptr));
-  bundle->SetBrush(new GNoBrush(nullptr));
-  bundle->SetLineCap(new GCap(2, nullptr));
-  return qvtest::JobRectangle(box, bundle);
+  return qvtest::JobRectangle(box, qvtest::Pcl5OutlineBundle(width, dashes, offset));
 }
 
 class DashesTest : public ::testing::TestWithParam<PdlLanguage> {};

@@ -8,12 +8,14 @@
 // Letter and A4, a tray map and a capability set.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/GBrush.h"
+#include "graphics/GCap.h"
 #include "graphics/GColor.h"
 #include "graphics/GGraphic.h"
 #include "graphics/GPaint.h"
@@ -162,6 +164,23 @@ inline GGraphicBundle* Pcl5Bundle(int penWidth, int brushGray) {
   } else {
     bundle->SetBrush(new GNoBrush(nullptr));
   }
+  return bundle;
+}
+
+// A bundle with a black pen (dashed when `dashes` holds lengths, from
+// `offset` into the pattern) with flat caps, and no brush.
+inline GGraphicBundle* Pcl5OutlineBundle(int width, const std::vector<int16_t>& dashes, int16_t offset = 0) {
+  auto* bundle = new GGraphicBundle;
+  if (dashes.empty()) {
+    bundle->SetPen(new GPen(width, Pcl5Paint(0, 0, 0), nullptr));
+  } else {
+    auto* lengths = new int16_t[dashes.size()];
+    std::copy(dashes.begin(), dashes.end(), lengths);
+    bundle->SetPen(new GDashedPen(lengths, static_cast<uint32_t>(dashes.size()), width, Pcl5Paint(0, 0, 0), offset,
+                                  nullptr));
+  }
+  bundle->SetBrush(new GNoBrush(nullptr));
+  bundle->SetLineCap(new GCap(2, nullptr));
   return bundle;
 }
 
