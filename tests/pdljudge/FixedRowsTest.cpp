@@ -1484,6 +1484,47 @@ page letter portrait nup=2/0/0
 curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2334,962 2616,1061 pen=90/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none
 )",
      {}},
+    // "т" in DejaVu Sans Mono bold at 30 degrees in PostScript with Type 42
+    // fonts: its bar reaches across the top border of the band its left
+    // edge is read in, PostScript's print reads as the face's image a dot
+    // thinner, and the border pixels hold a sliver of the bar from a point
+    // and a half along only: read 1.6 points from its start.
+    {"seed91001_case278", R"(document 570=0
+page a4 landscape
+text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "Привет мир"
+)",
+     {}},
+    // Its kin: bold letters with bars at the top in other faces, sizes and
+    // turns, in each of the TrueType download choices.
+    {"turned_bold_bars_at_the_bands_border", R"(document 570=0
+page a4 landscape
+text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "т Т Г т"
+text 600 1000 font="DejaVu Sans" size=24 angle=30 bold "т Т Г Е"
+text 600 2500 font="DejaVu Sans Mono" size=36 angle=330 bold "т Т Г Е"
+text 3000 1000 font="Arial" size=24 angle=30 bold "т Т Г Е"
+text 3000 2500 font="Courier New" size=20 angle=30 bold "т Т Г Е"
+document 570=1
+page a4 landscape
+text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "Привет мир"
+text 600 2500 font="DejaVu Sans Mono" size=36 angle=330 bold "т Т Г Е"
+document 570=2
+page a4 landscape
+text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "Привет мир"
+text 600 2500 font="DejaVu Sans Mono" size=36 angle=330 bold "т Т Г Е"
+)",
+     {}},
+    // Subscripts turned 30 and 330 degrees: "₁" read 1.0 and 1.2 points
+    // from its starts before the glyph was laid on the sheet's pixels.
+    {"seed91001_case139", R"(document 570=1
+page a4 portrait
+text 3367 1306 font="DejaVu Sans Mono" size=24 angle=30 "x₀ x₁ H₂O"
+)",
+     {}},
+    {"seed91001_case83", R"(document 570=1 296=1
+page letter landscape
+text 4890 881 font="DejaVu Sans Mono" size=24 angle=330 "x₀ x₁ H₂O"
+)",
+     {}},
 };
 
 std::string RowName(const ::testing::TestParamInfo<FixedRow>& info) { return info.param.name; }

@@ -804,6 +804,65 @@ std::set<std::string> GlyphFindings(qvtest::PdlCaseJudge& judge, const qvtest::P
   return found;
 }
 
+// A turned text's character `index` judged with the glyphs laid on the
+// sheet's pixels at every phase of the pixels (the text moved by whole
+// dots), in two languages as the face's image and in one grown by `grow`
+// dots (thinned where negative): no language is blamed, and at some phase
+// the odd print's edge is read elsewhere than the image's (else the case
+// does not show the mechanism). Drawn `moves` dots along the baseline in
+// one language, the glyph is found in that language and in no other.
+void ExpectTurnedGlyphReadWhereItsPrintLies(const std::string& text, size_t index, int grow,
+                                            const std::vector<double>& moves) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n" + text + "\n", c, &why)) << why;
+  const qvtest::PdlItem& item = c.documents[0].pages[0].items[0];
+  const qvtest::JobPage page = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
+  qvtest::PdlItemLayout layout;
+  for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) delete command;
+  ASSERT_GT(layout.cells.size(), index);
+  ASSERT_FALSE(layout.cells[index].bits.empty()) << "the face gives the glyph's image";
+  const std::string character = std::to_string(index + 1);
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlturned_" + std::to_string(getpid()));
+  const double step = 1.4 * 600 / 72;  // 1.4 points in dots
+  int oddRead = 0;                     // phases where the odd print reads elsewhere
+  for (int phase = 0; phase < 12; ++phase) {
+    qvtest::PdlItemLayout placed = layout;
+    placed.originX += phase % 6;
+    placed.originY += phase / 6 * 3;
+    SCOPED_TRACE("text moved by " + std::to_string(phase % 6) + "," + std::to_string(phase / 6 * 3) + " dots");
+    const SheetImage plain = GlyphsOnSheet(page, placed, 0), odd = GlyphsOnSheet(page, placed, grow);
+    if (std::abs(qvtest::GlyphLeftEdge(plain, page, placed, index) - qvtest::GlyphLeftEdge(odd, page, placed, index)) >
+        step)
+      ++oddRead;
+    for (size_t oddIn = 0; oddIn < 3; ++oddIn) {
+      std::array<const SheetImage*, 3> sheets{&plain, &plain, &plain};
+      sheets[oddIn] = &odd;
+      std::string said;
+      EXPECT_TRUE(GlyphFindings(judge, item, page, placed, sheets, &said).empty())
+          << "grown by " << grow << " in " << qvtest::LanguageName(qvtest::kAllLanguages[oddIn]) << ":\n" << said;
+    }
+    if (phase % 4 != 0) continue;
+    for (const double by : moves)
+      for (size_t movedIn = 0; movedIn < 3; ++movedIn) {
+        qvtest::PdlItemLayout moved = placed;
+        moved.originX += by * moved.cosine;
+        moved.originY -= by * moved.sine;
+        const SheetImage away = GlyphsOnSheet(page, moved, 0);
+        std::array<const SheetImage*, 3> sheets{&plain, &odd, &plain};
+        sheets[movedIn] = &away;
+        std::string said;
+        const std::set<std::string> found = GlyphFindings(judge, item, page, placed, sheets, &said);
+        const std::string language = qvtest::LanguageName(qvtest::kAllLanguages[movedIn]);
+        EXPECT_EQ(found.count(language + ":" + character), 1u) << "moved " << by << " dots in " << language << ":\n"
+                                                              << said;
+        for (const std::string& f : found)
+          EXPECT_EQ(f.rfind(language + ":", 0), 0u) << f << " (moved in " << language << ")\n" << said;
+      }
+  }
+  EXPECT_GT(oddRead, 0) << "at some phase the print grown by " << grow << " has its edge read elsewhere";
+}
+
 // Seed 777's case 45: "Ţ" in DejaVu Serif at 30 degrees. The band its
 // left edge is read in starts just below the tips of the serifs that hang
 // from its bar; the sheet pixel at the border, turned across it, holds a
@@ -811,61 +870,32 @@ std::set<std::string> GlyphFindings(qvtest::PdlCaseJudge& judge, const qvtest::P
 // outline and fill it) ink one dot more than PCL 5e, and that pixel lies
 // a pixel along from the serif's start. The edge was read there, 1.4
 // points from the serif's start and 5 from the stem's, the only starts
-// the judge knew. Here the glyphs are laid on the sheet's pixels at every
-// phase of the pixels (the text moved by whole dots), in two languages as
-// the face's image and in one two dots bolder: no language is blamed.
-// Drawn 1.4 points along the baseline either way in one language, the
-// glyphs are found in that language and in no other.
+// the judge knew. One language here prints two dots bolder; the glyph
+// moved 1.4 points either way is found.
 TEST(PdlSideBySideTest, ABolderSerifsTipInATurnedBandsBorderPixelIsNoFaultAndAMovedGlyphStillIs) {
   QV_NEED_JUDGE(!qvhost::HostFontFile("Times New Roman").empty(), "the Liberation or DejaVu fonts are not installed");
-  PdlCase c;
-  std::string why;
-  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n"
-                             "text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"\n",
-                             c, &why))
-      << why;
-  const qvtest::PdlItem& item = c.documents[0].pages[0].items[0];
-  const qvtest::JobPage page = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
-  qvtest::PdlItemLayout layout;
-  for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) delete command;
-  ASSERT_EQ(layout.cells.size(), 6u);
-  ASSERT_FALSE(layout.cells[5].bits.empty()) << "the face gives the glyph's image";
-  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlserif_" + std::to_string(getpid()));
   const double step = 1.4 * 600 / 72;  // 1.4 points in dots
-  int bolderRead = 0;                  // phases where the bolder print reads elsewhere
-  for (int phase = 0; phase < 12; ++phase) {
-    qvtest::PdlItemLayout placed = layout;
-    placed.originX += phase % 6;
-    placed.originY += phase / 6 * 3;
-    SCOPED_TRACE("text moved by " + std::to_string(phase % 6) + "," + std::to_string(phase / 6 * 3) + " dots");
-    const SheetImage thin = GlyphsOnSheet(page, placed, 0), bold = GlyphsOnSheet(page, placed, 2);
-    if (std::abs(qvtest::GlyphLeftEdge(thin, page, placed, 5) - qvtest::GlyphLeftEdge(bold, page, placed, 5)) > step)
-      ++bolderRead;
-    for (size_t boldIn = 0; boldIn < 3; ++boldIn) {
-      std::array<const SheetImage*, 3> sheets{&thin, &thin, &thin};
-      sheets[boldIn] = &bold;
-      std::string said;
-      EXPECT_TRUE(GlyphFindings(judge, item, page, placed, sheets, &said).empty())
-          << "bolder in " << qvtest::LanguageName(qvtest::kAllLanguages[boldIn]) << ":\n" << said;
-    }
-    if (phase % 4 != 0) continue;
-    for (const double by : {step, -step})
-      for (size_t movedIn = 0; movedIn < 3; ++movedIn) {
-        qvtest::PdlItemLayout moved = placed;
-        moved.originX += by * moved.cosine;
-        moved.originY -= by * moved.sine;
-        const SheetImage away = GlyphsOnSheet(page, moved, 0);
-        std::array<const SheetImage*, 3> sheets{&thin, &bold, &thin};
-        sheets[movedIn] = &away;
-        std::string said;
-        const std::set<std::string> found = GlyphFindings(judge, item, page, placed, sheets, &said);
-        const std::string language = qvtest::LanguageName(qvtest::kAllLanguages[movedIn]);
-        EXPECT_EQ(found.count(language + ":6"), 1u) << "moved " << by << " dots in " << language << ":\n" << said;
-        for (const std::string& f : found)
-          EXPECT_EQ(f.rfind(language + ":", 0), 0u) << f << " (moved in " << language << ")\n" << said;
-      }
-  }
-  EXPECT_GT(bolderRead, 0) << "at some phase the bolder print's edge is read at the serif's tip";
+  ExpectTurnedGlyphReadWhereItsPrintLies("text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"", 5,
+                                         2, {step, -step});
+}
+
+// Seed 91001's case 278: "т" in DejaVu Sans Mono bold at 30 degrees, a
+// bar with a stem. The bold bar reaches across the top border of the
+// band the left edge is read in; PostScript's print reads as the face's
+// image a dot thinner (the same edge, the same ink centre), so the pixels
+// at the border turned across it hold a sliver of the bar from a point
+// and a half along only, and the edge was read 1.6 points from the bar's
+// start though the glyph lay on the same dots as in PCL XL. One language here prints a dot thinner;
+// the glyph moved 1.4 points on is found. (Moved back, the bar's sliver
+// at the border may read within a point of the bar's start, where a
+// glyph in its place starts, or the bar's start leaves the glyph's cell:
+// that move the reading cannot tell from the glyph in its place.)
+TEST(PdlSideBySideTest, AThinnerBoldBarInATurnedBandsBorderPixelIsNoFaultAndAMovedGlyphStillIs) {
+  QV_NEED_JUDGE(!qvhost::HostFontFile("DejaVu Sans Mono").empty(), "the Liberation or DejaVu fonts are not installed");
+  ExpectTurnedGlyphReadWhereItsPrintLies(
+      "text 2024 4267 font=\"DejaVu Sans Mono\" size=24 angle=30 bold \"\u041f\u0440\u0438\u0432\u0435\u0442 "
+      "\u043c\u0438\u0440\"",
+      5, -1, {1.4 * 600 / 72});
 }
 
 // The case as the interpreters print it, with "Ţ T Ţ T" beside it (its

@@ -677,8 +677,8 @@ class PdlCaseJudge {
       const double low = modelled ? cell.edge : sorted[1];
       const double high = modelled ? std::max(cell.edge, cell.edgeInner) : sorted[1];
       const std::vector<double>& starts = cell.starts;
-      // The glyph's image laid on the sheet's pixels, as it is and one or
-      // two dots bolder: where the reading finds its edge and its ink's
+      // The glyph's image laid on the sheet's pixels, as it is, a dot
+      // thinner and one or two dots bolder: where the reading finds its edge and its ink's
       // centre (filled once a language needs them).
       struct Laid {
         double edge, centre;
@@ -694,16 +694,20 @@ class PdlCaseJudge {
         // for pixels that lie along the band's rows. On a turned text a
         // pixel at the border lies across it and reads a tip that ends
         // beyond it (a serif's) at the pixel's own place, anywhere along
-        // the tip: the glyph may also start where its image laid on the
-        // sheet's pixels is read (the interpreters turn the outline and
-        // fill it, a dot or two bolder than the upright image turned).
+        // the tip, and so does a part that runs along the border just
+        // beyond it (a bold letter's bar) at the place a pixel first takes
+        // in a sliver of it: the glyph may also start where its image
+        // laid on the sheet's pixels is read (the interpreters turn the
+        // outline and fill it, a dot or two bolder than the upright image
+        // turned, or a dot thinner where they ink only the dots whose
+        // centres the outline holds).
         // Such an edge does not say where the glyph lies as a start does
         // (the glyph moved along puts another part of the tip in the
         // pixel), so its ink's centre must also lie where the laid
         // image's does.
         if (modelled && !starts.empty() && !laidOnSheet) {
           laidOnSheet = true;
-          for (int grow : {0, 1, 2}) {
+          for (int grow : {-1, 0, 1, 2}) {
             Laid at{};
             if ((at.edge = ModelGlyphLeftEdge(jobPage, layout, c, grow, &at.centre)) >= 0) laid.push_back(at);
           }

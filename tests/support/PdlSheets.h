@@ -324,20 +324,36 @@ inline double GlyphLeftEdge(const SheetImage& sheet, const JobPage& page, const 
 // (a dot of the sheet is taken at its centre), the image grown by `grow`
 // dots first (a rasteriser that inks every dot its outline touches, or
 // turns the outline before it fills it, prints a dot or two more around
-// it than the image turned). Empty where the font does not say.
+// it than the image turned), or thinned by -`grow` dots where it is
+// negative (one that inks only the dots whose centres the outline holds
+// prints a dot less of a straight edge that the image rounds outward).
+// Empty where the font does not say.
 class ModelGlyphOnSheet {
  public:
   ModelGlyphOnSheet(const JobPage& page, const PdlItemLayout& text, size_t index, int grow)
-      : text_(text), cell_(text.cells[index]), grow_(grow) {
+      : text_(text), cell_(text.cells[index]), margin_(std::max(grow, 0)) {
     if (cell_.edge < -1e8 || cell_.bits.empty() || cell_.box[2] <= 0 || cell_.box[3] <= 0) return;
-    width_ = cell_.box[2] + 2 * grow;
-    height_ = cell_.box[3] + 2 * grow;
+    width_ = cell_.box[2] + 2 * margin_;
+    height_ = cell_.box[3] + 2 * margin_;
     dots_.assign(static_cast<size_t>(width_) * height_, 0);
+    const auto inked = [this](int row, int x) {
+      return row >= 0 && row < cell_.box[3] && x >= 0 && x < cell_.box[2] &&
+             (cell_.bits[static_cast<size_t>(row * cell_.stride + x / 8)] >> (7 - x % 8) & 1) != 0;
+    };
+    const int thin = std::max(-grow, 0);
     for (int row = 0; row < cell_.box[3]; ++row)
       for (int x = 0; x < cell_.box[2]; ++x) {
-        if ((cell_.bits[static_cast<size_t>(row * cell_.stride + x / 8)] >> (7 - x % 8) & 1) == 0) continue;
-        for (int dy = 0; dy <= 2 * grow; ++dy)
-          for (int dx = 0; dx <= 2 * grow; ++dx) dots_[static_cast<size_t>(row + dy) * width_ + x + dx] = 1;
+        if (!inked(row, x)) continue;
+        if (thin > 0) {
+          // Kept only where every dot within `thin` of it is inked.
+          bool inside = true;
+          for (int dy = -thin; dy <= thin && inside; ++dy)
+            for (int dx = -thin; dx <= thin && inside; ++dx) inside = inked(row + dy, x + dx);
+          if (inside) dots_[static_cast<size_t>(row) * width_ + x] = 1;
+          continue;
+        }
+        for (int dy = 0; dy <= 2 * margin_; ++dy)
+          for (int dx = 0; dx <= 2 * margin_; ++dx) dots_[static_cast<size_t>(row + dy) * width_ + x + dx] = 1;
       }
     SheetOrigin(page, originPx_, originPy_);
   }
@@ -356,8 +372,8 @@ class ModelGlyphOnSheet {
         const double dy = (y - originPy_) * kDotsPerPixel + j + 0.5 - text_.originY;
         const double along = dx * text_.cosine - dy * text_.sine;
         const double across = dx * text_.sine + dy * text_.cosine;
-        const int column = static_cast<int>(std::floor((along - cell_.from) / cell_.imageScale - cell_.box[0])) + grow_;
-        const int row = static_cast<int>(std::floor(across / cell_.imageScale + cell_.box[1])) + grow_;
+        const int column = static_cast<int>(std::floor((along - cell_.from) / cell_.imageScale - cell_.box[0])) + margin_;
+        const int row = static_cast<int>(std::floor(across / cell_.imageScale + cell_.box[1])) + margin_;
         if (column >= 0 && column < width_ && row >= 0 && row < height_)
           inked += dots_[static_cast<size_t>(row) * width_ + column];
       }
@@ -367,7 +383,7 @@ class ModelGlyphOnSheet {
  private:
   const PdlItemLayout& text_;
   const PdlItemLayout::Cell& cell_;
-  int grow_ = 0;
+  int margin_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> dots_;
   double originPx_ = 0, originPy_ = 0;
