@@ -1386,6 +1386,16 @@ polyline 2644,3842 2454,3766 2277,4065 2353,4342 2632,4358 pen=50/000000 brush=n
 polyline 2644,4842 2454,4766 2277,5065 2353,5342 2632,5358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2300,5100,2500,5500
 )",
      {}},
+    // Seed 91003's case 116, the same reading for a solid pen: a short
+    // curve whose pen lies wholly between the two rectangles of its clip.
+    // Beside it, the same curve across the second rectangle's edge, which
+    // must show ink.
+    {"seed91003_case116", R"(document
+page letter portrait
+curve 617,1186 617,1186 627,1156 627,1156 pen=14/tile:8x8:4008400800814040:404040:000000:0:0 brush=none clips=214,917,587,1559/652,917,1018,1559
+curve 617,2186 617,2186 687,2156 687,2156 pen=14/000000 brush=none clips=214,1917,587,2559/652,1917,1018,2559
+)",
+     {}},
     // Seed 777's case 45, the judge's reading, mended: a "Ţ" (T with
     // cedilla, a composite glyph) in DejaVu Serif at 30 degrees. The band
     // its left edge is read in starts just below the tips of the serifs

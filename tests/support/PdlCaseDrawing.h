@@ -115,9 +115,11 @@ struct PdlItemLayout {
     const char* kind = "gray";  // the finding's kind when the gray is off
   };
   std::vector<Probe> probes;
-  // A dashed outline without a brush whose clip keeps only its gaps: every
-  // language rightly prints nothing, so no ink is asked of it.
-  bool dashesOutsideClip = false;
+  // An outline without a brush whose clip keeps none of its pen's ink (a
+  // dashed one whose clip keeps only gaps of its pattern, a short one
+  // between the rectangles of its clip): every language rightly prints
+  // nothing, so no ink is asked of it.
+  bool strokeOutsideClip = false;
   // A text: its baseline from the origin along (cos, -sin) of its angle,
   // and each character's cell along it (from, to), with the space above
   // and below the baseline that its glyphs may take.
@@ -772,14 +774,16 @@ class PdlCaseDrawing {
     }
   }
 
-  // Whether a dashed outline without a brush puts no dot inside its clip
-  // (and the page's printable area): each dash sampled every 4 dots along
-  // its stretch and its caps, at its middle and both edges, and each corner
-  // a dash reaches at its centre and the four points of its reach. Ellipses
-  // and arcs are not traced: false.
-  static bool DashesOutsideClip(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea) {
-    if (item.dashes.empty() || item.pen.kind == PdlPaint::Kind::kNone || item.brush.kind != PdlPaint::Kind::kNone)
-      return false;
+  // Whether an outline without a brush puts no dot of its pen inside its
+  // clip (and the page's printable area): each dash sampled every 4 dots
+  // along its stretch and its caps, at its middle and both edges, and each
+  // corner a dash reaches at its centre and the four points of its reach.
+  // A solid pen is read as a pattern of one dash as long as the pattern
+  // allows and no gap. Ellipses and arcs are not traced: false.
+  static bool StrokeOutsideClip(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
+    if (dashed.pen.kind == PdlPaint::Kind::kNone || dashed.brush.kind != PdlPaint::Kind::kNone) return false;
+    PdlItem item = dashed;
+    if (item.dashes.empty()) item.dashes = {32767, 0}, item.dashOffset = 0;
     DashInk ink;
     if (item.kind == PdlItemKind::kCurve) {
       for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) {
@@ -905,7 +909,7 @@ class PdlCaseDrawing {
     GRect extent = PdlIntersect(PdlGrow(box, PenReach(item)), pageArea);
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
-    lay.dashesOutsideClip = DashesOutsideClip(item, lay.clip, pageArea);
+    lay.strokeOutsideClip = StrokeOutsideClip(item, lay.clip, pageArea);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
