@@ -683,6 +683,40 @@ TEST(PdlSideBySideTest, AGlyphWhoseOutlineRunsOutAtItsBandsBorderMayStartAnywher
   }
 }
 
+// A page of two texts judged as the interpreters print it: no finding,
+// and each language's printed page with the texts' layouts.
+struct PrintedTexts {
+  PdlCase c;
+  qvtest::PdlVerdict verdict;
+  qvtest::JobPage page;
+  std::array<const SheetImage*, 3> printed{};
+  const std::vector<qvtest::PdlItemLayout>& Layouts() const { return verdict.layouts[0][0]; }
+};
+void JudgePrintedTexts(qvtest::PdlCaseJudge& judge, const std::string& source, PrintedTexts& out) {
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(source, out.c, &why)) << why;
+  out.verdict = judge.Judge(out.c);
+  ASSERT_TRUE(out.verdict.judged);
+  for (const qvtest::PdlFault& f : out.verdict.faults) ADD_FAILURE() << f.Describe();
+  out.page = qvtest::PdlCaseJudge::PagesOf(out.c.documents[0])[0];
+  ASSERT_EQ(out.Layouts().size(), 2u);
+  for (size_t l = 0; l < 3; ++l) {
+    ASSERT_EQ(out.verdict.runs[l].sheets.size(), 1u);
+    ASSERT_EQ(out.verdict.runs[l].sheets[0].pages.size(), 1u);
+    out.printed[l] = &out.verdict.runs[l].sheets[0].pages[0];
+  }
+}
+
+// The sheet's pixels moved `by` pixels along a text's baseline.
+SheetImage MovedAlongBaseline(const SheetImage& sheet, const qvtest::PdlItemLayout& text, int by) {
+  const int dx = static_cast<int>(std::lround(by * text.cosine)), dy = static_cast<int>(std::lround(-by * text.sine));
+  SheetImage out = sheet;
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x)
+      out.gray[static_cast<size_t>(y) * sheet.width + x] = static_cast<uint8_t>(sheet.At(x - dx, y - dy));
+  return out;
+}
+
 // Seed 86444's case 94: a Greek capital with tonos (a composite of the
 // capital and the accent) on a 6-up sheet turned a quarter, 13 points on
 // the sheet. Only the accent's tip enters the band the left edge is read
@@ -700,39 +734,21 @@ TEST(PdlSideBySideTest, AnAccentsTipAtTheBandsBorderOfAPlacedPageIsNoFaultAndAMo
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   QV_NEED_JUDGE(!qvhost::HostFontFile("Courier New").empty(), "the Liberation or DejaVu fonts are not installed");
-  PdlCase c;
-  std::string why;
-  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait nup=6/3/270\n"
-                             "text 415 1133 font=\"Courier New\" size=36 angle=0 \"\u038A\"\n"
-                             "text 415 2333 font=\"Courier New\" size=36 angle=0 \"H\"\n",
-                             c, &why))
-      << why;
   qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdltonos_" + std::to_string(getpid()));
-  const qvtest::PdlVerdict verdict = judge.Judge(c);
-  ASSERT_TRUE(verdict.judged);
-  for (const qvtest::PdlFault& f : verdict.faults) ADD_FAILURE() << f.Describe();
-  const qvtest::JobPage jobPage = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
-  const std::vector<qvtest::PdlItemLayout>& layouts = verdict.layouts[0][0];
-  ASSERT_EQ(layouts.size(), 2u);
-  std::array<const SheetImage*, 3> printed{};
-  for (size_t l = 0; l < 3; ++l) {
-    ASSERT_EQ(verdict.runs[l].sheets.size(), 1u);
-    ASSERT_EQ(verdict.runs[l].sheets[0].pages.size(), 1u);
-    printed[l] = &verdict.runs[l].sheets[0].pages[0];
-  }
-  // The sheet's pixels moved `by` pixels along the texts' baseline.
+  PrintedTexts run;
+  ASSERT_NO_FATAL_FAILURE(JudgePrintedTexts(judge,
+                                            "document\npage letter portrait nup=6/3/270\n"
+                                            "text 415 1133 font=\"Courier New\" size=36 angle=0 \"\u038A\"\n"
+                                            "text 415 2333 font=\"Courier New\" size=36 angle=0 \"H\"\n",
+                                            run));
+  const PdlCase& c = run.c;
+  const qvtest::JobPage& jobPage = run.page;
+  const std::vector<qvtest::PdlItemLayout>& layouts = run.Layouts();
+  const std::array<const SheetImage*, 3>& printed = run.printed;
   const qvtest::PdlItemLayout& tonos = layouts[0];
   std::string starts;
   for (double start : tonos.cells[0].starts) starts += " " + std::to_string(start);
   SCOPED_TRACE("the tonos's starts:" + starts);
-  const auto moved = [&tonos](const SheetImage& sheet, int by) {
-    const int dx = static_cast<int>(std::lround(by * tonos.cosine)), dy = static_cast<int>(std::lround(-by * tonos.sine));
-    SheetImage out = sheet;
-    for (int y = 0; y < sheet.height; ++y)
-      for (int x = 0; x < sheet.width; ++x)
-        out.gray[static_cast<size_t>(y) * sheet.width + x] = static_cast<uint8_t>(sheet.At(x - dx, y - dy));
-    return out;
-  };
   // Two and three pixels (1.4 and 2.2 points) along the baseline, in
   // each language.
   struct Move {
@@ -741,7 +757,7 @@ TEST(PdlSideBySideTest, AnAccentsTipAtTheBandsBorderOfAPlacedPageIsNoFaultAndAMo
   } const moves[] = {{0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}};
   for (const Move& m : moves) {
     SCOPED_TRACE(std::string(qvtest::LanguageName(qvtest::kAllLanguages[m.language])) + " moved " + std::to_string(m.by));
-    const SheetImage shifted = moved(*printed[m.language], m.by);
+    const SheetImage shifted = MovedAlongBaseline(*printed[m.language], tonos, m.by);
     std::array<const SheetImage*, 3> sheets = printed;
     sheets[m.language] = &shifted;
     for (int item = 0; item < 2; ++item) {
@@ -906,37 +922,23 @@ TEST(PdlSideBySideTest, TurnedSerifedCapitalsPrintedByTheInterpretersAreNoFaultA
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
   QV_NEED_JUDGE(!qvhost::HostFontFile("Times New Roman").empty(), "the Liberation or DejaVu fonts are not installed");
-  PdlCase c;
-  std::string why;
-  ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n"
-                             "text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"\n"
-                             "text 2024 2467 font=\"DejaVu Serif\" size=36 angle=30 \"\u0162 T \u0162 T\"\n",
-                             c, &why))
-      << why;
   qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlserifprinted_" + std::to_string(getpid()));
-  const qvtest::PdlVerdict verdict = judge.Judge(c);
-  ASSERT_TRUE(verdict.judged);
-  for (const qvtest::PdlFault& f : verdict.faults) ADD_FAILURE() << f.Describe();
-  const qvtest::JobPage page = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
-  const std::vector<qvtest::PdlItemLayout>& layouts = verdict.layouts[0][0];
-  ASSERT_EQ(layouts.size(), 2u);
-  std::array<const SheetImage*, 3> printed{};
-  for (size_t l = 0; l < 3; ++l) {
-    ASSERT_EQ(verdict.runs[l].sheets.size(), 1u);
-    ASSERT_EQ(verdict.runs[l].sheets[0].pages.size(), 1u);
-    printed[l] = &verdict.runs[l].sheets[0].pages[0];
-  }
-  const double cosine = layouts[0].cosine, sine = layouts[0].sine;
+  PrintedTexts run;
+  ASSERT_NO_FATAL_FAILURE(JudgePrintedTexts(
+      judge,
+      "document\npage letter portrait\n"
+      "text 2024 4267 font=\"DejaVu Serif\" size=36 angle=30 \"\u0102rad \u0162\"\n"
+      "text 2024 2467 font=\"DejaVu Serif\" size=36 angle=30 \"\u0162 T \u0162 T\"\n",
+      run));
+  const PdlCase& c = run.c;
+  const qvtest::JobPage& page = run.page;
+  const std::vector<qvtest::PdlItemLayout>& layouts = run.Layouts();
+  const std::array<const SheetImage*, 3>& printed = run.printed;
   for (const int by : {2, 3})
     for (size_t movedIn = 0; movedIn < 3; ++movedIn) {
       const std::string language = qvtest::LanguageName(qvtest::kAllLanguages[movedIn]);
       SCOPED_TRACE(language + " moved " + std::to_string(by) + " pixels");
-      const int dx = static_cast<int>(std::lround(by * cosine)), dy = static_cast<int>(std::lround(-by * sine));
-      SheetImage shifted = *printed[movedIn];
-      for (int y = 0; y < shifted.height; ++y)
-        for (int x = 0; x < shifted.width; ++x)
-          shifted.gray[static_cast<size_t>(y) * shifted.width + x] =
-              static_cast<uint8_t>(printed[movedIn]->At(x - dx, y - dy));
+      const SheetImage shifted = MovedAlongBaseline(*printed[movedIn], layouts[0], by);
       std::array<const SheetImage*, 3> sheets = printed;
       sheets[movedIn] = &shifted;
       for (size_t item = 0; item < 2; ++item) {
