@@ -825,6 +825,18 @@ void GPcl5eDrawingState::EndBrushPasses() {
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
+void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill) {
+  if (!BrushInTwoPasses()) {
+    fill();
+    return;
+  }
+  for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
+    SelectBrushPass(pass);
+    fill();
+  }
+  EndBrushPasses();
+}
+
 int GPcl5eDrawingState::BrushPatternId() const {
   return brushPass_ == 1 && BrushInTwoPasses() ? sent_.patterns.brushSecondId : sent_.patterns.brushId;
 }

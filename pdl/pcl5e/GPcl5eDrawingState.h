@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,10 @@ class GPcl5eDrawingState {
   // brush selected afresh for the next fill.
   void SelectBrushPass(int pass);
   void EndBrushPasses();
+  // Writes a fill with the brush: `fill` once, or with a brush of two
+  // stencils once with each pass selected (stopping at a write that
+  // fails), the first pass selected again after.
+  void InBrushPasses(const std::function<void()>& fill);
   // The brush's pattern for the pass in force, and the pattern
   // transparency a fill with the brush takes: transparent in two passes,
   // opaque for a paint that prints its paper pixels white, else the one

@@ -196,13 +196,10 @@ void GPcl5ePaths::FillAndEdge() {
 void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
   // A brush of two stencils fills the same area once with each; any other
   // brush once.
-  const int passes = drawing_.BrushInTwoPasses() ? 2 : 1;
-  for (int pass = 0; pass < passes && context_.output.Status() == 0; ++pass) {
-    if (passes == 2) drawing_.SelectBrushPass(pass);
+  drawing_.InBrushPasses([&] {
     drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
     context_.output.Emit(fill, value);
-  }
-  if (passes == 2) drawing_.EndBrushPasses();
+  });
 }
 
 bool GPcl5ePaths::LeadsIn() const {
@@ -853,9 +850,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
 void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // A brush of two stencils fills the rectangle once with each (the window
   // is open after the first).
-  const int passes = drawing_.BrushInTwoPasses() ? 2 : 1;
-  for (int pass = 0; pass < passes && context_.output.Status() == 0; ++pass) {
-    if (passes == 2) drawing_.SelectBrushPass(pass);
+  drawing_.InBrushPasses([&] {
     drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
     const bool window = sent_.clipKind == 1;
     if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
@@ -869,8 +864,7 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
     // The window is open again: the clip is sent afresh before the next
     // drawing.
     if (window) mode_.WindowOpened(false);
-  }
-  if (passes == 2) drawing_.EndBrushPasses();
+  });
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
@@ -961,16 +955,10 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
     mode_.WindowOpened(true);
   }
   // A brush of two stencils fills the row's runs once with each.
-  if (twoPasses) {
-    for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-      drawing_.SelectBrushPass(pass);
-      drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
-      EmitScanRuns(shape, y, rowPieces, clipped);
-    }
-    drawing_.EndBrushPasses();
-    return;
-  }
-  EmitScanRuns(shape, y, rowPieces, clipped);
+  drawing_.InBrushPasses([&] {
+    if (twoPasses) drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+    EmitScanRuns(shape, y, rowPieces, clipped);
+  });
 }
 
 void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {

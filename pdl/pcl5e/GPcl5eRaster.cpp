@@ -778,13 +778,11 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
       if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
       const Stencil stencil{value, paints[value]};
       // A brush of two stencils prints such pixels once with each.
-      const bool brushPasses =
-          paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush && drawing_.BrushInTwoPasses();
-      for (int pass = 0; pass < (brushPasses ? 2 : 1) && context_.output.Status() == 0; ++pass) {
-        if (brushPasses) drawing_.SelectBrushPass(pass);
-        WriteImage(given, 0, 0, source, destination, clip, 0, &stencil);
-      }
-      if (brushPasses) drawing_.EndBrushPasses();
+      const auto write = [&] { WriteImage(given, 0, 0, source, destination, clip, 0, &stencil); };
+      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush)
+        drawing_.InBrushPasses(write);
+      else
+        write();
       if (context_.output.Status() != 0) return;
     }
     return;

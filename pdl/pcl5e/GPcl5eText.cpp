@@ -375,17 +375,9 @@ void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
 }  // namespace
 
 void GPcl5eText::PrintInBrushPasses(const TextRun& run) {
-  if (!drawing_.BrushInTwoPasses()) {
-    PrintText(run);
-    return;
-  }
   // A brush of two stencils: the run goes twice from its start, its
   // characters filled with each stencil in turn.
-  for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-    drawing_.SelectBrushPass(pass);
-    PrintText(run);
-  }
-  drawing_.EndBrushPasses();
+  drawing_.InBrushPasses([&] { PrintText(run); });
 }
 
 void GPcl5eText::PrintText(const TextRun& run) {
