@@ -782,6 +782,9 @@ class PdlCaseDrawing {
   // allows and no gap. Ellipses and arcs are not traced: false.
   static bool StrokeOutsideClip(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
     if (dashed.pen.kind == PdlPaint::Kind::kNone || dashed.brush.kind != PdlPaint::Kind::kNone) return false;
+    if (dashed.kind != PdlItemKind::kCurve && dashed.kind != PdlItemKind::kRect &&
+        dashed.kind != PdlItemKind::kPolygon && dashed.kind != PdlItemKind::kPolyline)
+      return false;
     PdlItem item = dashed;
     if (item.dashes.empty()) item.dashes = {32767, 0}, item.dashOffset = 0;
     DashInk ink;
