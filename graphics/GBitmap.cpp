@@ -147,8 +147,15 @@ void GBitmap::ReduceColorDepth(GBitmap& out) const {
   if (effective < 8) return;
   const int32_t width = body->GetWidth();
   const int32_t height = body->GetHeight();
-  auto describe = [width, height](uint8_t bits) {
+  // Rows are read as delivered; a mirrored image's reduced copy keeps its
+  // columns stored right to left and stays mirrored, so that a source
+  // rectangle worked out for the image (GRasterGraphic::ClipRects) names
+  // the same pixels in the copy.
+  const bool mirror = body->IsMirrored() != 0;
+  auto stored = [width, mirror](int32_t x) { return mirror ? width - 1 - x : x; };
+  auto describe = [width, height, mirror](uint8_t bits) {
     GBitmapDescription d;
+    d.mirror = mirror ? 1 : 0;
     d.ownsData = 1;
     d.rowAlignment = 1;
     d.bounds = GRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
@@ -176,7 +183,7 @@ void GBitmap::ReduceColorDepth(GBitmap& out) const {
           if (colors.size() == kMaxPaletteColors) return;
           colors.push_back(color);
         }
-        indices[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(index);
+        indices[static_cast<size_t>(y) * width + stored(x)] = static_cast<uint8_t>(index);
       }
     }
     std::vector<std::unique_ptr<GColor>> entries;
@@ -212,7 +219,7 @@ void GBitmap::ReduceColorDepth(GBitmap& out) const {
         source->GetRow(row.data(), 0, static_cast<int16_t>(width), static_cast<int16_t>(y), kBitmapRowSwapped);
         uint8_t* bits = d.data + static_cast<uint64_t>(y) * rowBytes;
         for (int32_t x = 0; x < width; ++x)
-          if (row[x] != 0) bits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+          if (row[x] != 0) bits[stored(x) / 8] |= static_cast<uint8_t>(0x80 >> (stored(x) % 8));
       }
     }
     d.palette = palette->Clone();

@@ -45,15 +45,60 @@ void GPcl5eGeometry::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, 
   y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
 }
 
+void GPcl5eGeometry::FinerWhereTurning(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to,
+                                       std::vector<double>& steps) {
+  // The printer joins every two chords with the pen's join: where a curve
+  // turns back in a bend tighter than the pen, two even chords meet at a
+  // wide angle and a mitre juts out of the bend as a spike, which the
+  // other languages, following the curve itself, do not print. Each step
+  // on either side of a chord point where the chords turn by more than
+  // kMostTurn is halved, until none does, the chords grow shorter than a
+  // sixteenth of a unit (at a cusp the turn stays), or kMostSteps are
+  // reached.
+  constexpr double kMostTurn = 0.15;  // radians, about 8.6 degrees
+  constexpr double kShortest = 1.0 / 16;
+  constexpr size_t kMostSteps = 1024;
+  const auto at = [&](double t) {
+    double x = 0, y = 0;
+    CurvePoint(from, a, b, to, t, x, y);
+    return std::make_pair(x, y);
+  };
+  for (bool split = true; split && steps.size() < kMostSteps;) {
+    split = false;
+    std::vector<std::pair<double, double>> p;
+    for (double t : steps) p.push_back(at(t));
+    std::vector<bool> halve(steps.size(), false);
+    for (size_t i = 1; i + 1 < steps.size(); ++i) {
+      const double ax = p[i].first - p[i - 1].first, ay = p[i].second - p[i - 1].second;
+      const double bx = p[i + 1].first - p[i].first, by = p[i + 1].second - p[i].second;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      if (la < kShortest || lb < kShortest) continue;
+      if (std::abs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) > kMostTurn) halve[i - 1] = halve[i] = true;
+    }
+    std::vector<double> finer;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      finer.push_back(steps[i]);
+      if (i + 1 < steps.size() && halve[i] && finer.size() + steps.size() - i < kMostSteps) {
+        finer.push_back((steps[i] + steps[i + 1]) / 2);
+        split = true;
+      }
+    }
+    steps.swap(finer);
+  }
+}
+
 std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
                                                                    GShortPoint to) {
-  std::vector<std::pair<double, double>> points;
   const double reach = std::hypot(a.x - from.x, a.y - from.y) + std::hypot(b.x - a.x, b.y - a.y) +
                        std::hypot(to.x - b.x, to.y - b.y);
   const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
-  for (int i = 1; i < n; ++i) {
+  std::vector<double> steps;
+  for (int i = 0; i <= n; ++i) steps.push_back(static_cast<double>(i) / n);
+  FinerWhereTurning(from, a, b, to, steps);
+  std::vector<std::pair<double, double>> points;
+  for (size_t i = 1; i + 1 < steps.size(); ++i) {
     double x = 0, y = 0;
-    CurvePoint(from, a, b, to, static_cast<double>(i) / n, x, y);
+    CurvePoint(from, a, b, to, steps[i], x, y);
     points.emplace_back(x, y);
   }
   points.emplace_back(to.x, to.y);

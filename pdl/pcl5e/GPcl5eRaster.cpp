@@ -767,27 +767,32 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
   // the other languages combine it: each colour that paints goes as a
   // stencil of its pixels, under source transparency, printing the colour
   // or the brush that the operation gives it; a colour that leaves the
-  // page is not sent.
+  // page is not sent. A deeper image of two colours is read as one bit a
+  // pixel first, as the other languages read it.
   if (pattern == 0 && sent_.extendedOperation >= 0 && given.IsEmpty() == 0 &&
-      given.GetBitsPerPixel() == 1 &&
       GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
                                           (sent_.extendedOperation >> 12) == 0xA)) {
-    GImageRasterOperation::Paint paints[2];
-    PaintsOfTwoColours(given, paints);
-    for (int32_t value = 0; value < 2; ++value) {
-      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
-      const Stencil stencil{value, paints[value]};
-      // A brush of two stencils prints such pixels once with each.
-      const auto write = [&] { WriteImage(given, 0, 0, source, destination, clip, 0, &stencil); };
-      if (paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush)
-        drawing_.InBrushPasses(write);
-      else
-        write();
-      if (context_.output.Status() != 0) return;
-    }
-    return;
+    GBitmap two = given;
+    if (given.GetBitsPerPixel() != 1) given.ReduceColorDepth(two);
+    if (two.IsEmpty() == 0 && two.GetBitsPerPixel() == 1) return DrawTwoColours(two, source, destination, clip);
   }
   WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
+}
+
+void GPcl5eRaster::DrawTwoColours(const GBitmap& given, GRect source, GRect destination, GClip* clip) {
+  GImageRasterOperation::Paint paints[2];
+  PaintsOfTwoColours(given, paints);
+  for (int32_t value = 0; value < 2; ++value) {
+    if (paints[value].kind == GImageRasterOperation::Paint::Kind::kLeave) continue;
+    const Stencil stencil{value, paints[value]};
+    // A brush of two stencils prints such pixels once with each.
+    const auto write = [&] { WriteImage(given, 0, 0, source, destination, clip, 0, &stencil); };
+    if (paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush)
+      drawing_.InBrushPasses(write);
+    else
+      write();
+    if (context_.output.Status() != 0) return;
+  }
 }
 
 void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source,

@@ -177,6 +177,9 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
     uint32_t rowBytes = 0;
   };
 
+  // A one-bit image under an operation that changes it: a stencil of each
+  // colour that paints, printing what the operation gives it.
+  void DrawTwoColours(const GBitmap& given, GRect source, GRect destination, GClip* clip);
   // DrawImage's writer: the whole image, or (image mode, monochrome) one
   // stencil pass of it: planned, the state readied, the rows framed.
   void WriteImage(const GBitmap& given, int32_t pattern, int32_t patternId, GRect source, GRect destination,

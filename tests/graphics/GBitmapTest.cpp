@@ -529,6 +529,63 @@ TEST(GBitmapTest, ReduceColorDepthSharesWhatItCannotReduce) {
   }
 }
 
+// The colours of a part of a row as red, green, blue: 24-bit rows as
+// stored (blue first), indexed ones through their palette.
+Bytes RowColours(const GBitmap& bitmap, int16_t x0, int16_t x1, int16_t row) {
+  const Bytes raw = Row(bitmap, x0, x1, row, kBitmapRowColor);
+  Bytes out;
+  const uint32_t bits = bitmap.GetBitsPerPixel();
+  for (int16_t j = 0; j < x1 - x0; ++j) {
+    if (bits == 24) {
+      out.insert(out.end(), {raw[j * 3 + 2], raw[j * 3 + 1], raw[j * 3]});
+      continue;
+    }
+    const uint32_t index = bits == 1 ? (raw[j / 8] >> (7 - j % 8)) & 1 : raw[j];
+    const auto* entry = static_cast<GRGBColor*>(bitmap.GetPalette()->GetEntry(index));
+    out.insert(out.end(), {entry->GetRed(), entry->GetGreen(), entry->GetBlue()});
+  }
+  return out;
+}
+
+// A mirrored image's reduced copy delivers every part of a row as the
+// image does and stays mirrored, so that a source rectangle worked out for
+// the image names the same pixels in the copy (the print side cuts the
+// source to a clip before it reduces the image).
+TEST(GBitmapTest, ReduceColorDepthKeepsAMirroredImageMirrored) {
+  const struct {
+    const char* name;
+    GBitmap source;
+    uint32_t bits;
+  } cases[] = {
+      // 24 bits, stored b, g, r: red, blue, blue, blue, red, blue.
+      {"24-bit of two colours",
+       Make(With(L(24, 1, 6, 1), 0, 1), {0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 255, 0, 0}), 1},
+      {"24-bit of three colours",
+       Make(With(L(24, 1, 6, 1), 0, 1),
+            {0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 0}), 8},
+      {"24-bit of two colours, bottom-up",
+       Make(With(L(24, 1, 3, 2), 0, 1, 1), {0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255}),
+       1},
+      {"8-bit of a two-entry palette", Make(With(L(8, 1, 10, 1), 0, 1), {0, 1, 1, 0, 0, 0, 0, 0, 1, 1}, new GPaletteTable),
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GBitmap reduced;
+    c.source.ReduceColorDepth(reduced);
+    ASSERT_NE(reduced.GetBody(), c.source.GetBody());
+    EXPECT_EQ(reduced.GetBitsPerPixel(), c.bits);
+    EXPECT_EQ(reduced.IsMirrored(), 1);
+    GRect bounds;
+    c.source.GetBounds(bounds);
+    for (int16_t y = 0; y < bounds.Height(); ++y)
+      for (int16_t x0 = 0; x0 < bounds.Width(); ++x0)
+        for (int16_t x1 = static_cast<int16_t>(x0 + 1); x1 <= bounds.Width(); ++x1)
+          EXPECT_EQ(RowColours(reduced, x0, x1, y), RowColours(c.source, x0, x1, y))
+              << "row " << y << ", columns " << x0 << " to " << x1;
+  }
+}
+
 TEST(GBitmapTest, ReduceColorDepthOfAnEightBitTwoEntryPaletteImage) {
   GBitmap source = Make(L(8, 1, 10, 1), {0, 1, 1, 0, 0, 0, 0, 0, 1, 5}, new GPaletteTable);
   GBitmap reduced;

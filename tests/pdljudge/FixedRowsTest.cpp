@@ -1396,6 +1396,27 @@ curve 617,1186 617,1186 627,1156 627,1156 pen=14/tile:8x8:4008400800814040:40404
 curve 617,2186 617,2186 687,2156 687,2156 pen=14/000000 brush=none clips=214,1917,587,2559/652,1917,1018,2559
 )",
      {}},
+    // Seed 592697's case 3: a mirrored image of eight colours, cut by a
+    // clip to its left part, under the transparent copy. PCL XL and
+    // PostScript read such an image in fewer bits (an image of two
+    // colours as one bit, to combine it with the page), and the copy came
+    // out unmirrored while the source, cut for the mirrored image, still
+    // named the right-hand columns: the left part printed the image's
+    // other end. Beside it the same cut of a 24-bit image of two colours
+    // under the transparent copy and a mask operation, and, in colour, of
+    // an 8-bit image of a palette of two colours, which PCL 5e sent as an
+    // image of 8 bits, its white printed where the transparent copy leaves
+    // the page: it is now read as one bit there too.
+    {"seed592697_case3", R"(document
+page letter portrait
+image 358 3517 1016 4530 px=24:8x6:208020C08040000000FF00FF208020208020FFFFFF00FFFF2040C0FF00FFFFFF00FF00FFFFFF00FF0000208020FFFFFF6020800000FF0000FF2040C060208000FFFF2040C06020800000FFFF0000808080000000FFFFFF2040C0C080400000FFC080402040C000000020802020802000FFFF00FF000000FF602080C020200000FFFFFFFF208020FF00FFFF00FF00FF00 store=mirror clip=158,3317,813,4730 rop=A0CC/1 over
+image 1858 3517 2516 4530 px=24:4x2:C02020FFFFFFFFFFFFC02020FFFFFFC02020FFFFFFC02020 store=mirror clip=1658,3317,2313,4730 rop=A0CC/1 over
+image 3358 3517 4016 4530 px=24:4x2:C02020FFFFFFFFFFFFC02020FFFFFFC02020FFFFFFC02020 store=mirror clip=3158,3317,3813,4730 rop=A088/1 over
+document 296=0
+page letter portrait
+image 358 1517 1016 2530 px=8:4x2:0001010001000100 pal=2040C0,FFFFFF store=mirror clip=158,1317,813,2730 rop=A0CC/1 over
+)",
+     {}},
     // Seed 777's case 45, the judge's reading, mended: a "Ţ" (T with
     // cedilla, a composite glyph) in DejaVu Serif at 30 degrees. The band
     // its left edge is read in starts just below the tips of the serifs
@@ -1492,6 +1513,29 @@ curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 pen=120/ti
     {"wide_curves_turning_back_at_a_corner_smaller", R"(document 296=0
 page letter portrait nup=2/0/0
 curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2334,962 2616,1061 pen=90/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none
+)",
+     {}},
+    // A wide pen's curve that turns back within one of its curves, in a
+    // bend tighter than the pen: PCL 5e drew it by chords of even steps,
+    // two of which met at 140 degrees there, and mitred them into a spike
+    // the other languages do not print (seed 610001's case 45). The chords
+    // now grow finer where the curve turns, so that no two meet at more
+    // than a few degrees except at a cusp. Beside it: other joins, a
+    // narrower pen, a dashed one, a closed curve with a brush, and in
+    // grays.
+    {"seed610001_case45", R"(document
+page letter landscape
+curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/404040 brush=none
+curve 1262,3845 1448,3827 1765,3993 1335,3812 1193,3888 1588,3827 1519,3835 pen=117/000000 brush=none join=miter/10
+curve 2762,3845 2948,3827 3265,3993 2835,3812 2693,3888 3088,3827 3019,3835 pen=60/000000 brush=none join=bevel
+curve 1262,1845 1448,1827 1765,1993 1335,1812 1193,1888 1588,1827 1519,1835 pen=117/000000 brush=none dash=300,100
+curve 2762,1845 2948,1827 3265,1993 2835,1812 2693,1888 3088,1827 3019,1835 closed pen=80/2040C0 brush=C8C8C8
+)",
+     {}},
+    {"seed610001_case45_colour", R"(document 296=0
+page letter landscape
+curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none
+curve 1262,3845 1448,3827 1765,3993 1335,3812 1193,3888 1588,3827 1519,3835 pen=117/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none join=miter/10
 )",
      {}},
     // "т" in DejaVu Sans Mono bold at 30 degrees in PostScript with Type 42
