@@ -45,46 +45,55 @@ void GPcl5eGeometry::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, 
   y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
 }
 
-void GPcl5eGeometry::FinerWhereTurning(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to,
-                                       std::vector<double>& steps) {
-  // The printer joins every two chords with the pen's join: where a curve
-  // turns back in a bend tighter than the pen, two even chords meet at a
-  // wide angle and a mitre juts out of the bend as a spike, which the
-  // other languages, following the curve itself, do not print. Each step
-  // on either side of a chord point where the chords turn by more than
-  // kMostTurn is halved, until none does, the chords grow shorter than a
-  // sixteenth of a unit (at a cusp the turn stays), or kMostSteps are
-  // reached.
-  constexpr double kMostTurn = 0.15;  // radians, about 8.6 degrees
-  constexpr double kShortest = 1.0 / 16;
-  constexpr size_t kMostSteps = 1024;
-  const auto at = [&](double t) {
-    double x = 0, y = 0;
-    CurvePoint(from, a, b, to, t, x, y);
-    return std::make_pair(x, y);
+std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
+    const std::vector<std::pair<double, double>>& path) {
+  // The printer joins every two chords of a curve with the pen's join.
+  // Where the curve turns back at a cusp, or in a bend far tighter than
+  // its chords, two chords meet at a wide angle and a mitre juts out of
+  // the turn as a spike; the other languages pass round such a turn as a
+  // round join would. There the chords near the turn are left out (those
+  // within kNear of its point, so that the chord after it keeps its
+  // direction) and the turn goes as a fan of short pieces, each turning
+  // by at most kFanTurn: their joins are too shallow to jut out, and
+  // together they round the turn within about a unit of its point.
+  constexpr double kSharp = 1.0;       // radians, about 57 degrees
+  constexpr double kFanTurn = 0.35;    // radians, about 20 degrees
+  constexpr double kPiece = 0.25;      // four sixteenths: enough to hold a direction
+  constexpr double kNear = 8.0;
+  using Point = std::pair<double, double>;
+  const auto turn = [](const Point& p, const Point& q, const Point& r) {
+    const double ax = q.first - p.first, ay = q.second - p.second;
+    const double bx = r.first - q.first, by = r.second - q.second;
+    if (std::hypot(ax, ay) == 0 || std::hypot(bx, by) == 0) return 0.0;
+    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
   };
-  for (bool split = true; split && steps.size() < kMostSteps;) {
-    split = false;
-    std::vector<std::pair<double, double>> p;
-    for (double t : steps) p.push_back(at(t));
-    std::vector<bool> halve(steps.size(), false);
-    for (size_t i = 1; i + 1 < steps.size(); ++i) {
-      const double ax = p[i].first - p[i - 1].first, ay = p[i].second - p[i - 1].second;
-      const double bx = p[i + 1].first - p[i].first, by = p[i + 1].second - p[i].second;
-      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-      if (la < kShortest || lb < kShortest) continue;
-      if (std::abs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) > kMostTurn) halve[i - 1] = halve[i] = true;
+  const auto apart = [](const Point& p, const Point& q) { return std::hypot(q.first - p.first, q.second - p.second); };
+  if (path.size() < 3) return path;
+  std::vector<Point> out{path.front()};
+  const size_t last = path.size() - 1;
+  for (size_t i = 1; i < last;) {
+    const Point& v = path[i];
+    if (apart(out.back(), v) == 0 || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
+      if (apart(out.back(), v) != 0) out.push_back(v);
+      ++i;
+      continue;
     }
-    std::vector<double> finer;
-    for (size_t i = 0; i < steps.size(); ++i) {
-      finer.push_back(steps[i]);
-      if (i + 1 < steps.size() && halve[i] && finer.size() + steps.size() - i < kMostSteps) {
-        finer.push_back((steps[i] + steps[i + 1]) / 2);
-        split = true;
-      }
+    size_t next = i + 1;
+    while (next < last && apart(v, path[next]) < kNear) ++next;
+    const double angle = turn(out.back(), v, path[next]);
+    const double start = std::atan2(v.second - out.back().second, v.first - out.back().first);
+    out.push_back(v);
+    const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
+    Point at = v;
+    for (int k = 1; k < pieces; ++k) {
+      const double direction = start + angle * k / pieces;
+      at = Point(at.first + kPiece * std::cos(direction), at.second + kPiece * std::sin(direction));
+      out.push_back(at);
     }
-    steps.swap(finer);
+    i = next;
   }
+  out.push_back(path.back());
+  return out;
 }
 
 std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
@@ -92,16 +101,15 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   const double reach = std::hypot(a.x - from.x, a.y - from.y) + std::hypot(b.x - a.x, b.y - a.y) +
                        std::hypot(to.x - b.x, to.y - b.y);
   const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
-  std::vector<double> steps;
-  for (int i = 0; i <= n; ++i) steps.push_back(static_cast<double>(i) / n);
-  FinerWhereTurning(from, a, b, to, steps);
-  std::vector<std::pair<double, double>> points;
-  for (size_t i = 1; i + 1 < steps.size(); ++i) {
+  std::vector<std::pair<double, double>> path{{from.x, from.y}};
+  for (int i = 1; i < n; ++i) {
     double x = 0, y = 0;
-    CurvePoint(from, a, b, to, steps[i], x, y);
-    points.emplace_back(x, y);
+    CurvePoint(from, a, b, to, static_cast<double>(i) / n, x, y);
+    path.emplace_back(x, y);
   }
-  points.emplace_back(to.x, to.y);
+  path.emplace_back(to.x, to.y);
+  const std::vector<std::pair<double, double>> rounded = RoundSharpTurns(path);
+  std::vector<std::pair<double, double>> points(rounded.begin() + 1, rounded.end());
   // The printer joins the curve to the segment before and after it by the
   // direction of its first and last chord, which on a bent curve is a few
   // degrees off the curve's tangent there, by which the other languages

@@ -23,14 +23,13 @@ class GPcl5eGeometry {
                          double& y);
   // The points the chords of that curve pass after `from`, the last one
   // `to`: a chord for every 4 units of the control polygon (at most 64),
-  // finer where the curve turns sharply, and at each end a short piece
+  // a sharp turn between its ends rounded, and at each end a short piece
   // along the curve's own tangent there.
   static std::vector<std::pair<double, double>> CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
                                                             GShortPoint to);
 
  private:
-  // Halves the steps (values of t from 0 to 1) about each chord point
-  // where the chords turn sharply.
-  static void FinerWhereTurning(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to,
-                                std::vector<double>& steps);
+  // The chord points of a curve (its start first, its end last) with each
+  // sharp turn between its ends rounded by a fan of short pieces.
+  static std::vector<std::pair<double, double>> RoundSharpTurns(const std::vector<std::pair<double, double>>& path);
 };
