@@ -1431,6 +1431,50 @@ page letter portrait
 text 2024 4267 font="DejaVu Serif" size=36 angle=30 "Ărad Ţ"
 )",
      {}},
+    // An image clipped to its white or light pixels: every language rightly
+    // printed no ink there (PCL 5e dithers a light gray to a few dots), and
+    // the judge asked ink of the item for the dark pixels its clip cut off.
+    {"seed610002_case1392", R"(document
+page letter portrait
+image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=146,3166,769,4740
+)",
+     {}},
+    {"seed610002_case2263", R"(document
+page letter portrait
+image 1819 3763 2883 4152 px=8:4x2:0201000001030103 pal=888888,E7E7E7,404040,121212 src=1,1,3,2 clip=2393,3563,3083,4352
+)",
+     {}},
+    // Their kin: images of every depth and storage whose clip (cutting the
+    // left, right, top or bottom, outside a rectangle, inside an ellipse or
+    // a list of rectangles) keeps only light pixels, two-colour palettes
+    // with white first or second, a part of the bitmap, in a job in grays,
+    // in colour and on a page an n-up sheet turns; beside them images
+    // whose clip keeps a strip of a dark pixel, which print it.
+    {"images_clipped_to_their_light_pixels", R"(document
+page letter portrait
+image 600 600 1200 1200 px=4:2x2:0101 pal=FFFFFF,202020 clip=500,500,900,1300
+image 1800 600 2400 1200 px=8:2x2:01010000 pal=FFFFFF,101010 clip=1700,900,2500,1300
+image 3000 600 3600 1200 px=24:2x1:000000FFFFFF store=bottomup clip=3300,500,3700,1300
+image 600 1800 1200 2400 bits=8x2:FF00 c0=FFFFFF c1=000000 clip=500,2100,1300,2500
+image 1800 1800 2400 2400 px=1:2x2:0101 pal=C02020,FFFFFF clip=2100,1700,2500,2500
+image 3000 1800 3600 2400 px=8:4x1:00000100 pal=FFFFFF,000000 store=mirror src=0,0,2,1 clip=3300,1700,3700,2500
+image 600 3000 1200 3600 px=4:2x2:1010 pal=FFFFFF,000000 clipout=500,2900,900,3700
+image 1800 3000 2400 3600 px=4:2x1:01 pal=FFFFFF,000000 clipellipse=1700,3000,2100,3600
+image 3000 3000 3600 3600 px=4:3x1:010 pal=FFFFFF,000000 clips=2900,2900,3150,3700/3450,2900,3700,3700
+image 600 4200 1200 4800 px=8:3x1:000102 pal=FFFFFF,121212,E7E7E7 src=1,0,3,1 clip=900,4100,1300,4900
+image 1800 4200 2400 4800 px=1:6x1:000011 pal=FFFFFF,000000 store=mirror+bottomup clip=1700,4100,2150,4900
+image 3000 4200 3600 4800 px=4:2x1:01 pal=FFFFFF,000000 clip=2900,4100,3360,4900
+image 600 5400 1200 6000 px=1:2x1:01 pal=FFFFFF,000000 clip=500,5300,960,6100
+document 296=0
+page letter portrait
+image 600 600 1200 1200 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=500,500,1000,1300
+image 1800 600 2400 1200 px=8:2x2:00000102 pal=FFFFFF,2040C0,E0F0FF clip=2100,900,2500,1300
+image 3000 600 3600 1200 px=24:2x1:C02020FFFFFF store=rgb clip=3300,500,3700,1300
+image 600 1800 1200 2400 bits=8x2:00FF c0=FFFFFF c1=2020C0 clip=500,1700,1300,2100
+page letter portrait nup=4/1/90
+image 600 600 1800 1800 px=4:2x2:0101 pal=FFFFFF,000000 clip=500,500,1200,1900
+)",
+     {}},
     // Its kin: the second "Ţ" of a line read 2.2 points off the same
     // way, and serifed capitals with tips below their bars (and a cedilla)
     // in other faces, sizes and turns.

@@ -406,6 +406,49 @@ TEST(PdlModelTest, AClipKeepsWhatLiesWhollyInIt) {
   EXPECT_FALSE(ellipse.Keeps(GRect(0, 0, 40, 20)));  // a corner of its box
 }
 
+TEST(PdlModelTest, AnImageWantsInkOnlyWhereItsClipKeepsADarkPixel) {
+  // Each image's dark pixels against its clip: cut off by a rectangle on
+  // any side, outside one, beside an ellipse, between a list of them, in
+  // a part of the bitmap, mirrored, or cut to a strip under two sheet
+  // pixels (12 dots) across, they want no ink; a strip of 12 or more, or
+  // no clip, wants it.
+  struct Row {
+    const char* item;
+    bool darkOutsideClip;
+  };
+  const Row rows[] = {
+      {"image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=146,3166,769,4740", true},
+      {"image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=146,3166,840,4740", false},
+      {"image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=146,3166,836,4740", true},
+      {"image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020", false},
+      {"image 1819 3763 2883 4152 px=8:4x2:0201000001030103 pal=888888,E7E7E7,404040,121212 src=1,1,3,2 "
+       "clip=2393,3563,3083,4352",
+       true},
+      {"image 1819 3763 2883 4152 px=8:4x2:0201000001030103 pal=888888,E7E7E7,404040,121212 src=1,1,3,2 "
+       "clip=2300,3563,3083,4352",
+       false},
+      {"image 600 600 1200 1200 bits=8x2:FF00 c0=FFFFFF c1=000000 clip=500,900,1300,1300", true},
+      {"image 600 600 1200 1200 bits=8x2:FF00 c0=FFFFFF c1=000000 clip=500,500,1300,912", false},
+      {"image 600 600 1200 1200 px=4:2x2:1010 pal=FFFFFF,000000 clipout=500,500,900,1300", true},
+      {"image 600 600 1200 1200 px=4:2x2:1010 pal=FFFFFF,000000 clipout=500,500,880,1300", false},
+      {"image 600 600 1200 1200 px=4:2x1:01 pal=FFFFFF,000000 clipellipse=500,600,900,1200", true},
+      {"image 600 600 1200 1200 px=4:2x1:01 pal=FFFFFF,000000 clipellipse=500,600,1000,1200", false},
+      {"image 600 600 1200 1200 px=4:3x1:010 pal=FFFFFF,000000 clips=500,500,800,1300/1000,500,1300,1300", true},
+      {"image 600 600 1200 1200 px=8:4x1:00000100 pal=FFFFFF,000000 store=mirror src=0,0,2,1 clip=900,500,1300,1300",
+       true},
+      {"image 600 600 1200 1200 px=8:4x1:00000100 pal=FFFFFF,000000 store=mirror src=0,0,2,1 clip=500,500,900,1300",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.item);
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(std::string("document\npage letter portrait\n") + row.item + "\n", c, &why)) << why;
+    const qvtest::PdlItemLayout layout = qvtest::PdlCaseDrawing::Layout(c.documents[0].pages[0].items[0]);
+    EXPECT_EQ(layout.darkOutsideClip, row.darkOutsideClip);
+  }
+}
+
 TEST(PdlModelTest, ATextWantsInkOnlyWhereItsClipKeepsSomeOfItsGlyphs) {
   // An arrow stands about 70 dots above its baseline (1223 here): two
   // rectangles that keep only the line's top and bottom keep none of it,

@@ -81,6 +81,35 @@ struct PdlClipModel {
         });
     }
   }
+  // Whether it keeps a piece of the area at least `least` dots each way
+  // (an outside clip or an ellipse: whether it keeps some of the area
+  // shrunk by `least` on every side, which leaves such a piece beside it).
+  bool KeepsPartOf(const GRect& a, int least) const {
+    switch (kind) {
+      case Kind::kOutside: {
+        const GRect s(static_cast<int16_t>(a.left + least), static_cast<int16_t>(a.top + least),
+                      static_cast<int16_t>(a.right - least), static_cast<int16_t>(a.bottom - least));
+        if (s.right <= s.left || s.bottom <= s.top) return false;
+        const GRect& r = rects[0];
+        return !(s.left >= r.left && s.top >= r.top && s.right <= r.right && s.bottom <= r.bottom);
+      }
+      case Kind::kEllipse: {
+        const double l = a.left + least, t = a.top + least, rt = a.right - least, b = a.bottom - least;
+        if (rt <= l || b <= t) return false;
+        const GRect& e = rects[0];
+        const double cx = (e.left + e.right) / 2.0, cy = (e.top + e.bottom) / 2.0;
+        const double rx = (e.right - e.left) / 2.0, ry = (e.bottom - e.top) / 2.0;
+        if (rx <= 0 || ry <= 0) return false;
+        const double x = std::clamp(cx, l, rt), y = std::clamp(cy, t, b);
+        return std::pow((x - cx) / rx, 2) + std::pow((y - cy) / ry, 2) < 1;
+      }
+      default:
+        return std::any_of(rects.begin(), rects.end(), [&](const GRect& r) {
+          return std::min(a.right, r.right) - std::max(a.left, r.left) >= least &&
+                 std::min(a.bottom, r.bottom) - std::max(a.top, r.top) >= least;
+        });
+    }
+  }
   // The box of what it may keep; everything for an outside clip.
   GRect Bounds() const {
     if (kind == Kind::kOutside) return GRect(-32768, -32768, 32767, 32767);
@@ -120,6 +149,10 @@ struct PdlItemLayout {
   // between the rectangles of its clip): every language rightly prints
   // nothing, so no ink is asked of it.
   bool strokeOutsideClip = false;
+  // An image whose clip (and the page's printable area) keeps no dark
+  // pixel of it, or only slivers of one under two sheet pixels across:
+  // every language rightly prints no ink of it there, so none is asked.
+  bool darkOutsideClip = false;
   // A text: its baseline from the origin along (cos, -sin) of its angle,
   // and each character's cell along it (from, to), with the space above
   // and below the baseline that its glyphs may take.
@@ -822,6 +855,32 @@ class PdlCaseDrawing {
     return true;
   }
 
+  // Whether an image's clip and the page's printable area keep no piece
+  // two sheet pixels across (12 dots each way) of any pixel of it as dark
+  // as the judge asks ink of (the gray the judge's ink test reads: under
+  // 200 for a picture of two colours, under 160 for one of palette or
+  // colour pixels), each pixel where the image's box places it.
+  static bool DarkOutsideClip(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea, bool colour) {
+    if (item.kind != PdlItemKind::kImage) return false;
+    const GRect source = SourceOf(item);
+    const GRect box = Box(item);
+    const int sw = source.right - source.left, sh = source.bottom - source.top;
+    if (sw <= 0 || sh <= 0 || box.right <= box.left || box.bottom <= box.top) return false;
+    const int dark = item.pixels.depth == 0 ? 200 : 160;
+    const double sx = static_cast<double>(box.right - box.left) / sw;
+    const double sy = static_cast<double>(box.bottom - box.top) / sh;
+    const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        if (PdlGrayIn(ShownColour(item, x, y), colour) >= dark) continue;
+        const GRect cell = PdlIntersect(GRect(at(box.left + sx * x), at(box.top + sy * y), at(box.left + sx * (x + 1)),
+                                              at(box.top + sy * (y + 1))),
+                                        pageArea);
+        if (!PdlEmpty(cell) && clip.KeepsPartOf(cell, 12)) return false;
+      }
+    return true;
+  }
+
   // A curve's figure traced: the points its segments are flattened to (64
   // to a curve, the ends of a line), which of them are a segment's end,
   // and where each segment's points start.
@@ -913,6 +972,7 @@ class PdlCaseDrawing {
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
     lay.strokeOutsideClip = StrokeOutsideClip(item, lay.clip, pageArea);
+    lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
