@@ -19,12 +19,15 @@
 
 class GCheetahSentState final : public GSentMemory::LanguageState {
  public:
-  // Source kinds of the pen and the brush.
+  // Source kinds of the pen and the brush. A pattern with a background
+  // whose colours hold no white (kSourcePatternNoWhite) has nothing for a
+  // transparent operation to leave out.
   enum SourceKind : int32_t {
     kSourceSolid = 0,
     kSourcePatternWithBackground = 1,
     kSourcePatternNoBackground = 2,
     kSourceNone = 3,
+    kSourcePatternNoWhite = 4,
   };
 
   // A pen or brush source as sent: a gray level, a colour, the null source,

@@ -2,6 +2,7 @@
 // gray, pattern sources, and the colour space and palette of images.
 #include <vector>
 
+#include "graphics/GBitmap.h"
 #include "graphics/GColor.h"
 #include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
@@ -49,6 +50,27 @@ std::vector<uint8_t> PaletteBytes(const GPaletteTable& palette, uint32_t bits, b
     }
   }
   return bytes;
+}
+
+// Whether a pattern tile holds white as the printer takes its colours
+// (grays through the job's conversion in a gray job): an entry of its
+// palette that is white. A tile without a palette (its 0 black and its 1
+// white, or colours of its own) is taken to hold white.
+bool TileHoldsWhite(const GBitmap& tile, bool rgb, GGrayFunction gray) {
+  const GPaletteTable* palette = tile.GetPalette();
+  const uint32_t bits = tile.GetBitsPerPixel();
+  if (palette == nullptr || bits == 0 || bits > kMaxPaletteBits) return true;
+  const uint32_t entries = 1u << bits;
+  const uint32_t count = palette->GetCount() < entries ? palette->GetCount() : entries;
+  for (uint32_t i = 0; i < count; ++i) {
+    GRGBColor color;
+    GColor* entry = palette->GetEntry(i);
+    // An entry without a colour goes as zero bytes (PaletteBytes): black.
+    if (entry == nullptr || entry->GetRGBColor(&color) == nullptr) continue;
+    const uint8_t r = color.GetRed(), g = color.GetGreen(), b = color.GetBlue();
+    if (rgb ? r == 255 && g == 255 && b == 255 : GrayByte(gray, r, g, b) == 255) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -126,11 +148,23 @@ bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_
   return true;
 }
 
+// A pattern's kind says how a transparent operation takes it (GCheetahPaths::
+// Paint): a tile without a background paints opaque, and so does one whose
+// colours hold no white. A transparent operation leaves only a tile's white
+// out and paints its other colours over the page; the printer's pattern
+// transparency merges such a colour with the page bit by bit instead (a
+// red over black printed black), so a tile with no white, which has
+// nothing to leave out, is painted under opaque modes.
 void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
   const auto* tile = dynamic_cast<const GPatternSource*>(pattern);
-  (pen ? sent_.penSource : sent_.brushSource) =
-      tile != nullptr && tile->HasPatternBackground() == 0 ? GCheetahSentState::kSourcePatternNoBackground
-                                                          : GCheetahSentState::kSourcePatternWithBackground;
+  GCheetahSentState::SourceKind kind = GCheetahSentState::kSourcePatternWithBackground;
+  if (tile != nullptr && tile->HasPatternBackground() == 0)
+    kind = GCheetahSentState::kSourcePatternNoBackground;
+  else if (tile != nullptr &&
+           !TileHoldsWhite(tile->GetPatternBitmap(), context_.colourOutput != 0,
+                           GJobContext::GrayFunctionOf(context_.generator.GetJobContext())))
+    kind = GCheetahSentState::kSourcePatternNoWhite;
+  (pen ? sent_.penSource : sent_.brushSource) = kind;
   if (context_.tiles.DefinePattern(pattern, 1)) {
     if (pen) {
       XLSetPenSourcePattern(context_.output.S(), 1);

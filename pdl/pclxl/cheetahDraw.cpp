@@ -104,14 +104,16 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
   }
 }
 
-// A source that paints through transparent pixels like a solid one.
+// A source that paints through transparent pixels like a solid one: a
+// colour, a pattern without a background, a pattern with no white.
 bool SolidOrTransparentPattern(int32_t kind) {
-  return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground;
+  return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground ||
+         kind == GCheetahSentState::kSourcePatternNoWhite;
 }
 
 bool IsPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourcePatternWithBackground ||
-         kind == GCheetahSentState::kSourcePatternNoBackground;
+         kind == GCheetahSentState::kSourcePatternNoBackground || kind == GCheetahSentState::kSourcePatternNoWhite;
 }
 
 // The ternary code with its source taken as black: what the other
@@ -141,8 +143,9 @@ void GCheetahPaths::Paint() {
     XLPaintPath(S());
     return;
   }
-  // Under transparent modes a colour, and a pattern without a background,
-  // still paint their white; a pattern with a background leaves it out.
+  // Under transparent modes a colour, a pattern without a background and
+  // one with no white paint all their pixels; a pattern with a background
+  // leaves its white out.
   // The printer paints the fill and the outline under one pair of modes:
   // where the two ask for different ones, each is painted on its own, the
   // fill first, between a saved and a restored graphics state, so that the

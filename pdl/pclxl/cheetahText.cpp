@@ -272,7 +272,8 @@ void GCheetahText::DrawText(GGraphic* graphic) {
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
   const int32_t brush = context_.drawing.BrushSourceKind();
   const bool transparent = (brush == GCheetahSentState::kSourceSolid ||
-                            brush == GCheetahSentState::kSourcePatternNoBackground) &&
+                            brush == GCheetahSentState::kSourcePatternNoBackground ||
+                            brush == GCheetahSentState::kSourcePatternNoWhite) &&
                            context_.drawing.Transparent();
   if (transparent) {
     XLSetPatternTxMode(S(), 0);

@@ -1,0 +1,119 @@
+// A pattern tile of two colours besides white under a transparent
+// operation that paints the brush (0xA0F0, the pattern copy; 0xA0FC, the
+// source or the pattern, whose source is a fill's black mask) over a black
+// ground, in all three languages as their interpreters print them at
+// 600 dpi. A transparent operation leaves a tile's white out and paints its
+// other colours: a tile with no white covers the black with its colours,
+// as a brush and as a pen, whether the pen and the brush are painted
+// together or apart; a tile of one colour on white leaves the black where
+// it is white. In a colour job and in a gray job.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/GRect.h"
+#include "support/Judge.h"
+#include "support/JobDriver.h"
+#include "support/PclInterpreter.h"
+#include "support/PdlCase.h"
+#include "support/PdlCaseJudge.h"
+#include "support/PostScriptInterpreter.h"
+#include "support/TileGrain.h"
+
+namespace transparent_tile_over_black {
+
+using qvtest::PdlCase;
+using qvtest::PdlLanguage;
+using Dot = qvtest::GrainDot;
+
+// The grain tile's 0 bits red (a mid gray), its 1 bits black.
+const std::string kTwo = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":C02020:000000:0:1";
+// A tile of two mid colours, scaled to the device's resolution.
+const std::string kMids = "tile:8x8:18114BE5090E30CC:C02020:208040:1:1";
+// The grain tile in black on white.
+const std::string kOne = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":FFFFFF:000000:0:1";
+
+// An area of the page (dots at 600 dpi from the printable area's corner)
+// and the dots the tile's 0 and 1 bits print there.
+struct Probe {
+  const char* what;
+  GRect area;
+  Dot zero, one;
+};
+
+// Each item's left half lies on black ("over"); a pen's band is half
+// outside its box, on paper, half inside.
+const char* const kItems[] = {
+    "rect 600 600 1800 1200 pen=none brush=%TWO% rop=A0F0/1 over",
+    "rect 2400 600 3600 1200 pen=none brush=%TWO% rop=A0FC/1 over",
+    "rect 600 1600 1800 2400 pen=none brush=%MIDS% rop=A0F0/1 over",
+    "rect 2400 1600 3600 2600 pen=240/%TWO% brush=none rop=A0F0/1 over",
+    "rect 600 2900 1800 3900 pen=240/%ONE% brush=%TWO% rop=A0F0/1 over",
+    "polygon 2400,2900 3600,2900 3600,3900 2400,3900 pen=none brush=%MIDS% rop=A0FC/1 over",
+};
+
+const Probe kProbes[] = {
+    {"a brush's copy over black", GRect(650, 650, 1150, 1150), Dot::kMid, Dot::kBlack},
+    {"a brush's copy over paper", GRect(1250, 650, 1750, 1150), Dot::kMid, Dot::kBlack},
+    {"the source or a brush over black", GRect(2450, 650, 2950, 1150), Dot::kMid, Dot::kBlack},
+    {"the source or a brush over paper", GRect(3050, 650, 3550, 1150), Dot::kMid, Dot::kBlack},
+    {"a brush of two mid colours over black", GRect(650, 1650, 1150, 2350), Dot::kMid, Dot::kMid},
+    {"a brush of two mid colours over paper", GRect(1250, 1650, 1750, 2350), Dot::kMid, Dot::kMid},
+    {"a pen's copy over black", GRect(2410, 1800, 2510, 2400), Dot::kMid, Dot::kBlack},
+    {"a pen's copy over paper", GRect(2290, 1800, 2390, 2400), Dot::kMid, Dot::kBlack},
+    {"the black inside the pen", GRect(2600, 1800, 2950, 2400), Dot::kBlack, Dot::kBlack},
+    {"a brush under a pen of one colour, over black", GRect(800, 3100, 1150, 3700), Dot::kMid, Dot::kBlack},
+    {"a brush under a pen of one colour, over paper", GRect(1250, 3100, 1600, 3700), Dot::kMid, Dot::kBlack},
+    {"the pen of one colour over paper", GRect(490, 3100, 590, 3700), Dot::kWhite, Dot::kBlack},
+    {"the pen of one colour over the brush over black", GRect(610, 3100, 710, 3700), Dot::kMid, Dot::kBlack},
+    {"a polygon's source or brush over black", GRect(2450, 2950, 2950, 3850), Dot::kMid, Dot::kMid},
+};
+
+std::string Replaced(std::string line) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"%TWO%", kTwo}, {"%MIDS%", kMids}, {"%ONE%", kOne}})
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at)) line.replace(at, key.size(), value);
+  return line;
+}
+
+class TransparentTileOverBlack : public ::testing::TestWithParam<int> {};
+
+// Each language's page shows each probe's tile on at least 95 % of its
+// dots.
+TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  const int grays = GetParam();
+  std::string text = "document 296=" + std::to_string(grays) + "\npage letter portrait\n";
+  for (const char* item : kItems) text += Replaced(item) + "\n";
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
+  // PostScript first: a PCL 5e gray job halftones its tiles (its dots
+  // black or paper), read as the mean gray PostScript prints there.
+  std::vector<qvtest::GrayPage> pages;
+  for (PdlLanguage language : {PdlLanguage::kPostScript, PdlLanguage::kPclXl, PdlLanguage::kPcl5e}) {
+    SCOPED_TRACE(qvtest::LanguageName(language));
+    const std::vector<std::string> jobs = qvtest::PdlCaseJudge::Print(c, language, nullptr, nullptr);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string name = std::string("transparent_tile_") + (grays != 0 ? "grays" : "colour");
+    qvtest::RenderedJob rendered = qvtest::JobDriver(language).Render(jobs[0], name, 600);
+    ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+    pages.push_back(std::move(rendered.pages[0]));
+    for (const Probe& probe : kProbes) {
+      if (grays != 0 && language == PdlLanguage::kPcl5e) {
+        EXPECT_NEAR(qvtest::LetterMeanGray(pages.back(), probe.area), qvtest::LetterMeanGray(pages[0], probe.area), 20)
+            << probe.what;
+      } else {
+        EXPECT_GT(qvtest::GrainTileShare(pages.back(), probe.area, probe.zero, probe.one), 0.95) << probe.what;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TransparentTileOverBlack, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param != 0 ? "InGrays" : "InColour");
+                         });
+
+}  // namespace transparent_tile_over_black
