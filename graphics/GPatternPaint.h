@@ -7,6 +7,10 @@
 // receivers.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "graphics/GBitmap.h"
 
 class GPatternSource {
@@ -19,3 +23,19 @@ class GPatternSource {
   // Non-zero when the tile paints its background.
   virtual int HasPatternBackground() const = 0;
 };
+
+// The side, in drawing units, at which a square tile `pixels` pixels a side
+// enlarged `factor` times is laid where the page's transform maps a drawing
+// unit onto `scale` device dots (a page printed smaller or larger: an n-up
+// cell, fitting to another paper). Each pixel of the tile then covers a
+// whole number of dots, the nearest to factor * scale and at least one: a
+// tile shrunk to a fraction of a dot a pixel is resampled unevenly by the
+// printer, its thin lines of one colour widened to whole dots, and prints
+// another gray than its colours give. Without a transform (scale 1) the
+// side is pixels * factor.
+inline int32_t PatternSideOnScaledPage(int32_t pixels, int32_t factor, double scale) {
+  const int32_t plain = pixels * factor;
+  if (!(scale > 0) || std::fabs(scale - 1) < 1e-6) return plain;
+  const double dotsPerPixel = std::max(1.0, std::round(factor * scale));
+  return static_cast<int32_t>(std::clamp(std::lround(dotsPerPixel * pixels / scale), 1L, 32767L));
+}

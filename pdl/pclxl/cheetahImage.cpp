@@ -4,6 +4,7 @@
 // the job's render mode and writes the rows in blocks of at least 16 KB
 // (or, for a photograph in the JPEG render mode, as one JPEG stream).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -164,7 +165,19 @@ bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
     factor = static_cast<uint8_t>(context_.yResolution / kPatternBaseResolution);
     if (factor == 0) factor = 1;
   }
-  const int32_t side = std::min(std::abs(bounds.Width()) * factor, std::abs(bounds.Height()) * factor);
+  // Under a page transform (an n-up cell, a page fitted to another paper)
+  // the tile is laid at whole dots a pixel of the sheet: the dots a
+  // drawing unit covers, from the imageable area on the sheet and in
+  // drawing units.
+  double scale = 1;
+  if (const GMedia* media = context_.page.Media()) {
+    const GShortPoint& extent = *media->GetImageableExtent();
+    const GRect drawn = context_.base.ImageableInDrawing(*media->GetImageableOrigin(), extent);
+    const double area = static_cast<double>(drawn.Width()) * drawn.Height();
+    if (area > 0) scale = std::sqrt(static_cast<double>(extent.x) * extent.y / area);
+  }
+  const int32_t pixels = std::min(std::abs(bounds.Width()), std::abs(bounds.Height()));
+  const int32_t side = PatternSideOnScaledPage(pixels, factor, scale);
   const auto clamped = static_cast<int16_t>(std::min<int32_t>(side, 32767));
   return DrawImage(bitmap, bounds, GRect(0, 0, clamped, clamped), 1, patternId);
 }

@@ -5,6 +5,7 @@
 // standard procset, its data in blocks; a brush or pen pattern is written
 // the same way as a pattern the procset defines.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -140,7 +141,17 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
       deviceScaling != 0 || (context_.job.patternScaling && transparent == 0)
           ? static_cast<uint8_t>(context_.yResolution / 150)
           : 1;
-  const int32_t side = std::min(bounds.Width() * factor, bounds.Height() * factor);
+  // Under a page transform the tile is laid at whole dots a pixel of the
+  // sheet (PatternSideOnScaledPage), as PCL XL lays it.
+  double scale = 1;
+  if (const GMedia* media = context_.page.Media()) {
+    const GShortPoint& extent = *media->GetImageableExtent();
+    const GRect drawn = context_.base.ImageableInDrawing(*media->GetImageableOrigin(), extent);
+    const double area = static_cast<double>(drawn.Width()) * drawn.Height();
+    if (area > 0) scale = std::sqrt(static_cast<double>(extent.x) * extent.y / area);
+  }
+  const int32_t side = std::min<int32_t>(
+      PatternSideOnScaledPage(std::min<int32_t>(bounds.Width(), bounds.Height()), factor, scale), 32767);
   const GRect destination(0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side));
   context_.output.EnsureStreamStarted(1);
   DrawImage(bitmap, bounds, destination, true, transparent);

@@ -1525,6 +1525,104 @@ curve 600,2800 1400,2600 1600,3300 800,3400 closed pen=60/2040C0 brush=C8C8C8 da
 curve 2600,2800 3400,2600 3600,3300 2800,3400 closed pen=120/000000 brush=none
 )",
      {}},
+    // A pen of a scaled tile on a page in a cell of a 9-up sheet turned
+    // 180 degrees: PCL XL and PostScript printed it far darker than its
+    // colours (seed 610002's case 563). The page is printed at about a
+    // third of its size, and the tile of 4 pixels, 16 dots upright, went
+    // into 5 dots of the sheet: the printer resampled it unevenly and its
+    // single column of black took 2 of the 5 (and its two rows 3 of 5),
+    // how many by where the turned tile's pixels fell. A tile on a page
+    // printed smaller or larger is now laid at whole dots a pixel, the
+    // nearest to its size and at least one. Beside it: brushes and pens,
+    // scaled or not, with and without background, in cells of 2-, 4-, 6-
+    // and 9-up sheets at every turn, and in a job in colour.
+    {"seed610002_case563", R"(document
+page letter portrait nup=9/4/180
+rect 2107 2175 2848 2933 pen=117/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+)",
+     {}},
+    {"tiles_on_a_9up_cell_turned_180", R"(document
+page letter portrait nup=9/4/180
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+)",
+     {}},
+    {"tiles_on_a_9up_cell_turned_90", R"(document
+page letter portrait nup=9/2/90
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+)",
+     {}},
+    {"tiles_on_nup_cells_at_each_turn", R"(document
+page letter portrait nup=9/4/0
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+page letter portrait nup=2/1/90
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+page a4 portrait nup=4/1/180
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+page letter portrait nup=6/3/270
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:000000:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:000000:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:C8C8C8:0:1
+)",
+     {}},
+    {"colour_tiles_on_a_9up_cell_turned_180", R"(document 296=0
+page letter portrait nup=9/4/180
+rect 600 600 1600 1600 pen=none brush=tile:4x4:B0B0F0F0:000000:FFFFC0:1:0
+rect 2000 600 3000 1600 pen=none brush=tile:8x8:870728AF16C03104:2040C0:FFFFFF:1:1
+rect 600 2000 1600 3000 pen=none brush=tile:8x8:870728AF16C03104:2040C0:FFFFFF:0:1
+rect 2000 2000 3000 3000 pen=150/tile:4x4:B0B0F0F0:000000:FFFFC0:1:0 brush=none
+rect 600 3400 1600 4400 pen=150/tile:8x8:870728AF16C03104:2040C0:FFFFFF:0:0 brush=none
+rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:FFFFC0:0:1
+)",
+     {}},
+    // A brush of a scaled tile on a page in a cell of a 6-up sheet, after
+    // a page of a 2-up sheet turned 180 degrees: the judge read PCL 5e's
+    // fill as far darker than its colours (seed 610002's case 256). PCL 5e
+    // laid the tile right, 32 dots a side on device dots as it lays every
+    // tile, with 24 of its 64 pixels white; the area read, the middle of a
+    // polygon shrunk with the page, was 3 sheet pixels (18 dots) a side,
+    // and read only the part of the tile that fell there, which the page
+    // before shifted. Such an area is no longer read in PCL 5e. Beside it:
+    // the page alone, and a pen band wide enough to cover the tile.
+    {"seed610002_case256", R"(document
+page letter portrait nup=2/0/180
+page letter portrait nup=6/3/0
+polygon 2615,2307 2351,2157 2000,2220 2301,2605 2692,2500 pen=114/tile:8x8:9EFFD7DDC8FDB7FB:C08040:C8C8C8:0:0 brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+)",
+     {}},
+    {"tile_fill_on_a_6up_cell_alone", R"(document
+page letter portrait nup=6/3/0
+polygon 2615,2307 2351,2157 2000,2220 2301,2605 2692,2500 pen=114/tile:8x8:9EFFD7DDC8FDB7FB:C08040:C8C8C8:0:0 brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
+rect 600 3400 2600 4400 pen=300/tile:8x8:870728AF16C03104:000000:FFFFFF:1:1 brush=none
+)",
+     {}},
     // A wide pen's curve that turns back at a sharp corner between two
     // of its curves: PCL 5e bevelled the corner, or cut its mitre short,
     // where the other languages mitre it (seed 777's case 230, a tile pen

@@ -142,6 +142,14 @@ struct PdlItemLayout {
     std::string what;
     int tolerance = 20;
     const char* kind = "gray";  // the finding's kind when the gray is off
+    // The side, in device dots, of the tile whose gray the area reads, as
+    // a language that lays tiles on device dots lays it whatever the
+    // page's scale (PCL 5e; the others shrink the tile with the page): 0
+    // for a colour. On a sheet the area is carried onto (placed), an area
+    // smaller than that tile is not read in such a language: its mean is
+    // the part of the tile that happens to fall there.
+    int tileDots = 0;
+    bool placed = false;
   };
   std::vector<Probe> probes;
   // An outline without a brush whose clip keeps none of its pen's ink (a
@@ -988,6 +996,14 @@ class PdlCaseDrawing {
       if (inside.right - inside.left >= least && inside.bottom - inside.top >= least)
         lay.probes.push_back({inside, gray, std::move(what), tolerance, kind});
     };
+    // A probe of a paint's gray: a tile's side in device dots goes with it
+    // (enlarged 4 times at 600 dpi where the tile asks to be scaled).
+    const auto probePaint = [&](const GRect& area, const PdlPaint& paint, std::string what) {
+      const size_t before = lay.probes.size();
+      probe(area, paintGray(paint), std::move(what));
+      if (lay.probes.size() > before && paint.kind == PdlPaint::Kind::kTile)
+        lay.probes.back().tileDots = std::max(paint.tile.width, paint.tile.height) * (paint.scaled ? 4 : 1);
+    };
     const int penInside = item.pen.kind == PdlPaint::Kind::kNone ? 0 : std::max(item.penWidth, 1) / 2 + 24;
     if (item.kind == PdlItemKind::kImage) {
       // Each source pixel big enough to read on its own.
@@ -1034,10 +1050,13 @@ class PdlCaseDrawing {
                                              static_cast<int16_t>((item.hole.left + item.hole.right) / 2),
                                              static_cast<int16_t>((item.hole.top + item.hole.bottom) / 2)),
                                        std::min(item.hole.right - item.hole.left, item.hole.bottom - item.hole.top) / 4 - penInside);
-          probe(middle, item.fillMode == 0 ? 255 : paintGray(item.brush), item.fillMode == 0 ? "the hole" : "fill");
+          if (item.fillMode == 0)
+            probe(middle, 255, "the hole");
+          else
+            probePaint(middle, item.brush, "fill");
         }
       } else {
-        probe(inner, paintGray(item.brush), "fill");
+        probePaint(inner, item.brush, "fill");
       }
     }
     if (item.brush.kind != PdlPaint::Kind::kNone && item.kind == PdlItemKind::kPolygon) {
@@ -1059,8 +1078,11 @@ class PdlCaseDrawing {
         }
       if (agree && (item.fillMode >= 0 || filled == 1)) {
         const auto at = [](double v) { return static_cast<int16_t>(std::lround(v)); };
-        probe(GRect(at(cx - half), at(cy - half), at(cx + half), at(cy + half)),
-              filled == 1 ? paintGray(item.brush) : 255, filled == 1 ? "fill" : "the middle left out", 60);
+        const GRect middle(at(cx - half), at(cy - half), at(cx + half), at(cy + half));
+        if (filled == 1)
+          probePaint(middle, item.brush, "fill");
+        else
+          probe(middle, 255, "the middle left out");
       }
     }
     if (item.kind == PdlItemKind::kRect && item.pen.kind != PdlPaint::Kind::kNone && item.dashes.empty() &&
@@ -1068,9 +1090,9 @@ class PdlCaseDrawing {
       // The middle of the top edge's band.
       const int half = item.penWidth / 2 - 15;
       const int cx = (box.left + box.right) / 2, w = (box.right - box.left) / 4;
-      probe(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half), static_cast<int16_t>(cx + w),
-                  static_cast<int16_t>(box.top + half)),
-            paintGray(item.pen), "pen");
+      probePaint(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half),
+                       static_cast<int16_t>(cx + w), static_cast<int16_t>(box.top + half)),
+                 item.pen, "pen");
     }
     if ((item.kind == PdlItemKind::kPolyline || item.kind == PdlItemKind::kCurve) && item.dashes.empty() &&
         item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 36 && gray(item.pen.colour) < 160) {
@@ -1269,6 +1291,7 @@ class PdlCaseDrawing {
     std::vector<PdlItemLayout::Probe> kept;
     for (PdlItemLayout::Probe probe : lay.probes) {
       probe.area = placement.Place(probe.area);
+      probe.placed = true;
       if (probe.area.right - probe.area.left >= 3 * kDotsPerPixel && probe.area.bottom - probe.area.top >= 3 * kDotsPerPixel)
         kept.push_back(probe);
     }

@@ -525,6 +525,12 @@ class PdlCaseJudge {
         // leave some.
         GRect area = SheetRect(jobPage, probe.area);
         if (area.right - area.left > 4 && area.bottom - area.top > 4) area = PdlGrow(area, -1);
+        // PCL 5e lays a tile on device dots however small its page is
+        // printed: on a placed page an area smaller than the tile reads
+        // only the part of it that falls there.
+        if (language == PdlLanguage::kPcl5e && probe.placed && probe.tileDots > 0 &&
+            std::min(area.right - area.left, area.bottom - area.top) * kDotsPerPixel < probe.tileDots)
+          continue;
         const double mean = MeanGray(sheet, area);
         if (std::abs(mean - probe.gray) > probe.tolerance) {
           char text[160];
