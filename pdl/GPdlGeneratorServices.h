@@ -6,6 +6,7 @@
 // ServicesOf implements them once for every language.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -31,6 +32,15 @@ class GPdlGeneratorServices {
   virtual void NotePageTransform(const GTransformAttribute& transform) = 0;
   // The page's imageable area in drawing units.
   virtual GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const = 0;
+  // The device dots a drawing unit covers on the page (an n-up cell, a
+  // page fitted to another paper: less or more than one), from its
+  // imageable area on the sheet and in drawing units; 1 where that area is
+  // empty.
+  double DotsPerDrawingUnit(const GShortPoint& origin, const GShortPoint& extent) const {
+    const GRect drawn = ImageableInDrawing(origin, extent);
+    const double area = static_cast<double>(drawn.Width()) * drawn.Height();
+    return area > 0 ? std::sqrt(static_cast<double>(extent.x) * extent.y / area) : 1;
+  }
   // The curves from `from` (three points each) in runs of straight curves
   // and runs of true ones: run(straight, first, end) for each in order
   // (GPdlGenerator::ForEachCurveRun).

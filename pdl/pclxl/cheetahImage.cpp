@@ -169,13 +169,10 @@ bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
   // the tile is laid at whole dots a pixel of the sheet: the dots a
   // drawing unit covers, from the imageable area on the sheet and in
   // drawing units.
-  double scale = 1;
-  if (const GMedia* media = context_.page.Media()) {
-    const GShortPoint& extent = *media->GetImageableExtent();
-    const GRect drawn = context_.base.ImageableInDrawing(*media->GetImageableOrigin(), extent);
-    const double area = static_cast<double>(drawn.Width()) * drawn.Height();
-    if (area > 0) scale = std::sqrt(static_cast<double>(extent.x) * extent.y / area);
-  }
+  const GMedia* media = context_.page.Media();
+  const double scale =
+      media != nullptr ? context_.base.DotsPerDrawingUnit(*media->GetImageableOrigin(), *media->GetImageableExtent())
+                       : 1;
   const int32_t pixels = std::min(std::abs(bounds.Width()), std::abs(bounds.Height()));
   const int32_t side = PatternSideOnScaledPage(pixels, factor, scale);
   const auto clamped = static_cast<int16_t>(std::min<int32_t>(side, 32767));

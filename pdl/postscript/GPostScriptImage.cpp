@@ -143,13 +143,10 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
           : 1;
   // Under a page transform the tile is laid at whole dots a pixel of the
   // sheet (PatternSideOnScaledPage), as PCL XL lays it.
-  double scale = 1;
-  if (const GMedia* media = context_.page.Media()) {
-    const GShortPoint& extent = *media->GetImageableExtent();
-    const GRect drawn = context_.base.ImageableInDrawing(*media->GetImageableOrigin(), extent);
-    const double area = static_cast<double>(drawn.Width()) * drawn.Height();
-    if (area > 0) scale = std::sqrt(static_cast<double>(extent.x) * extent.y / area);
-  }
+  const GMedia* media = context_.page.Media();
+  const double scale =
+      media != nullptr ? context_.base.DotsPerDrawingUnit(*media->GetImageableOrigin(), *media->GetImageableExtent())
+                       : 1;
   const int32_t side = std::min<int32_t>(
       PatternSideOnScaledPage(std::min<int32_t>(bounds.Width(), bounds.Height()), factor, scale), 32767);
   const GRect destination(0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side));
