@@ -214,6 +214,11 @@ class GPcl5eDrawingState {
   void PutPen(int16_t x, int16_t y);
   void PutPolygonFlags(uint8_t flags);
   void PutPolygonCache(GCountedPtr polygon);
+  // The pen and the brush the figures drawn next go with (the flags of the
+  // sent record's pen and brush set: bit 0 the pen, bit 1 the brush): a
+  // path filled and stroked but not closed is drawn with the brush alone,
+  // then with the pen alone, and the set is put back after it.
+  void PutPenAndBrush(int32_t flags);
   // The page transform, sent as the GL/2 scaling.
   void PutTransform(const GPcl5eSentState::Transform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none

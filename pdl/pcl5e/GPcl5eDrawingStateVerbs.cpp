@@ -12,6 +12,8 @@ void GPcl5eDrawingState::PutPen(int16_t x, int16_t y) {
 
 void GPcl5eDrawingState::PutPolygonFlags(uint8_t flags) { sent_.path.polygonFlags = flags; }
 
+void GPcl5eDrawingState::PutPenAndBrush(int32_t flags) { sent_.drawing.flags = flags; }
+
 void GPcl5eDrawingState::PutPolygonCache(GCountedPtr polygon) { sent_.path.polygonCache = std::move(polygon); }
 
 void GPcl5eDrawingState::PutTransform(const GPcl5eSentState::Transform& transform) {

@@ -797,6 +797,27 @@ void GPcl5ePaths::DrawPath(GGraphic* graphic) {
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
+  if (context_.base.PathDepth() == 0 && sent_.drawing.flags == 3 && path->IsClosed() == 0) {
+    // Filled and stroked but not closed: the fill closes each figure, the
+    // pen strokes only the segments given. The polygon buffer's edge would
+    // stroke each figure's closing too, so the path is filled with the
+    // brush alone and then stroked as an open path with the pen alone (its
+    // dashes, caps and joins as without a brush). The second pass of a pen
+    // of two stencils strokes it again, the fill already drawn.
+    const int32_t both = sent_.drawing.flags;
+    if (penPass_ != 1) {
+      drawing_.PutPenAndBrush(both & 2);
+      DrawPathFigures(path);
+    }
+    drawing_.PutPenAndBrush(both & 1);
+    if (context_.output.Status() == 0) DrawPathFigures(path);
+    drawing_.PutPenAndBrush(both);
+    return;
+  }
+  DrawPathFigures(path);
+}
+
+void GPcl5ePaths::DrawPathFigures(GPathGraphic* path) {
   const uint8_t saved = sent_.path.polygonFlags;
   const bool closed = sent_.drawing.flags == 2 || sent_.drawing.flags == 3 || path->IsClosed() != 0;
   if (closed) drawing_.PutPolygonFlags(sent_.path.polygonFlags | 1);

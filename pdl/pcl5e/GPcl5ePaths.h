@@ -2,8 +2,9 @@
 // pies, ellipses, rectangles (PCL rectangles where the printer fills them
 // alike), round rectangles, polylines, polygons and Bezier curves (a wide
 // pen's as chords), paths of such pieces (in polygon mode, filled and
-// edged at their end), scan lines, and the page transform as the GL/2
-// scaling. Under a clip of several rectangles or an outside clip a shape
+// edged at their end; one filled and stroked but not closed filled so,
+// then stroked as an open path), scan lines, and the page transform as
+// the GL/2 scaling. Under a clip of several rectangles or an outside clip a shape
 // is drawn once under each visible piece; with a pen of two stencils (a
 // tile of two colours besides white) each figure is edged once with each,
 // and with a brush of two each fill is drawn once with each.
@@ -22,6 +23,7 @@
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GGraphic;
+class GPathGraphic;
 class GPcl5eDrawingState;
 class GShapeGraphic;
 class GPcl5eMode;
@@ -55,6 +57,10 @@ class GPcl5ePaths {
 
  private:
   void ClosePolygonSubpath();
+  // A path's pieces, dispatched to the generator in order: in the polygon
+  // buffer, filled and edged at its end, where the path is closed or has
+  // a brush; else each figure stroked as it is drawn.
+  void DrawPathFigures(GPathGraphic* path);
   void BeginFigure(bool closed);
   void EndFigure(uint8_t savedFlags);
   void FillAndEdge();

@@ -56,6 +56,44 @@ const FixedRow kRows[] = {
     // darker than its colour, through the tile's screen (SV) still in
     // force (seed 84101's cases 122 and 85, the second with a dashed pen on
     // the next page).
+    // A path filled and stroked but not closed: the fill closes each
+    // figure, the pen strokes only the segments given (PCL 5e edged the
+    // polygon buffer, each figure's closing segment with it): figures of
+    // curves, of lines and of both, several in a path, solid and dashed
+    // pens with each join and cap, in colour and in grays, and pens and
+    // brushes of tiles (in colour two stencils each).
+    {"open_paths_filled_and_stroked_in_colour", R"(document 296=0
+page letter portrait
+curve 600,1000 600,1500 2100,1500 2100,1000 pen=100/000000 brush=A0A0A0
+curve 2600,1000 2600,1000 2600,1500 2600,1500 2600,1500 4100,1500 4100,1500 4100,1500 4100,1000 4100,1000 pen=80/C02020 brush=C0C0C0 join=miter/10 cap=flat
+curve 600,2500 700,2900 2000,2900 2100,2500 | 2600,2500 2600,2900 3600,2900 3600,2500 pen=60/2040C0 brush=C0C0C0 join=round cap=round
+curve 600,4000 600,4000 600,4500 600,4500 1000,4900 1700,4900 2100,4500 2100,4500 2100,4000 2100,4000 pen=60/000000 brush=E0E0E0 dash=200,100 join=bevel cap=square
+curve 2600,4000 2600,4500 3400,4500 3400,4000 | 3600,4000 3600,4000 3600,4500 3600,4500 3600,4500 4400,4500 4400,4500 4400,4500 4400,4000 4400,4000 pen=50/000000 brush=FFC000 dash=150,80,40,80@60 join=miter/4 cap=flat
+)",
+     {}},
+    {"open_paths_filled_and_stroked_in_grays", R"(document 296=1
+page letter portrait
+curve 600,1000 600,1500 2100,1500 2100,1000 pen=100/000000 brush=A0A0A0
+curve 2600,1000 2600,1000 2600,1500 2600,1500 2600,1500 4100,1500 4100,1500 4100,1500 4100,1000 4100,1000 pen=80/C02020 brush=C0C0C0 join=miter/10 cap=flat
+curve 600,2500 700,2900 2000,2900 2100,2500 | 2600,2500 2600,2900 3600,2900 3600,2500 pen=60/2040C0 brush=C0C0C0 join=round cap=round
+curve 600,4000 600,4000 600,4500 600,4500 1000,4900 1700,4900 2100,4500 2100,4500 2100,4000 2100,4000 pen=60/000000 brush=E0E0E0 dash=200,100 join=bevel cap=square
+curve 2600,4000 2600,4500 3400,4500 3400,4000 | 3600,4000 3600,4000 3600,4500 3600,4500 3600,4500 4400,4500 4400,4500 4400,4500 4400,4000 4400,4000 pen=50/000000 brush=FFC000 dash=150,80,40,80@60 join=miter/4 cap=flat
+)",
+     {}},
+    {"open_paths_filled_and_stroked_with_tiles_in_colour", R"(document 296=0
+page letter portrait
+curve 600,1000 600,1500 2100,1500 2100,1000 pen=80/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=C0C0C0
+curve 2600,1000 2600,1000 2600,1500 2600,1500 2600,1500 4100,1500 4100,1500 4100,1500 4100,1000 4100,1000 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=tile:8x8:683853444622B264:E0E0E0:A0C0A0:1:1 join=miter/10 cap=flat
+curve 600,2500 700,2900 2000,2900 2100,2500 | 2600,2500 2600,2900 3600,2900 3600,2500 pen=60/tile:8x8:7FCBEF5FDDDB5FAE:2040C0:C02020:1:1 brush=E0E0E0 dash=200,100 join=round cap=round
+)",
+     {}},
+    {"open_paths_filled_and_stroked_with_tiles_in_grays", R"(document 296=1
+page letter portrait
+curve 600,1000 600,1500 2100,1500 2100,1000 pen=80/tile:8x8:7FCBEF5FDDDB5FAE:808080:000000:1:1 brush=C0C0C0
+curve 2600,1000 2600,1000 2600,1500 2600,1500 2600,1500 4100,1500 4100,1500 4100,1500 4100,1000 4100,1000 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=tile:8x8:683853444622B264:E0E0E0:A0C0A0:1:1 join=miter/10 cap=flat
+curve 600,2500 700,2900 2000,2900 2100,2500 | 2600,2500 2600,2900 3600,2900 3600,2500 pen=60/tile:8x8:7FCBEF5FDDDB5FAE:2040C0:C02020:1:1 brush=E0E0E0 dash=200,100 join=round cap=round
+)",
+     {}},
     {"plain_pen_after_tile_pen", R"(document 296=0
 page letter portrait
 polyline 1254,2047 897,2064 1222,2228 pen=39/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none

@@ -230,7 +230,7 @@ TEST(PdlCaseGeneratorTest, ASeedMakesOneCaseThatReadsBack) {
 
 TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
   int tiles = 0, images = 0, deepImages = 0, texts = 0, symbols = 0, rops = 0, lanes = 0, placed = 0, crossing = 0,
-      curves = 0, clips = 0, colour = 0, figured = 0, dashedCurves = 0, lined = 0;
+      curves = 0, clips = 0, colour = 0, figured = 0, dashedCurves = 0, lined = 0, filledOpen = 0;
   std::set<int> depths, turns;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     const PdlCase c = qvtest::PdlCaseGenerator(JudgeRandom::Derive(9, seed)).Make();
@@ -260,6 +260,7 @@ TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
           if (item.kind == PdlItemKind::kCurve) {
             figured += item.figureStarts.empty() ? 0 : 1;
             dashedCurves += item.dashes.empty() ? 0 : 1;
+            filledOpen += !item.closed && item.brush.kind != qvtest::PdlPaint::Kind::kNone ? 1 : 0;
             for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item))
               for (size_t k = 0; k + 3 < figure.size(); k += 3)
                 lined += figure[k + 1] == figure[k] && figure[k + 2] == figure[k + 3] ? 1 : 0;
@@ -297,10 +298,12 @@ TEST(PdlCaseGeneratorTest, PicturesShowAnInversionAndItemsStayOnThePage) {
   EXPECT_GT(symbols, 10);
   EXPECT_GT(rops, 2);
   EXPECT_GT(curves, 3);
-  // Curves of several figures, with lines among their segments, dashed.
+  // Curves of several figures, with lines among their segments, dashed,
+  // open and filled.
   EXPECT_GT(figured, 0);
   EXPECT_GT(dashedCurves, 0);
   EXPECT_GT(lined, 0);
+  EXPECT_GT(filledOpen, 0);
   EXPECT_GT(clips, 3);
   EXPECT_GT(colour, 5);
   EXPECT_GT(placed, 5);

@@ -8,7 +8,7 @@
 // every cap and join; fills in grays and colours, polygons that cross
 // themselves and ellipses with a hole under either fill rule, curves open
 // and closed (some of several figures in one path, some with lines among
-// their curves, some dashed); raster
+// their curves, some dashed, some open ones filled); raster
 // operations over a half black ground; images of every depth (1-bit in two
 // colours, 4- and 8-bit palettes of colours or grays, 16-, 24- and 32-bit
 // colour) stored every way a bitmap can hold them, all of them or a part,
@@ -303,7 +303,10 @@ class PdlCaseGenerator {
     } else {
       item.pen = PdlPaint::None();
     }
-    if (!open && (item.pen.kind == PdlPaint::Kind::kNone || Chance(65))) {
+    // An open curve now and then with a brush too: its fill closes each
+    // figure, its pen strokes only the segments given.
+    const bool fillable = !open || (item.kind == PdlItemKind::kCurve && Chance(25));
+    if (fillable && (item.pen.kind == PdlPaint::Kind::kNone || Chance(65))) {
       item.brush = Paint(true);
       if (item.brush.kind == PdlPaint::Kind::kColour && item.pen.kind == PdlPaint::Kind::kNone)
         item.brush.colour = Ink();
