@@ -73,13 +73,18 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   const size_t last = path.size() - 1;
   for (size_t i = 1; i < last;) {
     const Point& v = path[i];
-    if (apart(out.back(), v) == 0 || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
+    // The chord into the end keeps its direction (it may be the piece
+    // along the curve's tangent, by which the pen's join meets the next
+    // segment): no fan before it.
+    if (apart(out.back(), v) == 0 || i + 1 == last || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
       if (apart(out.back(), v) != 0) out.push_back(v);
       ++i;
       continue;
     }
     size_t next = i + 1;
-    while (next < last && apart(v, path[next]) < kNear) ++next;
+    // The point before the end stays: it may start the piece along the
+    // curve's tangent there.
+    while (next + 1 < last && apart(v, path[next]) < kNear) ++next;
     const double angle = turn(out.back(), v, path[next]);
     const double start = std::atan2(v.second - out.back().second, v.first - out.back().first);
     out.push_back(v);
@@ -108,8 +113,16 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
     path.emplace_back(x, y);
   }
   path.emplace_back(to.x, to.y);
-  const std::vector<std::pair<double, double>> rounded = RoundSharpTurns(path);
-  std::vector<std::pair<double, double>> points(rounded.begin() + 1, rounded.end());
+  // Sharp turns are rounded last, the pieces along the tangents in place:
+  // a curve that turns back within a piece's reach of its end turns
+  // sharply where the piece ends.
+  const auto rounded = [&from](const std::vector<std::pair<double, double>>& points) {
+    std::vector<std::pair<double, double>> whole{{from.x, from.y}};
+    whole.insert(whole.end(), points.begin(), points.end());
+    whole = RoundSharpTurns(whole);
+    return std::vector<std::pair<double, double>>(whole.begin() + 1, whole.end());
+  };
+  const std::vector<std::pair<double, double>> points(path.begin() + 1, path.end());
   // The printer joins the curve to the segment before and after it by the
   // direction of its first and last chord, which on a bent curve is a few
   // degrees off the curve's tangent there, by which the other languages
@@ -132,7 +145,7 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   };
   const double piece = std::min(4.0, reach / 8);
   double sx = 0, sy = 0, ex = 0, ey = 0;
-  if (piece <= 0 || !tangent(from, {a, b, to}, sx, sy) || !tangent(to, {b, a, from}, ex, ey)) return points;
+  if (piece <= 0 || !tangent(from, {a, b, to}, sx, sy) || !tangent(to, {b, a, from}, ex, ey)) return rounded(points);
   std::vector<std::pair<double, double>> ends;
   ends.emplace_back(from.x + sx * piece, from.y + sy * piece);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -141,5 +154,5 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   }
   ends.emplace_back(to.x + ex * piece, to.y + ey * piece);
   ends.emplace_back(to.x, to.y);
-  return ends;
+  return rounded(ends);
 }

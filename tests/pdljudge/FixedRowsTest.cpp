@@ -1712,6 +1712,16 @@ curve 1262,1845 1448,1827 1765,1993 1335,1812 1193,1888 1588,1827 1519,1835 pen=
 curve 2762,1845 2948,1827 3265,1993 2835,1812 2693,1888 3088,1827 3019,1835 closed pen=80/2040C0 brush=C8C8C8
 )",
      {}},
+    // Seed 620001's case 48: a wide tile pen's curve that turns back
+    // within the reach of the piece along its tangent at its start; the
+    // turn, where the piece ends, was mitred into a spike. Beside it a
+    // solid pen in colour.
+    {"seed620001_case48", R"(document 296=0
+page letter landscape
+curve 711,892 683,888 979,842 900,847 1111,854 1050,898 930,857 pen=103/tile:8x8:1054C06303082024:000000:808080:0:1 brush=none
+curve 711,1892 683,1888 979,1842 900,1847 pen=103/2040C0 brush=none
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none
