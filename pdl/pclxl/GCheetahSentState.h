@@ -29,6 +29,12 @@ class GCheetahSentState final : public GSentMemory::LanguageState {
     kSourceNone = 3,
     kSourcePatternNoWhite = 4,
   };
+  // A source that paints through transparent pixels like a solid one (its
+  // every pixel, white too, under transparent modes): a colour, a pattern
+  // without a background, a pattern with no white.
+  static bool PaintsEveryPixel(int32_t kind) {
+    return kind == kSourceSolid || kind == kSourcePatternNoBackground || kind == kSourcePatternNoWhite;
+  }
 
   // A pen or brush source as sent: a gray level, a colour, the null source,
   // or unknown (a pattern, or nothing known).

@@ -104,13 +104,6 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
   }
 }
 
-// A source that paints through transparent pixels like a solid one: a
-// colour, a pattern without a background, a pattern with no white.
-bool SolidOrTransparentPattern(int32_t kind) {
-  return kind == GCheetahSentState::kSourceSolid || kind == GCheetahSentState::kSourcePatternNoBackground ||
-         kind == GCheetahSentState::kSourcePatternNoWhite;
-}
-
 bool IsPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourcePatternWithBackground ||
          kind == GCheetahSentState::kSourcePatternNoBackground || kind == GCheetahSentState::kSourcePatternNoWhite;
@@ -152,18 +145,19 @@ void GCheetahPaths::Paint() {
   // path, the sources and the modes are the printer's again after it.
   const bool penPaints = pen != GCheetahSentState::kSourceNone;
   const bool brushPaints = brush != GCheetahSentState::kSourceNone;
-  if (penPaints && brushPaints && SolidOrTransparentPattern(pen) != SolidOrTransparentPattern(brush)) {
+  if (penPaints && brushPaints &&
+      GCheetahSentState::PaintsEveryPixel(pen) != GCheetahSentState::PaintsEveryPixel(brush)) {
     XLPushGS(S());
     XLSetPenSourceNull(S());
-    PaintUnderModes(SolidOrTransparentPattern(brush), false);
+    PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brush), false);
     XLPopGS(S());
     XLPushGS(S());
     XLSetBrushSourceNull(S());
-    PaintUnderModes(SolidOrTransparentPattern(pen), IsPattern(pen));
+    PaintUnderModes(GCheetahSentState::PaintsEveryPixel(pen), IsPattern(pen));
     XLPopGS(S());
     return;
   }
-  PaintUnderModes(SolidOrTransparentPattern(brushPaints ? brush : pen), penPaints && IsPattern(pen));
+  PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brushPaints ? brush : pen), penPaints && IsPattern(pen));
 }
 
 // Paints the path under opaque modes (then transparent again), or under
@@ -520,7 +514,7 @@ void GCheetahPaths::DrawPolygon(GGraphic* graphic) {
 
 void GCheetahPaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
+  if (GCheetahSentState::PaintsEveryPixel(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
   }
@@ -548,7 +542,7 @@ void GCheetahPaths::ScanLines(GGraphic* graphic) {
 void GCheetahPaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   XLEndScan(S());
-  if (SolidOrTransparentPattern(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
+  if (GCheetahSentState::PaintsEveryPixel(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }

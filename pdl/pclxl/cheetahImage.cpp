@@ -4,7 +4,6 @@
 // the job's render mode and writes the rows in blocks of at least 16 KB
 // (or, for a photograph in the JPEG render mode, as one JPEG stream).
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>

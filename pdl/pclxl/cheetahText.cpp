@@ -271,10 +271,7 @@ void GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
   const int32_t brush = context_.drawing.BrushSourceKind();
-  const bool transparent = (brush == GCheetahSentState::kSourceSolid ||
-                            brush == GCheetahSentState::kSourcePatternNoBackground ||
-                            brush == GCheetahSentState::kSourcePatternNoWhite) &&
-                           context_.drawing.Transparent();
+  const bool transparent = GCheetahSentState::PaintsEveryPixel(brush) && context_.drawing.Transparent();
   if (transparent) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);

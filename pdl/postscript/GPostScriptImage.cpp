@@ -5,7 +5,6 @@
 // standard procset, its data in blocks; a brush or pen pattern is written
 // the same way as a pattern the procset defines.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
