@@ -1722,6 +1722,25 @@ curve 711,892 683,888 979,842 900,847 1111,854 1050,898 930,857 pen=103/tile:8x8
 curve 711,1892 683,1888 979,1842 900,1847 pen=103/2040C0 brush=none
 )",
      {}},
+    // Seed 744602's case 9: a short straight curve with a brush, its
+    // dashed pen wholly in a gap of its pattern. The brush fills no area
+    // and the pen lays no dash: no ink is asked of it (PostScript paints a
+    // sliver of the fill where the line crosses pixels, the others none).
+    // Beside it the same on a polygon and a closed curve along a line (the
+    // dashes come back along them), a dash that does reach the line, and
+    // three brushes along a line without a pen: PCL XL paints a sliver of
+    // two of them, PCL 5e none.
+    {"seed744602_case9", R"(document
+page a4 portrait
+curve 661,4135 661,4135 705,4164 705,4164 pen=9/tile:4x4:B0C0D0F0:2040C0:A0A0A0:1:1 brush=tile:16x16:0309400809203005830122024301C10A500217100501DCC019D010402830A106:C08040:C02020:0:1 dash=63,162@158
+polygon 661,1135 705,1164 683,1149 pen=9/000000 brush=C08040 dash=63,162@158
+curve 661,2135 683,2149 683,2149 705,2164 closed pen=12/000000 brush=000000 dash=63,162@158
+curve 661,3135 661,3135 705,3164 705,3164 pen=9/000000 brush=C08040 dash=63,162@30
+curve 1661,3135 1661,3135 1705,3164 1705,3164 pen=none brush=000000
+polygon 1661,1135 1705,1164 1683,1149 pen=none brush=000000
+curve 1661,2135 1683,2149 1683,2149 1705,2164 closed pen=none brush=000000
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

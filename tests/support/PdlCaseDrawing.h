@@ -152,11 +152,13 @@ struct PdlItemLayout {
     bool placed = false;
   };
   std::vector<Probe> probes;
-  // An outline without a brush whose clip keeps none of its pen's ink (a
-  // dashed one whose clip keeps only gaps of its pattern, a short one
-  // between the rectangles of its clip): every language rightly prints
-  // nothing, so no ink is asked of it.
-  bool strokeOutsideClip = false;
+  // An outline that lays no ink: without a brush, or with one that fills
+  // no area (its figures lie on a line), and without a pen, or with one
+  // whose clip keeps none of its ink (a dashed one whose clip keeps only
+  // gaps of its pattern, a short one between the rectangles of its clip).
+  // A language prints nothing of it or a sliver where the line crosses
+  // pixels; either is right, so no ink is asked of it.
+  bool inksNothing = false;
   // An image whose clip (and the page's printable area) keeps no dark
   // pixel of it, or only slivers of one under two sheet pixels across:
   // every language rightly prints no ink of it there, so none is asked.
@@ -815,14 +817,16 @@ class PdlCaseDrawing {
     }
   }
 
-  // Whether an outline without a brush puts no dot of its pen inside its
-  // clip (and the page's printable area): each dash sampled every 4 dots
+  // Whether an outline lays no ink: its brush, if any, fills no area, and
+  // it has no pen or puts no dot of its pen inside its clip (and the
+  // page's printable area): each dash sampled every 4 dots
   // along its stretch and its caps, at its middle and both edges, and each
   // corner a dash reaches at its centre and the four points of its reach.
   // A solid pen is read as a pattern of one dash as long as the pattern
   // allows and no gap. Ellipses and arcs are not traced: false.
-  static bool StrokeOutsideClip(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
-    if (dashed.pen.kind == PdlPaint::Kind::kNone || dashed.brush.kind != PdlPaint::Kind::kNone) return false;
+  static bool InksNothing(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
+    if (dashed.brush.kind != PdlPaint::Kind::kNone && !FillsNoArea(dashed)) return false;
+    if (dashed.pen.kind == PdlPaint::Kind::kNone) return dashed.brush.kind != PdlPaint::Kind::kNone;
     if (dashed.kind != PdlItemKind::kCurve && dashed.kind != PdlItemKind::kRect &&
         dashed.kind != PdlItemKind::kPolygon && dashed.kind != PdlItemKind::kPolyline)
       return false;
@@ -860,6 +864,37 @@ class PdlCaseDrawing {
     for (const DashInk::Corner& c : ink.corners)
       for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {c.reach, 0.0}, {-c.reach, 0.0}, {0.0, c.reach}, {0.0, -c.reach}})
         if (kept(c.x + dx, c.y + dy)) return false;
+    return true;
+  }
+
+  // Whether a brush fills nothing of the item: each of its figures (a
+  // curve's as traced) lies on one line, to within half a dot, so the
+  // area it encloses has no width. A language may paint a sliver of such a
+  // fill on the pixels the line crosses or none; either is right.
+  static bool FillsNoArea(const PdlItem& item) {
+    std::vector<std::vector<std::pair<double, double>>> figures;
+    if (item.kind == PdlItemKind::kCurve) {
+      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) figures.push_back(Trace(figure).points);
+    } else if (item.kind == PdlItemKind::kRect) {
+      const GRect box = Box(item);
+      figures.push_back({{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
+    } else if (item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline) {
+      figures.emplace_back();
+      for (const GShortPoint& p : item.points) figures.back().emplace_back(p.x, p.y);
+    } else {
+      return false;
+    }
+    for (const auto& points : figures) {
+      if (points.empty()) continue;
+      // The line through the first point and the point farthest from it.
+      const auto [x0, y0] = points.front();
+      double far = 0, fx = x0, fy = y0;
+      for (const auto& [x, y] : points)
+        if (std::hypot(x - x0, y - y0) > far) far = std::hypot(x - x0, y - y0), fx = x, fy = y;
+      if (far < 0.5) continue;
+      for (const auto& [x, y] : points)
+        if (std::abs((fx - x0) * (y - y0) - (fy - y0) * (x - x0)) / far > 0.5) return false;
+    }
     return true;
   }
 
@@ -979,7 +1014,7 @@ class PdlCaseDrawing {
     GRect extent = PdlIntersect(PdlGrow(box, PenReach(item)), pageArea);
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
-    lay.strokeOutsideClip = StrokeOutsideClip(item, lay.clip, pageArea);
+    lay.inksNothing = InksNothing(item, lay.clip, pageArea);
     lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||

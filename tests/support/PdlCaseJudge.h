@@ -511,7 +511,7 @@ class PdlCaseJudge {
       } else if (!PdlEmpty(layout.extent)) {
         inked.push_back(layout.extent);
       }
-      if (ExpectsInk(item, colour) && !inked.empty() && !layout.strokeOutsideClip && !layout.darkOutsideClip) {
+      if (ExpectsInk(item, colour) && !inked.empty() && !layout.inksNothing && !layout.darkOutsideClip) {
         int faint = 0;
         for (const GRect& r : inked) {
           const GRect area = OnSheet(sheet, SheetRect(jobPage, r));
