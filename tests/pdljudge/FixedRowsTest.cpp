@@ -1741,6 +1741,20 @@ polygon 1661,1135 1705,1164 1683,1149 pen=none brush=000000
 curve 1661,2135 1683,2149 1683,2149 1705,2164 closed pen=none brush=000000
 )",
      {}},
+    // Seed 750001's case 68: a dashed curve with square caps whose
+    // pattern reaches the start of a dash 3 dots past the curve's end. PCL
+    // XL's interpreter measures the curve a few dots longer and lays a
+    // dash of its caps alone at the end; the others lay none. Either is
+    // right: the judge leaves such an end out of the comparison. Beside
+    // it: round caps (as the first), and a pattern whose dash starts 2
+    // dots before the end.
+    {"seed750001_case68", R"(document
+page letter portrait
+curve 2522,3565 2433,3920 2565,3944 2331,3547 2183,4019 2379,3862 2499,4089 2653,4171 2483,3971 2261,4059 pen=44/000000 brush=none dash=35,78@63 cap=square join=none
+curve 1022,3565 933,3920 1065,3944 831,3547 683,4019 879,3862 999,4089 1153,4171 983,3971 761,4059 pen=44/000000 brush=none dash=35,78@63 cap=round
+curve 1022,1565 933,1920 1065,1944 831,1547 683,2019 879,1862 999,2089 1153,2171 983,1971 761,2059 pen=44/000000 brush=none dash=35,78@68 cap=square
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

@@ -159,6 +159,13 @@ struct PdlItemLayout {
   // A language prints nothing of it or a sliver where the line crosses
   // pixels; either is right, so no ink is asked of it.
   bool inksNothing = false;
+  // Areas where a language may rightly print ink or none: the end of a
+  // dashed open figure with caps, where the pattern reaches a dash's start
+  // within a few dots of the end. Each language measures the outline's
+  // length along its own flattening of its curves and its own rounding,
+  // so one lays a dash of nothing but its caps there and another does
+  // not. The ink there is left out of the languages' comparison.
+  std::vector<GRect> unsure;
   // An image whose clip (and the page's printable area) keeps no dark
   // pixel of it, or only slivers of one under two sheet pixels across:
   // every language rightly prints no ink of it there, so none is asked.
@@ -1015,6 +1022,7 @@ class PdlCaseDrawing {
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
     lay.inksNothing = InksNothing(item, lay.clip, pageArea);
+    lay.unsure = UnsureDashEnds(item);
     lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
@@ -1307,6 +1315,49 @@ class PdlCaseDrawing {
 
   // Where along its dash pattern a pen is `at` dots along its outline, the
   // pattern started `offset` dots into it.
+  // How far the languages' lengths of an outline may differ at its end.
+  static constexpr double kDashEndSlack = 6;
+
+  // The ends of a dashed pen's open figures (with caps) where the
+  // pattern at the outline's length lies within kDashEndSlack dots of a
+  // dash's start: the area a dash of caps alone would take there.
+  static std::vector<GRect> UnsureDashEnds(const PdlItem& item) {
+    std::vector<GRect> out;
+    if (item.dashes.empty() || item.cap == 2 || item.closed || item.pen.kind == PdlPaint::Kind::kNone) return out;
+    if (item.kind != PdlItemKind::kCurve && item.kind != PdlItemKind::kPolyline) return out;
+    double period = 0;
+    for (int16_t d : item.dashes) period += d;
+    if (period <= 0) return out;
+    std::vector<std::vector<std::pair<double, double>>> figures;
+    if (item.kind == PdlItemKind::kCurve) {
+      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) figures.push_back(Trace(figure).points);
+    } else {
+      figures.emplace_back();
+      for (const GShortPoint& p : item.points) figures.back().emplace_back(p.x, p.y);
+    }
+    const double reach = std::max(item.penWidth, 1) + kDashEndSlack;
+    for (const auto& points : figures) {
+      if (points.size() < 2) continue;
+      double length = 0;
+      for (size_t k = 0; k + 1 < points.size(); ++k)
+        length += std::hypot(points[k + 1].first - points[k].first, points[k + 1].second - points[k].second);
+      const double phase = DashPhase(length, item.dashOffset, period);
+      bool near = false;
+      double begin = 0;
+      for (size_t i = 0; i < item.dashes.size(); begin += item.dashes[i], ++i) {
+        if (i % 2 != 0) continue;
+        // The distance, either way round the pattern, to this dash's start.
+        const double apart = std::fabs(phase - begin);
+        if (std::min(apart, period - apart) <= kDashEndSlack) near = true;
+      }
+      if (!near) continue;
+      const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
+      const double x = points.back().first, y = points.back().second;
+      out.push_back(GRect(at(x - reach), at(y - reach), at(x + reach), at(y + reach)));
+    }
+    return out;
+  }
+
   static double DashPhase(double at, int offset, double period) {
     const double phase = std::fmod(at + offset, period);
     return phase < 0 ? phase + period : phase;
@@ -1323,6 +1374,7 @@ class PdlCaseDrawing {
     if (!PdlEmpty(lay.ground)) lay.ground = placement.Place(lay.ground);
     for (GRect& r : lay.clip.rects) r = placement.Place(r);
     for (GRect& r : lay.glyphInk) r = PdlGrow(placement.Place(r), 1);
+    for (GRect& r : lay.unsure) r = PdlGrow(placement.Place(r), 1);
     std::vector<PdlItemLayout::Probe> kept;
     for (PdlItemLayout::Probe probe : lay.probes) {
       probe.area = placement.Place(probe.area);

@@ -570,10 +570,15 @@ class PdlCaseJudge {
         continue;
       }
       const GRect area = OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, extent), 3));
+      // Where a language may rightly print ink or none, on the item's
+      // comparison and the sheet's.
+      std::vector<GRect> unsure;
+      for (const GRect& r : layout.unsure) unsure.push_back(OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, r), 2)));
+      differing.insert(differing.end(), unsure.begin(), unsure.end());
       std::array<bool, 3> agree{};
       std::array<double, 3> share{};
       for (size_t k = 0; k < 3; ++k) {
-        share[k] = Agreement(*sheets[pairs[k][0]], *sheets[pairs[k][1]], area);
+        share[k] = Agreement(*sheets[pairs[k][0]], *sheets[pairs[k][1]], area, unsure);
         agree[k] = share[k] >= kInkShare;
       }
       std::vector<size_t> faulty = AtFault(agree);
