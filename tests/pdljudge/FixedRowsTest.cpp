@@ -1755,6 +1755,23 @@ curve 1022,3565 933,3920 1065,3944 831,3547 683,4019 879,3862 999,4089 1153,4171
 curve 1022,1565 933,1920 1065,1944 831,1547 683,2019 879,1862 999,2089 1153,2171 983,1971 761,2059 pen=44/000000 brush=none dash=35,78@68 cap=square
 )",
      {}},
+    // Seed 610003's case 327: a wide curve turning back at a corner
+    // between two of its segments by an angle within a fifth of a degree
+    // of the one its pen's miter limit cuts at. PCL 5e and PostScript
+    // mitre it into a long spike on the full page and PCL XL bevels it;
+    // on a 2-up page turned 90 PostScript bevels it. Each takes the
+    // curve's direction from its own flattening: either is right, and
+    // the judge leaves the spike's area out of the comparison. Beside it
+    // a polyline whose corner lies just inside the limit.
+    {"seed610003_case327", R"(document
+page letter landscape nup=2/1/90
+curve 3591,2754 3758,2505 3705,2640 3739,2530 3686,2765 3768,2481 3701,2597 3717,2579 3747,2570 3702,2629 pen=134/404040 brush=none
+document
+page letter landscape
+curve 3591,2754 3758,2505 3705,2640 3739,2530 3686,2765 3768,2481 3701,2597 3717,2579 3747,2570 3702,2629 pen=134/404040 brush=none
+polyline 1000,3000 2000,3100 1000,3200 pen=60/000000 brush=none join=miter/10
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

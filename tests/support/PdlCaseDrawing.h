@@ -161,10 +161,13 @@ struct PdlItemLayout {
   bool inksNothing = false;
   // Areas where a language may rightly print ink or none: the end of a
   // dashed open figure with caps, where the pattern reaches a dash's start
-  // within a few dots of the end. Each language measures the outline's
+  // within a few dots of the end (each language measures the outline's
   // length along its own flattening of its curves and its own rounding,
   // so one lays a dash of nothing but its caps there and another does
-  // not. The ink there is left out of the languages' comparison.
+  // not), and a corner whose angle lies within a few degrees of the one
+  // its miter limit cuts at (each takes a curve's direction at its end
+  // from its own flattening, so one mitres it into a spike and another
+  // bevels it). The ink there is left out of the languages' comparison.
   std::vector<GRect> unsure;
   // An image whose clip (and the page's printable area) keeps no dark
   // pixel of it, or only slivers of one under two sheet pixels across:
@@ -879,18 +882,11 @@ class PdlCaseDrawing {
   // area it encloses has no width. A language may paint a sliver of such a
   // fill on the pixels the line crosses or none; either is right.
   static bool FillsNoArea(const PdlItem& item) {
-    std::vector<std::vector<std::pair<double, double>>> figures;
-    if (item.kind == PdlItemKind::kCurve) {
-      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) figures.push_back(Trace(figure).points);
-    } else if (item.kind == PdlItemKind::kRect) {
-      const GRect box = Box(item);
-      figures.push_back({{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
-    } else if (item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline) {
-      figures.emplace_back();
-      for (const GShortPoint& p : item.points) figures.back().emplace_back(p.x, p.y);
-    } else {
+    if (item.kind != PdlItemKind::kCurve && item.kind != PdlItemKind::kRect && item.kind != PdlItemKind::kPolygon &&
+        item.kind != PdlItemKind::kPolyline)
       return false;
-    }
+    std::vector<std::vector<std::pair<double, double>>> figures;
+    for (const Traced& figure : Outlines(item)) figures.push_back(figure.points);
     for (const auto& points : figures) {
       if (points.empty()) continue;
       // The line through the first point and the point farthest from it.
@@ -960,6 +956,35 @@ class PdlCaseDrawing {
     return t;
   }
 
+  // The figures of an outline item as the pen runs along them: a curve's
+  // traced, a polygon's, polyline's or rectangle's by its points (each a
+  // corner). A closed figure (a curve marked closed, a polygon, a
+  // rectangle) does not repeat its first point. Other kinds: none.
+  static std::vector<Traced> Outlines(const PdlItem& item) {
+    std::vector<Traced> out;
+    const auto corners = [&out](std::vector<std::pair<double, double>> points) {
+      Traced t;
+      t.corner.assign(points.size(), 1);
+      t.points = std::move(points);
+      out.push_back(std::move(t));
+    };
+    if (item.kind == PdlItemKind::kCurve) {
+      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) out.push_back(Trace(figure));
+    } else if (item.kind == PdlItemKind::kRect) {
+      const GRect box = Box(item);
+      corners({{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
+    } else if (item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline) {
+      std::vector<std::pair<double, double>> points;
+      for (const GShortPoint& p : item.points) points.emplace_back(p.x, p.y);
+      corners(std::move(points));
+    }
+    return out;
+  }
+  static bool OutlineClosed(const PdlItem& item) {
+    return item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.closed;
+  }
+
+
   // The clip an item draws in: its own, or the page's printable area.
   static PdlClipModel ClipModelOf(const PdlItem& item, const GRect& pageArea) {
     PdlClipModel m;
@@ -1023,6 +1048,7 @@ class PdlCaseDrawing {
     lay.extent = extent;
     lay.inksNothing = InksNothing(item, lay.clip, pageArea);
     lay.unsure = UnsureDashEnds(item);
+    for (const GRect& r : UnsureMitres(item)) lay.unsure.push_back(r);
     lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
@@ -1328,15 +1354,9 @@ class PdlCaseDrawing {
     double period = 0;
     for (int16_t d : item.dashes) period += d;
     if (period <= 0) return out;
-    std::vector<std::vector<std::pair<double, double>>> figures;
-    if (item.kind == PdlItemKind::kCurve) {
-      for (const std::vector<GShortPoint>& figure : PdlCase::Figures(item)) figures.push_back(Trace(figure).points);
-    } else {
-      figures.emplace_back();
-      for (const GShortPoint& p : item.points) figures.back().emplace_back(p.x, p.y);
-    }
     const double reach = std::max(item.penWidth, 1) + kDashEndSlack;
-    for (const auto& points : figures) {
+    for (const Traced& figure : Outlines(item)) {
+      const auto& points = figure.points;
       if (points.size() < 2) continue;
       double length = 0;
       for (size_t k = 0; k + 1 < points.size(); ++k)
@@ -1354,6 +1374,67 @@ class PdlCaseDrawing {
       const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
       const double x = points.back().first, y = points.back().second;
       out.push_back(GRect(at(x - reach), at(y - reach), at(x + reach), at(y + reach)));
+    }
+    return out;
+  }
+
+  // How far apart, in degrees, the languages' angles of a corner may lie:
+  // each takes a curve's direction at its end from its own flattening.
+  static constexpr double kCornerSlackDegrees = 2;
+
+  // The corners of a mitred pen's outline whose angle lies so near the
+  // one its miter limit cuts at that a language may mitre it into a
+  // spike or bevel it: the area the spike would take.
+  static std::vector<GRect> UnsureMitres(const PdlItem& item) {
+    std::vector<GRect> out;
+    if (item.pen.kind == PdlPaint::Kind::kNone || item.join > 0) return out;
+    const double limit = item.join == 0 ? item.miterLimit : 10;
+    if (limit <= 1) return out;
+    const double w = std::max(item.penWidth, 1);
+    const double cut = std::asin(1 / limit);  // half the corner's angle where the limit cuts
+    const double slack = std::max(kCornerSlackDegrees * M_PI / 180, 0.2 * cut);
+    const bool closed = OutlineClosed(item);
+    for (const Traced& figure : Outlines(item)) {
+      std::vector<std::pair<double, double>> p = figure.points;
+      std::vector<char> corner = figure.corner;
+      if (closed && p.size() > 1 && p.back() != p.front()) p.push_back(p.front()), corner.push_back(1);
+      const size_t n = p.size();
+      if (n < 3) continue;
+      const bool loop = closed && p.back() == p.front();
+      // The next point from i, stepping by `step`, that lies apart from it.
+      const auto apart = [&](size_t i, int step) -> long {
+        long j = static_cast<long>(i);
+        for (size_t tries = 0; tries < n; ++tries) {
+          j += step;
+          if (loop) j = (j + static_cast<long>(n) - 1) % static_cast<long>(n - 1);
+          if (j < 0 || j >= static_cast<long>(n)) return -1;
+          if (std::hypot(p[j].first - p[i].first, p[j].second - p[i].second) > 0) return j;
+        }
+        return -1;
+      };
+      for (size_t i = loop ? 0 : 1; i + 1 < n; ++i) {
+        if (!corner[i]) continue;
+        const long a = apart(i, -1), b = apart(i, +1);
+        if (a < 0 || b < 0) continue;
+        double ix = p[i].first - p[a].first, iy = p[i].second - p[a].second;
+        double ox = p[b].first - p[i].first, oy = p[b].second - p[i].second;
+        const double il = std::hypot(ix, iy), ol = std::hypot(ox, oy);
+        ix /= il, iy /= il, ox /= ol, oy /= ol;
+        // Half the angle between the two legs at the corner.
+        const double half = std::acos(std::clamp(-(ix * ox + iy * oy), -1.0, 1.0)) / 2;
+        if (std::fabs(half - cut) > slack) continue;
+        // The spike runs out along the bisector, as far as the limit lets it.
+        double bx = ix - ox, by = iy - oy;
+        const double bl = std::hypot(bx, by);
+        if (bl <= 0) continue;
+        bx /= bl, by /= bl;
+        const double tip = w / 2 * limit;
+        const double x0 = p[i].first, y0 = p[i].second, x1 = x0 + bx * tip, y1 = y0 + by * tip;
+        const double grow = w / 2 + kDashEndSlack;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
+        out.push_back(GRect(at(std::min(x0, x1) - grow), at(std::min(y0, y1) - grow), at(std::max(x0, x1) + grow),
+                            at(std::max(y0, y1) + grow)));
+      }
     }
     return out;
   }
