@@ -1772,6 +1772,19 @@ curve 3591,2754 3758,2505 3705,2640 3739,2530 3686,2765 3768,2481 3701,2597 3717
 polyline 1000,3000 2000,3100 1000,3200 pen=60/000000 brush=none join=miter/10
 )",
      {}},
+    // Seed 750001's case 2455: a dashed curve with flat caps that turns
+    // back through 170 degrees within 20 dots, in the middle of a dash.
+    // Each language strokes the pieces of its own flattening there, and
+    // with flat caps they fan out into spokes of their own (PCL 5e's, in
+    // the dither of its colour, read lighter at the turn's apex where a
+    // tile pen came before). The judge no longer reads a dash's middle
+    // at such a turn.
+    {"seed750001_case2455", R"(document
+page letter portrait
+ellipse 3367 2257 4259 2801 pen=59/tile:4x4:60F0D080:000000:208020:1:1 brush=602080 join=none
+curve 873,5244 886,5221 1032,5360 840,5218 713,5164 838,5212 953,5069 825,5173 824,5300 849,5287 pen=43/2040C0 brush=FFFFFF dash=73,162 cap=flat
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

@@ -1300,6 +1300,28 @@ class PdlCaseDrawing {
       const size_t before = lay.probes.size();
       for (size_t f = 0; f < traced.size(); ++f) {
         const Traced& t = traced[f];
+        // How far the figure turns within a pen's width and a little of a
+        // point along it. Round a turn sharper than a few tens of degrees
+        // in so short a stretch each language strokes the pieces of its own
+        // flattening, and with flat caps inside a dash they fan out into
+        // spokes of their own: such a dash's middle is not read.
+        std::vector<double> arc{0}, turn{0};
+        for (size_t j = 1; j < t.points.size(); ++j) {
+          arc.push_back(arc.back() + std::hypot(t.points[j].first - t.points[j - 1].first,
+                                                t.points[j].second - t.points[j - 1].second));
+          turn.push_back(0);
+          if (j + 1 < t.points.size()) {
+            const double a = std::atan2(t.points[j].second - t.points[j - 1].second, t.points[j].first - t.points[j - 1].first);
+            const double b = std::atan2(t.points[j + 1].second - t.points[j].second, t.points[j + 1].first - t.points[j].first);
+            turn.back() = std::fabs(std::remainder(b - a, 2 * M_PI));
+          }
+        }
+        const auto turnsNear = [&](double along) {
+          double total = 0;
+          for (size_t j = 0; j < arc.size(); ++j)
+            if (std::fabs(arc[j] - along) <= w / 2 + 18) total += turn[j];
+          return total > M_PI / 4;
+        };
         double walked = 0;
         for (size_t g = 0; g + 1 < t.segments.size(); ++g) {
           // The segment's points with the distance along the figure at each.
@@ -1322,6 +1344,7 @@ class PdlCaseDrawing {
             if (phase - begin < margin || begin + item.dashes[dash] - phase < margin) continue;
             const bool on = dash % 2 == 0;
             if (!on && (item.brush.kind != PdlPaint::Kind::kNone || ink.Reaches(px, py, 18))) continue;
+            if (on && turnsNear(walked + d)) continue;
             const auto x = static_cast<int16_t>(std::lround(px));
             const auto y = static_cast<int16_t>(std::lround(py));
             probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
@@ -1339,8 +1362,6 @@ class PdlCaseDrawing {
     return lay;
   }
 
-  // Where along its dash pattern a pen is `at` dots along its outline, the
-  // pattern started `offset` dots into it.
   // How far the languages' lengths of an outline may differ at its end.
   static constexpr double kDashEndSlack = 6;
 
@@ -1439,6 +1460,8 @@ class PdlCaseDrawing {
     return out;
   }
 
+  // Where along its dash pattern a pen is `at` dots along its outline, the
+  // pattern started `offset` dots into it.
   static double DashPhase(double at, int offset, double period) {
     const double phase = std::fmod(at + offset, period);
     return phase < 0 ? phase + period : phase;
