@@ -85,9 +85,15 @@ GCountedPtr GFitToSizeFilter::StartDocument(GCommand* command) {
       target != nullptr) {
     target_ = *target;
     target_.SetFeatureId(GFeatureIds::kPageMedia);
-    // The whole document names the target paper.
+    // The whole document names the target paper, of the media type the
+    // document asked for: the filters after this one decide by it (no
+    // duplex, manual or not, on transparencies or labels), as a page
+    // fitted to the target keeps its own.
+    auto document = std::make_unique<GMedia>(target_);
+    if (auto* given = dynamic_cast<GMedia*>(settings->FindById(GFeatureIds::kPageMedia)))
+      document->SetMediaTypeName(given->GetMediaTypeName());
     delete settings->RemoveChildById(GFeatureIds::kPageMedia);
-    settings->AddChild(new GMedia(target_));
+    settings->AddChild(document.release());
     int32_t choice = 0;
     GSettingQuery::NumberAt(settings, GFeatureIds::kScalePageChoice, &choice);
     scaleToFit_ = choice;

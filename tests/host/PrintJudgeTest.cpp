@@ -506,6 +506,24 @@ const Row kRows[] = {
      .options = {"--set", "270=1", "--set", "272=23", "--set", "271=0", "--set", "1212=1", "--set", "261=Letterhead",
                  "--set", "262=Letterhead"},
      .sides = "1 0"},
+    // The duplex unit takes neither transparencies nor labels: with the
+    // printer's manual duplex, transparencies print on one side and labels
+    // on both by hand, fitted to another size as well (the fit filter
+    // named the target paper for the document without its media type, so
+    // that the manual duplex filter took it for plain paper and asked the
+    // unit for both sides; seed 523121's case 2642).
+    {.name = "fit_a4_transparency_manual_duplex", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--manual-duplex", "--set", "270=1", "--set", "272=23", "--set", "271=0",
+                 "--media-type", "Transparency"},
+     .sides = "1 2 3"},
+    {.name = "fit_letter_labels_manual_duplex", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=3", "--manual-duplex", "--set", "270=1", "--set", "272=1", "--set", "271=1",
+                 "--media-type", "Labels"},
+     .sides = "0 2 1 3"},
+    {.name = "fit_a4_transparency_duplex", .pages = "page\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--set", "270=1", "--set", "272=23", "--set", "271=0", "--media-type",
+                 "Transparency"},
+     .sides = "1 2 3"},
 
     // Six-up sheets of Legal lie as the paper stands, so in a job turned
     // half a turn they are a half turn from the job, not a quarter: they
