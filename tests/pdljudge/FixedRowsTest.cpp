@@ -1722,6 +1722,28 @@ curve 711,892 683,888 979,842 900,847 1111,854 1050,898 930,857 pen=103/tile:8x8
 curve 711,1892 683,1888 979,1842 900,1847 pen=103/2040C0 brush=none
 )",
      {}},
+    {"seed610003_case200", R"(document
+page letter portrait
+curve 2708,3989 2307,3925 2715,3999 2334,3918 2331,3913 2318,4059 2525,3950 2367,3916 2656,3846 2733,3989 pen=151/208020 brush=none
+)",
+     {}},
+    {"seed610003_case2250", R"(document
+page a4 landscape
+curve 1241,2371 1130,2257 1039,2527 801,2227 1225,2322 1330,2376 1005,2270 1144,2245 924,2339 979,2523 pen=159/C02020 brush=none join=miter/3
+)",
+     {}},
+    // Siblings: corners where a line and a curve, or a curve and a line,
+    // meet within a hundredth of the mitre limit, on either side of it
+    // (mitred or bevelled). (Closer still, a few hundredths of a percent
+    // from the limit, PCL XL and PostScript may themselves turn such a
+    // corner over: not kept here.)
+    {"curve_corners_at_the_mitre_limit", R"(document
+page letter portrait
+curve 2500,1270 2500,1270 2500,1270 2500,1000 2672,1212 2655,1095 2572,1235 pen=151/000000 brush=none join=miter/3
+curve 4271,1163 4283,953 4179,1141 4000,1000 4215,998 4215,998 4215,998 pen=151/000000 brush=none join=miter/3
+curve 4158,2292 4288,2547 3932,2599 4000,2500 4024,2792 4024,2792 4024,2792 pen=151/000000 brush=none join=miter/3
+)",
+     {}},
     {"seed610002_case2182", R"(document
 page letter portrait
 curve 3754,580 3865,806 4180,660 3791,779 4009,598 3886,719 3961,576 3872,802 3840,725 3807,771 pen=145/000000 brush=none dash=220,228,159,136 cap=round
