@@ -49,7 +49,12 @@ std::vector<int32_t> GDashPattern::LengthsFromPhase() const {
   out.push_back(period[at] - cut);
   for (size_t k = 1; k < n; ++k) out.push_back(period[(at + k) % n]);
   if (cut > 0) out.push_back(cut);
-  if (out.size() % 2 != 0) out.push_back(0);
+  // A dash the phase cuts ends the period with its first part, the count
+  // odd: the pattern runs it on into its first length, the same dash's
+  // rest, as one dash. A gap of no length between them would end the dash
+  // there, each part with its own cap (a round or square cap juts out
+  // where the line turns back within the pen's reach of that point).
+  if (out.size() % 2 != 0 && !(cut > 0 && at % 2 == 0)) out.push_back(0);
   return out;
 }
 

@@ -32,9 +32,12 @@ class GDashPattern {
   // within one period (at most the largest 32-bit value).
   int32_t Phase() const { return phase_; }
   // The lengths of one period as they run from the phase on, a dash first
-  // (an empty one when the phase falls in a gap) and an even count, for a
-  // language whose line patterns have no phase and start with a dash. Their
-  // sum is the period (twice the total for an odd count of lengths).
+  // (an empty one when the phase falls in a gap), for a language whose
+  // line patterns have no phase, start with a dash and alternate dash and
+  // gap by position. Their sum is the period (twice the total for an odd
+  // count of lengths). The count is even, but for a phase within a dash:
+  // there the period ends with that dash's first part, which runs on into
+  // the first length (its rest) as one dash.
   std::vector<int32_t> LengthsFromPhase() const;
   // For a language whose phase has a smaller range: the lengths, or where
   // the phase lies past `most` (at least 65534, the most a dash and a gap

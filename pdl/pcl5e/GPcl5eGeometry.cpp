@@ -156,3 +156,82 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   ends.emplace_back(to.x, to.y);
   return rounded(ends);
 }
+
+bool GPcl5eGeometry::CurveTangents(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double& startX,
+                                   double& startY, double& endX, double& endY) {
+  const auto toward = [](GShortPoint end, std::initializer_list<GShortPoint> points, double& ux, double& uy) {
+    for (const GShortPoint& p : points) {
+      const double length = std::hypot(p.x - end.x, p.y - end.y);
+      if (length > 0) {
+        ux = (p.x - end.x) / length;
+        uy = (p.y - end.y) / length;
+        return true;
+      }
+    }
+    return false;
+  };
+  double ex = 0, ey = 0;
+  if (!toward(from, {a, b, to}, startX, startY) || !toward(to, {b, a, from}, ex, ey)) return false;
+  endX = -ex;
+  endY = -ey;
+  return true;
+}
+
+void GPcl5eGeometry::KeepMitreChoice(const Corner& corner, int32_t limit) {
+  // The ratio of a mitre's length to the pen's width at a corner where
+  // the figure comes in along (ux, uy) and goes on along (vx, vy):
+  // 1 / sin of half the angle between the two legs.
+  const auto ratio = [](double ux, double uy, double vx, double vy) {
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0) return 1.0;
+    const double cosine = std::clamp(-(ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+    const double half = std::sqrt((1 - cosine) / 2);
+    return half > 0 ? 1 / half : HUGE_VAL;
+  };
+  if (limit < 1 || corner.before == nullptr || corner.after == nullptr) return;
+  if (!corner.moveBefore && !corner.moveAfter) return;
+  const bool mitred = ratio(corner.inX, corner.inY, corner.outX, corner.outY) <= limit;
+  // The printer works the ratio out again in its own arithmetic, from
+  // points it holds to a fraction of a dot: the pieces keep a margin of
+  // half a percent from the limit.
+  const double margin = limit * 0.005;
+  const auto holds = [&](const std::pair<long, long>& p, const std::pair<long, long>& q) {
+    const double r = ratio(static_cast<double>(corner.at.first - p.first), static_cast<double>(corner.at.second - p.second),
+                           static_cast<double>(q.first - corner.at.first), static_cast<double>(q.second - corner.at.second));
+    return mitred ? r <= limit - margin : r >= limit + margin;
+  };
+  if (holds(*corner.before, *corner.after)) return;
+  // The nearest pair of far ends (by how far their directions turn from
+  // the segments' own) within a few sixteenths that keeps the choice.
+  constexpr long kReach = 4;
+  const double inAngle = std::atan2(corner.inY, corner.inX), outAngle = std::atan2(corner.outY, corner.outX);
+  constexpr double kTurn = 6.283185307179586;  // a whole turn in radians
+  const auto off = [](double a, double b) { return std::abs(std::remainder(a - b, kTurn)); };
+  double best = HUGE_VAL;
+  std::pair<long, long> bestBefore = *corner.before, bestAfter = *corner.after;
+  const long reachBefore = corner.moveBefore ? kReach : 0, reachAfter = corner.moveAfter ? kReach : 0;
+  for (long bx = -reachBefore; bx <= reachBefore; ++bx)
+    for (long by = -reachBefore; by <= reachBefore; ++by) {
+      const std::pair<long, long> p(corner.before->first + bx, corner.before->second + by);
+      if (p == corner.at) continue;
+      const double turnIn =
+          off(std::atan2(static_cast<double>(corner.at.second - p.second), static_cast<double>(corner.at.first - p.first)),
+              inAngle);
+      for (long ax = -reachAfter; ax <= reachAfter; ++ax)
+        for (long ay = -reachAfter; ay <= reachAfter; ++ay) {
+          const std::pair<long, long> q(corner.after->first + ax, corner.after->second + ay);
+          if (q == corner.at || !holds(p, q)) continue;
+          const double turnOut = off(
+              std::atan2(static_cast<double>(q.second - corner.at.second), static_cast<double>(q.first - corner.at.first)),
+              outAngle);
+          const double cost = turnIn * turnIn + turnOut * turnOut;
+          if (cost < best) {
+            best = cost;
+            bestBefore = p;
+            bestAfter = q;
+          }
+        }
+    }
+  *corner.before = bestBefore;
+  *corner.after = bestAfter;
+}

@@ -27,6 +27,28 @@ class GPcl5eGeometry {
   // along the curve's own tangent there.
   static std::vector<std::pair<double, double>> CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
                                                             GShortPoint to);
+  // The unit direction in which that curve leaves `from` (toward the
+  // first of a, b and `to` that differs from it) and in which it comes
+  // into `to` (from the last of `from`, a and b that differs from it);
+  // false for a curve that stays on one point.
+  static bool CurveTangents(GShortPoint from, GShortPoint a, GShortPoint b, GShortPoint to, double& startX,
+                            double& startY, double& endX, double& endY);
+  // A corner of a figure sent in sixteenths of a unit, mitred up to
+  // `limit`: `before`, `at` and `after` are the points of the pieces that
+  // meet there, `in` and `out` the directions the figure's own segments
+  // meet by (the tangents of its curves). Where the pieces, rounded to
+  // sixteenths, put the corner on the other side of the limit (or within
+  // a hair of it) than those directions do, the far ends that may move
+  // are moved by a few sixteenths so that the printer mitres or bevels the
+  // corner as the segments ask.
+  struct Corner {
+    std::pair<long, long>* before;
+    std::pair<long, long> at;
+    std::pair<long, long>* after;
+    bool moveBefore, moveAfter;
+    double inX, inY, outX, outY;
+  };
+  static void KeepMitreChoice(const Corner& corner, int32_t limit);
 
  private:
   // The chord points of a curve (its start first, its end last) with each

@@ -380,19 +380,26 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // not drift, and the last one is the curve's end.
   constexpr int kFractionBits = 4;
   constexpr double kScale = 1 << kFractionBits;
-  // The moves, in order, as (dx, dy) in sixteenths.
-  std::vector<std::pair<int32_t, int32_t>> moves;
-  long atX = std::lround(from.x * kScale), atY = std::lround(from.y * kScale);
+  // The points in sixteenths, the start first, and where each curve but
+  // the last ends.
+  const GShortPoint start = from;
+  std::vector<std::pair<long, long>> at{{std::lround(from.x * kScale), std::lround(from.y * kScale)}};
+  std::vector<size_t> ends;
   for (int k = 0; k < curves; ++k) {
     const GShortPoint* p = points + k * 3;
-    for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, p[0], p[1], p[2])) {
-      const long toX = std::lround(x * kScale), toY = std::lround(y * kScale);
-      moves.emplace_back(static_cast<int32_t>(toX - atX), static_cast<int32_t>(toY - atY));
-      atX = toX;
-      atY = toY;
-    }
+    for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, p[0], p[1], p[2]))
+      at.emplace_back(std::lround(x * kScale), std::lround(y * kScale));
+    if (k + 1 < curves) ends.push_back(at.size() - 1);
     from = p[2];
   }
+  std::vector<Segment> segments;
+  for (int k = 0; k < curves; ++k) segments.push_back(Segment{true, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
+  KeepCornerMitres(at, ends, start, segments);
+  // The moves, in order, as (dx, dy) in sixteenths.
+  std::vector<std::pair<int32_t, int32_t>> moves;
+  for (size_t i = 1; i < at.size(); ++i)
+    moves.emplace_back(static_cast<int32_t>(at[i].first - at[i - 1].first),
+                       static_cast<int32_t>(at[i].second - at[i - 1].second));
   // Back on the figure's start, the closing of the polygon buffer draws the
   // last chord: the printer adds the fractions up in its own arithmetic, and
   // where they ended a hair off the start, a dash over that closing of next
@@ -402,6 +409,39 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   context_.output.Emit("PE>%f4%G0");
   for (const auto& [dx, dy] : moves) context_.output.Emit("%fA%G0%fB%G0", dx, dy);
   context_.output.Emit(";");
+}
+
+void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const std::vector<size_t>& ends,
+                                   GShortPoint from, const std::vector<Segment>& segments) const {
+  // The printer mitres or bevels the corner at a curve's end by the piece
+  // along its tangent there, rounded to sixteenths: a few tenths of a
+  // degree off the tangent, by which the other languages choose. Where the
+  // corner's mitre comes near the limit that can turn the choice over: the
+  // pieces are moved to keep it (a point where a segment ends stays).
+  if ((sent_.drawing.flags & 1) == 0 || sent_.join != 1 || sent_.roundCurves) return;
+  const auto movable = [&](size_t i) {
+    return i > 0 && i + 1 < at.size() && std::find(ends.begin(), ends.end(), i) == ends.end();
+  };
+  // The directions a segment leaves its start and comes into its end by.
+  const auto tangents = [](GShortPoint start, const Segment& s, double& sx, double& sy, double& ex, double& ey) {
+    if (s.curve) return GPcl5eGeometry::CurveTangents(start, s.first, s.second, s.to, sx, sy, ex, ey);
+    const double length = std::hypot(s.to.x - start.x, s.to.y - start.y);
+    if (length <= 0) return false;
+    sx = ex = (s.to.x - start.x) / length;
+    sy = ey = (s.to.y - start.y) / length;
+    return true;
+  };
+  GShortPoint start = from;
+  for (size_t k = 0; k + 1 < segments.size() && k < ends.size(); ++k) {
+    const size_t i = ends[k];
+    double sx = 0, sy = 0, inX = 0, inY = 0, outX = 0, outY = 0, ex = 0, ey = 0;
+    const bool known = tangents(start, segments[k], sx, sy, inX, inY) &&
+                       tangents(segments[k].to, segments[k + 1], outX, outY, ex, ey);
+    start = segments[k].to;
+    if (!known || i == 0 || i + 1 >= at.size() || (!segments[k].curve && !segments[k + 1].curve)) continue;
+    GPcl5eGeometry::KeepMitreChoice({&at[i - 1], at[i], &at[i + 1], movable(i - 1), movable(i + 1), inX, inY, outX, outY},
+                                    sent_.miterLimit);
+  }
 }
 
 bool GPcl5ePaths::StrokedWithLineType() const {
@@ -439,14 +479,31 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
     context_.output.Emit(",");
     EmitSixteenths(static_cast<int32_t>(y16));
   };
+  if (chords) {
+    // The lines' ends and the chords EmitCurveChords draws, in sixteenths,
+    // and where each segment but the last ends.
+    std::vector<std::pair<long, long>> at{{from.x * 16L, from.y * 16L}};
+    std::vector<size_t> ends;
+    GShortPoint start = from;
+    for (const Segment& s : segments) {
+      if (!s.curve) {
+        at.emplace_back(s.to.x * 16L, s.to.y * 16L);
+      } else {
+        for (const auto& [x, y] : GPcl5eGeometry::CurveChords(start, s.first, s.second, s.to))
+          at.emplace_back(std::lround(x * 16), std::lround(y * 16));
+      }
+      ends.push_back(at.size() - 1);
+      start = s.to;
+    }
+    if (!ends.empty()) ends.pop_back();
+    KeepCornerMitres(at, ends, from, segments);
+    for (size_t i = 1; i < at.size(); ++i) put(at[i].first, at[i].second);
+    return;
+  }
   bool inCurves = false;
   for (const Segment& s : segments) {
     if (!s.curve) {
       put(s.to.x * 16L, s.to.y * 16L);
-    } else if (chords) {
-      // The chords EmitCurveChords draws.
-      for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, s.first, s.second, s.to))
-        put(std::lround(x * 16), std::lround(y * 16));
     } else {
       // The curves come after every line: one BZ holds them all.
       if (!inCurves) context_.output.Emit(penDown ? "BZ" : "PDBZ");

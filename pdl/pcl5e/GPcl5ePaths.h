@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/GRect.h"
@@ -119,6 +120,12 @@ class GPcl5ePaths {
     bool curve;
     GShortPoint first, second, to;
   };
+  // For a mitred pen: moves the pieces at each corner at a curve's end
+  // (`at` the points of the segments from `from` in sixteenths, `ends`
+  // where each segment but the last ends) so that the printer mitres or
+  // bevels the corner as the segments' own directions ask.
+  void KeepCornerMitres(std::vector<std::pair<long, long>>& at, const std::vector<size_t>& ends, GShortPoint from,
+                        const std::vector<Segment>& segments) const;
   // Whether a figure is edged with a line type whose pattern starts in a
   // gap (GL/2 starts a line type with a dash).
   bool LeadsIn() const;

@@ -62,11 +62,15 @@ TEST(GDashPatternTest, LengthsFromThePhaseStartWithADash) {
     std::vector<int32_t> fromPhase;
   };
   const Case cases[] = {
-      {"a unit into the first dash", {212, 279}, 0, {211, 279, 1, 0}},
+      // A dash the phase cuts ends the period, no gap of no length after
+      // it: the pattern runs it on into its rest as one dash, where a gap
+      // of nothing would end both parts with caps.
+      {"a unit into the first dash", {212, 279}, 0, {211, 279, 1}},
       {"at the start of the second dash", {30, 10, 20, 5}, 39, {20, 5, 30, 10}},
       {"within a gap: an empty dash first", {30, 10}, 34, {0, 5, 30, 5}},
       {"at the start of a gap", {30, 10, 20, 5}, 29, {0, 10, 20, 5, 30, 0}},
-      {"an odd pattern over its whole period", {30, 10, 20}, 0, {29, 10, 20, 30, 10, 20, 1, 0}},
+      {"an odd pattern over its whole period", {30, 10, 20}, 0, {29, 10, 20, 30, 10, 20, 1}},
+      {"within the second dash", {30, 10, 20, 5}, 44, {15, 5, 30, 10, 5}},
       {"a dash of nothing at the phase", {0, 10, 30, 10}, -1, {0, 10, 30, 10}},
       {"a solid line", {0, 0}, 0, {}},
   };

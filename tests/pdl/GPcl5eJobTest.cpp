@@ -263,8 +263,9 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
   ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(100, 100, 200, 200), bundle, nullptr)), 0);
   ASSERT_EQ(job.EndPage(), 0);
   // 30 dots at 600 dpi are 1.27 mm; the pattern runs from its phase, a
-  // unit into the first dash.
-  EXPECT_NE(job.Bytes().find("UL1,9,20,1,0LT1,1.2700,1"), std::string::npos) << job.Bytes();
+  // unit into the first dash, and ends with that dash's first unit, which
+  // runs on into the next period's first dash.
+  EXPECT_NE(job.Bytes().find("UL1,9,20,1LT1,1.2700,1"), std::string::npos) << job.Bytes();
 }
 
 TEST(GPcl5eDrawing, ColourModeOneSendsPenColoursAndKeepsThemForEdges) {

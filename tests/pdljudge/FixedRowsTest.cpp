@@ -1722,6 +1722,46 @@ curve 711,892 683,888 979,842 900,847 1111,854 1050,898 930,857 pen=103/tile:8x8
 curve 711,1892 683,1888 979,1842 900,1847 pen=103/2040C0 brush=none
 )",
      {}},
+    {"seed610003_case200", R"(document
+page letter portrait
+curve 2708,3989 2307,3925 2715,3999 2334,3918 2331,3913 2318,4059 2525,3950 2367,3916 2656,3846 2733,3989 pen=151/208020 brush=none
+)",
+     {}},
+    {"seed610003_case2250", R"(document
+page a4 landscape
+curve 1241,2371 1130,2257 1039,2527 801,2227 1225,2322 1330,2376 1005,2270 1144,2245 924,2339 979,2523 pen=159/C02020 brush=none join=miter/3
+)",
+     {}},
+    // Siblings: corners where a line and a curve, or a curve and a line,
+    // meet within a hundredth of the mitre limit, on either side of it
+    // (mitred or bevelled). (Closer still, a few hundredths of a percent
+    // from the limit, PCL XL and PostScript may themselves turn such a
+    // corner over: not kept here.)
+    {"curve_corners_at_the_mitre_limit", R"(document
+page letter portrait
+curve 2500,1270 2500,1270 2500,1270 2500,1000 2672,1212 2655,1095 2572,1235 pen=151/000000 brush=none join=miter/3
+curve 4271,1163 4283,953 4179,1141 4000,1000 4215,998 4215,998 4215,998 pen=151/000000 brush=none join=miter/3
+curve 4158,2292 4288,2547 3932,2599 4000,2500 4024,2792 4024,2792 4024,2792 pen=151/000000 brush=none join=miter/3
+)",
+     {}},
+    {"seed610002_case2182", R"(document
+page letter portrait
+curve 3754,580 3865,806 4180,660 3791,779 4009,598 3886,719 3961,576 3872,802 3840,725 3807,771 pen=145/000000 brush=none dash=220,228,159,136 cap=round
+)",
+     {}},
+    // Siblings: a dash that the pen's phase cuts (the pattern is sent as it
+    // runs from the phase) goes on whole through a corner the line turns
+    // back at, a few units past the cut: lines with round and square caps,
+    // curves with square caps, filled, and closed.
+    {"dash_cut_by_its_phase_before_a_turn_back", R"(document
+page letter portrait
+curve 1000,1000 1000,1000 1750,1000 1750,1000 1750,1000 1500,1030 1500,1030 pen=145/000000 brush=none dash=220,228,159,136 cap=round
+curve 1000,2000 1000,2000 1750,2000 1750,2000 1750,2000 1500,2030 1500,2030 pen=145/2040C0 brush=none dash=220,228,159,136 cap=square
+curve 3754,1580 3865,1806 4180,1660 3791,1779 4009,1598 3886,1719 3961,1576 3872,1802 3840,1725 3807,1771 pen=145/000000 brush=none dash=220,228,159,136 cap=square
+curve 3754,3080 3865,3306 4180,3160 3791,3279 4009,3098 3886,3219 3961,3076 3872,3302 3840,3225 3807,3271 pen=145/000000 brush=C0C0C0 dash=220,228,159,136 cap=round
+curve 1254,4080 1365,4306 1680,4160 1291,4279 1509,4098 1386,4219 1461,4076 1372,4302 1340,4225 1307,4271 closed pen=145/000000 brush=none dash=220,228,159,136 cap=round
+)",
+     {}},
     // Seed 744602's case 9: a short straight curve with a brush, its
     // dashed pen wholly in a gap of its pattern. The brush fills no area
     // and the pen lays no dash: no ink is asked of it (PostScript paints a
