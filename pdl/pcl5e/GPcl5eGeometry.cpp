@@ -55,7 +55,12 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   // within kNear of its point, so that the chord after it keeps its
   // direction) and the turn goes as a fan of short pieces, each turning
   // by at most kFanTurn: their joins are too shallow to jut out, and
-  // together they round the turn within about a unit of its point.
+  // together they round the turn within about a unit of its point. A turn
+  // into the last chord (the piece along the curve's tangent at its end,
+  // by which the pen's join meets the next segment) is fanned the other
+  // way round: the chords before it within kNear are left out and the
+  // fan ends at the turn's point, so that the last chord keeps its
+  // direction and its length.
   constexpr double kSharp = 1.0;       // radians, about 57 degrees
   constexpr double kFanTurn = 0.35;    // radians, about 20 degrees
   constexpr double kPiece = 0.25;      // four sixteenths: enough to hold a direction
@@ -71,15 +76,31 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   if (path.size() < 3) return path;
   std::vector<Point> out{path.front()};
   const size_t last = path.size() - 1;
+  size_t kept = 2;  // the points a fan into the last chord keeps
   for (size_t i = 1; i < last;) {
     const Point& v = path[i];
-    // The chord into the end keeps its direction (it may be the piece
-    // along the curve's tangent, by which the pen's join meets the next
-    // segment): no fan before it.
-    if (apart(out.back(), v) == 0 || i + 1 == last || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
+    if (apart(out.back(), v) == 0 || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
       if (apart(out.back(), v) != 0) out.push_back(v);
       ++i;
       continue;
+    }
+    if (i + 1 == last) {
+      // The chords before the turn within kNear of it are left out, but
+      // not the first point, the piece along the tangent at the curve's
+      // start (the first two points) or a fan laid before.
+      while (out.size() > kept && apart(out.back(), v) < kNear) out.pop_back();
+      const Point from = out.back();
+      const double angle = turn(from, v, path[last]);
+      const double start = std::atan2(v.second - from.second, v.first - from.first);
+      const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
+      // The fan's pieces, laid back from the turn's point.
+      std::vector<Point> fan{v};
+      for (int k = pieces - 1; k >= 1; --k) {
+        const double direction = start + angle * k / pieces;
+        fan.emplace_back(fan.back().first - kPiece * std::cos(direction), fan.back().second - kPiece * std::sin(direction));
+      }
+      out.insert(out.end(), fan.rbegin(), fan.rend());
+      break;
     }
     size_t next = i + 1;
     // The point before the end stays: it may start the piece along the
@@ -95,6 +116,7 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
       at = Point(at.first + kPiece * std::cos(direction), at.second + kPiece * std::sin(direction));
       out.push_back(at);
     }
+    kept = out.size();
     i = next;
   }
   out.push_back(path.back());

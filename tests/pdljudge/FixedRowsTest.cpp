@@ -1825,6 +1825,23 @@ ellipse 3367 2257 4259 2801 pen=59/tile:4x4:60F0D080:000000:208020:1:1 brush=602
 curve 873,5244 886,5221 1032,5360 840,5218 713,5164 838,5212 953,5069 825,5173 824,5300 849,5287 pen=43/2040C0 brush=FFFFFF dash=73,162 cap=flat
 )",
      {}},
+    // Seed 750002's case 795: a wide tile pen's curve whose last segment
+    // turns back just before its end (its last control point lies past
+    // the end). PCL 5e's last chord, the piece along the tangent there,
+    // met the chord before it at 163 degrees and was mitred into a spike
+    // the other languages do not print; such a turn now goes as a fan
+    // that ends where the last chord starts. Beside it: a solid pen, a
+    // dashed one, a mitred corner into a further segment, and a closed
+    // curve with a brush.
+    {"seed750002_case795", R"(document
+page letter portrait
+curve 896,2179 775,2203 1071,2252 719,2305 910,2072 700,2323 844,2198 835,2302 888,2267 869,2236 pen=155/tile:8x8:00A0002011020820:000000:2040C0:0:1 brush=none
+curve 2396,2179 2275,2203 2571,2252 2219,2305 2410,2072 2200,2323 2344,2198 2335,2302 2388,2267 2369,2236 pen=120/2040C0 brush=none
+curve 896,3679 775,3703 1071,3752 719,3805 910,3572 700,3823 844,3698 835,3802 888,3767 869,3736 pen=100/000000 brush=none dash=300,80
+curve 2396,3679 2275,3703 2571,3752 2219,3805 2410,3572 2200,3823 2344,3698 2335,3802 2388,3767 2369,3736 2369,3736 2600,3600 2600,3600 pen=100/000000 brush=none join=miter/10
+curve 3496,2179 3375,2203 3671,2252 3319,2305 3510,2072 3300,2323 3444,2198 3435,2302 3488,2267 3469,2236 closed pen=80/000000 brush=C8C8C8
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none
