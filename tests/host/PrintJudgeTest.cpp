@@ -232,6 +232,108 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 }
 
 const Row kRows[] = {
+    // ---- Lines across a large text ----
+    // A thin line drawn across a text on a turned side: where it leaves the
+    // text's band at a slant, a pixel of difference across it moved its end
+    // along the text by many, and PCL 5e's dithered line broke into specks
+    // there; the judge read either as a glyph of the text (seed 523120's
+    // case 371, "up to 1.9 points off"; seed 523119's case 2367, a glyph
+    // "that the other lacks", on a 6-up sheet at 300 dpi).
+    // ---- Large texts grid-fitted by the interpreter ----
+    // The interpreter fits PCL 5e's soft-font outlines to its grid with the
+    // font's instructions, and not PCL XL's, which carry the same: at 300
+    // dpi DejaVu Sans Mono's "l" at 36 points starts 1.4 points before its
+    // outline (seed 523119's case 1618). Large texts are looked at again
+    // in PCL 5e's job without its fonts' hinting.
+    {.name = "pcl5e_hinted_large_text",
+     .pages = R"pages(page
+colour 0 0 0
+brush solid
+text 307.4 174.8 "DejaVu Sans Mono" 72 ½ ¼ ¾
+colour 120 0 0
+brush solid
+text 391 328.4 "DejaVu Sans Mono" 36 Quarterl
+)pages",
+     .sides = "1"},
+
+    {.name = "line_slanting_out_of_turned_text",
+     .pages = R"pages(page portrait
+colour 40 40 40
+pen 0
+polyline -3255.8 199.9 2896.8 732.7
+color 120 0 0
+brush solid
+text 238.7 581.8 "DejaVu Serif" 72 → ⇒ ∑ ∫
+)pages",
+     .options = {"--set", "279=2"},
+     .sides = "1@90 0"},
+    {.name = "line_dithered_across_text_at_300_dpi",
+     .pages = R"pages(page
+page
+color 0 80 0
+pen 1
+polyline 232.6 110 258.6 7404 266.6 187
+colour 0 0 0
+brush solid
+text 46 404.8 "DejaVu Sans Mono" 72 Züric
+page
+pen none
+colour 255 200 0
+brush solid
+rectangle 108.8 130.3 116.1 45.5
+colour 128 128 128
+brush solid
+rectangle 52.6 148.2 109.5 28
+colour 0 0 0
+brush solid
+rectangle 86 118.7 135.8 42.7
+colour 120 0 0
+brush solid
+rectangle 78.2 147.4 78.9 29.4
+clip 327.1 128.2 101.4 40.6
+image 273 110 169 70 p-rgb-trns-12x16.png
+clip none
+colour 0 0 0
+brush solid
+text 46 231.2 "Courier New" 48 Съешь же Жи
+colour 120 0 0
+brush solid
+text 381.3 195.2 "DejaVu Serif" 8 • ◦ ▪ ▫ ‣ ∙ ● ○
+colour 0 0 128
+pen 1
+polyline 106.2 413.5 113.7 398.8
+page landscape
+colour 0 80 0
+brush solid
+text 46 174.8 "DejaVu Sans Mono" 72 Price Цена Τιμή
+colour 120 0 0
+brush solid
+text 46 266.6 Arial 14 Quarterly report 2024
+color 0 80 0
+brush solid
+text 232.4 266.6 "DejaVu Serif" 14 x₀ + y₁ = z₂ H₂O aₙ
+pen none
+colour 120 0 0
+brush solid
+polygon 711.2 344.5 639.2 370.9 578.1 331.9 596.6 271.4 672.2 257.9
+pen none
+colour 0 0 128
+brush solid
+rectangle 77.7 392.3 189.1 41.6
+colour 20 140 40
+brush solid
+rectangle 74.9 411.3 189.1 26.2
+colour 230 230 250
+brush solid
+rectangle 129.8 387.7 129.8 20.5
+image 336.3 386 155 64 p-palette-trns-100x137.png
+colour 230 230 250
+pen 1
+bezier 637.7 413.5 602.4 392.4 677.5 390.5 540.5 434.6
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "6,2,1"},
+     .sides = "1@90+4@180+2@90+3@90"},
+
     // ---- Faults mended: PCL 5e's dither on turned pages ----
     // Pages turned half a turn: the backs of manual duplex on papers that
     // take another's place, and letterhead in duplex. PCL 5e dithered

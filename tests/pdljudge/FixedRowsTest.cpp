@@ -1877,6 +1877,17 @@ text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "Привет ми�
 text 600 2500 font="DejaVu Sans Mono" size=36 angle=330 bold "т Т Г Е"
 )",
      {}},
+    // The interpreter fits PCL 5e's soft-font outlines to its grid with the
+    // font's instructions (not PCL XL's, which carry the same): "Щ" of
+    // DejaVu Sans Mono on a 2-up page turned 90 printed a dot longer and
+    // its ink, in the cell of the "у" after it, read as that glyph starting
+    // 1.7 points early. Its glyphs are read again from PCL 5e's job without
+    // the fonts' hinting (seed 620002, case 146).
+    {"seed620002_case146", R"(document
+page letter portrait nup=2/0/90
+text 317 4428 font="DejaVu Sans Mono" size=36 angle=0 "Жук Щу"
+)",
+     {}},
     // Subscripts turned 30 and 330 degrees: "₁" read 1.0 and 1.2 points
     // from its starts before the glyph was laid on the sheet's pixels.
     {"seed91001_case139", R"(document 570=1

@@ -70,8 +70,16 @@ std::vector<Glyph> GlyphsIn(const GrayRaster& side, const BandEdges& band, int t
     const bool throughOwnEdge = upright ? (band.AtTop(b) && band.ownTop) || (band.AtBottom(b) && band.ownBottom)
                                         : (band.AtLeft(b) && band.ownLeft) || (band.AtRight(b) && band.ownRight);
     const bool slanted = throughOwnEdge && across <= slant && along >= 3 * across;
+    // So is a thin line through the text's own top or bottom at any slant
+    // (a page's line drawn across the text): a patch no more than three
+    // pixels thick on the whole, its pixels at most three for each pixel
+    // of its length. Where such a line leaves the band, a slant a pixel
+    // apart in two interpreters moves its end by the slant's run, and a
+    // colour one interpreter dithers breaks it into specks there; no
+    // glyph of the text reaches the band's own top or bottom so thin.
+    const bool line = throughOwnEdge && b.pixels <= 3 * std::max(b.Width(), b.Height());
     const bool sliver = ((band.AtTop(b) || band.AtBottom(b)) && b.Height() <= 2) || (band.AtTop(b) && flat(flatTop)) ||
-                        (band.AtBottom(b) && flat(flatBottom)) || slanted || (cutAtSide && b.Width() <= 2);
+                        (band.AtBottom(b) && flat(flatBottom)) || slanted || line || (cutAtSide && b.Width() <= 2);
     if (sliver) slivers.push_back(b);
     if (b.pixels < 6 || sliver) continue;
     double start = b.left;

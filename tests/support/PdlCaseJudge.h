@@ -25,6 +25,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <future>
 #include <mutex>
 #include <set>
@@ -42,6 +44,7 @@
 #include "support/PdlCase.h"
 #include "support/PdlCaseDrawing.h"
 #include "support/PdlSheets.h"
+#include "support/PclUnhintedJob.h"
 
 namespace qvtest {
 
@@ -77,8 +80,9 @@ struct PdlLanguageRun {
   std::vector<std::string> jobs;
   std::vector<RenderedSheets> sheets;
   // Each document after the first printed alone, by a printer that printed
-  // nothing before (none for the first).
+  // nothing before (none for the first), and its job.
   std::vector<RenderedSheets> alone;
+  std::vector<std::string> aloneJobs;
 };
 
 struct PdlVerdict {
@@ -228,6 +232,7 @@ class PdlCaseJudge {
 
   PdlVerdict Judge(const PdlCase& c) {
     PdlVerdict verdict;
+    unhinted_.clear();
     std::array<std::vector<int16_t>, 3> statuses;
     // Each language prints in turn; its jobs are rendered while the next
     // language prints.
@@ -275,7 +280,7 @@ class PdlCaseJudge {
         for (size_t l = 0; l < 3; ++l)
           if (sheets[l] != nullptr)
             JudgeModel(verdict, kAllLanguages[l], d, p, document.pages[p], PrintsInColour(document), pages[p], *sheets[l]);
-        if (all) JudgeSideBySide(verdict, d, p, document.pages[p], pages[p], sheets);
+        if (all) JudgeSideBySide(verdict, d, p, document.pages[p], pages[p], sheets, pages);
       }
     }
     return verdict;
@@ -429,6 +434,8 @@ class PdlCaseJudge {
             "the job's set-up differs from the same document printed alone: " + LineDifference(frameAfter, frameAlone));
       std::vector<RenderedSheets>& aloneSheets = verdict.runs[l].alone;
       aloneSheets.resize(c.documents.size());
+      verdict.runs[l].aloneJobs.resize(c.documents.size());
+      verdict.runs[l].aloneJobs[d] = alone[0];
       aloneSheets[d] = RenderSheets(language, alone[0], Base(language, d, "_alone"), PagesOf(c.documents[d]));
       const RenderedSheets& rendered = aloneSheets[d];
       const std::vector<SheetImage>& pages = verdict.runs[l].sheets[d].pages;
@@ -543,7 +550,22 @@ class PdlCaseJudge {
   }
 
   void JudgeSideBySide(PdlVerdict& verdict, size_t d, size_t p, const PdlPage& page, const JobPage& jobPage,
-                       const std::array<const SheetImage*, 3>& sheets) {
+                       const std::array<const SheetImage*, 3>& sheets, const std::vector<JobPage>& jobPages) {
+    // PCL 5e's job (as the sheets judged print it) with its soft fonts'
+    // hinting left out, rendered once a document when a glyph first asks.
+    const auto unhinted = [this, &verdict, d, p, &jobPages]() -> const SheetImage* {
+      auto found = unhinted_.find(d);
+      if (found == unhinted_.end()) {
+        const PdlLanguageRun& run = verdict.runs[0];
+        const bool alone = d > 0 && d < run.aloneJobs.size() && !run.aloneJobs[d].empty();
+        const std::string& job = alone ? run.aloneJobs[d] : run.jobs[d];
+        found = unhinted_
+                    .emplace(d, RenderSheets(kAllLanguages[0], PclJobWithoutHinting(job),
+                                             Base(kAllLanguages[0], d, "_unhinted"), jobPages))
+                    .first;
+      }
+      return p < found->second.pages.size() ? &found->second.pages[p] : nullptr;
+    };
     const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
     const size_t pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     // The items whose ink differs: the whole sheet is then compared
@@ -604,7 +626,7 @@ class PdlCaseJudge {
         Add(verdict, kAllLanguages[l], d, p, static_cast<int>(i), "ink", text);
         verdict.faults.back().shares = share;
       }
-      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), page.items[i], jobPage, layout, sheets);
+      if (layout.text) JudgeGlyphs(verdict, d, p, static_cast<int>(i), page.items[i], jobPage, layout, sheets, unhinted);
     }
     // The whole page, as far as a printer prints it.
     const GRect whole = OnSheet(*sheets[0], Printable(jobPage));
@@ -628,8 +650,14 @@ class PdlCaseJudge {
  public:
   // Each character's left edge in each language against where its
   // position and its glyph put it (public for the judge's own tests).
+  // `unhinted` gives PCL 5e's sheet printed with its soft fonts' hinting
+  // left out (PclUnhintedJob.h), or null: a character PCL 5e would be
+  // blamed for is read there again, as the interpreter fits PCL 5e's
+  // outlines to its grid with the font's instructions and not the other
+  // languages'.
   void JudgeGlyphs(PdlVerdict& verdict, size_t d, size_t p, int item, const PdlItem& drawn, const JobPage& jobPage,
-                   const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets) {
+                   const PdlItemLayout& layout, const std::array<const SheetImage*, 3>& sheets,
+                   const std::function<const SheetImage*()>& unhinted = {}) {
     for (size_t c = 0; c < layout.cells.size(); ++c) {
       if (layout.cells[c].code == u' ') continue;
       // A character the clip cuts starts where the clip and its outline
@@ -645,10 +673,31 @@ class PdlCaseJudge {
       std::array<double, 3> centre{};
       for (size_t l = 0; l < 3; ++l)
         edge[l] = GlyphLeftEdge(*sheets[l], jobPage, layout, c, &ink[l], &light[l], &centre[l]);
+      std::vector<std::pair<size_t, std::string>> blamed = JudgeGlyph(jobPage, layout, c, cut, edge, ink, light, centre);
+      const auto pcl5e = [](const std::pair<size_t, std::string>& f) { return f.first == 0; };
+      if (unhinted && std::any_of(blamed.begin(), blamed.end(), pcl5e)) {
+        if (const SheetImage* plain = unhinted(); plain != nullptr) {
+          edge[0] = GlyphLeftEdge(*plain, jobPage, layout, c, &ink[0], &light[0], &centre[0]);
+          blamed = JudgeGlyph(jobPage, layout, c, cut, edge, ink, light, centre);
+        }
+      }
+      for (const auto& [l, text] : blamed) Add(verdict, kAllLanguages[l], d, p, item, "glyph", text);
+    }
+  }
+
+  // What one character's left edges in the three languages say: the
+  // languages blamed, each with its finding.
+  static std::vector<std::pair<size_t, std::string>> JudgeGlyph(const JobPage& jobPage, const PdlItemLayout& layout,
+                                                                size_t c, bool cut, const std::array<double, 3>& edge,
+                                                                const std::array<double, 3>& ink,
+                                                                const std::array<double, 3>& light,
+                                                                const std::array<double, 3>& centre) {
+    std::vector<std::pair<size_t, std::string>> blamed;
+    {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(layout.cells[c].code));
       const int inked = (edge[0] >= 0) + (edge[1] >= 0) + (edge[2] >= 0);
-      if (inked == 0) continue;
+      if (inked == 0) return blamed;
       if (inked < 3) {
         // Missing where the others print it (a speck is no glyph); a
         // glyph whose ink is all lighter than the ink level is there (PCL
@@ -658,17 +707,16 @@ class PdlCaseJudge {
         for (size_t l = 0; l < 3; ++l) {
           const double others = (ink[0] + ink[1] + ink[2] - ink[l]) / 2;
           if (edge[l] < 0 && light[l] == 0 && others >= 4 && inked == 2)
-            Add(verdict, kAllLanguages[l], d, p, item, "glyph",
-                "character " + std::to_string(c + 1) + " (" + code + ") is missing");
+            blamed.emplace_back(l, "character " + std::to_string(c + 1) + " (" + code + ") is missing");
         }
-        continue;
+        return blamed;
       }
-      if (cut) continue;
+      if (cut) return blamed;
       // Where the glyph before it reaches to within two sheet pixels of
       // its start (an italic arm, a kerned pair), its edge cannot be told
       // from its neighbour's ink.
       if (layout.cells[c].neighbourRight + 2 * kDotsPerPixel > layout.cells[c].edge && layout.cells[c].edge > -1e8)
-        continue;
+        return blamed;
       std::array<double, 3> sorted = edge;
       std::sort(sorted.begin(), sorted.end());
       // Languages that agree within a point, on the edge and on where
@@ -682,7 +730,7 @@ class PdlCaseJudge {
       // it); where the font does not say, where the other languages put
       // it.
       const auto [fewest, most] = std::minmax_element(centre.begin(), centre.end());
-      if (sorted[2] - sorted[0] <= kGlyphReach && *most - *fewest <= kGlyphReach) continue;
+      if (sorted[2] - sorted[0] <= kGlyphReach && *most - *fewest <= kGlyphReach) return blamed;
       const PdlItemLayout::Cell& cell = layout.cells[c];
       const bool modelled = cell.edge > -1e8;
       const double low = modelled ? cell.edge : sorted[1];
@@ -749,13 +797,16 @@ class PdlCaseJudge {
                       c + 1, code, off * 72 / 600,
                       modelled ? "its position and the font's side bearing put it" : "the others put it",
                       edge[0] * 72 / 600, edge[1] * 72 / 600, edge[2] * 72 / 600, modelled ? font : "unknown", centred);
-        Add(verdict, kAllLanguages[l], d, p, item, "glyph", text);
+        blamed.emplace_back(l, text);
       }
     }
+    return blamed;
   }
 
  private:
   std::string scratch_;
+  // PCL 5e's sheets without its soft fonts' hinting, by document.
+  std::map<size_t, RenderedSheets> unhinted_;
 };
 
 }  // namespace qvtest

@@ -18,6 +18,7 @@
 #include "support/JobRequests.h"
 #include "support/LanguageComparison.h"
 #include "support/PclInterpreter.h"
+#include "support/PclUnhintedJob.h"
 #include "support/PostScriptInterpreter.h"
 #include "support/SideReading.h"
 
@@ -257,7 +258,9 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
   }
   if (custom) return verdict;
   // Large texts that differ at the sheets' resolution are looked at again
-  // finer: each language's job rendered once more, when first asked for.
+  // finer: each language's job rendered once more, when first asked for
+  // (PCL 5e's with its soft fonts' hinting left out, as the interpreter
+  // leaves out the others': PclUnhintedJob.h).
   // So are sides whose ink differs where pictures lie: rendered finer
   // and averaged down.
   std::vector<std::optional<std::vector<GrayRaster>>> finer(verdict.jobs.size()), averaged(verdict.jobs.size());
@@ -266,7 +269,9 @@ JudgeVerdict PrintJudge::Judge(const JudgeCase& c, int slot) const {
                                 if (j >= finer.size()) return nullptr;
                                 if (!finer[j]) {
                                   const std::string base = (directory / verdict.jobs[j].language).string();
-                                  finer[j] = RenderSides(verdict.jobs[j].language, ReadText(base + ".prn"),
+                                  const std::string& language = verdict.jobs[j].language;
+                                  const std::string bytes = ReadText(base + ".prn");
+                                  finer[j] = RenderSides(language, language == "pcl5e" ? PclJobWithoutHinting(bytes) : bytes,
                                                          base + "-text", LanguageComparison::kTextDpi);
                                 }
                                 return &*finer[j];
