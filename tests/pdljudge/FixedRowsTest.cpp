@@ -1842,6 +1842,14 @@ curve 2396,3679 2275,3703 2571,3752 2219,3805 2410,3572 2200,3823 2344,3698 2335
 curve 3496,2179 3375,2203 3671,2252 3319,2305 3510,2072 3300,2323 3444,2198 3435,2302 3488,2267 3469,2236 closed pen=80/000000 brush=C8C8C8
 )",
      {}},
+    // Seed 750002's case 2073: a wide curve of two segments that turns
+    // back just before its end, printed with a spike by PCL 5e before the
+    // fan into a curve's last chord.
+    {"seed750002_case2073", R"(document
+page a4 portrait
+curve 932,2611 1066,2789 1095,2422 1019,2607 1037,2712 928,2597 932,2611 pen=141/C02020 brush=none
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none
