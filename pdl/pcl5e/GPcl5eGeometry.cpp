@@ -154,27 +154,16 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   // from the end; shorter on a short curve), long enough for its
   // direction to keep to a fraction of a degree in sixteenths of a unit;
   // the chord points within that reach of the end are left out.
-  const auto tangent = [](GShortPoint end, std::initializer_list<GShortPoint> toward, double& ux, double& uy) {
-    for (const GShortPoint& p : toward) {
-      const double length = std::hypot(p.x - end.x, p.y - end.y);
-      if (length > 0) {
-        ux = (p.x - end.x) / length;
-        uy = (p.y - end.y) / length;
-        return true;
-      }
-    }
-    return false;
-  };
   const double piece = std::min(4.0, reach / 8);
   double sx = 0, sy = 0, ex = 0, ey = 0;
-  if (piece <= 0 || !tangent(from, {a, b, to}, sx, sy) || !tangent(to, {b, a, from}, ex, ey)) return rounded(points);
+  if (piece <= 0 || !CurveTangents(from, a, b, to, sx, sy, ex, ey)) return rounded(points);
   std::vector<std::pair<double, double>> ends;
   ends.emplace_back(from.x + sx * piece, from.y + sy * piece);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const auto& [x, y] = points[i];
     if (std::hypot(x - from.x, y - from.y) > piece && std::hypot(x - to.x, y - to.y) > piece) ends.push_back(points[i]);
   }
-  ends.emplace_back(to.x + ex * piece, to.y + ey * piece);
+  ends.emplace_back(to.x - ex * piece, to.y - ey * piece);
   ends.emplace_back(to.x, to.y);
   return rounded(ends);
 }
