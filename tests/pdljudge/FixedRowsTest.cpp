@@ -1850,6 +1850,17 @@ page a4 portrait
 curve 932,2611 1066,2789 1095,2422 1019,2607 1037,2712 928,2597 932,2611 pen=141/C02020 brush=none
 )",
      {}},
+    // Seed 750003's case 585: a dashed curve whose clip keeps only the
+    // tip of its first dash's cap, 3 dots of it: every language prints
+    // nothing there that reads as ink, and none is asked. Beside it the
+    // same dash reaching a sheet pixel and more into the clip, asked for
+    // ink.
+    {"seed750003_case585", R"(document
+page letter portrait
+curve 992,2264 1134,2264 1136,2414 1004,2289 pen=32/2040C0 brush=none dash=61,263,116,167 clip=1065,2064,1336,2614
+curve 992,3264 1134,3264 1136,3414 1004,3289 pen=32/2040C0 brush=none dash=61,263,116,167 clip=1045,3064,1336,3614
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

@@ -860,14 +860,24 @@ class PdlCaseDrawing {
     } else {
       return false;
     }
+    // A point of the pen's ink counts where the clip keeps the sheet
+    // pixel around it (6 dots each way): a cap's sliver that enters the
+    // clip by a few dots prints too faint to read, or not at all.
     const auto kept = [&](double x, double y) {
       if (x < pageArea.left || x >= pageArea.right || y < pageArea.top || y >= pageArea.bottom) return false;
       const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
-      return clip.Keeps(GRect(at(x), at(y), static_cast<int16_t>(at(x) + 1), static_cast<int16_t>(at(y) + 1)));
+      return clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
+                              static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7)));
     };
+    // Past a dash's end a square cap is as wide as the pen; a round one
+    // (the pen's default) narrows to its tip.
+    const bool squareCaps = dashed.cap == 1;
     for (const DashInk::Stretch& s : ink.stretches)
       for (double along = s.from - ink.capReach;; along = std::min(along + 4, s.to + ink.capReach)) {
-        for (double across : {-ink.half, 0.0, ink.half})
+        const double past = std::max({s.from - along, along - s.to, 0.0});
+        const double half =
+            squareCaps || past <= 0 ? ink.half : std::sqrt(std::max(ink.capReach * ink.capReach - past * past, 0.0));
+        for (double across : {-half, 0.0, half})
           if (kept(s.ax + s.ux * along + s.uy * across, s.ay + s.uy * along - s.ux * across)) return false;
         if (along >= s.to + ink.capReach) break;
       }
