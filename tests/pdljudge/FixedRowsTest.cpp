@@ -1861,6 +1861,17 @@ curve 992,2264 1134,2264 1136,2414 1004,2289 pen=32/2040C0 brush=none dash=61,26
 curve 992,3264 1134,3264 1136,3414 1004,3289 pen=32/2040C0 brush=none dash=61,263,116,167 clip=1045,3064,1336,3614
 )",
      {}},
+    // Seed 750006's case 710: a curve with a brush wholly inside the
+    // rectangle its clip leaves out, its dashed pen reaching past the
+    // rectangle only in a gap: every language prints nothing, and none is
+    // asked. Beside it the same curve moved so that a sheet pixel and more
+    // of its fill lies outside the rectangle, asked for ink.
+    {"seed750006_case710", R"(document
+page letter portrait
+curve 1152,3937 1363,4128 1023,3916 1062,3919 pen=35/tile:8x8:77B999C7C3AFB5CE:000000:C08040:0:0 brush=404040 dash=291,262@230 clipout=823,3716,1227,4043
+curve 1152,2937 1363,3128 1023,2916 1062,2919 pen=35/tile:8x8:77B999C7C3AFB5CE:000000:C08040:0:0 brush=404040 dash=291,262@230 clipout=823,2716,1190,3043
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

@@ -835,7 +835,8 @@ class PdlCaseDrawing {
   // A solid pen is read as a pattern of one dash as long as the pattern
   // allows and no gap. Ellipses and arcs are not traced: false.
   static bool InksNothing(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
-    if (dashed.brush.kind != PdlPaint::Kind::kNone && !FillsNoArea(dashed)) return false;
+    if (dashed.brush.kind != PdlPaint::Kind::kNone && !FillsNoArea(dashed) && FillKept(dashed, clip, pageArea))
+      return false;
     if (dashed.pen.kind == PdlPaint::Kind::kNone) return dashed.brush.kind != PdlPaint::Kind::kNone;
     if (dashed.kind != PdlItemKind::kCurve && dashed.kind != PdlItemKind::kRect &&
         dashed.kind != PdlItemKind::kPolygon && dashed.kind != PdlItemKind::kPolyline)
@@ -885,6 +886,42 @@ class PdlCaseDrawing {
       for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {c.reach, 0.0}, {-c.reach, 0.0}, {0.0, c.reach}, {0.0, -c.reach}})
         if (kept(c.x + dx, c.y + dy)) return false;
     return true;
+  }
+
+  // Whether the clip (and the page's printable area) keeps a sheet pixel
+  // of an outline's fill: some point inside its figures (by the nonzero
+  // rule, which holds every point the even-odd rule fills) whose pixel
+  // around it (6 dots each way) the clip keeps, the points taken on a
+  // grid of at most about 20,000 over the item's box. An item whose box
+  // the clip keeps whole: true.
+  static bool FillKept(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea) {
+    const GRect box = PdlIntersect(Box(item), pageArea);
+    if (PdlEmpty(box)) return false;
+    if (clip.Keeps(box)) return true;
+    std::vector<Traced> figures = Outlines(item);
+    if (figures.empty()) return true;
+    const double w = box.right - box.left, h = box.bottom - box.top;
+    const double step = std::max(4.0, std::sqrt(w * h / 20000));
+    const auto inside = [&](double x, double y) {
+      int winding = 0;
+      for (const Traced& f : figures) {
+        const auto& q = f.points;
+        for (size_t k = 0; k < q.size(); ++k) {
+          const auto& [ax, ay] = q[k];
+          const auto& [bx, by] = q[(k + 1) % q.size()];
+          if (ay <= y && by > y && (bx - ax) * (y - ay) - (x - ax) * (by - ay) > 0) ++winding;
+          if (ay > y && by <= y && (bx - ax) * (y - ay) - (x - ax) * (by - ay) < 0) --winding;
+        }
+      }
+      return winding != 0;
+    };
+    const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
+    for (double y = box.top + step / 2; y < box.bottom; y += step)
+      for (double x = box.left + step / 2; x < box.right; x += step)
+        if (inside(x, y) && clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
+                                             static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7))))
+          return true;
+    return false;
   }
 
   // Whether a brush fills nothing of the item: each of its figures (a
