@@ -861,15 +861,7 @@ class PdlCaseDrawing {
     } else {
       return false;
     }
-    // A point of the pen's ink counts where the clip keeps the sheet
-    // pixel around it (6 dots each way): a cap's sliver that enters the
-    // clip by a few dots prints too faint to read, or not at all.
-    const auto kept = [&](double x, double y) {
-      if (x < pageArea.left || x >= pageArea.right || y < pageArea.top || y >= pageArea.bottom) return false;
-      const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
-      return clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
-                              static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7)));
-    };
+    const auto kept = [&](double x, double y) { return PixelKept(clip, pageArea, x, y); };
     // Past a dash's end a square cap is as wide as the pen; a round one
     // (the pen's default) narrows to its tip.
     const bool squareCaps = dashed.cap == 1;
@@ -915,13 +907,21 @@ class PdlCaseDrawing {
       }
       return winding != 0;
     };
-    const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
     for (double y = box.top + step / 2; y < box.bottom; y += step)
       for (double x = box.left + step / 2; x < box.right; x += step)
-        if (inside(x, y) && clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
-                                             static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7))))
-          return true;
+        if (inside(x, y) && PixelKept(clip, pageArea, x, y)) return true;
     return false;
+  }
+
+  // Whether ink at (x, y) can be read: the point lies in the page's
+  // printable area and the clip keeps the sheet pixel around it (6 dots
+  // each way). A sliver that enters the clip by a few dots (a cap's tip, a
+  // fill's edge) prints too faint to read, or not at all.
+  static bool PixelKept(const PdlClipModel& clip, const GRect& pageArea, double x, double y) {
+    if (x < pageArea.left || x >= pageArea.right || y < pageArea.top || y >= pageArea.bottom) return false;
+    const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
+    return clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
+                            static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7)));
   }
 
   // Whether a brush fills nothing of the item: each of its figures (a
