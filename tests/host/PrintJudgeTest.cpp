@@ -256,6 +256,23 @@ text 391 328.4 "DejaVu Sans Mono" 36 Quarterl
 )pages",
      .sides = "1"},
 
+    // A line across the top of a text that joins the breve of its "Й": the
+    // joined patch started where the line crosses the text's band, which a
+    // slant a pixel apart moves far along it, and the judge read it as a
+    // glyph 1.9 points off (seed 530001's case 213, the page moved by
+    // another line's margins). A page's lines are left out of the text's
+    // glyphs in every language alike.
+    {.name = "seed530001_case213",
+     .pages = R"pages(page
+colour 0 80 0
+pen 2
+polyline -3565.9 225.6 3843.4 700.6
+colour 40 40 40
+brush solid
+text 46 516.2 Arial 48 aąaąeęeę éü Й
+)pages",
+     .options = {"--set", "711=1"},
+     .sides = "1"},
     {.name = "line_slanting_out_of_turned_text",
      .pages = R"pages(page portrait
 colour 40 40 40

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "support/DecimalText.h"
 #include "support/SideReading.h"
@@ -303,6 +305,82 @@ double LanguageComparison::InkAgreement(const GrayRaster& a, const GrayRaster& b
 
 namespace {
 
+// A page's line on the side: a straight piece of a polyline, or of a Bezier
+// curve flattened, and half the width of its pen, in pixels.
+struct LinePiece {
+  double ax, ay, bx, by, half;
+};
+
+// The pieces of the page's lines (polylines and Bezier curves drawn with a
+// pen) on the side at k pixels a point, each a pixel and a half wider on
+// either side than its pen, so that a line one interpreter renders a pixel
+// off lies within it too.
+std::vector<LinePiece> LinePieces(const std::vector<JudgeItem>& items, const ModelPage& page, double k) {
+  std::vector<LinePiece> pieces;
+  for (const JudgeItem& item : items) {
+    if (item.kind != JudgeItem::Kind::kDrawing) continue;
+    std::istringstream lines(item.lines);
+    std::string line;
+    double pen = 1;  // a page's default pen
+    bool drawn = true;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string call;
+      words >> call;
+      if (call == "pen") {
+        std::string width;
+        words >> width;
+        drawn = width != "none";
+        if (drawn) pen = std::atof(width.c_str());
+        continue;
+      }
+      if ((call != "polyline" && call != "bezier") || !drawn) continue;
+      std::vector<QuarterPoint> at;
+      for (double x, y; words >> x >> y;) {
+        const QuarterPoint p = page.map.Apply(x, y);
+        at.push_back({p.x * k, p.y * k});
+      }
+      std::vector<QuarterPoint> path;
+      if (call == "polyline") {
+        path = at;
+      } else if (!at.empty()) {
+        path.push_back(at[0]);
+        for (size_t i = 1; i + 2 < at.size(); i += 3)
+          for (int step = 1; step <= 24; ++step) {
+            const double t = step / 24.0, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            path.push_back({a * at[i - 1].x + b * at[i].x + c * at[i + 1].x + d * at[i + 2].x,
+                            a * at[i - 1].y + b * at[i].y + c * at[i + 1].y + d * at[i + 2].y});
+          }
+      }
+      const double half = pen * page.map.scale * k / 2 + 1.5;
+      for (size_t i = 1; i < path.size(); ++i)
+        pieces.push_back({path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, half});
+    }
+  }
+  return pieces;
+}
+
+// The raster with the ink of the line pieces blanked within the box
+// [left, right) x [top, bottom).
+void BlankLines(GrayRaster& r, const std::vector<LinePiece>& pieces, int left, int top, int right, int bottom) {
+  for (const LinePiece& piece : pieces) {
+    const int x0 = std::max(left, static_cast<int>(std::floor(std::min(piece.ax, piece.bx) - piece.half)));
+    const int x1 = std::min(right - 1, static_cast<int>(std::ceil(std::max(piece.ax, piece.bx) + piece.half)));
+    const int y0 = std::max(top, static_cast<int>(std::floor(std::min(piece.ay, piece.by) - piece.half)));
+    const int y1 = std::min(bottom - 1, static_cast<int>(std::ceil(std::max(piece.ay, piece.by) + piece.half)));
+    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay, length2 = dx * dx + dy * dy;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        // The pixel's centre's distance from the piece.
+        const double px = x + 0.5 - piece.ax, py = y + 0.5 - piece.ay;
+        const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+        if (std::hypot(px - t * dx, py - t * dy) > piece.half) continue;
+        r.Set(x, y, 255);
+      }
+  }
+}
+
 // The large texts of side s compared in the three sides given (the
 // languages' sides at dpi): each language's faults in `out`. A text's own
 // ink is held within a pixel at the sheets' resolution, the same distance
@@ -329,6 +407,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
     if (!placed) continue;
     const std::vector<JudgeItem>& items = c.document.pages()[page.number - 1].items;
     const double k = dpi / 72.0;
+    const std::vector<LinePiece> linePieces = LinePieces(items, page, k);
     const auto small = [&page](const JudgeItem& i) {
       return i.kind == JudgeItem::Kind::kText && i.size * page.map.scale < LanguageComparison::kLargeText;
     };
@@ -371,9 +450,25 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
                             right == textBand.right, bottom == textBand.bottom};
       const double sizePx = item.size * page.map.scale * k;
       const int slant = std::max(flat, static_cast<int>(sizePx / 6));
+      // A page's line drawn across the text is none of its glyphs: where it
+      // joins a glyph (an accent at the text's top), a slant a pixel apart
+      // in two interpreters moves the joined patch's start far along the
+      // line. Its ink within the band is blanked in every language alike.
+      std::array<const GrayRaster*, 3> view = sides;
+      std::array<GrayRaster, 3> unlined;
+      const bool crossed = std::any_of(linePieces.begin(), linePieces.end(), [&](const LinePiece& l) {
+        return std::max(l.ax, l.bx) + l.half >= left && std::min(l.ax, l.bx) - l.half < right &&
+               std::max(l.ay, l.by) + l.half >= top && std::min(l.ay, l.by) - l.half < bottom;
+      });
+      if (crossed)
+        for (size_t j = 0; j < 3; ++j) {
+          unlined[j] = *sides[j];
+          BlankLines(unlined[j], linePieces, left, top, right, bottom);
+          view[j] = &unlined[j];
+        }
       std::vector<std::vector<InkBlob>> slivers(3);
       for (size_t j = 0; j < 3; ++j) {
-        std::vector<Glyph> own = GlyphsIn(*sides[j], edges, page.map.turn, flatTop, flatBottom, slant, slivers[j]);
+        std::vector<Glyph> own = GlyphsIn(*view[j], edges, page.map.turn, flatTop, flatBottom, slant, slivers[j]);
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
@@ -410,7 +505,7 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       std::vector<GrayRaster> bands;
       for (size_t j = 0; j < 3; ++j) {
         // Nor is a sliver any of the text's ink.
-        GrayRaster band = Crop(*sides[j], left, top, right, bottom);
+        GrayRaster band = Crop(*view[j], left, top, right, bottom);
         for (const InkBlob& b : notText[j])
           for (int y = b.top; y <= b.bottom; ++y)
             for (int x = b.left; x <= b.right; ++x) band.Set(x - left, y - top, 255);
