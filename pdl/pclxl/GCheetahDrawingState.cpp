@@ -220,12 +220,14 @@ void GCheetahDrawingState::SetMiterJoin(GMiterJoint* joint) {
 void GCheetahDrawingState::SetNoBrush(GNoBrush* brush) {
   if (brush != nullptr) brush->changed = 0;
   sent_.brushSource = GCheetahSentState::kSourceNone;
+  brushTile_.reset();
   SendSource(false, Source::Null());
 }
 
 void GCheetahDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   sent_.penSource = GCheetahSentState::kSourceNone;
+  penTile_.reset();
   SendSource(true, Source::Null());
 }
 

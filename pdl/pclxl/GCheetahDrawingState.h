@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "graphics/GPatternPaint.h"
 #include "pdl/pclxl/GCheetahSentState.h"
 
 class GBrush;
@@ -48,6 +50,11 @@ class GCheetahPatternTiles {
   // Defines the paint's bitmap as raster pattern patternId; false when the
   // paint has no bitmap or an empty one.
   virtual bool DefinePattern(GPaint* paint, int16_t patternId) = 0;
+  // Defines the tile's mask as raster pattern patternId, laid as the tile
+  // itself is: white where the tile paints, black where it is white
+  // (GCheetahDrawingState::MaskPaletteBytes); false when it cannot be
+  // told, with nothing written.
+  virtual bool DefineMaskPattern(const GPatternSource& tile, int16_t patternId) = 0;
 
  protected:
   ~GCheetahPatternTiles() = default;
@@ -126,6 +133,15 @@ class GCheetahDrawingState {
   int32_t BrushSourceKind() const { return sent_.brushSource; }
   // Both transparency modes transparent.
   bool Transparent() const { return sent_.transparency == 1; }
+  // The tile of the pen's or the brush's pattern source as it was
+  // selected; null when the source is no pattern.
+  const GPatternSource* HeldPattern(bool pen) const { return (pen ? penTile_ : brushTile_).get(); }
+  // The palette of a tile's mask (DefineMaskPattern) as SendPaletteBytes
+  // takes it, for a tile of the bits and palette given (none: 0 black and
+  // 1 white): white for each entry that paints, black for each that is
+  // white as the printer takes it; empty when the tile has no palette of
+  // at most 8 bits and is not of one bit.
+  std::vector<uint8_t> MaskPaletteBytes(const GPaletteTable* palette, uint32_t bits, bool rgb) const;
   // The raster operation in force, and whether it came as an extended code
   // (as a drawing asks for it) rather than a page filter's plain one.
   uint8_t RasterOperation() const { return sent_.rasterOperation; }
@@ -196,4 +212,7 @@ class GCheetahDrawingState {
   GCheetahContext& context_;
   GCheetahSentState& sent_;
   bool dashedPen_ = false;
+  // The tiles of the pattern sources selected (HeldPattern).
+  std::unique_ptr<GPatternSource> penTile_;
+  std::unique_ptr<GPatternSource> brushTile_;
 };

@@ -54,6 +54,8 @@ class GCheetahPaths {
   void ClosePath();
   void Paint();
   void PaintUnderModes(bool opaque, bool patternOutline);
+  bool InTwoPasses(bool pen) const;
+  bool PaintInTwoPasses(bool pen);
   void WriteRelativeRuns(const std::vector<int16_t>& deltas, uint32_t deltasPerItem, bool bezier);
   void DrawRelativePoints(const GShortPoint* points, uint32_t count);
   XLStream* S() const;

@@ -38,10 +38,14 @@ class GCheetahRaster : public GCheetahPatternTiles {
   // patterns are scaled and it has no background; false when the paint has
   // no bitmap or an empty one.
   bool DefinePattern(GPaint* paint, int16_t patternId) override;
+  // Defines the tile's mask as raster pattern id, laid as DefinePattern
+  // lays the tile.
+  bool DefineMaskPattern(const GPatternSource& tile, int16_t patternId) override;
   // Draws the source rectangle of the bitmap into the destination, or with
-  // the pattern flag defines it as raster pattern patternId.
+  // the pattern flag defines it as raster pattern patternId (with the mask
+  // flag its mask: GCheetahDrawingState::MaskPaletteBytes).
   bool DrawImage(const GBitmap& bitmap, const GRect& sourceRect, const GRect& destination, int32_t pattern,
-                 int16_t patternId);
+                 int16_t patternId, bool mask = false);
   // Whether a 24-bit image is drawn as a photograph (the image plan's test
   // under the job's quality preset).
   bool IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect);
@@ -66,6 +70,8 @@ class GCheetahRaster : public GCheetahPatternTiles {
   using Coding = GImagePlan::Coding;
   Coding RenderCoding(GImagePlan& plan, const GRect& sourceRect, bool pattern) const;
   static uint8_t CompressionOf(Coding coding);
+  // Defines the tile (or its mask) as raster pattern patternId.
+  bool DefineTile(const GPatternSource& pattern, int16_t patternId, bool mask);
   // The frame of the image the pipeline's rows make, as the plan settled it.
   ImageFrame FrameOf(GRasterPipelineBuilder& rows, const GImagePlan& plan, const GRect& bounds,
                      const GRect& destination, bool pattern, int16_t patternId) const;

@@ -73,7 +73,44 @@ bool TileHoldsWhite(const GBitmap& tile, bool rgb, GGrayFunction gray) {
   return false;
 }
 
+// A pattern paint's tile as it was selected, kept for the painting of a
+// path after it (GCheetahDrawingState::HeldPattern).
+class HeldTile final : public GPatternSource {
+ public:
+  explicit HeldTile(const GPatternSource& tile)
+      : bitmap_(tile.GetPatternBitmap()), scaled_(tile.IsScaledPattern()), background_(tile.HasPatternBackground()) {}
+  GBitmap GetPatternBitmap() const override { return bitmap_; }
+  int IsScaledPattern() const override { return scaled_; }
+  int HasPatternBackground() const override { return background_; }
+
+ private:
+  GBitmap bitmap_;
+  int scaled_;
+  int background_;
+};
+
 }  // namespace
+
+std::vector<uint8_t> GCheetahDrawingState::MaskPaletteBytes(const GPaletteTable* palette, uint32_t bits,
+                                                            bool rgb) const {
+  const size_t channels = rgb ? 3 : 1;
+  if (palette == nullptr || palette->GetCount() == 0) {
+    // 0 black, 1 white.
+    if (bits != 1) return {};
+    std::vector<uint8_t> bytes(2 * channels, 0);
+    for (size_t c = 0; c < channels; ++c) bytes[c] = 255;
+    return bytes;
+  }
+  if (bits == 0 || bits > kMaxPaletteBits) return {};
+  std::vector<uint8_t> bytes =
+      PaletteBytes(*palette, bits, rgb, GJobContext::GrayFunctionOf(context_.generator.GetJobContext()));
+  for (size_t at = 0; at + channels <= bytes.size(); at += channels) {
+    bool white = true;
+    for (size_t c = 0; c < channels; ++c) white = white && bytes[at + c] == 255;
+    for (size_t c = 0; c < channels; ++c) bytes[at + c] = white ? 0 : 255;
+  }
+  return bytes;
+}
 
 void GCheetahDrawingState::SendColorSpace(uint8_t space) {
   GCheetahSentState::Drawing& drawn = sent_.drawing;
@@ -111,6 +148,7 @@ void GCheetahDrawingState::SendSource(bool pen, const Source& source) {
 
 void GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
   (pen ? sent_.penSource : sent_.brushSource) = GCheetahSentState::kSourceSolid;
+  (pen ? penTile_ : brushTile_).reset();
   GRGBColor rgb;
   if (!PaintRGB(paint, rgb)) return;
   if (context_.colourOutput != 0) {
@@ -165,6 +203,7 @@ void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
                            GJobContext::GrayFunctionOf(context_.generator.GetJobContext())))
     kind = GCheetahSentState::kSourcePatternNoWhite;
   (pen ? sent_.penSource : sent_.brushSource) = kind;
+  (pen ? penTile_ : brushTile_) = tile != nullptr ? std::make_unique<HeldTile>(*tile) : nullptr;
   if (context_.tiles.DefinePattern(pattern, 1)) {
     if (pen) {
       XLSetPenSourcePattern(context_.output.S(), 1);

@@ -104,6 +104,13 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
   }
 }
 
+// The raster pattern of a tile's mask, beside the pattern sources' (1).
+constexpr int16_t kMaskPatternId = 2;
+// The pattern or the page, and the pattern and the page: the two passes of
+// a pattern that leaves the page under its white (PaintInTwoPasses).
+constexpr uint8_t kPatternOrPage = 0xFA;
+constexpr uint8_t kPatternAndPage = 0xA0;
+
 bool IsPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourcePatternWithBackground ||
          kind == GCheetahSentState::kSourcePatternNoBackground || kind == GCheetahSentState::kSourcePatternNoWhite;
@@ -145,6 +152,26 @@ void GCheetahPaths::Paint() {
   // path, the sources and the modes are the printer's again after it.
   const bool penPaints = pen != GCheetahSentState::kSourceNone;
   const bool brushPaints = brush != GCheetahSentState::kSourceNone;
+  const bool penInPasses = penPaints && InTwoPasses(true);
+  const bool brushInPasses = brushPaints && InTwoPasses(false);
+  if (penInPasses || brushInPasses) {
+    // A pattern painted in two passes goes on its own too, the fill first.
+    if (brushPaints) {
+      XLPushGS(S());
+      if (penPaints) XLSetPenSourceNull(S());
+      if (!brushInPasses || !PaintInTwoPasses(false))
+        PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brush), false);
+      XLPopGS(S());
+    }
+    if (penPaints) {
+      XLPushGS(S());
+      if (brushPaints) XLSetBrushSourceNull(S());
+      if (!penInPasses || !PaintInTwoPasses(true))
+        PaintUnderModes(GCheetahSentState::PaintsEveryPixel(pen), IsPattern(pen));
+      XLPopGS(S());
+    }
+    return;
+  }
   if (penPaints && brushPaints &&
       GCheetahSentState::PaintsEveryPixel(pen) != GCheetahSentState::PaintsEveryPixel(brush)) {
     XLPushGS(S());
@@ -158,6 +185,56 @@ void GCheetahPaths::Paint() {
     return;
   }
   PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brushPaints ? brush : pen), penPaints && IsPattern(pen));
+}
+
+// A pattern with a background under a transparent operation that paints
+// the pattern where it is not white (the pattern copy, or the source or
+// the pattern, with the source black as the printer takes a fill's and as
+// an outline goes out: WithBlackSource). Its white is to leave the page
+// as it is and its other colours to cover it; the printer's pattern
+// transparency merges such a colour with the page bit by bit instead (a
+// red over black printed black).
+bool GCheetahPaths::InTwoPasses(bool pen) const {
+  const int32_t kind = pen ? context_.drawing.PenSourceKind() : context_.drawing.BrushSourceKind();
+  const GPatternSource* tile = context_.drawing.HeldPattern(pen);
+  if (kind != GCheetahSentState::kSourcePatternWithBackground || tile == nullptr ||
+      WithBlackSource(context_.drawing.RasterOperation()) != GRasterOperationCodes::kPatternCopy)
+    return false;
+  const GBitmap bitmap = tile->GetPatternBitmap();
+  return !context_.drawing.MaskPaletteBytes(bitmap.GetPalette(), bitmap.GetBitsPerPixel(), context_.colourOutput != 0)
+              .empty();
+}
+
+// Paints the path with the pen's or the brush's pattern (the other source
+// null) in two opaque passes that combine it with the page only: the
+// tile's mask (white where it paints, black where it is white) or the page
+// makes the painted pixels white, then the tile and the page lay its
+// colours on them and leave the page under its white. Each pass between a
+// saved and a restored graphics state, the mask defined in the first;
+// false when the mask cannot be defined (InTwoPasses asks whether it can),
+// with no more than an empty saved state written.
+bool GCheetahPaths::PaintInTwoPasses(bool pen) {
+  const GPatternSource* tile = context_.drawing.HeldPattern(pen);
+  if (tile == nullptr) return false;
+  XLPushGS(S());
+  if (!context_.tiles.DefineMaskPattern(*tile, kMaskPatternId)) {
+    XLPopGS(S());
+    return false;
+  }
+  if (pen) XLSetPenSourcePattern(S(), kMaskPatternId);
+  else XLSetBrushSourcePattern(S(), kMaskPatternId);
+  XLSetROP(S(), kPatternOrPage);
+  XLSetPatternTxMode(S(), 0);
+  XLSetSourceTxMode(S(), 0);
+  XLPaintPath(S());
+  XLPopGS(S());
+  XLPushGS(S());
+  XLSetROP(S(), kPatternAndPage);
+  XLSetPatternTxMode(S(), 0);
+  XLSetSourceTxMode(S(), 0);
+  XLPaintPath(S());
+  XLPopGS(S());
+  return true;
 }
 
 // Paints the path under opaque modes (then transparent again), or under

@@ -153,7 +153,15 @@ void GCheetahRaster::DrawRaster(GGraphic* graphic) {
 
 bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
   const auto* pattern = dynamic_cast<const GPatternSource*>(paint);
-  if (pattern == nullptr) return false;
+  return pattern != nullptr && DefineTile(*pattern, patternId, false);
+}
+
+bool GCheetahRaster::DefineMaskPattern(const GPatternSource& tile, int16_t patternId) {
+  return DefineTile(tile, patternId, true);
+}
+
+bool GCheetahRaster::DefineTile(const GPatternSource& tile, int16_t patternId, bool mask) {
+  const GPatternSource* pattern = &tile;
   const GBitmap bitmap = pattern->GetPatternBitmap();
   if (bitmap.IsEmpty() != 0) return false;
   GRect bounds;
@@ -175,7 +183,7 @@ bool GCheetahRaster::DefinePattern(GPaint* paint, int16_t patternId) {
   const int32_t pixels = std::min(std::abs(bounds.Width()), std::abs(bounds.Height()));
   const int32_t side = PatternSideOnScaledPage(pixels, factor, scale);
   const auto clamped = static_cast<int16_t>(std::min<int32_t>(side, 32767));
-  return DrawImage(bitmap, bounds, GRect(0, 0, clamped, clamped), 1, patternId);
+  return DrawImage(bitmap, bounds, GRect(0, 0, clamped, clamped), 1, patternId, mask);
 }
 
 // ---- The photograph test ----
@@ -213,7 +221,7 @@ GCheetahRaster::Coding GCheetahRaster::RenderCoding(GImagePlan& plan, const GRec
 }
 
 bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, const GRect& destination, int32_t pattern,
-                               int16_t patternId) {
+                               int16_t patternId, bool mask) {
   // An image without pixels, or a span without rows or columns, draws nothing.
   if (drawn.IsEmpty() != 0 || drawnRect.IsEmpty() || destination.IsEmpty()) return false;
   // A span one pixel wide at 1 or 4 bits a pixel goes as two equal columns
@@ -257,6 +265,13 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   // The state: the operation, transparency and brush the image is drawn
   // under (GCheetahDrawingState::PrepareImage); then the frame.
   const ImageFrame frame = FrameOf(*pipeline, plan, bounds, destination, pattern != 0, patternId);
+  // A pattern's mask: its rows under a palette of its own.
+  std::vector<uint8_t> maskPalette;
+  if (mask) {
+    if (pattern == 0) return false;
+    maskPalette = context_.drawing.MaskPaletteBytes(frame.palette, frame.bits, frame.rgb);
+    if (maskPalette.empty()) return false;
+  }
   GCheetahDrawingState::ImageDrawing drawing;
   if (!context_.drawing.PrepareImage(frame.palette, frame.bits, plan.Bitmap().GetBitsPerPixel() == 1, pattern != 0,
                                      drawing))
@@ -268,7 +283,7 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
     context_.drawing.PrepareImagePass(1);
     if (again != nullptr) SendImage(frame, *again, &drawing.passPalettes[1]);
   } else {
-    SendImage(frame, *pipeline, nullptr);
+    SendImage(frame, *pipeline, mask ? &maskPalette : nullptr);
   }
   context_.drawing.FinishImage(drawing);
   return true;

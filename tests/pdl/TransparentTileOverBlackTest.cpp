@@ -1,4 +1,4 @@
-// A pattern tile of two colours besides white under a transparent
+// A pattern tile under a transparent
 // operation that paints the brush (0xA0F0, the pattern copy; 0xA0FC, the
 // source or the pattern, whose source is a fill's black mask) over a black
 // ground, in all three languages as their interpreters print them at
@@ -6,7 +6,8 @@
 // other colours: a tile with no white covers the black with its colours,
 // as a brush and as a pen, whether the pen and the brush are painted
 // together or apart; a tile of one colour on white leaves the black where
-// it is white. In a colour job and in a gray job.
+// it is white, and covers it with its colour where it is not, as a brush,
+// as a pen and as both. In a colour job and in a gray job.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,10 @@ const std::string kTwo = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":
 const std::string kMids = "tile:8x8:18114BE5090E30CC:C02020:208040:1:1";
 // The grain tile in black on white.
 const std::string kOne = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":FFFFFF:000000:0:1";
+// The grain tile in red on white (its 1 bits red), and the other way round
+// (its 0 bits red).
+const std::string kRed = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":FFFFFF:C02020:0:1";
+const std::string kRedZeros = std::string("tile:16x16:") + qvtest::kGrainTileHex + ":C02020:FFFFFF:0:1";
 
 // An area of the page (dots at 600 dpi from the printable area's corner)
 // and the dots the tile's 0 and 1 bits print there.
@@ -40,6 +45,11 @@ struct Probe {
   const char* what;
   GRect area;
   Dot zero, one;
+  // A tile of one colour on white read over the black: in a job in grays
+  // PCL 5e still prints the black under its colour, a fault not yet mended
+  // (support/PdlKnownFaults.h: pcl5e_halftoned_tile_over_black, shown by
+  // the fixed row transparent_tile_of_one_colour_over_black_in_grays).
+  bool halftonedOverBlack = false;
 };
 
 // Each item's left half lies on black ("over"); a pen's band is half
@@ -51,6 +61,11 @@ const char* const kItems[] = {
     "rect 2400 1600 3600 2600 pen=240/%TWO% brush=none rop=A0F0/1 over",
     "rect 600 2900 1800 3900 pen=240/%ONE% brush=%TWO% rop=A0F0/1 over",
     "polygon 2400,2900 3600,2900 3600,3900 2400,3900 pen=none brush=%MIDS% rop=A0FC/1 over",
+    // Tiles of one colour on white.
+    "rect 600 4200 1800 4800 pen=none brush=%RED% rop=A0F0/1 over",
+    "polygon 2400,4200 3600,4200 3600,4800 2400,4800 pen=none brush=%REDZEROS% rop=A0FC/1 over",
+    "rect 600 5100 1800 6100 pen=240/%RED% brush=none rop=A0F0/1 over",
+    "rect 2400 5100 3600 6100 pen=240/%REDZEROS% brush=%REDZEROS% rop=A0FC/1 over",
 };
 
 const Probe kProbes[] = {
@@ -68,10 +83,30 @@ const Probe kProbes[] = {
     {"the pen of one colour over paper", GRect(490, 3100, 590, 3700), Dot::kWhite, Dot::kBlack},
     {"the pen of one colour over the brush over black", GRect(610, 3100, 710, 3700), Dot::kMid, Dot::kBlack},
     {"a polygon's source or brush over black", GRect(2450, 2950, 2950, 3850), Dot::kMid, Dot::kMid},
+    {"a brush of one colour over black", GRect(650, 4250, 1150, 4750), Dot::kBlack, Dot::kMid, true},
+    {"a brush of one colour over paper", GRect(1250, 4250, 1750, 4750), Dot::kWhite, Dot::kMid},
+    {"a polygon's brush of one colour (its 0 bits) over black", GRect(2450, 4250, 2950, 4750), Dot::kMid,
+     Dot::kBlack, true},
+    {"a polygon's brush of one colour (its 0 bits) over paper", GRect(3050, 4250, 3550, 4750), Dot::kMid,
+     Dot::kWhite},
+    {"a pen of one colour over black", GRect(610, 5300, 710, 5900), Dot::kBlack, Dot::kMid, true},
+    {"a pen of one colour over paper", GRect(490, 5300, 590, 5900), Dot::kWhite, Dot::kMid},
+    {"the black inside a pen of one colour", GRect(800, 5300, 1150, 5900), Dot::kBlack, Dot::kBlack},
+    {"a pen and a brush of one colour, the pen over black", GRect(2410, 5300, 2510, 5900), Dot::kMid, Dot::kBlack,
+     true},
+    {"a pen and a brush of one colour, the pen over paper", GRect(2290, 5300, 2390, 5900), Dot::kMid, Dot::kWhite},
+    {"a pen and a brush of one colour, the brush over black", GRect(2600, 5300, 2950, 5900), Dot::kMid,
+     Dot::kBlack, true},
+    {"a pen and a brush of one colour, the brush over paper", GRect(3050, 5300, 3400, 5900), Dot::kMid,
+     Dot::kWhite},
 };
 
 std::string Replaced(std::string line) {
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"%TWO%", kTwo}, {"%MIDS%", kMids}, {"%ONE%", kOne}})
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"%TWO%", kTwo},
+                                    {"%MIDS%", kMids},
+                                    {"%ONE%", kOne},
+                                    {"%REDZEROS%", kRedZeros},
+                                    {"%RED%", kRed}})
     for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at)) line.replace(at, key.size(), value);
   return line;
 }
@@ -102,6 +137,7 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
     pages.push_back(std::move(rendered.pages[0]));
     for (const Probe& probe : kProbes) {
       if (grays != 0 && language == PdlLanguage::kPcl5e) {
+        if (probe.halftonedOverBlack) continue;
         EXPECT_NEAR(qvtest::LetterMeanGray(pages.back(), probe.area), qvtest::LetterMeanGray(pages[0], probe.area), 20)
             << probe.what;
       } else {

@@ -878,6 +878,44 @@ rect 600 600 1800 1500 pen=150/tile:8x8:7FFFFFFFFFFFFFFF:000000:FFFFFF:1:1 brush
 )",
      {}},
 
+    // A tile of one colour on white (its 1 bits or its 0 bits coloured,
+    // scaled or not) under the transparent pattern copy (0xA0F0) and the
+    // source or the pattern (0xA0FC) over a half black ground, as a brush
+    // (a rectangle, an ellipse, a polygon), as a pen, as both, and beside
+    // a plain pen; on a page of its own and on a turned page of a 2-up
+    // sheet: its colour covers the black and its white leaves it. PCL XL
+    // left the black showing under the colour (the printer's pattern
+    // transparency merged the colour with the page bit by bit); it now
+    // paints such a tile in two opaque passes. In a job in grays PCL 5e
+    // still prints the black there (its halftoned tile's paper dots are
+    // transparent too).
+    {"transparent_tile_of_one_colour_over_black", R"(document 296=0
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+ellipse 2400 600 3600 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:208040:0:1 rop=A0F0/1 over
+polygon 600,2100 1800,2100 1800,3000 600,3000 pen=none brush=tile:8x8:0410212260382AA0:C02020:FFFFFF:1:1 rop=A0FC/1 over
+rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+rect 600 3600 1800 4500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=tile:8x8:0410212260382AA0:C02020:FFFFFF:1:1 rop=A0FC/1 over
+rect 2400 3600 3600 4500 pen=150/808080 brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+page letter portrait nup=2/1/90
+rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+)",
+     {}},
+    {"transparent_tile_of_one_colour_over_black_in_grays", R"(document 296=1
+page letter portrait
+rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+ellipse 2400 600 3600 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:208040:0:1 rop=A0F0/1 over
+polygon 600,2100 1800,2100 1800,3000 600,3000 pen=none brush=tile:8x8:0410212260382AA0:C02020:FFFFFF:1:1 rop=A0FC/1 over
+rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+rect 600 3600 1800 4500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=tile:8x8:0410212260382AA0:C02020:FFFFFF:1:1 rop=A0FC/1 over
+rect 2400 3600 3600 4500 pen=150/808080 brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+page letter portrait nup=2/1/90
+rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
+rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+)",
+     {{"pcl5e_halftoned_tile_over_black", {kPcl5e}}}},
+
     // Lines drawn after a black and white image under 0xB0BA (the brush
     // merged where the image is black) and under the transparent 0xA088
     // (black where it is black), each over a half black ground: the lines

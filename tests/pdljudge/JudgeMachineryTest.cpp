@@ -41,6 +41,7 @@ namespace {
 
 using qvtest::JudgeRandom;
 using qvtest::PdlCase;
+using qvtest::PdlLanguage;
 using qvtest::PdlItemKind;
 using qvtest::SheetImage;
 
@@ -583,6 +584,90 @@ TEST(PdlKnownFaultsTest, TheirOwnTestsTellTheCasesThatMeetThem) {
   EXPECT_FALSE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[3]));
   EXPECT_TRUE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[4]));
   EXPECT_FALSE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[5]));
+}
+
+// The halftoned tile over black: PCL 5e's gray reading of a tile with
+// white, under a transparent operation, over the ground in a job in grays;
+// not its colour job, not another language, not a tile without white, not
+// an opaque operation, not a reading off the ground.
+TEST(PdlKnownFaultsTest, AHalftonedTileOverBlackIsPcl5esGrayReadingOverTheGround) {
+  PdlCase c;
+  std::string why;
+  const std::string items =
+      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over\n"
+      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:208040:C02020:1:1 rop=A0F0/1 over\n"
+      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=B0F0/1 over\n"
+      "rect 600 600 1800 1500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=C02020 rop=A0FC/1 over\n";
+  ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + items + "document 296=0\npage letter portrait\n" +
+                                 items,
+                             c, &why))
+      << why;
+  const qvtest::PdlKnownFault* fault = qvtest::KnownFaultNamed("pcl5e_halftoned_tile_over_black");
+  ASSERT_NE(fault, nullptr);
+  const auto explains = [&](PdlLanguage language, size_t document, int item, const std::string& text) {
+    qvtest::PdlFault f;
+    f.language = language;
+    f.document = document;
+    f.item = item;
+    f.kind = "gray";
+    f.text = text;
+    return fault->explains(c, qvtest::PdlVerdict(), f);
+  };
+  const std::string fill = "fill over the black ground: mean gray 0.0 where its colours give 60";
+  EXPECT_TRUE(explains(PdlLanguage::kPcl5e, 0, 0, fill));
+  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 1, 0, fill));
+  EXPECT_FALSE(explains(PdlLanguage::kPclXl, 0, 0, fill));
+  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 1, fill));
+  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 2, fill));
+  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 0, "fill: mean gray 0.0 where its colours give 60"));
+  // A pen of such a tile over a plain brush: the pen's reading alone.
+  EXPECT_TRUE(explains(PdlLanguage::kPcl5e, 0, 3, "pen over the black ground: mean gray 0.0 where its colours give 51"));
+  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 3, fill));
+}
+
+// What a paint prints over black under the operations whose result there
+// the judge knows: a tile with a background leaves the black under its
+// white when transparent and covers it when opaque.
+TEST(PdlLayoutTest, APaintOverBlackUnderTheCopiesOfThePattern) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("page letter portrait\n"
+                             "rect 0 0 800 800 pen=none brush=tile:8x8:FF000000000000FF:FFFFFF:C02020:1:1 rop=A0F0/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=tile:8x8:FF000000000000FF:FFFFFF:C02020:1:1 rop=B0FC/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=tile:8x8:FF000000000000FF:FFFFFF:C02020:1:0 rop=A0F0/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=tile:8x8:FF000000000000FF:FFFFFF:C02020:1:1 rop=A0AA/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=FFFFFF rop=A0F0/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=2040C0 rop=A0FC/1 over\n",
+                             c, &why))
+      << why;
+  const std::vector<qvtest::PdlItem>& items = c.documents[0].pages[0].items;
+  const int red = qvtest::PdlGrayIn(0xC02020, false);
+  const auto overBlack = [&](size_t i) {
+    return qvtest::PdlCaseDrawing::OverBlackGray(items[i], items[i].brush, false);
+  };
+  // A quarter of the tile red: over black a quarter red, the rest black;
+  // opaque, or without a background, the rest white.
+  EXPECT_EQ(overBlack(0), static_cast<int>(std::lround(red / 4.0)));
+  EXPECT_EQ(overBlack(1), qvtest::PdlPaintGray(items[1].brush, false));
+  EXPECT_EQ(overBlack(2), qvtest::PdlPaintGray(items[2].brush, false));
+  EXPECT_EQ(overBlack(3), -1);
+  EXPECT_EQ(overBlack(4), -1);
+  EXPECT_EQ(overBlack(5), qvtest::PdlGrayIn(0x2040C0, false));
+  // The fill's reading is split at the ground: over it and off it.
+  const qvtest::PdlItemLayout lay = qvtest::PdlCaseDrawing::Layout(items[0]);
+  int ground = 0, paper = 0;
+  for (const auto& probe : lay.probes) {
+    if (probe.what.find("over the black ground") != std::string::npos) {
+      ++ground;
+      EXPECT_EQ(probe.gray, overBlack(0));
+      EXPECT_LE(probe.area.right, 400);
+    } else {
+      ++paper;
+      EXPECT_GE(probe.area.left, 400);
+    }
+  }
+  EXPECT_EQ(ground, 1);
+  EXPECT_EQ(paper, 1);
 }
 
 TEST(PdlFontCountTest, AFaceNeedsAFontForEachBlockOfCodesNotForEachSize) {

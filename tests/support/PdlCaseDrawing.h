@@ -1080,6 +1080,25 @@ class PdlCaseDrawing {
     y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
   }
 
+  // The mean gray a paint of a shape prints over black under the item's
+  // operation, or -1 where the judge does not say: the pattern copy and
+  // the source or the pattern (0xF0, 0xFC: a shape's source is its black
+  // mask), opaque (0xB0..) or transparent (0xA0..). A colour other than
+  // white covers the black; a tile with a background leaves the black
+  // under its white pixels when transparent and covers it with its other
+  // colours; any other tile covers it with all of its pixels.
+  static int OverBlackGray(const PdlItem& item, const PdlPaint& paint, bool colour) {
+    const int code = item.ropCode & 0xFF, mode = item.ropCode >> 12;
+    if (item.ropKind != 1 || (code != 0xF0 && code != 0xFC) || (mode != 0xA && mode != 0xB)) return -1;
+    if (paint.kind == PdlPaint::Kind::kColour) return paint.colour != 0xFFFFFF ? PdlGrayIn(paint.colour, colour) : -1;
+    if (paint.kind != PdlPaint::Kind::kTile) return -1;
+    if (mode == 0xB || !paint.background) return PdlPaintGray(paint, colour);
+    const PdlBits& tile = paint.tile;
+    const auto over = [colour](uint32_t rgb) { return rgb == 0xFFFFFF ? 0 : PdlGrayIn(rgb, colour); };
+    const double ones = tile.OnesShare();
+    return static_cast<int>(std::lround((1 - ones) * over(tile.colour0) + ones * over(tile.colour1)));
+  }
+
   // The layout of everything but a text's cells. `pageArea` is the
   // page's printable area (page dots), where the page's clip leaves ink.
   static PdlItemLayout Layout(const PdlItem& item, const GRect& pageArea = GRect(-32768, -32768, 32767, 32767),
@@ -1100,25 +1119,52 @@ class PdlCaseDrawing {
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
-    if (!plain || item.over) return lay;
+    // An image over a black ground is not read for its grays.
+    if (!plain || (item.over && item.kind == PdlItemKind::kImage)) return lay;
+    // An item drawn over a black ground (the left half of its box, as
+    // Graphics lays it): an area read on the paper is read off the ground
+    // alone; a paint is read over the ground as well, where the operation
+    // says what it prints there (OverBlackGray).
+    const GRect ground = item.over ? GRect(box.left, box.top, static_cast<int16_t>((box.left + box.right) / 2), box.bottom)
+                                   : GRect(0, 0, 0, 0);
     // An area of at least `least` dots each way (inside the clip and the
     // printable area, 3 sheet pixels from their edges) whose mean gray
     // the judge reads.
-    const auto probe = [&](const GRect& area, int gray, std::string what, int least = 60, int tolerance = 20,
-                           const char* kind = "gray") {
+    const auto probeOne = [&](const GRect& area, int gray, std::string what, int least = 60, int tolerance = 20,
+                              const char* kind = "gray") {
       GRect inside = item.clipped ? PdlIntersect(area, PdlGrow(item.clip, -18)) : area;
       if (!lay.clip.Keeps(PdlGrow(inside, 18)) && !item.clipped) return;
       inside = PdlIntersect(inside, PdlGrow(pageArea, -18));
       if (inside.right - inside.left >= least && inside.bottom - inside.top >= least)
         lay.probes.push_back({inside, gray, std::move(what), tolerance, kind});
     };
+    // The parts of an area off the item's black ground (all of it when
+    // there is none).
+    const auto offGround = [&ground](const GRect& area) {
+      if (PdlEmpty(ground) || PdlEmpty(PdlIntersect(area, ground))) return std::vector<GRect>{area};
+      const auto at = [](int v) { return static_cast<int16_t>(v); };
+      const int top = std::max<int>(area.top, ground.top), bottom = std::min<int>(area.bottom, ground.bottom);
+      return std::vector<GRect>{GRect(area.left, area.top, area.right, at(top)),
+                                GRect(area.left, at(bottom), area.right, area.bottom),
+                                GRect(area.left, at(top), at(std::max<int>(area.left, ground.left)), at(bottom)),
+                                GRect(at(std::min<int>(area.right, ground.right)), at(top), area.right, at(bottom))};
+    };
+    const auto probe = [&](const GRect& area, int gray, const std::string& what, int least = 60, int tolerance = 20,
+                           const char* kind = "gray") {
+      for (const GRect& part : offGround(area))
+        if (!PdlEmpty(part)) probeOne(part, gray, what, least, tolerance, kind);
+    };
     // A probe of a paint's gray: a tile's side in device dots goes with it
     // (enlarged 4 times at 600 dpi where the tile asks to be scaled).
-    const auto probePaint = [&](const GRect& area, const PdlPaint& paint, std::string what) {
+    const auto probePaint = [&](const GRect& area, const PdlPaint& paint, const std::string& what) {
       const size_t before = lay.probes.size();
-      probe(area, paintGray(paint), std::move(what));
-      if (lay.probes.size() > before && paint.kind == PdlPaint::Kind::kTile)
-        lay.probes.back().tileDots = std::max(paint.tile.width, paint.tile.height) * (paint.scaled ? 4 : 1);
+      probe(area, paintGray(paint), what);
+      const int overBlack = OverBlackGray(item, paint, colour);
+      if (!PdlEmpty(ground) && overBlack >= 0)
+        probeOne(PdlIntersect(area, ground), overBlack, what + " over the black ground");
+      if (paint.kind == PdlPaint::Kind::kTile)
+        for (size_t k = before; k < lay.probes.size(); ++k)
+          lay.probes[k].tileDots = std::max(paint.tile.width, paint.tile.height) * (paint.scaled ? 4 : 1);
     };
     const int penInside = item.pen.kind == PdlPaint::Kind::kNone ? 0 : std::max(item.penWidth, 1) / 2 + 24;
     if (item.kind == PdlItemKind::kImage) {
