@@ -61,12 +61,12 @@ class GPageSetUp {
   // duplex. What it answers counts as sent.
   int16_t DuplexChange(bool switchable);
   // The page takes one side.
-  void CountSide() { ++sent_.sides; }
+  void CountSide() { ++sent_.sides_; }
   // The page starts a new sheet (the printer ejects on a change of paper):
   // under duplex, a page counted as a back becomes a front.
   void StartSheet();
   // The sides counted in the job (-1 before the job starts).
-  int16_t Sides() const { return sent_.sides; }
+  int16_t Sides() const { return sent_.sides_; }
 
   // The tray to select: send when the page names a tray other than the one
   // sent (or whenever `again`); the code is the tray's in the

@@ -211,8 +211,7 @@ void GCheetahPage::PageStart(GPageStart* command) {
   }
 
   GState* page = context_.generator.GetStateSection(kPageState);
-  GPageSetUp setUp(page, context_.generator.GetConfiguration(), context_.generator.GetDriverInstance(),
-                   context_.base.SentMemory());
+  GPageSetUp setUp = context_.base.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
   const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(s, static_cast<uint8_t>(orientation), kAttrOrientation);

@@ -105,6 +105,7 @@ GCountedPtr GPostScript::Send(GCommand* command) { return SendThroughChildren(co
 
 void GPostScript::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
+  sent_.Clear();
   job_.RebuildCurrentState();
 }
 

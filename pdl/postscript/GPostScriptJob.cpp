@@ -53,8 +53,8 @@ void GPostScriptJob::ChooseDitherMatrix() {
 }
 
 void GPostScriptJob::RebuildCurrentState() {
-  // Nothing the generator sent is known to be in the printer any more.
-  context_.base.SentMemory() = GSentMemory();
+  // Nothing the generator sent is known to be in the printer any more (the
+  // shell clears the shared memory first).
   context_.drawing.ForgetSent(GSentMemory::Point::kJobAbort);
   context_.output.EndStream();
   context_.output.Writer().Reset();
@@ -98,9 +98,7 @@ void GPostScriptJob::DocumentStart(GDocumentStart* command) {
   FrameJobSetUp();
   // The job's duplex is in the setup's page device from the start; a page
   // that asks for another changes it on its front side.
-  GSentMemory& sent = context_.base.SentMemory();
-  sent.duplex = job.duplex.ShortOr(0);
-  sent.sides = 0;
+  context_.base.StartSentJob(job.duplex.ShortOr(0));
   ChooseDitherMatrix();
   context_.page.firstPending = 1;
   GPostScriptContext::ClearChangedMarks(generator.GetStateSection(GFeatureIds::kJobSettings));
