@@ -76,8 +76,8 @@ GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInsta
   if (sent_.duplex_ == 0 && (sent_.sides_ & 1) != 0) ++sent_.sides_;
 }
 
-bool GPageSetUp::Copies(int16_t* copies) const {
-  return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber);
+bool GPageSetUp::CopiesOf(GState* page, int16_t* copies) {
+  return Q::ShortAt(page, GFeatureIds::kPageCopies, copies, kPageNumber);
 }
 
 bool GPageSetUp::CopiesChange(int16_t* copies) {

@@ -30,8 +30,11 @@ class GPageSetUp {
   // made even, so that the page is a front.
   GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent);
 
-  // The page's copies, when it names them.
-  bool Copies(int16_t* copies) const;
+  // The page's copies, when it names them; CopiesOf reads a page state
+  // without a set-up (a page's end, which decides nothing against what
+  // was sent).
+  bool Copies(int16_t* copies) const { return CopiesOf(page_, copies); }
+  static bool CopiesOf(GState* page, int16_t* copies);
   // For a language whose copy count stays in force from page to page: the
   // page's copies when it asks for more than one, or for one after a page
   // that asked for more; false when nothing is to be set. What it answers

@@ -228,9 +228,10 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
 void GPcl5ePage::PageEnd(GPageEnd*) {
   mode_.EnterPclMode(0, false);
   context_.generator.EnterDocument();
-  GState* page = context_.generator.GetStateSection(kPageState);
-  auto* value = page != nullptr ? dynamic_cast<GValueAttribute*>(page->FindById(kPageCopies)) : nullptr;
-  context_.page.copies = value != nullptr ? value->GetValue() : 1;
+  // One copy where the page names none.
+  int16_t copies = 1;
+  static_cast<void>(GPageSetUp::CopiesOf(context_.generator.GetStateSection(kPageState), &copies));
+  context_.page.copies = copies;
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
   context_.page.media = GCountedPtr();

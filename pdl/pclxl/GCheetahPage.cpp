@@ -256,9 +256,9 @@ void GCheetahPage::PageStart(GPageStart* command) {
 void GCheetahPage::PageEnd(GPageEnd*) {
   XLStream* const s = context_.output.S();
   context_.generator.EnterDocument();
+  // One copy where the page names none.
   int16_t copies = 1;
-  GSettingQuery::ShortAt(context_.generator.GetStateSection(kPageState), kPageCopies, &copies,
-                         GSettingQuery::kAnyNumber | GSettingQuery::kEnumSelection);
+  static_cast<void>(GPageSetUp::CopiesOf(context_.generator.GetStateSection(kPageState), &copies));
   XLEndPageCopies(s, static_cast<uint16_t>(copies));
   context_.output.Flush();
   context_.base.PathDepth() = 0;

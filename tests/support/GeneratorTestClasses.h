@@ -107,7 +107,7 @@ class TestPostScript : public GPostScript {
   PSLIB& Writer() { return output_.Writer(); }
   int32_t StreamMode() const { return output_.StreamMode(); }
   GMedia* PageMedia() const { return page_.Media(); }
-  GDitherMatrix* DitherMatrix() const { return document_.DitherMatrix(); }
+  GDitherMatrix* DitherMatrix() const { return GetJobSetUp().ListedDitherMatrix(); }
   GPostScriptRaster& Raster() { return raster_; }
 };
 
