@@ -241,19 +241,23 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
   struct Case {
     int width;
     std::string expected;
+    int16_t resolution = 600;
   };
   // Millimetres at 24 dots a millimetre, one dot added, 0.001 added and
   // three decimals cut, all in single precision: 2.001 is a float just
-  // below it, so 47 dots print as 2.000.
-  const Case cases[] = {{0, "PW0.084"}, {1, "PW0.084"}, {23, "PW1.001"}, {47, "PW2.000"}};
+  // below it, so 47 dots print as 2.000. A 300-dpi job's dot is two
+  // 600-dpi dots: its pens are as wide on paper (they printed half as
+  // wide), the thinnest still 0.084 mm.
+  const Case cases[] = {{0, "PW0.084"},        {1, "PW0.084"},        {23, "PW1.001"},       {47, "PW2.000"},
+                        {0, "PW0.084", 300},   {1, "PW0.126", 300},   {12, "PW1.042", 300},  {23, "PW1.959", 300}};
   for (const Case& c : cases) {
     Pcl5JobDriver job;
-    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartDocument(0, c.resolution), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
     ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(100, 100, 200, 200), Pcl5Bundle(c.width, -1), nullptr)), 0);
     ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(300, 100, 400, 200), Pcl5Bundle(c.width, -1), nullptr)), 0);
     ASSERT_EQ(job.EndPage(), 0);
-    EXPECT_EQ(Pcl5Count(job.Bytes(), c.expected), 1u) << c.width << ": " << job.Bytes();
+    EXPECT_EQ(Pcl5Count(job.Bytes(), c.expected), 1u) << c.width << " at " << c.resolution << ": " << job.Bytes();
   }
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);
