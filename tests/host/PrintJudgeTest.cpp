@@ -273,6 +273,20 @@ text 46 516.2 Arial 48 aąaąeęeę éü Й
 )pages",
      .options = {"--set", "711=1"},
      .sides = "1"},
+    // A polygon's 4-point pen on a page scaled to 200 % at 300 dpi: PCL 5e
+    // printed it a quarter as wide as PCL XL and PostScript (its pen widths
+    // went out in the job's dots as if they were 600 dpi), 96.3 % of its
+    // ink within 2 pixels of theirs (seed 530001's case 1111).
+    {.name = "seed530001_case1111",
+     .pages = R"pages(page Legal
+colour 128 128 128
+brush solid
+colour 120 0 0
+pen 4
+polygon 263.4 484.8 179.5 497.2 105.1 490.5 77.6 472.1 127.8 455.2 253.7 461.3
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "269=200"},
+     .sides = "0"},
     {.name = "line_slanting_out_of_turned_text",
      .pages = R"pages(page portrait
 colour 40 40 40
