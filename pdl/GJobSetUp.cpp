@@ -55,6 +55,22 @@ GCountedPtr DitherMatrixOf(const GJobSetUp& setUp, MPersistentObject* job, GConf
                           OptionAt(job, kQualitySetting911).Short(), matrices, -1, deviceOnly);
 }
 
+// PostScript's matrix (GJobSetUp::listedDitherMatrix).
+GCountedPtr ListedDitherMatrixOf(const GJobSetUp& setUp, GConfiguration* configuration, const GJobSetUp* earlier) {
+  MPersistentObject* list = configuration != nullptr ? configuration->FindById(kDitherMatrixList) : nullptr;
+  GDitherMatrix* match = nullptr;
+  GDitherMatrix* last = nullptr;
+  Q::ForEachChild(list, [&](MPersistentObject* item) {
+    auto* matrix = dynamic_cast<GDitherMatrix*>(item);
+    if (matrix == nullptr) return;
+    last = matrix;
+    if (match == nullptr && matrix->GetResolution() == setUp.xResolution) match = matrix;
+  });
+  if (match != nullptr) return GCountedPtr(match);
+  if (earlier != nullptr && earlier->listedDitherMatrix.Pointee() != nullptr) return earlier->listedDitherMatrix;
+  return last != nullptr ? GCountedPtr(last) : GCountedPtr();
+}
+
 void ReadColourSettings(GJobSetUp& setUp, GState* job) {
   if (job == nullptr) return;
   const RWClassID forms[3] = {GTintwrightAttributeClassId, GTintwrightEnhancedAttributeClassId,
@@ -73,8 +89,12 @@ void ReadColourSettings(GJobSetUp& setUp, GState* job) {
 }  // namespace
 
 GDitherMatrix* GJobSetUp::DitherMatrix() const { return dynamic_cast<GDitherMatrix*>(ditherMatrix.Pointee()); }
+GDitherMatrix* GJobSetUp::ListedDitherMatrix() const {
+  return dynamic_cast<GDitherMatrix*>(listedDitherMatrix.Pointee());
+}
 
-GJobSetUp GJobSetUp::Read(GState* job, GState* current, GConfiguration* configuration, GDriverInstance* instance) {
+GJobSetUp GJobSetUp::Read(GState* job, GState* current, GConfiguration* configuration, GDriverInstance* instance,
+                          const GJobSetUp* earlier) {
   GJobSetUp setUp;
   if (MPersistentObject* resolution = Q::Find(job, kResolution)) {
     const Option x = OptionAt(resolution, kXResolution);
@@ -99,6 +119,7 @@ GJobSetUp GJobSetUp::Read(GState* job, GState* current, GConfiguration* configur
   setUp.pclPrintQuality = OptionAt(job, kPclPrintQuality);
   setUp.sparetone = OptionAt(job, kSparetone);
   setUp.ditherMatrix = DitherMatrixOf(setUp, job, configuration);
+  setUp.listedDitherMatrix = ListedDitherMatrixOf(setUp, configuration, earlier);
   setUp.halftone = OptionAt(job, kQualitySetting582);
   setUp.screenFrequency = OptionAt(job, kQualitySetting583);
   setUp.screenAngle = OptionAt(job, kQualitySetting584);

@@ -45,7 +45,11 @@ class GJobSetUp {
   // Reads the job section (its settings after the document start merged
   // them), the generator's configuration, the print side (null when the
   // document came without one) and the generator's current state.
-  static GJobSetUp Read(GState* job, GState* current, GConfiguration* configuration, GDriverInstance* instance);
+  // `earlier` is the set-up of the generator's job before (null: none),
+  // whose listed dither matrix stays where the list has none for this
+  // job's resolution.
+  static GJobSetUp Read(GState* job, GState* current, GConfiguration* configuration, GDriverInstance* instance,
+                        const GJobSetUp* earlier = nullptr);
 
   // Resolution: both axes or neither (600 x 600 then).
   uint16_t xResolution = kDefaultResolution;
@@ -92,6 +96,12 @@ class GJobSetUp {
   // dither is available and spare tone is on); empty without one.
   GCountedPtr ditherMatrix;
   GDitherMatrix* DitherMatrix() const;
+  // The matrix PostScript's images are dithered with: the first the
+  // configuration's list holds for the job's x resolution; else the one an
+  // earlier job of the generator took, which stays; else the last listed.
+  // Empty when the list is empty and no earlier job took one.
+  GCountedPtr listedDitherMatrix;
+  GDitherMatrix* ListedDitherMatrix() const;
   Option sparetone;
   // The halftone (582: 1 the printer's own screen), its screen frequency
   // (583) and angle (584) in tenths.

@@ -73,17 +73,17 @@ GPageSetUp::GPageSetUp(GState* page, GConfiguration* configuration, GDriverInsta
   // simplex job's letterhead pages ask for it page by page.
   manual_ = (instance != nullptr && instance->ManualDuplexJob()) ||
             Q::NumberOr(configuration, GFeatureIds::kManualDuplex, 0, kPageNumber) != 0;
-  if (sent_.duplex == 0 && (sent_.sides & 1) != 0) ++sent_.sides;
+  if (sent_.duplex_ == 0 && (sent_.sides_ & 1) != 0) ++sent_.sides_;
 }
 
-bool GPageSetUp::Copies(int16_t* copies) const {
-  return Q::ShortAt(page_, GFeatureIds::kPageCopies, copies, kPageNumber);
+bool GPageSetUp::CopiesOf(GState* page, int16_t* copies) {
+  return Q::ShortAt(page, GFeatureIds::kPageCopies, copies, kPageNumber);
 }
 
 bool GPageSetUp::CopiesChange(int16_t* copies) {
   int16_t asked = 0;
-  if (!Copies(&asked) || asked < 1 || (asked == 1 && sent_.copies <= 1)) return false;
-  sent_.copies = asked;
+  if (!Copies(&asked) || asked < 1 || (asked == 1 && sent_.copies_ <= 1)) return false;
+  sent_.copies_ = asked;
   *copies = asked;
   return true;
 }
@@ -108,24 +108,24 @@ std::unique_ptr<GMedia> GPageSetUp::Oriented(const GMedia& medium, int32_t degre
 int16_t GPageSetUp::DuplexChange(bool switchable) {
   int16_t duplex = 0;
   if (!switchable || manual_ || !Q::ShortAt(page_, GFeatureIds::kDuplex, &duplex, kPageNumber) ||
-      duplex == sent_.duplex)
+      duplex == sent_.duplex_)
     return -1;
   // Duplex starts, or changes, with a new sheet.
-  if (duplex != 0 && (sent_.sides & 1) != 0) return -1;
-  sent_.duplex = duplex;
+  if (duplex != 0 && (sent_.sides_ & 1) != 0) return -1;
+  sent_.duplex_ = duplex;
   return duplex;
 }
 
 void GPageSetUp::StartSheet() {
-  if (sent_.duplex != 0 && (sent_.sides & 1) == 0) ++sent_.sides;
+  if (sent_.duplex_ != 0 && (sent_.sides_ & 1) == 0) ++sent_.sides_;
 }
 
 GPageSetUp::Tray GPageSetUp::TrayChange(int32_t fallback, bool again) {
   int16_t bin = 0;
   const bool named = Q::ShortAt(page_, GFeatureIds::kInputBin, &bin, kPageNumber);
   Tray tray;
-  if (!again && (!named || bin == sent_.tray)) return tray;
-  sent_.tray = bin;
+  if (!again && (!named || bin == sent_.tray_)) return tray;
+  sent_.tray_ = bin;
   tray.send = true;
   tray.mapped = Q::Number(Mapped(configuration_, GFeatureIds::kPdlTrayMap, bin), &tray.code);
   if (!tray.mapped) tray.code = fallback;
@@ -133,8 +133,8 @@ GPageSetUp::Tray GPageSetUp::TrayChange(int32_t fallback, bool again) {
 }
 
 bool GPageSetUp::MediaTypeChange(const RWCString& type) {
-  if (type.Length() == 0 || type == sent_.mediaType) return false;
-  sent_.mediaType = type;
+  if (type.Length() == 0 || type == sent_.mediaType_) return false;
+  sent_.mediaType_ = type;
   return true;
 }
 

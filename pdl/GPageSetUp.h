@@ -30,8 +30,11 @@ class GPageSetUp {
   // made even, so that the page is a front.
   GPageSetUp(GState* page, GConfiguration* configuration, GDriverInstance* instance, GSentMemory& sent);
 
-  // The page's copies, when it names them.
-  bool Copies(int16_t* copies) const;
+  // The page's copies, when it names them; CopiesOf reads a page state
+  // without a set-up (a page's end, which decides nothing against what
+  // was sent).
+  bool Copies(int16_t* copies) const { return CopiesOf(page_, copies); }
+  static bool CopiesOf(GState* page, int16_t* copies);
   // For a language whose copy count stays in force from page to page: the
   // page's copies when it asks for more than one, or for one after a page
   // that asked for more; false when nothing is to be set. What it answers
@@ -61,12 +64,12 @@ class GPageSetUp {
   // duplex. What it answers counts as sent.
   int16_t DuplexChange(bool switchable);
   // The page takes one side.
-  void CountSide() { ++sent_.sides; }
+  void CountSide() { ++sent_.sides_; }
   // The page starts a new sheet (the printer ejects on a change of paper):
   // under duplex, a page counted as a back becomes a front.
   void StartSheet();
   // The sides counted in the job (-1 before the job starts).
-  int16_t Sides() const { return sent_.sides; }
+  int16_t Sides() const { return sent_.sides_; }
 
   // The tray to select: send when the page names a tray other than the one
   // sent (or whenever `again`); the code is the tray's in the

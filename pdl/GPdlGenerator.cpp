@@ -213,9 +213,10 @@ int16_t GPdlGenerator::DocumentStart(GDocumentStart* command) {
   // section it shares with this one.
   documentSettings_.Start(GetStateSection(GFeatureIds::kJobSettings),
                           command != nullptr ? command->GetSettings() : nullptr, GetDefaultState());
-  // The job's options, read once for the document.
+  // The job's options, read once for the document (the job before's
+  // listed dither matrix stays where the list has none of the resolution).
   jobSetUp_ = GJobSetUp::Read(GetStateSection(GFeatureIds::kJobSettings), GetCurrentState(), GetConfiguration(),
-                              driverInstance_);
+                              driverInstance_, &jobSetUp_);
   // The budget is re-armed for every job.
   MPersistentObject* found = nullptr;
   if (GConfiguration* configuration = GetConfiguration()) found = configuration->FindById(GDriverWorkSpaceSettingId);

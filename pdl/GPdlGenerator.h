@@ -194,7 +194,12 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
    public:
     explicit ServicesOf(GPdlGenerator& generator) : generator_(generator) {}
     int16_t& PathDepth() override { return generator_.pathDepth_; }
-    GSentMemory& SentMemory() override { return generator_.sent_; }
+    GPageSetUp SetUpPage(GState* page) override {
+      return GPageSetUp(page, generator_.GetConfiguration(), generator_.GetDriverInstance(), generator_.sent_);
+    }
+    void StartSentJob(int16_t duplex) override { generator_.sent_.StartJob(duplex); }
+    int16_t SidesPrinted() const override { return generator_.sent_.Sides(); }
+    int16_t DuplexSent() const override { return generator_.sent_.Duplex(); }
     void ForgetSent(GSentMemory::Point point) override { generator_.ForgetSent(point); }
     void ResetPageGraphics() override { generator_.ResetPageGraphics(); }
     void NotePageTransform(const GTransformAttribute& transform) override { generator_.NotePageTransform(transform); }

@@ -12,8 +12,10 @@
 
 #include "graphics/GRect.h"
 #include "model/GShortPoint.h"
+#include "pdl/GPageSetUp.h"
 #include "pdl/GSentMemory.h"
 
+class GState;
 class GTransformAttribute;
 
 class GPdlGeneratorServices {
@@ -21,8 +23,15 @@ class GPdlGeneratorServices {
   // The depth of the nested paths being drawn.
   virtual int16_t& PathDepth() = 0;
   // What the printer was sent that every language shares (tray, media
-  // type, copies, duplex, sides).
-  virtual GSentMemory& SentMemory() = 0;
+  // type, copies, duplex, sides) is written by the page's set-up, weighed
+  // against that memory (the page state given), and by a job's start,
+  // whose duplex mode counts as sent with no side printed yet.
+  virtual GPageSetUp SetUpPage(GState* page) = 0;
+  virtual void StartSentJob(int16_t duplex) = 0;
+  // The sides the job has printed and the duplex mode last sent (-1
+  // before a job).
+  virtual int16_t SidesPrinted() const = 0;
+  virtual int16_t DuplexSent() const = 0;
   // Forgets what the printer forgets at the point (the sent memory, the
   // language's record attached to it, and the generator's graphics state).
   virtual void ForgetSent(GSentMemory::Point point) = 0;

@@ -30,7 +30,7 @@ void GSentMemory::Forget(GPeripheral& generator, Point point) {
   }
   if (language_.state != nullptr) language_.state->Forget(point);
   if (point == Point::kPageStart) return;
-  tray = -1;
-  mediaType = RWCString();
-  copies = 0;
+  tray_ = -1;
+  mediaType_ = RWCString();
+  copies_ = 0;
 }

@@ -51,16 +51,43 @@ class GSentMemory {
   // values but no record, and assigning keeps the record attached here.
   void Attach(LanguageState* language) { language_.state = language; }
 
-  // The tray (input bin value), the media type and the copies the last
-  // page selected; -1, empty and 0 when none has been sent in this job.
-  int16_t tray = -1;
-  RWCString mediaType;
-  int16_t copies = 0;
-  // The duplex mode last sent and the sides the job has printed (-1 before
-  // a job): a duplex change waits for a front side. A job's start sets them
-  // from its settings; Forget leaves them.
-  int16_t duplex = -1;
-  int16_t sides = -1;
+  // ---- What a job's start and the generator's own resets write ----
+  // A job starts: its duplex mode counts as sent, and it has printed no
+  // side.
+  void StartJob(int16_t duplex) {
+    duplex_ = duplex;
+    sides_ = 0;
+  }
+  // The generator is rebuilt outside a job: the duplex mode and the sides
+  // are as before a job (-1); the rest stays.
+  void LeaveJob() {
+    duplex_ = -1;
+    sides_ = -1;
+  }
+  // Everything as a new memory's (none sent, before a job); the attached
+  // record stays attached and forgets nothing.
+  void Clear() { *this = GSentMemory(); }
+  // The duplex mode and the sides counted of another memory: a copy of a
+  // generator goes on on the same side of the same job.
+  void TakeSideFrom(const GSentMemory& other) {
+    duplex_ = other.duplex_;
+    sides_ = other.sides_;
+  }
+  // As Clear, but the sides counted stay (until a job's start counts
+  // afresh) and the printer is taken to hold the tray: PCL 5e's reset of
+  // its job memories.
+  void ClearButSides(int16_t tray) {
+    const int16_t sides = sides_;
+    Clear();
+    tray_ = tray;
+    sides_ = sides;
+  }
+
+  // ---- Questions ----
+  // The duplex mode last sent (-1 before a job).
+  int16_t Duplex() const { return duplex_; }
+  // The sides the job has printed (-1 before a job).
+  int16_t Sides() const { return sides_; }
 
   // Forgets what the printer forgets at the point. The generator's graphics
   // state is emptied at a page start (back to the default state's graphics,
@@ -82,4 +109,18 @@ class GSentMemory {
     Attachment& operator=(const Attachment&) { return *this; }
   };
   Attachment language_;
+
+  // The page's set-up (GPageSetUp) decides the page's tray, media type,
+  // copies, duplex and sides against these, and writes what it decides.
+  friend class GPageSetUp;
+  // The tray (input bin value), the media type and the copies the last
+  // page selected; -1, empty and 0 when none has been sent in this job.
+  int16_t tray_ = -1;
+  RWCString mediaType_;
+  int16_t copies_ = 0;
+  // The duplex mode last sent and the sides the job has printed (-1 before
+  // a job): a duplex change waits for a front side. A job's start sets them
+  // from its settings; Forget leaves them.
+  int16_t duplex_ = -1;
+  int16_t sides_ = -1;
 };

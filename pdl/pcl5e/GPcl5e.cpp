@@ -29,7 +29,7 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  sentState_.RenewPatternTable();
+  mode_.RenewPatternTable();
   ReadCapabilities();
 }
 
@@ -43,8 +43,8 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   colourTreatmentMode_ = other.colourTreatmentMode_;
   sent_ = other.sent_;
   // The copy takes what the other was sent, with its own drawing state
-  // (GPcl5eSentState::TakeSentFrom).
-  sentState_.TakeSentFrom(other.sentState_);
+  // (GPcl5eMode::TakeSentFrom).
+  mode_.TakeSentFrom(other.mode_);
   ditherMatrix_ = other.ditherMatrix_;
   page_.copies = other.page_.copies;
 }
@@ -87,11 +87,8 @@ GCountedPtr GPcl5e::Send(GCommand* command) { return SendThroughChildren(command
 void GPcl5e::ResetJobMemories() {
   output_.SetLatch(0, 1);
   // The sides counted stay until a job's start counts afresh.
-  const int16_t sides = sent_.sides;
-  sent_ = GSentMemory();
-  sent_.tray = 0;
-  sent_.sides = sides;
-  sentState_.TakeCursor(0, 0);
+  sent_.ClearButSides(0);
+  mode_.TakeCursor(0, 0);
   sentState_.Forget(GSentMemory::Point::kDocumentStart);
 }
 
@@ -115,7 +112,7 @@ void GPcl5e::Members(Archive& archive) {
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
     output_.Restart();
-    sentState_.RenewPatternTable();
+    mode_.RenewPatternTable();
     ReadCapabilities();
   }
 }
@@ -127,7 +124,7 @@ GPdlGenerator::OutputBlock GPcl5e::Output() const {
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
-  sentState_.RestorePatternId(block.setting);
+  mode_.RestorePatternId(block.setting);
   output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
@@ -145,7 +142,7 @@ void GPcl5e::ReadCapabilities() {
     }
     capabilities_ = flags;
   }
-  sentState_.SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
+  mode_.SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
 }
 
 // ---- The base's services granted to the parts ----
@@ -237,12 +234,5 @@ int16_t GPcl5e::RemoveDownloadedFont(const RWCString& fontName) {
 // ---- Images ----
 
 int16_t GPcl5e::DrawRaster(GGraphic* graphic) { return Answer(raster_, &GPcl5eRaster::DrawRaster, graphic); }
-int16_t GPcl5e::DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source, GRect destination,
-                          GClip* clip, int32_t paletteFlag) {
-  return Answer(raster_, &GPcl5eRaster::DrawImage, bitmap, pattern, patternId, source, destination, clip, paletteFlag);
-}
-int32_t GPcl5e::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  return raster_.DefinePattern(paint, id, paletteId);
-}
 
 RWCollectable* GPcl5eCreate() { return new GPcl5e; }

@@ -163,18 +163,6 @@ class GPcl5e : public GPdlGenerator {
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once.
   [[nodiscard]] int16_t DrawRaster(GGraphic* graphic) override;
-  // Writes one image (pattern 0) or defines the user-defined pattern id
-  // (pattern 1): the source span of the bitmap drawn into the destination
-  // (device dots, from the imageable origin), cut by an inside clip (may be
-  // null). paletteFlag: a 1-bit image's bits are inverted, its palette
-  // holding the dark colour at 0. Empty spans draw nothing.
-  [[nodiscard]] virtual int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source,
-                            GRect destination, GClip* clip, int32_t paletteFlag);
-  // Defines the tile of a pattern paint as the pattern id, reduced in
-  // colour depth when the paint asks to be scaled or carries colour rows;
-  // paletteId receives the palette its cells index (1 in the monochrome
-  // mode). 0 when the paint has no tile.
-  virtual int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId);
 
   // Stored body after the generator base's: version 1, current pattern id
   // (16-bit), latched output status (16-bit), output-ok flag (32-bit), x
@@ -238,8 +226,14 @@ class GPcl5e : public GPdlGenerator {
   // The state part (the only writer of sentState_), the drawers, the job
   // and the page, each handed the parts below it. The raster part comes
   // before the drawing state, which takes it as its pattern tiles.
+
+ protected:
+  // The parts a test drives through a generator of its own: the mode (the
+  // record's writer) and the raster part (images and pattern tiles).
   GPcl5eMode mode_{context_, sentState_};
   GPcl5eRaster raster_{context_, sentState_, mode_, drawing_};
+
+ private:
   GPcl5eDrawingState drawing_{context_, sentState_, mode_, raster_};
   GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
   GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};

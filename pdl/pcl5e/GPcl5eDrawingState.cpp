@@ -831,7 +831,14 @@ void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
 void GPcl5eDrawingState::SetPenWidth(int width) {
   if (width == sent_.penWidth) return;
   mode_.SetMode(1);
-  context_.output.Emit("PW%fA24/1 1000/+%F3", (width == 0 ? 1 : width) + 1);
+  // Millimetres at 24 dots a millimetre, one dot added: the width is in
+  // dots of the job's resolution, counted in 600-dpi dots (a 300-dpi
+  // job's dot is two) so that a pen prints as wide at every resolution,
+  // at least one of them (the thinnest pen is 0.084 mm at each); in
+  // thousandths of a dot, so that a whole number of dots stays exact.
+  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
+  const double dots = std::max(width * 600.0 / (resolution > 0 ? resolution : 600), 1.0);
+  context_.output.Emit("PW%fA1000/1+24/1 1000/+%F3", static_cast<int32_t>(std::min(std::round(dots * 1000), 2.0e9)));
   sent_.penWidth = width;
 }
 

@@ -57,7 +57,6 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   // What the document's settings leave out is the generator's own, not
   // what the document before chose.
   context_.colourMode = GPcl5eContext::kOwnColourMode;
-  context_.base.SentMemory().duplex = job.duplex.ShortOr(0);
   ChooseDitherMatrix();
 
   if ((context_.capabilities & GPcl5eCapability::kCapPixelPlacement) != 0)
@@ -74,7 +73,8 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
 
   // The reset starts the printer from its defaults.
   context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
-  context_.base.SentMemory().sides = 0;
+  // The job's duplex counts as sent, and it has printed no side.
+  context_.base.StartSentJob(job.duplex.ShortOr(0));
   mode_.ColourSetup();
   context_.generator.EnterDocument();
   WriteJobStrings();

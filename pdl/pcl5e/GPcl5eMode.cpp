@@ -221,7 +221,8 @@ ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
     t.attribute = context.job.colourTreatmentForm.Pointee();
     t.variant = context.job.colourTreatmentFormIndex;
     const int v = treatment.value;
-    if ((context.base.SentMemory().sides <= 0 && v == 10) || (context.base.SentMemory().sides > 0 && v == 9))
+    const int16_t sides = context.base.SidesPrinted();
+    if ((sides <= 0 && v == 10) || (sides > 0 && v == 9))
       t.attribute = context.job.sideColourSettings.Pointee();
   }
   if (t.attribute == nullptr) return t;

@@ -20,7 +20,20 @@ struct GRect;
 
 class GPcl5eMode {
  public:
-  GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), sent_(sent.values_) {}
+  GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), record_(sent), sent_(sent.values_) {}
+
+  // ---- What the generator that owns the record sets (the record's own
+  // steps, GPcl5eSentState) ----
+  // A copy of the generator takes what the other's record was sent, with
+  // its own drawing state and a new, empty table of patterns.
+  void TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
+  // The stored pattern id, and the cursor cache.
+  void RestorePatternId(int16_t id) { record_.RestorePatternId(id); }
+  void TakeCursor(int16_t x, int16_t y) { record_.TakeCursor(x, y); }
+  // A new, empty table of the patterns downloaded.
+  void RenewPatternTable() { record_.RenewPatternTable(); }
+  // Whether the printer takes raster operations, from the capabilities.
+  void SetTakesRasterOperations(bool takes) { record_.SetTakesRasterOperations(takes); }
 
   // PCL mode (reset: GL/2 to be set up again), then the PCL settings of
   // pending (GPcl5eSentState::PendingPcl) that the printer lacks.
@@ -70,5 +83,6 @@ class GPcl5eMode {
 
  private:
   GPcl5eContext& context_;
+  GPcl5eSentState& record_;
   GPcl5eSentState::Values& sent_;
 };

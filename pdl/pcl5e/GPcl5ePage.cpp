@@ -55,8 +55,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   }
   mode_.EnterPclMode(0, true);
   GState* page = context_.generator.GetStateSection(kPageState);
-  GPageSetUp setUp(page, context_.generator.GetConfiguration(), context_.generator.GetDriverInstance(),
-                   context_.base.SentMemory());
+  GPageSetUp setUp = context_.base.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
   context_.base.ResetPageGraphics();
 
@@ -229,9 +228,10 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
 void GPcl5ePage::PageEnd(GPageEnd*) {
   mode_.EnterPclMode(0, false);
   context_.generator.EnterDocument();
-  GState* page = context_.generator.GetStateSection(kPageState);
-  auto* value = page != nullptr ? dynamic_cast<GValueAttribute*>(page->FindById(kPageCopies)) : nullptr;
-  context_.page.copies = value != nullptr ? value->GetValue() : 1;
+  // One copy where the page names none.
+  int16_t copies = 1;
+  static_cast<void>(GPageSetUp::CopiesOf(context_.generator.GetStateSection(kPageState), &copies));
+  context_.page.copies = copies;
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
   context_.page.media = GCountedPtr();
@@ -262,7 +262,7 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
   int o = degrees;
   if ((context_.capabilities & GPcl5eCapability::kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
   const bool q = (context_.capabilities & GPcl5eCapability::kCapAlignToEdge) != 0;
-  const bool t = manual && context_.base.SentMemory().duplex != 0;
+  const bool t = manual && context_.base.DuplexSent() != 0;
   auto half = [](int v) { return static_cast<int16_t>(v) / 2; };
   int A = 0, B = 0, C = 0, D = 0;
   switch (o) {

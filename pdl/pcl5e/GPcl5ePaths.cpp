@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,20 @@
 #include "pdl/GPdlGenerator.h"
 
 namespace {
+
+// A GL/2 number with up to `decimals` fractional digits, rounded, without
+// trailing zeros (a whole number has no point).
+std::string Pcl5eDecimal(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string number(text);
+  if (number.find('.') != std::string::npos) {
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+  }
+  if (number == "-0") number = "0";
+  return number;
+}
 
 // atan(k / 100) in hundredths of a degree, rounded, for k = 0 to 100,
 // after one more zero entry.
@@ -1107,8 +1123,9 @@ void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
   mode_.EnterGl2Mode(0);
   const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
-  const int32_t a = static_cast<int32_t>(sent_.transform.scaleX / xr * 2.032e7);
-  const int32_t b = static_cast<int32_t>(sent_.transform.scaleY / yr * 2.032e7);
+  // Plotter units (1016 to the inch) a drawing unit makes on the sheet.
+  const double a = sent_.transform.scaleX / xr * 1016.0;
+  const double b = sent_.transform.scaleY / yr * 1016.0;
   const GMedia& media = context_.page.Media();
   const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
   const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
@@ -1126,8 +1143,14 @@ void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
       break;
     default: e = (mx - ox) / sent_.transform.scaleX; f = (my - oy) / sent_.transform.scaleY; break;
   }
-  context_.output.Emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2", a, b, 0, 0, static_cast<int32_t>(e),
-                       static_cast<int32_t>(f));
+  // The factors with seven decimals and the drawing units at the picture
+  // frame's corner with four: the corner lies far off the page's origin
+  // on a page printed small (tens of thousands of units on a 16-up cell),
+  // and a factor cut to four decimals (a thousandth of a small factor)
+  // moved the page's shapes by pixels and left its text in place.
+  const std::string scaling = "SC" + Pcl5eDecimal(e, 4) + "," + Pcl5eDecimal(a, 7) + "," + Pcl5eDecimal(f, 4) + ",-" +
+                              Pcl5eDecimal(b, 7) + ",2";
+  context_.output.EmitRaw(scaling.data(), static_cast<int32_t>(scaling.size()));
   drawing_.SetRotation(rotation);
   context_.output.Emit("IR0,100,0,100");
 }

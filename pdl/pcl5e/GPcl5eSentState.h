@@ -325,7 +325,11 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   // The values, to read.
   const Values& Read() const { return values_; }
 
-  // ---- What the generator that owns the record sets ----
+ private:
+  friend class GPcl5eMode;
+  friend class GPcl5eDrawingState;
+
+  // ---- What the generator that owns the record sets, through the mode ----
   // What a copy of the generator takes of the other's record: what the
   // other sent, but its own pen and brush set, figure under way, forced
   // black, colour set-up's rendering, text offset and kinds of the tiles,
@@ -341,10 +345,6 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
   void RenewPatternTable() { values_.patterns.palette.Renew(); }
   // Whether the printer takes raster operations, from the capabilities.
   void SetTakesRasterOperations(bool takes) { values_.takesRasterOperations = takes; }
-
- private:
-  friend class GPcl5eMode;
-  friend class GPcl5eDrawingState;
 
   Values values_;
 };

@@ -51,7 +51,6 @@ void GCheetahJob::DocumentStart(GDocumentStart* command) {
                                                    : context_.ownColourOutput;
   context_.xResolution = job.xResolution;
   context_.yResolution = job.yResolution;
-  context_.base.SentMemory().duplex = job.duplex.ShortOr(0);
 
   XLBeginSession(context_.output.S(), context_.xResolution, context_.yResolution, 0, 3);
   XLOpenDataSource(context_.output.S(), 0, 1);
@@ -61,7 +60,8 @@ void GCheetahJob::DocumentStart(GDocumentStart* command) {
   context_.generator.GetMemoryBudget().SetOverheadKB(job.downloadOverheadKB.set
                                                          ? static_cast<uint16_t>(job.downloadOverheadKB.Short())
                                                          : GMemoryBudget::kDefaultOverheadKB);
-  context_.base.SentMemory().sides = 0;
+  // The job's duplex counts as sent, and it has printed no side.
+  context_.base.StartSentJob(job.duplex.ShortOr(0));
   if (GState* section = context_.generator.GetStateSection(kJobSettings)) section->MarkAllUnchanged();
   context_.generator.EnterDocument();
   WriteRawInserts();

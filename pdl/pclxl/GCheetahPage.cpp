@@ -211,8 +211,7 @@ void GCheetahPage::PageStart(GPageStart* command) {
   }
 
   GState* page = context_.generator.GetStateSection(kPageState);
-  GPageSetUp setUp(page, context_.generator.GetConfiguration(), context_.generator.GetDriverInstance(),
-                   context_.base.SentMemory());
+  GPageSetUp setUp = context_.base.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
   const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(s, static_cast<uint8_t>(orientation), kAttrOrientation);
@@ -257,9 +256,9 @@ void GCheetahPage::PageStart(GPageStart* command) {
 void GCheetahPage::PageEnd(GPageEnd*) {
   XLStream* const s = context_.output.S();
   context_.generator.EnterDocument();
+  // One copy where the page names none.
   int16_t copies = 1;
-  GSettingQuery::ShortAt(context_.generator.GetStateSection(kPageState), kPageCopies, &copies,
-                         GSettingQuery::kAnyNumber | GSettingQuery::kEnumSelection);
+  static_cast<void>(GPageSetUp::CopiesOf(context_.generator.GetStateSection(kPageState), &copies));
   XLEndPageCopies(s, static_cast<uint16_t>(copies));
   context_.output.Flush();
   context_.base.PathDepth() = 0;

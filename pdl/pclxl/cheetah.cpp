@@ -45,9 +45,8 @@ void GCheetah::CopyValues(const GCheetah& other) {
   page_.copies = other.page_.copies;
   page_.media = GCountedPtr();
   // A copy sends tray and media type again, on the same side of the job.
-  sent_ = GSentMemory();
-  sent_.duplex = other.sent_.duplex;
-  sent_.sides = other.sent_.sides;
+  sent_.Clear();
+  sent_.TakeSideFrom(other.sent_);
 }
 
 GCheetah::GCheetah(const GCheetah& other) : GPdlGenerator(other) {
@@ -120,8 +119,7 @@ GCountedPtr GCheetah::Send(GCommand* command) { return SendThroughChildren(comma
 void GCheetah::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
   fonts_.NewDownloadState();
-  sent_.sides = -1;
-  sent_.duplex = -1;
+  sent_.LeaveJob();
 }
 
 // ---- The base's services granted to the parts ----

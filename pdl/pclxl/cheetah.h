@@ -79,7 +79,7 @@ class GCheetah : public GPdlGenerator {
   int Matches(const MPersistentObject* other) const override;
   // Asks the target to take a copy of this generator
   // (UsePclXlGenerator).
-  int16_t ApplyTo(GPeripheral* target) override;
+  [[nodiscard]] int16_t ApplyTo(GPeripheral* target) override;
 
   // Stored body after the generator base's: version 1, reserved setting
   // (16-bit), write status (16-bit), write enabled (32-bit), horizontal and
@@ -105,85 +105,85 @@ class GCheetah : public GPdlGenerator {
   // settings (colour, resolution, render mode, dither matrix, duplex; each
   // the generator's own where the document's settings leave it out, never
   // the document before's), BeginSession and OpenDataSource.
-  int16_t DocumentStart(GDocumentStart* command) override;
+  [[nodiscard]] int16_t DocumentStart(GDocumentStart* command) override;
   // CloseDataSource and EndSession, the stream flushed; an owned channel is
   // closed (its failure answered).
-  int16_t DocumentEnd(GDocumentEnd* command) override;
+  [[nodiscard]] int16_t DocumentEnd(GDocumentEnd* command) override;
   // A comment of 120 letters H, the stream flushed and the channel's
   // document ended.
-  int16_t DocumentBreak(GCommand* command) override;
+  [[nodiscard]] int16_t DocumentBreak(GCommand* command) override;
   // The page's drawing state forgotten; duplex, media source, media type
   // and size; BeginPage and the page set-up.
-  int16_t PageStart(GPageStart* command) override;
+  [[nodiscard]] int16_t PageStart(GPageStart* command) override;
   // EndPage with the page's copies; the stream flushed.
-  int16_t PageEnd(GPageEnd* command) override;
+  [[nodiscard]] int16_t PageEnd(GPageEnd* command) override;
   // In a document: CloseDataSource and EndSession, the stream flushed.
-  int16_t JobAbort(GJobAbort* command) override;
+  [[nodiscard]] int16_t JobAbort(GJobAbort* command) override;
   // Bytes for this generator (target class 767) go out as PassThrough.
-  int16_t PassThrough(GPassThroughCommand* command) override;
+  [[nodiscard]] int16_t PassThrough(GPassThroughCommand* command) override;
   // These settings need nothing of the generator: the changed mark is
   // cleared.
-  int16_t SetValue(GValueAttribute* value) override;
-  int16_t SetString(GStringAttribute* text) override;
-  int16_t SetEnum(GEnumAttribute* enumeration) override;
-  int16_t SetRange(GRangeAttribute* range) override;
+  [[nodiscard]] int16_t SetValue(GValueAttribute* value) override;
+  [[nodiscard]] int16_t SetString(GStringAttribute* text) override;
+  [[nodiscard]] int16_t SetEnum(GEnumAttribute* enumeration) override;
+  [[nodiscard]] int16_t SetRange(GRangeAttribute* range) override;
 
   // ---- Paths (GCheetahPaths) ----
-  int16_t DrawArc(GGraphic* graphic) override;
-  int16_t DrawChord(GGraphic* graphic) override;
-  int16_t DrawEllipse(GGraphic* graphic) override;
-  int16_t EndScanLines(GGraphic* graphic) override;
-  int16_t DrawPath(GGraphic* graphic) override;
-  int16_t DrawPie(GGraphic* graphic) override;
-  int16_t DrawPolyBezier(GGraphic* graphic) override;
-  int16_t DrawPolyBezierTo(GGraphic* graphic) override;
-  int16_t DrawPolyline(GGraphic* graphic) override;
-  int16_t DrawPolylineTo(GGraphic* graphic) override;
-  int16_t DrawPolygon(GGraphic* graphic) override;
-  int16_t DrawRectangle(GGraphic* graphic) override;
-  int16_t DrawRoundRectangle(GGraphic* graphic) override;
-  int16_t ScanLines(GGraphic* graphic) override;
-  int16_t BeginScanLines(GGraphic* graphic) override;
-  int16_t ClipToPath(GClipToPath* clip) override;
+  [[nodiscard]] int16_t DrawArc(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawChord(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawEllipse(GGraphic* graphic) override;
+  [[nodiscard]] int16_t EndScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPath(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPie(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezier(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolyline(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolylineTo(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawPolygon(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRoundRectangle(GGraphic* graphic) override;
+  [[nodiscard]] int16_t ScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t BeginScanLines(GGraphic* graphic) override;
+  [[nodiscard]] int16_t ClipToPath(GClipToPath* clip) override;
   // Only inside a page: the page's default CTM, then origin, rotation and
   // scale; outside a page nothing is written and the mark stays.
-  int16_t SetTransform(GTransformAttribute* transform) override;
+  [[nodiscard]] int16_t SetTransform(GTransformAttribute* transform) override;
 
   // ---- Drawing state (GCheetahDrawingState) ----
-  int16_t SetBrush(GBrush* brush) override;
-  int16_t SetLineCap(GCap* cap) override;
-  int16_t ClipToPage(GClipToPage* clip) override;
-  int16_t ClipToRectangles(GClipToRectangle* clip) override;
-  int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
-  int16_t SetColorMap(GColorMap* colorMap) override;
-  int16_t SetHalftone(GHalftone* halftone) override;
-  int16_t SetDashedPen(GDashedPen* pen) override;
-  int16_t SetFillMode(GFillMode* fillMode) override;
-  int16_t SetLineJoin(GJoint* joint) override;
-  int16_t SetMiterJoin(GMiterJoint* joint) override;
-  int16_t SetNoBrush(GNoBrush* brush) override;
-  int16_t SetNoPen(GNoPen* pen) override;
-  int16_t SetPen(GPen* pen) override;
-  int16_t SetRasterOperation(GRasterOperation* operation) override;
+  [[nodiscard]] int16_t SetBrush(GBrush* brush) override;
+  [[nodiscard]] int16_t SetLineCap(GCap* cap) override;
+  [[nodiscard]] int16_t ClipToPage(GClipToPage* clip) override;
+  [[nodiscard]] int16_t ClipToRectangles(GClipToRectangle* clip) override;
+  [[nodiscard]] int16_t ClipToRectangle(GClipToSingleRectangle* clip) override;
+  [[nodiscard]] int16_t SetColorMap(GColorMap* colorMap) override;
+  [[nodiscard]] int16_t SetHalftone(GHalftone* halftone) override;
+  [[nodiscard]] int16_t SetDashedPen(GDashedPen* pen) override;
+  [[nodiscard]] int16_t SetFillMode(GFillMode* fillMode) override;
+  [[nodiscard]] int16_t SetLineJoin(GJoint* joint) override;
+  [[nodiscard]] int16_t SetMiterJoin(GMiterJoint* joint) override;
+  [[nodiscard]] int16_t SetNoBrush(GNoBrush* brush) override;
+  [[nodiscard]] int16_t SetNoPen(GNoPen* pen) override;
+  [[nodiscard]] int16_t SetPen(GPen* pen) override;
+  [[nodiscard]] int16_t SetRasterOperation(GRasterOperation* operation) override;
   // A colour as the pen's or the brush's source: RGB with colour output,
   // else the gray level of the colour.
-  int16_t SetPenColor(GColorPaint* paint) override;
-  int16_t SetBrushColor(GColorPaint* paint) override;
+  [[nodiscard]] int16_t SetPenColor(GColorPaint* paint) override;
+  [[nodiscard]] int16_t SetBrushColor(GColorPaint* paint) override;
   // A pattern as the pen's or the brush's source: its raster pattern when
   // it can be defined, else the null source.
-  int16_t SetPenPattern(GPaint* pattern) override;
-  int16_t SetBrushPattern(GPaint* pattern) override;
+  [[nodiscard]] int16_t SetPenPattern(GPaint* pattern) override;
+  [[nodiscard]] int16_t SetBrushPattern(GPaint* pattern) override;
 
   // ---- Images (GCheetahRaster) ----
   // A raster graphic cut to the page and the clip, then drawn; nothing when
   // nothing of it is visible.
-  int16_t DrawRaster(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawRaster(GGraphic* graphic) override;
 
   // ---- Text and fonts (GCheetahText, GCheetahFonts) ----
   // The font a face's text needs (a printer-resident one, or the face
   // downloaded), its characters sent, the font selected and the text
   // written at the graphic's position with its advances.
-  int16_t DrawText(GGraphic* graphic) override;
+  [[nodiscard]] int16_t DrawText(GGraphic* graphic) override;
   // RemoveFont; the current font, when it is the one removed, is selected
   // again by the next text.
   [[nodiscard]] int16_t RemoveDownloadedFont(const RWCString& fontName) override;
@@ -194,14 +194,6 @@ class GCheetah : public GPdlGenerator {
                             int32_t italic, int32_t weight, GDeviceFontDescription** outDescription) override;
   int16_t LookupStyleCode(int16_t n) override;
   int32_t CheckEscapeText(const RWCString& text) override;
-
-  // ---- The parts, for what reads or drives them directly ----
-  // The output: the stream, its sink to the channel, the latched status.
-  GCheetahOutput& Output() { return output_; }
-  // The font download (GCheetahFonts::WriteFontHeaderData...).
-  GCheetahFonts& Fonts() { return fonts_; }
-  // The drawing state (its palettes, what is in force).
-  GCheetahDrawingState& Drawing() { return drawing_; }
 
  protected:
   // Set by the job, page and drawing operations; stored (but the current
@@ -240,13 +232,28 @@ class GCheetah : public GPdlGenerator {
 
   // The context the parts share, and the parts.
   Base base_{*this};
+
+ protected:
+  // The parts a test drives through a generator of its own (no command
+  // asks them): the output (stream, sink, latched status), the drawing
+  // state (its palettes, what is in force) and the font download.
   GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
+
+ private:
   int32_t ownColourOutput_ = 0;
   GCheetahPageMedium page_;
+
+ protected:
   GCheetahDrawingState drawing_{context_, sentState_};
+
+ private:
   GCheetahRaster raster_{context_};
   GCheetahText text_{context_};
+
+ protected:
   GCheetahFonts fonts_{context_};
+
+ private:
   GCheetahContext context_{*this,        base_,         output_,   GetJobSetUp(), ownColourOutput_,
                            page_,        xResolution_,  yResolution_, colourOutput_, currentX_,
                            currentY_,    drawing_,      raster_,   fonts_};

@@ -34,7 +34,6 @@ GPostScript::GPostScript(const GPostScript& other)
       currentX_(other.currentX_),
       currentY_(other.currentY_) {
   document_.fontOption571 = other.document_.fontOption571;
-  document_.ditherMatrix = other.document_.ditherMatrix;
   // The copy's own record and writer: nothing of what the other sent.
   AttachSentState();
 }
@@ -49,7 +48,6 @@ GPostScript& GPostScript::operator=(const GPostScript& other) {
   colourMode_ = other.colourMode_;
   currentX_ = other.currentX_;
   currentY_ = other.currentY_;
-  document_.ditherMatrix = other.document_.ditherMatrix;
   // The download state the base dropped took the mappings defined with it.
   drawing_.ForgetGlyphMappingsDefined();
   // A fresh writer: nothing of the other's job carries over, nor of what
@@ -105,6 +103,7 @@ GCountedPtr GPostScript::Send(GCommand* command) { return SendThroughChildren(co
 
 void GPostScript::RebuildCurrentState() {
   GPdlGenerator::RebuildCurrentState();
+  sent_.Clear();
   job_.RebuildCurrentState();
 }
 

@@ -6,10 +6,6 @@
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
 
-GDitherMatrix* GPostScriptDocumentState::DitherMatrix() const {
-  return dynamic_cast<GDitherMatrix*>(ditherMatrix.Pointee());
-}
-
 GMedia* GPostScriptPageState::Media() const { return dynamic_cast<GMedia*>(media.Pointee()); }
 
 void GPostScriptContext::ClearChangedMarks(GState* section) {

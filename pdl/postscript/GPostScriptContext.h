@@ -49,17 +49,14 @@ class GPostScriptBase : public GPdlGeneratorServices, public GPostScriptSentStat
 // generator writes the job; 1, 2 the application does) and the host
 // application's asks (its data wrapped in gsave and grestore, its text as
 // bitmap fonts), all three forgotten when the printer's state is rebuilt;
-// the TrueType download kind and the second font option in force; the
-// dither matrix (the configuration's of the resolution, or an earlier
-// job's).
+// the TrueType download kind and the second font option in force. (The
+// dither matrix is the job set-up's, GJobSetUp::ListedDitherMatrix.)
 struct GPostScriptDocumentState {
   int32_t wrapApplicationData = 0;
   int32_t forceBitmapFonts = 0;
   int32_t applicationMode = 0;
   int16_t trueTypeDownloadKind = 1;
   int16_t fontOption571 = 2;
-  GCountedPtr ditherMatrix;  // GDitherMatrix of the configuration
-  GDitherMatrix* DitherMatrix() const;
 };
 
 // The pages of the document: the page's medium (GMedia, held for the page:

@@ -173,7 +173,7 @@ void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect dest
     span = source;
     return std::make_unique<GRasterPipelineBuilder>(
         destination, &span, nullptr, plan.Bitmap(), colour ? kBitmapRowSwapped : kBitmapRowGray,
-        dither ? 1 : kPsNoScaling, dither ? context_.document.DitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
+        dither ? 1 : kPsNoScaling, dither ? context_.job.ListedDitherMatrix() : nullptr, GImagePlan::NewEncoder(method, 1, 0), 0,
         plan.Gray());
   };
   std::unique_ptr<GRasterPipelineBuilder> built = plan.Settle(coding, Coding::kRunLength, build);

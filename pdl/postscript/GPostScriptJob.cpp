@@ -31,30 +31,9 @@ constexpr int32_t kPsForcedHeaderKind = 19;
 
 }  // namespace
 
-void GPostScriptJob::ChooseDitherMatrix() {
-  GConfiguration* configuration = context_.generator.GetConfiguration();
-  MPersistentObject* list = configuration != nullptr ? configuration->FindById(GFeatureIds::kDitherMatrixList) : nullptr;
-  GDitherMatrix* match = nullptr;
-  GDitherMatrix* last = nullptr;
-  GSettingQuery::ForEachChild(list, [&](MPersistentObject* item) {
-    auto* matrix = dynamic_cast<GDitherMatrix*>(item);
-    if (matrix == nullptr) return;
-    last = matrix;
-    if (match == nullptr && matrix->GetResolution() == context_.xResolution) match = matrix;
-  });
-  GCountedPtr& ditherMatrix = context_.document.ditherMatrix;
-  if (match != nullptr) {
-    ditherMatrix = GCountedPtr(match);
-  } else if (ditherMatrix.Pointee() == nullptr && last != nullptr) {
-    // An earlier job's matrix stays; only without one the last listed
-    // serves.
-    ditherMatrix = GCountedPtr(last);
-  }
-}
-
 void GPostScriptJob::RebuildCurrentState() {
-  // Nothing the generator sent is known to be in the printer any more.
-  context_.base.SentMemory() = GSentMemory();
+  // Nothing the generator sent is known to be in the printer any more (the
+  // shell clears the shared memory first).
   context_.drawing.ForgetSent(GSentMemory::Point::kJobAbort);
   context_.output.EndStream();
   context_.output.Writer().Reset();
@@ -98,10 +77,7 @@ void GPostScriptJob::DocumentStart(GDocumentStart* command) {
   FrameJobSetUp();
   // The job's duplex is in the setup's page device from the start; a page
   // that asks for another changes it on its front side.
-  GSentMemory& sent = context_.base.SentMemory();
-  sent.duplex = job.duplex.ShortOr(0);
-  sent.sides = 0;
-  ChooseDitherMatrix();
+  context_.base.StartSentJob(job.duplex.ShortOr(0));
   context_.page.firstPending = 1;
   GPostScriptContext::ClearChangedMarks(generator.GetStateSection(GFeatureIds::kJobSettings));
   generator.EnterDocument();

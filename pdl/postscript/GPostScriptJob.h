@@ -3,7 +3,7 @@
 // header with the first page), the document end
 // with the trailer, the abort, the application's raw PostScript passed
 // through, the procset a download header asks for, the rebuild of the
-// generator's state, and the job's dither matrix. It writes through the
+// generator's state. It writes through the
 // context's output, fills the context's document values, resolution and
 // colour mode, and makes the generator base forget what the printer
 // forgets at each of these points.
@@ -47,8 +47,6 @@ class GPostScriptJob {
   // Its halftone, TrueType download kind, second font option, resolution
   // and the page device's features.
   void FrameFontsAndDevice();
-  // Picks the job's dither matrix from the configuration's list.
-  void ChooseDitherMatrix();
 
   GPostScriptContext& context_;
 };

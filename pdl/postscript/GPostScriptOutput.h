@@ -40,9 +40,9 @@ class GPostScriptOutput : public GOutputSink {
   // first failing write is kept and later output dropped.
   int16_t Write(const uint8_t* data, uint32_t length) override;
   // The sink status, taken and cleared.
-  int16_t TakeWriteStatus();
+  [[nodiscard]] int16_t TakeWriteStatus();
   // Clears the attribute's changed mark; the sink status, taken.
-  int16_t ClearChangedMark(GAttribute* attribute);
+  [[nodiscard]] int16_t ClearChangedMark(GAttribute* attribute);
   // A nested operation answered, or a step failed with a status of its
   // own: the status latched (again) for the operation around it to answer
   // (GOutputSink::Relatched).

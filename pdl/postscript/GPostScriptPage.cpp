@@ -171,7 +171,7 @@ void GPostScriptPage::PageStart(GPageStart* command) {
   }
   context_.base.ResetPageGraphics();
   GState* page = generator.GetStateSection(GFeatureIds::kPageState);
-  GPageSetUp setUp(page, generator.GetConfiguration(), generator.GetDriverInstance(), context_.base.SentMemory());
+  GPageSetUp setUp = context_.base.SetUpPage(page);
   ReadPageSettings(setUp);
   if (context_.colourMode == 0 || context_.colourMode == 1) TakeColourControl();
   ++context_.page.count;

@@ -273,6 +273,20 @@ text 46 516.2 Arial 48 aąaąeęeę éü Й
 )pages",
      .options = {"--set", "711=1"},
      .sides = "1"},
+    // A polygon's 4-point pen on a page scaled to 200 % at 300 dpi: PCL 5e
+    // printed it a quarter as wide as PCL XL and PostScript (its pen widths
+    // went out in the job's dots as if they were 600 dpi), 96.3 % of its
+    // ink within 2 pixels of theirs (seed 530001's case 1111).
+    {.name = "seed530001_case1111",
+     .pages = R"pages(page Legal
+colour 128 128 128
+brush solid
+colour 120 0 0
+pen 4
+polygon 263.4 484.8 179.5 497.2 105.1 490.5 77.6 472.1 127.8 455.2 253.7 461.3
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--set", "269=200"},
+     .sides = "0"},
     {.name = "line_slanting_out_of_turned_text",
      .pages = R"pages(page portrait
 colour 40 40 40
@@ -1280,6 +1294,21 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
     {.name = "picture_dither_300dpi",
      .pages = "page Com10\nimage 364.6 297 274 134 p-hue8-40x48.png\n",
      .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, .sides = "1"},
+    // Pens at 300 dpi: PCL 5e wrote a pen's width as if its dots were
+    // 600-dpi dots, so that every pen printed half as wide as in PCL XL
+    // and PostScript (a 4-point pen 2 points wide). The thin dark-green
+    // line is seed 523119's case 2367: a 1-point pen on a 6-up sheet is
+    // about 1.5 dots wide, which PCL 5e's interpreter prints one dot wide
+    // (dithered) and the others three.
+    {.name = "pen_widths_300dpi",
+     .pages = "page\ncolour 0 0 0\npen 1\npolyline 72 100 540 100\npen 2\npolyline 72 160 540 160\n"
+              "pen 4\npolyline 72 220 540 220\npen 8\npolyline 72 300 540 300\ncolour 0 80 0\npen 3\n"
+              "polyline 72 380 540 700\ncolour 120 0 0\npen 6\npolyline 540 380 72 700\n",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, .sides = "1"},
+    {.name = "thin_dark_green_pen_nup6_300dpi",
+     .pages = "page\npage\ncolour 0 80 0\npen 1\npolyline 232.6 110 258.6 7404 266.6 187\n"
+              "colour 0 0 0\npen 4\npolyline 72 400 540 400\n",
+     .options = {"--nup", "6", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, .sides = "2@90+1@90"},
     {.name = "scaled_picture_nup9",
      .pages = "page\npage\npage a4\npage\nimage 46 110 174 53 p-palette1-160x126.png\n",
      .options = {"--nup", "9,2,1", "--set", "269=50"}, .sides = "2+1+4"},

@@ -32,6 +32,7 @@
 #include "model/GTintwrightAttribute.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobAbort.h"
+#include "support/GeneratorTestClasses.h"
 #include "support/GraphicsObjectSamples.h"
 #include "support/RecordingPeripheral.h"
 #include "support/XLStreamTestSupport.h"
@@ -102,7 +103,7 @@ class CheetahTest : public ::testing::Test {
 
   // Everything the generator wrote since the last call, its buffer flushed.
   std::string Since(XlJobDriver& job) {
-    job.generator.Output().Flush();
+    qvtest::TestCheetah::OutputOf(job.generator).Flush();
     const std::string all = job.StreamBytes();
     std::string fresh = all.substr(std::min(seen_, all.size()));
     seen_ = all.size();
@@ -193,9 +194,9 @@ TEST_F(CheetahTest, PageSetUpNamesItsMediumOrientationTypeAndSource) {
     SCOPED_TRACE(c.name);
     XlJobDriver job(qvtest::XlConfiguration(c.paperNames));
     ASSERT_EQ(job.Start(), 0);
-    const size_t before = (job.generator.Output().Flush(), job.StreamBytes().size());
+    const size_t before = (qvtest::TestCheetah::OutputOf(job.generator).Flush(), job.StreamBytes().size());
     ASSERT_EQ(job.StartPage(c.page), 0);
-    job.generator.Output().Flush();
+    qvtest::TestCheetah::OutputOf(job.generator).Flush();
     // A page without a medium has no imageable origin to move to.
     const std::string origin = c.page.paper != nullptr ? kXlImageableOriginAfterClipMode : "";
     EXPECT_EQ(XlHexOf(job.StreamBytes().substr(before)),
@@ -456,7 +457,7 @@ TEST_F(CheetahTest, TheDrawingStateGoesOutOnlyWhereThePrinterDoesNotHoldIt) {
          GPaletteTable palette(std::vector<GColor*>{});
          palette.AddEntry(new GRGBColor(0, 0, 0, 255));
          palette.AddEntry(new GRGBColor(255, 255, 255, 255));
-         EXPECT_TRUE(job.generator.Drawing().SendGrayPalette(&palette, 1));
+         EXPECT_TRUE(qvtest::TestCheetah::DrawingOf(job.generator).SendGrayPalette(&palette, 1));
        },
        {colours}},
       {"a page transform: the width and the clip, in its units",
@@ -715,7 +716,7 @@ TEST_F(CheetahTest, PalettesArePaddedToTheirDepth) {
   InPage(job);
   GPaletteTable palette(std::vector<GColor*>{});
   for (int i = 0; i < 16; ++i) palette.AddEntry(new GRGBColor(static_cast<uint8_t>(i), 1, 2, 0));
-  EXPECT_TRUE(job.generator.Drawing().SendRGBPalette(&palette, 8));
+  EXPECT_TRUE(qvtest::TestCheetah::DrawingOf(job.generator).SendRGBPalette(&palette, 8));
   std::vector<uint8_t> table(256 * 3, 0);
   for (int i = 0; i < 16; ++i) {
     table[i * 3] = static_cast<uint8_t>(i);
@@ -723,8 +724,8 @@ TEST_F(CheetahTest, PalettesArePaddedToTheirDepth) {
     table[i * 3 + 2] = 2;
   }
   EXPECT_EQ(Since(job), XlWritten([&](XLStream* s) { XLSetColorSpacePalette(s, 2, 2, table.data(), 768); }));
-  EXPECT_FALSE(job.generator.Drawing().SendRGBPalette(&palette, 24));
-  EXPECT_FALSE(job.generator.Drawing().SendGrayPalette(nullptr, 8));
+  EXPECT_FALSE(qvtest::TestCheetah::DrawingOf(job.generator).SendRGBPalette(&palette, 24));
+  EXPECT_FALSE(qvtest::TestCheetah::DrawingOf(job.generator).SendGrayPalette(nullptr, 8));
   EXPECT_EQ(Since(job), XlWritten([](XLStream* s) {
               XLSetColorSpace(s, 2);
               XLSetColorSpace(s, 1);
@@ -802,7 +803,7 @@ TEST_F(CheetahTest, JobSettingsChooseResolutionAndRenderMode) {
     job.Job()->AddChild(resolution);
     ASSERT_EQ(job.Start(), 0);
     EXPECT_EQ(job.generator.GetJobSetUp().renderMode, c.renderMode);
-    job.generator.Output().Flush();
+    qvtest::TestCheetah::OutputOf(job.generator).Flush();
     EXPECT_NE(job.StreamBytes().find(FromHex("D1 B0 04 B0 04 F8 89")), std::string::npos)
         << "BeginSession at 1200 dpi";
     ASSERT_EQ(job.End(), 0);
@@ -1003,7 +1004,7 @@ TEST_F(CheetahTest, TheHeaderStaysOneLineWhateverTheModelText) {
   XlJobDriver job;
   job.Job()->AddChild(new GStringAttribute("Q;47\n00\r\x1b", &GFeatureIds::kProductModelNumber));
   ASSERT_EQ(job.Start(), 0);
-  job.generator.Output().Flush();
+  qvtest::TestCheetah::OutputOf(job.generator).Flush();
   const std::string bytes = job.StreamBytes();
   EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1), ") QV-PCL XL;2;0;Comment QV PCL XL generator ;4700\n");
   EXPECT_EQ(bytes.substr(bytes.find('\n') + 1, 5), FromHex("D1 58 02 58 02")) << "BeginSession right after it";

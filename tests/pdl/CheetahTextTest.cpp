@@ -36,6 +36,7 @@
 #include "pdl/pclxl/GCheetahDownloadRecord.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/XLStream.h"
+#include "support/GeneratorTestClasses.h"
 #include "support/PclInterpreter.h"
 #include "support/PythonJudge.h"
 #include "support/RecordingChannel.h"
@@ -482,7 +483,7 @@ struct TextJob {
   }
   // The stream written since the last call.
   std::string Take() {
-    job.generator.Output().Flush();
+    qvtest::TestCheetah::OutputOf(job.generator).Flush();
     const std::string all = job.StreamBytes();
     const std::string news = all.substr(std::min(seen, all.size()));
     seen = all.size();
@@ -599,7 +600,8 @@ TEST_F(CheetahTextTest, HeaderDataGoesInPiecesOfAtMost65535Bytes) {
     TextJob t;
     t.Take();
     std::string bytes(c.length, '\x5A');
-    t.job.generator.Fonts().WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), c.length, c.pad);
+    qvtest::TestCheetah::FontsOf(t.job.generator)
+        .WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), c.length, c.pad);
     const std::string stream = t.Take();
     std::vector<uint32_t> pieces;
     for (const auto& piece : FontHeaderPieces(stream)) pieces.push_back(piece.first);
@@ -1039,7 +1041,8 @@ TEST_F(CheetahTextTest, RemovingAFontKeepsAFailedWriteForTheRunningOperation) {
   t.Take();
   qvtest::RecordingSource::last->writeStatus = 77;
   const std::string bytes(20000, 'z');
-  t.job.generator.Fonts().WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), 20000, false);
+  qvtest::TestCheetah::FontsOf(t.job.generator)
+      .WriteFontHeaderData(reinterpret_cast<const uint8_t*>(bytes.data()), 20000, false);
   EXPECT_EQ(t.job.generator.RemoveDownloadedFont(RWCString("0TTGone")), 77);
   qvtest::RecordingSource::last->writeStatus = 0;
   EXPECT_EQ(t.job.EndPage(), 77);

@@ -119,6 +119,36 @@ TEST(GJobSetUpTest, TheDitherMatrixIsTheConfigurationsForTheResolutionAndDepth) 
   EXPECT_EQ(section.Read(&configuration).DitherMatrix(), at300);
 }
 
+// PostScript's matrix: the first listed for the job's x resolution, else
+// the one the job before took, else the last listed.
+TEST(GJobSetUpTest, TheListedDitherMatrixIsTheResolutionsElseTheJobBeforesElseTheLast) {
+  GConfiguration configuration;
+  auto* matrices = new MPersistentComposite(kDitherMatrixList);
+  const uint8_t thresholds[4] = {1, 2, 3, 4};
+  auto* first600 = new GDitherMatrix(2, 2, thresholds, 600, nullptr);
+  auto* second600 = new GDitherMatrix(2, 2, thresholds, 600, nullptr);
+  auto* at300 = new GDitherMatrix(2, 2, thresholds, 300, nullptr);
+  matrices->AddChild(first600);
+  matrices->AddChild(second600);
+  matrices->AddChild(at300);
+  configuration.AddChild(matrices);
+  const JobSection at600Job;
+  const GJobSetUp before = at600Job.Read(&configuration);
+  EXPECT_EQ(before.ListedDitherMatrix(), first600);
+  const JobSection at1200Job;
+  at1200Job.job->AddChild(Group(kResolution, {Value(kXResolution, 1200), Value(kYResolution, 1200)}));
+  const GJobSetUp none;
+  EXPECT_EQ(GJobSetUp::Read(at1200Job.job, nullptr, &configuration, nullptr, &none).ListedDitherMatrix(), at300)
+      << "the last listed, where no job before took one";
+  EXPECT_EQ(GJobSetUp::Read(at1200Job.job, nullptr, &configuration, nullptr, &before).ListedDitherMatrix(), first600)
+      << "the job before's stays";
+  const JobSection at300Job;
+  at300Job.job->AddChild(Group(kResolution, {Value(kXResolution, 300), Value(kYResolution, 300)}));
+  EXPECT_EQ(GJobSetUp::Read(at300Job.job, nullptr, &configuration, nullptr, &before).ListedDitherMatrix(), at300)
+      << "the resolution's own before the job before's";
+  EXPECT_EQ(at1200Job.Read().ListedDitherMatrix(), nullptr) << "no list";
+}
+
 TEST(GJobSetUpTest, TheJobsStringsAreOneTextOrAList) {
   {
     const JobSection section;

@@ -241,19 +241,23 @@ TEST(GPcl5eDrawing, PenWidthsAndDashes) {
   struct Case {
     int width;
     std::string expected;
+    int16_t resolution = 600;
   };
   // Millimetres at 24 dots a millimetre, one dot added, 0.001 added and
   // three decimals cut, all in single precision: 2.001 is a float just
-  // below it, so 47 dots print as 2.000.
-  const Case cases[] = {{0, "PW0.084"}, {1, "PW0.084"}, {23, "PW1.001"}, {47, "PW2.000"}};
+  // below it, so 47 dots print as 2.000. A 300-dpi job's dot is two
+  // 600-dpi dots: its pens are as wide on paper (they printed half as
+  // wide), the thinnest still 0.084 mm.
+  const Case cases[] = {{0, "PW0.084"},        {1, "PW0.084"},        {23, "PW1.001"},       {47, "PW2.000"},
+                        {0, "PW0.084", 300},   {1, "PW0.126", 300},   {12, "PW1.042", 300},  {23, "PW1.959", 300}};
   for (const Case& c : cases) {
     Pcl5JobDriver job;
-    ASSERT_EQ(job.StartDocument(), 0);
+    ASSERT_EQ(job.StartDocument(0, c.resolution), 0);
     ASSERT_EQ(job.StartPage(Pcl5PageSpec()), 0);
     ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(100, 100, 200, 200), Pcl5Bundle(c.width, -1), nullptr)), 0);
     ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(300, 100, 400, 200), Pcl5Bundle(c.width, -1), nullptr)), 0);
     ASSERT_EQ(job.EndPage(), 0);
-    EXPECT_EQ(Pcl5Count(job.Bytes(), c.expected), 1u) << c.width << ": " << job.Bytes();
+    EXPECT_EQ(Pcl5Count(job.Bytes(), c.expected), 1u) << c.width << " at " << c.resolution << ": " << job.Bytes();
   }
   Pcl5JobDriver job;
   ASSERT_EQ(job.StartDocument(), 0);
@@ -865,7 +869,8 @@ TEST(GPcl5eRenderedTransform, PageTransformScalesTheDrawing) {
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.EndDocument(), 0);
   EXPECT_NE(job.Bytes().find(kEsc + "&a0P"), std::string::npos);
-  EXPECT_NE(job.Bytes().find("SC0,3.3866,0,-3.3866,2"), std::string::npos) << job.Bytes();
+  // Twice 1016 / 600 plotter units a drawing unit, to seven decimals.
+  EXPECT_NE(job.Bytes().find("SC0,3.3866667,0,-3.3866667,2"), std::string::npos) << job.Bytes();
   const int dpi = 75;
   const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), "transform", dpi);
   EXPECT_EQ(rendered.errors, "");
@@ -875,6 +880,38 @@ TEST(GPcl5eRenderedTransform, PageTransformScalesTheDrawing) {
   EXPECT_LT(sample(1100, 1100), 64);
   EXPECT_GT(sample(500, 500), 192);
   EXPECT_GT(sample(1300, 1300), 192);
+}
+
+// A page printed very small (a 16-up cell of a booklet, scaled again)
+// far from the sheet's origin: the picture frame's corner lies tens of
+// thousands of drawing units off the page's origin, so that the scaling
+// factor's fourth decimal, cut, moved the shapes by pixels (3 dots here).
+TEST(GPcl5eRenderedTransform, SmallPageFarFromTheOriginKeepsItsShapesInPlace) {
+  const std::string interpreter = qvtest::PclInterpreter();
+  QV_NEED_JUDGE(!interpreter.empty(), qvtest::kNoInterpreter);
+  const float scale = 0.0301f;
+  const GShortPoint origin(2400, 3600);
+  Pcl5JobDriver job;
+  ASSERT_EQ(job.StartDocument(), 0);
+  ASSERT_EQ(job.StartPage(Pcl5PageSpec(), new GTransformAttribute(0, origin, GRealPair(scale, scale))), 0);
+  ASSERT_EQ(job.Draw(new GRectangleGraphic(GRect(1000, 2000, 5000, 6000), Pcl5Bundle(-1, 0), nullptr)), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.EndDocument(), 0);
+  const int dpi = 600;
+  const qvtest::RenderedJob rendered = qvtest::RenderPcl(interpreter, job.Bytes(), "small-page", dpi);
+  EXPECT_EQ(rendered.errors, "");
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  const qvtest::GrayPage& page = rendered.pages[0];
+  int left = page.width, top = page.height, right = -1, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.Dark(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(right, 0) << "no ink";
+  // The rectangle from 2430.1, 3660.2 to 2550.5, 3780.6 on the sheet.
+  EXPECT_NEAR(left, 2430, 1) << job.Bytes();
+  EXPECT_NEAR(top, 3660, 1);
+  EXPECT_NEAR(right + 1, 2551, 1);
+  EXPECT_NEAR(bottom + 1, 3781, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, GPcl5eRendered, ::testing::Values(0, 90, 180, 270));

@@ -27,6 +27,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"
+#include "support/GeneratorTestClasses.h"
 #include "support/JobDriver.h"
 #include "support/RasterTestSupport.h"
 #include "support/TilePaint.h"
@@ -47,17 +48,18 @@ class NestedOutputBuffer {
   bool Known() const { return xl_ != nullptr || ps_ != nullptr; }
   // Hands what is buffered on, while the channel still takes it.
   void Empty() {
-    if (xl_ != nullptr) xl_->Output().Flush();
+    if (xl_ != nullptr) qvtest::TestCheetah::OutputOf(*xl_).Flush();
     if (ps_ != nullptr) ps_->Writer().Flush();
   }
   uint32_t Room() const {
-    if (xl_ != nullptr) return static_cast<uint32_t>(xl_->Output().S()->room);
+    if (xl_ != nullptr) return static_cast<uint32_t>(qvtest::TestCheetah::OutputOf(*xl_).S()->room);
     return ps_ != nullptr ? PSLIB::kCapacity - ps_->Writer().GetFill() : 0;
   }
   // Fills the empty buffer so that `room` bytes stay free.
   void LeaveRoom(uint32_t room) {
     const std::vector<uint8_t> filler(Room() - room, ' ');
-    if (xl_ != nullptr) XLWriteRawBytes(xl_->Output().S(), filler.data(), static_cast<uint32_t>(filler.size()));
+    if (xl_ != nullptr)
+      XLWriteRawBytes(qvtest::TestCheetah::OutputOf(*xl_).S(), filler.data(), static_cast<uint32_t>(filler.size()));
     if (ps_ != nullptr) ps_->Writer().WriteBytes(filler.data(), static_cast<uint32_t>(filler.size()));
   }
 

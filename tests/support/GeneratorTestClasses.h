@@ -41,6 +41,28 @@ class TestCheetah : public GCheetah {
     };
     return generator.*(&Opener::xResolution_);
   }
+  // The parts of a PCL XL generator (a plain one too) that a test drives
+  // directly: the output (the stream, its sink to the channel, the latched
+  // status), the font download (WriteFontHeaderData...) and the drawing
+  // state (its palettes, what is in force).
+  static GCheetahOutput& OutputOf(GCheetah& generator) {
+    struct Opener : GCheetah {
+      using GCheetah::output_;
+    };
+    return generator.*(&Opener::output_);
+  }
+  static GCheetahFonts& FontsOf(GCheetah& generator) {
+    struct Opener : GCheetah {
+      using GCheetah::fonts_;
+    };
+    return generator.*(&Opener::fonts_);
+  }
+  static GCheetahDrawingState& DrawingOf(GCheetah& generator) {
+    struct Opener : GCheetah {
+      using GCheetah::drawing_;
+    };
+    return generator.*(&Opener::drawing_);
+  }
 };
 
 // A PCL XL generator whose job, page, escape-text and font-query operations
@@ -85,7 +107,7 @@ class TestPostScript : public GPostScript {
   PSLIB& Writer() { return output_.Writer(); }
   int32_t StreamMode() const { return output_.StreamMode(); }
   GMedia* PageMedia() const { return page_.Media(); }
-  GDitherMatrix* DitherMatrix() const { return document_.DitherMatrix(); }
+  GDitherMatrix* DitherMatrix() const { return GetJobSetUp().ListedDitherMatrix(); }
   GPostScriptRaster& Raster() { return raster_; }
 };
 
@@ -98,17 +120,34 @@ class TestPcl5e : public GPcl5e {
   void Populate() {
     secondJob_ = 1;
     SetClipPathFlag(1);
-    sentState_.RestorePatternId(17);
+    mode_.RestorePatternId(17);
     output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;
     colourMode_ = 0;
     colourTreatmentMode_ = 1;
   }
-  void SetCurrentPoint(int16_t x, int16_t y) { sentState_.TakeCursor(x, y); }
+  void SetCurrentPoint(int16_t x, int16_t y) { mode_.TakeCursor(x, y); }
   // The colour mode in force (2 monochrome, 1 colour, 0 colour printed as
   // gray), which the job's settings choose.
   int32_t ColourMode() const { return colourMode_; }
+
+  // The raster part driven directly, as a command would, answering what it
+  // latched (taken). DrawImage writes one image (pattern 0) or defines the
+  // user-defined pattern id (pattern 1): the source span of the bitmap
+  // drawn into the destination (device dots, from the imageable origin),
+  // cut by an inside clip (may be null); paletteFlag: a 1-bit image's bits
+  // are inverted, its palette holding the dark colour at 0. DefinePattern
+  // defines a pattern paint's tile as the pattern id; paletteId receives
+  // the palette its cells index; 0 when the paint has no tile.
+  [[nodiscard]] int16_t DrawImage(const GBitmap& bitmap, int32_t pattern, int32_t patternId, GRect source,
+                                  GRect destination, GClip* clip, int32_t paletteFlag) {
+    raster_.DrawImage(bitmap, pattern, patternId, source, destination, clip, paletteFlag);
+    return output_.TakeStatus();
+  }
+  int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
+    return raster_.DefinePattern(paint, id, paletteId);
+  }
 };
 
 // Records the generator operation called on it.
