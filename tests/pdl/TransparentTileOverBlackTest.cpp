@@ -51,9 +51,12 @@ struct Probe {
   GRect area;
   Dot zero, one;
   // A tile of one colour on white read over the black: in a job in grays
-  // PCL 5e still prints the black under its colour, a fault not yet mended
+  // PCL 5e on this printer, which takes no raster operations, still prints
+  // the black under its colour, a fault not yet mended there
   // (support/PdlKnownFaults.h: pcl5e_halftoned_tile_over_black, shown by
-  // the fixed row transparent_tile_of_one_colour_over_black_in_grays).
+  // the fixed row transparent_tile_of_one_colour_over_black_in_grays;
+  // HalftonedTileUnderOperations reads it mended on a printer that takes
+  // them).
   bool halftonedOverBlack = false;
 };
 
@@ -171,25 +174,6 @@ int MeanGray(const qvtest::GrayPage& page, const GRect& area, int dpi) {
   return count > 0 ? static_cast<int>(sum / count) : -1;
 }
 
-// An item's line with its place in dots of a job at 300 dpi (halved): the
-// same place on the sheet (the pen's width is in the page's units).
-std::string At300Dpi(const std::string& line) {
-  const size_t pen = line.find(" pen=");
-  std::string out;
-  int number = -1;
-  for (size_t i = 0; i <= line.size(); ++i) {
-    const bool digit = i < line.size() && i < pen && line[i] >= '0' && line[i] <= '9';
-    if (digit) {
-      number = (number < 0 ? 0 : number * 10) + (line[i] - '0');
-      continue;
-    }
-    if (number >= 0) out += std::to_string(number / 2);
-    number = -1;
-    if (i < line.size()) out += line[i];
-  }
-  return out;
-}
-
 TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
@@ -210,14 +194,7 @@ TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
   ASSERT_EQ(job.StartDocument(0, static_cast<int16_t>(dpi)), 0);
   ASSERT_EQ(job.StartPage(qvtest::Pcl5PageSpec()), 0);
-  // At 300 dpi the items are drawn in its dots.
-  PdlCase drawn;
-  std::string lines;
-  for (const char* item : kItems)
-    if (std::string(item).find("%RED") != std::string::npos)
-      lines += (dpi == 300 ? At300Dpi(Replaced(item)) : Replaced(item)) + "\n";
-  ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + lines, drawn, &why)) << why;
-  for (const qvtest::PdlItem& item : drawn.documents[0].pages[0].items) {
+  for (const qvtest::PdlItem& item : c.documents[0].pages[0].items) {
     qvtest::PdlItemLayout layout;
     for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) {
       auto* graphic = dynamic_cast<GGraphic*>(command);
@@ -228,8 +205,6 @@ TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.EndDocument(), 0);
   const std::string name = "halftoned_tile_operations_" + std::to_string(dpi);
-  // Rendered at the job's resolution: the interpreter resamples a 300-dpi
-  // job's patterns to another.
   qvtest::RenderedJob rendered = qvtest::JobDriver(PdlLanguage::kPcl5e).Render(job.Bytes(), name, dpi);
   ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
   // The mask goes as a pattern of its own, and the operations of the
