@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,27 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
     if (bands.size() <= most || tolerance > 65536) return bands;
   }
 }
+
+// A pattern paint's tile as it was set, kept for its mask
+// (GPcl5eDrawingState::HoldTile).
+class Pcl5eHeldTile final : public GPatternSource {
+ public:
+  explicit Pcl5eHeldTile(const GPatternSource& tile)
+      : bitmap_(tile.GetPatternBitmap()), scaled_(tile.IsScaledPattern()), background_(tile.HasPatternBackground()) {}
+  GBitmap GetPatternBitmap() const override { return bitmap_; }
+  int IsScaledPattern() const override { return scaled_; }
+  int HasPatternBackground() const override { return background_; }
+
+ private:
+  GBitmap bitmap_;
+  int scaled_;
+  int background_;
+};
+
+// The pattern or the page, and the pattern and the page: the operations of
+// a mask pass and of a halftone pass (GPcl5eDrawingState::InMaskPasses).
+constexpr int kPatternOrPage = 0xFA;
+constexpr int kPatternAndPage = 0xA0;
 
 }  // namespace
 
@@ -566,6 +588,7 @@ int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) 
 void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   sent_.drawing.penKind = 0;
   sent_.patterns.penSecondId = 0;
+  HoldTile(1, nullptr);
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   if (context_.colourMode == 2) {
@@ -597,6 +620,7 @@ void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
 void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
   sent_.drawing.brushKind = 0;
   sent_.patterns.brushSecondId = 0;
+  HoldTile(2, nullptr);
   Pcl5eRgbOf(paint, sent_.drawing.brushColor);
   sent_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
   if (sent_.drawing.hasBrushColor == 0)
@@ -609,6 +633,7 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.penSecondId = 0;
+  HoldTile(1, nullptr);
   // In the colour modes a tile of two colours besides white has no
   // pattern the printer draws at the job's resolution (format 1 goes at
   // 300 dpi, format 20 holds one colour on white): it goes as the stencil
@@ -627,6 +652,7 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   }
   const int id = DefineRasterPattern(paint);
   sent_.patterns.penOpaque = sent_.patterns.halftonedTile;
+  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(1, paint);
   if (id == 0) {
     // A paint without a tile edges in black.
     sent_.drawing.penKind = 0;
@@ -642,6 +668,7 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.brushSecondId = 0;
+  HoldTile(2, nullptr);
   // As a pen's (SetPenPattern): in the colour modes a tile of two colours
   // besides white goes as the stencil of each colour at the job's
   // resolution, and each fill is drawn once with each.
@@ -658,6 +685,7 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   }
   const int id = DefineRasterPattern(paint);
   sent_.patterns.brushOpaque = sent_.patterns.halftonedTile;
+  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(2, paint);
   if (id == 0) {
     // A paint without a tile fills in black.
     sent_.drawing.brushKind = 0;
@@ -694,6 +722,66 @@ int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint, int ink) {
   palette.SetEntry(index, entry);
   if (wasGl2 != 0) mode_.EnterGl2Mode(0);
   return id;
+}
+
+void GPcl5eDrawingState::HoldTile(int32_t pen, GPaint* paint) {
+  (pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId) = 0;
+  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
+  held.reset();
+  // Only a printer that takes raster operations paints a tile in mask
+  // passes.
+  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  if (tile != nullptr && context_.colourMode == 2 &&
+      (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
+    held = std::make_shared<Pcl5eHeldTile>(*tile);
+}
+
+int GPcl5eDrawingState::MaskPatternId(int32_t pen) {
+  int16_t& id = pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId;
+  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
+  if (id != 0 || held == nullptr) return id;
+  GPenPalette& palette = sent_.patterns.palette.Made();
+  const int index = palette.Allocate();
+  const int wasGl2 = sent_.inGl2;
+  if (tiles_.DefineMaskPattern(*held, index + 1) == 0) {
+    // A tile without a mask is painted as it was.
+    held.reset();
+  } else {
+    GPenPalette::Entry entry;
+    entry.kind = GPenPalette::kRasterPattern;
+    entry.palette = 1;
+    palette.SetEntry(index, entry);
+    id = static_cast<int16_t>(index + 1);
+  }
+  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
+  return id;
+}
+
+void GPcl5eDrawingState::ReadyMasks() {
+  for (int32_t pen : {1, 2})
+    if (InMaskPasses(pen)) MaskPatternId(pen);
+}
+
+bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
+  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0 ||
+      sent_.forceBlack != 0 || sent_.patternTransparency != 1 ||
+      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
+       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
+    return false;
+  if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && penTile_ != nullptr;
+  return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && brushTile_ != nullptr;
+}
+
+void GPcl5eDrawingState::SendPassOperation(int code) {
+  mode_.SetMode(1);
+  context_.output.Emit("MC1,%fA%A0", code);
+  // The operation in force is the printer's again in GL/2.
+  if (code == sent_.rasterOperation) sent_.pendingGl2 &= ~GPcl5eSentState::kGl2MergeControl;
+}
+
+void GPcl5eDrawingState::EndPenPasses() {
+  if (!InMaskPasses(1) || sent_.patterns.penMaskId == 0) return;
+  SendPassOperation(sent_.rasterOperation);
 }
 
 // ---- Own operations ----
@@ -790,6 +878,7 @@ void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, 
 bool GPcl5eDrawingState::PenInTwoPasses() const {
   // Where fills go black (an operation without the pattern on a printer
   // without raster operations) the pen draws black in one pass.
+  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) return true;
   return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
          (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
          sent_.forceBlack == 0;
@@ -802,6 +891,15 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
   // the tile, neither of their colours white: each dot of the edge takes
   // the raster operation once, with its own colour as the pattern, as the
   // tile drawn in one pass would give it under either transparency.
+  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) {
+    // A mask pass, then the halftone's, each opaque (InMaskPasses).
+    SelectScreen(22, pass == 0 ? sent_.patterns.penMaskId : sent_.patterns.penId);
+    SelectPen(1);
+    SetPenWidth(sent_.drawing.penWidth);
+    SetPatternTransparency(0);
+    SendPassOperation(pass == 0 ? kPatternOrPage : kPatternAndPage);
+    return;
+  }
   const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
   SelectScreen(22, id);
   tiles_.SelectPatternPalette(id);
@@ -830,9 +928,22 @@ void GPcl5eDrawingState::SelectBrushPass(int pass) {
 void GPcl5eDrawingState::EndBrushPasses() {
   brushPass_ = 0;
   sent_.fillPcl = sent_.fillGl2 = 0;
+  if (brushMaskPasses_) SendPassOperation(sent_.rasterOperation);
+  brushMaskPasses_ = false;
 }
 
-void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill) {
+void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool gl2Figure) {
+  if (gl2Figure && InMaskPasses(2) && MaskPatternId(2) != 0) {
+    // A mask pass, then the halftone's (InMaskPasses).
+    brushMaskPasses_ = true;
+    for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
+      SelectBrushPass(pass);
+      SendPassOperation(pass == 0 ? kPatternOrPage : kPatternAndPage);
+      fill();
+    }
+    EndBrushPasses();
+    return;
+  }
   if (!BrushInTwoPasses()) {
     fill();
     return;
@@ -845,10 +956,12 @@ void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill) {
 }
 
 int GPcl5eDrawingState::BrushPatternId() const {
+  if (brushMaskPasses_) return brushPass_ == 0 ? sent_.patterns.brushMaskId : sent_.patterns.brushId;
   return brushPass_ == 1 && BrushInTwoPasses() ? sent_.patterns.brushSecondId : sent_.patterns.brushId;
 }
 
 int32_t GPcl5eDrawingState::BrushTransparency() const {
+  if (brushMaskPasses_) return 0;
   if (BrushInTwoPasses()) return 1;
   return PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency;
 }

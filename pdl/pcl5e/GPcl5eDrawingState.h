@@ -39,6 +39,7 @@ class GNoBrush;
 class GNoPen;
 class GPaint;
 class GPaletteTable;
+class GPatternSource;
 class GPcl5eMode;
 class GPen;
 class GRasterOperation;
@@ -61,6 +62,10 @@ class GPcl5ePatternTiles {
   // in paletteId; 0 when it cannot be).
   virtual int StencilInks(GPaint* paint) const = 0;
   virtual int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) = 0;
+  // In the monochrome mode, the mask of a tile halftoned with white
+  // downloaded as the pattern id: ink where the tile is white, paper where
+  // it paints (0 when it cannot be).
+  virtual int32_t DefineMaskPattern(const GPatternSource& tile, int32_t id) = 0;
 
  protected:
   ~GPcl5ePatternTiles() = default;
@@ -158,8 +163,31 @@ class GPcl5eDrawingState {
   void EndBrushPasses();
   // Writes a fill with the brush: `fill` once, or with a brush of two
   // stencils once with each pass selected (stopping at a write that
-  // fails), the first pass selected again after.
-  void InBrushPasses(const std::function<void()>& fill);
+  // fails), the first pass selected again after; a GL/2 figure's fill
+  // (gl2Figure) also in the mask passes (InMaskPasses).
+  void InBrushPasses(const std::function<void()>& fill, bool gl2Figure = false);
+  // Whether the pen (pen 1) or the brush (2) paints a GL/2 figure in two
+  // mask passes: in the monochrome mode, on a printer that takes raster
+  // operations, a tile with white halftoned into ink bits under a
+  // transparent pattern copy (0xF0, or 0xFC with the figure's black
+  // source). Its white is to leave the page and its colour to cover it
+  // with the colour's halftone; the printer's pattern transparency leaves
+  // out the halftone's paper dots too (a colour over black printed
+  // black). The first pass paints the tile's mask (ink where it is white)
+  // with the pattern or the page (0xFA), which makes the pixels the tile
+  // paints white; the second the halftone with the pattern and the page
+  // (0xA0), which lays it there and leaves the page under the tile's
+  // white; both opaque. The operation in force goes again after them
+  // (EndPenPasses, EndBrushPasses).
+  bool InMaskPasses(int32_t pen) const;
+  // After a pen's passes: the operation in force again where they were
+  // mask passes.
+  void EndPenPasses();
+  // Downloads the masks of the pen and the brush that paint in mask
+  // passes and have none yet: before a figure, so that no pattern goes
+  // out while the polygon buffer is open. A tile whose mask cannot be
+  // sent is painted as before.
+  void ReadyMasks();
   // The brush's pattern for the pass in force, and the pattern
   // transparency a fill with the brush takes: transparent in two passes,
   // opaque for a paint that prints its paper pixels white, else the one
@@ -222,10 +250,11 @@ class GPcl5eDrawingState {
   // The page transform, sent as the GL/2 scaling.
   void PutTransform(const GPcl5eSentState::Transform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none
-  // of its pixels white), whether it went as a stencil whose 1 bits print
+  // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
   // the pen's or the foreground's colour (entry 1 of its palette), and the
   // palette it was sent for.
   void PutTileHalftoned(bool halftoned);
+  void PutTileHalftonedWithWhite(bool white);
   void PutTileStencil(bool stencil);
   void PutPatternPalette(int palette);
   // The colours an image palette (3 to 9) holds now.
@@ -257,6 +286,14 @@ class GPcl5eDrawingState {
   // ink 0 or 1: the stencil of that colour of a tile of two colours
   // besides white (0 when it cannot be sent so).
   int DefineRasterPattern(GPaint* paint, int ink = -1);
+  // The pattern id of the mask of the pen's (pen 1) or the brush's tile,
+  // downloaded at its first use (0 when it cannot be).
+  int MaskPatternId(int32_t pen);
+  // Keeps the tile of a pattern paint set as the pen or the brush (for
+  // its mask), or forgets it.
+  void HoldTile(int32_t pen, GPaint* paint);
+  // The operation a mask pass paints with, sent in GL/2.
+  void SendPassOperation(int code);
   int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
   void SelectPen(int pen);
   // The pen's screen (SV): its lines through a shading (type 1, option the
@@ -274,6 +311,12 @@ class GPcl5eDrawingState {
   GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;
-  // The pass of a fill drawn in two (SelectBrushPass).
+  // The pass of a fill drawn in two (SelectBrushPass), and whether the
+  // passes are mask passes (InMaskPasses).
   int brushPass_ = 0;
+  bool brushMaskPasses_ = false;
+  // The tiles of the pattern paints set as the pen and the brush that are
+  // halftoned with white (HoldTile), and their masks' pattern ids (0: not
+  // yet downloaded).
+  std::shared_ptr<const GPatternSource> penTile_, brushTile_;
 };

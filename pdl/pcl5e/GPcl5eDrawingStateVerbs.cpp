@@ -23,6 +23,8 @@ void GPcl5eDrawingState::PutTransform(const GPcl5eSentState::Transform& transfor
 
 void GPcl5eDrawingState::PutTileHalftoned(bool halftoned) { sent_.patterns.halftonedTile = halftoned; }
 
+void GPcl5eDrawingState::PutTileHalftonedWithWhite(bool white) { sent_.patterns.halftonedWithWhite = white; }
+
 void GPcl5eDrawingState::PutTileStencil(bool stencil) { sent_.patterns.stencilTile = stencil; }
 
 void GPcl5eDrawingState::PutPatternPalette(int palette) { sent_.patternPalette = palette; }

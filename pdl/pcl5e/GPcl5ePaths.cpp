@@ -200,6 +200,7 @@ void GPcl5ePaths::FillAndEdge() {
       drawing_.SelectPenPass(pass);
       context_.output.Emit("EP");
     }
+    drawing_.EndPenPasses();
   } else if ((sent_.drawing.flags & 1) != 0) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
@@ -212,10 +213,12 @@ void GPcl5ePaths::FillAndEdge() {
 void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
   // A brush of two stencils fills the same area once with each; any other
   // brush once.
-  drawing_.InBrushPasses([&] {
-    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
-    context_.output.Emit(fill, value);
-  });
+  drawing_.InBrushPasses(
+      [&] {
+        drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+        context_.output.Emit(fill, value);
+      },
+      true);
 }
 
 bool GPcl5ePaths::LeadsIn() const {
@@ -605,7 +608,11 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
 }
 
 bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  if (context_.base.PathDepth() > 0 || penPass_ >= 0 || !drawing_.PenInTwoPasses()) return false;
+  if (context_.base.PathDepth() > 0 || penPass_ >= 0) return false;
+  // The masks of a pen and a brush painted in mask passes go before the
+  // figure.
+  drawing_.ReadyMasks();
+  if (!drawing_.PenInTwoPasses()) return false;
   // The first pass draws the graphic whole: what goes through the polygon
   // buffer is filled and edged with both stencils there (FillAndEdge); what
   // is stroked as it is drawn takes the first stencil, and the graphic is
@@ -627,6 +634,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   }
   penPass_ = -1;
   strokedInPasses_ = false;
+  drawing_.EndPenPasses();
   return true;
 }
 
@@ -943,7 +951,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
 
 void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // A brush of two stencils fills the rectangle once with each (the window
-  // is open after the first).
+  // is open after the first); so does a brush in mask passes.
   drawing_.InBrushPasses([&] {
     drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
     const bool window = sent_.clipKind == 1;
@@ -958,7 +966,7 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
     // The window is open again: the clip is sent afresh before the next
     // drawing.
     if (window) mode_.WindowOpened(false);
-  });
+  }, true);
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
@@ -1041,7 +1049,7 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   const bool clipped = sent_.clip.kind == 1 && sent_.clip.outside == 0;
   if (clipped && (y < sent_.clip.top || y >= sent_.clip.bottom)) return;
   mode_.SetMode(1);
-  const bool twoPasses = drawing_.BrushInTwoPasses();
+  const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
   if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
   if (sent_.clipKind == 1) {
     // The runs are clipped here: a window left from a clip would cut them twice.
@@ -1049,10 +1057,12 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
     mode_.WindowOpened(true);
   }
   // A brush of two stencils fills the row's runs once with each.
-  drawing_.InBrushPasses([&] {
-    if (twoPasses) drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
-    EmitScanRuns(shape, y, rowPieces, clipped);
-  });
+  drawing_.InBrushPasses(
+      [&] {
+        if (twoPasses) drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+        EmitScanRuns(shape, y, rowPieces, clipped);
+      },
+      true);
 }
 
 void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {

@@ -443,7 +443,10 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
 // ---- Patterns ----
 
 bool GPcl5eRaster::TileOf(GPaint* paint, GBitmap& bitmap, GRect& bounds, int32_t& factor) const {
-  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
+  return TileOf(dynamic_cast<const GPatternSource*>(paint), bitmap, bounds, factor);
+}
+
+bool GPcl5eRaster::TileOf(const GPatternSource* tile, GBitmap& bitmap, GRect& bounds, int32_t& factor) const {
   if (tile == nullptr) return false;
   bitmap = tile->GetPatternBitmap();
   if (bitmap.IsEmpty() != 0) return false;
@@ -467,6 +470,7 @@ bool GPcl5eRaster::TileOf(GPaint* paint, GBitmap& bitmap, GRect& bounds, int32_t
 
 int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
   drawing_.PutTileHalftoned(false);
+  drawing_.PutTileHalftonedWithWhite(false);
   drawing_.PutTileStencil(false);
   GBitmap bitmap;
   GRect bounds;
@@ -476,8 +480,10 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
   drawing_.PutPatternPalette(1);
-  if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white))
+  if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white)) {
     drawing_.PutTileHalftoned(!white);
+    drawing_.PutTileHalftonedWithWhite(white);
+  }
   else if (!SendStencilTile(bitmap, factor, id))
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
@@ -576,15 +582,13 @@ std::vector<uint8_t> HalftonedTileBits(const std::vector<uint8_t>& tile, int32_t
 // gray's share of the matrix inks in a plain fill of that gray. False
 // where the tile is not of that kind or too large; the caller then sends
 // it the ordinary way. *white says whether a pixel of the tile is white.
-bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
-  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
+bool GPcl5eRaster::TileGrays(const GBitmap& given, std::vector<uint8_t>& tile, int32_t& columns,
+                             int32_t& rows) const {
   GJobContext* instance = context_.generator.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const uint32_t depth = bitmap.GetBitsPerPixel();
-  if (matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0 || bitmap.IsCompressed() != 0 ||
-      (depth != 1 && depth != 4 && depth != 8))
-    return false;
+  if (bitmap.IsCompressed() != 0 || (depth != 1 && depth != 4 && depth != 8)) return false;
   GPaletteTable* own = bitmap.GetPalette();
   if (depth == 1) {
     const int first = own != nullptr ? LevelOfEntry(*own, 0) : 0;
@@ -594,14 +598,7 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
   }
   GRect bounds;
   bitmap.GetBounds(bounds);
-  const int32_t tileWidth = bounds.Width() * factor, tileHeight = bounds.Height() * factor;
-  const int32_t matrixWidth = matrix->GetWidth(), matrixHeight = matrix->GetHeight();
-  const int32_t width = std::lcm(tileWidth, matrixWidth), height = std::lcm(tileHeight, matrixHeight);
-  constexpr int32_t kMostSide = 1024;
-  constexpr int32_t kMostPixels = 256 * 1024;
-  if (tileWidth <= 0 || tileHeight <= 0 || width > kMostSide || height > kMostSide || width * height > kMostPixels)
-    return false;
-
+  if (bounds.Width() <= 0 || bounds.Height() <= 0) return false;
   // The gray of each tile pixel.
   const std::unique_ptr<GPaletteTable> colours = ColoursOf(own, depth);
   uint8_t grayOf[256] = {};
@@ -611,8 +608,9 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
     if (entry != nullptr && entry->GetRGBColor(&rgb) != nullptr)
       grayOf[i] = GrayByte(plan.Gray(), rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue());
   }
-  const int32_t columns = bounds.Width(), rows = bounds.Height();
-  std::vector<uint8_t> tile(static_cast<size_t>(columns) * rows);
+  columns = bounds.Width();
+  rows = bounds.Height();
+  tile.assign(static_cast<size_t>(columns) * rows, 0);
   std::vector<uint8_t> row(bitmap.GetRowBytes(bounds.left, bounds.right) + 1);
   for (int32_t y = 0; y < rows; ++y) {
     if (bitmap.GetRow(row.data(), bounds.left, bounds.right, static_cast<int16_t>(bounds.top + y), kBitmapRowColor) ==
@@ -624,6 +622,53 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
       tile[static_cast<size_t>(y) * columns + x] = grayOf[index];
     }
   }
+  return true;
+}
+
+int32_t GPcl5eRaster::DefineMaskPattern(const GPatternSource& source, int32_t id) {
+  GBitmap bitmap;
+  GRect bounds;
+  int32_t factor = 1;
+  std::vector<uint8_t> tile;
+  int32_t columns = 0, rows = 0;
+  if (context_.colourMode != 2 || !TileOf(&source, bitmap, bounds, factor) ||
+      !TileGrays(bitmap, tile, columns, rows))
+    return 0;
+  // The mask spans what the halftone spans (SendHalftonedTile), so that
+  // the printer lays both alike.
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
+  if (matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0) return 0;
+  const int32_t tileWidth = columns * factor, tileHeight = rows * factor;
+  if (tileWidth <= 0 || tileHeight <= 0) return 0;
+  const int32_t width = std::lcm(tileWidth, static_cast<int32_t>(matrix->GetWidth()));
+  const int32_t height = std::lcm(tileHeight, static_cast<int32_t>(matrix->GetHeight()));
+  const int32_t rowBytes = (width + 7) / 8;
+  if (width > 1024 || height > 1024 || width * height > 256 * 1024) return 0;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor] == 255)
+        bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  mode_.EnterPclMode(0, false);
+  drawing_.WriteMonochromePatternHeader(id, width, height);
+  context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
+  return 1;
+}
+
+bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
+  std::vector<uint8_t> tile;
+  int32_t columns = 0, rows = 0;
+  if (matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0 ||
+      !TileGrays(given, tile, columns, rows))
+    return false;
+  const int32_t tileWidth = columns * factor, tileHeight = rows * factor;
+  const int32_t matrixWidth = matrix->GetWidth(), matrixHeight = matrix->GetHeight();
+  const int32_t width = std::lcm(tileWidth, matrixWidth), height = std::lcm(tileHeight, matrixHeight);
+  constexpr int32_t kMostSide = 1024;
+  constexpr int32_t kMostPixels = 256 * 1024;
+  if (tileWidth <= 0 || tileHeight <= 0 || width > kMostSide || height > kMostSide || width * height > kMostPixels)
+    return false;
   *white = std::find(tile.begin(), tile.end(), 255) != tile.end();
 
   const std::vector<uint8_t> bits =

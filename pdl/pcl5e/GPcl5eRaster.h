@@ -73,6 +73,11 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // of that colour as 1 bits at the job's resolution, its palette white
   // and the colour (paletteId receives it); 0 when it cannot.
   int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) override;
+  // In the monochrome mode, defines as the pattern id the mask of a tile
+  // that SendHalftonedTile sends with white: a one-bit pattern of the
+  // tile's size (enlarged as it is), ink where a pixel is white, paper
+  // where it paints; 0 when it cannot.
+  int32_t DefineMaskPattern(const GPatternSource& tile, int32_t id) override;
   // In the colour modes, the palette of a raster pattern holds the
   // pattern's colours (another pattern's tile may have been sent into it
   // since) and is selected; the mode stays as it was.
@@ -127,6 +132,10 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // grays print as their share of ink, saying whether a pixel of it is
   // white; false when it sends nothing.
   bool SendHalftonedTile(const GBitmap& bitmap, int32_t factor, int32_t id, bool* white);
+  // The gray of each pixel of a tile (columns x rows, row by row) by the
+  // job's gray conversion, as SendHalftonedTile reads it; false where it
+  // does not read such a tile.
+  bool TileGrays(const GBitmap& given, std::vector<uint8_t>& grays, int32_t& columns, int32_t& rows) const;
   // In the colour modes, sends a tile of one colour on white, enlarged
   // factor times, as a one-bit pattern at the job's resolution whose 1
   // bits print entry 1 of its palette (white and the colour); false when
@@ -136,6 +145,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // reduced to a palette tile where it can be), bounds and enlargement;
   // false when the paint has no tile.
   bool TileOf(GPaint* paint, GBitmap& bitmap, GRect& bounds, int32_t& factor) const;
+  bool TileOf(const GPatternSource* tile, GBitmap& bitmap, GRect& bounds, int32_t& factor) const;
   // A tile's pixels by the colour they print, for stencils: each pixel's
   // index, the colours besides white (in the order of their first index)
   // and the colour each index prints (-1 white).

@@ -33,6 +33,7 @@ void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   palette = 10;
   patterns.id = patterns.penId = patterns.brushId = 1;
   patterns.penSecondId = patterns.brushSecondId = 0;
+  patterns.penMaskId = patterns.brushMaskId = 0;
   solidPrint = 1;
   // The image palettes and the gray and raster patterns downloaded go
   // with a job's reset, and raw data may have replaced or deleted them.
@@ -146,4 +147,8 @@ void GPcl5eSentState::TakeSentFrom(const GPcl5eSentState& other) {
   values_.patterns.halftonedTile = own.patterns.halftonedTile;
   values_.patterns.penOpaque = own.patterns.penOpaque;
   values_.patterns.brushOpaque = own.patterns.brushOpaque;
+  values_.patterns.halftonedWithWhite = own.patterns.halftonedWithWhite;
+  // A mask goes again at its next use: the patterns downloaded are the
+  // other record's.
+  values_.patterns.penMaskId = values_.patterns.brushMaskId = 0;
 }

@@ -145,6 +145,11 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     bool stencilTile = false;
     bool penOpaque = false;
     bool brushOpaque = false;
+    // The last tile defined was halftoned with white; the pen's and the
+    // brush's masks (GPcl5eDrawingState::InMaskPasses; 0 not downloaded).
+    bool halftonedWithWhite = false;
+    int16_t penMaskId = 0;
+    int16_t brushMaskId = 0;
     PenPalette palette;
   };
 

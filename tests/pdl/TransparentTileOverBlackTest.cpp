@@ -13,11 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GGraphic.h"
 #include "graphics/GRect.h"
-#include "support/Judge.h"
+#include "model/GFeatureIds.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
 #include "support/JobDriver.h"
+#include "support/Judge.h"
+#include "support/Pcl5JobDriver.h"
 #include "support/PclInterpreter.h"
 #include "support/PdlCase.h"
+#include "support/PdlCaseDrawing.h"
 #include "support/PdlCaseJudge.h"
 #include "support/PostScriptInterpreter.h"
 #include "support/TileGrain.h"
@@ -46,9 +51,12 @@ struct Probe {
   GRect area;
   Dot zero, one;
   // A tile of one colour on white read over the black: in a job in grays
-  // PCL 5e still prints the black under its colour, a fault not yet mended
+  // PCL 5e on this printer, which takes no raster operations, still prints
+  // the black under its colour, a fault not yet mended there
   // (support/PdlKnownFaults.h: pcl5e_halftoned_tile_over_black, shown by
-  // the fixed row transparent_tile_of_one_colour_over_black_in_grays).
+  // the fixed row transparent_tile_of_one_colour_over_black_in_grays;
+  // HalftonedTileUnderOperations reads it mended on a printer that takes
+  // them).
   bool halftonedOverBlack = false;
 };
 
@@ -146,6 +154,79 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
     }
   }
 }
+
+// On a printer that combines by raster operations, PCL 5e's job in grays
+// paints a tile of one colour on white under the transparent copies of
+// the pattern in two opaque passes (the tile's mask, then its halftone):
+// over black the colour's halftone covers the black where the tile paints
+// and the black stays where it is white, at the mean gray PostScript
+// prints; over paper as before. As a brush (a rectangle, a polygon), a pen
+// and both.
+class HalftonedTileUnderOperations : public ::testing::TestWithParam<int> {};
+
+// The mean gray of an area of the Letter page (dots at 600 dpi from the
+// printable area's corner) rendered at dpi.
+int MeanGray(const qvtest::GrayPage& page, const GRect& area, int dpi) {
+  long sum = 0, count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x, ++count)
+      sum += qvtest::Pcl5LogicalSample(page, qvtest::kPcl5LetterId, 0, dpi, x, y);
+  return count > 0 ? static_cast<int>(sum / count) : -1;
+}
+
+TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  const int dpi = GetParam();
+  std::string items;
+  for (const char* item : kItems)
+    if (std::string(item).find("%RED") != std::string::npos) items += Replaced(item) + "\n";
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + items, c, &why)) << why;
+  const std::vector<std::string> postscript = qvtest::PdlCaseJudge::Print(c, PdlLanguage::kPostScript, nullptr, nullptr);
+  ASSERT_EQ(postscript.size(), 1u);
+  qvtest::RenderedJob reference =
+      qvtest::JobDriver(PdlLanguage::kPostScript).Render(postscript[0], "halftoned_tile_reference", 600);
+  ASSERT_EQ(reference.pages.size(), 1u) << reference.errors;
+
+  qvtest::Pcl5JobDriver job(GPcl5eCapability::kCapRasterOperations | GPcl5eCapability::kCapRectangles);
+  job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
+  ASSERT_EQ(job.StartDocument(0, static_cast<int16_t>(dpi)), 0);
+  ASSERT_EQ(job.StartPage(qvtest::Pcl5PageSpec()), 0);
+  for (const qvtest::PdlItem& item : c.documents[0].pages[0].items) {
+    qvtest::PdlItemLayout layout;
+    for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) {
+      auto* graphic = dynamic_cast<GGraphic*>(command);
+      ASSERT_NE(graphic, nullptr);
+      EXPECT_EQ(job.Draw(graphic), 0);
+    }
+  }
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.EndDocument(), 0);
+  const std::string name = "halftoned_tile_operations_" + std::to_string(dpi);
+  qvtest::RenderedJob rendered = qvtest::JobDriver(PdlLanguage::kPcl5e).Render(job.Bytes(), name, dpi);
+  ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+  // The mask goes as a pattern of its own, and the operations of the
+  // passes with it.
+  EXPECT_NE(job.Bytes().find("MC1,250"), std::string::npos);
+  EXPECT_NE(job.Bytes().find("MC1,160"), std::string::npos);
+  // The probes of the tiles of one colour on white, from the first.
+  bool read = false;
+  for (const Probe& probe : kProbes) {
+    read = read || std::string(probe.what) == "a brush of one colour over black";
+    if (!read) continue;
+    EXPECT_NEAR(MeanGray(rendered.pages[0], probe.area, dpi),
+                qvtest::LetterMeanGray(reference.pages[0], probe.area), 20)
+        << probe.what;
+  }
+  EXPECT_TRUE(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, HalftonedTileUnderOperations, ::testing::Values(600),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param) + "Dpi";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TransparentTileOverBlack, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {

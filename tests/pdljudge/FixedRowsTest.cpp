@@ -888,7 +888,9 @@ rect 600 600 1800 1500 pen=150/tile:8x8:7FFFFFFFFFFFFFFF:000000:FFFFFF:1:1 brush
     // transparency merged the colour with the page bit by bit); it now
     // paints such a tile in two opaque passes. In a job in grays PCL 5e
     // still prints the black there (its halftoned tile's paper dots are
-    // transparent too).
+    // transparent too) on the judge's printer, which takes no raster
+    // operations (one that does paints it in two mask passes:
+    // TransparentTileOverBlackTest).
     {"transparent_tile_of_one_colour_over_black", R"(document 296=0
 page letter portrait
 rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over

@@ -142,10 +142,13 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
       // black-and-white pattern: under a transparent operation its paper
       // dots leave the page as the tile's white does, so that over black
       // the tile's colour prints black (fixed row
-      // transparent_tile_of_one_colour_over_black_in_grays).
+      // transparent_tile_of_one_colour_over_black_in_grays). Mended in
+      // two mask passes where the printer takes raster operations; the
+      // judge's printer takes none, and GL/2 without them has no fill
+      // that paints white on the tile's colour alone.
       {"pcl5e_halftoned_tile_over_black",
        "in a job in grays, a pattern tile of a colour on white under a transparent operation prints black over "
-       "black where its colour should cover it (PCL 5e)",
+       "black where its colour should cover it (PCL 5e on a printer without raster operations)",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          if (f.language != PdlLanguage::kPcl5e || f.kind != "gray" || f.item < 0 ||
              f.text.find("over the black ground") == std::string::npos || f.document >= c.documents.size() ||
