@@ -1922,6 +1922,11 @@ polygon 4332,952 3555,751 4178,1314 3832,501 3832,1403 4178,590 3555,1153 pen=12
 polyline -322,2203 1568,2734 5143,1974 pen=68/602080 brush=none
 )",
      {}},
+    // Seed 760002's case 1647: a wide curve whose last segment hooks just
+    // before its end, its chords turning sharply onto the piece along the
+    // end's tangent and again off that piece's start: PCL 5e printed a
+    // spike where the fan laid back into the last chord found no room
+    // after the fan of the turn before it.
     {"seed760002_case1647", R"(document
 page a4 landscape
 curve 972,3671 934,3925 994,3517 1001,3842 857,3929 914,3959 833,3640 976,3812 903,3944 878,3928 pen=141/C02020 brush=none
