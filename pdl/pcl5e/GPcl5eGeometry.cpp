@@ -60,7 +60,13 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   // by which the pen's join meets the next segment) is fanned the other
   // way round: the chords before it within kNear are left out and the
   // fan ends at the turn's point, so that the last chord keeps its
-  // direction and its length.
+  // direction and its length. Where a fan laid at a turn just before
+  // leaves that fan no room (the curve's chords turn sharply onto the
+  // piece along the tangent and again off its start, a hook shorter
+  // than the fans), the piece from the fan before to the one laid back
+  // runs crosswise and its joins jut out as a spike: the fan before is
+  // then left out as well, and the one turn rounded from the chords
+  // before it.
   constexpr double kSharp = 1.0;       // radians, about 57 degrees
   constexpr double kFanTurn = 0.35;    // radians, about 20 degrees
   constexpr double kPiece = 0.25;      // four sixteenths: enough to hold a direction
@@ -77,6 +83,9 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   std::vector<Point> out{path.front()};
   const size_t last = path.size() - 1;
   size_t kept = 2;  // the points a fan into the last chord keeps
+  // Each fan laid between the ends: where its turn's point stands in
+  // `out`, and the points kept before it.
+  std::vector<std::pair<size_t, size_t>> fans;
   for (size_t i = 1; i < last;) {
     const Point& v = path[i];
     if (apart(out.back(), v) == 0 || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
@@ -85,19 +94,34 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
       continue;
     }
     if (i + 1 == last) {
-      // The chords before the turn within kNear of it are left out, but
-      // not the first point, the piece along the tangent at the curve's
-      // start (the first two points) or a fan laid before.
-      while (out.size() > kept && apart(out.back(), v) < kNear) out.pop_back();
-      const Point from = out.back();
-      const double angle = turn(from, v, path[last]);
-      const double start = std::atan2(v.second - from.second, v.first - from.first);
-      const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
-      // The fan's pieces, laid back from the turn's point.
-      std::vector<Point> fan{v};
-      for (int k = pieces - 1; k >= 1; --k) {
-        const double direction = start + angle * k / pieces;
-        fan.emplace_back(fan.back().first - kPiece * std::cos(direction), fan.back().second - kPiece * std::sin(direction));
+      std::vector<Point> fan;
+      for (;;) {
+        // The chords before the turn within kNear of it are left out, but
+        // not the first point, the piece along the tangent at the curve's
+        // start (the first two points) or a fan laid before.
+        while (out.size() > kept && apart(out.back(), v) < kNear) out.pop_back();
+        const Point from = out.back();
+        const double angle = turn(from, v, path[last]);
+        const double start = std::atan2(v.second - from.second, v.first - from.first);
+        const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
+        // The fan's pieces, laid back from the turn's point.
+        fan.assign(1, v);
+        for (int k = pieces - 1; k >= 1; --k) {
+          const double direction = start + angle * k / pieces;
+          fan.emplace_back(fan.back().first - kPiece * std::cos(direction),
+                           fan.back().second - kPiece * std::sin(direction));
+        }
+        // The piece from the points kept to the fan's first point, and
+        // the joins at its ends.
+        const Point& first = fan.back();
+        const Point& after = fan.size() > 1 ? fan[fan.size() - 2] : path[last];
+        const bool fits = apart(from, first) == 0 ||
+                          (std::abs(turn(from, first, after)) <= kSharp &&
+                           (out.size() < 2 || std::abs(turn(out[out.size() - 2], from, first)) <= kSharp));
+        if (fits || fans.empty()) break;
+        out.resize(fans.back().first);
+        kept = fans.back().second;
+        fans.pop_back();
       }
       out.insert(out.end(), fan.rbegin(), fan.rend());
       break;
@@ -108,6 +132,7 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
     while (next + 1 < last && apart(v, path[next]) < kNear) ++next;
     const double angle = turn(out.back(), v, path[next]);
     const double start = std::atan2(v.second - out.back().second, v.first - out.back().first);
+    fans.emplace_back(out.size(), kept);
     out.push_back(v);
     const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
     Point at = v;

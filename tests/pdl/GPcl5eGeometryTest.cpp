@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 
@@ -89,6 +90,46 @@ TEST(GPcl5eGeometryTest, ACornerWhosePiecesAgreeOrThatCannotMoveStays) {
   GPcl5eGeometry::KeepMitreChoice({&before, at, &after, false, false, -238, -300, 424, 95}, 3);
   EXPECT_EQ(before, Point(at.first + 40, at.second + 50));
   EXPECT_EQ(after, Point(at.first + 62, at.second + 14));
+}
+
+// A wide pen's curve goes as chords that the printer joins with the pen's
+// join: no two of them may meet at a turn sharp enough for a mitre to jut
+// out, and the last keeps the curve's tangent at its end, by which the
+// pen's join meets the next segment. Curves that turn back just before
+// their end: the chords turn sharply onto the piece along the tangent and
+// again off its start, and the fan laid at the first turn left the one
+// laid back from the second no room (a join of 150 degrees, a spike).
+TEST(GPcl5eGeometryTest, ACurveHookedAtItsEndGoesAsChordsWithoutASharpJoin) {
+  struct Case {
+    const char* what;
+    GShortPoint from, a, b, to;
+  };
+  const Case cases[] = {
+      {"seed 760002's case 1647, the last curve", {833, 3640}, {976, 3812}, {903, 3944}, {878, 3928}},
+      {"seed 750002's case 795, the last curve", {844, 2198}, {835, 2302}, {888, 2267}, {869, 2236}},
+  };
+  constexpr double kSharp = 1.0;  // radians: the turn a fan rounds
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::pair<double, double>> chords = GPcl5eGeometry::CurveChords(c.from, c.a, c.b, c.to);
+    ASSERT_GE(chords.size(), 2u);
+    double x = c.from.x, y = c.from.y, dx = 0, dy = 0;
+    for (size_t i = 0; i < chords.size(); ++i) {
+      const double nx = chords[i].first - x, ny = chords[i].second - y;
+      ASSERT_GT(std::hypot(nx, ny), 0) << "chord " << i;
+      if (i > 0) {
+        EXPECT_LE(std::abs(std::atan2(dx * ny - dy * nx, dx * nx + dy * ny)), kSharp) << "chord " << i;
+      }
+      dx = nx, dy = ny, x = chords[i].first, y = chords[i].second;
+    }
+    EXPECT_EQ(chords.back(), std::make_pair(static_cast<double>(c.to.x), static_cast<double>(c.to.y)));
+    // The last chord: 4 units along the tangent from b.
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(GPcl5eGeometry::CurveTangents(c.from, c.a, c.b, c.to, sx, sy, ex, ey));
+    EXPECT_NEAR(std::hypot(dx, dy), 4.0, 1e-9);
+    EXPECT_NEAR(dx / std::hypot(dx, dy), ex, 1e-9);
+    EXPECT_NEAR(dy / std::hypot(dx, dy), ey, 1e-9);
+  }
 }
 
 }  // namespace

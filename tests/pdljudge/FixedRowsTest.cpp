@@ -1912,6 +1912,28 @@ curve 1152,3937 1363,4128 1023,3916 1062,3919 pen=35/tile:8x8:77B999C7C3AFB5CE:0
 curve 1152,2937 1363,3128 1023,2916 1062,2919 pen=35/tile:8x8:77B999C7C3AFB5CE:000000:C08040:0:0 brush=404040 dash=291,262@230 clipout=823,2716,1190,3043
 )",
      {}},
+    // Seed 760002's case 2050: a polyline running off the sheet's right
+    // edge through the reach of a mitred star's pen above it. The star's
+    // area read for ink ran 3 sheet pixels past the printable area, where
+    // PCL XL and PostScript ink the line to the paper's edge and PCL 5e,
+    // its logical page ending a quarter inch from the edge, none: PCL 5e
+    // was blamed for the line's ink the printer cannot print.
+    {"seed760002_case2050", R"(document
+page letter portrait
+polygon 4332,952 3555,751 4178,1314 3832,501 3832,1403 4178,590 3555,1153 pen=126/C08040 brush=none
+polyline -322,2203 1568,2734 5143,1974 pen=68/602080 brush=none
+)",
+     {}},
+    // Seed 760002's case 1647: a wide curve whose last segment hooks just
+    // before its end, its chords turning sharply onto the piece along the
+    // end's tangent and again off that piece's start: PCL 5e printed a
+    // spike where the fan laid back into the last chord found no room
+    // after the fan of the turn before it.
+    {"seed760002_case1647", R"(document
+page a4 landscape
+curve 972,3671 934,3925 994,3517 1001,3842 857,3929 914,3959 833,3640 976,3812 903,3944 878,3928 pen=141/C02020 brush=none
+)",
+     {}},
     {"seed610001_case45_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none

@@ -591,7 +591,12 @@ class PdlCaseJudge {
         differing.push_back(OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, extent), 3)));
         continue;
       }
-      const GRect area = OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, extent), 3));
+      // The item's ink and a little around it, as far as a printer prints:
+      // the others' ink past the printable area (the paper's edge for a line
+      // that runs off it) has none of PCL 5e's near it, whose logical page
+      // ends there on the right as on the left, and it is not the item's
+      // to answer for (the whole sheet is read the same way below).
+      const GRect area = OnSheet(*sheets[0], PdlIntersect(PdlGrow(SheetRect(jobPage, extent), 3), Printable(jobPage)));
       // Where a language may rightly print ink or none, on the item's
       // comparison and the sheet's.
       std::vector<GRect> unsure;
