@@ -24,6 +24,23 @@ class GPatternSource {
   virtual int HasPatternBackground() const = 0;
 };
 
+// A pattern source's tile as it was when copied: a generator keeps it to
+// paint with after the paint it came from is gone (a tile's mask drawn in
+// a pass of its own).
+class GHeldPatternSource final : public GPatternSource {
+ public:
+  explicit GHeldPatternSource(const GPatternSource& tile)
+      : bitmap_(tile.GetPatternBitmap()), scaled_(tile.IsScaledPattern()), background_(tile.HasPatternBackground()) {}
+  GBitmap GetPatternBitmap() const override { return bitmap_; }
+  int IsScaledPattern() const override { return scaled_; }
+  int HasPatternBackground() const override { return background_; }
+
+ private:
+  GBitmap bitmap_;
+  int scaled_;
+  int background_;
+};
+
 // The side, in drawing units, at which a square tile `pixels` pixels a side
 // enlarged `factor` times is laid where the page's transform maps a drawing
 // unit onto `scale` device dots (a page printed smaller or larger: an n-up

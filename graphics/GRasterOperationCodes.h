@@ -22,5 +22,10 @@ inline constexpr uint8_t kSourceOrPattern = 0xFC;  // 252
 // drawn in two passes (white where it paints, then its colours there).
 inline constexpr uint8_t kSourceOrPage = 0xEE;   // 238
 inline constexpr uint8_t kSourceAndPage = 0x88;  // 136
+// The pattern or the page, and the pattern and the page: a tile with white
+// under a transparent pattern copy painted in two passes (its mask turns
+// the painted pixels white, then its colours go there).
+inline constexpr uint8_t kPatternOrPage = 0xFA;   // 250
+inline constexpr uint8_t kPatternAndPage = 0xA0;  // 160
 
 }  // namespace GRasterOperationCodes

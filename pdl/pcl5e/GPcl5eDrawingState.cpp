@@ -286,27 +286,6 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
   }
 }
 
-// A pattern paint's tile as it was set, kept for its mask
-// (GPcl5eDrawingState::HoldTile).
-class Pcl5eHeldTile final : public GPatternSource {
- public:
-  explicit Pcl5eHeldTile(const GPatternSource& tile)
-      : bitmap_(tile.GetPatternBitmap()), scaled_(tile.IsScaledPattern()), background_(tile.HasPatternBackground()) {}
-  GBitmap GetPatternBitmap() const override { return bitmap_; }
-  int IsScaledPattern() const override { return scaled_; }
-  int HasPatternBackground() const override { return background_; }
-
- private:
-  GBitmap bitmap_;
-  int scaled_;
-  int background_;
-};
-
-// The pattern or the page, and the pattern and the page: the operations of
-// a mask pass and of a halftone pass (GPcl5eDrawingState::InMaskPasses).
-constexpr int kPatternOrPage = 0xFA;
-constexpr int kPatternAndPage = 0xA0;
-
 }  // namespace
 
 // ---- Attribute operations ----
@@ -733,7 +712,7 @@ void GPcl5eDrawingState::HoldTile(int32_t pen, GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   if (tile != nullptr && context_.colourMode == 2 &&
       (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
-    held = std::make_shared<Pcl5eHeldTile>(*tile);
+    held = std::make_shared<GHeldPatternSource>(*tile);
 }
 
 int GPcl5eDrawingState::MaskPatternId(int32_t pen) {
@@ -897,7 +876,7 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
     SelectPen(1);
     SetPenWidth(sent_.drawing.penWidth);
     SetPatternTransparency(0);
-    SendPassOperation(pass == 0 ? kPatternOrPage : kPatternAndPage);
+    SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
     return;
   }
   const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
@@ -938,7 +917,7 @@ void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool g
     brushMaskPasses_ = true;
     for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
       SelectBrushPass(pass);
-      SendPassOperation(pass == 0 ? kPatternOrPage : kPatternAndPage);
+      SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
       fill();
     }
     EndBrushPasses();

@@ -73,22 +73,6 @@ bool TileHoldsWhite(const GBitmap& tile, bool rgb, GGrayFunction gray) {
   return false;
 }
 
-// A pattern paint's tile as it was selected, kept for the painting of a
-// path after it (GCheetahDrawingState::HeldPattern).
-class HeldTile final : public GPatternSource {
- public:
-  explicit HeldTile(const GPatternSource& tile)
-      : bitmap_(tile.GetPatternBitmap()), scaled_(tile.IsScaledPattern()), background_(tile.HasPatternBackground()) {}
-  GBitmap GetPatternBitmap() const override { return bitmap_; }
-  int IsScaledPattern() const override { return scaled_; }
-  int HasPatternBackground() const override { return background_; }
-
- private:
-  GBitmap bitmap_;
-  int scaled_;
-  int background_;
-};
-
 }  // namespace
 
 std::vector<uint8_t> GCheetahDrawingState::MaskPaletteBytes(const GPaletteTable* palette, uint32_t bits,
@@ -203,7 +187,7 @@ void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
                            GJobContext::GrayFunctionOf(context_.generator.GetJobContext())))
     kind = GCheetahSentState::kSourcePatternNoWhite;
   (pen ? sent_.penSource : sent_.brushSource) = kind;
-  (pen ? penTile_ : brushTile_) = tile != nullptr ? std::make_unique<HeldTile>(*tile) : nullptr;
+  (pen ? penTile_ : brushTile_) = tile != nullptr ? std::make_unique<GHeldPatternSource>(*tile) : nullptr;
   if (context_.tiles.DefinePattern(pattern, 1)) {
     if (pen) {
       XLSetPenSourcePattern(context_.output.S(), 1);

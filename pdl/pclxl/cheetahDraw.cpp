@@ -106,10 +106,6 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
 
 // The raster pattern of a tile's mask, beside the pattern sources' (1).
 constexpr int16_t kMaskPatternId = 2;
-// The pattern or the page, and the pattern and the page: the two passes of
-// a pattern that leaves the page under its white (PaintInTwoPasses).
-constexpr uint8_t kPatternOrPage = 0xFA;
-constexpr uint8_t kPatternAndPage = 0xA0;
 
 bool IsPattern(int32_t kind) {
   return kind == GCheetahSentState::kSourcePatternWithBackground ||
@@ -223,13 +219,13 @@ bool GCheetahPaths::PaintInTwoPasses(bool pen) {
   }
   if (pen) XLSetPenSourcePattern(S(), kMaskPatternId);
   else XLSetBrushSourcePattern(S(), kMaskPatternId);
-  XLSetROP(S(), kPatternOrPage);
+  XLSetROP(S(), GRasterOperationCodes::kPatternOrPage);
   XLSetPatternTxMode(S(), 0);
   XLSetSourceTxMode(S(), 0);
   XLPaintPath(S());
   XLPopGS(S());
   XLPushGS(S());
-  XLSetROP(S(), kPatternAndPage);
+  XLSetROP(S(), GRasterOperationCodes::kPatternAndPage);
   XLSetPatternTxMode(S(), 0);
   XLSetSourceTxMode(S(), 0);
   XLPaintPath(S());
