@@ -44,6 +44,7 @@
 #include "pdl/pcl5e/GPcl5eRaster.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/pcl5e/GPcl5eText.h"
+#include "pdl/pcl5e/GPcl5eTileCover.h"
 #include "pdl/GPdlGenerator.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
@@ -238,6 +239,7 @@ class GPcl5e : public GPdlGenerator {
   GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
   GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
   GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
+  GPcl5eTileCover tileCover_{context_, sentState_, drawing_, raster_, paths_};
   GPcl5eJob job_{context_, mode_, drawing_};
   GPcl5ePage pageWriter_{context_, mode_};
 };

@@ -145,7 +145,6 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
     pages.push_back(std::move(rendered.pages[0]));
     for (const Probe& probe : kProbes) {
       if (grays != 0 && language == PdlLanguage::kPcl5e) {
-        if (probe.halftonedOverBlack) continue;
         EXPECT_NEAR(qvtest::LetterMeanGray(pages.back(), probe.area), qvtest::LetterMeanGray(pages[0], probe.area), 20)
             << probe.what;
       } else {
