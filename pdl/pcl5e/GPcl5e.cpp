@@ -196,14 +196,22 @@ int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return Answer(drawing_, &GPc
 int16_t GPcl5e::DrawArc(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawArc, graphic); }
 int16_t GPcl5e::DrawChord(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawChord, graphic); }
 int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawEllipse, graphic); }
-int16_t GPcl5e::DrawPath(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPath, graphic); }
+int16_t GPcl5e::DrawPath(GGraphic* graphic) {
+  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPath);
+}
 int16_t GPcl5e::DrawPie(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPie, graphic); }
-int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyBezier, graphic); }
+int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
+  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolyBezier);
+}
 int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyBezierTo, graphic); }
 int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyline, graphic); }
 int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolylineTo, graphic); }
-int16_t GPcl5e::DrawPolygon(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolygon, graphic); }
-int16_t GPcl5e::DrawRectangle(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawRectangle, graphic); }
+int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
+  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolygon);
+}
+int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
+  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawRectangle);
+}
 int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
   return Answer(paths_, &GPcl5ePaths::DrawRoundRectangle, graphic);
 }

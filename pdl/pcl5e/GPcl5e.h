@@ -10,7 +10,8 @@
 // (GPcl5eContext): the output (GPcl5eOutput: escape formatter, stream,
 // sink, latched status), the language mode, palettes, cursor and colour
 // set-up (GPcl5eMode), the job (GPcl5eJob), the page (GPcl5ePage), the
-// drawing state (GPcl5eDrawingState), the shapes (GPcl5ePaths), the images
+// drawing state (GPcl5eDrawingState), the shapes (GPcl5ePaths; a shape
+// whose tile the printer cannot lay through GPcl5eTileCover), the images
 // (GPcl5eRaster), the text (GPcl5eText) and the fonts (GPcl5eFonts, in
 // GPcl5eFonts.cpp and GPcl5eSoftFont.cpp). What the printer was last sent
 // is one record, GPcl5eSentState, attached to the generator's sent memory,
@@ -22,7 +23,8 @@
 // handed only the parts below it: the output, the sent record and the
 // geometry; the state part (the mode, then the drawing state), the only
 // writer of the record, whose verbs the drawers call; the drawers (the
-// paths, the raster, the fonts, then the text), which read the record;
+// paths, the raster, the fonts, then the text and the tile cover), which
+// read the record;
 // the job and the page; this shell on top. Where the drawing state needs a
 // drawer (the tile of a pattern brush), it asks through an interface it
 // declares (GPcl5ePatternTiles), which the raster part implements.
@@ -44,6 +46,7 @@
 #include "pdl/pcl5e/GPcl5eRaster.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/pcl5e/GPcl5eText.h"
+#include "pdl/pcl5e/GPcl5eTileCover.h"
 #include "pdl/GPdlGenerator.h"
 #include "rw/RWCString.h"
 #include "rw/RWMembers.h"
@@ -238,6 +241,7 @@ class GPcl5e : public GPdlGenerator {
   GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
   GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
   GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
+  GPcl5eTileCover tileCover_{context_, sentState_, drawing_, raster_, paths_};
   GPcl5eJob job_{context_, mode_, drawing_};
   GPcl5ePage pageWriter_{context_, mode_};
 };

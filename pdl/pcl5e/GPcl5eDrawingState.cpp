@@ -707,12 +707,11 @@ void GPcl5eDrawingState::HoldTile(int32_t pen, GPaint* paint) {
   (pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId) = 0;
   std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
   held.reset();
-  // Only a printer that takes raster operations paints a tile in mask
-  // passes.
+  // A printer that takes raster operations paints a tile in mask passes;
+  // one without them has its figure's dots laid by the generator
+  // (TileOverItsFigure).
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  if (tile != nullptr && context_.colourMode == 2 &&
-      (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0)
-    held = std::make_shared<GHeldPatternSource>(*tile);
+  if (tile != nullptr && context_.colourMode == 2) held = std::make_shared<GHeldPatternSource>(*tile);
 }
 
 int GPcl5eDrawingState::MaskPatternId(int32_t pen) {
@@ -749,6 +748,17 @@ bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
     return false;
   if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && penTile_ != nullptr;
   return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && brushTile_ != nullptr;
+}
+
+const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
+  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
+      sent_.forceBlack != 0 || sent_.patternTransparency != 1 ||
+      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
+       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
+    return nullptr;
+  const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
+  if ((sent_.drawing.flags & (pen == 1 ? 1 : 2)) == 0 || kind != 1 || PaintsOpaque(kind, pen)) return nullptr;
+  return (pen == 1 ? penTile_ : brushTile_).get();
 }
 
 void GPcl5eDrawingState::SendPassOperation(int code) {

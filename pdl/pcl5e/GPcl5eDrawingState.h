@@ -180,6 +180,12 @@ class GPcl5eDrawingState {
   // white; both opaque. The operation in force goes again after them
   // (EndPenPasses, EndBrushPasses).
   bool InMaskPasses(int32_t pen) const;
+  // In a job in grays on a printer without raster operations, under a
+  // transparent copy of the pattern (0xA0F0, 0xA0FC), the tile of the
+  // pen (1) or the brush (2) set for the figure, whose paper dots the
+  // printer would leave out with its white: the generator lays such a
+  // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
+  const GPatternSource* TileOverItsFigure(int32_t pen) const;
   // After a pen's passes: the operation in force again where they were
   // mask passes.
   void EndPenPasses();

@@ -655,6 +655,73 @@ int32_t GPcl5eRaster::DefineMaskPattern(const GPatternSource& source, int32_t id
   return 1;
 }
 
+bool GPcl5eRaster::HalftoneWithWhite(const GPatternSource& source, Halftone& out) const {
+  GBitmap bitmap;
+  GRect bounds;
+  int32_t factor = 1;
+  std::vector<uint8_t> tile;
+  int32_t columns = 0, rows = 0;
+  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
+  if (context_.colourMode != 2 || matrix == nullptr || matrix->GetWidth() == 0 || matrix->GetHeight() == 0 ||
+      !TileOf(&source, bitmap, bounds, factor) || !TileGrays(bitmap, tile, columns, rows))
+    return false;
+  // A tile all white, or without white, is no such tile.
+  const auto white = std::count(tile.begin(), tile.end(), static_cast<uint8_t>(255));
+  if (white == 0 || white == static_cast<long>(tile.size())) return false;
+  // The period SendHalftonedTile sends.
+  const int32_t tileWidth = columns * factor, tileHeight = rows * factor;
+  if (tileWidth <= 0 || tileHeight <= 0) return false;
+  const int32_t width = std::lcm(tileWidth, static_cast<int32_t>(matrix->GetWidth()));
+  const int32_t height = std::lcm(tileHeight, static_cast<int32_t>(matrix->GetHeight()));
+  if (width > 1024 || height > 1024 || width * height > 256 * 1024) return false;
+  out.width = width;
+  out.height = height;
+  out.rowBytes = (width + 7) / 8;
+  out.ink = HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
+  out.paints.assign(static_cast<size_t>(out.rowBytes) * height, 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor] != 255)
+        out.paints[static_cast<size_t>(y) * out.rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  return true;
+}
+
+void GPcl5eRaster::PaintDeviceStencil(const std::vector<uint8_t>& bits, const GRect& destination, bool white) {
+  const int32_t w = destination.Width(), h = destination.Height();
+  const size_t rowBytes = static_cast<size_t>(w + 7) / 8;
+  if (w <= 0 || h <= 0 || bits.size() < rowBytes * h) return;
+  auto* data = new uint8_t[rowBytes * h];
+  std::copy(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(rowBytes * h), data);
+  GBitmapDescription d;
+  d.data = data;
+  d.dataLength = static_cast<uint32_t>(rowBytes * h);
+  d.bounds = GRect(0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h));
+  d.bitsPerPixel = 1;
+  GRGBColor paper(255, 255, 255, 255), ink(0, 0, 0, 255);
+  d.palette = new GPaletteTable(std::vector<GColor*>{&paper, &ink});
+  const GBitmap bitmap(d);
+  Stencil stencil{1, {}};
+  stencil.paint.kind = GImageRasterOperation::Paint::Kind::kColour;
+  std::fill(stencil.paint.rgb, stencil.paint.rgb + 3, static_cast<uint8_t>(white ? 255 : 0));
+  // The PCL cursor reaches no further left than the logical page and no
+  // higher than its top.
+  const int16_t top = static_cast<int16_t>(-context_.page.Media().GetImageableOrigin()->y);
+  GClipToSingleRectangle reach(GRect(0, top, 32767, 32767), kClipInside, 0, nullptr);
+  const GRect cut = destination.Intersect(GRect(0, top, 32767, 32767));
+  if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
+  const int rotation = sent_.scaling != 0 ? sent_.transform.rotation : 0;
+  if (rotation != 0) {
+    mode_.EnterPclMode(0, false);
+    mode_.SetPrintDirection(0);
+  }
+  WriteImage(bitmap, 0, 0, GRect(0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)), destination,
+             SameRect(cut, destination) ? nullptr : &reach, 0, &stencil);
+  if (rotation != 0) {
+    mode_.EnterPclMode(0, false);
+    mode_.SetPrintDirection(rotation);
+  }
+}
+
 bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32_t id, bool* white) {
   auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
   std::vector<uint8_t> tile;

@@ -78,6 +78,22 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // tile's size (enlarged as it is), ink where a pixel is white, paper
   // where it paints; 0 when it cannot.
   int32_t DefineMaskPattern(const GPatternSource& tile, int32_t id) override;
+  // In the monochrome mode, a tile that SendHalftonedTile sends with white
+  // and with paint beside it, as the generator lays it itself: its
+  // halftone's bits (ink where a dot inks), whether each dot of it paints
+  // (not white), a period of width by height dots, rows padded to whole
+  // bytes. False for any other tile.
+  struct Halftone {
+    int32_t width = 0, height = 0, rowBytes = 0;
+    std::vector<uint8_t> ink, paints;
+  };
+  bool HalftoneWithWhite(const GPatternSource& tile, Halftone& out) const;
+  // Sends one bit a dot (1 where it paints, rows padded to whole bytes) as
+  // a stencil at the destination (device dots from the imageable origin,
+  // along the logical page), printing the colour (black or white) under
+  // source transparency and leaving the page under its 0 bits.
+  void PaintDeviceStencil(const std::vector<uint8_t>& bits, const GRect& destination, bool white);
+
   // In the colour modes, the palette of a raster pattern holds the
   // pattern's colours (another pattern's tile may have been sent into it
   // since) and is selected; the mode stays as it was.

@@ -50,14 +50,6 @@ struct Probe {
   const char* what;
   GRect area;
   Dot zero, one;
-  // A tile of one colour on white read over the black: in a job in grays
-  // PCL 5e on this printer, which takes no raster operations, still prints
-  // the black under its colour, a fault not yet mended there
-  // (support/PdlKnownFaults.h: pcl5e_halftoned_tile_over_black, shown by
-  // the fixed row transparent_tile_of_one_colour_over_black_in_grays;
-  // HalftonedTileUnderOperations reads it mended on a printer that takes
-  // them).
-  bool halftonedOverBlack = false;
 };
 
 // Each item's left half lies on black ("over"); a pen's band is half
@@ -91,20 +83,19 @@ const Probe kProbes[] = {
     {"the pen of one colour over paper", GRect(490, 3100, 590, 3700), Dot::kWhite, Dot::kBlack},
     {"the pen of one colour over the brush over black", GRect(610, 3100, 710, 3700), Dot::kMid, Dot::kBlack},
     {"a polygon's source or brush over black", GRect(2450, 2950, 2950, 3850), Dot::kMid, Dot::kMid},
-    {"a brush of one colour over black", GRect(650, 4250, 1150, 4750), Dot::kBlack, Dot::kMid, true},
+    {"a brush of one colour over black", GRect(650, 4250, 1150, 4750), Dot::kBlack, Dot::kMid},
     {"a brush of one colour over paper", GRect(1250, 4250, 1750, 4750), Dot::kWhite, Dot::kMid},
     {"a polygon's brush of one colour (its 0 bits) over black", GRect(2450, 4250, 2950, 4750), Dot::kMid,
-     Dot::kBlack, true},
+     Dot::kBlack},
     {"a polygon's brush of one colour (its 0 bits) over paper", GRect(3050, 4250, 3550, 4750), Dot::kMid,
      Dot::kWhite},
-    {"a pen of one colour over black", GRect(610, 5300, 710, 5900), Dot::kBlack, Dot::kMid, true},
+    {"a pen of one colour over black", GRect(610, 5300, 710, 5900), Dot::kBlack, Dot::kMid},
     {"a pen of one colour over paper", GRect(490, 5300, 590, 5900), Dot::kWhite, Dot::kMid},
     {"the black inside a pen of one colour", GRect(800, 5300, 1150, 5900), Dot::kBlack, Dot::kBlack},
-    {"a pen and a brush of one colour, the pen over black", GRect(2410, 5300, 2510, 5900), Dot::kMid, Dot::kBlack,
-     true},
+    {"a pen and a brush of one colour, the pen over black", GRect(2410, 5300, 2510, 5900), Dot::kMid, Dot::kBlack},
     {"a pen and a brush of one colour, the pen over paper", GRect(2290, 5300, 2390, 5900), Dot::kMid, Dot::kWhite},
     {"a pen and a brush of one colour, the brush over black", GRect(2600, 5300, 2950, 5900), Dot::kMid,
-     Dot::kBlack, true},
+     Dot::kBlack},
     {"a pen and a brush of one colour, the brush over paper", GRect(3050, 5300, 3400, 5900), Dot::kMid,
      Dot::kWhite},
 };
@@ -117,6 +108,36 @@ std::string Replaced(std::string line) {
                                     {"%RED%", kRed}})
     for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at)) line.replace(at, key.size(), value);
   return line;
+}
+
+// An item line with its coordinates and its pen's width scaled from 600 dpi
+// to dpi (a job's drawing units are its dots).
+std::string AtResolution(const std::string& line, int dpi) {
+  const auto scaled = [dpi](const std::string& number) { return std::to_string(std::stoi(number) * dpi / 600); };
+  std::string out;
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    std::string token = line.substr(at, end - at);
+    if (!token.empty() && token.find_first_not_of("0123456789,") == std::string::npos) {
+      std::string points;
+      size_t from = 0;
+      for (size_t comma = token.find(','); ; comma = token.find(',', from)) {
+        points += scaled(token.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        points += ",";
+        from = comma + 1;
+      }
+      token = points;
+    } else if (token.rfind("pen=", 0) == 0 && token.find('/') != std::string::npos &&
+               token.find_first_not_of("0123456789", 4) == token.find('/')) {
+      token = "pen=" + scaled(token.substr(4, token.find('/') - 4)) + token.substr(token.find('/'));
+    }
+    out += (out.empty() ? "" : " ") + token;
+    at = end + 1;
+  }
+  return out;
 }
 
 class TransparentTileOverBlack : public ::testing::TestWithParam<int> {};
@@ -145,7 +166,6 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
     pages.push_back(std::move(rendered.pages[0]));
     for (const Probe& probe : kProbes) {
       if (grays != 0 && language == PdlLanguage::kPcl5e) {
-        if (probe.halftonedOverBlack) continue;
         EXPECT_NEAR(qvtest::LetterMeanGray(pages.back(), probe.area), qvtest::LetterMeanGray(pages[0], probe.area), 20)
             << probe.what;
       } else {
@@ -155,29 +175,42 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
   }
 }
 
-// On a printer that combines by raster operations, PCL 5e's job in grays
-// paints a tile of one colour on white under the transparent copies of
-// the pattern in two opaque passes (the tile's mask, then its halftone):
-// over black the colour's halftone covers the black where the tile paints
-// and the black stays where it is white, at the mean gray PostScript
-// prints; over paper as before. As a brush (a rectangle, a polygon), a pen
-// and both.
-class HalftonedTileUnderOperations : public ::testing::TestWithParam<int> {};
+// PCL 5e's job in grays paints a tile of one colour on white under the
+// transparent copies of the pattern so that over black the colour's
+// halftone covers the black where the tile paints and the black stays
+// where it is white, at the mean gray PostScript prints; over paper as
+// before. As a brush (a rectangle, a polygon), a pen and both. On a
+// printer that combines by raster operations in two opaque passes (the
+// tile's mask, then its halftone); on one without them (the printer's
+// pattern transparency would leave out the halftone's paper dots) the
+// generator lays the tile on the figure's dots itself, as two raster
+// stencils, at 600 and at 300 dpi.
+struct HalftonedJob {
+  int dpi;
+  bool operations;
+};
+
+class HalftonedTileUnderOperations : public ::testing::TestWithParam<HalftonedJob> {};
 
 // The mean gray of an area of the Letter page (dots at 600 dpi from the
-// printable area's corner) rendered at dpi.
+// printable area's corner) rendered at dpi, from a job whose drawing units
+// are its dots (AtResolution). The job's medium is the 600-dpi one: the
+// logical page's left edge stands where the printer puts it, its top
+// (the medium's origin) counts in the job's dots.
 int MeanGray(const qvtest::GrayPage& page, const GRect& area, int dpi) {
+  const GShortPoint origin = qvtest::Pcl5ImageableOrigin(qvtest::kPcl5LetterId, 0);
   long sum = 0, count = 0;
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x, ++count)
-      sum += qvtest::Pcl5LogicalSample(page, qvtest::kPcl5LetterId, 0, dpi, x, y);
+      sum += page.At((x + origin.x) * dpi / 600, y * dpi / 600 + origin.y);
   return count > 0 ? static_cast<int>(sum / count) : -1;
 }
 
 TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
   QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
-  const int dpi = GetParam();
+  const int dpi = GetParam().dpi;
+  const bool operations = GetParam().operations;
   std::string items;
   for (const char* item : kItems)
     if (std::string(item).find("%RED") != std::string::npos) items += Replaced(item) + "\n";
@@ -185,16 +218,23 @@ TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   std::string why;
   ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + items, c, &why)) << why;
   const std::vector<std::string> postscript = qvtest::PdlCaseJudge::Print(c, PdlLanguage::kPostScript, nullptr, nullptr);
+  // The PCL 5e job's items in its own dots.
+  std::string scaledItems;
+  for (const char* item : kItems)
+    if (std::string(item).find("%RED") != std::string::npos) scaledItems += AtResolution(Replaced(item), dpi) + "\n";
+  PdlCase scaled;
+  ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + scaledItems, scaled, &why)) << why;
   ASSERT_EQ(postscript.size(), 1u);
   qvtest::RenderedJob reference =
       qvtest::JobDriver(PdlLanguage::kPostScript).Render(postscript[0], "halftoned_tile_reference", 600);
   ASSERT_EQ(reference.pages.size(), 1u) << reference.errors;
 
-  qvtest::Pcl5JobDriver job(GPcl5eCapability::kCapRasterOperations | GPcl5eCapability::kCapRectangles);
+  qvtest::Pcl5JobDriver job(operations ? GPcl5eCapability::kCapRasterOperations | GPcl5eCapability::kCapRectangles
+                                        : GPcl5eCapability::kCapRectangles);
   job.extraJobSettings.push_back(qvtest::Value(GFeatureIds::kPrintColorAsGray, 1));
   ASSERT_EQ(job.StartDocument(0, static_cast<int16_t>(dpi)), 0);
   ASSERT_EQ(job.StartPage(qvtest::Pcl5PageSpec()), 0);
-  for (const qvtest::PdlItem& item : c.documents[0].pages[0].items) {
+  for (const qvtest::PdlItem& item : scaled.documents[0].pages[0].items) {
     qvtest::PdlItemLayout layout;
     for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(item, &layout)) {
       auto* graphic = dynamic_cast<GGraphic*>(command);
@@ -204,13 +244,22 @@ TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   }
   ASSERT_EQ(job.EndPage(), 0);
   ASSERT_EQ(job.EndDocument(), 0);
-  const std::string name = "halftoned_tile_operations_" + std::to_string(dpi);
+  const std::string name =
+      std::string(operations ? "halftoned_tile_operations_" : "halftoned_tile_stencils_") + std::to_string(dpi);
   qvtest::RenderedJob rendered = qvtest::JobDriver(PdlLanguage::kPcl5e).Render(job.Bytes(), name, dpi);
   ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
-  // The mask goes as a pattern of its own, and the operations of the
-  // passes with it.
-  EXPECT_NE(job.Bytes().find("MC1,250"), std::string::npos);
-  EXPECT_NE(job.Bytes().find("MC1,160"), std::string::npos);
+  if (operations) {
+    // The mask goes as a pattern of its own, and the operations of the
+    // passes with it.
+    EXPECT_NE(job.Bytes().find("MC1,250"), std::string::npos);
+    EXPECT_NE(job.Bytes().find("MC1,160"), std::string::npos);
+  } else {
+    // No operation goes to a printer without them; the stencils go under
+    // source transparency.
+    EXPECT_EQ(job.Bytes().find("MC1,"), std::string::npos);
+    EXPECT_EQ(job.Bytes().find("\x1b*l"), std::string::npos);
+    EXPECT_NE(job.Bytes().find("\x1b*v0N"), std::string::npos);
+  }
   // The probes of the tiles of one colour on white, from the first.
   bool read = false;
   for (const Probe& probe : kProbes) {
@@ -223,9 +272,11 @@ TEST_P(HalftonedTileUnderOperations, CoversTheBlackWithTheHalftone) {
   EXPECT_TRUE(read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, HalftonedTileUnderOperations, ::testing::Values(600),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "At" + std::to_string(info.param) + "Dpi";
+INSTANTIATE_TEST_SUITE_P(Printers, HalftonedTileUnderOperations,
+                         ::testing::Values(HalftonedJob{600, true}, HalftonedJob{600, false}, HalftonedJob{300, false}),
+                         [](const ::testing::TestParamInfo<HalftonedJob>& info) {
+                           return std::string(info.param.operations ? "WithOperations" : "WithoutOperations") + "At" +
+                                  std::to_string(info.param.dpi) + "Dpi";
                          });
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TransparentTileOverBlack, ::testing::Values(0, 1),

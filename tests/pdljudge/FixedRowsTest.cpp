@@ -916,7 +916,7 @@ page letter portrait nup=2/1/90
 rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over
 rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
 )",
-     {{"pcl5e_halftoned_tile_over_black", {kPcl5e}}}},
+     {}},
 
     // Lines drawn after a black and white image under 0xB0BA (the brush
     // merged where the image is black) and under the transparent 0xA088

@@ -586,45 +586,6 @@ TEST(PdlKnownFaultsTest, TheirOwnTestsTellTheCasesThatMeetThem) {
   EXPECT_FALSE(qvtest::pdlknown::HasSegmentBeyond16Bits(items[5]));
 }
 
-// The halftoned tile over black: PCL 5e's gray reading of a tile with
-// white, under a transparent operation, over the ground in a job in grays;
-// not its colour job, not another language, not a tile without white, not
-// an opaque operation, not a reading off the ground.
-TEST(PdlKnownFaultsTest, AHalftonedTileOverBlackIsPcl5esGrayReadingOverTheGround) {
-  PdlCase c;
-  std::string why;
-  const std::string items =
-      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=A0F0/1 over\n"
-      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:208040:C02020:1:1 rop=A0F0/1 over\n"
-      "rect 600 600 1800 1500 pen=none brush=tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:C02020:1:1 rop=B0F0/1 over\n"
-      "rect 600 600 1800 1500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=C02020 rop=A0FC/1 over\n";
-  ASSERT_TRUE(PdlCase::Parse("document 296=1\npage letter portrait\n" + items + "document 296=0\npage letter portrait\n" +
-                                 items,
-                             c, &why))
-      << why;
-  const qvtest::PdlKnownFault* fault = qvtest::KnownFaultNamed("pcl5e_halftoned_tile_over_black");
-  ASSERT_NE(fault, nullptr);
-  const auto explains = [&](PdlLanguage language, size_t document, int item, const std::string& text) {
-    qvtest::PdlFault f;
-    f.language = language;
-    f.document = document;
-    f.item = item;
-    f.kind = "gray";
-    f.text = text;
-    return fault->explains(c, qvtest::PdlVerdict(), f);
-  };
-  const std::string fill = "fill over the black ground: mean gray 0.0 where its colours give 60";
-  EXPECT_TRUE(explains(PdlLanguage::kPcl5e, 0, 0, fill));
-  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 1, 0, fill));
-  EXPECT_FALSE(explains(PdlLanguage::kPclXl, 0, 0, fill));
-  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 1, fill));
-  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 2, fill));
-  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 0, "fill: mean gray 0.0 where its colours give 60"));
-  // A pen of such a tile over a plain brush: the pen's reading alone.
-  EXPECT_TRUE(explains(PdlLanguage::kPcl5e, 0, 3, "pen over the black ground: mean gray 0.0 where its colours give 51"));
-  EXPECT_FALSE(explains(PdlLanguage::kPcl5e, 0, 3, fill));
-}
-
 // What a paint prints over black under the operations whose result there
 // the judge knows: a tile with a background leaves the black under its
 // white when transparent and covers it when opaque.

@@ -138,33 +138,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
-      // PCL 5e in a job in grays halftones a tile of colours into a
-      // black-and-white pattern: under a transparent operation its paper
-      // dots leave the page as the tile's white does, so that over black
-      // the tile's colour prints black (fixed row
-      // transparent_tile_of_one_colour_over_black_in_grays). Mended in
-      // two mask passes where the printer takes raster operations; the
-      // judge's printer takes none, and GL/2 without them has no fill
-      // that paints white on the tile's colour alone.
-      {"pcl5e_halftoned_tile_over_black",
-       "in a job in grays, a pattern tile of a colour on white under a transparent operation prints black over "
-       "black where its colour should cover it (PCL 5e on a printer without raster operations)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         if (f.language != PdlLanguage::kPcl5e || f.kind != "gray" || f.item < 0 ||
-             f.text.find("over the black ground") == std::string::npos || f.document >= c.documents.size() ||
-             PdlCaseJudge::PrintsInColour(c.documents[f.document]) || f.page >= c.documents[f.document].pages.size())
-           return false;
-         const PdlPage& page = c.documents[f.document].pages[f.page];
-         if (static_cast<size_t>(f.item) >= page.items.size()) return false;
-         const PdlItem& item = page.items[static_cast<size_t>(f.item)];
-         const auto whiteTile = [](const PdlPaint& paint) {
-           return paint.kind == PdlPaint::Kind::kTile && paint.background &&
-                  (paint.tile.colour0 == 0xFFFFFF || paint.tile.colour1 == 0xFFFFFF);
-         };
-         // The paint read: a pen's band or a fill.
-         const PdlPaint& paint = f.text.rfind("pen", 0) == 0 ? item.pen : item.brush;
-         return item.over && item.ropKind == 1 && (item.ropCode >> 12) == 0xA && whiteTile(paint);
-       }},
   };
   return kFaults;
 }

@@ -1,0 +1,62 @@
+// GPcl5eTileCover: a GL/2 figure whose pen or brush is a tile the printer
+// cannot lay as it is, laid on the figure's dots by the generator itself.
+// In a job in grays a tile of colours is halftoned into ink bits; under a
+// transparent copy of the pattern (0xA0F0, 0xA0FC) its white is to leave
+// the page and its colours to cover it, but the printer's pattern
+// transparency leaves out the halftone's paper dots with the white, so
+// that over black the colours printed black. A printer that takes raster
+// operations paints such a figure in two mask passes
+// (GPcl5eDrawingState::InMaskPasses); one without them has no fill that
+// paints white on the tile's colours alone. There the figure's dots are
+// found here (GPcl5eCoverage: the fill's inside, the pen's band, cut to
+// the clip), and the tile laid on them as two raster stencils under
+// source transparency: white on each dot the tile paints, then black on
+// each dot its halftone inks; the dots where the tile is white, and those
+// outside the figure, keep the page. The rest of the figure (a pen or a
+// brush of another paint) goes as GL/2 between the brush's stencils and
+// the pen's. A figure of another kind, or inside a path, goes as before.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pdl/pcl5e/GPcl5eCoverage.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+
+class GGraphic;
+class GPatternSource;
+class GPcl5eDrawingState;
+class GPcl5eMode;
+class GPcl5ePaths;
+class GPcl5eRaster;
+struct GPcl5eContext;
+
+class GPcl5eTileCover {
+ public:
+  GPcl5eTileCover(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eDrawingState& drawing,
+                  GPcl5eRaster& raster, GPcl5ePaths& paths)
+      : context_(context), sent_(sent.Read()), drawing_(drawing), raster_(raster), paths_(paths) {}
+
+  // Draws the graphic through the paths part, a pen's or a brush's tile
+  // that the printer cannot lay (GPcl5eDrawingState::TileOverItsFigure)
+  // laid here on the figure's dots where the graphic is a rectangle, a
+  // polygon, a run of curves or a path of them.
+  void Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
+
+ private:
+  using Figure = GPcl5eCoverage::Figure;
+  // The graphic's figures in device dots (and, for each figure's points,
+  // whether it joins two chords of a curve); false for a graphic of
+  // another kind.
+  bool FiguresOf(GGraphic* graphic, std::vector<Figure>& figures, std::vector<std::vector<bool>>& chords) const;
+  GPcl5eCoverage::Point Device(double x, double y) const;
+  GRect DeviceRect(const GRect& rect) const;
+  // Lays the tile on the covered dots.
+  void Lay(const GPatternSource& tile, const GPcl5eCoverage& cover);
+
+  GPcl5eContext& context_;
+  const GPcl5eSentState::Values& sent_;
+  GPcl5eDrawingState& drawing_;
+  GPcl5eRaster& raster_;
+  GPcl5ePaths& paths_;
+};
