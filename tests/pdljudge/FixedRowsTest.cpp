@@ -918,6 +918,32 @@ rect 2400 2100 3600 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 bru
 )",
      {}},
 
+    // The same tile as the pen of a polyline, a curve and an ellipse (paths
+    // of curves), solid and dashed, in grays, on a page of its own and on a
+    // turned page of a 2-up sheet: the judge reads the pen's gray along the
+    // lines' legs, the curve's straight runs, round the ellipse where it
+    // bends gently and in the middle of each long dash, and over the black
+    // ground what the operation prints there. PCL 5e printed a dashed pen
+    // black over the black on the judge's printer (without raster
+    // operations: the generator laid only solid pens on their dots). The
+    // rectangle's band straddles its ground's edges: its dashes are read
+    // off the ground only.
+    {"transparent_tile_pens_on_lines_and_curves_over_black_in_grays", R"(document 296=1
+page letter portrait
+polyline 600,700 1200,1400 1800,700 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+curve 2400,2100 3000,1800 3300,3300 3600,3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0FC/1 over
+ellipse 600 2100 1800 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+rect 2400 3600 3600 4500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none dash=200,100 rop=A0F0/1 over
+polyline 600,4400 1200,3700 1800,4400 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none dash=250,100 rop=A0FC/1 over
+page letter portrait nup=2/1/90
+polyline 600,700 1200,1400 1800,700 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+curve 2400,2100 3000,1800 3300,3300 3600,3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0FC/1 over
+ellipse 600 2100 1800 3000 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none rop=A0F0/1 over
+rect 2400 3600 3600 4500 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none dash=200,100 rop=A0F0/1 over
+polyline 600,4400 1200,3700 1800,4400 pen=150/tile:8x8:FBEFDEDD9FC7D55F:FFFFFF:2040C0:1:1 brush=none dash=250,100 rop=A0FC/1 over
+)",
+     {}},
+
     // Lines drawn after a black and white image under 0xB0BA (the brush
     // merged where the image is black) and under the transparent 0xA088
     // (black where it is black), each over a half black ground: the lines

@@ -1164,12 +1164,13 @@ class PdlCaseDrawing {
     };
     // A probe of a paint's gray: a tile's side in device dots goes with it
     // (enlarged 4 times at 600 dpi where the tile asks to be scaled).
-    const auto probePaint = [&](const GRect& area, const PdlPaint& paint, const std::string& what) {
+    const auto probePaint = [&](const GRect& area, const PdlPaint& paint, const std::string& what, int least = 60,
+                                const char* kind = "gray") {
       const size_t before = lay.probes.size();
-      probe(area, paintGray(paint), what);
+      probe(area, paintGray(paint), what, least, 20, kind);
       const int overBlack = OverBlackGray(item, paint, colour);
       if (!PdlEmpty(ground) && overBlack >= 0)
-        probeOne(PdlIntersect(area, PdlGrow(ground, -18)), overBlack, what + " over the black ground");
+        probeOne(PdlIntersect(area, PdlGrow(ground, -18)), overBlack, what + " over the black ground", least, 20, kind);
       if (paint.kind == PdlPaint::Kind::kTile)
         for (size_t k = before; k < lay.probes.size(); ++k)
           lay.probes[k].tileDots = std::max(paint.tile.width, paint.tile.height) * (paint.scaled ? 4 : 1);
@@ -1264,8 +1265,33 @@ class PdlCaseDrawing {
                        static_cast<int16_t>(cx + w), static_cast<int16_t>(box.top + half)),
                  item.pen, "pen");
     }
+    // A tile pen wide enough that a square of half its width in the middle
+    // of its band holds a tile of it (scaled or not) at 600 dpi.
+    const bool tilePen = item.pen.kind == PdlPaint::Kind::kTile && item.dashes.empty() &&
+                         item.penWidth / 2 >= std::max(item.pen.tile.width, item.pen.tile.height) *
+                                                  (item.pen.scaled ? 4 : 1) + 12;
+    if (item.kind == PdlItemKind::kEllipse && tilePen && item.penWidth >= 90 && !item.holed) {
+      // The middle of the pen's band at sixteen points round the ellipse,
+      // where it bends gently enough (its radius of curvature at least 3
+      // pens) that a square half the pen wide sits in the band's middle to
+      // a dot or two.
+      const double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
+      const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+      const double w = item.penWidth, side = std::floor(w / 2);
+      for (int k = 0; k < 16 && a > 0 && b > 0; ++k) {
+        const double t = k * M_PI / 8, c = std::cos(t), s = std::sin(t);
+        const double radius = std::pow(a * a * s * s + b * b * c * c, 1.5) / (a * b);
+        if (radius < 3 * w) continue;
+        const double x = cx + a * c, y = cy + b * s;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
+        probePaint(GRect(at(x - side / 2), at(y - side / 2), at(x + side / 2), at(y + side / 2)), item.pen,
+                   "the pen's stroke at (" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")",
+                   static_cast<int>(side) - 1, "pen");
+      }
+    }
     if ((item.kind == PdlItemKind::kPolyline || item.kind == PdlItemKind::kCurve) && item.dashes.empty() &&
-        item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 36 && gray(item.pen.colour) < 160) {
+        ((item.pen.kind == PdlPaint::Kind::kColour && gray(item.pen.colour) < 160) || tilePen) &&
+        item.penWidth >= 36) {
       // The middle of the pen's stroke along the line or curve, away from
       // its ends and corners: the pen's colour (a square half the pen
       // wide, at most 60 points of it).
@@ -1314,14 +1340,21 @@ class PdlCaseDrawing {
           }
         }
       }
-      const double side = std::min(w / 2, 30.0);
+      // A tile pen's square holds a tile: half the pen wide, its gray (and
+      // over the black ground what the operation prints there) read as a
+      // brush's is.
+      const double side = tilePen ? std::floor(w / 2) : std::min(w / 2, 30.0);
       const size_t before = lay.probes.size();
       for (const auto& [x, y] : along) {
         if (lay.probes.size() - before >= 60) break;
         const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
-        probe(GRect(at(x - side / 2), at(y - side / 2), at(x + side / 2), at(y + side / 2)), gray(item.pen.colour),
-              "the pen's stroke at (" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")",
-              static_cast<int>(side) - 1, 50, "pen");
+        const GRect area(at(x - side / 2), at(y - side / 2), at(x + side / 2), at(y + side / 2));
+        const std::string what =
+            "the pen's stroke at (" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")";
+        if (tilePen)
+          probePaint(area, item.pen, what, static_cast<int>(side) - 1, "pen");
+        else
+          probe(area, gray(item.pen.colour), what, static_cast<int>(side) - 1, 50, "pen");
       }
     }
     if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 12 &&
@@ -1367,6 +1400,46 @@ class PdlCaseDrawing {
                 std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + t)) +
                     " dots along the outline",
                 6, on ? 50 : 40, "dash");
+        }
+        walked += length;
+      }
+    }
+    if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 90 &&
+        (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline)) {
+      // A dashed tile pen: the middle of each dash long enough to hold a
+      // square half the pen wide (turned as the leg runs, a dot of the
+      // square within a dash and clear of its ends by 3 sheet pixels),
+      // away from the corners by a pen and the square, the pattern run
+      // along the outline as for a colour pen's dashes; its gray read as
+      // a brush's is, and over the black ground what the operation prints
+      // there.
+      const double w = item.penWidth, side = std::floor(w / 2);
+      const int tile = std::max(item.pen.tile.width, item.pen.tile.height) * (item.pen.scaled ? 4 : 1);
+      std::vector<GShortPoint> path = item.points;
+      if (item.kind == PdlItemKind::kRect)
+        path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      if (item.kind != PdlItemKind::kPolyline) path.push_back(path.front());
+      double period = 0;
+      for (int16_t d : item.dashes) period += d;
+      double walked = 0;
+      for (size_t k = 0; k + 1 < path.size() && period > 0 && side >= tile + 12; ++k) {
+        const double ax = path[k].x, ay = path[k].y, bx = path[k + 1].x, by = path[k + 1].y;
+        const double length = std::hypot(bx - ax, by - ay);
+        // The middle of each dash that starts along this leg.
+        double start = walked - DashPhase(walked, item.dashOffset, period);
+        for (; start < walked + length; start += period) {
+          double at = start;
+          for (size_t dash = 0; dash < item.dashes.size(); at += item.dashes[dash++]) {
+            if (dash % 2 != 0 || item.dashes[dash] < side * std::sqrt(2.0) + 36) continue;
+            const double t = at + item.dashes[dash] / 2.0 - walked;
+            if (t < w + side || t > length - w - side) continue;
+            const double px = ax + (bx - ax) * t / length, py = ay + (by - ay) * t / length;
+            const auto c = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
+            probePaint(GRect(c(px - side / 2), c(py - side / 2), c(px + side / 2), c(py + side / 2)), item.pen,
+                       "the dash " + std::to_string(std::lround(at + item.dashes[dash] / 2.0)) +
+                           " dots along the outline",
+                       static_cast<int>(side) - 1, "dash");
+          }
         }
         walked += length;
       }
