@@ -319,6 +319,7 @@ void GPcl5eDrawingState::SetPen(GPen* pen) {
     context_.output.Emit("LT");
     sent_.lineType = 0;
     sent_.dashLeadIn = 0;
+    dashLengths_.clear();
   }
   ApplyPenPaintAndWidth(pen);
 }
@@ -365,6 +366,7 @@ void GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
       static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
   context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
   sent_.lineType = 1;
+  dashLengths_ = lengths;
 }
 
 void GPcl5eDrawingState::SetLineCap(GCap* cap) {

@@ -186,6 +186,9 @@ class GPcl5eDrawingState {
   // printer would leave out with its white: the generator lays such a
   // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
   const GPatternSource* TileOverItsFigure(int32_t pen) const;
+  // The line type's lengths in force as sent (drawing units, from a dash;
+  // the figures start with the gap sent_.dashLeadIn): empty for a solid pen.
+  const std::vector<int32_t>& DashLengths() const { return dashLengths_; }
   // After a pen's passes: the operation in force again where they were
   // mask passes.
   void EndPenPasses();
@@ -325,4 +328,5 @@ class GPcl5eDrawingState {
   // halftoned with white (HoldTile), and their masks' pattern ids (0: not
   // yet downloaded).
   std::shared_ptr<const GPatternSource> penTile_, brushTile_;
+  std::vector<int32_t> dashLengths_;
 };

@@ -127,10 +127,134 @@ void GPcl5eTileCover::Lay(const GPatternSource& tile, const GPcl5eCoverage& cove
   if (context_.output.Status() == 0) raster_.PaintDeviceStencil(ink, bounds, false);
 }
 
+double GPcl5eTileCover::PenWidth() const {
+  // The pen's band on the sheet as SetPenWidth sends it: in millimetres,
+  // one 600-dpi dot added, at 24 dots a millimetre.
+  const double resolution = (context_.xResolution + context_.yResolution) / 2 > 0
+                                ? (context_.xResolution + context_.yResolution) / 2.0
+                                : 600.0;
+  const double dots = std::max(sent_.drawing.penWidth * 600.0 / resolution, 1.0);
+  return (dots + 1) / 24.0 / 25.4 * resolution;
+}
+
+bool GPcl5eTileCover::Limit(const std::vector<Figure>& figures, double reach, GRect& limit) const {
+  double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+  for (const Figure& figure : figures)
+    for (const GPcl5eCoverage::Point& p : figure.points) {
+      left = std::min(left, p.x);
+      top = std::min(top, p.y);
+      right = std::max(right, p.x);
+      bottom = std::max(bottom, p.y);
+    }
+  if (left > right) return false;
+  // The dots the figure may cover on the sheet.
+  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
+  const GShortPoint origin = *context_.page.Media().GetImageableOrigin();
+  const GRect sheet(static_cast<int16_t>(-origin.x), static_cast<int16_t>(-origin.y),
+                    static_cast<int16_t>(std::min<int32_t>(32767, extent.x + origin.x)),
+                    static_cast<int16_t>(std::min<int32_t>(32767, extent.y + origin.y)));
+  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  limit = GRect(clamp16(std::floor(left - reach)), clamp16(std::floor(top - reach)), clamp16(std::ceil(right + reach)),
+                clamp16(std::ceil(bottom + reach)))
+              .Intersect(sheet);
+  return !limit.IsEmpty() && limit.right > limit.left && limit.bottom > limit.top;
+}
+
+bool GPcl5eTileCover::Visible(std::vector<GRect>& visible) const {
+  // The clip: its visible pieces, or its rectangle.
+  std::vector<GRect> pieces;
+  if (drawing_.ClipPieces(pieces)) {
+    for (const GRect& piece : pieces) visible.push_back(DeviceRect(piece));
+    return true;
+  }
+  if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
+    visible.push_back(DeviceRect(GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom)));
+    return true;
+  }
+  return false;
+}
+
+void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& round, std::vector<Figure>& pieces,
+                             std::vector<std::vector<bool>>& piecesRound) const {
+  // The line type as the printer runs it along a figure: from the pen's
+  // going down, a gap of the lead-in, then the lengths from a dash, on
+  // across the figure's corners (its closing side too); the lengths in
+  // drawing units, in dots as the scaling stretches them.
+  const std::vector<int32_t>& lengths = drawing_.DashLengths();
+  const double unit = sent_.scaling != 0 ? std::fabs(sent_.transform.scaleX) : 1.0;
+  std::vector<GPcl5eCoverage::Point> points = figure.points;
+  std::vector<bool> joins = round;
+  joins.resize(points.size(), false);
+  if (figure.closed && !points.empty()) {
+    points.push_back(points.front());
+    joins.push_back(false);
+  }
+  // The element of the pattern running (a dash at an even place, a gap at
+  // an odd one), and
+  // how much of it is left; the lead-in goes before the first.
+  size_t index = sent_.dashLeadIn > 0 ? lengths.size() - 1 : 0;
+  double left = (sent_.dashLeadIn > 0 ? sent_.dashLeadIn : lengths[0]) * unit;
+  bool on = sent_.dashLeadIn <= 0;
+  const auto begin = [&](GPcl5eCoverage::Point p) {
+    pieces.push_back(Figure{{p}, false});
+    piecesRound.push_back({false});
+  };
+  if (on && !points.empty()) begin(points.front());
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    const GPcl5eCoverage::Point a = points[k], b = points[k + 1];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    double at = 0;
+    while (length - at > left) {
+      at += left;
+      const GPcl5eCoverage::Point p{a.x + (b.x - a.x) * at / length, a.y + (b.y - a.y) * at / length};
+      if (on) {
+        pieces.back().points.push_back(p);
+        piecesRound.back().push_back(false);
+      } else {
+        begin(p);
+      }
+      index = (index + 1) % lengths.size();
+      on = index % 2 == 0;
+      left = lengths[index] * unit;
+    }
+    left -= length - at;
+    if (on) {
+      pieces.back().points.push_back(b);
+      piecesRound.back().push_back(joins[k + 1]);
+    }
+  }
+}
+
+bool GPcl5eTileCover::Dashable() const {
+  // A line type the cover can run: not all of no length. (Its elements
+  // are dashes and gaps by their place in the pattern: where it has an odd
+  // count its last dash runs on into its first.)
+  const std::vector<int32_t>& lengths = drawing_.DashLengths();
+  int64_t sum = 0;
+  for (int32_t length : lengths) {
+    if (length < 0) return false;
+    sum += length;
+  }
+  return !lengths.empty() && sum > 0;
+}
+
+void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>& figures,
+                                const std::vector<std::vector<bool>>& chords, double penWidth) const {
+  // Each figure, or each dash along it, with flat ends.
+  std::vector<Figure> pieces;
+  std::vector<std::vector<bool>> round;
+  if (sent_.lineType != 0) {
+    for (size_t i = 0; i < figures.size(); ++i) Dashes(figures[i], chords[i], pieces, round);
+  } else {
+    pieces = figures;
+    round = chords;
+  }
+  for (size_t i = 0; i < pieces.size(); ++i) cover.Stroke(pieces[i], penWidth, sent_.join, sent_.miterLimit, round[i]);
+}
+
 void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   const GPatternSource* brush = drawing_.TileOverItsFigure(2);
-  // A dashed pen goes as before.
-  const GPatternSource* pen = sent_.lineType == 0 ? drawing_.TileOverItsFigure(1) : nullptr;
+  const GPatternSource* pen = sent_.lineType == 0 || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
   std::vector<Figure> figures;
   std::vector<std::vector<bool>> chords;
   GPcl5eRaster::Halftone halftone;
@@ -141,53 +265,15 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   }
   if (brush != nullptr && !raster_.HalftoneWithWhite(*brush, halftone)) brush = nullptr;
   if (pen != nullptr && !raster_.HalftoneWithWhite(*pen, halftone)) pen = nullptr;
-  if (brush == nullptr && pen == nullptr) {
+  const double penWidth = PenWidth();
+  GRect limit;
+  if ((brush == nullptr && pen == nullptr) ||
+      !Limit(figures, pen != nullptr ? penWidth * std::max(1, sent_.miterLimit) / 2 + 2 : 2, limit)) {
     (paths_.*draw)(graphic);
     return;
   }
-  // The pen's band on the sheet as SetPenWidth sends it: in millimetres,
-  // one 600-dpi dot added, at 24 dots a millimetre.
-  const double resolution = (context_.xResolution + context_.yResolution) / 2 > 0
-                                ? (context_.xResolution + context_.yResolution) / 2.0
-                                : 600.0;
-  const double dots = std::max(sent_.drawing.penWidth * 600.0 / resolution, 1.0);
-  const double penWidth = (dots + 1) / 24.0 / 25.4 * resolution;
-  const double reach = pen != nullptr ? penWidth * std::max(1, sent_.miterLimit) / 2 + 2 : 2;
-  double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
-  for (const Figure& figure : figures)
-    for (const GPcl5eCoverage::Point& p : figure.points) {
-      left = std::min(left, p.x);
-      top = std::min(top, p.y);
-      right = std::max(right, p.x);
-      bottom = std::max(bottom, p.y);
-    }
-  if (left > right) {
-    (paths_.*draw)(graphic);
-    return;
-  }
-  // The dots the figure may cover on the sheet.
-  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
-  const GShortPoint origin = *context_.page.Media().GetImageableOrigin();
-  const GRect sheet(static_cast<int16_t>(-origin.x), static_cast<int16_t>(-origin.y),
-                    static_cast<int16_t>(std::min<int32_t>(32767, extent.x + origin.x)),
-                    static_cast<int16_t>(std::min<int32_t>(32767, extent.y + origin.y)));
-  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
-  const GRect limit = GRect(clamp16(std::floor(left - reach)), clamp16(std::floor(top - reach)),
-                            clamp16(std::ceil(right + reach)), clamp16(std::ceil(bottom + reach)))
-                          .Intersect(sheet);
-  if (limit.IsEmpty() || limit.right <= limit.left || limit.bottom <= limit.top) {
-    (paths_.*draw)(graphic);
-    return;
-  }
-  // The clip: its visible pieces, or its rectangle.
-  std::vector<GRect> pieces, visible;
-  bool clipped = drawing_.ClipPieces(pieces);
-  if (clipped) {
-    for (const GRect& piece : pieces) visible.push_back(DeviceRect(piece));
-  } else if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
-    clipped = true;
-    visible.push_back(DeviceRect(GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom)));
-  }
+  std::vector<GRect> visible;
+  const bool clipped = Visible(visible);
   const auto cut = [&](GPcl5eCoverage& cover) {
     if (clipped) cover.KeepInside(visible);
   };
@@ -207,8 +293,7 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   }
   if (pen != nullptr && context_.output.Status() == 0) {
     GPcl5eCoverage cover(limit);
-    for (size_t i = 0; i < figures.size(); ++i)
-      cover.Stroke(figures[i], penWidth, sent_.join, sent_.miterLimit, chords[i]);
+    StrokePen(cover, figures, chords, penWidth);
     cut(cover);
     Lay(*pen, cover);
   }

@@ -14,7 +14,9 @@
 // each dot its halftone inks; the dots where the tile is white, and those
 // outside the figure, keep the page. The rest of the figure (a pen or a
 // brush of another paint) goes as GL/2 between the brush's stencils and
-// the pen's. A figure of another kind, or inside a path, goes as before.
+// the pen's; a dashed pen's band along its dashes, the line type run
+// along each figure as the printer runs it. A figure of another kind, or
+// inside a path, goes as before.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,22 @@ class GPcl5eTileCover {
   GRect DeviceRect(const GRect& rect) const;
   // Lays the tile on the covered dots.
   void Lay(const GPatternSource& tile, const GPcl5eCoverage& cover);
+  // The pen's band in device dots.
+  double PenWidth() const;
+  // The dots the figures may cover, `reach` dots round them, on the sheet;
+  // false when none.
+  bool Limit(const std::vector<Figure>& figures, double reach, GRect& limit) const;
+  // The clip's visible rectangles in device dots; false without a clip.
+  bool Visible(std::vector<GRect>& visible) const;
+  // Whether the line type in force is one the cover runs along a figure.
+  bool Dashable() const;
+  // The dashes of the line type along a figure, each an open figure (the
+  // points at which a dash turns keep their round joins).
+  void Dashes(const Figure& figure, const std::vector<bool>& round, std::vector<Figure>& pieces,
+              std::vector<std::vector<bool>>& piecesRound) const;
+  // Covers the pen's band along the figures, or along their dashes.
+  void StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>& figures,
+                 const std::vector<std::vector<bool>>& chords, double penWidth) const;
 
   GPcl5eContext& context_;
   const GPcl5eSentState::Values& sent_;

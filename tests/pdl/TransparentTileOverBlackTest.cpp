@@ -10,6 +10,7 @@
 // as a pen and as both. In a colour job and in a gray job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ const char* const kItems[] = {
     "polygon 2400,4200 3600,4200 3600,4800 2400,4800 pen=none brush=%REDZEROS% rop=A0FC/1 over",
     "rect 600 5100 1800 6100 pen=240/%RED% brush=none rop=A0F0/1 over",
     "rect 2400 5100 3600 6100 pen=240/%REDZEROS% brush=%REDZEROS% rop=A0FC/1 over",
+    // A dashed pen of one colour along an open line, its second leg across
+    // its black ground.
+    "polyline 3700,2900 4000,2900 4000,3900 4700,3900 pen=240/%REDZEROS% brush=none dash=400,400 rop=A0F0/1 over",
 };
 
 const Probe kProbes[] = {
@@ -98,6 +102,8 @@ const Probe kProbes[] = {
      Dot::kBlack},
     {"a pen and a brush of one colour, the brush over paper", GRect(3050, 5300, 3400, 5900), Dot::kMid,
      Dot::kWhite},
+    {"a dash of a pen of one colour (its 0 bits) over black", GRect(3940, 3520, 4060, 3680), Dot::kMid, Dot::kBlack},
+    {"a gap of a dashed pen over black", GRect(3940, 3140, 4060, 3260), Dot::kBlack, Dot::kBlack},
 };
 
 std::string Replaced(std::string line) {
@@ -130,6 +136,13 @@ std::string AtResolution(const std::string& line, int dpi) {
         from = comma + 1;
       }
       token = points;
+    } else if (token.rfind("dash=", 0) == 0) {
+      std::string lengths = "dash=";
+      for (size_t from = 5, comma = 0; from < token.size(); from = comma + 1) {
+        comma = std::min(token.find(',', from), token.size());
+        lengths += (from > 5 ? "," : "") + scaled(token.substr(from, comma - from));
+      }
+      token = lengths;
     } else if (token.rfind("pen=", 0) == 0 && token.find('/') != std::string::npos &&
                token.find_first_not_of("0123456789", 4) == token.find('/')) {
       token = "pen=" + scaled(token.substr(4, token.find('/') - 4)) + token.substr(token.find('/'));
@@ -179,7 +192,8 @@ TEST_P(TransparentTileOverBlack, CoversTheBlackWithTheTilesColours) {
 // transparent copies of the pattern so that over black the colour's
 // halftone covers the black where the tile paints and the black stays
 // where it is white, at the mean gray PostScript prints; over paper as
-// before. As a brush (a rectangle, a polygon), a pen and both. On a
+// before. As a brush (a rectangle, a polygon), a pen and both, and a
+// dashed pen along an open line (its dashes laid, its gaps left). On a
 // printer that combines by raster operations in two opaque passes (the
 // tile's mask, then its halftone); on one without them (the printer's
 // pattern transparency would leave out the halftone's paper dots) the
