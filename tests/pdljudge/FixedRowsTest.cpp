@@ -1924,6 +1924,15 @@ polygon 4332,952 3555,751 4178,1314 3832,501 3832,1403 4178,590 3555,1153 pen=12
 polyline -322,2203 1568,2734 5143,1974 pen=68/602080 brush=none
 )",
      {}},
+    // Seed 760003's case 1278: a short dashed curve whose pattern, from
+    // its phase, starts just where its first dash ends and runs on in the
+    // gap past the curve's end. No language prints ink; the judge asked
+    // for it, reading a dash of no length at the curve's start.
+    {"seed760003_case1278", R"(document
+page letter landscape
+curve 2239,3586 2296,3624 2232,3600 2209,3574 pen=26/808080 brush=none dash=80,287@80
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

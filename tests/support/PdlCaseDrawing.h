@@ -805,7 +805,11 @@ class PdlCaseDrawing {
         for (size_t i = 0; i < item.dashes.size(); begin += item.dashes[i], ++i) {
           if (i % 2 != 0) continue;
           const double from = std::max(begin, walked + shift), to = std::min(begin + item.dashes[i], walked + shift + length);
-          if (from <= to) ink.stretches.push_back({ax, ay, ux, uy, from - walked - shift, to - walked - shift});
+          // A dash that ends just where the leg starts lays nothing there:
+          // the pattern runs on in the gap after it (a dash of no length,
+          // a dot of round caps, is laid where it stands).
+          const bool endedAtTheStart = from == to && item.dashes[i] > 0 && begin + item.dashes[i] == walked + shift;
+          if (from <= to && !endedAtTheStart) ink.stretches.push_back({ax, ay, ux, uy, from - walked - shift, to - walked - shift});
         }
       }
       walked += length;
