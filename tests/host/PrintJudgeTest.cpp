@@ -410,6 +410,35 @@ bezier 637.7 413.5 602.4 392.4 677.5 390.5 540.5 434.6
     // A page scaled to 40 % in a 16-up cell: its mark too small to read,
     // the page is judged by what it shows.
     {.name = "nup16_scale40_small_mark", .pages = "page\n", .options = {"--nup", "16,1,0", "--set", "269=40"}, .sides = "0"},
+    // Seed 523119's case 2284, the judge's reading, mended: on a 16-up
+    // booklet side scaled to 25 % at 300 dpi a 14-point text prints 1.6
+    // dots tall and the "+" of a 72-point one under a pixel wide. Read at
+    // 100 dpi the PCL interpreter inks the pixels PCL 5e's glyphs touch
+    // and Ghostscript leaves them out (94.5 % within 2 pixels); at 300 dpi
+    // every language inks them within a dot of the others. A tiny text's
+    // band is read from the side rendered at 600 dpi.
+    {.name = "nup16_booklet_300dpi_text_1_6_dots_tall",
+     .pages = R"pages(page
+page Legal
+colour 0 80 0
+brush solid
+text 46 117.2 "Times New Roman" 8 Quarterly report 2024
+colour 40 40 40
+brush solid
+text 46 256.8 "DejaVu Sans" 72 x₀ +
+clip 264.7 196 69 81.6
+pen none
+colour 20 140 40
+brush solid
+ellipse 260.7 192 110.5 136
+clip none
+colour 0 0 0
+brush solid
+text 46 501.6 "DejaVu Sans Mono" 14 Съешь же Жизнь
+)pages",
+     .options = {"--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300", "--nup", "16,2,0", "--set", "279=1",
+                 "--set", "288=1", "--set", "269=25"},
+     .sides = "0 0"},
 
     // ---- Faults mended: the page filters in combination ----
     // Manual duplex with reverse order: every page prints once, each pass
@@ -2281,6 +2310,75 @@ TEST(LanguageComparisonEdges, ASliverAtACellsCutEdgeIsReadAsThePrinterPrintsIt) 
       if (jobs[l].language == "pcl5e")
         for (int y = top; y < top + 40; ++y)
           for (int x = edge + t.from; x < edge + t.from + 2; ++x) side.Set(x, y, 0), fine.Set(x, y, static_cast<uint8_t>(t.finerGray));
+      for (size_t s = 0; s < model.sides.size(); ++s) {
+        jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
+        finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));
+        jobs[l].marks.push_back({});
+      }
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
+                                [&](size_t j) { return t.haveFiner ? &finer[j] : nullptr; });
+    ExpectSaid(findings, "pcl5e", t.expected);
+  }
+}
+
+// Seed 523119's case 2284: a 14-point text on a 16-up sheet scaled to
+// 25 % at 300 dpi prints 1.6 dots tall, half a pixel at 100 dpi. There
+// the PCL interpreter inks every pixel PCL 5e's glyphs touch and
+// Ghostscript none; at the printer's finest every language inks it. A
+// side that differs reads a tiny text's band from its sides rendered at
+// 600 dpi, in every language alike: a tiny text one language alone
+// prints still differs, and so does a text large enough to fill its
+// pixels, read at 100 dpi as before.
+TEST(LanguageComparisonTexts, ATinyTextIsReadAsThePrinterPrintsIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool haveFiner;        // the sides at 600 dpi can be had
+    int finerGray;         // the text's pixels averaged down from 600 dpi, in PCL XL and PostScript
+    const char* expected;  // what is said of PCL 5e, "" nothing
+  };
+  const std::vector<std::string> tiny = {"--nup", "16,2,0", "--set", "269=25"};
+  const Case cases[] = {
+      {"every language prints it at 600 dpi", tiny, true, 200, ""},
+      {"the same without the sides at 600 dpi", tiny, false, 200, "ink differs"},
+      {"PCL 5e alone prints it at 600 dpi", tiny, true, 255, "ink differs"},
+      {"less than half a dot of the 36 under each pixel in the others", tiny, true, 253, "ink differs"},
+      {"a text of 10 pixels to the em", {"--nup", "4"}, true, 200, "ink differs"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    JudgeCase c;
+    c.document = JudgeDocument::FromText("page\ncolour 0 0 0\nbrush solid\ntext 46 501.6 \"DejaVu Sans Mono\" 14 Съешь же Жизнь\n");
+    std::string error;
+    c.options = JudgeOptions::FromArgs(t.options, &error);
+    ASSERT_EQ(error, "");
+    const ModelJob model = SheetModel::Expect(c.document, c.options);
+    ASSERT_FALSE(model.sides.empty());
+    ASSERT_EQ(model.sides[0].pages.size(), 1u);
+    const ModelPage& page = model.sides[0].pages[0];
+    const JudgeItem& text = c.document.pages()[0].items.back();
+    ASSERT_EQ(text.kind, JudgeItem::Kind::kText);
+    constexpr double k = PrintJudge::kDpi / 72.0;
+    const JudgeBox band = LanguageComparison::TextBandOf(text, page.width);
+    const QuarterPoint a = page.map.Apply(band.x, band.y), b = page.map.Apply(band.x + band.w, band.y + band.h);
+    // The pixels the text's strokes touch: a line through its band's middle.
+    const int left = static_cast<int>(std::min(a.x, b.x) * k), right = static_cast<int>(std::max(a.x, b.x) * k);
+    const int top = static_cast<int>(std::min(a.y, b.y) * k), bottom = static_cast<int>(std::max(a.y, b.y) * k);
+    const bool across = right - left >= bottom - top;
+    const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+    std::vector<PrintedJob> jobs(3);
+    std::vector<std::vector<GrayRaster>> finer(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      const bool pcl5e = jobs[l].language == "pcl5e";
+      GrayRaster side(width, height), fine(width, height);
+      for (int i = across ? left + 1 : top + 1; i < (across ? right : bottom); ++i) {
+        const int x = across ? i : (left + right) / 2, y = across ? (top + bottom) / 2 : i;
+        if (pcl5e) side.Set(x, y, 0);
+        fine.Set(x, y, static_cast<uint8_t>(pcl5e ? 200 : t.finerGray));
+      }
       for (size_t s = 0; s < model.sides.size(); ++s) {
         jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
         finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));

@@ -1933,6 +1933,15 @@ page letter landscape
 curve 2239,3586 2296,3624 2232,3600 2209,3574 pen=26/808080 brush=none dash=80,287@80
 )",
      {}},
+    // Seed 760003's case 2984: a dashed line drawn over a black ground,
+    // a gap read off the ground just past the ground's edge, where the
+    // sheet pixel blends the ground's black with the paper: every
+    // language read 170 where the judge asked for white.
+    {"seed760003_case2984", R"(document
+page letter portrait
+polyline 4291,5262 3985,5180 3733,5457 3803,5690 4171,5577 pen=12/808080 brush=none dash=148,238@238 rop=B0FC/1 over
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

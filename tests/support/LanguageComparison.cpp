@@ -245,6 +245,23 @@ std::vector<PixelBox> CutEdgeStrips(const ModelJob& model, const JudgeCase& c, s
   return strips;
 }
 
+// The bands of side s's tiny texts (LanguageComparison::kTinyText) on the
+// side at k pixels a point, each a pixel wider each way, so that a stroke
+// one interpreter inks a pixel off lies within it too.
+std::vector<PixelBox> TinyTextBands(const ModelJob& model, const JudgeCase& c, size_t s, double k) {
+  std::vector<PixelBox> bands;
+  if (s >= model.sides.size()) return bands;
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
+      if (item.kind != JudgeItem::Kind::kText || item.size * page.map.scale * k >= LanguageComparison::kTinyText) continue;
+      const PixelBox b = TextBand(item, page, k);
+      bands.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
+    }
+  }
+  return bands;
+}
+
 }  // namespace
 
 JudgeBox LanguageComparison::TextBandOf(const JudgeItem& item, double pageWidth) {
@@ -609,16 +626,18 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     // place, its colours swapped) differs in its mean gray as well.
     const std::vector<PixelBox> pictures =
         differs[0] || differs[1] || differs[2] ? PictureBoxes(model, c, s, dpi / 72.0) : std::vector<PixelBox>{};
+    // Language l's side s rendered at kPictureDpi and averaged down, or
+    // null. Averaged down from a page whose size in dots the factor does
+    // not divide, a side may be a pixel narrower.
+    const auto averagedSide = [&](size_t l) -> const GrayRaster* {
+      const std::vector<GrayRaster>* sides = averaged ? averaged(l) : nullptr;
+      return sides != nullptr && s < sides->size() && std::abs((*sides)[s].width - jobs[l].sides[s].width) <= 1 &&
+                     std::abs((*sides)[s].height - jobs[l].sides[s].height) <= 1
+                 ? &(*sides)[s]
+                 : nullptr;
+    };
     std::array<const GrayRaster*, 3> mean{};
-    for (size_t l = 0; l < 3 && averaged && !pictures.empty(); ++l) {
-      const std::vector<GrayRaster>* sides = averaged(l);
-      // Averaged down from a page whose size in dots the factor does not
-      // divide, a side may be a pixel narrower.
-      mean[l] = sides != nullptr && s < sides->size() && std::abs((*sides)[s].width - jobs[l].sides[s].width) <= 1 &&
-                        std::abs((*sides)[s].height - jobs[l].sides[s].height) <= 1
-                    ? &(*sides)[s]
-                    : nullptr;
-    }
+    for (size_t l = 0; l < 3 && averaged && !pictures.empty(); ++l) mean[l] = averagedSide(l);
     if (mean[0] != nullptr && mean[1] != nullptr && mean[2] != nullptr) {
       for (size_t l = 0; l < 3; ++l)
         for (const PixelBox& b : pictures)
@@ -641,13 +660,7 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
       const int half = kInkReach + 1;
       const std::vector<PixelBox> strips = CutEdgeStrips(model, c, s, dpi / 72.0, half);
       std::array<const GrayRaster*, 3> fine{};
-      for (size_t l = 0; l < 3 && !strips.empty(); ++l) {
-        const std::vector<GrayRaster>* sides = averaged(l);
-        fine[l] = sides != nullptr && s < sides->size() && std::abs((*sides)[s].width - jobs[l].sides[s].width) <= 1 &&
-                          std::abs((*sides)[s].height - jobs[l].sides[s].height) <= 1
-                      ? &(*sides)[s]
-                      : nullptr;
-      }
+      for (size_t l = 0; l < 3 && !strips.empty(); ++l) fine[l] = averagedSide(l);
       if (factor > 1 && fine[0] != nullptr && fine[1] != nullptr && fine[2] != nullptr) {
         bool cleared = false;
         for (size_t l = 0; l < 3; ++l)
@@ -659,6 +672,35 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
                   cleared = true;
                 }
         if (cleared) agree(printable);
+      }
+    }
+    // A side that still differs is read again in the bands of its tiny
+    // texts (printed under kTinyText pixels to the em) from the sides
+    // rendered at kPictureDpi: a text's strokes are about a tenth of its
+    // size, under half a pixel wide here, and whether a pixel that such a
+    // stroke crosses is ink is each interpreter's own rule (the PCL
+    // interpreter inks every pixel PCL 5e's soft-font glyphs touch,
+    // Ghostscript leaves out those whose centre they miss: a 14-point
+    // text on a 16-up booklet side scaled to 25 %, 1.6 dots tall at 300
+    // dpi, inks a column of pixels in PCL 5e only, while at 300 dpi every
+    // language inks it within a dot of the others). In those bands a
+    // pixel is ink in every language where the printer at its finest
+    // inks its dots, half a black dot's worth or more of the 36 under
+    // it, and paper where it does not: a tiny text one language leaves
+    // out, or prints more than the reach away, still differs, at the
+    // same reach and share as the rest of the side.
+    if ((differs[0] || differs[1] || differs[2]) && averaged) {
+      const int factor = kPictureDpi / dpi;
+      const std::vector<PixelBox> bands = TinyTextBands(model, c, s, dpi / 72.0);
+      std::array<const GrayRaster*, 3> fine{};
+      for (size_t l = 0; l < 3 && !bands.empty(); ++l) fine[l] = averagedSide(l);
+      if (factor > 1 && fine[0] != nullptr && fine[1] != nullptr && fine[2] != nullptr) {
+        for (size_t l = 0; l < 3; ++l)
+          for (const PixelBox& b : bands)
+            for (int y = std::max(b.top, outer); y < std::min(b.bottom, jobs[l].sides[s].height - outer); ++y)
+              for (int x = std::max(b.left, outer); x < std::min(b.right, jobs[l].sides[s].width - outer); ++x)
+                printable[l].Set(x - outer, y - outer, (255 - fine[l]->At(x, y)) * factor * factor < 128 ? 255 : 0);
+        agree(printable);
       }
     }
     for (size_t l : Blamed(differs, agreement, 0.005)) {

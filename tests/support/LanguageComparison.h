@@ -9,7 +9,9 @@
 // pixel grid moves no edge by a hundredth of an inch. A side whose ink
 // differs is looked at again with its pictures read from sides rendered
 // at 600 dpi and averaged down: a picture's cells by their mean gray, not
-// by the dots one language's dither of a light cell leaves at 100 dpi.
+// by the dots one language's dither of a light cell leaves at 100 dpi;
+// the bands of texts printed too small for their strokes to fill a pixel
+// are read from those sides too, ink where the printer inks its dots.
 // A language is named when it differs from both others, or from one while
 // the third clearly sides with that one; where the third lies between two
 // that differ, neither is named.
@@ -63,6 +65,11 @@ class LanguageComparison {
   // down to the sides' (the printers' finest: every language's dither or
   // flat gray comes out as the same mean gray).
   static constexpr int kPictureDpi = 600;
+  // A text is tiny under this many pixels to the em as printed at the
+  // sides' resolution (3.6 points at 100 dpi): its strokes are under half
+  // a pixel wide, and a side that differs reads its band from the sides
+  // rendered at kPictureDpi.
+  static constexpr double kTinyText = 5;
   // The widest strip along a sheet's edge that the printer cannot print,
   // in points (a quarter inch): sides are compared inside it.
   static constexpr double kUnprintable = 18;

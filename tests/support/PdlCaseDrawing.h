@@ -1143,15 +1143,19 @@ class PdlCaseDrawing {
         lay.probes.push_back({inside, gray, std::move(what), tolerance, kind});
     };
     // The parts of an area off the item's black ground (all of it when
-    // there is none).
+    // there is none), 18 dots (3 sheet pixels) clear of the ground's
+    // edges, where a sheet pixel of the ground's black blends with the
+    // paper's white.
     const auto offGround = [&ground](const GRect& area) {
-      if (PdlEmpty(ground) || PdlEmpty(PdlIntersect(area, ground))) return std::vector<GRect>{area};
+      if (PdlEmpty(ground)) return std::vector<GRect>{area};
+      const GRect near = PdlGrow(ground, 18);
+      if (PdlEmpty(PdlIntersect(area, near))) return std::vector<GRect>{area};
       const auto at = [](int v) { return static_cast<int16_t>(v); };
-      const int top = std::max<int>(area.top, ground.top), bottom = std::min<int>(area.bottom, ground.bottom);
+      const int top = std::max<int>(area.top, near.top), bottom = std::min<int>(area.bottom, near.bottom);
       return std::vector<GRect>{GRect(area.left, area.top, area.right, at(top)),
                                 GRect(area.left, at(bottom), area.right, area.bottom),
-                                GRect(area.left, at(top), at(std::max<int>(area.left, ground.left)), at(bottom)),
-                                GRect(at(std::min<int>(area.right, ground.right)), at(top), area.right, at(bottom))};
+                                GRect(area.left, at(top), at(std::max<int>(area.left, near.left)), at(bottom)),
+                                GRect(at(std::min<int>(area.right, near.right)), at(top), area.right, at(bottom))};
     };
     const auto probe = [&](const GRect& area, int gray, const std::string& what, int least = 60, int tolerance = 20,
                            const char* kind = "gray") {
@@ -1165,7 +1169,7 @@ class PdlCaseDrawing {
       probe(area, paintGray(paint), what);
       const int overBlack = OverBlackGray(item, paint, colour);
       if (!PdlEmpty(ground) && overBlack >= 0)
-        probeOne(PdlIntersect(area, ground), overBlack, what + " over the black ground");
+        probeOne(PdlIntersect(area, PdlGrow(ground, -18)), overBlack, what + " over the black ground");
       if (paint.kind == PdlPaint::Kind::kTile)
         for (size_t k = before; k < lay.probes.size(); ++k)
           lay.probes[k].tileDots = std::max(paint.tile.width, paint.tile.height) * (paint.scaled ? 4 : 1);
