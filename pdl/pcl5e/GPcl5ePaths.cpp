@@ -428,8 +428,8 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // Stroked as they are drawn, more chords than a PE takes unbroken go as
   // one PD run: the printer breaks a PE every 101 points and does not join
   // the pieces, so that a wide pen's stroke cracked across the outside of
-  // its bend there (up to 2 dots on a gentle curve). (The polygon buffer's
-  // outline is stroked whole.)
+  // its bend there (a dot or two on a gentle bend, more on a tight one).
+  // (The polygon buffer's outline is stroked whole.)
   if ((sent_.path.polygonFlags & 2) == 0 && moves.size() > kMostPolylinePoints) {
     EmitPenDownRun(at);
     return;
