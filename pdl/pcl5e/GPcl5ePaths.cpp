@@ -425,6 +425,15 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // to no length was mitred as a wide spike.
   if (leaveLast && !moves.empty()) moves.pop_back();
   if (moves.empty()) return;
+  // Stroked as they are drawn, more chords than a PE takes unbroken go as
+  // one PD run: the printer breaks a PE every 101 points and does not join
+  // the pieces, so that a wide pen's stroke cracked across the outside of
+  // its bend there (a dot or two on a gentle bend, more on a tight one).
+  // (The polygon buffer's outline is stroked whole.)
+  if ((sent_.path.polygonFlags & 2) == 0 && moves.size() > kMostPolylinePoints) {
+    EmitPenDownRun(at);
+    return;
+  }
   context_.output.Emit("PE>%f4%G0");
   for (const auto& [dx, dy] : moves) context_.output.Emit("%fA%G0%fB%G0", dx, dy);
   context_.output.Emit(";");
@@ -475,6 +484,15 @@ void GPcl5ePaths::EmitSixteenths(int32_t value) {
   context_.output.Emit(kFormats[decimals], value);
 }
 
+void GPcl5ePaths::EmitPenDownRun(const std::vector<std::pair<long, long>>& at) {
+  for (size_t i = 1; i < at.size(); ++i) {
+    context_.output.Emit(i == 1 ? "PD" : ",");
+    EmitSixteenths(static_cast<int32_t>(at[i].first));
+    context_.output.Emit(",");
+    EmitSixteenths(static_cast<int32_t>(at[i].second));
+  }
+}
+
 void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& segments) {
   // The printer starts the line type's pattern afresh after each BZ or PE
   // instruction (and within a PE every 101 points), where the other
@@ -516,7 +534,7 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
     }
     if (!ends.empty()) ends.pop_back();
     KeepCornerMitres(at, ends, from, segments);
-    for (size_t i = 1; i < at.size(); ++i) put(at[i].first, at[i].second);
+    EmitPenDownRun(at);
     return;
   }
   bool inCurves = false;
@@ -800,8 +818,10 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = sent_.path.polygonFlags;
   BeginFigure(false);
-  if (shape->GetPointCount() - first > kMostLineTypedPolylinePoints && StrokedWithLineType()) {
-    // A PE instruction of more points would start the pattern afresh.
+  if (shape->GetPointCount() - first > kMostPolylinePoints && (sent_.drawing.flags & 1) != 0 &&
+      (sent_.path.polygonFlags & 2) == 0) {
+    // A PE instruction of more points would be broken: the pattern started
+    // afresh, and the corner there left without its join.
     std::vector<Segment> segments;
     for (uint32_t i = first; i < shape->GetPointCount(); ++i) segments.push_back(Segment{false, {}, {}, *shape->GetPoint(i)});
     EmitLineTyped(GShortPoint(sent_.path.penX, sent_.path.penY), segments);

@@ -107,8 +107,9 @@ class GPcl5ePaths {
   static constexpr int kChordedPenWidth = 12;
   bool CurvesAsChords() const;
   // Writes `curves` curves (three points each) from `from` as chords, pen
-  // down; without the last chord when `leaveLast` (the closing of the
-  // polygon buffer draws it).
+  // down (a PE, or a PD run past kMostPolylinePoints chords stroked as
+  // they are drawn); without the last chord when `leaveLast` (the closing
+  // of the polygon buffer draws it).
   void EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast = false);
   void DrawArcFigure(GGraphic* graphic, int kind);
   // Moves the GL/2 pen, up, to the point: what a figure that leaves the
@@ -150,9 +151,15 @@ class GPcl5ePaths {
   // Writes the segments of such a figure from `from`, the pen down, so
   // that the pattern runs on along the whole figure.
   void EmitLineTyped(GShortPoint from, const std::vector<Segment>& segments);
-  // The most points a line-typed polyline goes with as one PE instruction
-  // (whose pattern the printer starts afresh after 101 points).
-  static constexpr uint32_t kMostLineTypedPolylinePoints = 100;
+  // The most points after its start a polyline or a run of chords goes
+  // with as one PE instruction, stroked as it is drawn: the printer breaks
+  // a PE every 101 points, starting a line type's pattern afresh there and
+  // joining the pieces with no join (a wide pen's stroke cracked across).
+  // A longer one goes as one PD run.
+  static constexpr uint32_t kMostPolylinePoints = 100;
+  // Writes the points of `at` after its first, in sixteenths of a unit, as
+  // one PD run.
+  void EmitPenDownRun(const std::vector<std::pair<long, long>>& at);
   // Writes a coordinate given in sixteenths of a unit as a decimal number.
   void EmitSixteenths(int32_t value);
 

@@ -13,7 +13,6 @@
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/GDashPattern.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 
 namespace {
@@ -99,7 +98,7 @@ void GCheetahDrawingState::SendClipRectangle(const GRect& box, uint8_t region) {
 void GCheetahDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
-    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.base.Painter()));
   }
 }
 
@@ -156,7 +155,7 @@ void GCheetahDrawingState::SetColorMap(GColorMap* colorMap) {
   if (colorMap != nullptr) {
     colorMap->changed = 0;
     VendorByte(context_.output.S(), kVUColorMap,
-               static_cast<uint8_t>(colorMap->GetDeviceValue(GCountedPtr(context_.generator.GetConfiguration()))));
+               static_cast<uint8_t>(colorMap->GetDeviceValue(GCountedPtr(context_.base.Configuration()))));
   }
 }
 
@@ -164,7 +163,7 @@ void GCheetahDrawingState::SetHalftone(GHalftone* halftone) {
   if (halftone != nullptr) {
     halftone->changed = 0;
     VendorByte(context_.output.S(), kVUHalftone,
-               static_cast<uint8_t>(halftone->GetDeviceValue(GCountedPtr(context_.generator.GetConfiguration()))));
+               static_cast<uint8_t>(halftone->GetDeviceValue(GCountedPtr(context_.base.Configuration()))));
   }
 }
 
@@ -187,7 +186,7 @@ void GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
     SendSolidLine();
   }
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.base.Painter()));
 }
 
 void GCheetahDrawingState::SetFillMode(GFillMode* fillMode) {
@@ -237,7 +236,7 @@ void GCheetahDrawingState::SetPen(GPen* pen) {
   dashedPen_ = false;
   SendSolidLine();
   SendPenWidth(static_cast<uint16_t>(pen->GetWidth()));
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.base.Painter()));
 }
 
 void GCheetahDrawingState::SetRasterOperation(GRasterOperation* operation) {

@@ -8,9 +8,9 @@
 // noted in the sent state. It is the only part that holds the sent state
 // (GCheetahSentState): the drawers ask it what is in force and call its
 // verbs, which write the record. It writes through the context's output;
-// paints of a pen or brush dispatch themselves to
-// the context's generator, and a pattern paint's pattern is defined by the
-// raster part (GCheetahPatternTiles).
+// paints of a pen or brush dispatch themselves to the base's painter, and
+// a pattern paint's pattern is defined by the raster part, which it is
+// handed only as GCheetahPatternTiles.
 #pragma once
 
 #include <cstdint>
@@ -63,10 +63,15 @@ class GCheetahPatternTiles {
 class GCheetahDrawingState {
  public:
   using Source = GCheetahSentState::Source;
+  // The kinds of a pen's or brush's source, as the drawers ask them.
+  using SourceKind = GCheetahSentState::SourceKind;
+  using enum GCheetahSentState::SourceKind;
+  static bool PaintsEveryPixel(int32_t kind) { return GCheetahSentState::PaintsEveryPixel(kind); }
   using Clip = GCheetahSentState::Drawing::Clip;
   using FontSelection = GCheetahSentState::FontSelection;
 
-  GCheetahDrawingState(GCheetahContext& context, GCheetahSentState& sent) : context_(context), sent_(sent) {}
+  GCheetahDrawingState(GCheetahContext& context, GCheetahSentState& sent, GCheetahPatternTiles& tiles)
+      : context_(context), sent_(sent), tiles_(tiles) {}
 
   // ---- The receivers of the graphics state ----
   // Each clears the attribute's changed mark; a failure stays latched in
@@ -211,6 +216,7 @@ class GCheetahDrawingState {
 
   GCheetahContext& context_;
   GCheetahSentState& sent_;
+  GCheetahPatternTiles& tiles_;
   bool dashedPen_ = false;
   // The tiles of the pattern sources selected (HeldPattern).
   std::unique_ptr<GPatternSource> penTile_;

@@ -11,10 +11,9 @@
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
-#include "pdl/pclxl/GCheetahSentState.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GDocumentCommand.h"
+#include "pdl/GMemoryBudget.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void GCheetahJob::WriteRawInserts() {
 }
 
 void GCheetahJob::DocumentStart(GDocumentStart* command) {
-  const int16_t status = context_.generator.GPdlGenerator::DocumentStart(command);
+  const int16_t status = base_.BaseDocumentStart(command);
   if (status != 0) {
     context_.output.Relatch(status);
     return;
@@ -48,38 +47,38 @@ void GCheetahJob::DocumentStart(GDocumentStart* command) {
   // A document starts from its own settings: what they leave out is the
   // generator's own, not what the document before chose.
   context_.colourOutput = job.printColorAsGray.set ? (job.printColorAsGray.Short() == 0 ? 1 : 0)
-                                                   : context_.ownColourOutput;
+                                                   : ownColourOutput_;
   context_.xResolution = job.xResolution;
   context_.yResolution = job.yResolution;
 
   XLBeginSession(context_.output.S(), context_.xResolution, context_.yResolution, 0, 3);
   XLOpenDataSource(context_.output.S(), 0, 1);
   // A session starts from the printer's defaults.
-  context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
+  base_.ForgetSent(GSentMemory::Point::kDocumentStart);
   if (job.pclPrintQuality.set) XLVendorUniqueByte(context_.output.S(), static_cast<uint8_t>(job.pclPrintQuality.Short()));
-  context_.generator.GetMemoryBudget().SetOverheadKB(job.downloadOverheadKB.set
+  base_.MemoryBudget().SetOverheadKB(job.downloadOverheadKB.set
                                                          ? static_cast<uint16_t>(job.downloadOverheadKB.Short())
                                                          : GMemoryBudget::kDefaultOverheadKB);
   // The job's duplex counts as sent, and it has printed no side.
-  context_.base.StartSentJob(job.duplex.ShortOr(0));
-  if (GState* section = context_.generator.GetStateSection(kJobSettings)) section->MarkAllUnchanged();
-  context_.generator.EnterDocument();
+  base_.StartSentJob(job.duplex.ShortOr(0));
+  if (GState* section = base_.StateSection(kJobSettings)) section->MarkAllUnchanged();
+  base_.EnterDocument();
   WriteRawInserts();
 }
 
 void GCheetahJob::DocumentEnd(GDocumentEnd*) {
   WriteRawInserts();
-  context_.generator.EnterIdle();
-  context_.fonts.NewDownloadState();
+  base_.EnterIdle();
+  fonts_.NewDownloadState();
   XLCloseDataSource(context_.output.S());
   XLEndSession(context_.output.S());
-  context_.drawing.ForgetFont();
+  drawing_.ForgetFont();
   context_.output.Flush();
-  context_.base.LeaveDocument(false);
+  base_.LeaveDocument(false);
   // An owned channel is closed whatever the writes met; its failure is the
   // one answered.
-  if (context_.generator.OwnsOutputChannel() && context_.generator.GetOutputChannel() != nullptr)
-    context_.output.Relatch(context_.generator.GetOutputChannel()->Close());
+  if (base_.OwnsOutputChannel() && base_.OutputChannel() != nullptr)
+    context_.output.Relatch(base_.OutputChannel()->Close());
 }
 
 void GCheetahJob::DocumentBreak(GCommand*) {
@@ -92,23 +91,23 @@ void GCheetahJob::DocumentBreak(GCommand*) {
   XLWriteRawBytes(context_.output.S(), tail, sizeof tail);
   context_.output.Flush();
   // The channel's document ends once every byte went out.
-  if (context_.output.WriteStatus() == 0 && context_.generator.GetOutputChannel() != nullptr)
-    context_.output.Relatch(context_.generator.GetOutputChannel()->EndDocument());
+  if (context_.output.WriteStatus() == 0 && base_.OutputChannel() != nullptr)
+    context_.output.Relatch(base_.OutputChannel()->EndDocument());
 }
 
 void GCheetahJob::JobAbort(GJobAbort* command) {
-  context_.generator.EnterIdle();
-  if (context_.generator.GetInDocumentFlag() != 0) {
-    context_.fonts.NewDownloadState();
+  base_.EnterIdle();
+  if (base_.InDocument()) {
+    fonts_.NewDownloadState();
     XLCloseDataSource(context_.output.S());
     XLEndSession(context_.output.S());
     context_.output.Flush();
-    context_.base.LeaveDocument(true);
+    base_.LeaveDocument(true);
   }
-  context_.base.ForgetSent(GSentMemory::Point::kJobAbort);
+  base_.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
-  static_cast<void>(context_.generator.GPdlGenerator::JobAbort(command));
+  static_cast<void>(base_.BaseJobAbort(command));
 }
 
 void GCheetahJob::PassThrough(GPassThroughCommand* command) {
@@ -116,7 +115,7 @@ void GCheetahJob::PassThrough(GPassThroughCommand* command) {
   context_.output.Flush();
   XLPassThrough(context_.output.S(), command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
-  context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
+  base_.ForgetSent(GSentMemory::Point::kPassThrough);
   // The flush above hands on what the drawing before left buffered: a
   // refusal there is this command's to answer.
 }

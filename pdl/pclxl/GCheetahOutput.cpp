@@ -10,7 +10,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
-#include "pdl/GPdlGenerator.h"
+#include "pdl/GJobSetUp.h"
 #include "pdl/pclxl/XLOperators.h"
 
 namespace {
@@ -22,8 +22,8 @@ constexpr const char kHeaderNotice[] = " QV PCL XL generator";
 
 }  // namespace
 
-GCheetahOutput::GCheetahOutput(GPdlGenerator& generator, uint16_t& writeStatus, int32_t& writeEnabled)
-    : generator_(generator), writeStatus_(writeStatus), writeEnabled_(writeEnabled) {}
+GCheetahOutput::GCheetahOutput(const GCheetahOutputHost& host, uint16_t& writeStatus, int32_t& writeEnabled)
+    : host_(host), writeStatus_(writeStatus), writeEnabled_(writeEnabled) {}
 
 // ---- Header and protocol ----
 
@@ -32,10 +32,10 @@ void GCheetahOutput::GetProtocolVersion(uint16_t* protocolClass, uint16_t* revis
   uint16_t r = 0;
   int32_t configuredClass = 0;
   int32_t configuredRevision = 0;
-  GDriverInstance* instance = generator_.GetDriverInstance();
+  GDriverInstance* instance = host_.DriverInstance();
   const bool basic = instance != nullptr && (instance->GetAppFlags() & 0x2000u) != 0;
-  if (!basic && Q::NumberAt(generator_.GetConfiguration(), GFeatureIds::kXLProtocolClass, &configuredClass) &&
-      Q::NumberAt(generator_.GetConfiguration(), GFeatureIds::kXLProtocolRevision, &configuredRevision)) {
+  if (!basic && Q::NumberAt(host_.Configuration(), GFeatureIds::kXLProtocolClass, &configuredClass) &&
+      Q::NumberAt(host_.Configuration(), GFeatureIds::kXLProtocolRevision, &configuredRevision)) {
     c = static_cast<uint16_t>(configuredClass);
     r = static_cast<uint16_t>(configuredRevision);
   }
@@ -57,7 +57,7 @@ void GCheetahOutput::EnsureStreamStarted(int32_t flag) {
   std::string comment;
   if (flag == 0) {
     comment = kHeaderNotice;
-    const GJobSetUp& job = generator_.GetJobSetUp();
+    const GJobSetUp& job = host_.JobSetUp();
     if (job.hasModelNumber) {
       const std::string text(job.modelNumber.Data(), job.modelNumber.Length());
       const size_t semicolon = text.rfind(';');
@@ -90,7 +90,7 @@ int16_t GCheetahOutput::StreamSink::Flush(void* stream, uint32_t, const uint8_t*
   // The rule begins a document on a channel that is open outside one (one
   // the generator opened itself, or one whose document a break ended), and
   // latches its failure as a refused write.
-  GOutputSink::Deliver(owner_.generator_.GetOutputChannel(), owner_.generator_.GetProgressFlag(),
+  GOutputSink::Deliver(owner_.host_.OutputChannel(), owner_.host_.ProgressFlag(),
                        {owner_.writeEnabled_, owner_.writeStatus_, owner_.lastTick_}, data,
                        static_cast<uint32_t>(length));
   auto* s = static_cast<XLStream*>(stream);

@@ -5,9 +5,9 @@
 // keeps the write status every operation of the generator answers, taken
 // and cleared by the operation that answers it; and it writes the stream
 // header with the protocol version the device reads. It reads the
-// generator base's channel, progress flag, configuration, driver instance
-// and job settings, and writes the generator's stored write status and
-// write-enabled flag; it touches nothing else.
+// channel, progress flag, configuration, driver instance and job settings
+// through GCheetahOutputHost, and writes the generator's stored write status
+// and write-enabled flag; it touches nothing else.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +16,33 @@
 #include "pdl/pclxl/XLStream.h"
 
 class GAttribute;
-class GPdlGenerator;
+class GConfiguration;
+class GDriverInstance;
+class GOutputChannel;
+class GJobSetUp;
+
+// What the output reads of the generator base: the job's channel and
+// progress flag at each delivery, and what the stream header takes.
+class GCheetahOutputHost {
+ public:
+  virtual GOutputChannel* OutputChannel() const = 0;
+  virtual int32_t ProgressFlag() const = 0;
+  virtual GConfiguration* Configuration() const = 0;
+  virtual GDriverInstance* DriverInstance() const = 0;
+  virtual const GJobSetUp& JobSetUp() const = 0;
+
+ protected:
+  ~GCheetahOutputHost() = default;
+};
 
 class GCheetahOutput {
  public:
   // Size of the stream buffer.
   static constexpr int32_t kStreamBufferSize = 8192;
 
-  // The generator's channel and progress flag are read at each delivery;
+  // The host's channel and progress flag are read at each delivery;
   // the status and the enabled flag are the generator's stored ones.
-  GCheetahOutput(GPdlGenerator& generator, uint16_t& writeStatus, int32_t& writeEnabled);
+  GCheetahOutput(const GCheetahOutputHost& host, uint16_t& writeStatus, int32_t& writeEnabled);
   GCheetahOutput(const GCheetahOutput&) = delete;
   GCheetahOutput& operator=(const GCheetahOutput&) = delete;
 
@@ -70,7 +87,7 @@ class GCheetahOutput {
     GCheetahOutput& owner_;
   };
 
-  GPdlGenerator& generator_;
+  const GCheetahOutputHost& host_;
   uint16_t& writeStatus_;
   int32_t& writeEnabled_;
   uint32_t lastTick_ = 0;

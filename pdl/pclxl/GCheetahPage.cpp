@@ -17,7 +17,6 @@
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/GPageSetUp.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GPageCommand.h"
 
@@ -93,7 +92,7 @@ void GCheetahPage::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
   // that imageable area. The page state's own medium is never changed.
   context_.page.media =
       media != nullptr
-          ? GCountedPtr(GPageSetUp::Oriented(*media, orientation * 90, context_.generator.GetJobContext()).release())
+          ? GCountedPtr(GPageSetUp::Oriented(*media, orientation * 90, base_.JobContext()).release())
           : GCountedPtr();
   if (media == nullptr || media->ClassId() != GMediaClassId || sizes == nullptr) {
     // A page always has a medium: Letter when the page names none or the
@@ -131,7 +130,7 @@ void GCheetahPage::WriteMedia(GPageSetUp& setUp, int16_t orientation) {
 template <class Setting>
 uint8_t GCheetahPage::DeviceValueOf(uint8_t code) {
   Setting setting(code, &kNoFeatureId);
-  return static_cast<uint8_t>(setting.GetDeviceValue(GCountedPtr(context_.generator.GetConfiguration())));
+  return static_cast<uint8_t>(setting.GetDeviceValue(GCountedPtr(base_.Configuration())));
 }
 
 // The per-object colour controls of the page: neutral axis, halftone,
@@ -188,20 +187,20 @@ void GCheetahPage::WriteColourTreatment(GState* page) {
 
 void GCheetahPage::PageStart(GPageStart* command) {
   XLStream* const s = context_.output.S();
-  if (const int16_t status = context_.generator.GPdlGenerator::PageStart(command); status != 0) {
+  if (const int16_t status = base_.BasePageStart(command); status != 0) {
     context_.output.Relatch(status);
     return;
   }
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
-  if (GOutputChannel* channel = context_.generator.GetOutputChannel()) {
+  if (GOutputChannel* channel = base_.OutputChannel()) {
     if (const int16_t begun = channel->BeginDocument(); begun != 0) {
       context_.output.Relatch(begun);
       return;
     }
   }
-  context_.base.ResetPageGraphics();
+  base_.ResetPageGraphics();
 
   if (auto* matrix = context_.job.DitherMatrix()) {
     if (matrix->GetMatrixId() == -1 && matrix->GetDepth() == 2 && matrix->GetResolution() == 600) {
@@ -210,8 +209,8 @@ void GCheetahPage::PageStart(GPageStart* command) {
     }
   }
 
-  GState* page = context_.generator.GetStateSection(kPageState);
-  GPageSetUp setUp = context_.base.SetUpPage(page);
+  GState* page = base_.StateSection(kPageState);
+  GPageSetUp setUp = base_.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
   const auto orientation = static_cast<int16_t>(setUp.QuarterTurns());
   PageByte(s, static_cast<uint8_t>(orientation), kAttrOrientation);
@@ -235,11 +234,11 @@ void GCheetahPage::PageStart(GPageStart* command) {
       XLWriteEmbeddedBytes(s, thresholds.data(), copied);
     }
   }
-  context_.drawing.SendClipMode(0);
+  drawing_.SendClipMode(0);
   // Figures fill by the even-odd rule unless a graphic asks for another,
   // as in the other languages; the printer's own default is non-zero
   // winding.
-  context_.drawing.SendFillMode(1);
+  drawing_.SendFillMode(1);
   // Page coordinates count from the imageable origin, as the page filters
   // and the other generators take them: a page without a transform of its
   // own gets its origin there. A transform starts from the default CTM and
@@ -250,18 +249,18 @@ void GCheetahPage::PageStart(GPageStart* command) {
     if (origin.x != 0 || origin.y != 0) XLSetPageOriginS16(s, origin.x, origin.y);
   }
   if (page != nullptr) page->MarkAllUnchanged();
-  context_.generator.EnterPage();
+  base_.EnterPage();
 }
 
 void GCheetahPage::PageEnd(GPageEnd*) {
   XLStream* const s = context_.output.S();
-  context_.generator.EnterDocument();
+  base_.EnterDocument();
   // One copy where the page names none.
   int16_t copies = 1;
-  static_cast<void>(GPageSetUp::CopiesOf(context_.generator.GetStateSection(kPageState), &copies));
+  static_cast<void>(GPageSetUp::CopiesOf(base_.StateSection(kPageState), &copies));
   XLEndPageCopies(s, static_cast<uint16_t>(copies));
   context_.output.Flush();
-  context_.base.PathDepth() = 0;
-  context_.generator.SetClipPathFlag(0);
+  base_.PathDepth() = 0;
+  base_.SetClipPathFlag(0);
   context_.page.media = GCountedPtr();
 }

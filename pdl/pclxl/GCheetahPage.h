@@ -5,7 +5,8 @@
 // rule and origin; at its end EndPage with its copies. It writes through
 // the context's output, keeps the context's page medium, sets drawing
 // state through the drawing state part, and asks the generator base to
-// forget the last page's drawing state.
+// forget the last page's drawing state; the base's page steps come
+// through GCheetahJobBase.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,14 @@ class GPageEnd;
 class GPageSetUp;
 class GPageStart;
 class GState;
+class GCheetahDrawingState;
+class GCheetahJobBase;
 struct GCheetahContext;
 
 class GCheetahPage {
  public:
-  explicit GCheetahPage(GCheetahContext& context) : context_(context) {}
+  GCheetahPage(GCheetahContext& context, GCheetahJobBase& base, GCheetahDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // A failure, a write's or an earlier step's, stays latched in the
   // output for the shell to answer.
@@ -34,4 +38,6 @@ class GCheetahPage {
   uint8_t DeviceValueOf(uint8_t code);
 
   GCheetahContext& context_;
+  GCheetahJobBase& base_;
+  GCheetahDrawingState& drawing_;
 };

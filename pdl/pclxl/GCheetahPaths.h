@@ -5,8 +5,10 @@
 // shape outside a path is painted at once with the pen and brush in force;
 // inside a path it is a piece of it. It writes through the context's
 // output, keeps the generator's current point, asks the drawing state for
-// the sources and transparency in force, and dispatches the pieces of a path to the
-// context's generator.
+// the sources and transparency in force (and has it forget what a clip
+// path or a transform leaves unknown), has the raster part define a
+// pattern's mask (GCheetahPatternTiles), and dispatches the pieces of a
+// path to the base's painter.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,15 @@
 class GClipToPath;
 class GGraphic;
 class GTransformAttribute;
+class GCheetahDrawingState;
+class GCheetahPatternTiles;
 struct GCheetahContext;
 struct XLStream;
 
 class GCheetahPaths {
  public:
-  explicit GCheetahPaths(GCheetahContext& context) : context_(context) {}
+  GCheetahPaths(GCheetahContext& context, GCheetahDrawingState& drawing, GCheetahPatternTiles& tiles)
+      : context_(context), drawing_(drawing), tiles_(tiles) {}
 
   // Each latches a failure in the output, for the shell to answer.
   void DrawArc(GGraphic* graphic);
@@ -61,6 +66,8 @@ class GCheetahPaths {
   XLStream* S() const;
 
   GCheetahContext& context_;
+  GCheetahDrawingState& drawing_;
+  GCheetahPatternTiles& tiles_;
   // A clip path is being built: its path is not painted.
   int32_t buildingClip_ = 0;
   int32_t inScanLines_ = 0;

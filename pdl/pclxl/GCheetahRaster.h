@@ -28,7 +28,7 @@ struct XLStream;
 
 class GCheetahRaster : public GCheetahPatternTiles {
  public:
-  explicit GCheetahRaster(GCheetahContext& context) : context_(context) {}
+  GCheetahRaster(GCheetahContext& context, GCheetahDrawingState& drawing) : context_(context), drawing_(drawing) {}
 
   // A raster graphic cut to the page and the clip, then drawn; nothing when
   // nothing of it is visible. The write status, taken.
@@ -82,4 +82,5 @@ class GCheetahRaster : public GCheetahPatternTiles {
   XLStream* S() const;
 
   GCheetahContext& context_;
+  GCheetahDrawingState& drawing_;
 };

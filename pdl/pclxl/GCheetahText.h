@@ -5,14 +5,15 @@
 // differ from the font the drawing state says is selected, and the text with
 // its advances. Also the font and text queries the print path asks before
 // it builds text. It writes through the context's output, reads the device
-// fonts and the download cache of the generator base, and notes the font
-// selected with the drawing state (SelectFont).
+// fonts and the download cache of the generator base, has the fonts part
+// download a face, and notes the font selected with the drawing state
+// (SelectFont).
 #pragma once
 
 #include <cstdint>
 
 #include "model/GShortPoint.h"
-#include "pdl/pclxl/GCheetahSentState.h"
+#include "pdl/pclxl/GCheetahDrawingState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -24,15 +25,18 @@ class GScaledFont;
 class GTextEscapements;
 class GTextString;
 class GTextStringGraphic;
+class GCheetahDrawingState;
+class GCheetahFonts;
 struct GCheetahContext;
 struct GFontMetrics;
 struct XLStream;
 
 class GCheetahText {
  public:
-  using FontSelection = GCheetahSentState::FontSelection;
+  using FontSelection = GCheetahDrawingState::FontSelection;
 
-  explicit GCheetahText(GCheetahContext& context) : context_(context) {}
+  GCheetahText(GCheetahContext& context, GCheetahDrawingState& drawing, GCheetahFonts& fonts)
+      : context_(context), drawing_(drawing), fonts_(fonts) {}
 
   // The font a face's text needs, its characters sent, the font selected
   // and the text written at the graphic's position with its advances; the
@@ -74,4 +78,6 @@ class GCheetahText {
   XLStream* S() const;
 
   GCheetahContext& context_;
+  GCheetahDrawingState& drawing_;
+  GCheetahFonts& fonts_;
 };

@@ -26,7 +26,17 @@
 // the raster, the fonts, then the text); the job and the page; this shell
 // on top. Where the drawing state needs a drawer (the raster pattern of a
 // pattern paint), it asks through an interface it declares
-// (GCheetahPatternTiles), which the raster part implements.
+// (GCheetahPatternTiles), which the raster part implements. Each part is
+// handed only what it calls: the shared context (no part in it), the parts
+// below it (the drawing state: the pattern tiles; the paths: the drawing
+// state and the pattern tiles; the raster: the drawing state; the text:
+// the drawing state and the fonts; the job: the drawing state and the
+// fonts; the page: the drawing state), and the base's services of its
+// floor: the output GCheetahOutputHost, the drawing floor GCheetahBase,
+// the job and the page GCheetahJobBase. None is handed the generator
+// itself: paints and path pieces dispatch themselves to the base's
+// painter, and the downloaded-font records reach the generator as their
+// owner (GDownloadOwner).
 #pragma once
 
 #include <cstdint>
@@ -212,11 +222,40 @@ class GCheetah : public GPdlGenerator {
   GCheetahSentState sentState_;
 
  private:
-  // The generator base's protected services, granted to the parts.
-  class Base final : public GPdlGenerator::ServicesOf<GCheetahBase> {
+  // The generator base's services, granted to the parts: to the drawing
+  // floor as GCheetahBase, to the job and the page as GCheetahJobBase, to
+  // the output as GCheetahOutputHost.
+  class Base final : public GPdlGenerator::ServicesOf<GCheetahJobBase>, public GCheetahOutputHost {
    public:
     explicit Base(GCheetah& owner) : ServicesOf(owner), owner_(owner) {}
+    GConfiguration* Configuration() const override { return owner_.GetConfiguration(); }
+    GJobContext* JobContext() const override { return owner_.GetJobContext(); }
+    GState* StateSection(int32_t sectionId) override { return owner_.GetStateSection(sectionId); }
+    GState* CurrentState() const override { return owner_.GetCurrentState(); }
+    bool InPage() const override { return owner_.IsInPage() != 0; }
+    void SetClipPathFlag(int32_t value) override { owner_.SetClipPathFlag(value); }
+    GPeripheral& Painter() override { return owner_; }
+    GDownloadOwner& DownloadOwner() override { return owner_; }
+    GDownloadCache* DownloadCache() const override { return owner_.GetDownloadCache(); }
+    void SetDownloadCache(GDownloadCache* cache) override { owner_.SetDownloadCache(cache); }
+    GGlyphCodeAllocator* GlyphCodes() const override { return owner_.GetGlyphCodeAllocator(); }
+    void SetGlyphCodes(GGlyphCodeAllocator* allocator) override { owner_.SetGlyphCodeAllocator(allocator); }
+    GMemoryBudget& MemoryBudget() override { return owner_.GetMemoryBudget(); }
+    uint32_t NextUseStamp() override { return owner_.NextUseStamp(); }
+    GDeviceFontListComposite* DeviceFontList() const override { return owner_.GetDeviceFontList(); }
+    int16_t BaseDocumentStart(GDocumentStart* command) override { return owner_.GPdlGenerator::DocumentStart(command); }
+    int16_t BasePageStart(GPageStart* command) override { return owner_.GPdlGenerator::PageStart(command); }
+    int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPdlGenerator::JobAbort(command); }
+    void EnterDocument() override { owner_.EnterDocument(); }
+    void EnterPage() override { owner_.EnterPage(); }
+    void EnterIdle() override { owner_.EnterIdle(); }
+    bool InDocument() const override { return owner_.GetInDocumentFlag() != 0; }
+    GOutputChannel* OutputChannel() const override { return owner_.GetOutputChannel(); }
+    bool OwnsOutputChannel() const override { return owner_.OwnsOutputChannel() != 0; }
     void LeaveDocument(bool aborted) override;
+    int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
+    GDriverInstance* DriverInstance() const override { return owner_.GetDriverInstance(); }
+    const GJobSetUp& JobSetUp() const override { return owner_.GetJobSetUp(); }
 
    private:
     GCheetah& owner_;
@@ -230,36 +269,36 @@ class GCheetah : public GPdlGenerator {
   // A command's answer: the output's latch, taken and cleared.
   [[nodiscard]] int16_t Answer() { return output_.TakeWriteStatus(); }
 
-  // The context the parts share, and the parts.
+  // The context the parts share, and the parts, each handed the parts of
+  // the floors below it that it calls.
   Base base_{*this};
 
  protected:
   // The parts a test drives through a generator of its own (no command
   // asks them): the output (stream, sink, latched status), the drawing
   // state (its palettes, what is in force) and the font download.
-  GCheetahOutput output_{*this, writeStatus_, writeEnabled_};
+  GCheetahOutput output_{base_, writeStatus_, writeEnabled_};
 
  private:
   int32_t ownColourOutput_ = 0;
   GCheetahPageMedium page_;
+  GCheetahContext context_{base_, output_, GetJobSetUp(), page_, xResolution_, yResolution_, colourOutput_,
+                           currentX_, currentY_};
 
  protected:
-  GCheetahDrawingState drawing_{context_, sentState_};
+  GCheetahDrawingState drawing_{context_, sentState_, raster_};
 
  private:
-  GCheetahRaster raster_{context_};
-  GCheetahText text_{context_};
+  GCheetahRaster raster_{context_, drawing_};
+  GCheetahPaths paths_{context_, drawing_, raster_};
 
  protected:
   GCheetahFonts fonts_{context_};
 
  private:
-  GCheetahContext context_{*this,        base_,         output_,   GetJobSetUp(), ownColourOutput_,
-                           page_,        xResolution_,  yResolution_, colourOutput_, currentX_,
-                           currentY_,    drawing_,      raster_,   fonts_};
-  GCheetahJob job_{context_};
-  GCheetahPage pageWriter_{context_};
-  GCheetahPaths paths_{context_};
+  GCheetahText text_{context_, drawing_, fonts_};
+  GCheetahJob job_{context_, base_, drawing_, fonts_, ownColourOutput_};
+  GCheetahPage pageWriter_{context_, base_, drawing_};
 };
 
 RWCollectable* GCheetahCreate();

@@ -13,7 +13,6 @@
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobContext.h"
 
@@ -87,7 +86,7 @@ std::vector<uint8_t> GCheetahDrawingState::MaskPaletteBytes(const GPaletteTable*
   }
   if (bits == 0 || bits > kMaxPaletteBits) return {};
   std::vector<uint8_t> bytes =
-      PaletteBytes(*palette, bits, rgb, GJobContext::GrayFunctionOf(context_.generator.GetJobContext()));
+      PaletteBytes(*palette, bits, rgb, GJobContext::GrayFunctionOf(context_.base.JobContext()));
   for (size_t at = 0; at + channels <= bytes.size(); at += channels) {
     bool white = true;
     for (size_t c = 0; c < channels; ++c) white = white && bytes[at + c] == 255;
@@ -140,7 +139,7 @@ void GCheetahDrawingState::SetColorSource(GColorPaint* paint, bool pen) {
     SendSource(pen, Source::Rgb(rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()));
   } else {
     SendColorSpace(kColorSpaceGray);
-    SendSource(pen, Source::Gray(GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()),
+    SendSource(pen, Source::Gray(GrayByte(GJobContext::GrayFunctionOf(context_.base.JobContext()),
                                           rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue())));
   }
 }
@@ -166,7 +165,7 @@ bool GCheetahDrawingState::SendGrayPalette(const GPaletteTable* palette, uint32_
     return false;
   }
   SendPaletteBytes(false, PaletteBytes(*palette, bitsPerPixel, false,
-                                       GJobContext::GrayFunctionOf(context_.generator.GetJobContext())));
+                                       GJobContext::GrayFunctionOf(context_.base.JobContext())));
   return true;
 }
 
@@ -184,11 +183,11 @@ void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
     kind = GCheetahSentState::kSourcePatternNoBackground;
   else if (tile != nullptr &&
            !TileHoldsWhite(tile->GetPatternBitmap(), context_.colourOutput != 0,
-                           GJobContext::GrayFunctionOf(context_.generator.GetJobContext())))
+                           GJobContext::GrayFunctionOf(context_.base.JobContext())))
     kind = GCheetahSentState::kSourcePatternNoWhite;
   (pen ? sent_.penSource : sent_.brushSource) = kind;
   (pen ? penTile_ : brushTile_) = tile != nullptr ? std::make_unique<GHeldPatternSource>(*tile) : nullptr;
-  if (context_.tiles.DefinePattern(pattern, 1)) {
+  if (tiles_.DefinePattern(pattern, 1)) {
     if (pen) {
       XLSetPenSourcePattern(context_.output.S(), 1);
     } else {
@@ -256,7 +255,7 @@ bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bi
 // paints; where every pixel paints, the image's own pixels go opaque.
 bool GCheetahDrawingState::TwoPassPalettes(const GPaletteTable* palette, ImageDrawing& drawing) const {
   const bool rgb = context_.colourOutput != 0;
-  const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.generator.GetJobContext());
+  const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.base.JobContext());
   uint8_t printed[2][3];
   bool paints[2];
   for (uint32_t value = 0; value < 2; ++value) {

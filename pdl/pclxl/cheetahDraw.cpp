@@ -15,9 +15,7 @@
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahPaths.h"
-#include "pdl/pclxl/GCheetahSentState.h"
 #include "pdl/GImageRasterOperation.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 
 namespace {
@@ -108,8 +106,8 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
 constexpr int16_t kMaskPatternId = 2;
 
 bool IsPattern(int32_t kind) {
-  return kind == GCheetahSentState::kSourcePatternWithBackground ||
-         kind == GCheetahSentState::kSourcePatternNoBackground || kind == GCheetahSentState::kSourcePatternNoWhite;
+  return kind == GCheetahDrawingState::kSourcePatternWithBackground ||
+         kind == GCheetahDrawingState::kSourcePatternNoBackground || kind == GCheetahDrawingState::kSourcePatternNoWhite;
 }
 
 // The ternary code with its source taken as black: what the other
@@ -133,9 +131,9 @@ void GCheetahPaths::OpenPath() {
 }
 
 void GCheetahPaths::Paint() {
-  const int32_t pen = context_.drawing.PenSourceKind();
-  const int32_t brush = context_.drawing.BrushSourceKind();
-  if (!context_.drawing.Transparent()) {
+  const int32_t pen = drawing_.PenSourceKind();
+  const int32_t brush = drawing_.BrushSourceKind();
+  if (!drawing_.Transparent()) {
     XLPaintPath(S());
     return;
   }
@@ -146,8 +144,8 @@ void GCheetahPaths::Paint() {
   // where the two ask for different ones, each is painted on its own, the
   // fill first, between a saved and a restored graphics state, so that the
   // path, the sources and the modes are the printer's again after it.
-  const bool penPaints = pen != GCheetahSentState::kSourceNone;
-  const bool brushPaints = brush != GCheetahSentState::kSourceNone;
+  const bool penPaints = pen != GCheetahDrawingState::kSourceNone;
+  const bool brushPaints = brush != GCheetahDrawingState::kSourceNone;
   const bool penInPasses = penPaints && InTwoPasses(true);
   const bool brushInPasses = brushPaints && InTwoPasses(false);
   if (penInPasses || brushInPasses) {
@@ -156,31 +154,31 @@ void GCheetahPaths::Paint() {
       XLPushGS(S());
       if (penPaints) XLSetPenSourceNull(S());
       if (!brushInPasses || !PaintInTwoPasses(false))
-        PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brush), false);
+        PaintUnderModes(GCheetahDrawingState::PaintsEveryPixel(brush), false);
       XLPopGS(S());
     }
     if (penPaints) {
       XLPushGS(S());
       if (brushPaints) XLSetBrushSourceNull(S());
       if (!penInPasses || !PaintInTwoPasses(true))
-        PaintUnderModes(GCheetahSentState::PaintsEveryPixel(pen), IsPattern(pen));
+        PaintUnderModes(GCheetahDrawingState::PaintsEveryPixel(pen), IsPattern(pen));
       XLPopGS(S());
     }
     return;
   }
   if (penPaints && brushPaints &&
-      GCheetahSentState::PaintsEveryPixel(pen) != GCheetahSentState::PaintsEveryPixel(brush)) {
+      GCheetahDrawingState::PaintsEveryPixel(pen) != GCheetahDrawingState::PaintsEveryPixel(brush)) {
     XLPushGS(S());
     XLSetPenSourceNull(S());
-    PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brush), false);
+    PaintUnderModes(GCheetahDrawingState::PaintsEveryPixel(brush), false);
     XLPopGS(S());
     XLPushGS(S());
     XLSetBrushSourceNull(S());
-    PaintUnderModes(GCheetahSentState::PaintsEveryPixel(pen), IsPattern(pen));
+    PaintUnderModes(GCheetahDrawingState::PaintsEveryPixel(pen), IsPattern(pen));
     XLPopGS(S());
     return;
   }
-  PaintUnderModes(GCheetahSentState::PaintsEveryPixel(brushPaints ? brush : pen), penPaints && IsPattern(pen));
+  PaintUnderModes(GCheetahDrawingState::PaintsEveryPixel(brushPaints ? brush : pen), penPaints && IsPattern(pen));
 }
 
 // A pattern with a background under a transparent operation that paints
@@ -191,13 +189,13 @@ void GCheetahPaths::Paint() {
 // transparency merges such a colour with the page bit by bit instead (a
 // red over black printed black).
 bool GCheetahPaths::InTwoPasses(bool pen) const {
-  const int32_t kind = pen ? context_.drawing.PenSourceKind() : context_.drawing.BrushSourceKind();
-  const GPatternSource* tile = context_.drawing.HeldPattern(pen);
-  if (kind != GCheetahSentState::kSourcePatternWithBackground || tile == nullptr ||
-      WithBlackSource(context_.drawing.RasterOperation()) != GRasterOperationCodes::kPatternCopy)
+  const int32_t kind = pen ? drawing_.PenSourceKind() : drawing_.BrushSourceKind();
+  const GPatternSource* tile = drawing_.HeldPattern(pen);
+  if (kind != GCheetahDrawingState::kSourcePatternWithBackground || tile == nullptr ||
+      WithBlackSource(drawing_.RasterOperation()) != GRasterOperationCodes::kPatternCopy)
     return false;
   const GBitmap bitmap = tile->GetPatternBitmap();
-  return !context_.drawing.MaskPaletteBytes(bitmap.GetPalette(), bitmap.GetBitsPerPixel(), context_.colourOutput != 0)
+  return !drawing_.MaskPaletteBytes(bitmap.GetPalette(), bitmap.GetBitsPerPixel(), context_.colourOutput != 0)
               .empty();
 }
 
@@ -210,10 +208,10 @@ bool GCheetahPaths::InTwoPasses(bool pen) const {
 // false when the mask cannot be defined (InTwoPasses asks whether it can),
 // with no more than an empty saved state written.
 bool GCheetahPaths::PaintInTwoPasses(bool pen) {
-  const GPatternSource* tile = context_.drawing.HeldPattern(pen);
+  const GPatternSource* tile = drawing_.HeldPattern(pen);
   if (tile == nullptr) return false;
   XLPushGS(S());
-  if (!context_.tiles.DefineMaskPattern(*tile, kMaskPatternId)) {
+  if (!tiles_.DefineMaskPattern(*tile, kMaskPatternId)) {
     XLPopGS(S());
     return false;
   }
@@ -239,7 +237,7 @@ bool GCheetahPaths::PaintInTwoPasses(bool pen) {
 // black: for such an outline (patternOutline) the operation goes out with
 // the source as black for the painting.
 void GCheetahPaths::PaintUnderModes(bool opaque, bool patternOutline) {
-  const uint8_t code = context_.drawing.RasterOperation();
+  const uint8_t code = drawing_.RasterOperation();
   const uint8_t painted = patternOutline ? WithBlackSource(code) : code;
   if (painted != code) XLSetROP(S(), painted);
   if (opaque) {
@@ -419,7 +417,7 @@ void GCheetahPaths::DrawRectangle(GGraphic* graphic) {
   OpenPath();
   const GRect box = shape->GetBounds();
   if (box.left != box.right && box.top != box.bottom) {
-    if (context_.drawing.DashedPen()) {
+    if (drawing_.DashedPen()) {
       // The printer's rectangle runs down its left side first; a dashed
       // outline runs from the top left corner along the top edge, as the
       // other languages draw it, so that its pattern falls alike.
@@ -465,7 +463,7 @@ void GCheetahPaths::DrawPath(GGraphic* graphic) {
   for (size_t i = 0; i < path->MemberCount(); ++i) {
     GGraphic* piece = path->MemberAt(i);
     if (piece == nullptr) continue;
-    context_.output.Relatch(piece->Dispatch(&context_.generator));
+    context_.output.Relatch(piece->Dispatch(&context_.base.Painter()));
     auto* curves = dynamic_cast<GPolyBezierGraphic*>(piece);
     figureClosed = path->IsClosed() && curves != nullptr && curves->GetBezierCount() > 0;
     if (figureClosed) XLCloseSubPath(S());
@@ -508,7 +506,7 @@ void GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
   // into round, so that a wide pen's tight turn bulges where the other
   // languages end each piece square: the curves of an outline go as the
   // chords the generator computes, joined as the line join says.
-  const bool chords = context_.drawing.NoJoin() && context_.drawing.PenSourceKind() != GCheetahSentState::kSourceNone;
+  const bool chords = drawing_.NoJoin() && drawing_.PenSourceKind() != GCheetahDrawingState::kSourceNone;
   int16_t x = context_.currentX;
   int16_t y = context_.currentY;
   std::vector<int16_t> deltas;
@@ -587,7 +585,7 @@ void GCheetahPaths::DrawPolygon(GGraphic* graphic) {
 
 void GCheetahPaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  if (GCheetahSentState::PaintsEveryPixel(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
+  if (GCheetahDrawingState::PaintsEveryPixel(drawing_.BrushSourceKind()) && drawing_.Transparent()) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
   }
@@ -615,7 +613,7 @@ void GCheetahPaths::ScanLines(GGraphic* graphic) {
 void GCheetahPaths::EndScanLines(GGraphic*) {
   inScanLines_ = 0;
   XLEndScan(S());
-  if (GCheetahSentState::PaintsEveryPixel(context_.drawing.BrushSourceKind()) && context_.drawing.Transparent()) {
+  if (GCheetahDrawingState::PaintsEveryPixel(drawing_.BrushSourceKind()) && drawing_.Transparent()) {
     XLSetPatternTxMode(S(), 1);
     XLSetSourceTxMode(S(), 1);
   }
@@ -627,16 +625,16 @@ void GCheetahPaths::ClipToPath(GClipToPath* clip) {
   if (clip == nullptr) return;
   clip->changed = 0;
   buildingClip_ = 1;
-  context_.generator.SetClipPathFlag(1);
-  const uint8_t region = context_.drawing.ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
-  if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.generator));
+  context_.base.SetClipPathFlag(1);
+  const uint8_t region = drawing_.ClipModeAndRegion(clip->GetClipRule(), clip->GetClipRegion());
+  if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.base.Painter()));
   XLSetClipReplace(S(), region);
-  context_.drawing.ForgetClip();
+  drawing_.ForgetClip();
   buildingClip_ = 0;
 }
 
 void GCheetahPaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || !context_.generator.IsInPage()) return;
+  if (transform == nullptr || !context_.base.InPage()) return;
   GShortPoint offset;
   GRealPair scale;
   transform->GetOffset(offset);
@@ -647,6 +645,6 @@ void GCheetahPaths::SetTransform(GTransformAttribute* transform) {
   XLSetPageScale(S(), scale.x, scale.y);
   context_.base.NotePageTransform(*transform);
   // Widths and clip boxes are sent again in the new units.
-  context_.drawing.ForgetScaledState();
+  drawing_.ForgetScaledState();
   transform->changed = 0;
 }

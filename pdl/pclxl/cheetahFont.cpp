@@ -23,8 +23,9 @@
 #include "pdl/pclxl/GCheetahContext.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
+#include "pdl/GMemoryBudget.h"
+#include "pdl/GDownloadRecord.h"
 
 namespace {
 
@@ -183,18 +184,18 @@ int32_t GCheetahFonts::GetDownloadEncoding(int32_t encoding) {
 // ---- Memory ----
 
 void GCheetahFonts::MakeRoom(uint32_t bytes) {
-  GDownloadCache* cache = context_.generator.GetDownloadCache();
+  GDownloadCache* cache = context_.base.DownloadCache();
   if (cache == nullptr) return;
-  while (context_.generator.GetMemoryBudget().GetAvailable() < bytes) {
+  while (context_.base.MemoryBudget().GetAvailable() < bytes) {
     if (cache->ReleaseOne() == 0) break;
   }
 }
 
 void GCheetahFonts::NewDownloadState() {
-  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
-    context_.generator.GetMemoryBudget().Release(cache->TotalMemory());
-  context_.generator.SetDownloadCache(new GCheetahDownloadCache);
-  context_.generator.SetGlyphCodeAllocator(new GCheetahGlyphCodeAllocator);
+  if (GDownloadCache* cache = context_.base.DownloadCache())
+    context_.base.MemoryBudget().Release(cache->TotalMemory());
+  context_.base.SetDownloadCache(new GCheetahDownloadCache);
+  context_.base.SetGlyphCodes(new GCheetahGlyphCodeAllocator);
 }
 
 // ---- Faces ----
@@ -210,7 +211,7 @@ GDownloadHandle* GCheetahFonts::DownloadFont(GFontFaceHandle* face, int32_t glyp
   const int32_t kind = face->GetFaceKind();
   GCheetahDownloadHandle* handle = nullptr;
   if ((kind & kFaceOutlines) != 0) {
-    handle = new GCheetahDownloadHandle(&context_.generator);
+    handle = new GCheetahDownloadHandle(&context_.base.DownloadOwner());
     handle->SetKind(GDownloadRecord::kOutlineFont);
     handle->SetName(NextFontName("TT", face->GetName()));
     handle->SetGlyphEncoding(glyphEncoding);
@@ -219,10 +220,10 @@ GDownloadHandle* GCheetahFonts::DownloadFont(GFontFaceHandle* face, int32_t glyp
       DownloadInitialGlyphs(face);
     } else {
       handle->SetCapacity(0);
-      handle->SetUseStamp(context_.generator.NextUseStamp());
+      handle->SetUseStamp(context_.base.NextUseStamp());
     }
   } else if ((kind & kFaceBitmaps) != 0) {
-    handle = new GCheetahDownloadHandle(&context_.generator);
+    handle = new GCheetahDownloadHandle(&context_.base.DownloadOwner());
     handle->SetKind(GDownloadRecord::kBitmapFont);
     handle->SetName(NextFontName("BM", face->GetName()));
     handle->SetGlyphEncoding(glyphEncoding);
@@ -235,7 +236,7 @@ GDownloadHandle* GCheetahFonts::DownloadFont(GFontFaceHandle* face, int32_t glyp
   } else {
     return nullptr;
   }
-  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
+  if (GDownloadCache* cache = context_.base.DownloadCache())
     cache->Add(face->GetMetrics(), face->GetDownloadExtras(), handle->Clone());
   return handle;
 }
@@ -277,7 +278,7 @@ void GCheetahFonts::DownloadBitmapHeader(GScaledFont& face) {
   record->SetCapacity(n);
   uint32_t pages = 0, extra = 0;
   MemoryUnits(n, &pages, &extra);
-  const uint32_t estimate = (context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
+  const uint32_t estimate = (context_.base.MemoryBudget().GetOverheadKB() + pages + extra) * 1024;
   MakeRoom(estimate + 658);
 
   const RWCString& name = record->GetName();
@@ -297,7 +298,7 @@ void GCheetahFonts::DownloadBitmapHeader(GScaledFont& face) {
 
   record->ChargeMemory(24);
   record->ChargeMemory(estimate + 650);
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(context_.base.NextUseStamp());
 }
 
 // The segments after a TrueType font's tables: the character ranges (GC)
@@ -381,7 +382,7 @@ int GCheetahFonts::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEnc
   record->SetCapacity(n);
   uint32_t pages = 0, extra = 0;
   MemoryUnits(n, &pages, &extra);
-  const uint32_t estimate = ((context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 256 + glyphs) * 4;
+  const uint32_t estimate = ((context_.base.MemoryBudget().GetOverheadKB() + pages + extra) * 256 + glyphs) * 4;
   MakeRoom(dataLength + estimate + 682);
 
   const RWCString& name = record->GetName();
@@ -403,7 +404,7 @@ int GCheetahFonts::DownloadTrueTypeHeader(GFontFaceHandle* face, int32_t textEnc
 
   record->ChargeMemory(8 + dataLength + segments + 6);
   record->ChargeMemory(estimate + 650);
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(context_.base.NextUseStamp());
   return 1;
 }
 
@@ -564,7 +565,7 @@ void GCheetahFonts::DownloadBitmapChars(GScaledFont& face, const GTextString& so
 void GCheetahFonts::GetPageScale(float* x, float* y) {
   *x = 1.0f;
   *y = 1.0f;
-  GState* current = context_.generator.GetCurrentState();
+  GState* current = context_.base.CurrentState();
   auto* graphics = current != nullptr ? dynamic_cast<GState*>(current->FindById(GFeatureIds::kGraphicsState)) : nullptr;
   auto* transform =
       graphics != nullptr ? dynamic_cast<GTransformAttribute*>(graphics->FindByClass(kTextTransformClassId)) : nullptr;

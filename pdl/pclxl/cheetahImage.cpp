@@ -30,8 +30,6 @@
 #include "pdl/pclxl/GCheetahDrawingState.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahRaster.h"
-#include "pdl/pclxl/GCheetahSentState.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobContext.h"
 #include "printpath/GRenderInstance.h"
@@ -113,7 +111,7 @@ XLStream* GCheetahRaster::S() const { return context_.output.S(); }
 void GCheetahRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   if (raster == nullptr) return;
-  GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
+  GState* graphics = context_.base.StateSection(GFeatureIds::kGraphicsState);
 
   // The page in drawing units: the imageable area from its origin, or,
   // under a page transform (n-up cells, scaling, fitting to another
@@ -140,8 +138,8 @@ void GCheetahRaster::DrawRaster(GGraphic* graphic) {
   // An indexed image of two colours is read as one bit a pixel where the
   // operation combines such an image with the page (see DrawImage).
   GBitmap bitmap = raster->GetBitmap();
-  if (context_.drawing.ExtendedOperation() &&
-      GImageRasterOperation::ChangesImage(context_.drawing.RasterOperation(), context_.drawing.Transparent())) {
+  if (drawing_.ExtendedOperation() &&
+      GImageRasterOperation::ChangesImage(drawing_.RasterOperation(), drawing_.Transparent())) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -189,7 +187,7 @@ bool GCheetahRaster::DefineTile(const GPatternSource& tile, int16_t patternId, b
 // ---- The photograph test ----
 
 bool GCheetahRaster::IsPhotographic(const GBitmap& bitmap, const GRect& sourceRect) {
-  return GImagePlan(bitmap, context_.generator.GetJobContext())
+  return GImagePlan(bitmap, context_.base.JobContext())
       .IsPhotographic(sourceRect, context_.job.qualityPreset.ShortOr(0) != 0);
 }
 
@@ -241,7 +239,7 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   // plan settles on. Colour rows go out red, green, blue whatever order the
   // image stores; uncompressed and run-length rows are padded to whole
   // 32-bit words, delta rows carry their own lengths.
-  GImagePlan plan(given, context_.generator.GetJobContext());
+  GImagePlan plan(given, context_.base.JobContext());
   const bool rgb = context_.colourOutput != 0;
   GDitherMatrix* matrix = nullptr;
   if (GImagePlan::DithersGrayJob(rgb, context_.job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution))
@@ -269,23 +267,23 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
   std::vector<uint8_t> maskPalette;
   if (mask) {
     if (pattern == 0) return false;
-    maskPalette = context_.drawing.MaskPaletteBytes(frame.palette, frame.bits, frame.rgb);
+    maskPalette = drawing_.MaskPaletteBytes(frame.palette, frame.bits, frame.rgb);
     if (maskPalette.empty()) return false;
   }
   GCheetahDrawingState::ImageDrawing drawing;
-  if (!context_.drawing.PrepareImage(frame.palette, frame.bits, plan.Bitmap().GetBitsPerPixel() == 1, pattern != 0,
+  if (!drawing_.PrepareImage(frame.palette, frame.bits, plan.Bitmap().GetBitsPerPixel() == 1, pattern != 0,
                                      drawing))
     return false;
   if (drawing.TwoPasses()) {
-    context_.drawing.PrepareImagePass(0);
+    drawing_.PrepareImagePass(0);
     SendImage(frame, *pipeline, &drawing.passPalettes[0]);
     std::unique_ptr<GRasterPipelineBuilder> again = build(plan.GetCoding());
-    context_.drawing.PrepareImagePass(1);
+    drawing_.PrepareImagePass(1);
     if (again != nullptr) SendImage(frame, *again, &drawing.passPalettes[1]);
   } else {
     SendImage(frame, *pipeline, mask ? &maskPalette : nullptr);
   }
-  context_.drawing.FinishImage(drawing);
+  drawing_.FinishImage(drawing);
   return true;
 }
 
@@ -328,10 +326,10 @@ void GCheetahRaster::SendImage(const ImageFrame& frame, GRasterPipelineBuilder& 
                                const std::vector<uint8_t>* passPalette) {
   bool mapped = true;
   if (passPalette != nullptr)
-    context_.drawing.SendPaletteBytes(frame.rgb, *passPalette);
+    drawing_.SendPaletteBytes(frame.rgb, *passPalette);
   else
-    mapped = frame.rgbSpace ? context_.drawing.SendRGBPalette(frame.palette, frame.bits)
-                            : context_.drawing.SendGrayPalette(frame.palette, frame.bits);
+    mapped = frame.rgbSpace ? drawing_.SendRGBPalette(frame.palette, frame.bits)
+                            : drawing_.SendGrayPalette(frame.palette, frame.bits);
   const uint8_t colorMapping = mapped ? 1 : 0;
   const uint8_t depth = XlColorDepth(frame.bits);
   const GRect& to = frame.destination;

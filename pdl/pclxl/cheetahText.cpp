@@ -27,8 +27,10 @@
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/GCheetahOutput.h"
 #include "pdl/pclxl/GCheetahText.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pclxl/XLOperators.h"
+#include "pdl/GMemoryBudget.h"
+#include "pdl/GDownloadRecord.h"
+#include "graphics/GGlyphCodeAllocator.h"
 
 namespace {
 
@@ -113,14 +115,14 @@ int GCheetahText::MatchDeviceFont(const GDeviceFontDescription* d, const GFontMe
 
 GDownloadHandle* GCheetahText::FindDeviceFont(GFontFaceHandle* face) {
   if (face == nullptr || (face->GetFlags() & 1) != 0) return nullptr;
-  GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), face->GetMetrics());
+  GDeviceFontDescription* d = WalkDeviceFonts(context_.base.DeviceFontList(), face->GetMetrics());
   if (d == nullptr) return nullptr;
-  auto* handle = new GCheetahDownloadHandle(&context_.generator);
+  auto* handle = new GCheetahDownloadHandle(&context_.base.DownloadOwner());
   handle->SetKind(GDownloadRecord::kPrinterFont);
   handle->SetDeviceFont(d);
   const uint16_t n = static_cast<uint16_t>(face->GetLastChar() - face->GetFirstChar() + 1);
-  handle->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + DeviceFontUnits(n)) * 1024);
-  if (GDownloadCache* cache = context_.generator.GetDownloadCache())
+  handle->ChargeMemory((context_.base.MemoryBudget().GetOverheadKB() + DeviceFontUnits(n)) * 1024);
+  if (GDownloadCache* cache = context_.base.DownloadCache())
     cache->Add(face->GetMetrics(), face->GetDownloadExtras(), handle->Clone());
   face->SetDownloadInfo(handle);
   return handle;
@@ -132,7 +134,7 @@ int32_t GCheetahText::QueryFontHandling(GFontFace* face) {
   int32_t r = (kind & 2) != 0 ? 16 : 0;
   if ((kind & 1) == 0) return r + 4;
   r += 32;
-  if (GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), face->GetMetrics()))
+  if (GDeviceFontDescription* d = WalkDeviceFonts(context_.base.DeviceFontList(), face->GetMetrics()))
     r = d->GetLocation() >= 4 && d->GetLocation() <= 7 ? 72 : 8;
   return r;
 }
@@ -150,7 +152,7 @@ int32_t GCheetahText::QueryTextHandling(const GFontMetrics* metrics, int32_t kin
   if (outDescription != nullptr) *outDescription = nullptr;
   if (metrics == nullptr) return r;
   GDeviceFontList* list = nullptr;
-  GDeviceFontDescription* d = WalkDeviceFonts(context_.generator.GetDeviceFontList(), *metrics, &list);
+  GDeviceFontDescription* d = WalkDeviceFonts(context_.base.DeviceFontList(), *metrics, &list);
   if (d == nullptr) return r;
   if (outText != nullptr) {
     if (selector == 0 && d->GetFontId() != 0)
@@ -164,7 +166,7 @@ int32_t GCheetahText::QueryTextHandling(const GFontMetrics* metrics, int32_t kin
 
 int32_t GCheetahText::CheckEscapeText(const RWCString& text) {
   const std::string value(text.Data(), text.Length());
-  if (GSettingQuery::NumberOr(context_.generator.GetConfiguration(), GFeatureIds::kTextEscapeCheck, 0) == 1) {
+  if (GSettingQuery::NumberOr(context_.base.Configuration(), GFeatureIds::kTextEscapeCheck, 0) == 1) {
     if (!context_.output.SupportsProtocol(3, 0)) return 0;
     return value.find('!') != std::string::npos || value.find('\x1b') != std::string::npos ? 1 : 0;
   }
@@ -223,7 +225,7 @@ void GCheetahText::SelectBitmapFont(GScaledFont& face, int32_t glyphEncoding) {
 }
 
 void GCheetahText::ApplyFontSelection(const FontSelection& s) {
-  const GCheetahDrawingState::FontChanges changed = context_.drawing.SelectFont(s);
+  const GCheetahDrawingState::FontChanges changed = drawing_.SelectFont(s);
   if (changed.bold) XLSetCharBoldValue(S(), s.bold);
   if (changed.transform) {
     XLSetCharShearReal(S(), s.shearX, s.shearY);
@@ -264,14 +266,14 @@ void GCheetahText::WriteText(GShortPoint position, const GTextString& text, cons
 
 void GCheetahText::RemoveDownloadedFont(const RWCString& fontName) {
   XLRemoveFont(S(), reinterpret_cast<const uint8_t*>(fontName.Data()), static_cast<uint32_t>(fontName.Length()));
-  context_.drawing.ForgetFontNamed(fontName, kNoFont);
+  drawing_.ForgetFontNamed(fontName, kNoFont);
 }
 
 void GCheetahText::DrawText(GGraphic* graphic) {
   auto* text = dynamic_cast<GTextStringGraphic*>(graphic);
   if (context_.base.PathDepth() <= 0) XLNewPath(S());
-  const int32_t brush = context_.drawing.BrushSourceKind();
-  const bool transparent = GCheetahSentState::PaintsEveryPixel(brush) && context_.drawing.Transparent();
+  const int32_t brush = drawing_.BrushSourceKind();
+  const bool transparent = GCheetahDrawingState::PaintsEveryPixel(brush) && drawing_.Transparent();
   if (transparent) {
     XLSetPatternTxMode(S(), 0);
     XLSetSourceTxMode(S(), 0);
@@ -299,18 +301,18 @@ void GCheetahText::DrawText(GGraphic* graphic) {
 }
 
 GDownloadHandle* GCheetahText::FontFor(GFontFaceHandle* face, int32_t encoding) {
-  if (context_.generator.GetDownloadCache() == nullptr || context_.generator.GetGlyphCodeAllocator() == nullptr)
-    context_.fonts.NewDownloadState();
+  if (context_.base.DownloadCache() == nullptr || context_.base.GlyphCodes() == nullptr)
+    fonts_.NewDownloadState();
   auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
   if (face->GetDownloadInfo() != nullptr && (record == nullptr || record->IsValid() == 0)) {
     delete face->DetachDownloadInfo();
     record = nullptr;
   }
-  if (record == nullptr && context_.generator.GetDownloadCache() != nullptr)
-    record = context_.generator.GetDownloadCache()->Find(face);
+  if (record == nullptr && context_.base.DownloadCache() != nullptr)
+    record = context_.base.DownloadCache()->Find(face);
   if (record == nullptr && encoding != textenc::kGlyphIndex) record = FindDeviceFont(face);
   if (record == nullptr)
-    record = context_.fonts.DownloadFont(face, GCheetahFonts::GetDownloadEncoding(encoding), encoding);
+    record = fonts_.DownloadFont(face, GCheetahFonts::GetDownloadEncoding(encoding), encoding);
   return record;
 }
 
@@ -335,7 +337,7 @@ void GCheetahText::WriteInPrinterFont(GTextStringGraphic& text, GDownloadHandle&
   if (unchanged || c == t) {
     WriteText(text.GetOrigin(), string, text.GetEscapements());
   } else {
-    const GTextString converted(string, c, context_.generator.GetGlyphCodeAllocator());
+    const GTextString converted(string, c, context_.base.GlyphCodes());
     WriteText(text.GetOrigin(), converted, text.GetEscapements());
   }
 }
@@ -348,19 +350,19 @@ void GCheetahText::WriteInDownloadedFont(GTextStringGraphic& text, GDownloadHand
   const int32_t c = record.GetGlyphEncoding();
   std::unique_ptr<GTextString> converted;
   if (c != string.GetEncoding())
-    converted = std::make_unique<GTextString>(string, c, context_.generator.GetGlyphCodeAllocator());
+    converted = std::make_unique<GTextString>(string, c, context_.base.GlyphCodes());
   const GTextString& sent = converted != nullptr ? *converted : string;
   if (record.GetKind() == GDownloadRecord::kOutlineFont) {
-    context_.fonts.DownloadTrueTypeChars(face, string, sent);
+    fonts_.DownloadTrueTypeChars(face, string, sent);
     SelectTrueTypeFont(face, c);
   } else {
     float sx = 1.0f;
     float sy = 1.0f;
-    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) context_.fonts.GetPageScale(&sx, &sy);
+    if ((face->GetDownloadExtras().extrasWord & kTextScaleBitmapsByPage) != 0) fonts_.GetPageScale(&sx, &sy);
     GScaledFont scaled(face, sx, sy);
-    context_.fonts.DownloadBitmapChars(scaled, string, sent);
+    fonts_.DownloadBitmapChars(scaled, string, sent);
     SelectBitmapFont(scaled, c);
   }
   WriteText(text.GetOrigin(), sent, text.GetEscapements());
-  record.SetUseStamp(context_.generator.NextUseStamp());
+  record.SetUseStamp(context_.base.NextUseStamp());
 }

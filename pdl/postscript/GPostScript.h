@@ -24,8 +24,17 @@
 // paths, the raster, the fonts, then the text); the job and the page; this
 // shell on top. Where the drawing state needs a drawer (the pattern of a
 // pattern paint), it asks through an interface it declares
-// (GPostScriptPatternTiles), which the raster part implements. The
-// downloaded-font records reach the generator through the base
+// (GPostScriptPatternTiles), which the raster part implements. Each part
+// is handed only what it calls: the shared context (no part in it), the
+// parts below it (the drawing state: the pattern tiles; the paths: the
+// drawing state; the raster: the drawing state and the paths; the fonts:
+// the drawing state; the text: the drawing state, the paths and the
+// fonts; the job: the drawing state and the fonts; the page: the drawing
+// state and the paths), and the base's services of its floor: the output
+// GPostScriptOutputHost, the drawing floor GPostScriptBase, the job and
+// the page GPostScriptJobBase. None is handed the generator itself: paints
+// and path pieces dispatch themselves to the base's painter, and the
+// downloaded-font records reach the generator as their owner
 // (GDownloadOwner).
 //
 // The parts return nothing: a refused write is latched in the output (the
@@ -190,11 +199,40 @@ class GPostScript : public GPdlGenerator {
   int16_t currentY_ = 0;
 
  private:
-  // The generator base's protected services, granted to the parts, and the
+  // The generator base's services, granted to the parts: to the drawing
+  // floor as GPostScriptBase, to the job and the page as
+  // GPostScriptJobBase, to the output as GPostScriptOutputHost; and the
   // download records the sent state forgets with the printer.
-  class Base final : public GPdlGenerator::ServicesOf<GPostScriptBase> {
+  class Base final : public GPdlGenerator::ServicesOf<GPostScriptJobBase>,
+                     public GPostScriptOutputHost,
+                     public GPostScriptSentState::Downloads {
    public:
     explicit Base(GPostScript& owner) : ServicesOf(owner), owner_(owner) {}
+    GConfiguration* Configuration() const override { return owner_.GetConfiguration(); }
+    GJobContext* JobContext() const override { return owner_.GetJobContext(); }
+    GState* StateSection(int32_t sectionId) override { return owner_.GetStateSection(sectionId); }
+    bool InPage() const override { return owner_.IsInPage() != 0; }
+    int32_t ClipPathFlag() const override { return owner_.GetClipPathFlag(); }
+    void SetClipPathFlag(int32_t value) override { owner_.SetClipPathFlag(value); }
+    GPeripheral& Painter() override { return owner_; }
+    GDownloadOwner& DownloadOwner() override { return owner_; }
+    GDownloadCache* DownloadCache() const override { return owner_.GetDownloadCache(); }
+    void SetDownloadCache(GDownloadCache* cache) override { owner_.SetDownloadCache(cache); }
+    GGlyphCodeAllocator* GlyphCodes() const override { return owner_.GetGlyphCodeAllocator(); }
+    void SetGlyphCodes(GGlyphCodeAllocator* allocator) override { owner_.SetGlyphCodeAllocator(allocator); }
+    GMemoryBudget& MemoryBudget() override { return owner_.GetMemoryBudget(); }
+    uint32_t NextUseStamp() override { return owner_.NextUseStamp(); }
+    GDeviceFontListComposite* DeviceFontList() const override { return owner_.GetDeviceFontList(); }
+    int16_t BaseDocumentStart(GDocumentStart* command) override { return owner_.GPdlGenerator::DocumentStart(command); }
+    int16_t BasePageStart(GPageStart* command) override { return owner_.GPdlGenerator::PageStart(command); }
+    int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPeripheral::JobAbort(command); }
+    void EnterDocument() override { owner_.EnterDocument(); }
+    void EnterPage() override { owner_.EnterPage(); }
+    void EnterIdle() override { owner_.EnterIdle(); }
+    bool InDocument() const override { return owner_.GetInDocumentFlag() != 0; }
+    GOutputChannel* OutputChannel() const override { return owner_.GetOutputChannel(); }
+    bool OwnsOutputChannel() const override { return owner_.OwnsOutputChannel() != 0; }
+    int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
     void ForgetDownloads() override;
     void LeaveDocument(bool aborted) override;
 
@@ -220,23 +258,26 @@ class GPostScript : public GPdlGenerator {
   // asks them).
   GPostScriptDocumentState document_;
   GPostScriptPageState page_;
-  GPostScriptOutput output_{context_, *this, sinkStatus_, sinkEnabled_};
+  GPostScriptOutput output_{base_,
+                            {document_.wrapApplicationData, document_.applicationMode, page_.media, xResolution_,
+                             yResolution_},
+                            sinkStatus_,
+                            sinkEnabled_};
 
  private:
-  GPostScriptDrawingState drawing_{context_, sentState_};
-  GPostScriptPaths paths_{context_};
+  GPostScriptContext context_{base_,        output_,      GetJobSetUp(), document_, page_,    xResolution_,
+                              yResolution_, colourMode_,  currentX_,     currentY_};
+  GPostScriptDrawingState drawing_{context_, sentState_, raster_};
+  GPostScriptPaths paths_{context_, drawing_};
 
  protected:
-  GPostScriptRaster raster_{context_};
+  GPostScriptRaster raster_{context_, drawing_, paths_};
 
  private:
-  GPostScriptText text_{context_};
-  GPostScriptFonts fonts_{context_};
-  GPostScriptContext context_{*this,       base_,        output_,      GetJobSetUp(), document_, page_,
-                              xResolution_, yResolution_, colourMode_,  currentX_,     currentY_, drawing_,
-                              paths_,       raster_,      fonts_};
-  GPostScriptJob job_{context_};
-  GPostScriptPage pageWriter_{context_};
+  GPostScriptFonts fonts_{context_, drawing_};
+  GPostScriptText text_{context_, drawing_, paths_, fonts_};
+  GPostScriptJob job_{context_, base_, drawing_, fonts_};
+  GPostScriptPage pageWriter_{context_, base_, drawing_, paths_};
 };
 
 RWCollectable* GPostScriptCreate();

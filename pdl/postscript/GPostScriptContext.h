@@ -1,47 +1,86 @@
 // GPostScriptContext: what the parts of the PostScript generator share. The
 // generator owns it and every part, and hands it to each part at its
 // construction: the output (with the writer), the job's settings, the
-// page, the values the generator stores, the parts that others call, and
-// the generator base's services. The parts reach one another only through
-// it; the sent state is the drawing state's alone.
+// page, the values the generator stores and the generator base's services
+// (those of the drawing floor, GPostScriptBase). No part is in it: each
+// part is handed the parts of the floors below it that it calls, on their
+// own (see GPostScript.h), and the job and the page the services of their
+// floor (GPostScriptJobBase). The sent state is the drawing state's alone.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
-#include "model/GShortPoint.h"
 #include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
-#include "pdl/postscript/GPostScriptSentState.h"
-#include "pdl/GSentMemory.h"
 
-class GDitherMatrix;
+class GConfiguration;
+class GDeviceFontListComposite;
+class GDocumentStart;
+class GDownloadCache;
+class GDownloadOwner;
+class GGlyphCodeAllocator;
+class GJobAbort;
+class GJobContext;
 class GMedia;
-class GPdlGenerator;
-class GPostScriptDrawingState;
-class GPostScriptFonts;
+class GMemoryBudget;
+class GOutputChannel;
+class GPageStart;
+class GPeripheral;
 class GPostScriptOutput;
-class GPostScriptPaths;
-class GPostScriptPatternTiles;
 class GState;
-class GTransformAttribute;
 
-// The generator base's services that the parts call (the shared ones in
-// GPdlGeneratorServices) and what only this language grants: leaving the
-// document, and ForgetDownloads (from GPostScriptSentState::Downloads),
-// the downloaded-font records and their numbering gone, the counter back
-// to 0, which the sent state calls where the printer forgets them.
-class GPostScriptBase : public GPdlGeneratorServices, public GPostScriptSentState::Downloads {
+// The generator base's services that the drawing state and the drawers
+// call: the shared ones (GPdlGeneratorServices) and what they take of the
+// base's public side. The generator is reached only as the peripheral that
+// paints, path pieces dispatch themselves to, and as the owner of the
+// download records.
+class GPostScriptBase : public GPdlGeneratorServices {
  public:
+  virtual GConfiguration* Configuration() const = 0;
+  // The document's job context (null when it came with none).
+  virtual GJobContext* JobContext() const = 0;
+  virtual GState* StateSection(int32_t sectionId) = 0;
+  virtual bool InPage() const = 0;
+  virtual int32_t ClipPathFlag() const = 0;
+  virtual void SetClipPathFlag(int32_t value) = 0;
+  virtual GPeripheral& Painter() = 0;
+  virtual GDownloadOwner& DownloadOwner() = 0;
+  // The downloaded-font cache and glyph-code allocator (each taken over
+  // when set), the memory budget, the next use stamp, the device fonts.
+  virtual GDownloadCache* DownloadCache() const = 0;
+  virtual void SetDownloadCache(GDownloadCache* cache) = 0;
+  virtual GGlyphCodeAllocator* GlyphCodes() const = 0;
+  virtual void SetGlyphCodes(GGlyphCodeAllocator* allocator) = 0;
+  virtual GMemoryBudget& MemoryBudget() = 0;
+  virtual uint32_t NextUseStamp() = 0;
+  virtual GDeviceFontListComposite* DeviceFontList() const = 0;
+
+ protected:
+  ~GPostScriptBase() = default;
+};
+
+// What the job and the page take of the base besides: its own steps of a
+// document start, page start and abort, the peripheral's modes, the
+// channel, and leaving the document.
+class GPostScriptJobBase : public GPostScriptBase {
+ public:
+  virtual int16_t BaseDocumentStart(GDocumentStart* command) = 0;
+  virtual int16_t BasePageStart(GPageStart* command) = 0;
+  virtual int16_t BaseJobAbort(GJobAbort* command) = 0;
+  virtual void EnterDocument() = 0;
+  virtual void EnterPage() = 0;
+  virtual void EnterIdle() = 0;
+  virtual bool InDocument() const = 0;
+  virtual GOutputChannel* OutputChannel() const = 0;
+  virtual bool OwnsOutputChannel() const = 0;
   // The job is over: outside a document; after an abort (of a job that
   // was in a document) also no path or clip path under way and the use
   // stamps back to 0.
   virtual void LeaveDocument(bool aborted) = 0;
 
  protected:
-  ~GPostScriptBase() = default;
+  ~GPostScriptJobBase() = default;
 };
 
 // What the generator made of the job's set-up for the document, and what
@@ -70,10 +109,6 @@ struct GPostScriptPageState {
 };
 
 struct GPostScriptContext {
-  // The generator base's public services (configuration, state sections,
-  // job context, channel, download cache, memory budget) and the
-  // peripheral that paints, path pieces and text dispatch themselves to.
-  GPdlGenerator& generator;
   GPostScriptBase& base;
   GPostScriptOutput& output;
   // The job's options as the document start read them, and what the
@@ -89,13 +124,6 @@ struct GPostScriptContext {
   int32_t& colourMode;
   int16_t& currentX;
   int16_t& currentY;
-  // The parts the others call, each by the parts of the floors above it
-  // (see GPostScript.h): the drawing state, the paths, the patterns the
-  // raster part defines for the drawing state, the fonts.
-  GPostScriptDrawingState& drawing;
-  GPostScriptPaths& paths;
-  GPostScriptPatternTiles& tiles;
-  GPostScriptFonts& fonts;
 
   // The section's settings count as applied.
   static void ClearChangedMarks(GState* section);

@@ -10,7 +10,6 @@
 #include "graphics/GPathGraphic.h"
 #include "graphics/GShapeGraphic.h"
 #include "graphics/GTransformAttribute.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptOutput.h"
@@ -231,7 +230,7 @@ void GPostScriptPaths::DrawPath(GGraphic* graphic) {
   for (size_t i = 0; i < path->MemberCount(); ++i) {
     GGraphic* piece = path->MemberAt(i);
     if (piece == nullptr) continue;
-    context_.output.Relatch(piece->Dispatch(&context_.generator));
+    context_.output.Relatch(piece->Dispatch(&context_.base.Painter()));
     auto* curves = dynamic_cast<GPolyBezierGraphic*>(piece);
     figureClosed = path->IsClosed() != 0 && curves != nullptr && curves->GetBezierCount() > 0;
     if (figureClosed && !(curves->GetStartPoint() == *curves->GetPoint(curves->GetBezierCount() * 3 - 1)))
@@ -240,7 +239,7 @@ void GPostScriptPaths::DrawPath(GGraphic* graphic) {
   --depth;
   if (depth > 0) {
     if (path->IsClosed() != 0 && !figureClosed) D().WriteOperator("N", false);
-  } else if (context_.generator.GetClipPathFlag() == 0) {
+  } else if (context_.base.ClipPathFlag() == 0) {
     D().WriteOperator("P", true);
   }
 }
@@ -285,19 +284,19 @@ void GPostScriptPaths::ClipToPath(GClipToPath* clip) {
   if (clip == nullptr) return;
   clip->changed = 0;
   context_.output.EnsureStreamStarted(1);
-  context_.generator.SetClipPathFlag(1);
-  const int32_t region = context_.drawing.WriteClipRule(clip);
-  if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.generator));
+  context_.base.SetClipPathFlag(1);
+  const int32_t region = drawing_.WriteClipRule(clip);
+  if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.base.Painter()));
   D().WriteInteger(region);
   D().WriteOperator("e", false);
   D().WriteOperator("AG", true);
-  context_.generator.SetClipPathFlag(0);
+  context_.base.SetClipPathFlag(0);
 }
 
 // ---- Page transform ----
 
 void GPostScriptPaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || !context_.generator.IsInPage()) return;
+  if (transform == nullptr || !context_.base.InPage()) return;
   transform->changed = 0;
   context_.output.SetDeviceTransformPending(false);
   context_.output.EnsureStreamStarted(1);

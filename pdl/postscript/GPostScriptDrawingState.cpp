@@ -16,7 +16,6 @@
 #include "graphics/GRasterOperationCodes.h"
 #include "model/GColorAttributes.h"
 #include "pdl/GDashPattern.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptOutput.h"
 #include "printpath/GJobContext.h"
@@ -44,7 +43,7 @@ PSLIBDraw& GPostScriptDrawingState::D() const { return context_.output.Writer().
 uint8_t GPostScriptDrawingState::GrayOf(uint8_t red, uint8_t green, uint8_t blue) const {
   // The render instance's conversion, as every generator of the job grays
   // colours; without one the luminance.
-  return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), red, green, blue);
+  return GrayByte(GJobContext::GrayFunctionOf(context_.base.JobContext()), red, green, blue);
 }
 
 GImageRasterOperation GPostScriptDrawingState::OperationInForce() const {
@@ -118,7 +117,7 @@ void GPostScriptDrawingState::ClipToRectangles(GClipToRectangle* clip) {
 void GPostScriptDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
     brush->changed = 0;
-    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.base.Painter()));
   }
 }
 
@@ -170,7 +169,7 @@ void GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
 
 void GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
   context_.output.EnsureStreamStarted(1);
-  const bool defined = context_.tiles.DefinePattern(pattern, 1) != 0;
+  const bool defined = tiles_.DefinePattern(pattern, 1) != 0;
   D().WriteOperator(defined ? "G" : "E", true);
   sent_.brushKind = defined ? GImageRasterOperation::Brush::kPattern : GImageRasterOperation::Brush::kNone;
 }
@@ -180,7 +179,7 @@ void GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   // "K" takes the pattern the definition left on the operand stack; an
   // operand in front of it would become the pen's pattern instead and
   // leave the pattern behind on the stack.
-  if (context_.tiles.DefinePattern(pattern, 2) != 0) {
+  if (tiles_.DefinePattern(pattern, 2) != 0) {
     D().WriteOperator("K", true);
   } else {
     D().WriteOperator("I", true);
@@ -190,7 +189,7 @@ void GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
 void GPostScriptDrawingState::WritePenWidthAndPaint(GPen* pen) {
   D().WriteInteger(pen->GetWidth());
   D().WriteOperator("V", true);
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.base.Painter()));
 }
 
 void GPostScriptDrawingState::SetPen(GPen* pen) {

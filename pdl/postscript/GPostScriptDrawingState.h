@@ -8,8 +8,8 @@
 // operation in force, and the drawers ask it what the job's fonts and
 // glyph mappings are and call its verbs to note what they wrote. It writes
 // through the context's output and has patterns defined by the raster part
-// (GPostScriptPatternTiles); paints of a pen or brush dispatch themselves
-// to the context's generator.
+// (GPostScriptPatternTiles, the raster part handed to it only as that);
+// paints of a pen or brush dispatch themselves to the base's painter.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +55,8 @@ class GPostScriptPatternTiles {
 
 class GPostScriptDrawingState {
  public:
-  GPostScriptDrawingState(GPostScriptContext& context, GPostScriptSentState& sent) : context_(context), sent_(sent) {}
+  GPostScriptDrawingState(GPostScriptContext& context, GPostScriptSentState& sent, GPostScriptPatternTiles& tiles)
+      : context_(context), sent_(sent), tiles_(tiles) {}
 
   // Each clears the attribute's changed mark (where it has one) and starts
   // driver drawing; a refused write stays latched in the output for the
@@ -130,4 +131,5 @@ class GPostScriptDrawingState {
 
   GPostScriptContext& context_;
   GPostScriptSentState& sent_;
+  GPostScriptPatternTiles& tiles_;
 };

@@ -20,13 +20,15 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptFonts.h"
 #include "pdl/postscript/GPostScriptOutput.h"
 #include "pdl/postscript/PSFontProcSets.h"
+#include "pdl/GMemoryBudget.h"
+#include "pdl/GDownloadRecord.h"
+#include "graphics/GGlyphCodeAllocator.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ int32_t GPostScriptFonts::FontNumberOf(const RWCString& name) {
 
 void GPostScriptFonts::DeleteDownloadedFont(int32_t font, int32_t kind) {
   for (int32_t s = 0; s < 256; ++s) {
-    if (!context_.drawing.SubFontDefined(font, s)) continue;
+    if (!drawing_.SubFontDefined(font, s)) continue;
     if (kind == GDownloadRecord::kBitmapFont)
       W().WriteText(Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF %%Font Delete \r\n\r\n", font,
                                 s, 100, 100, font, s, font, s));
@@ -240,7 +242,7 @@ void GPostScriptFonts::DeleteDownloadedFont(int32_t font, int32_t kind) {
     else
       W().WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF %%Font Delete \r\n\r\n", font, s, font, s));
   }
-  context_.drawing.ForgetSubFonts(font);
+  drawing_.ForgetSubFonts(font);
 }
 
 // ---- Download state ----
@@ -252,8 +254,7 @@ int32_t GPostScriptFonts::MapGlyphEncoding(int32_t encoding) {
 GDownloadHandle* GPostScriptFonts::NewRecord(GFontFaceHandle* face, const RWCString& name, int32_t kind,
                                              int32_t glyphEncoding) {
   EnsureDownloadState();
-  GPdlGenerator& generator = context_.generator;
-  auto* handle = new GPostScriptDownloadHandle(&generator);
+  auto* handle = new GPostScriptDownloadHandle(&context_.base.DownloadOwner());
   handle->SetName(name);
   handle->SetKind(kind);
   handle->SetGlyphEncoding(glyphEncoding);
@@ -261,26 +262,26 @@ GDownloadHandle* GPostScriptFonts::NewRecord(GFontFaceHandle* face, const RWCStr
   auto* faceHandle = static_cast<GPostScriptDownloadHandle*>(handle->Clone());
   if (GFaceDownloadInfo* old = face->DetachDownloadInfo()) delete old;
   face->SetDownloadInfo(faceHandle);
-  generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), handle);
+  context_.base.DownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), handle);
   return faceHandle;
 }
 
 void GPostScriptFonts::EnsureDownloadState() {
-  GPdlGenerator& generator = context_.generator;
-  if (generator.GetDownloadCache() == nullptr) generator.SetDownloadCache(new GPostScriptDownloadCache);
-  if (generator.GetGlyphCodeAllocator() == nullptr) generator.SetGlyphCodeAllocator(new GPostScriptGlyphCodeAllocator);
-  context_.drawing.EnsureSubFonts();
+  GPostScriptBase& base = context_.base;
+  if (base.DownloadCache() == nullptr) base.SetDownloadCache(new GPostScriptDownloadCache);
+  if (base.GlyphCodes() == nullptr) base.SetGlyphCodes(new GPostScriptGlyphCodeAllocator);
+  drawing_.EnsureSubFonts();
 }
 
 int32_t GPostScriptFonts::WriteFontProcSet(int32_t which) {
   const std::string& text = which == kType3ProcSetFlag ? psfonts::Type3ProcSet() : psfonts::Type42ProcSet();
   W().WriteText(text);
-  context_.drawing.NoteFontProcSets(which);
+  drawing_.NoteFontProcSets(which);
   return static_cast<int32_t>(text.size());
 }
 
 void GPostScriptFonts::WriteFontProcSetsInStandardDictionary(bool withMappings) {
-  if ((context_.drawing.FontProcSets() & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
+  if ((drawing_.FontProcSets() & (kType3ProcSetFlag | kType42ProcSetFlag)) == (kType3ProcSetFlag | kType42ProcSetFlag))
     return;
   RWCString name;
   PSLIB::GetProcSetName(PSLIB::kStandardProcSet, name);
@@ -291,12 +292,12 @@ void GPostScriptFonts::WriteFontProcSetsInStandardDictionary(bool withMappings) 
   if (withMappings)
     for (int32_t mapping = 0; mapping <= 5; ++mapping) W().WriteText(psfonts::GlyphMapping(mapping) + "\r\n");
   W().WriteText("\r\n end\r\n");
-  context_.drawing.NoteFontProcSets(kType3ProcSetFlag | kType42ProcSetFlag);
+  drawing_.NoteFontProcSets(kType3ProcSetFlag | kType42ProcSetFlag);
 }
 
 void GPostScriptFonts::FreeSpace(uint32_t need) {
-  GDownloadCache* cache = context_.generator.GetDownloadCache();
-  while (cache != nullptr && context_.generator.GetMemoryBudget().GetAvailable() < need)
+  GDownloadCache* cache = context_.base.DownloadCache();
+  while (cache != nullptr && context_.base.MemoryBudget().GetAvailable() < need)
     if (cache->ReleaseOne() == 0) break;
 }
 
@@ -380,15 +381,15 @@ uint32_t GPostScriptFonts::WriteBitmapGlyph(GFontFaceHandle* face, int32_t font,
 void GPostScriptFonts::DefineBitmapSubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((context_.drawing.FontProcSets() & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
+  if ((drawing_.FontProcSets() & kType3ProcSetFlag) == 0) procset = WriteFontProcSet(kType3ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.drawing.SubFontDefined(f, subFont)) return;
-  context_.drawing.NoteSubFontDefined(f, subFont);
+  if (drawing_.SubFontDefined(f, subFont)) return;
+  drawing_.NoteSubFontDefined(f, subFont);
   const std::string line = Format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n", f, subFont,
                                   size, size, f, subFont, f, subFont);
   W().WriteText(line);
   record->ChargeMemory(2u * (static_cast<uint32_t>(line.size()) + static_cast<uint32_t>(procset)));
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(context_.base.NextUseStamp());
 }
 
 void GPostScriptFonts::AddBitmapGlyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,
@@ -431,26 +432,26 @@ void GPostScriptFonts::DownloadFace(GDownloadFace* command) {
   const int32_t id = face->GetGeneratorShort();
   const int32_t kind = (flags & 2) != 0 ? GDownloadRecord::kType42Font : GDownloadRecord::kBitmapFont;
   auto* record = dynamic_cast<GDownloadHandle*>(face->GetDownloadInfo());
-  if (record == nullptr || record->IsValid() == 0 || record->GetRecord()->GetGenerator() != &context_.generator)
+  if (record == nullptr || record->IsValid() == 0 || record->GetRecord()->GetGenerator() != &context_.base.DownloadOwner())
     record = NewRecord(face, RWCString(Format("%dTT%s", id, face->GetName().Data()).c_str()), kind, glyphEncoding);
-  context_.drawing.EnsureSubFonts();
+  drawing_.EnsureSubFonts();
   if (kind == GDownloadRecord::kType42Font) {
     DefineType42SubFont(face, record, 0, true);
     return;
   }
   const int32_t size = Type3Size(face);
   int32_t procset = 0;
-  if ((context_.drawing.FontProcSets() & kType3ProcSetFlag) == 0 && context_.document.applicationMode == 0)
+  if ((drawing_.FontProcSets() & kType3ProcSetFlag) == 0 && context_.document.applicationMode == 0)
     procset = WriteFontProcSet(kType3ProcSetFlag);
-  if (!context_.drawing.SubFontDefined(id, 0)) {
-    context_.drawing.NoteSubFontDefined(id, 0);
+  if (!drawing_.SubFontDefined(id, 0)) {
+    drawing_.NoteSubFontDefined(id, 0);
     const std::string line =
         Format("%d 0 %d %d DefineNewFont /F%03d000 /DDL%03d000 t3mF \r\n\r\n", id, size, size, id, id);
     W().WriteText(line);
     const uint32_t n = static_cast<uint32_t>(line.size()) + static_cast<uint32_t>(procset);
     record->ChargeMemory(n);
     record->ChargeMemory(2 * n);
-    record->SetUseStamp(context_.generator.NextUseStamp());
+    record->SetUseStamp(context_.base.NextUseStamp());
   }
   if (static_cast<uint32_t>(record->GetGlyphCount()) + 256 > record->GetCapacity()) record->Release();
   uint32_t rows = 0;
@@ -540,11 +541,11 @@ void GPostScriptFonts::WriteType42Font(int32_t f, int32_t subFont, const PsType4
 
 bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont,
                                       bool explicitDownload) {
-  if ((context_.drawing.FontProcSets() & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
+  if ((drawing_.FontProcSets() & kType42ProcSetFlag) == 0 && (!explicitDownload || context_.document.applicationMode == 0))
     WriteFontProcSet(kType42ProcSetFlag);
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.drawing.SubFontDefined(f, subFont)) return true;
-  context_.drawing.NoteSubFontDefined(f, subFont);
+  if (drawing_.SubFontDefined(f, subFont)) return true;
+  drawing_.NoteSubFontDefined(f, subFont);
   uint32_t source = 0;
   GTTFontReader* reader = face->GetTrueTypeReader(&source);
   PsType42Face map;
@@ -552,7 +553,7 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
       !BuildGlyphMap(reader, source, face->GetDownloadExtras().encoding, subFont, explicitDownload, map)) {
     // Nothing is defined under the sub-font's name: a text selecting it
     // would print in whatever font the printer puts in its place.
-    context_.drawing.NoteSubFontRefused(f, subFont);
+    drawing_.NoteSubFontRefused(f, subFont);
     return false;
   }
 
@@ -562,7 +563,7 @@ bool GPostScriptFonts::DefineType42SubFont(GFontFaceHandle* face, GDownloadHandl
   // those codes print it, as in Type 1 and the other languages, and not
   // an empty string's nothing.
   if (!explicitDownload) PutType42Glyph(W(), Type42Subset(reader, source), map, f, 0, map.loca[0], 0);
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(context_.base.NextUseStamp());
   return true;
 }
 
@@ -833,13 +834,13 @@ void GPostScriptFonts::WriteEexecSection(const std::string& plain, bool withHead
 }
 
 void GPostScriptFonts::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t subFont) {
-  if ((context_.drawing.FontProcSets() & kType1ProcSetFlag) == 0) {
+  if ((drawing_.FontProcSets() & kType1ProcSetFlag) == 0) {
     W().WriteText(psfonts::Type1ProcSet());
-    context_.drawing.NoteFontProcSets(kType1ProcSetFlag);
+    drawing_.NoteFontProcSets(kType1ProcSetFlag);
   }
   const int32_t f = FontNumberOf(record->GetName());
-  if (context_.drawing.SubFontDefined(f, subFont)) return;
-  context_.drawing.NoteSubFontDefined(f, subFont);
+  if (drawing_.SubFontDefined(f, subFont)) return;
+  drawing_.NoteSubFontDefined(f, subFont);
   // The private section with the .notdef charstring (stored encrypted).
   std::string plain(kLeadingBytes, 4);
   plain += "dup/Private 8 dict dup begin/RD{string currentfile exch readstring pop}def/ND{\r\n";
@@ -864,7 +865,7 @@ void GPostScriptFonts::DefineType1SubFont(GFontFaceHandle* face, GDownloadHandle
   WriteEexecSection(plain, false);
   W().WriteText(Format("/F%03d%03d /DDL%03d%03d t1mF \r\n", f, subFont, f, subFont));
   record->ChargeMemory(hexLength + 768);
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(context_.base.NextUseStamp());
 }
 
 void GPostScriptFonts::AddType1Glyphs(GFontFaceHandle* face, GDownloadHandle* record, const uint16_t* text,

@@ -22,11 +22,13 @@ class GFontFaceHandle;
 class GTTFontReader;
 class PSLIB;
 struct PsType42Face;
+class GPostScriptDrawingState;
 struct GPostScriptContext;
 
 class GPostScriptFonts {
  public:
-  explicit GPostScriptFonts(GPostScriptContext& context) : context_(context) {}
+  GPostScriptFonts(GPostScriptContext& context, GPostScriptDrawingState& drawing)
+      : context_(context), drawing_(drawing) {}
 
   // Explicit download: a bitmap face as Type 3 sub-font 0 with all 256
   // codes, an outline face as a complete Type 42 sub-font 0; a refused
@@ -92,4 +94,5 @@ class GPostScriptFonts {
   PSLIB& W() const;
 
   GPostScriptContext& context_;
+  GPostScriptDrawingState& drawing_;
 };

@@ -24,7 +24,6 @@
 #include "model/GState.h"
 #include "pdl/GImagePlan.h"
 #include "pdl/GPageSetUp.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptOutput.h"
@@ -73,7 +72,7 @@ std::vector<uint8_t> PsPaletteBytes(const GPaletteTable& palette, uint32_t depth
 void GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   if (raster == nullptr) return;
-  GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState);
+  GState* graphics = context_.base.StateSection(GFeatureIds::kGraphicsState);
   // The page in the drawing's units: the imageable area from its origin,
   // or, under a page transform (n-up cells, scaling, fitting to another
   // paper), the sheet taken back through it; without a medium the whole
@@ -85,7 +84,7 @@ void GPostScriptRaster::DrawRaster(GGraphic* graphic) {
     // its medium so turned already; a page of the application's own page
     // device may still have it otherwise).
     const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
-    const std::unique_ptr<GMedia> turned = GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext());
+    const std::unique_ptr<GMedia> turned = GPageSetUp::Oriented(*media, degrees, context_.base.JobContext());
     page = context_.base.ImageableInDrawing(*turned->GetImageableOrigin(), *turned->GetImageableExtent());
   }
   if (auto* clip = dynamic_cast<GClip*>(graphics != nullptr ? graphics->FindByKind(GClipClassId) : nullptr)) {
@@ -107,7 +106,7 @@ void GPostScriptRaster::DrawRaster(GGraphic* graphic) {
   // An image that the operation changes is drawn by its two colours where
   // it has no more (see DrawImage): an indexed image of two colours is
   // read as one bit a pixel.
-  if (context_.drawing.OperationInForce().ChangesImage()) {
+  if (drawing_.OperationInForce().ChangesImage()) {
     GBitmap reduced;
     bitmap.ReduceColorDepth(reduced);
     if (reduced.IsEmpty() == 0) bitmap = reduced;
@@ -159,7 +158,7 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
 void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
                                   int32_t transparent) {
   const GJobSetUp& job = context_.job;
-  GImagePlan plan(given, context_.generator.GetJobContext());
+  GImagePlan plan(given, context_.base.JobContext());
   const bool colour = context_.colourMode == 1;
   const bool dither =
       GImagePlan::DithersGrayJob(colour, job.TwoBitsPerPixel(), context_.xResolution, context_.yResolution);
@@ -187,7 +186,7 @@ void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect dest
   // that paints, as a stencil of that colour's pixels; a deeper image
   // (also one that a gray job dithers to one bit) prints its own pixels,
   // and nothing under an operation that leaves the page.
-  const GImageRasterOperation operation = context_.drawing.OperationInForce();
+  const GImageRasterOperation operation = drawing_.OperationInForce();
   if (!pattern && operation.ChangesImage()) {
     if (plan.Bitmap().GetBitsPerPixel() != 1 || built->GetBitsPerPixel() != 1) {
       if (!operation.LeavesPage()) WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
@@ -215,7 +214,7 @@ void GPostScriptRaster::PaintsOfTwoColours(const GImageRasterOperation& operatio
     // A palette's colours print as the job's grays; without one, 0 is
     // black and 1 white, as the other languages print them.
     if (GImageRasterOperation::ColourOf(palette, value, rgb) && context_.colourMode != 1)
-      rgb[0] = rgb[1] = rgb[2] = context_.drawing.GrayOf(rgb[0], rgb[1], rgb[2]);
+      rgb[0] = rgb[1] = rgb[2] = drawing_.GrayOf(rgb[0], rgb[1], rgb[2]);
     paints[value] = operation.PaintOf(rgb);
   }
 }
@@ -234,7 +233,7 @@ void GPostScriptRaster::WriteImage(const GImagePlan& plan, GRasterPipelineBuilde
   const uint8_t format = pipeline.GetBitsPerPixel();
   const int32_t depth = format == 1 ? 1 : format == 4 ? 4 : 8;
   const int32_t mapping = WriteImageColourSpace(pipeline, depth);
-  context_.paths.PlaceAt(GShortPoint(destination.left, destination.top), true);
+  paths_.PlaceAt(GShortPoint(destination.left, destination.top), true);
   PSLIBDraw& w = context_.output.Writer().Draw();
   if (pattern) {
     w.BeginPatternImage(mapping, depth, transparent, width, height, destination.Width(), destination.Height());
@@ -260,7 +259,7 @@ int32_t GPostScriptRaster::WriteImageColourSpace(GRasterPipelineBuilder& pipelin
   const uint8_t format = pipeline.GetBitsPerPixel();
   GPaletteTable* palette = pipeline.GetPalette();
   bool grayPalette = false;
-  if (colour && palette != nullptr && format <= 8) PsPaletteBytes(*palette, depth, true, &grayPalette, context_.drawing);
+  if (colour && palette != nullptr && format <= 8) PsPaletteBytes(*palette, depth, true, &grayPalette, drawing_);
   // RGB for a colour job's 24-bit rows and colour palettes; gray rows and
   // palettes that hold only grays stay gray. A palette (of at most 8 bits)
   // makes an indexed space.
@@ -269,7 +268,7 @@ int32_t GPostScriptRaster::WriteImageColourSpace(GRasterPipelineBuilder& pipelin
     w.SetImageColourSpace(kind);
     return 0;
   }
-  const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, context_.drawing);
+  const std::vector<uint8_t> bytes = PsPaletteBytes(*palette, depth, kind == 1, nullptr, drawing_);
   w.SetImagePalette(kind, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return 1;
 }

@@ -17,7 +17,6 @@
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
 #include "pdl/GJobSetUp.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptFonts.h"
 #include "pdl/postscript/GPostScriptOutput.h"
@@ -34,7 +33,7 @@ constexpr int32_t kPsForcedHeaderKind = 19;
 void GPostScriptJob::RebuildCurrentState() {
   // Nothing the generator sent is known to be in the printer any more (the
   // shell clears the shared memory first).
-  context_.drawing.ForgetSent(GSentMemory::Point::kJobAbort);
+  drawing_.ForgetSent(GSentMemory::Point::kJobAbort);
   context_.output.EndStream();
   context_.output.Writer().Reset();
   context_.document.applicationMode = 0;
@@ -45,10 +44,9 @@ void GPostScriptJob::RebuildCurrentState() {
 // ---- Document start ----
 
 void GPostScriptJob::DocumentStart(GDocumentStart* command) {
-  GPdlGenerator& generator = context_.generator;
   GPostScriptDocumentState& document = context_.document;
   PSLIB& writer = context_.output.Writer();
-  const int16_t status = generator.GPdlGenerator::DocumentStart(command);
+  const int16_t status = base_.BaseDocumentStart(command);
   if (status != 0) return context_.output.Relatch(status);
   const GJobSetUp& job = context_.job;
   // Every document is a job of its own on the printer, which forgets the
@@ -57,7 +55,7 @@ void GPostScriptJob::DocumentStart(GDocumentStart* command) {
   // job's values that its settings may leave out start afresh too.
   writer.Reset();
   writer.ForgetDocumentSettings();
-  context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
+  base_.ForgetSent(GSentMemory::Point::kDocumentStart);
   context_.colourMode = 0;
   document.trueTypeDownloadKind = 1;
   document.fontOption571 = 2;
@@ -77,10 +75,10 @@ void GPostScriptJob::DocumentStart(GDocumentStart* command) {
   FrameJobSetUp();
   // The job's duplex is in the setup's page device from the start; a page
   // that asks for another changes it on its front side.
-  context_.base.StartSentJob(job.duplex.ShortOr(0));
+  base_.StartSentJob(job.duplex.ShortOr(0));
   context_.page.firstPending = 1;
-  GPostScriptContext::ClearChangedMarks(generator.GetStateSection(GFeatureIds::kJobSettings));
-  generator.EnterDocument();
+  GPostScriptContext::ClearChangedMarks(base_.StateSection(GFeatureIds::kJobSettings));
+  base_.EnterDocument();
 }
 
 void GPostScriptJob::FrameJobSetUp() {
@@ -92,7 +90,7 @@ void GPostScriptJob::FrameJobSetUp() {
     context_.colourMode = job.printColorAsGray.value != 0 ? 0 : 1;
     w.SetCmykProcessColour(context_.colourMode);
   }
-  GCountedPtr configuration(context_.generator.GetConfiguration());
+  GCountedPtr configuration(base_.Configuration());
   if (job.setupText1.set) {
     RWCString text;
     GetMappedFeatureString(&text, &GFeatureIds::kPsSetupText1Strings, configuration, job.setupText1.Short());
@@ -162,36 +160,34 @@ void GPostScriptJob::FrameFontsAndDevice() {
 // ---- Document end and abort ----
 
 void GPostScriptJob::DocumentEnd(GDocumentEnd*) {
-  GPdlGenerator& generator = context_.generator;
   PSLIB& writer = context_.output.Writer();
-  generator.EnterIdle();
+  base_.EnterIdle();
   if (context_.document.applicationMode == 0) writer.WriteTrailer(context_.job.trailingControlD.Is(1) ? 1 : 0);
   // The printer forgets the job's fonts: the next job downloads anew.
-  context_.drawing.ForgetFonts();
+  drawing_.ForgetFonts();
   writer.Flush();
-  context_.base.LeaveDocument(false);
+  base_.LeaveDocument(false);
   // Whether application data came first is the document's own: the next
   // one starts with nothing of its stream.
   context_.output.EndStream();
   // A failing close is answered before what the writes met.
-  if (generator.OwnsOutputChannel() != 0 && generator.GetOutputChannel() != nullptr)
-    context_.output.Relatch(generator.GetOutputChannel()->Close());
+  if (base_.OwnsOutputChannel() && base_.OutputChannel() != nullptr)
+    context_.output.Relatch(base_.OutputChannel()->Close());
 }
 
 void GPostScriptJob::JobAbort(GJobAbort* command) {
-  GPdlGenerator& generator = context_.generator;
-  generator.EnterIdle();
-  if (generator.GetInDocumentFlag() != 0) {
+  base_.EnterIdle();
+  if (base_.InDocument()) {
     context_.output.Writer().Flush();
-    context_.base.LeaveDocument(true);
+    base_.LeaveDocument(true);
   }
   context_.output.EndStream();
   // The printer forgets the job's frame with the rest.
   context_.output.Writer().ForgetJob();
-  context_.base.ForgetSent(GSentMemory::Point::kJobAbort);
+  base_.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
-  static_cast<void>(generator.GPeripheral::JobAbort(command));
+  static_cast<void>(base_.BaseJobAbort(command));
 }
 
 // ---- Application data ----
@@ -208,7 +204,7 @@ void GPostScriptJob::PassThrough(GPassThroughCommand* command) {
   GPostScriptOutput& output = context_.output;
   const bool ownJob = context_.document.applicationMode == 0;
   // The application's PostScript may use the font procedures.
-  if (ownJob) context_.fonts.WriteFontProcSetsInStandardDictionary(false);
+  if (ownJob) fonts_.WriteFontProcSetsInStandardDictionary(false);
   output.EnsureStreamStarted(2);
   output.Writer().Flush();
   if (ownJob) {
@@ -219,14 +215,14 @@ void GPostScriptJob::PassThrough(GPassThroughCommand* command) {
     // a refusal is latched, and the rest of the job dropped.
     output.Write(command->GetData(), command->GetLength());
     // The application's PostScript has changed the device state.
-    if (GState* graphics = context_.generator.GetStateSection(GFeatureIds::kGraphicsState))
+    if (GState* graphics = base_.StateSection(GFeatureIds::kGraphicsState))
       graphics->RemoveAllChildren();
   }
-  context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
+  base_.ForgetSent(GSentMemory::Point::kPassThrough);
 }
 
 void GPostScriptJob::DownloadHeader(GDownloadHeaderCommand* command) {
   const bool forced = command != nullptr && command->GetHeaderKind() == kPsForcedHeaderKind;
   context_.output.Writer().WriteProcSet(forced ? PSLIB::kForcedStandardProcSet : PSLIB::kStandardProcSet);
-  if (!forced && context_.document.applicationMode != 0) context_.fonts.WriteFontProcSetsInStandardDictionary(true);
+  if (!forced && context_.document.applicationMode != 0) fonts_.WriteFontProcSetsInStandardDictionary(true);
 }

@@ -5,8 +5,10 @@
 // through, the procset a download header asks for, the rebuild of the
 // generator's state. It writes through the
 // context's output, fills the context's document values, resolution and
-// colour mode, and makes the generator base forget what the printer
-// forgets at each of these points.
+// colour mode, has the drawing state and the fonts forget or write what
+// the job's frame needs, and makes the generator base forget what the
+// printer forgets at each of these points; the base's job steps come
+// through GPostScriptJobBase.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +19,16 @@ class GDownloadHeaderCommand;
 class GJobAbort;
 class GPassThroughCommand;
 class GValueAttribute;
+class GPostScriptDrawingState;
+class GPostScriptFonts;
+class GPostScriptJobBase;
 struct GPostScriptContext;
 
 class GPostScriptJob {
  public:
-  explicit GPostScriptJob(GPostScriptContext& context) : context_(context) {}
+  GPostScriptJob(GPostScriptContext& context, GPostScriptJobBase& base, GPostScriptDrawingState& drawing,
+                 GPostScriptFonts& fonts)
+      : context_(context), base_(base), drawing_(drawing), fonts_(fonts) {}
 
   // A refused write stays latched in the output for the generator to
   // answer; a step that fails with a status of its own (the base's start,
@@ -49,4 +56,7 @@ class GPostScriptJob {
   void FrameFontsAndDevice();
 
   GPostScriptContext& context_;
+  GPostScriptJobBase& base_;
+  GPostScriptDrawingState& drawing_;
+  GPostScriptFonts& fonts_;
 };

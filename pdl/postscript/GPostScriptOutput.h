@@ -7,9 +7,11 @@
 // between nothing started, driver drawing and the application's own data,
 // writing what each change needs; the stream's mode, whether application
 // data came first and whether the page still needs the device transform
-// are its own. It reads the generator base's channel and progress flag, the
-// job's settings and the page's medium, writes the generator's stored sink
-// status and enabled flag, and touches nothing else.
+// are its own. It reads the generator base's channel, progress flag and
+// whether a page is under way (GPostScriptOutputHost), and the document's
+// values, the page's medium and the resolution a mode change writes with
+// (GPostScriptOutputFrame); it writes the generator's stored sink status
+// and enabled flag, and touches nothing else.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +21,37 @@
 #include "pdl/postscript/PSLIB.h"
 
 class GAttribute;
-class GPdlGenerator;
-struct GPostScriptContext;
+class GCountedPtr;
+class GOutputChannel;
+
+// What the output reads of the generator base.
+class GPostScriptOutputHost {
+ public:
+  virtual GOutputChannel* OutputChannel() const = 0;
+  virtual int32_t ProgressFlag() const = 0;
+  virtual bool InPage() const = 0;
+
+ protected:
+  ~GPostScriptOutputHost() = default;
+};
+
+// What a change of the stream's mode writes with: the document's asks
+// (its data wrapped in gsave and grestore; who frames the job:
+// GPostScriptDocumentState), the page's medium (a GMedia, or none) and the
+// resolution.
+struct GPostScriptOutputFrame {
+  const int32_t& wrapApplicationData;
+  const int32_t& applicationMode;
+  const GCountedPtr& pageMedia;
+  const uint16_t& xResolution;
+  const uint16_t& yResolution;
+};
 
 class GPostScriptOutput : public GOutputSink {
  public:
   // The generator's channel and progress flag are read at each delivery;
   // the status and the enabled flag are the generator's stored ones.
-  GPostScriptOutput(GPostScriptContext& context, GPdlGenerator& generator, uint16_t& sinkStatus,
+  GPostScriptOutput(const GPostScriptOutputHost& host, const GPostScriptOutputFrame& frame, uint16_t& sinkStatus,
                     int32_t& sinkEnabled);
   GPostScriptOutput(const GPostScriptOutput&) = delete;
   GPostScriptOutput& operator=(const GPostScriptOutput&) = delete;
@@ -70,8 +95,8 @@ class GPostScriptOutput : public GOutputSink {
   // The stream mode change of EnsureStreamStarted.
   void SwitchStreamMode(int32_t mode);
 
-  GPostScriptContext& context_;
-  GPdlGenerator& generator_;
+  const GPostScriptOutputHost& host_;
+  GPostScriptOutputFrame frame_;
   uint16_t& sinkStatus_;
   int32_t& sinkEnabled_;
   uint32_t progressMark_ = 0;

@@ -16,7 +16,6 @@
 #include "model/GState.h"
 #include "model/GTintwrightAttribute.h"
 #include "pdl/GPageSetUp.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
 #include "pdl/postscript/GPostScriptOutput.h"
@@ -63,7 +62,7 @@ void GPostScriptPage::TakeMedia(GPageSetUp& setUp) {
   if (media != nullptr && ownJob) {
     const int32_t degrees = context_.output.Writer().PageDevice().GetOrientation() * 90;
     context_.page.media =
-        GCountedPtr(GPageSetUp::Oriented(*media, degrees, context_.generator.GetJobContext()).release());
+        GCountedPtr(GPageSetUp::Oriented(*media, degrees, base_.JobContext()).release());
   } else {
     context_.page.media = GCountedPtr(media);
   }
@@ -106,7 +105,7 @@ void GPostScriptPage::TakeColourControl() {
   const GCountedPtr& settings = alternate ? context_.job.sideColourSettings : context_.job.colourSettings;
   const auto* control = dynamic_cast<const GTintwrightAttribute*>(settings.Pointee());
   if (control == nullptr) return;
-  GCountedPtr configuration(context_.generator.GetConfiguration());
+  GCountedPtr configuration(base_.Configuration());
   RWCString texts[6];
   for (int kind = 0; kind < 3; ++kind) {
     for (int setting = 0; setting < 2; ++setting) {
@@ -158,20 +157,19 @@ void GPostScriptPage::ReadPageSettings(GPageSetUp& setUp) {
 }
 
 void GPostScriptPage::PageStart(GPageStart* command) {
-  GPdlGenerator& generator = context_.generator;
   GPostScriptOutput& output = context_.output;
-  int16_t status = generator.GPdlGenerator::PageStart(command);
+  int16_t status = base_.BasePageStart(command);
   if (status != 0) return output.Relatch(status);
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
-  if (GOutputChannel* channel = generator.GetOutputChannel()) {
+  if (GOutputChannel* channel = base_.OutputChannel()) {
     status = channel->BeginDocument();
     if (status != 0) return output.Relatch(status);
   }
-  context_.base.ResetPageGraphics();
-  GState* page = generator.GetStateSection(GFeatureIds::kPageState);
-  GPageSetUp setUp = context_.base.SetUpPage(page);
+  base_.ResetPageGraphics();
+  GState* page = base_.StateSection(GFeatureIds::kPageState);
+  GPageSetUp setUp = base_.SetUpPage(page);
   ReadPageSettings(setUp);
   if (context_.colourMode == 0 || context_.colourMode == 1) TakeColourControl();
   ++context_.page.count;
@@ -187,17 +185,17 @@ void GPostScriptPage::PageStart(GPageStart* command) {
       output.EnterStreamMode(2);
     }
     context_.page.firstPending = 0;
-    context_.drawing.ForgetFontProcSets();
+    drawing_.ForgetFontProcSets();
   }
   if (ownJob) writer.WritePageSetup();
-  context_.drawing.StartPage(ownJob);
+  drawing_.StartPage(ownJob);
   GPostScriptContext::ClearChangedMarks(page);
-  generator.EnterPage();
+  base_.EnterPage();
   if (ownJob) {
     auto* transform =
         page != nullptr ? dynamic_cast<GTransformAttribute*>(page->FindByClass(GTransformAttributeClassId)) : nullptr;
     if (transform != nullptr) {
-      context_.paths.SetTransform(transform);
+      paths_.SetTransform(transform);
     } else {
       // The drawing is in device pixels from the top left corner: without a
       // page transform of its own the page still gets the device transform
@@ -209,13 +207,13 @@ void GPostScriptPage::PageStart(GPageStart* command) {
 }
 
 void GPostScriptPage::PageEnd(GPageEnd*) {
-  context_.generator.EnterDocument();
+  base_.EnterDocument();
   if (context_.document.applicationMode == 0) {
     context_.output.Writer().WritePageEnd();
     context_.output.Writer().Flush();
   }
-  context_.base.PathDepth() = 0;
-  context_.generator.SetClipPathFlag(0);
+  base_.PathDepth() = 0;
+  base_.SetClipPathFlag(0);
   context_.page.media = GCountedPtr();
   context_.output.SetDeviceTransformPending(false);
 }

@@ -7,7 +7,7 @@
 // context's output, keeps the context's page state, sets the raster
 // operation through the drawing state and the transform through the
 // paths, and asks the generator base to forget the last page's drawing
-// state.
+// state; the base's page steps come through GPostScriptJobBase.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,16 @@
 class GPageEnd;
 class GPageSetUp;
 class GPageStart;
+class GPostScriptDrawingState;
+class GPostScriptJobBase;
+class GPostScriptPaths;
 struct GPostScriptContext;
 
 class GPostScriptPage {
  public:
-  explicit GPostScriptPage(GPostScriptContext& context) : context_(context) {}
+  GPostScriptPage(GPostScriptContext& context, GPostScriptJobBase& base, GPostScriptDrawingState& drawing,
+                  GPostScriptPaths& paths)
+      : context_(context), base_(base), drawing_(drawing), paths_(paths) {}
 
   // A refused write stays latched in the output for the generator to
   // answer; a step that fails with a status of its own (the base's page
@@ -37,4 +42,7 @@ class GPostScriptPage {
   void TakeColourControl();
 
   GPostScriptContext& context_;
+  GPostScriptJobBase& base_;
+  GPostScriptDrawingState& drawing_;
+  GPostScriptPaths& paths_;
 };

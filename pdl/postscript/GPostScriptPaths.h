@@ -7,7 +7,7 @@
 // inside a path it is a piece of it. It writes through the context's
 // output, keeps the path's current point in the context, reads the
 // clip rule through the drawing state, and dispatches the pieces of a
-// path to the context's generator.
+// path to the base's painter.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,14 @@ class GGraphic;
 class GTransformAttribute;
 class PSLIB;
 class PSLIBDraw;
+class GPostScriptDrawingState;
 struct GPostScriptContext;
 struct GRect;
 
 class GPostScriptPaths {
  public:
-  explicit GPostScriptPaths(GPostScriptContext& context) : context_(context) {}
+  GPostScriptPaths(GPostScriptContext& context, GPostScriptDrawingState& drawing)
+      : context_(context), drawing_(drawing) {}
 
   // Each starts driver drawing; a refused write stays latched in the
   // output for the generator to answer.
@@ -64,5 +66,6 @@ class GPostScriptPaths {
   void TakeWriteStatus();
 
   GPostScriptContext& context_;
+  GPostScriptDrawingState& drawing_;
   int32_t inScanLines_ = 0;
 };

@@ -22,12 +22,14 @@ class GImagePlan;
 class GPaint;
 class GPaletteTable;
 class GRasterPipelineBuilder;
+class GPostScriptPaths;
 struct GPostScriptContext;
 struct GRect;
 
 class GPostScriptRaster : public GPostScriptPatternTiles {
  public:
-  explicit GPostScriptRaster(GPostScriptContext& context) : context_(context) {}
+  GPostScriptRaster(GPostScriptContext& context, GPostScriptDrawingState& drawing, GPostScriptPaths& paths)
+      : context_(context), drawing_(drawing), paths_(paths) {}
 
   // The raster graphic cut to the page and to the graphics state's clip; a
   // refused write stays latched in the output for the generator to answer.
@@ -61,4 +63,6 @@ class GPostScriptRaster : public GPostScriptPatternTiles {
                           GImageRasterOperation::Paint paints[2]) const;
 
   GPostScriptContext& context_;
+  GPostScriptDrawingState& drawing_;
+  GPostScriptPaths& paths_;
 };

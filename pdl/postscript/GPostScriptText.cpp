@@ -18,7 +18,6 @@
 #include "model/GDeviceFontListComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/MPersistentIterator.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/postscript/GPostScriptContext.h"
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
 #include "pdl/postscript/GPostScriptDrawingState.h"
@@ -27,6 +26,9 @@
 #include "pdl/postscript/GPostScriptPaths.h"
 #include "pdl/postscript/GPostScriptText.h"
 #include "pdl/postscript/PSFontProcSets.h"
+#include "pdl/GMemoryBudget.h"
+#include "pdl/GDownloadRecord.h"
+#include "graphics/GGlyphCodeAllocator.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ bool GPostScriptText::MatchesPrinterFont(const GDeviceFontDescription& d, const 
 }
 
 GDeviceFontDescription* GPostScriptText::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** listOut) const {
-  GDeviceFontListComposite* lists = context_.generator.GetDeviceFontList();
+  GDeviceFontListComposite* lists = context_.base.DeviceFontList();
   if (lists == nullptr) return nullptr;
   // The list's search takes a plain predicate: the metrics reach it
   // through this thread's slot.
@@ -83,22 +85,22 @@ GDownloadHandle* GPostScriptText::CreatePrinterFontRecord(GFontFaceHandle* face)
   if ((face->GetFlags() & 1) != 0) return nullptr;
   GDeviceFontDescription* description = FindPrinterFont(face->GetMetrics());
   if (description == nullptr) return nullptr;
-  GDownloadHandle* record = context_.fonts.NewRecord(face, face->GetName(), GDownloadRecord::kPrinterFont, 0);
+  GDownloadHandle* record = fonts_.NewRecord(face, face->GetName(), GDownloadRecord::kPrinterFont, 0);
   record->SetDeviceFont(description);
   const int32_t span = face->GetLastChar() - face->GetFirstChar();
   const uint32_t pages = span + 1 > 255 ? static_cast<uint32_t>((span >> 8) + 1) + 1 : 1;
-  record->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + pages) * 1024);
+  record->ChargeMemory((context_.base.MemoryBudget().GetOverheadKB() + pages) * 1024);
   return record;
 }
 
 void GPostScriptText::WriteGlyphMapping(int32_t encoding) {
   const uint32_t mapping = static_cast<uint32_t>(psfonts::MappingForEncoding(encoding));
-  if (context_.drawing.GlyphMappingDefined(mapping)) return;
+  if (drawing_.GlyphMappingDefined(mapping)) return;
   if (context_.document.applicationMode == 0) {
     context_.output.Writer().WriteText(psfonts::GlyphMapping(static_cast<int32_t>(mapping)));
     context_.output.Writer().WriteText("\r\n");
   }
-  context_.drawing.NoteGlyphMappingDefined(mapping);
+  drawing_.NoteGlyphMappingDefined(mapping);
 }
 
 namespace {
@@ -156,13 +158,13 @@ std::vector<uint8_t> ConvertToPrinterEncoding(const std::vector<uint16_t>& codes
 GDownloadHandle* GPostScriptText::FindDownloadRecord(GFontFaceHandle* face, int32_t encoding) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   auto* own = dynamic_cast<GDownloadHandle*>(info);
-  if (own != nullptr && own->IsValid() != 0 && own->GetRecord()->GetGenerator() == &context_.generator) return own;
+  if (own != nullptr && own->IsValid() != 0 && own->GetRecord()->GetGenerator() == &context_.base.DownloadOwner()) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  context_.fonts.EnsureDownloadState();
-  if (GDownloadHandle* cached = context_.generator.GetDownloadCache()->Find(face)) return cached;
+  fonts_.EnsureDownloadState();
+  if (GDownloadHandle* cached = context_.base.DownloadCache()->Find(face)) return cached;
   if (encoding != textenc::kGlyphIndex)
     if (GDownloadHandle* printer = CreatePrinterFontRecord(face)) return printer;
-  return context_.fonts.ChooseFontFormat(face, GPostScriptFonts::MapGlyphEncoding(encoding));
+  return fonts_.ChooseFontFormat(face, GPostScriptFonts::MapGlyphEncoding(encoding));
 }
 
 // ---- Drawing ----
@@ -173,7 +175,7 @@ void GPostScriptText::DrawText(GGraphic* graphic) {
   GTextString* string = text != nullptr ? text->GetText() : nullptr;
   if (face == nullptr || face->GetFace() == nullptr || string == nullptr || string->GetLength() == 0) return;
   context_.output.EnsureStreamStarted(1);
-  if (context_.generator.IsInsidePath() == 0) context_.output.Writer().Draw().WriteOperator("O", false);
+  if (context_.base.PathDepth() <= 0) context_.output.Writer().Draw().WriteOperator("O", false);
 
   int32_t e = string->GetEncoding();
   const uint32_t n = string->GetLength();
@@ -199,22 +201,22 @@ void GPostScriptText::DrawText(GGraphic* graphic) {
       const int32_t g = record->GetGlyphEncoding();
       std::vector<uint16_t> glyphCodes = codes;
       if (g != e) {
-        GTextString converted(*string, g, context_.generator.GetGlyphCodeAllocator());
+        GTextString converted(*string, g, context_.base.GlyphCodes());
         for (uint32_t i = 0; i < n; ++i) glyphCodes[i] = i < converted.GetLength() ? converted.GetChar(i) : 0;
       }
       if (record->GetKind() == GDownloadRecord::kBitmapFont)
-        context_.fonts.AddBitmapGlyphs(face, record, codes.data(), glyphCodes.data(), n);
+        fonts_.AddBitmapGlyphs(face, record, codes.data(), glyphCodes.data(), n);
       else
-        context_.fonts.AddType1Glyphs(face, record, codes.data(), glyphCodes.data(), n, e);
+        fonts_.AddType1Glyphs(face, record, codes.data(), glyphCodes.data(), n, e);
       ShowTextRuns(face, record, g, position, glyphCodes.data(), n, bytesPerCode, xAdvances, yAdvances);
-      record->SetUseStamp(context_.generator.NextUseStamp());
+      record->SetUseStamp(context_.base.NextUseStamp());
       break;
     }
     case GDownloadRecord::kType42Font:
-      context_.fonts.AddType42Glyphs(face, record, codes.data(), n, e);
+      fonts_.AddType42Glyphs(face, record, codes.data(), n, e);
       ShowTextRuns(face, record, record->GetGlyphEncoding(), position, codes.data(), n, bytesPerCode, xAdvances,
                    yAdvances);
-      record->SetUseStamp(context_.generator.NextUseStamp());
+      record->SetUseStamp(context_.base.NextUseStamp());
       break;
     default:
       break;
@@ -229,16 +231,16 @@ void GPostScriptText::ShowInPrinterFont(GFontFaceHandle* face, GDownloadHandle* 
   const auto n = static_cast<uint32_t>(codes.size());
   if (e == textenc::kSymbol && IsSymbolFontEncoding(description->GetSymbolSet())) e = description->GetSymbolSet();
   if (bytesPerCode == 1) {
-    if (context_.drawing.SelectGlyphMapping(e)) WriteGlyphMapping(e);
-    ShowTextRuns(face, record, context_.drawing.GlyphMapping(), position, codes.data(), n, 1, xAdvances, yAdvances);
+    if (drawing_.SelectGlyphMapping(e)) WriteGlyphMapping(e);
+    ShowTextRuns(face, record, drawing_.GlyphMapping(), position, codes.data(), n, 1, xAdvances, yAdvances);
     return;
   }
   int32_t converted = 0;
-  std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, context_.drawing.GlyphMapping(), converted);
+  std::vector<uint8_t> bytes = ConvertToPrinterEncoding(codes, *description, e, drawing_.GlyphMapping(), converted);
   if (bytes.empty() || converted == 0) return;
-  if (context_.drawing.SelectGlyphMapping(converted)) WriteGlyphMapping(converted);
+  if (drawing_.SelectGlyphMapping(converted)) WriteGlyphMapping(converted);
   std::vector<uint16_t> narrow(bytes.begin(), bytes.end());
-  ShowTextRuns(face, record, context_.drawing.GlyphMapping(), position, narrow.data(), n, 1, xAdvances, yAdvances);
+  ShowTextRuns(face, record, drawing_.GlyphMapping(), position, narrow.data(), n, 1, xAdvances, yAdvances);
 }
 
 void GPostScriptText::SelectTextFont(GFontFaceHandle* face, GDownloadHandle* record, int32_t encoding, int32_t subFont) {
@@ -277,12 +279,12 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
   // A refused Type 42 sub-font is not selected: its codes are left out,
   // as the other fonts leave out a code they have no glyph for.
   const int32_t font = kind == GDownloadRecord::kType42Font ? GPostScriptFonts::FontNumberOf(record->GetName()) : -1;
-  auto refused = [&](int32_t subFont) { return font >= 0 && context_.drawing.SubFontRefused(font, subFont); };
+  auto refused = [&](int32_t subFont) { return font >= 0 && drawing_.SubFontRefused(font, subFont); };
   if (bytesPerCode == 1 && refused(0)) return;
   PSLIB& writer = context_.output.Writer();
   writer.WriteText("BRUSH_TYPE psisfill pop\r\n");
   if (bytesPerCode == 1) {
-    context_.paths.PlaceAt(position, false);
+    paths_.PlaceAt(position, false);
     SelectTextFont(face, record, encoding, 0);
     std::vector<uint8_t> bytes(count);
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(codes[i] & 0xFF);
@@ -299,7 +301,7 @@ void GPostScriptText::ShowTextRuns(GFontFaceHandle* face, GDownloadHandle* recor
     const uint16_t sub = static_cast<uint16_t>(codes[start] >> 8);
     const SubFontPass pass = CollectSubFontPass(codes, count, start, at, xAdvances, yAdvances, shown);
     if (!refused(sub)) {
-      context_.paths.PlaceAt(at, false);
+      paths_.PlaceAt(at, false);
       SelectTextFont(face, record, encoding, sub);
       writer.Draw().ShowText(pass.bytes.data(), static_cast<uint32_t>(pass.bytes.size()),
                              xAdvances != nullptr ? pass.xs.data() : nullptr,

@@ -21,11 +21,16 @@ class GFontFace;
 class GFontFaceHandle;
 class GGraphic;
 struct GFontMetrics;
+class GPostScriptDrawingState;
+class GPostScriptFonts;
+class GPostScriptPaths;
 struct GPostScriptContext;
 
 class GPostScriptText {
  public:
-  explicit GPostScriptText(GPostScriptContext& context) : context_(context) {}
+  GPostScriptText(GPostScriptContext& context, GPostScriptDrawingState& drawing, GPostScriptPaths& paths,
+                  GPostScriptFonts& fonts)
+      : context_(context), drawing_(drawing), paths_(paths), fonts_(fonts) {}
 
   // The text in a printer font re-encoded for its code page, or in a font
   // downloaded as Type 3, Type 1 or Type 42; a refused write stays latched
@@ -75,4 +80,7 @@ class GPostScriptText {
                     const int16_t* yAdvances);
 
   GPostScriptContext& context_;
+  GPostScriptDrawingState& drawing_;
+  GPostScriptPaths& paths_;
+  GPostScriptFonts& fonts_;
 };

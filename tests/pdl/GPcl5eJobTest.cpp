@@ -362,6 +362,8 @@ TEST(GPcl5eDrawing, PolylineEncodingMatchesThePublishedEncoding) {
   EXPECT_NE(job.Bytes().find(std::string("PE=<\xBF\xBF;TR0PE\x47\xC2\xBF\xBF\xCA\x48\xC2\xC9;")), std::string::npos);
 }
 
+std::vector<double> Pcl5PenDownRun(const std::string& text, size_t from);
+
 // Two curves meeting at a sharp corner. A wide pen's curves go as chords in
 // sixteenths of a unit with the pen's join (the mitre at the corner),
 // ending exactly on the curve's end, the first and last piece of each
@@ -388,9 +390,23 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
     }
     EXPECT_EQ(bytes.find("BZ"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find("LA2,4"), std::string::npos) << bytes;
-    const std::vector<int> numbers = Pcl5DecodePe(Pcl5Between(bytes, "PE>", ";"));
-    ASSERT_GT(numbers.size(), 3u);
-    EXPECT_EQ(numbers[0], 4);  // fraction bits
+    // More than 100 chords: one PD run of their points in sixteenths of a
+    // unit (a PE would be broken at the 101st point), read here as the
+    // fraction bits and the moves a PE of them would hold.
+    EXPECT_EQ(bytes.find("PE>"), std::string::npos) << bytes;
+    const std::vector<double> run = Pcl5PenDownRun(bytes, bytes.find("PU3923,4195"));
+    ASSERT_GT(run.size(), 3u) << bytes;
+    std::vector<int> numbers{4};
+    long lastX = 3923 * 16, lastY = 4195 * 16;
+    for (size_t i = 0; i + 1 < run.size(); i += 2) {
+      ASSERT_EQ(run[i] * 16, std::floor(run[i] * 16)) << run[i];
+      ASSERT_EQ(run[i + 1] * 16, std::floor(run[i + 1] * 16)) << run[i + 1];
+      const long px = std::lround(run[i] * 16), py = std::lround(run[i + 1] * 16);
+      numbers.push_back(static_cast<int>(px - lastX));
+      numbers.push_back(static_cast<int>(py - lastY));
+      lastX = px;
+      lastY = py;
+    }
     // The chords, 64 a curve here and a tangent piece at each end, less
     // the chord points within that piece's reach of an end, sum to the
     // curve's end.
@@ -603,7 +619,9 @@ TEST(GPcl5eDrawing, ALineTypedFigureGoesAsOneRunOfItsPattern) {
 // of chords and lines, so that the pen's join holds at the corner between
 // them (the printer joins no instruction to the next: a PE of chords
 // followed by a PD of lines lost the mitre there). Curves alone keep
-// their PE of chords; a narrow pen's curves their BZ.
+// their PE of chords up to 100 of them, and go as one PD run past that
+// (the printer breaks a PE at its 101st point without a join); a narrow
+// pen's curves keep their BZ.
 TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
   const std::vector<GShortPoint> curveThenLine = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
                                                   {2400, 2500}, {3300, 2900}, {3300, 2900}};
@@ -611,16 +629,20 @@ TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
                                                   {1400, 2200}, {1900, 3400}, {3300, 2900}};
   const std::vector<GShortPoint> twoCurves = {{600, 2600}, {1400, 2200}, {1900, 3400}, {2400, 2500},
                                               {2000, 2300}, {2900, 2100}, {3300, 2900}};
+  const std::vector<GShortPoint> oneCurve(twoCurves.begin(), twoCurves.begin() + 4);
   const struct {
     const char* name;
     const std::vector<GShortPoint>* points;
     int width;
     bool oneRun;
+    GShortPoint corner, end;  // a point the run passes, and its last
+    size_t fewest, most;      // the points of the run
   } cases[] = {
-      {"a wide curve, then a line", &curveThenLine, 60, true},
-      {"a wide line, then a curve", &lineThenCurve, 60, true},
-      {"wide curves alone", &twoCurves, 60, false},
-      {"a narrow curve, then a line", &curveThenLine, 10, false},
+      {"a wide curve, then a line", &curveThenLine, 60, true, {2400, 2500}, {3300, 2900}, 65, 67},
+      {"a wide line, then a curve", &lineThenCurve, 60, true, {2400, 2500}, {3300, 2900}, 65, 67},
+      {"wide curves alone, more than 100 chords", &twoCurves, 60, true, {2400, 2500}, {3300, 2900}, 128, 132},
+      {"a wide curve alone, 64 chords", &oneCurve, 60, false, {}, {}, 0, 0},
+      {"a narrow curve, then a line", &curveThenLine, 10, false, {}, {}, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -639,14 +661,14 @@ TEST(GPcl5eDrawing, AWidePensCurvesAndLinesGoAsOneRun) {
     const std::vector<double> run = Pcl5PenDownRun(drawn, drawn.find("PU600,2600"));
     ASSERT_GE(run.size(), 4u) << drawn;
     bool corner = false;
-    for (size_t i = 0; i + 1 < run.size(); i += 2) corner = corner || (run[i] == 2400 && run[i + 1] == 2500);
+    for (size_t i = 0; i + 1 < run.size(); i += 2) corner = corner || (run[i] == c.corner.x && run[i + 1] == c.corner.y);
     EXPECT_TRUE(corner) << drawn;
-    EXPECT_EQ(run[run.size() - 2], 3300);
-    EXPECT_EQ(run.back(), 2900);
-    // 64 chords for the curve (with a tangent piece at each end), one
-    // point for the line.
-    EXPECT_GE(run.size() / 2, 65u) << drawn;
-    EXPECT_LE(run.size() / 2, 67u) << drawn;
+    EXPECT_EQ(run[run.size() - 2], c.end.x);
+    EXPECT_EQ(run.back(), c.end.y);
+    // 64 chords a curve (with a tangent piece at each end), one point for
+    // a line.
+    EXPECT_GE(run.size() / 2, c.fewest) << drawn;
+    EXPECT_LE(run.size() / 2, c.most) << drawn;
   }
 }
 
