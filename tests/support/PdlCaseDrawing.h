@@ -1266,8 +1266,11 @@ class PdlCaseDrawing {
                  item.pen, "pen");
     }
     // A tile pen wide enough that a square of half its width in the middle
-    // of its band holds a tile of it (scaled or not) at 600 dpi.
+    // of its band holds a tile of it (scaled or not) at 600 dpi, without a
+    // brush (a fill under the inner half of the band shows through the
+    // tile's white where the operation is transparent).
     const bool tilePen = item.pen.kind == PdlPaint::Kind::kTile && item.dashes.empty() &&
+                         item.brush.kind == PdlPaint::Kind::kNone &&
                          item.penWidth / 2 >= std::max(item.pen.tile.width, item.pen.tile.height) *
                                                   (item.pen.scaled ? 4 : 1) + 12;
     if (item.kind == PdlItemKind::kEllipse && tilePen && item.penWidth >= 90 && !item.holed) {
@@ -1405,6 +1408,7 @@ class PdlCaseDrawing {
       }
     }
     if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kTile && item.penWidth >= 90 &&
+        item.brush.kind == PdlPaint::Kind::kNone &&
         (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.kind == PdlItemKind::kPolyline)) {
       // A dashed tile pen: the middle of each dash long enough to hold a
       // square half the pen wide (turned as the leg runs, a dot of the
