@@ -190,8 +190,7 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
     joins.push_back(false);
   }
   // The element of the pattern running (a dash at an even place, a gap at
-  // an odd one), and
-  // how much of it is left; the lead-in goes before the first.
+  // an odd one) and how much of it is left; the lead-in goes first.
   size_t index = sent_.dashLeadIn > 0 ? lengths.size() - 1 : 0;
   double left = (sent_.dashLeadIn > 0 ? sent_.dashLeadIn : lengths[0]) * unit;
   bool on = sent_.dashLeadIn <= 0;
