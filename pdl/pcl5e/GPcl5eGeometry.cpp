@@ -45,6 +45,97 @@ void GPcl5eGeometry::CurvePoint(GShortPoint from, GShortPoint a, GShortPoint b, 
   y = wf * from.y + wa * a.y + wb * b.y + wt * to.y;
 }
 
+namespace {
+
+using TurnPoint = std::pair<double, double>;
+
+constexpr double kSharp = 1.0;     // radians, about 57 degrees
+constexpr double kFanTurn = 0.35;  // radians, about 20 degrees
+constexpr double kPiece = 0.25;    // four sixteenths: enough to hold a direction
+constexpr double kNear = 8.0;
+
+// The turn from p-q onto q-r, in radians (0 where either has no length).
+double TurnAt(const TurnPoint& p, const TurnPoint& q, const TurnPoint& r) {
+  const double ax = q.first - p.first, ay = q.second - p.second;
+  const double bx = r.first - q.first, by = r.second - q.second;
+  if (std::hypot(ax, ay) == 0 || std::hypot(bx, by) == 0) return 0.0;
+  return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
+
+double Apart(const TurnPoint& p, const TurnPoint& q) { return std::hypot(q.first - p.first, q.second - p.second); }
+
+// The points of the chords rounded so far, and each fan laid between the
+// ends: where its turn's point stands in `out`, and the points kept
+// before it.
+struct RoundedChords {
+  std::vector<TurnPoint> out;
+  size_t kept = 2;  // the points a fan into the last chord keeps
+  std::vector<std::pair<size_t, size_t>> fans;
+};
+
+// The sharp turn at path[i] into the last chord, fanned back from the
+// turn's point (see RoundSharpTurns).
+void FanIntoTheLastChord(const std::vector<TurnPoint>& path, size_t i, RoundedChords& r) {
+  const TurnPoint& v = path[i];
+  const size_t last = path.size() - 1;
+  std::vector<TurnPoint> fan;
+  for (;;) {
+    // The chords before the turn within kNear of it are left out, but
+    // not the first point, the piece along the tangent at the curve's
+    // start (the first two points) or a fan laid before.
+    while (r.out.size() > r.kept && Apart(r.out.back(), v) < kNear) r.out.pop_back();
+    const TurnPoint from = r.out.back();
+    const double angle = TurnAt(from, v, path[last]);
+    const double start = std::atan2(v.second - from.second, v.first - from.first);
+    const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
+    // The fan's pieces, laid back from the turn's point.
+    fan.assign(1, v);
+    for (int k = pieces - 1; k >= 1; --k) {
+      const double direction = start + angle * k / pieces;
+      fan.emplace_back(fan.back().first - kPiece * std::cos(direction),
+                       fan.back().second - kPiece * std::sin(direction));
+    }
+    // The piece from the points kept to the fan's first point, and the
+    // joins at its ends.
+    const TurnPoint& first = fan.back();
+    const TurnPoint& after = fan.size() > 1 ? fan[fan.size() - 2] : path[last];
+    const bool fits = Apart(from, first) == 0 ||
+                      (std::abs(TurnAt(from, first, after)) <= kSharp &&
+                       (r.out.size() < 2 || std::abs(TurnAt(r.out[r.out.size() - 2], from, first)) <= kSharp));
+    if (fits || r.fans.empty()) break;
+    r.out.resize(r.fans.back().first);
+    r.kept = r.fans.back().second;
+    r.fans.pop_back();
+  }
+  r.out.insert(r.out.end(), fan.rbegin(), fan.rend());
+}
+
+// The sharp turn at path[i] between the ends, fanned forward from the
+// turn's point; the index of the point the chords go on from.
+size_t FanOnward(const std::vector<TurnPoint>& path, size_t i, RoundedChords& r) {
+  const TurnPoint& v = path[i];
+  const size_t last = path.size() - 1;
+  size_t next = i + 1;
+  // The point before the end stays: it may start the piece along the
+  // curve's tangent there.
+  while (next + 1 < last && Apart(v, path[next]) < kNear) ++next;
+  const double angle = TurnAt(r.out.back(), v, path[next]);
+  const double start = std::atan2(v.second - r.out.back().second, v.first - r.out.back().first);
+  r.fans.emplace_back(r.out.size(), r.kept);
+  r.out.push_back(v);
+  const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
+  TurnPoint at = v;
+  for (int k = 1; k < pieces; ++k) {
+    const double direction = start + angle * k / pieces;
+    at = TurnPoint(at.first + kPiece * std::cos(direction), at.second + kPiece * std::sin(direction));
+    r.out.push_back(at);
+  }
+  r.kept = r.out.size();
+  return next;
+}
+
+}  // namespace
+
 std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
     const std::vector<std::pair<double, double>>& path) {
   // The printer joins every two chords of a curve with the pen's join.
@@ -67,85 +158,25 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
   // runs crosswise and its joins jut out as a spike: the fan before is
   // then left out as well, and the one turn rounded from the chords
   // before it.
-  constexpr double kSharp = 1.0;       // radians, about 57 degrees
-  constexpr double kFanTurn = 0.35;    // radians, about 20 degrees
-  constexpr double kPiece = 0.25;      // four sixteenths: enough to hold a direction
-  constexpr double kNear = 8.0;
-  using Point = std::pair<double, double>;
-  const auto turn = [](const Point& p, const Point& q, const Point& r) {
-    const double ax = q.first - p.first, ay = q.second - p.second;
-    const double bx = r.first - q.first, by = r.second - q.second;
-    if (std::hypot(ax, ay) == 0 || std::hypot(bx, by) == 0) return 0.0;
-    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
-  };
-  const auto apart = [](const Point& p, const Point& q) { return std::hypot(q.first - p.first, q.second - p.second); };
   if (path.size() < 3) return path;
-  std::vector<Point> out{path.front()};
+  RoundedChords r;
+  r.out.push_back(path.front());
   const size_t last = path.size() - 1;
-  size_t kept = 2;  // the points a fan into the last chord keeps
-  // Each fan laid between the ends: where its turn's point stands in
-  // `out`, and the points kept before it.
-  std::vector<std::pair<size_t, size_t>> fans;
   for (size_t i = 1; i < last;) {
-    const Point& v = path[i];
-    if (apart(out.back(), v) == 0 || std::abs(turn(out.back(), v, path[i + 1])) <= kSharp) {
-      if (apart(out.back(), v) != 0) out.push_back(v);
+    const TurnPoint& v = path[i];
+    if (Apart(r.out.back(), v) == 0 || std::abs(TurnAt(r.out.back(), v, path[i + 1])) <= kSharp) {
+      if (Apart(r.out.back(), v) != 0) r.out.push_back(v);
       ++i;
       continue;
     }
     if (i + 1 == last) {
-      std::vector<Point> fan;
-      for (;;) {
-        // The chords before the turn within kNear of it are left out, but
-        // not the first point, the piece along the tangent at the curve's
-        // start (the first two points) or a fan laid before.
-        while (out.size() > kept && apart(out.back(), v) < kNear) out.pop_back();
-        const Point from = out.back();
-        const double angle = turn(from, v, path[last]);
-        const double start = std::atan2(v.second - from.second, v.first - from.first);
-        const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
-        // The fan's pieces, laid back from the turn's point.
-        fan.assign(1, v);
-        for (int k = pieces - 1; k >= 1; --k) {
-          const double direction = start + angle * k / pieces;
-          fan.emplace_back(fan.back().first - kPiece * std::cos(direction),
-                           fan.back().second - kPiece * std::sin(direction));
-        }
-        // The piece from the points kept to the fan's first point, and
-        // the joins at its ends.
-        const Point& first = fan.back();
-        const Point& after = fan.size() > 1 ? fan[fan.size() - 2] : path[last];
-        const bool fits = apart(from, first) == 0 ||
-                          (std::abs(turn(from, first, after)) <= kSharp &&
-                           (out.size() < 2 || std::abs(turn(out[out.size() - 2], from, first)) <= kSharp));
-        if (fits || fans.empty()) break;
-        out.resize(fans.back().first);
-        kept = fans.back().second;
-        fans.pop_back();
-      }
-      out.insert(out.end(), fan.rbegin(), fan.rend());
+      FanIntoTheLastChord(path, i, r);
       break;
     }
-    size_t next = i + 1;
-    // The point before the end stays: it may start the piece along the
-    // curve's tangent there.
-    while (next + 1 < last && apart(v, path[next]) < kNear) ++next;
-    const double angle = turn(out.back(), v, path[next]);
-    const double start = std::atan2(v.second - out.back().second, v.first - out.back().first);
-    fans.emplace_back(out.size(), kept);
-    out.push_back(v);
-    const int pieces = static_cast<int>(std::ceil(std::abs(angle) / kFanTurn));
-    Point at = v;
-    for (int k = 1; k < pieces; ++k) {
-      const double direction = start + angle * k / pieces;
-      at = Point(at.first + kPiece * std::cos(direction), at.second + kPiece * std::sin(direction));
-      out.push_back(at);
-    }
-    kept = out.size();
-    i = next;
+    i = FanOnward(path, i, r);
   }
-  out.push_back(path.back());
-  return out;
+  r.out.push_back(path.back());
+  return r.out;
 }
 
 std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,

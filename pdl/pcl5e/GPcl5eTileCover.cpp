@@ -9,6 +9,7 @@
 #include "graphics/GShapeGraphic.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePaths.h"
 #include "pdl/pcl5e/GPcl5eRaster.h"
 

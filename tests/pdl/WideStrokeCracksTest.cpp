@@ -75,7 +75,8 @@ std::vector<std::pair<int, int>> StrokeDeepLight(const GrayPage& page) {
 std::vector<std::string> StrokeCracks(const GrayPage& page) {
   const std::vector<std::pair<int, int>> light = StrokeDeepLight(page);
   std::vector<std::pair<int, int>> cracks;
-  for (const auto& [x, y] : light) {
+  for (const std::pair<int, int>& point : light) {
+    const int x = point.first, y = point.second;
     int near = 0;
     for (const auto& [u, v] : light) near += std::abs(u - x) <= 4 && std::abs(v - y) <= 4 ? 1 : 0;
     // One crack is told once.
