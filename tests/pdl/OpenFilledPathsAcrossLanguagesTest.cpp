@@ -15,6 +15,7 @@
 #include "support/JobDriver.h"
 #include "support/PdlCase.h"
 #include "support/PdlCaseJudge.h"
+#include "support/PdlCaseRendering.h"
 #include "support/TileGrain.h"
 
 namespace {
@@ -42,13 +43,7 @@ TEST_P(OpenFilledPathsTest, TheFillClosesEachFigureAndThePenStrokesOnlyItsSegmen
       "curve 600,2000 600,2000 600,2800 600,2800 600,2800 1800,2800 1800,2800 1800,2800 1800,2000 1800,2000"
       " pen=60/000000 brush=C0C0C0 dash=200,100 cap=flat join=miter/10\n"
       "curve 2400,2000 2400,2800 3600,2800 3600,2000 pen=60/000000 brush=C0C0C0 cap=round join=round\n";
-  PdlCase c;
-  std::string why;
-  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
-  const std::vector<std::string> jobs = qvtest::PdlCaseJudge::Print(c, GetParam(), nullptr, nullptr);
-  ASSERT_EQ(jobs.size(), 1u);
-  const qvtest::JobDriver renderer(GetParam());
-  const qvtest::RenderedJob rendered = renderer.Render(jobs[0], "open_filled_paths", 600);
+  const qvtest::RenderedJob rendered = qvtest::RenderPdlCase(text, GetParam(), "open_filled_paths", 600);
   ASSERT_EQ(rendered.pages.size(), 1u);
   const qvtest::GrayPage& page = rendered.pages[0];
   // Areas of the page (dots at 600 dpi), each wholly ink, paper or fill.

@@ -27,6 +27,7 @@
 #include "support/PclInterpreter.h"
 #include "support/PdlCase.h"
 #include "support/PdlCaseJudge.h"
+#include "support/PdlCaseRendering.h"
 
 namespace {
 
@@ -130,13 +131,7 @@ TEST_P(WideStrokeCracksTest, AWideCurveOfManyChordsIsWhole) {
                            "page letter portrait nup=4/1/0\n"
                            "curve " + CrackWaves(400, 1000) + " pen=160/000000 brush=none cap=flat\n"
                            "curve " + CrackWaves(400, 3000) + " pen=60/000000 brush=none cap=flat join=bevel\n";
-  PdlCase c;
-  std::string why;
-  ASSERT_TRUE(PdlCase::Parse(text, c, &why)) << why;
-  const std::vector<std::string> jobs = qvtest::PdlCaseJudge::Print(c, GetParam(), nullptr, nullptr);
-  ASSERT_EQ(jobs.size(), 1u);
-  const qvtest::JobDriver renderer(GetParam());
-  const qvtest::RenderedJob rendered = renderer.Render(jobs[0], "wide_stroke_cracks", 600);
+  const qvtest::RenderedJob rendered = qvtest::RenderPdlCase(text, GetParam(), "wide_stroke_cracks", 600);
   ASSERT_EQ(rendered.pages.size(), 2u);
   for (size_t p = 0; p < rendered.pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
