@@ -1968,6 +1968,26 @@ page letter portrait
 polyline 4291,5262 3985,5180 3733,5457 3803,5690 4171,5577 pen=12/808080 brush=none dash=148,238@238 rop=B0FC/1 over
 )",
      {}},
+    // Seed 760004's case 935: a 4x4 tile, scaled to 16 device dots, fills
+    // a polygon on a 6-up page. PCL 5e lays the tile on device dots, so
+    // the 24-dot square the judge read held a tile and a half, the half
+    // with most of its ink: 184 where the tile's gray is 208.
+    {"seed760004_case935", R"(document
+page a4 landscape nup=6/0/0
+polygon 4494,3636 3916,3463 3801,3835 4408,3946 pen=none brush=tile:4x4:D080F0F0:2040C0:FFFFFF:1:0
+)",
+     {}},
+    // Seed 760004's case 1017: a "T" at 30 degrees on a 6-up sheet turned
+    // half a turn, a sheet pixel some 2 points of the page. Its left
+    // edge is a serif's tip that a dot bolder brings into the band's
+    // border pixel (the font's image laid on the sheet starts at 3.1 pt,
+    // a dot bolder at 0.5 pt): PostScript's pixel took in part of it and
+    // read 1.5 pt, its ink centred where the image's is.
+    {"seed760004_case1017", R"(document
+page letter portrait nup=6/4/180
+text 1973 4348 font="DejaVu Serif" size=30 angle=30 "T"
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

@@ -145,9 +145,8 @@ struct PdlItemLayout {
     // The side, in device dots, of the tile whose gray the area reads, as
     // a language that lays tiles on device dots lays it whatever the
     // page's scale (PCL 5e; the others shrink the tile with the page): 0
-    // for a colour. On a sheet the area is carried onto (placed), an area
-    // smaller than that tile is not read in such a language: its mean is
-    // the part of the tile that happens to fall there.
+    // for a colour. The part of an area beyond whole tiles may hold any
+    // part of the tile's ink, so the judge allows for it (TileGrainSlack).
     int tileDots = 0;
     bool placed = false;
   };

@@ -480,6 +480,24 @@ class PdlCaseJudge {
     }
   }
 
+  // How far an area's mean gray may stray from a tile's gray because the
+  // area holds a part of the tile's period as well as whole periods: that
+  // part may be all of the tile's ink or none of it. The period on the
+  // sheet is the tile's side in device dots on a page printed at full
+  // size, and on a placed page in PCL 5e, which lays a tile on device
+  // dots however small its page is printed (the others shrink the tile
+  // with the page, far below a sheet pixel). An area smaller than the
+  // tile may read anything.
+  static double TileGrainSlack(PdlLanguage language, const PdlItemLayout::Probe& probe, const GRect& area) {
+    if (probe.tileDots <= 0 || (probe.placed && language != PdlLanguage::kPcl5e)) return 0;
+    const int width = (area.right - area.left) * kDotsPerPixel, height = (area.bottom - area.top) * kDotsPerPixel;
+    if (width <= 0 || height <= 0) return 0;
+    const double whole = static_cast<double>(width / probe.tileDots * probe.tileDots) *
+                         static_cast<double>(height / probe.tileDots * probe.tileDots);
+    const double part = 1.0 - whole / (static_cast<double>(width) * height);
+    return part * std::max(probe.gray, 255 - probe.gray);
+  }
+
   void JudgeModel(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, const PdlPage& page, bool colour,
                   const JobPage& jobPage, const SheetImage& sheet) {
     const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
@@ -532,14 +550,8 @@ class PdlCaseJudge {
         // leave some.
         GRect area = SheetRect(jobPage, probe.area);
         if (area.right - area.left > 4 && area.bottom - area.top > 4) area = PdlGrow(area, -1);
-        // PCL 5e lays a tile on device dots however small its page is
-        // printed: on a placed page an area smaller than the tile reads
-        // only the part of it that falls there.
-        if (language == PdlLanguage::kPcl5e && probe.placed && probe.tileDots > 0 &&
-            std::min(area.right - area.left, area.bottom - area.top) * kDotsPerPixel < probe.tileDots)
-          continue;
         const double mean = MeanGray(sheet, area);
-        if (std::abs(mean - probe.gray) > probe.tolerance) {
+        if (std::abs(mean - probe.gray) > probe.tolerance + TileGrainSlack(language, probe, area)) {
           char text[160];
           std::snprintf(text, sizeof text, "%s: mean gray %.1f where its colours give %d", probe.what.c_str(), mean,
                         probe.gray);
@@ -782,6 +794,18 @@ class PdlCaseJudge {
         for (const Laid& at : laid)
           if (near(at.edge) && std::abs(centre[l] - at.centre) < std::abs(centreOff)) centreOff = centre[l] - at.centre;
         if (std::abs(centreOff) <= kGlyphCentreReach) continue;
+        // Where the laid images' edges differ (a dot bolder brings a tip
+        // into a border pixel), a pixel that takes in part of the tip
+        // reads an edge between theirs: the glyph lies where they put it
+        // when its ink's centre does.
+        if (laid.size() > 1) {
+          const auto [first, last] = std::minmax_element(
+              laid.begin(), laid.end(), [](const Laid& a, const Laid& b) { return a.edge < b.edge; });
+          const bool centred = std::any_of(laid.begin(), laid.end(), [&](const Laid& at) {
+            return std::abs(centre[l] - at.centre) <= kGlyphCentreReach;
+          });
+          if (centred && edge[l] >= first->edge - kGlyphReach && edge[l] <= last->edge + kGlyphReach) continue;
+        }
         // How far from the nearest start it may have.
         double off = edge[l] < low ? edge[l] - low : edge[l] - high;
         for (const double start : starts)
