@@ -70,7 +70,24 @@ void GPcl5eCoverage::Disc(Point centre, double radius) {
   FillContours({outline}, false);
 }
 
-void GPcl5eCoverage::Stroke(const Figure& figure, double width, int join, double miterLimit,
+void GPcl5eCoverage::Cap(Point from, Point end, double half, int cap) {
+  if (cap == 4) {
+    Disc(end, half);
+    return;
+  }
+  const double length = std::hypot(end.x - from.x, end.y - from.y);
+  if (cap != 2 || length <= 0) return;
+  // A square end: the band run on half the pen's width past the end.
+  const Point d{(end.x - from.x) / length * half, (end.y - from.y) / length * half};
+  const Point n{-d.y, d.x};
+  FillContours({{{end.x + n.x, end.y + n.y},
+                 {end.x + d.x + n.x, end.y + d.y + n.y},
+                 {end.x + d.x - n.x, end.y + d.y - n.y},
+                 {end.x - n.x, end.y - n.y}}},
+               false);
+}
+
+void GPcl5eCoverage::Stroke(const Figure& figure, double width, int cap, int join, double miterLimit,
                             const std::vector<bool>& roundAt) {
   // The outline without repeated points.
   std::vector<Point> points;
@@ -91,6 +108,10 @@ void GPcl5eCoverage::Stroke(const Figure& figure, double width, int join, double
   if (points.size() == 1) return;
   const size_t count = points.size();
   const size_t segments = figure.closed ? count : count - 1;
+  if (!figure.closed) {
+    Cap(points[1], points[0], half, cap);
+    Cap(points[count - 2], points[count - 1], half, cap);
+  }
   // The unit normal of each segment.
   std::vector<Point> normals(segments);
   for (size_t i = 0; i < segments; ++i) {

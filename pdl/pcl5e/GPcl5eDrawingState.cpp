@@ -379,7 +379,9 @@ void GPcl5eDrawingState::SetLineCap(GCap* cap) {
     case 2: value = 1; break;
     default: break;
   }
-  if (value != 0) context_.output.Emit("LA1,%fA%A0", value);
+  if (value == 0) return;
+  context_.output.Emit("LA1,%fA%A0", value);
+  sent_.cap = value;
 }
 
 void GPcl5eDrawingState::SetLineJoin(GJoint* joint) {

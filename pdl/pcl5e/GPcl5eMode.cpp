@@ -87,6 +87,7 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
       // the page before do not carry over, and a sharp corner is mitred
       // as far as theirs (the printer's own limit is 5).
       context_.output.Emit("LA1,1,2,1,3,10");
+      sent_.cap = 1;
       sent_.join = 1;
       sent_.miterLimit = 10;
       sent_.roundCurves = false;

@@ -257,6 +257,9 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     // round joins in its place for the curves of a figure.
     int32_t join = 1;
     int32_t miterLimit = 10;
+    // The line ends the pen asks for (the GL/2 ends: 1 flat, 2 square, 4
+    // round), each dash's as well.
+    int32_t cap = 1;
     bool roundCurves = false;
     // The colour last set for the pen and for fills, with the palette it
     // went into (10: none).

@@ -240,7 +240,7 @@ bool GPcl5eTileCover::Dashable() const {
 
 void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>& figures,
                                 const std::vector<std::vector<bool>>& chords, double penWidth) const {
-  // Each figure, or each dash along it, with flat ends.
+  // Each figure, or each dash along it, with the pen's ends.
   std::vector<Figure> pieces;
   std::vector<std::vector<bool>> round;
   if (sent_.lineType != 0) {
@@ -249,7 +249,8 @@ void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>
     pieces = figures;
     round = chords;
   }
-  for (size_t i = 0; i < pieces.size(); ++i) cover.Stroke(pieces[i], penWidth, sent_.join, sent_.miterLimit, round[i]);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    cover.Stroke(pieces[i], penWidth, sent_.cap, sent_.join, sent_.miterLimit, round[i]);
 }
 
 void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
@@ -268,7 +269,7 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   const double penWidth = PenWidth();
   GRect limit;
   if ((brush == nullptr && pen == nullptr) ||
-      !Limit(figures, pen != nullptr ? penWidth * std::max(1, sent_.miterLimit) / 2 + 2 : 2, limit)) {
+      !Limit(figures, pen != nullptr ? penWidth * std::max(2, sent_.miterLimit) / 2 + 2 : 2, limit)) {
     (paths_.*draw)(graphic);
     return;
   }

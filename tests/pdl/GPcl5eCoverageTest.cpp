@@ -59,30 +59,42 @@ TEST(GPcl5eCoverageTest, AnInnerFigureIsAHoleByTheEvenOddRuleAndByTheWindingRule
   }
 }
 
-TEST(GPcl5eCoverageTest, APensBandRunsHalfEachSideWithItsCornersMitredBevelledOrRound) {
+TEST(GPcl5eCoverageTest, APensBandRunsHalfEachSideWithItsCornersAndEndsAsThePenAsks) {
   const Figure box = Square(20, 20, 60, 60);
   const GRect corner(14, 14, 20, 20);
   const std::vector<bool> none;
   // Mitred: the band and its square corners.
   GPcl5eCoverage mitred(GRect(0, 0, 80, 80));
-  mitred.Stroke(box, 12, 1, 10, none);
+  mitred.Stroke(box, 12, 1, 1, 10, none);
   EXPECT_EQ(Count(mitred, GRect(0, 0, 80, 80)), 52 * 52 - 28 * 28);
   EXPECT_EQ(Count(mitred, corner), 36);
   // Bevelled and round corners cover less of the corner, round more than
   // bevelled; the band along the sides alike.
   GPcl5eCoverage bevelled(GRect(0, 0, 80, 80)), round(GRect(0, 0, 80, 80));
-  bevelled.Stroke(box, 12, 5, 10, none);
-  round.Stroke(box, 12, 4, 10, none);
+  bevelled.Stroke(box, 12, 1, 5, 10, none);
+  round.Stroke(box, 12, 1, 4, 10, none);
   EXPECT_LT(Count(bevelled, corner), Count(round, corner));
   EXPECT_LT(Count(round, corner), 36);
   EXPECT_EQ(Count(bevelled, GRect(30, 14, 50, 26)), 20 * 12);
   EXPECT_EQ(Count(round, GRect(30, 14, 50, 26)), 20 * 12);
-  // An open line has flat ends and no join at them.
+  // An open line has no join at its ends and the pen's ends there: flat,
+  // square (half the pen on past each end) or round (a half disc).
   Figure line;
   line.points = {{10, 40}, {70, 40}};
-  GPcl5eCoverage open(GRect(0, 0, 80, 80));
-  open.Stroke(line, 4, 1, 10, none);
-  EXPECT_EQ(Count(open, GRect(0, 0, 80, 80)), 60 * 4);
+  struct Ends {
+    int cap;
+    int dots;
+  };
+  for (const Ends& e : {Ends{1, 60 * 8}, Ends{2, 68 * 8}, Ends{3, 60 * 8}}) {
+    GPcl5eCoverage open(GRect(0, 0, 80, 80));
+    open.Stroke(line, 8, e.cap, 1, 10, none);
+    EXPECT_EQ(Count(open, GRect(0, 0, 80, 80)), e.dots) << e.cap;
+  }
+  GPcl5eCoverage rounded(GRect(0, 0, 80, 80));
+  rounded.Stroke(line, 8, 4, 1, 10, none);
+  EXPECT_EQ(Count(rounded, GRect(10, 36, 70, 44)), 60 * 8);
+  EXPECT_NEAR(Count(rounded, GRect(0, 0, 10, 80)), 3.14159 * 16 / 2, 4);
+  EXPECT_NEAR(Count(rounded, GRect(70, 0, 80, 80)), 3.14159 * 16 / 2, 4);
 }
 
 TEST(GPcl5eCoverageTest, TheClipKeepsTheDotsInsideItsRectanglesOrTakesOneAway) {

@@ -2008,6 +2008,27 @@ page letter landscape
 polygon 2712,3866 2262,3699 2623,4167 2423,3491 2423,4241 2623,3565 2262,4033 pen=59/602080 brush=none dash=235,187,35,128@398
 )",
      {}},
+    // Seed 760005's case 567: a tile pen with round caps under a
+    // transparent pattern copy, in a gray job on a printer without raster
+    // operations: PCL 5e, laying the tile on the pen's dots itself, ended
+    // the curve flat where the others round it.
+    {"seed760005_case567", R"(document
+page letter portrait
+curve 960,962 960,962 919,785 919,785 900,893 976,891 968,911 pen=127/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=round rop=A0FC/1
+)",
+     {}},
+    // Its siblings: square caps, and the round caps of each dash of a
+    // dashed tile pen.
+    {"seed760005_case567_square_caps", R"(document
+page letter portrait
+curve 960,962 960,962 919,785 919,785 900,893 976,891 968,911 pen=127/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=square rop=A0FC/1
+)",
+     {}},
+    {"seed760005_case567_round_dashes", R"(document
+page letter portrait
+polyline 700,900 1500,900 1500,1500 pen=101/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=round dash=300,250 rop=A0FC/1
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a
