@@ -185,23 +185,21 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
     }
   }
 
-  // The services a language's parts call (GPdlGeneratorServices), granted
-  // once for every language: Interface is the language's own interface,
-  // derived from GPdlGeneratorServices; the language's class derived from
-  // this one grants what only it adds.
-  template <class Interface>
-  class ServicesOf : public Interface {
+  // The services a language's parts call (GPdlGeneratorServices.h),
+  // granted once for every language: Interface is the language's job-floor
+  // interface (GPdlJobServices over its drawing one), which the language's
+  // class derived from this one hands to the job and the page, and as its
+  // drawing interface to the drawing state and the drawers; Hosts are the
+  // language's other interfaces of the base that name some of the same
+  // services (its output's), which these forwards serve too. The language's
+  // class grants what only it adds.
+  template <class Interface, class... Hosts>
+  class ServicesOf : public Interface, public Hosts... {
    public:
     explicit ServicesOf(GPdlGenerator& generator) : generator_(generator) {}
+    // The drawing floor.
     int16_t& PathDepth() override { return generator_.pathDepth_; }
-    GPageSetUp SetUpPage(GState* page) override {
-      return GPageSetUp(page, generator_.GetConfiguration(), generator_.GetDriverInstance(), generator_.sent_);
-    }
-    void StartSentJob(int16_t duplex) override { generator_.sent_.StartJob(duplex); }
     int16_t SidesPrinted() const override { return generator_.sent_.Sides(); }
-    int16_t DuplexSent() const override { return generator_.sent_.Duplex(); }
-    void ForgetSent(GSentMemory::Point point) override { generator_.ForgetSent(point); }
-    void ResetPageGraphics() override { generator_.ResetPageGraphics(); }
     void NotePageTransform(const GTransformAttribute& transform) override { generator_.NotePageTransform(transform); }
     GRect ImageableInDrawing(const GShortPoint& origin, const GShortPoint& extent) const override {
       return generator_.ImageableInDrawing(origin, extent);
@@ -211,6 +209,36 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
       GPdlGenerator::ForEachCurveRun(from, points, curves, run);
     }
     int32_t NextFontNumber() override { return generator_.fontCounter_++; }
+    GConfiguration* Configuration() const override { return generator_.GetConfiguration(); }
+    GJobContext* JobContext() const override { return generator_.GetJobContext(); }
+    GState* StateSection(int32_t sectionId) override { return generator_.GetStateSection(sectionId); }
+    bool InPage() const override { return generator_.IsInPage() != 0; }
+    void SetClipPathFlag(int32_t value) override { generator_.SetClipPathFlag(value); }
+    GPeripheral& Painter() override { return generator_; }
+    GDownloadOwner& DownloadOwner() override { return generator_; }
+    GDownloadCache* DownloadCache() const override { return generator_.GetDownloadCache(); }
+    void SetDownloadCache(GDownloadCache* cache) override { generator_.SetDownloadCache(cache); }
+    GGlyphCodeAllocator* GlyphCodes() const override { return generator_.GetGlyphCodeAllocator(); }
+    void SetGlyphCodes(GGlyphCodeAllocator* allocator) override { generator_.SetGlyphCodeAllocator(allocator); }
+    GMemoryBudget& MemoryBudget() override { return generator_.GetMemoryBudget(); }
+    uint32_t NextUseStamp() override { return generator_.NextUseStamp(); }
+    GDeviceFontListComposite* DeviceFontList() const override { return generator_.GetDeviceFontList(); }
+    // The job floor.
+    GPageSetUp SetUpPage(GState* page) override {
+      return GPageSetUp(page, generator_.GetConfiguration(), generator_.GetDriverInstance(), generator_.sent_);
+    }
+    void StartSentJob(int16_t duplex) override { generator_.sent_.StartJob(duplex); }
+    int16_t DuplexSent() const override { return generator_.sent_.Duplex(); }
+    void ForgetSent(GSentMemory::Point point) override { generator_.ForgetSent(point); }
+    void ResetPageGraphics() override { generator_.ResetPageGraphics(); }
+    int16_t BaseDocumentStart(GDocumentStart* command) override { return generator_.GPdlGenerator::DocumentStart(command); }
+    int16_t BasePageStart(GPageStart* command) override { return generator_.GPdlGenerator::PageStart(command); }
+    void EnterDocument() override { generator_.EnterDocument(); }
+    void EnterPage() override { generator_.EnterPage(); }
+    void EnterIdle() override { generator_.EnterIdle(); }
+    bool InDocument() const override { return generator_.GetInDocumentFlag() != 0; }
+    GOutputChannel* OutputChannel() const override { return generator_.GetOutputChannel(); }
+    bool OwnsOutputChannel() const override { return generator_.OwnsOutputChannel() != 0; }
 
    private:
     GPdlGenerator& generator_;

@@ -190,8 +190,10 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eOutput output_{*this};
 
  private:
-  // The generator base's protected services, granted to the parts.
-  class Base final : public GPdlGenerator::ServicesOf<GPcl5eBase> {
+  // The generator base's services, granted to the parts: to the state part
+  // and the drawers as GPcl5eBase (in the context), to the job and the page
+  // as GPcl5eJobBase.
+  class Base final : public GPdlGenerator::ServicesOf<GPcl5eJobBase> {
    public:
     explicit Base(GPcl5e& owner) : ServicesOf(owner), owner_(owner) {}
     void LeaveDocument(bool aborted) override;
@@ -242,8 +244,8 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
   GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
   GPcl5eTileCover tileCover_{context_, sentState_, drawing_, raster_, paths_};
-  GPcl5eJob job_{context_, mode_, drawing_};
-  GPcl5ePage pageWriter_{context_, mode_};
+  GPcl5eJob job_{context_, base_, mode_, drawing_};
+  GPcl5ePage pageWriter_{context_, base_, mode_};
 };
 
 RWCollectable* GPcl5eCreate();

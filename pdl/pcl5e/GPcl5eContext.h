@@ -22,16 +22,19 @@ class GPcl5eOutput;
 class GPdlGenerator;
 class MPersistentObject;
 
-// The generator base's services that the parts call (the shared ones in
-// GPdlGeneratorServices) and what only this language grants.
+// The generator base's services that the state part and the drawers call
+// (GPdlGeneratorServices); this language adds none.
 class GPcl5eBase : public GPdlGeneratorServices {
- public:
-  // The job is over: outside a document; after an abort also the font and
-  // use-stamp counters back to 0.
-  virtual void LeaveDocument(bool aborted) = 0;
-
  protected:
   ~GPcl5eBase() = default;
+};
+
+// What the job and the page call besides (GPdlJobServices: leaving the
+// document after an abort also puts the font and use-stamp counters back
+// to 0).
+class GPcl5eJobBase : public GPdlJobServices<GPcl5eBase> {
+ protected:
+  ~GPcl5eJobBase() = default;
 };
 
 // Capability bits of the generator's configuration (112, then 136): what

@@ -72,9 +72,9 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
           : GMemoryBudget::kDefaultOverheadKB);
 
   // The reset starts the printer from its defaults.
-  context_.base.ForgetSent(GSentMemory::Point::kDocumentStart);
+  base_.ForgetSent(GSentMemory::Point::kDocumentStart);
   // The job's duplex counts as sent, and it has printed no side.
-  context_.base.StartSentJob(job.duplex.ShortOr(0));
+  base_.StartSentJob(job.duplex.ShortOr(0));
   mode_.ColourSetup();
   context_.generator.EnterDocument();
   WriteJobStrings();
@@ -85,7 +85,7 @@ void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   static_cast<void>(command);
   context_.generator.EnterIdle();
   context_.output.Flush();
-  context_.base.LeaveDocument(false);
+  base_.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
   context_.generator.DropDownloadState();
   drawing_.ForgetFont();
@@ -107,10 +107,10 @@ void GPcl5eJob::JobAbort(GJobAbort* command) {
   context_.generator.EnterIdle();
   if (context_.generator.GetInDocumentFlag() != 0) {
     context_.output.Flush();
-    context_.base.LeaveDocument(true);
+    base_.LeaveDocument(true);
   }
   context_.generator.DropDownloadState();
-  context_.base.ForgetSent(GSentMemory::Point::kJobAbort);
+  base_.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
   static_cast<void>(context_.generator.GPdlGenerator::JobAbort(command));
@@ -122,7 +122,7 @@ void GPcl5eJob::PassThrough(GPassThroughCommand* command) {
   if (command->GetLength() > 0 && command->GetData() != nullptr)
     context_.output.Deliver(command->GetData(), command->GetLength());
   // The data may have changed whatever the printer was sent.
-  context_.base.ForgetSent(GSentMemory::Point::kPassThrough);
+  base_.ForgetSent(GSentMemory::Point::kPassThrough);
 }
 
 void GPcl5eJob::WriteJobStrings() {

@@ -55,9 +55,9 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   }
   mode_.EnterPclMode(0, true);
   GState* page = context_.generator.GetStateSection(kPageState);
-  GPageSetUp setUp = context_.base.SetUpPage(page);
+  GPageSetUp setUp = base_.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
-  context_.base.ResetPageGraphics();
+  base_.ResetPageGraphics();
 
   // Orientation, always written on every page.
   Sheet sheet;
@@ -262,7 +262,7 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
   int o = degrees;
   if ((context_.capabilities & GPcl5eCapability::kCapSwapRotatedSizes) != 0) o = o == 90 ? 270 : o == 270 ? 90 : o;
   const bool q = (context_.capabilities & GPcl5eCapability::kCapAlignToEdge) != 0;
-  const bool t = manual && context_.base.DuplexSent() != 0;
+  const bool t = manual && base_.DuplexSent() != 0;
   auto half = [](int v) { return static_cast<int16_t>(v) / 2; };
   int A = 0, B = 0, C = 0, D = 0;
   switch (o) {

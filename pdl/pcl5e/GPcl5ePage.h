@@ -16,11 +16,13 @@ class GPageSetUp;
 class GPageStart;
 class GPcl5eMode;
 class GSelectionString;
+class GPcl5eJobBase;
 struct GPcl5eContext;
 
 class GPcl5ePage {
  public:
-  GPcl5ePage(GPcl5eContext& context, GPcl5eMode& mode) : context_(context), mode_(mode) {}
+  GPcl5ePage(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eMode& mode)
+      : context_(context), base_(base), mode_(mode) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -59,5 +61,6 @@ class GPcl5ePage {
   int WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
 
   GPcl5eContext& context_;
+  GPcl5eJobBase& base_;
   GPcl5eMode& mode_;
 };

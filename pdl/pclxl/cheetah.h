@@ -225,33 +225,11 @@ class GCheetah : public GPdlGenerator {
   // The generator base's services, granted to the parts: to the drawing
   // floor as GCheetahBase, to the job and the page as GCheetahJobBase, to
   // the output as GCheetahOutputHost.
-  class Base final : public GPdlGenerator::ServicesOf<GCheetahJobBase>, public GCheetahOutputHost {
+  class Base final : public GPdlGenerator::ServicesOf<GCheetahJobBase, GCheetahOutputHost> {
    public:
     explicit Base(GCheetah& owner) : ServicesOf(owner), owner_(owner) {}
-    GConfiguration* Configuration() const override { return owner_.GetConfiguration(); }
-    GJobContext* JobContext() const override { return owner_.GetJobContext(); }
-    GState* StateSection(int32_t sectionId) override { return owner_.GetStateSection(sectionId); }
     GState* CurrentState() const override { return owner_.GetCurrentState(); }
-    bool InPage() const override { return owner_.IsInPage() != 0; }
-    void SetClipPathFlag(int32_t value) override { owner_.SetClipPathFlag(value); }
-    GPeripheral& Painter() override { return owner_; }
-    GDownloadOwner& DownloadOwner() override { return owner_; }
-    GDownloadCache* DownloadCache() const override { return owner_.GetDownloadCache(); }
-    void SetDownloadCache(GDownloadCache* cache) override { owner_.SetDownloadCache(cache); }
-    GGlyphCodeAllocator* GlyphCodes() const override { return owner_.GetGlyphCodeAllocator(); }
-    void SetGlyphCodes(GGlyphCodeAllocator* allocator) override { owner_.SetGlyphCodeAllocator(allocator); }
-    GMemoryBudget& MemoryBudget() override { return owner_.GetMemoryBudget(); }
-    uint32_t NextUseStamp() override { return owner_.NextUseStamp(); }
-    GDeviceFontListComposite* DeviceFontList() const override { return owner_.GetDeviceFontList(); }
-    int16_t BaseDocumentStart(GDocumentStart* command) override { return owner_.GPdlGenerator::DocumentStart(command); }
-    int16_t BasePageStart(GPageStart* command) override { return owner_.GPdlGenerator::PageStart(command); }
     int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPdlGenerator::JobAbort(command); }
-    void EnterDocument() override { owner_.EnterDocument(); }
-    void EnterPage() override { owner_.EnterPage(); }
-    void EnterIdle() override { owner_.EnterIdle(); }
-    bool InDocument() const override { return owner_.GetInDocumentFlag() != 0; }
-    GOutputChannel* OutputChannel() const override { return owner_.GetOutputChannel(); }
-    bool OwnsOutputChannel() const override { return owner_.OwnsOutputChannel() != 0; }
     void LeaveDocument(bool aborted) override;
     int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
     GDriverInstance* DriverInstance() const override { return owner_.GetDriverInstance(); }

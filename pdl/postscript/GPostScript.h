@@ -203,35 +203,12 @@ class GPostScript : public GPdlGenerator {
   // floor as GPostScriptBase, to the job and the page as
   // GPostScriptJobBase, to the output as GPostScriptOutputHost; and the
   // download records the sent state forgets with the printer.
-  class Base final : public GPdlGenerator::ServicesOf<GPostScriptJobBase>,
-                     public GPostScriptOutputHost,
+  class Base final : public GPdlGenerator::ServicesOf<GPostScriptJobBase, GPostScriptOutputHost>,
                      public GPostScriptSentState::Downloads {
    public:
     explicit Base(GPostScript& owner) : ServicesOf(owner), owner_(owner) {}
-    GConfiguration* Configuration() const override { return owner_.GetConfiguration(); }
-    GJobContext* JobContext() const override { return owner_.GetJobContext(); }
-    GState* StateSection(int32_t sectionId) override { return owner_.GetStateSection(sectionId); }
-    bool InPage() const override { return owner_.IsInPage() != 0; }
     int32_t ClipPathFlag() const override { return owner_.GetClipPathFlag(); }
-    void SetClipPathFlag(int32_t value) override { owner_.SetClipPathFlag(value); }
-    GPeripheral& Painter() override { return owner_; }
-    GDownloadOwner& DownloadOwner() override { return owner_; }
-    GDownloadCache* DownloadCache() const override { return owner_.GetDownloadCache(); }
-    void SetDownloadCache(GDownloadCache* cache) override { owner_.SetDownloadCache(cache); }
-    GGlyphCodeAllocator* GlyphCodes() const override { return owner_.GetGlyphCodeAllocator(); }
-    void SetGlyphCodes(GGlyphCodeAllocator* allocator) override { owner_.SetGlyphCodeAllocator(allocator); }
-    GMemoryBudget& MemoryBudget() override { return owner_.GetMemoryBudget(); }
-    uint32_t NextUseStamp() override { return owner_.NextUseStamp(); }
-    GDeviceFontListComposite* DeviceFontList() const override { return owner_.GetDeviceFontList(); }
-    int16_t BaseDocumentStart(GDocumentStart* command) override { return owner_.GPdlGenerator::DocumentStart(command); }
-    int16_t BasePageStart(GPageStart* command) override { return owner_.GPdlGenerator::PageStart(command); }
     int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPeripheral::JobAbort(command); }
-    void EnterDocument() override { owner_.EnterDocument(); }
-    void EnterPage() override { owner_.EnterPage(); }
-    void EnterIdle() override { owner_.EnterIdle(); }
-    bool InDocument() const override { return owner_.GetInDocumentFlag() != 0; }
-    GOutputChannel* OutputChannel() const override { return owner_.GetOutputChannel(); }
-    bool OwnsOutputChannel() const override { return owner_.OwnsOutputChannel() != 0; }
     int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
     void ForgetDownloads() override;
     void LeaveDocument(bool aborted) override;
