@@ -234,14 +234,14 @@ class GPcl5e : public GPdlGenerator {
   // The parts a test drives through a generator of its own: the mode (the
   // record's writer) and the raster part (images and pattern tiles).
   GPcl5eMode mode_{context_, sentState_};
-  GPcl5eRaster raster_{context_, sentState_, mode_, drawing_};
+  GPcl5eRaster raster_{context_, mode_, drawing_};
 
  private:
   GPcl5eDrawingState drawing_{context_, sentState_, mode_, raster_};
-  GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
-  GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
-  GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
-  GPcl5eTileCover tileCover_{context_, sentState_, drawing_, raster_, paths_};
+  GPcl5ePaths paths_{context_, mode_, drawing_};
+  GPcl5eFonts fonts_{context_, mode_, drawing_};
+  GPcl5eText text_{context_, mode_, drawing_, fonts_};
+  GPcl5eTileCover tileCover_{context_, drawing_, raster_, paths_};
   GPcl5eJob job_{context_, mode_, drawing_};
   GPcl5ePage pageWriter_{context_, mode_};
 };

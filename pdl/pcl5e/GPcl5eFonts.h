@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -33,8 +32,8 @@ class GPcl5eFonts {
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
 
-  GPcl5eFonts(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5eFonts(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), mode_(mode), drawing_(drawing) {}
 
   // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
   // 64), 0 for an encoding without one.
@@ -100,7 +99,6 @@ class GPcl5eFonts {
   void DeleteSoftFont(int32_t id);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -22,6 +22,14 @@ class GPcl5eMode {
  public:
   GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), record_(sent), sent_(sent.values_) {}
 
+  // The settings pending in each mode, as EnterPclMode and EnterGl2Mode
+  // take them (GPcl5eSentState::PendingPcl, PendingGl2).
+  static constexpr uint32_t kPclSourceTransparency = GPcl5eSentState::kPclSourceTransparency;
+  static constexpr uint32_t kPclRasterOperation = GPcl5eSentState::kPclRasterOperation;
+  static constexpr uint32_t kGl2SourceTransparency = GPcl5eSentState::kGl2SourceTransparency;
+  static constexpr uint32_t kGl2MergeControl = GPcl5eSentState::kGl2MergeControl;
+  static constexpr uint32_t kGl2InputWindow = GPcl5eSentState::kGl2InputWindow;
+
   // ---- What the generator that owns the record sets (the record's own
   // steps, GPcl5eSentState) ----
   // A copy of the generator takes what the other's record was sent, with

@@ -21,7 +21,6 @@
 
 #include "graphics/GRect.h"
 #include "model/GShortPoint.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GGraphic;
 class GPathGraphic;
@@ -33,8 +32,8 @@ struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  GPcl5ePaths(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5ePaths(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure in the output, for the generator to answer.
   void DrawArc(GGraphic* graphic);
@@ -164,7 +163,6 @@ class GPcl5ePaths {
   void EmitSixteenths(int32_t value);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;

@@ -27,7 +27,6 @@
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GBitmap;
 class GClip;
@@ -44,8 +43,8 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The drawing state is given before it is made (it takes this part as
   // its pattern tiles): nothing of it is used here until both are.
-  GPcl5eRaster(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5eRaster(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -105,8 +104,8 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   static constexpr uint32_t kBandSize = 32528;
   static constexpr uint32_t kBandLimit = 32512;
   // The palettes whose colours images set (3 to 9).
-  static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
-  static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
+  static constexpr int kFirstImagePalette = GPcl5eDrawingState::kFirstImagePalette;
+  static constexpr int kLastImagePalette = GPcl5eDrawingState::kLastImagePalette;
 
   // One pass of a two-colour image under an operation that changes it: the
   // pixels of the value, as a stencil that prints the paint, the others
@@ -231,7 +230,6 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -23,7 +23,6 @@
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 
@@ -146,7 +145,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, sent_.transform.scaleX, sent_.transform.scaleY);
+    GScaledFont scaled(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
   if (context_.generator.GetDownloadCache() != nullptr)

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -32,9 +31,9 @@ struct GRect;
 
 class GPcl5eText {
  public:
-  GPcl5eText(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
+  GPcl5eText(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
              GPcl5eFonts& fonts)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing), fonts_(fonts) {}
+      : context_(context), mode_(mode), drawing_(drawing), fonts_(fonts) {}
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
@@ -108,7 +107,6 @@ class GPcl5eText {
   void WriteTextCodes(const GTextString& text, bool transparent);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   GPcl5eFonts& fonts_;
