@@ -6,12 +6,12 @@
 // palette or as gray patterns, pattern tiles downloaded into the pen
 // palette, each selected in PCL or GL/2. A setting goes out only where the
 // sent record says the printer lacks it. With the mode part it is the
-// state part, the only writer of the sent record (GPcl5eSentState): the
-// drawers read the record's values and tell this part what they wrote
+// state part, the only holder of the sent record (GPcl5eSentState): the
+// drawers ask this part what is in force and tell it what they wrote
 // through its verbs. It writes through the context's output, switches
 // modes and palettes through the mode part, has tiles defined by the
 // raster part (GPcl5ePatternTiles), and hands the paints of a pen or brush
-// to the context's generator.
+// to the generator it is handed.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +46,7 @@ class GPcl5eMode;
 class GPen;
 class GPolygonGraphic;
 class GRasterOperation;
+class GPdlGenerator;
 struct GPcl5eContext;
 struct GRect;
 
@@ -86,8 +87,8 @@ class GPcl5eDrawingState {
   static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
   static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
 
-  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
-      : context_(context), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+  GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
+      : context_(context), generator_(generator), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -411,6 +412,7 @@ class GPcl5eDrawingState {
   void SetPenWidth(int width);
 
   GPcl5eContext& context_;
+  GPdlGenerator& generator_;
   GPcl5eSentState::Values& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;

@@ -16,12 +16,14 @@ class GJobAbort;
 class GPcl5eDrawingState;
 class GPcl5eMode;
 class GPassThroughCommand;
+class GPcl5eBase;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eJob {
  public:
-  GPcl5eJob(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), mode_(mode), drawing_(drawing) {}
+  GPcl5eJob(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -40,6 +42,8 @@ class GPcl5eJob {
   void ChooseDitherMatrix();
 
   GPcl5eContext& context_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -213,7 +213,7 @@ int16_t TreatmentCode(const MPersistentObject* attribute, int variant, int type,
 }
 
 // The job's colour treatment, its codes mapped through the configuration.
-ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
+ColourTreatment ReadColourTreatment(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator) {
   ColourTreatment t;
   const GJobSetUp::Option& treatment = context.job.colourTreatment;
   if (treatment.set) {
@@ -221,12 +221,12 @@ ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
     t.attribute = context.job.colourTreatmentForm.Pointee();
     t.variant = context.job.colourTreatmentFormIndex;
     const int v = treatment.value;
-    const int16_t sides = context.base.SidesPrinted();
+    const int16_t sides = base.SidesPrinted();
     if ((sides <= 0 && v == 10) || (sides > 0 && v == 9))
       t.attribute = context.job.sideColourSettings.Pointee();
   }
   if (t.attribute == nullptr) return t;
-  const GCountedPtr configuration(context.generator.GetConfiguration());
+  const GCountedPtr configuration(generator.GetConfiguration());
   auto mapped = [&](int32_t list, int type, int which) -> int32_t {
     const int16_t value = TreatmentCode(t.attribute, t.variant, type, which);
     return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
@@ -274,7 +274,7 @@ void WriteColourPalettes(GPcl5eOutput& output, const ColourTreatment& t) {
 void GPcl5eMode::ColourSetup() {
   // The print side says how colour is treated (the printer configuration's
   // colour device value); without one the stored mode stands.
-  if (GDriverInstance* instance = context_.generator.GetDriverInstance())
+  if (GDriverInstance* instance = generator_.GetDriverInstance())
     context_.colourTreatmentMode = instance->GetColorCapability();
   const GJobSetUp::Option& asGray = context_.job.printColorAsGray;
   if (asGray.set) {
@@ -294,7 +294,7 @@ void GPcl5eMode::ColourSetup() {
   }
   if (context_.colourMode != 0 && context_.colourMode != 1) return;
 
-  const ColourTreatment treatment = ReadColourTreatment(context_);
+  const ColourTreatment treatment = ReadColourTreatment(context_, base_, generator_);
   // Without a colour-treatment attribute every object prints alike.
   sent_.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
                                                                  treatment.second[0] == treatment.second[1])
@@ -360,3 +360,9 @@ void GPcl5eMode::WindowOpened(bool settlesNone) {
 }
 
 void GPcl5eMode::ForceCursor() { sent_.forceX = sent_.forceY = 1; }
+
+bool GPcl5eMode::StoresAsThe(const GPcl5eMode& other) const {
+  const GPcl5eSentState::Values& theirs = other.sent_;
+  return sent_.patterns.id == theirs.patterns.id && sent_.cursorX == theirs.cursorX &&
+         sent_.cursorY == theirs.cursorY && sent_.forceX == theirs.forceX && sent_.forceY == theirs.forceY;
+}

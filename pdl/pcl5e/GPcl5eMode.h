@@ -5,22 +5,24 @@
 // print direction (PCL settings that a mode switch or a drawer asks for),
 // the page's orientation and paper, and the colour and rendering set-up of
 // a job or a medium. With the drawing state it is the state part: the
-// only writer of the sent record (GPcl5eSentState), whose values the
-// other parts read. It writes through the context's output, reads the
-// job's settings and the page's medium, and sets the colour mode the
-// generator stores.
+// only holder of the sent record (GPcl5eSentState), which the drawers
+// reach only through the drawing state's questions and verbs. It writes
+// through the context's output, reads the job's settings and the page's
+// medium, and sets the colour mode the generator stores.
 #pragma once
 
 #include <cstdint>
 
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
+class GPcl5eBase;
+class GPdlGenerator;
 struct GPcl5eContext;
 struct GRect;
 
 class GPcl5eMode {
  public:
-  GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), record_(sent), sent_(sent.values_) {}
+  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent) : context_(context), base_(base), generator_(generator), record_(sent), sent_(sent.values_) {}
 
   // The settings pending in each mode, as EnterPclMode and EnterGl2Mode
   // take them (GPcl5eSentState::PendingPcl, PendingGl2).
@@ -40,6 +42,10 @@ class GPcl5eMode {
   void TakeCursor(int16_t x, int16_t y) { record_.TakeCursor(x, y); }
   // A new, empty table of the patterns downloaded.
   void RenewPatternTable() { record_.RenewPatternTable(); }
+  // The stored pattern id, and whether the other's record holds the same
+  // stored values (the pattern id and the cursor cache).
+  int16_t PatternId() const { return sent_.patterns.id; }
+  bool StoresAsThe(const GPcl5eMode& other) const;
   // Whether the printer takes raster operations, from the capabilities.
   void SetTakesRasterOperations(bool takes) { record_.SetTakesRasterOperations(takes); }
 
@@ -91,6 +97,8 @@ class GPcl5eMode {
 
  private:
   GPcl5eContext& context_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eSentState& record_;
   GPcl5eSentState::Values& sent_;
 };

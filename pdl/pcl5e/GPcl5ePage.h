@@ -16,11 +16,13 @@ class GPageSetUp;
 class GPageStart;
 class GPcl5eMode;
 class GSelectionString;
+class GPcl5eBase;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5ePage {
  public:
-  GPcl5ePage(GPcl5eContext& context, GPcl5eMode& mode) : context_(context), mode_(mode) {}
+  GPcl5ePage(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode) : context_(context), base_(base), generator_(generator), mode_(mode) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -59,5 +61,7 @@ class GPcl5ePage {
   int WriteCustomSizeRegistration(const GMedia& media, int degrees, bool front, bool manual);
 
   GPcl5eContext& context_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
 };

@@ -339,7 +339,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   if (curves <= 0) return;
   const bool chords = CurvesAsChords();
   bool bent = false, straightSeen = false;
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
+  base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
     bent = bent || !straight;
     straightSeen = straightSeen || straight;
   });
@@ -350,7 +350,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   const bool oneRun = chords && bent && straightSeen && !drawing_.InPolygon();
   if (StrokedWithLineType() || oneRun) {
     std::vector<Segment> segments;
-    context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
+    base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
@@ -358,7 +358,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     return;
   }
   if (bent && !chords) drawing_.JoinCurvesRound();
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+  base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
                                     context_.output.Emit("PD");
@@ -559,7 +559,7 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 }  // namespace
 
 bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
+  if (base_.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
   if (!drawing_.ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
@@ -622,7 +622,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
 }
 
 bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  if (context_.base.PathDepth() > 0 || penPass_ >= 0) return false;
+  if (base_.PathDepth() > 0 || penPass_ >= 0) return false;
   // The masks of a pen and a brush painted in mask passes go before the
   // figure.
   drawing_.ReadyMasks();
@@ -653,7 +653,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
 }
 
 void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
   if (DrawInPenPasses(graphic, kDraws[kind])) return;
@@ -703,7 +703,7 @@ void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
 void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
 void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -717,7 +717,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     // Straight curves go as lines, as EmitCurveRun writes them.
     std::vector<Segment> segments;
     const GShortPoint* points = shape->GetPoint(0);
-    context_.base.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
+    base_.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
@@ -734,7 +734,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     EmitLeadIn(start, plan);
     EndFigure(saved);
   } else {
-    ++context_.base.PathDepth();
+    ++base_.PathDepth();
     figureStart_ = from;
     figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
@@ -748,7 +748,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
       context_.output.Emit("PD%fA%A0,%fB%A0", from.x, from.y);
       drawing_.PutPen(from.x, from.y);
     }
-    --context_.base.PathDepth();
+    --base_.PathDepth();
     EndFigure(saved);
   }
   if (!drawing_.InPolygon()) drawing_.RestoreJoin();
@@ -764,7 +764,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
   if (curves == 0) return;
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.PolygonFlags();
@@ -786,7 +786,7 @@ void GPcl5ePaths::MovePenUp(GShortPoint to) {
 }
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyline)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -796,9 +796,9 @@ void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   const GShortPoint start = *shape->GetPoint(0);
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   drawing_.PutPen(start.x, start.y);
-  ++context_.base.PathDepth();
+  ++base_.PathDepth();
   DrawPolylineTo(graphic);
-  --context_.base.PathDepth();
+  --base_.PathDepth();
 }
 
 void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
@@ -807,9 +807,9 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // Inside DrawPolyline the first point is the start already moved to.
-  const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
+  const uint32_t first = base_.PathDepth() > 0 ? 1 : 0;
   if (shape->GetPointCount() <= first) return;
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.PolygonFlags();
@@ -837,7 +837,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolygon)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
@@ -888,13 +888,13 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPath)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
-  if (context_.base.PathDepth() == 0 && drawing_.PenAndBrush() == 3 && path->IsClosed() == 0) {
+  if (base_.PathDepth() == 0 && drawing_.PenAndBrush() == 3 && path->IsClosed() == 0) {
     // Filled and stroked but not closed: the fill closes each figure, the
     // pen strokes only the segments given. The polygon buffer's edge would
     // stroke each figure's closing too, so the path is filled with the
@@ -918,20 +918,20 @@ void GPcl5ePaths::DrawPathFigures(GPathGraphic* path) {
   const uint8_t saved = drawing_.PolygonFlags();
   const bool closed = drawing_.PenAndBrush() == 2 || drawing_.PenAndBrush() == 3 || path->IsClosed() != 0;
   if (closed) drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 1);
-  ++context_.base.PathDepth();
+  ++base_.PathDepth();
   // Each piece goes through the generator, which answers what it met: a
   // failure is latched again for this path to answer, and ends the path.
   for (size_t i = 0; i < path->MemberCount() && context_.output.Status() == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&generator_));
   }
-  --context_.base.PathDepth();
+  --base_.PathDepth();
   EndFigure(saved);
 }
 
 void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
   if (rect.IsEmpty()) return;
-  if (context_.base.PathDepth() > 0 || drawing_.Edges()) {
+  if (base_.PathDepth() > 0 || drawing_.Edges()) {
     ClosePolygonSubpath();
     if (LeadsIn()) {
       const GShortPoint start(rect.left, rect.top);
@@ -985,12 +985,12 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
-  const bool fillOnly = context_.base.PathDepth() == 0 && !drawing_.Edges();
+  const bool fillOnly = base_.PathDepth() == 0 && !drawing_.Edges();
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
   if (fillOnly && !drawing_.Fills()) return;
   if (!fillOnly && DrawInPenPasses(graphic, &GPcl5ePaths::DrawRectangle)) return;
@@ -1006,7 +1006,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -1120,7 +1120,7 @@ void GPcl5ePaths::EndScanLines(GGraphic*) {
 // ---- Transform ----
 
 void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || context_.generator.IsInPage() == 0) return;
+  if (transform == nullptr || generator_.IsInPage() == 0) return;
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);

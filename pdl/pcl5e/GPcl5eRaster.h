@@ -13,7 +13,7 @@
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing
 // state's PrepareImage) and framed (FrameImage). It writes through the
-// context's output, reads the sent record and tells the drawing state the
+// context's output, asks the drawing state what is in force and tells it the
 // image palettes and tiles it sent, reads the job's settings and the
 // page's medium, and defines the drawing state's pattern tiles for it
 // (GPcl5ePatternTiles).
@@ -37,14 +37,15 @@ class GImagePlan;
 class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The drawing state is given before it is made (it takes this part as
   // its pattern tiles): nothing of it is used here until both are.
-  GPcl5eRaster(GPcl5eContext& context, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), mode_(mode), drawing_(drawing) {}
+  GPcl5eRaster(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), generator_(generator), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -230,6 +231,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -162,9 +162,9 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     GCountedPtr polygonCache;
   };
 
-  // What the printer holds and what is in force: every part reads the
-  // values (Read), and only the state part (GPcl5eMode, GPcl5eDrawingState)
-  // holds them to write, through its verbs.
+  // What the printer holds and what is in force: only the state part
+  // (GPcl5eMode, GPcl5eDrawingState) holds the values; the drawers ask it
+  // what is in force and tell it what they wrote, through its verbs.
   struct Values {
     // Every point: the pen, its width, the fill type, the rotation, the
     // colours and the palette selected, the font and the cursor position,
@@ -322,8 +322,6 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
 
   // Forgets the values as Values::Forget says.
   void Forget(GSentMemory::Point point) override { values_.Forget(point); }
-  // The values, to read.
-  const Values& Read() const { return values_; }
 
  private:
   friend class GPcl5eMode;

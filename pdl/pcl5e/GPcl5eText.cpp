@@ -77,7 +77,7 @@ GPcl5eDownloadHandle* GPcl5eText::FindFontRecord(GFontFaceHandle* face) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   if (auto* own = dynamic_cast<GPcl5eDownloadHandle*>(info); own != nullptr && own->IsValid() != 0) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  GDownloadCache* cache = context_.generator.GetDownloadCache();
+  GDownloadCache* cache = generator_.GetDownloadCache();
   GDownloadHandle* found = cache != nullptr ? cache->Find(face) : nullptr;
   auto* record = dynamic_cast<GPcl5eDownloadHandle*>(found);
   if (found != nullptr && record == nullptr) delete face->DetachDownloadInfo();
@@ -111,10 +111,10 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
       drawing_.LeavesThePage(true))
     return;
-  if (context_.generator.GetDownloadCache() == nullptr) context_.generator.SetDownloadCache(new GPcl5eDownloadCache);
-  if (context_.generator.GetGlyphCodeAllocator() == nullptr)
-    context_.generator.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
-  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(context_.generator.GetGlyphCodeAllocator());
+  if (generator_.GetDownloadCache() == nullptr) generator_.SetDownloadCache(new GPcl5eDownloadCache);
+  if (generator_.GetGlyphCodeAllocator() == nullptr)
+    generator_.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
+  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(generator_.GetGlyphCodeAllocator());
 
   const int32_t e = text->GetEncoding();
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
@@ -172,7 +172,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
         run.metrics = scaled->GetMetrics();
       }
       PrintInBrushPasses(run);
-      record->SetUseStamp(context_.generator.NextUseStamp());
+      record->SetUseStamp(generator_.NextUseStamp());
       break;
     }
     default: break;

@@ -31,13 +31,14 @@ class GPcl5eDrawingState;
 class GPcl5eMode;
 class GPcl5ePaths;
 class GPcl5eRaster;
+class GPcl5eBase;
 struct GPcl5eContext;
 
 class GPcl5eTileCover {
  public:
-  GPcl5eTileCover(GPcl5eContext& context, GPcl5eDrawingState& drawing,
+  GPcl5eTileCover(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing,
                   GPcl5eRaster& raster, GPcl5ePaths& paths)
-      : context_(context), drawing_(drawing), raster_(raster), paths_(paths) {}
+      : context_(context), base_(base), drawing_(drawing), raster_(raster), paths_(paths) {}
 
   // Draws the graphic through the paths part, a pen's or a brush's tile
   // that the printer cannot lay (GPcl5eDrawingState::TileOverItsFigure)
@@ -73,6 +74,7 @@ class GPcl5eTileCover {
                  const std::vector<std::vector<bool>>& chords, double penWidth) const;
 
   GPcl5eContext& context_;
+  GPcl5eBase& base_;
   GPcl5eDrawingState& drawing_;
   GPcl5eRaster& raster_;
   GPcl5ePaths& paths_;
