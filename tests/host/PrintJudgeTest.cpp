@@ -1980,6 +1980,33 @@ void ExpectSaid(const std::vector<JudgeFinding>& findings, const std::string& la
   EXPECT_NE(said.find(expected), std::string::npos) << said;
 }
 
+// Compares the three languages' sides as `draw` draws their first side
+// (for PCL 5e or another language), at 100 dpi and at 600 dpi averaged
+// down, every side after it blank, the sides at 600 dpi offered where
+// `haveFiner`; and expects `expected` of PCL 5e alone.
+void ExpectSaidOfFirstSides(const ModelJob& model, const JudgeCase& c, bool haveFiner,
+                            const std::function<void(bool pcl5e, GrayRaster& side, GrayRaster& fine)>& draw,
+                            const std::string& expected) {
+  constexpr double k = PrintJudge::kDpi / 72.0;
+  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  std::vector<PrintedJob> jobs(3);
+  std::vector<std::vector<GrayRaster>> finer(3);
+  for (size_t l = 0; l < 3; ++l) {
+    jobs[l].language = PrintJudge::Languages()[l];
+    GrayRaster side(width, height), fine(width, height);
+    draw(jobs[l].language == "pcl5e", side, fine);
+    for (size_t s = 0; s < model.sides.size(); ++s) {
+      jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
+      finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));
+      jobs[l].marks.push_back({});
+    }
+  }
+  std::vector<JudgeFinding> findings;
+  LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
+                              [&](size_t j) { return haveFiner ? &finer[j] : nullptr; });
+  ExpectSaid(findings, "pcl5e", expected);
+}
+
 // How much of one side's ink the other side has within reach: a dark pixel
 // of a is met by ink of b within `reach` pixels along the row, the column or
 // both (a square around it), by a gray of b a few levels past the dark
@@ -2282,7 +2309,7 @@ TEST(LanguageComparisonEdges, ASliverAtACellsCutEdgeIsReadAsThePrinterPrintsIt) 
   // The cell's right edge (its last pixel inside) and its rows on the side.
   const int edge = static_cast<int>(std::max(a.x, b.x) * k);
   const int top = static_cast<int>(std::min(a.y, b.y) * k) + 10, bottom = static_cast<int>(std::max(a.y, b.y) * k) - 10;
-  const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
+  const int width = static_cast<int>(model.sides[0].width * k);
   ASSERT_LT(edge + 20, width - 25) << "the cell's edge lies inside the printable area";
   ASSERT_LT(top + 40, bottom);
   struct Case {
@@ -2302,24 +2329,15 @@ TEST(LanguageComparisonEdges, ASliverAtACellsCutEdgeIsReadAsThePrinterPrintsIt) 
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
-    std::vector<PrintedJob> jobs(3);
-    std::vector<std::vector<GrayRaster>> finer(3);
-    for (size_t l = 0; l < 3; ++l) {
-      jobs[l].language = PrintJudge::Languages()[l];
-      GrayRaster side(width, height), fine(width, height);
-      if (jobs[l].language == "pcl5e")
-        for (int y = top; y < top + 40; ++y)
-          for (int x = edge + t.from; x < edge + t.from + 2; ++x) side.Set(x, y, 0), fine.Set(x, y, static_cast<uint8_t>(t.finerGray));
-      for (size_t s = 0; s < model.sides.size(); ++s) {
-        jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
-        finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));
-        jobs[l].marks.push_back({});
-      }
-    }
-    std::vector<JudgeFinding> findings;
-    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
-                                [&](size_t j) { return t.haveFiner ? &finer[j] : nullptr; });
-    ExpectSaid(findings, "pcl5e", t.expected);
+    ExpectSaidOfFirstSides(
+        model, c, t.haveFiner,
+        [&](bool pcl5e, GrayRaster& side, GrayRaster& fine) {
+          if (pcl5e)
+            for (int y = top; y < top + 40; ++y)
+              for (int x = edge + t.from; x < edge + t.from + 2; ++x)
+                side.Set(x, y, 0), fine.Set(x, y, static_cast<uint8_t>(t.finerGray));
+        },
+        t.expected);
   }
 }
 
@@ -2367,28 +2385,16 @@ TEST(LanguageComparisonTexts, ATinyTextIsReadAsThePrinterPrintsIt) {
     const int left = static_cast<int>(std::min(a.x, b.x) * k), right = static_cast<int>(std::max(a.x, b.x) * k);
     const int top = static_cast<int>(std::min(a.y, b.y) * k), bottom = static_cast<int>(std::max(a.y, b.y) * k);
     const bool across = right - left >= bottom - top;
-    const int width = static_cast<int>(model.sides[0].width * k), height = static_cast<int>(model.sides[0].height * k);
-    std::vector<PrintedJob> jobs(3);
-    std::vector<std::vector<GrayRaster>> finer(3);
-    for (size_t l = 0; l < 3; ++l) {
-      jobs[l].language = PrintJudge::Languages()[l];
-      const bool pcl5e = jobs[l].language == "pcl5e";
-      GrayRaster side(width, height), fine(width, height);
-      for (int i = across ? left + 1 : top + 1; i < (across ? right : bottom); ++i) {
-        const int x = across ? i : (left + right) / 2, y = across ? (top + bottom) / 2 : i;
-        if (pcl5e) side.Set(x, y, 0);
-        fine.Set(x, y, static_cast<uint8_t>(pcl5e ? 200 : t.finerGray));
-      }
-      for (size_t s = 0; s < model.sides.size(); ++s) {
-        jobs[l].sides.push_back(s == 0 ? side : GrayRaster(width, height));
-        finer[l].push_back(s == 0 ? fine : GrayRaster(width, height));
-        jobs[l].marks.push_back({});
-      }
-    }
-    std::vector<JudgeFinding> findings;
-    LanguageComparison::Compare(model, c, jobs, PrintJudge::kDpi, findings, {},
-                                [&](size_t j) { return t.haveFiner ? &finer[j] : nullptr; });
-    ExpectSaid(findings, "pcl5e", t.expected);
+    ExpectSaidOfFirstSides(
+        model, c, t.haveFiner,
+        [&](bool pcl5e, GrayRaster& side, GrayRaster& fine) {
+          for (int i = across ? left + 1 : top + 1; i < (across ? right : bottom); ++i) {
+            const int x = across ? i : (left + right) / 2, y = across ? (top + bottom) / 2 : i;
+            if (pcl5e) side.Set(x, y, 0);
+            fine.Set(x, y, static_cast<uint8_t>(pcl5e ? 200 : t.finerGray));
+          }
+        },
+        t.expected);
   }
 }
 
