@@ -288,6 +288,13 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
 
 }  // namespace
 
+static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstImagePalette &&
+              GPcl5eDrawingState::kLastImagePalette == GPcl5eSentState::kLastImagePalette);
+
+GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent,
+                                       GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
+    : context_(context), generator_(generator), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+
 // ---- Attribute operations ----
 
 void GPcl5eDrawingState::SetBrush(GBrush* brush) {

@@ -23,7 +23,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "rw/RWCString.h"
 
 class GBrush;
@@ -43,6 +43,8 @@ class GPaint;
 class GPaletteTable;
 class GPatternSource;
 class GPcl5eMode;
+class GPcl5eSentState;
+struct GPcl5eSentValues;
 class GPen;
 class GPolygonGraphic;
 class GRasterOperation;
@@ -83,12 +85,13 @@ class GPcl5eDrawingState {
   // The most pieces one graphic (a shape, or an image) is drawn under;
   // past it, once under the bounding rectangle of the pieces it meets.
   static constexpr size_t kMaxClipReplays = 16;
-  // The palettes whose colours images set.
-  static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
-  static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
+  // The palettes whose colours images set (the record's, which the
+  // drawing state's source checks).
+  static constexpr int kFirstImagePalette = 3;
+  static constexpr int kLastImagePalette = 9;
 
-  GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
-      : context_(context), generator_(generator), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+  GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent, GPcl5eMode& mode,
+                     GPcl5ePatternTiles& tiles);
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -194,7 +197,7 @@ class GPcl5eDrawingState {
   // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
   const GPatternSource* TileOverItsFigure(int32_t pen) const;
   // The line type's lengths in force as sent (drawing units, from a dash;
-  // the figures start with the gap sent_.dashLeadIn): empty for a solid pen.
+  // the figures start with the gap DashLeadIn): empty for a solid pen.
   const std::vector<int32_t>& DashLengths() const { return dashLengths_; }
   // After a pen's passes: the operation in force again where they were
   // mask passes.
@@ -278,7 +281,7 @@ class GPcl5eDrawingState {
   GPolygonGraphic* CachedPolygon() const;
   // The page transform last set, and whether its scaling went out (else
   // the drawing units are dots from the imageable origin).
-  const GPcl5eSentState::Transform& PageTransform() const;
+  const GPcl5ePageTransform& PageTransform() const;
   bool Scaled() const;
   // The clip's rectangle (GL/2 user units) where the clip is one: any, or
   // an inside one only; false otherwise. Whether the clip's own input
@@ -352,7 +355,7 @@ class GPcl5eDrawingState {
   // then with the pen alone, and the set is put back after it.
   void PutPenAndBrush(int32_t flags);
   // The page transform, sent as the GL/2 scaling.
-  void PutTransform(const GPcl5eSentState::Transform& transform);
+  void PutTransform(const GPcl5ePageTransform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none
   // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
   // the pen's or the foreground's colour (entry 1 of its palette), and the
@@ -413,7 +416,7 @@ class GPcl5eDrawingState {
 
   GPcl5eContext& context_;
   GPdlGenerator& generator_;
-  GPcl5eSentState::Values& sent_;
+  GPcl5eSentValues& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the

@@ -7,6 +7,7 @@
 #include "graphics/GShapeGraphic.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
 
 // ---- What is in force ----
 
@@ -45,7 +46,7 @@ GPolygonGraphic* GPcl5eDrawingState::CachedPolygon() const {
   return dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
 }
 
-const GPcl5eSentState::Transform& GPcl5eDrawingState::PageTransform() const { return sent_.transform; }
+const GPcl5ePageTransform& GPcl5eDrawingState::PageTransform() const { return sent_.transform; }
 bool GPcl5eDrawingState::Scaled() const { return sent_.scaling != 0; }
 
 bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
@@ -129,7 +130,7 @@ void GPcl5eDrawingState::PutPenAndBrush(int32_t flags) { sent_.drawing.flags = f
 
 void GPcl5eDrawingState::PutPolygonCache(GCountedPtr polygon) { sent_.path.polygonCache = std::move(polygon); }
 
-void GPcl5eDrawingState::PutTransform(const GPcl5eSentState::Transform& transform) {
+void GPcl5eDrawingState::PutTransform(const GPcl5ePageTransform& transform) {
   sent_.transform = transform;
   sent_.scaling = 1;
 }

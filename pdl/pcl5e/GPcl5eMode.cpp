@@ -366,3 +366,21 @@ bool GPcl5eMode::StoresAsThe(const GPcl5eMode& other) const {
   return sent_.patterns.id == theirs.patterns.id && sent_.cursorX == theirs.cursorX &&
          sent_.cursorY == theirs.cursorY && sent_.forceX == theirs.forceX && sent_.forceY == theirs.forceY;
 }
+
+// ---- The generator's own steps on the record ----
+
+static_assert(GPcl5eMode::kPclSourceTransparency == GPcl5eSentState::kPclSourceTransparency &&
+              GPcl5eMode::kPclRasterOperation == GPcl5eSentState::kPclRasterOperation &&
+              GPcl5eMode::kGl2SourceTransparency == GPcl5eSentState::kGl2SourceTransparency &&
+              GPcl5eMode::kGl2MergeControl == GPcl5eSentState::kGl2MergeControl &&
+              GPcl5eMode::kGl2InputWindow == GPcl5eSentState::kGl2InputWindow);
+
+GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent)
+    : context_(context), base_(base), generator_(generator), record_(sent), sent_(sent.values_) {}
+
+void GPcl5eMode::TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
+void GPcl5eMode::RestorePatternId(int16_t id) { record_.RestorePatternId(id); }
+void GPcl5eMode::TakeCursor(int16_t x, int16_t y) { record_.TakeCursor(x, y); }
+void GPcl5eMode::RenewPatternTable() { record_.RenewPatternTable(); }
+void GPcl5eMode::SetTakesRasterOperations(bool takes) { record_.SetTakesRasterOperations(takes); }
+int16_t GPcl5eMode::PatternId() const { return sent_.patterns.id; }
