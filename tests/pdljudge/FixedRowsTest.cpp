@@ -1988,6 +1988,26 @@ page letter portrait nup=6/4/180
 text 1973 4348 font="DejaVu Serif" size=30 angle=30 "T"
 )",
      {}},
+    // Seed 760005's case 2053: a rectangle's tile pen, light, over its
+    // tile brush, dark, under a transparent pattern copy: the fill shows
+    // through the pen's white on the band's inner half in every language.
+    // The judge read the band's middle as the pen's gray alone.
+    {"seed760005_case2053", R"(document
+page letter portrait
+rect 1969 1973 2805 2921 pen=120/tile:4x4:00A00030:FFFFFF:602080:0:1 brush=tile:4x4:E0E070E0:808080:602080:1:1 rop=A0F0/1
+)",
+     {}},
+    // Seed 760005's case 22: a wide dashed polygon whose dash starts a dot
+    // before a sharp mitred corner in PCL XL and PostScript, which join it
+    // round the corner into a spike 7 pens long, and a dot after it in
+    // PCL 5e's line type, which leaves the spike out. Where a dash starts
+    // or ends within a few dots of a mitred corner the spike's area is
+    // not compared.
+    {"seed760005_case22", R"(document
+page letter landscape
+polygon 2712,3866 2262,3699 2623,4167 2423,3491 2423,4241 2623,3565 2262,4033 pen=59/602080 brush=none dash=235,187,35,128@398
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

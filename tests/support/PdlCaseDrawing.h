@@ -1257,12 +1257,16 @@ class PdlCaseDrawing {
     }
     if (item.kind == PdlItemKind::kRect && item.pen.kind != PdlPaint::Kind::kNone && item.dashes.empty() &&
         item.penWidth >= 90) {
-      // The middle of the top edge's band.
+      // The middle of the top edge's band; only its outer half, off the
+      // fill, where a tile pen's white would show a brush through it under
+      // a transparent operation.
       const int half = item.penWidth / 2 - 15;
+      const bool outerHalf = item.pen.kind == PdlPaint::Kind::kTile && item.brush.kind != PdlPaint::Kind::kNone;
+      const int inner = outerHalf ? -12 : half;
       const int cx = (box.left + box.right) / 2, w = (box.right - box.left) / 4;
       probePaint(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half),
-                       static_cast<int16_t>(cx + w), static_cast<int16_t>(box.top + half)),
-                 item.pen, "pen");
+                       static_cast<int16_t>(cx + w), static_cast<int16_t>(box.top + inner)),
+                 item.pen, "pen", std::min(60, half + inner - 1));
     }
     // A tile pen wide enough that a square of half its width in the middle
     // of its band holds a tile of it (scaled or not) at 600 dpi, without a
@@ -1580,9 +1584,27 @@ class PdlCaseDrawing {
   // each takes a curve's direction at its end from its own flattening.
   static constexpr double kCornerSlackDegrees = 2;
 
+  // Whether a dashed pen's pattern `at` dots along its outline lies within
+  // kDashEndSlack dots of a dash's start or end.
+  static bool NearDashEdge(const PdlItem& item, double at) {
+    double period = 0;
+    for (int16_t d : item.dashes) period += d;
+    if (period <= 0) return false;
+    const double phase = DashPhase(at, item.dashOffset, period);
+    double edge = 0;
+    for (int16_t d : item.dashes) {
+      const double apart = std::fabs(phase - edge);
+      if (std::min(apart, period - apart) <= kDashEndSlack) return true;
+      edge += d;
+    }
+    return false;
+  }
+
   // The corners of a mitred pen's outline whose angle lies so near the
   // one its miter limit cuts at that a language may mitre it into a
-  // spike or bevel it: the area the spike would take.
+  // spike or bevel it, and the mitred corners of a dashed pen where a
+  // dash starts or ends so near the corner that a language may join the
+  // dash round it or end it there: the area the spike would take.
   static std::vector<GRect> UnsureMitres(const PdlItem& item) {
     std::vector<GRect> out;
     if (item.pen.kind == PdlPaint::Kind::kNone || item.join > 0) return out;
@@ -1610,6 +1632,9 @@ class PdlCaseDrawing {
         }
         return -1;
       };
+      // How far along the outline each point lies.
+      std::vector<double> along(n, 0);
+      for (size_t k = 1; k < n; ++k) along[k] = along[k - 1] + std::hypot(p[k].first - p[k - 1].first, p[k].second - p[k - 1].second);
       for (size_t i = loop ? 0 : 1; i + 1 < n; ++i) {
         if (!corner[i]) continue;
         const long a = apart(i, -1), b = apart(i, +1);
@@ -1620,13 +1645,17 @@ class PdlCaseDrawing {
         ix /= il, iy /= il, ox /= ol, oy /= ol;
         // Half the angle between the two legs at the corner.
         const double half = std::acos(std::clamp(-(ix * ox + iy * oy), -1.0, 1.0)) / 2;
-        if (std::fabs(half - cut) > slack) continue;
+        // A loop's first corner is its last too, the pattern there the
+        // one at its whole length.
+        const bool dashEdge = !item.dashes.empty() &&
+                              (NearDashEdge(item, along[i]) || (loop && i == 0 && NearDashEdge(item, along[n - 1])));
+        if (std::fabs(half - cut) > slack && !(dashEdge && half >= cut - slack)) continue;
         // The spike runs out along the bisector, as far as the limit lets it.
         double bx = ix - ox, by = iy - oy;
         const double bl = std::hypot(bx, by);
         if (bl <= 0) continue;
         bx /= bl, by /= bl;
-        const double tip = w / 2 * limit;
+        const double tip = w / 2 * std::min(limit, 1 / std::max(std::sin(half), 1e-3));
         const double x0 = p[i].first, y0 = p[i].second, x1 = x0 + bx * tip, y1 = y0 + by * tip;
         const double grow = w / 2 + kDashEndSlack;
         const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
