@@ -72,12 +72,8 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   if (other == nullptr || other->ClassId() != ClassId()) return 0;
   auto* generator = dynamic_cast<const GPcl5e*>(other);
   if (generator == nullptr) return 0;
-  const GPcl5eSentState::Values& sent = sentState_.Read();
-  const GPcl5eSentState::Values& theirs = generator->sentState_.Read();
-  return GPdlGenerator::Matches(other) &&
-         sent.patterns.id == theirs.patterns.id && colourMode_ == generator->colourMode_ &&
-         colourTreatmentMode_ == generator->colourTreatmentMode_ && sent.cursorX == theirs.cursorX &&
-         sent.cursorY == theirs.cursorY && sent.forceX == theirs.forceX && sent.forceY == theirs.forceY;
+  return GPdlGenerator::Matches(other) && colourMode_ == generator->colourMode_ &&
+         colourTreatmentMode_ == generator->colourTreatmentMode_ && mode_.StoresAsThe(generator->mode_);
 }
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
@@ -120,7 +116,7 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {sentState_.Read().patterns.id, output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+  return {mode_.PatternId(), output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {

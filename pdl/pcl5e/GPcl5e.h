@@ -22,10 +22,11 @@
 // The parts stand in floors, each including only the floors below it and
 // handed only the parts below it: the output, the sent record and the
 // geometry; the state part (the mode, then the drawing state), the only
-// writer of the record, whose verbs the drawers call; the drawers (the
-// paths, the raster, the fonts, then the text and the tile cover), which
-// read the record;
-// the job and the page; this shell on top. Where the drawing state needs a
+// holder of the record, whose questions and verbs the drawers call; the
+// drawers (the paths, the raster, the fonts, then the text and the tile
+// cover), which have no access to the record; the job and the page; this
+// shell on top. The context is data only: each part is handed the parts
+// below it and what it calls of the generator base on their own. Where the drawing state needs a
 // drawer (the tile of a pattern brush), it asks through an interface it
 // declares (GPcl5ePatternTiles), which the raster part implements.
 #pragma once
@@ -186,13 +187,24 @@ class GPcl5e : public GPdlGenerator {
   // The printer state last written (the cursor and the pattern id among
   // it), forgotten by the sent memory it is attached to.
   GPcl5eSentState sentState_;
-  // Where every byte goes, with the output status and output-ok flag.
-  GPcl5eOutput output_{*this};
+  // Where every byte goes, with the output status and output-ok flag; it
+  // asks the generator only for the channel and the progress flag.
+  class OutputHost final : public GPcl5eOutputHost {
+   public:
+    explicit OutputHost(const GPcl5e& owner) : owner_(owner) {}
+    GOutputChannel* OutputChannel() const override { return owner_.GetOutputChannel(); }
+    int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
+
+   private:
+    const GPcl5e& owner_;
+  };
+  OutputHost outputHost_{*this};
+  GPcl5eOutput output_{outputHost_};
 
  private:
   // The generator base's services, granted to the parts: to the state part
-  // and the drawers as GPcl5eBase (in the context), to the job and the page
-  // as GPcl5eJobBase.
+  // and the drawers as GPcl5eBase, to the job and the page as
+  // GPcl5eJobBase.
   class Base final : public GPdlGenerator::ServicesOf<GPcl5eJobBase> {
    public:
     explicit Base(GPcl5e& owner) : ServicesOf(owner), owner_(owner) {}
@@ -226,26 +238,27 @@ class GPcl5e : public GPdlGenerator {
   uint32_t capabilities_ = 0;
   GCountedPtr ditherMatrix_;  // GDitherMatrix, the job's own copy
   GPcl5ePageMedium page_;
-  GPcl5eContext context_{*this, base_, output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
+  GPcl5eContext context_{output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
                          yResolution_, colourMode_, colourTreatmentMode_};
-  // The state part (the only writer of sentState_), the drawers, the job
-  // and the page, each handed the parts below it. The raster part comes
+  // The state part (the only holder of sentState_), the drawers, the job
+  // and the page, each handed the parts below it and what it calls of the
+  // generator base (its services, base_, and its public side, *this). The raster part comes
   // before the drawing state, which takes it as its pattern tiles.
 
  protected:
   // The parts a test drives through a generator of its own: the mode (the
   // record's writer) and the raster part (images and pattern tiles).
-  GPcl5eMode mode_{context_, sentState_};
-  GPcl5eRaster raster_{context_, sentState_, mode_, drawing_};
+  GPcl5eMode mode_{context_, base_, *this, sentState_};
+  GPcl5eRaster raster_{context_, *this, mode_, drawing_};
 
  private:
-  GPcl5eDrawingState drawing_{context_, sentState_, mode_, raster_};
-  GPcl5ePaths paths_{context_, sentState_, mode_, drawing_};
-  GPcl5eFonts fonts_{context_, sentState_, mode_, drawing_};
-  GPcl5eText text_{context_, sentState_, mode_, drawing_, fonts_};
-  GPcl5eTileCover tileCover_{context_, sentState_, drawing_, raster_, paths_};
-  GPcl5eJob job_{context_, base_, mode_, drawing_};
-  GPcl5ePage pageWriter_{context_, base_, mode_};
+  GPcl5eDrawingState drawing_{context_, *this, sentState_, mode_, raster_};
+  GPcl5ePaths paths_{context_, base_, *this, mode_, drawing_};
+  GPcl5eFonts fonts_{context_, base_, *this, mode_, drawing_};
+  GPcl5eText text_{context_, *this, mode_, drawing_, fonts_};
+  GPcl5eTileCover tileCover_{context_, base_, drawing_, raster_, paths_};
+  GPcl5eJob job_{context_, base_, *this, mode_, drawing_};
+  GPcl5ePage pageWriter_{context_, base_, *this, mode_};
 };
 
 RWCollectable* GPcl5eCreate();

@@ -1,9 +1,9 @@
 // GPcl5eContext: what the parts of the PCL 5e generator share. The
 // generator owns it and every part, and hands it to each part at its
-// construction: the output, the job's settings, the page's medium, the
-// values the generator stores and the generator base's services. The
-// parts below a part's floor, and the sent record (writable for the state
-// part, to read for the others), are handed to it on their own.
+// construction: the output, the job's settings, the page's medium and the
+// values the generator stores; data only. The parts below a part's floor
+// and the generator base's services it calls are handed to it on their
+// own (see GPcl5e.h); the sent record only to the state part.
 #pragma once
 
 #include <cstdint>
@@ -76,11 +76,6 @@ struct GPcl5ePageMedium {
 };
 
 struct GPcl5eContext {
-  // The generator base's public services (configuration, state sections,
-  // job context, channel, download cache, memory budget) and the
-  // peripheral that paints, path pieces and download records go to.
-  GPdlGenerator& generator;
-  GPcl5eBase& base;
   GPcl5eOutput& output;
   // The job's options as the document start read them, the generator's
   // capability bits, and the job's own copy of the dither matrix

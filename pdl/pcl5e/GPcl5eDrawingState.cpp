@@ -288,11 +288,18 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
 
 }  // namespace
 
+static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstImagePalette &&
+              GPcl5eDrawingState::kLastImagePalette == GPcl5eSentState::kLastImagePalette);
+
+GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent,
+                                       GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
+    : context_(context), generator_(generator), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+
 // ---- Attribute operations ----
 
 void GPcl5eDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
-    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&context_.generator));
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&generator_));
   }
   sent_.drawing.flags |= 2;
 }
@@ -307,7 +314,7 @@ void GPcl5eDrawingState::SetNoPen(GNoPen*) {
 
 void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
   sent_.drawing.flags |= 1;
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&context_.generator));
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&generator_));
   sent_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sent_.transform.scaleX);
   SetPenWidth(sent_.drawing.penWidth);
 }
@@ -1167,7 +1174,7 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
 }
 
 uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
-  return GrayByte(GJobContext::GrayFunctionOf(context_.generator.GetJobContext()), rgb[0], rgb[1], rgb[2]);
+  return GrayByte(GJobContext::GrayFunctionOf(generator_.GetJobContext()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {

@@ -6,12 +6,12 @@
 // palette or as gray patterns, pattern tiles downloaded into the pen
 // palette, each selected in PCL or GL/2. A setting goes out only where the
 // sent record says the printer lacks it. With the mode part it is the
-// state part, the only writer of the sent record (GPcl5eSentState): the
-// drawers read the record's values and tell this part what they wrote
+// state part, the only holder of the sent record (GPcl5eSentState): the
+// drawers ask this part what is in force and tell it what they wrote
 // through its verbs. It writes through the context's output, switches
 // modes and palettes through the mode part, has tiles defined by the
 // raster part (GPcl5ePatternTiles), and hands the paints of a pen or brush
-// to the context's generator.
+// to the generator it is handed.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "model/GCountedPtr.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "model/GShortPoint.h"
+#include "pdl/GImageRasterOperation.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "rw/RWCString.h"
 
 class GBrush;
@@ -41,8 +43,12 @@ class GPaint;
 class GPaletteTable;
 class GPatternSource;
 class GPcl5eMode;
+class GPcl5eSentState;
+struct GPcl5eSentValues;
 class GPen;
+class GPolygonGraphic;
 class GRasterOperation;
+class GPdlGenerator;
 struct GPcl5eContext;
 struct GRect;
 
@@ -79,9 +85,13 @@ class GPcl5eDrawingState {
   // The most pieces one graphic (a shape, or an image) is drawn under;
   // past it, once under the bounding rectangle of the pieces it meets.
   static constexpr size_t kMaxClipReplays = 16;
+  // The palettes whose colours images set (the record's, which the
+  // drawing state's source checks).
+  static constexpr int kFirstImagePalette = 3;
+  static constexpr int kLastImagePalette = 9;
 
-  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
-      : context_(context), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+  GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent, GPcl5eMode& mode,
+                     GPcl5ePatternTiles& tiles);
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -187,7 +197,7 @@ class GPcl5eDrawingState {
   // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
   const GPatternSource* TileOverItsFigure(int32_t pen) const;
   // The line type's lengths in force as sent (drawing units, from a dash;
-  // the figures start with the gap sent_.dashLeadIn): empty for a solid pen.
+  // the figures start with the gap DashLeadIn): empty for a solid pen.
   const std::vector<int32_t>& DashLengths() const { return dashLengths_; }
   // After a pen's passes: the operation in force again where they were
   // mask passes.
@@ -230,6 +240,96 @@ class GPcl5eDrawingState {
   // (luminance without a job context).
   uint8_t GrayOf(const uint8_t rgb[3]) const;
 
+  // ---- What is in force, as the drawers ask it ----
+  // The pen and the brush set for the figures drawn next: whether they
+  // are edged (the pen) and filled (the brush), and the set as a whole,
+  // to put back after a figure drawn with one of them alone
+  // (PutPenAndBrush).
+  bool Edges() const;
+  bool Fills() const;
+  int32_t PenAndBrush() const;
+  // The pen in force: its width in dots, its join and mitre limit as sent
+  // (GL/2 joins), whether its corners go mitred as it asks (an edging pen
+  // with mitre joins, no round joins held for curves), whether its line
+  // type is dashed and the gap its figures start with (drawing units; 0
+  // when they start in a dash).
+  int PenWidth() const;
+  int32_t Join() const;
+  int32_t MiterLimit() const;
+  // The line ends it asks for (GL/2 ends: 1 flat, 2 square, 4 round).
+  int32_t Cap() const;
+  bool MitresCorners() const;
+  bool Dashed() const;
+  int32_t DashLeadIn() const;
+  // The fill rule of the brush set (0 even-odd).
+  int32_t FillRule() const;
+  // Selects the paint of the pen (1) or the brush (2) set, as SelectPaint
+  // and SelectPaintWithTransparency select a kind's.
+  void SelectPaintOf(int32_t pen, int32_t inGl2);
+  void SelectPaintOfWithTransparency(int32_t pen, int32_t inGl2);
+  // Selects the pen for an open figure stroked as it is drawn: opaque
+  // where the pen alone draws with a paint that prints its paper pixels
+  // white, else the pattern transparency in force.
+  void SelectPenForOpenFigure();
+  // The GL/2 figure under way: its polygon mode flags (bit 0 the figure
+  // closes, bit 1 the polygon buffer is open; to put back after a figure
+  // of its own, PutPolygonFlags), whether the polygon buffer is open,
+  // whether the figure closes, the GL/2 pen's position, and the polygon
+  // cached (null: none).
+  uint8_t PolygonFlags() const;
+  bool InPolygon() const;
+  bool FigureCloses() const;
+  GShortPoint PenPosition() const;
+  GPolygonGraphic* CachedPolygon() const;
+  // The page transform last set, and whether its scaling went out (else
+  // the drawing units are dots from the imageable origin).
+  const GPcl5ePageTransform& PageTransform() const;
+  bool Scaled() const;
+  // The clip's rectangle (GL/2 user units) where the clip is one: any, or
+  // an inside one only; false otherwise. Whether the clip's own input
+  // window is in force.
+  bool ClipRectangle(GRect& rect, bool insideOnly) const;
+  bool ClipWindowInForce() const;
+  // Where the pattern id went (the pen palette's entries): the palette its
+  // colours went into and those colours (null: not kept); false before
+  // any pattern of the job. The palette the last tile was sent for.
+  bool PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const;
+  int LastTilePalette() const;
+  // Whether the image palette id (3 to 9) holds those colours already.
+  bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
+  // Whether the printer reads GL/2 now (else PCL): to go back to after a
+  // step in the other mode.
+  int32_t InGl2() const;
+  // The raster operation in force as a two-colour image combines by it,
+  // with the brush set (its colour as the job prints it), and whether
+  // that operation changes such an image (a mask, a transparent copy).
+  GImageRasterOperation TwoColourOperation() const;
+  bool OperationChangesImages() const;
+  // The page's orientation code last sent, and whether the PCL foreground
+  // is black.
+  int Orientation() const;
+  bool ForegroundBlack() const;
+  // The text set-up in force: the print direction (degrees), the GL/2
+  // label rotation, the text's angle, whether the text path is vertical.
+  int PrintDirection() const;
+  int LabelRotation() const;
+  float TextAngle() const;
+  bool VerticalTextPath() const;
+  // Whether the font in force is already the one asked for: a printer
+  // font by its selection (with its height, symbol set, vertical flag and
+  // whole degrees of angle), a soft font by its id (with its height and
+  // symbol set, and the vertical flag unless null), the primary font id,
+  // the text path and the text's angle; and whether italic and bold are
+  // simulated.
+  bool PrinterFontInForce(const RWCString& selection, float height, int16_t symbolSet, int16_t vertical,
+                          float angle) const;
+  bool SoftFontInForce(int32_t id, float height, int16_t symbolSet, const int16_t* vertical) const;
+  bool PrimaryFontIs(int32_t id) const;
+  bool TextPathIs(int8_t path) const;
+  bool TextAngleIs(float angle) const;
+  bool ItalicSimulated() const;
+  bool BoldSimulated() const;
+
   // ---- Images ----
   // What an image's rows print: its own colours, opaque; or, as a stencil
   // under source transparency, a colour (the colour modes: the palette's
@@ -257,7 +357,7 @@ class GPcl5eDrawingState {
   // then with the pen alone, and the set is put back after it.
   void PutPenAndBrush(int32_t flags);
   // The page transform, sent as the GL/2 scaling.
-  void PutTransform(const GPcl5eSentState::Transform& transform);
+  void PutTransform(const GPcl5ePageTransform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none
   // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
   // the pen's or the foreground's colour (entry 1 of its palette), and the
@@ -317,7 +417,8 @@ class GPcl5eDrawingState {
   void SetPenWidth(int width);
 
   GPcl5eContext& context_;
-  GPcl5eSentState::Values& sent_;
+  GPdlGenerator& generator_;
+  GPcl5eSentValues& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the

@@ -1,9 +1,124 @@
-// The sent record's verbs the drawers call: what they wrote themselves,
-// put into the record that the state part alone writes.
+// The sent record's questions and verbs the drawers call: what is in
+// force, and what they wrote themselves, put into the record that the
+// state part alone holds.
 #include <utility>
 
 #include "graphics/GPaletteTable.h"
+#include "graphics/GShapeGraphic.h"
+#include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eSentState.h"
+
+// ---- What is in force ----
+
+bool GPcl5eDrawingState::Edges() const { return (sent_.drawing.flags & 1) != 0; }
+bool GPcl5eDrawingState::Fills() const { return (sent_.drawing.flags & 2) != 0; }
+int32_t GPcl5eDrawingState::PenAndBrush() const { return sent_.drawing.flags; }
+int GPcl5eDrawingState::PenWidth() const { return sent_.drawing.penWidth; }
+int32_t GPcl5eDrawingState::Join() const { return sent_.join; }
+int32_t GPcl5eDrawingState::MiterLimit() const { return sent_.miterLimit; }
+int32_t GPcl5eDrawingState::Cap() const { return sent_.cap; }
+bool GPcl5eDrawingState::MitresCorners() const { return Edges() && sent_.join == 1 && !sent_.roundCurves; }
+bool GPcl5eDrawingState::Dashed() const { return sent_.lineType != 0; }
+int32_t GPcl5eDrawingState::DashLeadIn() const { return sent_.dashLeadIn; }
+int32_t GPcl5eDrawingState::FillRule() const { return sent_.drawing.fillRule; }
+
+void GPcl5eDrawingState::SelectPaintOf(int32_t pen, int32_t inGl2) {
+  SelectPaint(pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind, pen, inGl2);
+}
+
+void GPcl5eDrawingState::SelectPaintOfWithTransparency(int32_t pen, int32_t inGl2) {
+  SelectPaintWithTransparency(pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind, pen, inGl2);
+}
+
+void GPcl5eDrawingState::SelectPenForOpenFigure() {
+  SetPatternTransparency(sent_.drawing.flags == 1 && PaintsOpaque(sent_.drawing.penKind, 1)
+                             ? 0
+                             : sent_.patternTransparency);
+  SelectPaint(sent_.drawing.penKind, 1, 1);
+}
+
+uint8_t GPcl5eDrawingState::PolygonFlags() const { return sent_.path.polygonFlags; }
+bool GPcl5eDrawingState::InPolygon() const { return (sent_.path.polygonFlags & 2) != 0; }
+bool GPcl5eDrawingState::FigureCloses() const { return (sent_.path.polygonFlags & 1) != 0; }
+GShortPoint GPcl5eDrawingState::PenPosition() const { return GShortPoint(sent_.path.penX, sent_.path.penY); }
+
+GPolygonGraphic* GPcl5eDrawingState::CachedPolygon() const {
+  return dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
+}
+
+const GPcl5ePageTransform& GPcl5eDrawingState::PageTransform() const { return sent_.transform; }
+bool GPcl5eDrawingState::Scaled() const { return sent_.scaling != 0; }
+
+bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
+  if (sent_.clip.kind != 1 || (insideOnly && sent_.clip.outside != 0)) return false;
+  rect = GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom);
+  return true;
+}
+
+bool GPcl5eDrawingState::ClipWindowInForce() const { return sent_.clipKind == 1; }
+
+bool GPcl5eDrawingState::PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const {
+  const GPenPalette* table = sent_.patterns.palette.Get();
+  if (table == nullptr) return false;
+  palette = table->GetPalette(patternId);
+  colours = table->GetColours(patternId);
+  return true;
+}
+
+int GPcl5eDrawingState::LastTilePalette() const { return sent_.patternPalette; }
+
+bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours) const {
+  const std::unique_ptr<GPaletteTable>& held = sent_.imagePalettes[id - GPcl5eSentState::kFirstImagePalette];
+  return held != nullptr && held->Matches(&colours) != 0;
+}
+
+int32_t GPcl5eDrawingState::InGl2() const { return sent_.inGl2; }
+
+GImageRasterOperation GPcl5eDrawingState::TwoColourOperation() const {
+  const int32_t kind = sent_.drawing.brushKind;
+  const GImageRasterOperation::Brush brush = kind == 0               ? GImageRasterOperation::Brush::kColour
+                                             : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
+                                                                      : GImageRasterOperation::Brush::kNone;
+  // The brush's colour as the job prints it: its own in colour mode 1,
+  // else through the job's gray conversion.
+  uint8_t rgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1], sent_.drawing.brushColor[2]};
+  if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  return GImageRasterOperation(static_cast<uint16_t>(sent_.extendedOperation), brush, rgb);
+}
+
+bool GPcl5eDrawingState::OperationChangesImages() const {
+  return sent_.extendedOperation >= 0 &&
+         GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
+                                             (sent_.extendedOperation >> 12) == 0xA);
+}
+
+int GPcl5eDrawingState::Orientation() const { return sent_.orientation; }
+bool GPcl5eDrawingState::ForegroundBlack() const { return sent_.foregroundBlack != 0; }
+int GPcl5eDrawingState::PrintDirection() const { return sent_.printDirection; }
+int GPcl5eDrawingState::LabelRotation() const { return sent_.rotation; }
+float GPcl5eDrawingState::TextAngle() const { return sent_.textAngle; }
+bool GPcl5eDrawingState::VerticalTextPath() const { return sent_.textPath != 0; }
+
+bool GPcl5eDrawingState::PrinterFontInForce(const RWCString& selection, float height, int16_t symbolSet,
+                                            int16_t vertical, float angle) const {
+  return selection == sent_.fontSelection && height == sent_.fontHeight && symbolSet == sent_.symbolSet &&
+         vertical == sent_.verticalFont && static_cast<int32_t>(angle) == static_cast<int32_t>(sent_.textAngle);
+}
+
+bool GPcl5eDrawingState::SoftFontInForce(int32_t id, float height, int16_t symbolSet,
+                                         const int16_t* vertical) const {
+  return id == sent_.fontId && height == sent_.fontHeight && symbolSet == sent_.symbolSet &&
+         (vertical == nullptr || *vertical == sent_.verticalFont);
+}
+
+bool GPcl5eDrawingState::PrimaryFontIs(int32_t id) const { return id == sent_.primaryFontId && sent_.primaryFontId >= 0; }
+bool GPcl5eDrawingState::TextPathIs(int8_t path) const { return path == sent_.textPath; }
+bool GPcl5eDrawingState::TextAngleIs(float angle) const { return angle == sent_.textAngle; }
+bool GPcl5eDrawingState::ItalicSimulated() const { return sent_.italicSimulated != 0; }
+bool GPcl5eDrawingState::BoldSimulated() const { return sent_.boldSimulated != 0; }
+
+// ---- What the drawers wrote ----
 
 void GPcl5eDrawingState::PutPen(int16_t x, int16_t y) {
   sent_.path.penX = x;
@@ -16,7 +131,7 @@ void GPcl5eDrawingState::PutPenAndBrush(int32_t flags) { sent_.drawing.flags = f
 
 void GPcl5eDrawingState::PutPolygonCache(GCountedPtr polygon) { sent_.path.polygonCache = std::move(polygon); }
 
-void GPcl5eDrawingState::PutTransform(const GPcl5eSentState::Transform& transform) {
+void GPcl5eDrawingState::PutTransform(const GPcl5ePageTransform& transform) {
   sent_.transform = transform;
   sent_.scaling = 1;
 }

@@ -23,7 +23,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/PclSymbolSets.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
@@ -55,7 +54,7 @@ int MatchesCurrent(GDeviceFontDescription* font, int) {
 }  // namespace
 
 GDeviceFontDescription* GPcl5eFonts::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** inList) const {
-  GDeviceFontListComposite* lists = context_.generator.GetDeviceFontList();
+  GDeviceFontListComposite* lists = generator_.GetDeviceFontList();
   if (lists == nullptr) return nullptr;
   const GFontMetrics* saved = gMatching;
   gMatching = &metrics;
@@ -92,7 +91,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreatePrinterFontRecord(GFontFaceHandle* face
   if (face == nullptr || (face->GetFlags() & 1) != 0) return nullptr;
   GDeviceFontDescription* font = FindPrinterFont(face->GetMetrics(), nullptr);
   if (font == nullptr) return nullptr;
-  auto* record = new GPcl5eDownloadHandle(&context_.generator);
+  auto* record = new GPcl5eDownloadHandle(&generator_);
   record->SetName(face->GetName());
   record->SetKind(GDownloadRecord::kPrinterFont);
   record->SetDeviceFont(font);
@@ -100,10 +99,10 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreatePrinterFontRecord(GFontFaceHandle* face
   const auto count = static_cast<uint16_t>(last - first + 1);
   const uint32_t pages = count > 255 ? ((static_cast<uint16_t>(last - first)) >> 8) + 1 : 1;
   const uint32_t extra = count > 255 ? 1 : 0;
-  record->ChargeMemory((context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024);
+  record->ChargeMemory((generator_.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024);
   face->SetDownloadInfo(record);
-  if (context_.generator.GetDownloadCache() != nullptr)
-    context_.generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (generator_.GetDownloadCache() != nullptr)
+    generator_.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 
@@ -119,7 +118,7 @@ int32_t GPcl5eFonts::PrinterEncodingOf(const GDeviceFontDescription& font, GFont
 
 int32_t GPcl5eFonts::HeightCentipoints(int32_t height) const {
   const double y = context_.yResolution != 0 ? context_.yResolution : 600;
-  return static_cast<int32_t>(height / y * sent_.transform.scaleY * 7200);
+  return static_cast<int32_t>(height / y * drawing_.PageTransform().scaleY * 7200);
 }
 
 RWCString GPcl5eFonts::SelectionTemplate(const GDeviceFontDescription& font) const {
@@ -141,7 +140,7 @@ void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDesc
   const int16_t metric = face->GetMetrics().horizontalMetric1;
   const double x = context_.xResolution != 0 ? context_.xResolution : 600;
   const int32_t cells[5] = {HeightCentipoints(face->GetHeight()),
-                            static_cast<int32_t>(x * sent_.transform.scaleX), rotated,
+                            static_cast<int32_t>(x * drawing_.PageTransform().scaleX), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
   for (int i = 0; i < 5; ++i) context_.output.Formatter().SetCell(i, cells[i]);
   for (int i = 5; i < 8; ++i) context_.output.Formatter().SetCell(i, 0);
@@ -161,9 +160,7 @@ void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDesc
   }
   // A label selection is written every time; a text selection only when
   // another is in force.
-  const bool same = selection == sent_.fontSelection && height == sent_.fontHeight &&
-                    sym == sent_.symbolSet && vertical == sent_.verticalFont &&
-                    static_cast<int32_t>(angle) == static_cast<int32_t>(sent_.textAngle);
+  const bool same = drawing_.PrinterFontInForce(selection, height, sym, vertical, angle);
   if (forLabel || !same) {
     drawing_.PutPrinterFont(selection, height, sym);
     drawing_.PutVerticalFont(vertical);
@@ -280,8 +277,7 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
   const GFontMetrics& metrics = face->GetMetrics();
   const int16_t vertical = metrics.metricInt7 == 1 ? -1 : 0;
-  if (id != sent_.fontId || height != sent_.fontHeight || sym != sent_.symbolSet ||
-      vertical != sent_.verticalFont) {
+  if (!drawing_.SoftFontInForce(id, height, sym, &vertical)) {
     drawing_.PutSoftFont(id, height, sym);
     drawing_.PutVerticalFont(vertical);
   }
@@ -302,7 +298,7 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   if (metrics.metricInt5 == 1) {
     const double x = context_.xResolution != 0 ? context_.xResolution : 600;
     context_.output.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
-                         static_cast<int32_t>(x * sent_.transform.scaleX), metrics.horizontalMetric1,
+                         static_cast<int32_t>(x * drawing_.PageTransform().scaleX), metrics.horizontalMetric1,
                          centipoints);
   } else {
     context_.output.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
@@ -312,14 +308,14 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   if (italic) {
     context_.output.EmitRaw("\x1B(s1S", 5);
     drawing_.PutItalicSimulated(1);
-  } else if (sent_.italicSimulated != 0) {
+  } else if (drawing_.ItalicSimulated()) {
     context_.output.EmitRaw("\x1B(s0S", 5);
     drawing_.PutItalicSimulated(0);
   }
   if (bold) {
     context_.output.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
     drawing_.PutBoldSimulated(1);
-  } else if (sent_.boldSimulated != 0) {
+  } else if (drawing_.BoldSimulated()) {
     context_.output.EmitRaw("\x1B(s0B", 5);
     drawing_.PutBoldSimulated(0);
   }
@@ -330,7 +326,7 @@ void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle
   const int32_t id = record->GetFontId();
   const auto height = static_cast<float>(scaled.GetHeight());
   const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
-  if (id != sent_.fontId || height != sent_.fontHeight || sym != sent_.symbolSet) {
+  if (!drawing_.SoftFontInForce(id, height, sym, nullptr)) {
     drawing_.PutSoftFont(id, height, sym);
   }
   mode_.EnterPclMode(0, false);
@@ -339,19 +335,19 @@ void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle
 
 void GPcl5eFonts::SetTextPath(int32_t path) {
   const auto p = static_cast<int8_t>(path);
-  if (p == sent_.textPath) return;
+  if (drawing_.TextPathIs(p)) return;
   context_.output.Emit("#1B&c%fA%A0T", p);
   drawing_.PutTextPath(p);
 }
 
 void GPcl5eFonts::SelectFontById(int32_t id) {
-  if (id == sent_.primaryFontId && sent_.primaryFontId >= 0) return;
+  if (drawing_.PrimaryFontIs(id)) return;
   context_.output.Emit("#1B(%fA%A0X", id);
   drawing_.PutPrimaryFont(static_cast<int16_t>(id));
 }
 
 void GPcl5eFonts::SetTextDirection(float angle) {
-  if (angle == sent_.textAngle) return;
+  if (drawing_.TextAngleIs(angle)) return;
   if (angle != 0.0f) {
     mode_.EnterGl2Mode(0);
     context_.output.EmitRaw("SB0", 3);

@@ -5,8 +5,8 @@
 // selected by id, with bold and italic simulated by the printer; the text
 // path and direction; the download records in the generator base's cache
 // and the printer's font memory (soft fonts used longest ago are deleted
-// when it runs short). It writes through the context's output, reads the
-// sent record, tells the drawing state the font it selected and switches
+// when it runs short). It writes through the context's output, asks the
+// drawing state the font in force, tells it the font it selected and switches
 // modes through the mode part.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -26,6 +25,8 @@ class GPcl5eMode;
 class GScaledFont;
 class GTextString;
 struct GFontMetrics;
+class GPcl5eBase;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eFonts {
@@ -33,8 +34,8 @@ class GPcl5eFonts {
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
 
-  GPcl5eFonts(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5eFonts(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
 
   // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
   // 64), 0 for an encoding without one.
@@ -100,7 +101,8 @@ class GPcl5eFonts {
   void DeleteSoftFont(int32_t id);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

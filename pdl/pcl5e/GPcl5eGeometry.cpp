@@ -302,3 +302,13 @@ void GPcl5eGeometry::KeepMitreChoice(const Corner& corner, int32_t limit) {
   *corner.before = bestBefore;
   *corner.after = bestAfter;
 }
+
+void GPcl5ePageTransform::FromTextPoint(double tx, double ty, double& x, double& y) const {
+  const double dx = tx - textOffsetX, dy = ty - textOffsetY;
+  switch (QuarterTurn()) {
+    case 90: x = -dy / scaleX, y = dx / scaleY; break;
+    case 180: x = -dx / scaleX, y = -dy / scaleY; break;
+    case 270: x = dy / scaleX, y = -dx / scaleY; break;
+    default: x = dx / scaleX, y = dy / scaleY; break;
+  }
+}

@@ -11,6 +11,22 @@
 
 #include "model/GShortPoint.h"
 
+// A page transform as the GL/2 scaling carries it: its scale, its offset
+// in text points, its offset (page dots) and rotation.
+struct GPcl5ePageTransform {
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  int16_t textOffsetX = 0;
+  int16_t textOffsetY = 0;
+  int16_t offsetX = 0;
+  int16_t offsetY = 0;
+  int rotation = 0;
+  // The quarter turn of the transform (0 for any other angle).
+  int QuarterTurn() const { return rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0; }
+  // The page point of a text point: the transform undone.
+  void FromTextPoint(double tx, double ty, double& x, double& y) const;
+};
+
 class GPcl5eGeometry {
  public:
   // The sine and cosine of an angle in tenths of a degree, times 32768,

@@ -49,7 +49,7 @@ const uint8_t kPcl5eBayer8[64] = {
 }  // namespace
 
 void GPcl5eJob::DocumentStart(GDocumentStart* command) {
-  context_.output.Relatch(context_.generator.GPdlGenerator::DocumentStart(command));
+  context_.output.Relatch(generator_.GPdlGenerator::DocumentStart(command));
   if (context_.output.Status() != 0) return;
   const GJobSetUp& job = context_.job;
   context_.xResolution = job.xResolution;
@@ -66,7 +66,7 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   if (job.printQuality.set) context_.output.Emit("#1B*o%fA%A0M", job.printQuality.Short());
   if (job.pclPrintQuality.set) context_.output.Emit("#1B&b%fA%A0F", job.pclPrintQuality.Short());
   // A negative overhead counts as none.
-  context_.generator.GetMemoryBudget().SetOverheadKB(
+  generator_.GetMemoryBudget().SetOverheadKB(
       job.downloadOverheadKB.set
           ? static_cast<uint16_t>(job.downloadOverheadKB.Short() > 0 ? job.downloadOverheadKB.Short() : 0)
           : GMemoryBudget::kDefaultOverheadKB);
@@ -76,44 +76,44 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   // The job's duplex counts as sent, and it has printed no side.
   base_.StartSentJob(job.duplex.ShortOr(0));
   mode_.ColourSetup();
-  context_.generator.EnterDocument();
+  generator_.EnterDocument();
   WriteJobStrings();
 }
 
 void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   WriteJobStrings();
   static_cast<void>(command);
-  context_.generator.EnterIdle();
+  generator_.EnterIdle();
   context_.output.Flush();
   base_.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
-  context_.generator.DropDownloadState();
+  generator_.DropDownloadState();
   drawing_.ForgetFont();
   // A channel the generator owns is closed; a failure to close it is the
   // job's answer.
-  if (context_.generator.OwnsOutputChannel() != 0 && context_.generator.GetOutputChannel() != nullptr)
-    context_.output.Relatch(context_.generator.GetOutputChannel()->Close());
+  if (generator_.OwnsOutputChannel() != 0 && generator_.GetOutputChannel() != nullptr)
+    context_.output.Relatch(generator_.GetOutputChannel()->Close());
 }
 
 void GPcl5eJob::DocumentBreak(GCommand*) {
   static const uint8_t kZeros[200] = {};
   context_.output.EmitRaw(kZeros, sizeof kZeros);
   context_.output.Flush();
-  if (context_.output.Status() != 0 || context_.generator.GetOutputChannel() == nullptr) return;
-  context_.output.Relatch(context_.generator.GetOutputChannel()->EndDocument());
+  if (context_.output.Status() != 0 || generator_.GetOutputChannel() == nullptr) return;
+  context_.output.Relatch(generator_.GetOutputChannel()->EndDocument());
 }
 
 void GPcl5eJob::JobAbort(GJobAbort* command) {
-  context_.generator.EnterIdle();
-  if (context_.generator.GetInDocumentFlag() != 0) {
+  generator_.EnterIdle();
+  if (generator_.GetInDocumentFlag() != 0) {
     context_.output.Flush();
     base_.LeaveDocument(true);
   }
-  context_.generator.DropDownloadState();
+  generator_.DropDownloadState();
   base_.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
-  static_cast<void>(context_.generator.GPdlGenerator::JobAbort(command));
+  static_cast<void>(generator_.GPdlGenerator::JobAbort(command));
 }
 
 void GPcl5eJob::PassThrough(GPassThroughCommand* command) {
@@ -129,7 +129,7 @@ void GPcl5eJob::WriteJobStrings() {
   const std::vector<RWCString>& strings = context_.job.pdlStrings;
   if (strings.empty()) return;
   context_.output.Flush();
-  if (context_.generator.GetOutputChannel() == nullptr) return;
+  if (generator_.GetOutputChannel() == nullptr) return;
   for (const RWCString& bytes : strings) {
     // Each string is written with a 16-bit length.
     const uint32_t length = bytes.Length() > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(bytes.Length());

@@ -214,7 +214,7 @@ int16_t TreatmentCode(const MPersistentObject* attribute, int variant, int type,
 }
 
 // The job's colour treatment, its codes mapped through the configuration.
-ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
+ColourTreatment ReadColourTreatment(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator) {
   ColourTreatment t;
   const GJobSetUp::Option& treatment = context.job.colourTreatment;
   if (treatment.set) {
@@ -222,12 +222,12 @@ ColourTreatment ReadColourTreatment(GPcl5eContext& context) {
     t.attribute = context.job.colourTreatmentForm.Pointee();
     t.variant = context.job.colourTreatmentFormIndex;
     const int v = treatment.value;
-    const int16_t sides = context.base.SidesPrinted();
+    const int16_t sides = base.SidesPrinted();
     if ((sides <= 0 && v == 10) || (sides > 0 && v == 9))
       t.attribute = context.job.sideColourSettings.Pointee();
   }
   if (t.attribute == nullptr) return t;
-  const GCountedPtr configuration(context.generator.GetConfiguration());
+  const GCountedPtr configuration(generator.GetConfiguration());
   auto mapped = [&](int32_t list, int type, int which) -> int32_t {
     const int16_t value = TreatmentCode(t.attribute, t.variant, type, which);
     return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
@@ -275,7 +275,7 @@ void WriteColourPalettes(GPcl5eOutput& output, const ColourTreatment& t) {
 void GPcl5eMode::ColourSetup() {
   // The print side says how colour is treated (the printer configuration's
   // colour device value); without one the stored mode stands.
-  if (GDriverInstance* instance = context_.generator.GetDriverInstance())
+  if (GDriverInstance* instance = generator_.GetDriverInstance())
     context_.colourTreatmentMode = instance->GetColorCapability();
   const GJobSetUp::Option& asGray = context_.job.printColorAsGray;
   if (asGray.set) {
@@ -295,7 +295,7 @@ void GPcl5eMode::ColourSetup() {
   }
   if (context_.colourMode != 0 && context_.colourMode != 1) return;
 
-  const ColourTreatment treatment = ReadColourTreatment(context_);
+  const ColourTreatment treatment = ReadColourTreatment(context_, base_, generator_);
   // Without a colour-treatment attribute every object prints alike.
   sent_.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
                                                                  treatment.second[0] == treatment.second[1])
@@ -361,3 +361,27 @@ void GPcl5eMode::WindowOpened(bool settlesNone) {
 }
 
 void GPcl5eMode::ForceCursor() { sent_.forceX = sent_.forceY = 1; }
+
+bool GPcl5eMode::StoresAsThe(const GPcl5eMode& other) const {
+  const GPcl5eSentState::Values& theirs = other.sent_;
+  return sent_.patterns.id == theirs.patterns.id && sent_.cursorX == theirs.cursorX &&
+         sent_.cursorY == theirs.cursorY && sent_.forceX == theirs.forceX && sent_.forceY == theirs.forceY;
+}
+
+// ---- The generator's own steps on the record ----
+
+static_assert(GPcl5eMode::kPclSourceTransparency == GPcl5eSentState::kPclSourceTransparency &&
+              GPcl5eMode::kPclRasterOperation == GPcl5eSentState::kPclRasterOperation &&
+              GPcl5eMode::kGl2SourceTransparency == GPcl5eSentState::kGl2SourceTransparency &&
+              GPcl5eMode::kGl2MergeControl == GPcl5eSentState::kGl2MergeControl &&
+              GPcl5eMode::kGl2InputWindow == GPcl5eSentState::kGl2InputWindow);
+
+GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent)
+    : context_(context), base_(base), generator_(generator), record_(sent), sent_(sent.values_) {}
+
+void GPcl5eMode::TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
+void GPcl5eMode::RestorePatternId(int16_t id) { record_.RestorePatternId(id); }
+void GPcl5eMode::TakeCursor(int16_t x, int16_t y) { record_.TakeCursor(x, y); }
+void GPcl5eMode::RenewPatternTable() { record_.RenewPatternTable(); }
+void GPcl5eMode::SetTakesRasterOperations(bool takes) { record_.SetTakesRasterOperations(takes); }
+int16_t GPcl5eMode::PatternId() const { return sent_.patterns.id; }

@@ -5,35 +5,51 @@
 // print direction (PCL settings that a mode switch or a drawer asks for),
 // the page's orientation and paper, and the colour and rendering set-up of
 // a job or a medium. With the drawing state it is the state part: the
-// only writer of the sent record (GPcl5eSentState), whose values the
-// other parts read. It writes through the context's output, reads the
-// job's settings and the page's medium, and sets the colour mode the
-// generator stores.
+// only holder of the sent record (GPcl5eSentState), which the drawers
+// reach only through the drawing state's questions and verbs. It writes
+// through the context's output, reads the job's settings and the page's
+// medium, and sets the colour mode the generator stores.
 #pragma once
 
 #include <cstdint>
 
-#include "pdl/pcl5e/GPcl5eSentState.h"
 
+class GPcl5eBase;
+class GPdlGenerator;
+class GPcl5eSentState;
+struct GPcl5eSentValues;
 struct GPcl5eContext;
 struct GRect;
 
 class GPcl5eMode {
  public:
-  GPcl5eMode(GPcl5eContext& context, GPcl5eSentState& sent) : context_(context), record_(sent), sent_(sent.values_) {}
+  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent);
+
+  // The settings pending in each mode, as EnterPclMode and EnterGl2Mode
+  // take them (the record's PendingPcl and PendingGl2 bits, which the
+  // mode's source checks).
+  static constexpr uint32_t kPclSourceTransparency = 1;
+  static constexpr uint32_t kPclRasterOperation = 4;
+  static constexpr uint32_t kGl2SourceTransparency = 1;
+  static constexpr uint32_t kGl2MergeControl = 4;
+  static constexpr uint32_t kGl2InputWindow = 8;
 
   // ---- What the generator that owns the record sets (the record's own
   // steps, GPcl5eSentState) ----
   // A copy of the generator takes what the other's record was sent, with
   // its own drawing state and a new, empty table of patterns.
-  void TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
+  void TakeSentFrom(const GPcl5eMode& other);
   // The stored pattern id, and the cursor cache.
-  void RestorePatternId(int16_t id) { record_.RestorePatternId(id); }
-  void TakeCursor(int16_t x, int16_t y) { record_.TakeCursor(x, y); }
+  void RestorePatternId(int16_t id);
+  void TakeCursor(int16_t x, int16_t y);
   // A new, empty table of the patterns downloaded.
-  void RenewPatternTable() { record_.RenewPatternTable(); }
+  void RenewPatternTable();
+  // The stored pattern id, and whether the other's record holds the same
+  // stored values (the pattern id and the cursor cache).
+  int16_t PatternId() const;
+  bool StoresAsThe(const GPcl5eMode& other) const;
   // Whether the printer takes raster operations, from the capabilities.
-  void SetTakesRasterOperations(bool takes) { record_.SetTakesRasterOperations(takes); }
+  void SetTakesRasterOperations(bool takes);
 
   // PCL mode (reset: GL/2 to be set up again), then the PCL settings of
   // pending (GPcl5eSentState::PendingPcl) that the printer lacks.
@@ -83,6 +99,8 @@ class GPcl5eMode {
 
  private:
   GPcl5eContext& context_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eSentState& record_;
-  GPcl5eSentState::Values& sent_;
+  GPcl5eSentValues& sent_;
 };

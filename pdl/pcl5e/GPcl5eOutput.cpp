@@ -1,8 +1,7 @@
 #include "pdl/pcl5e/GPcl5eOutput.h"
 
-#include "pdl/GPdlGenerator.h"
 
-GPcl5eOutput::GPcl5eOutput(const GPdlGenerator& generator) : generator_(generator) { Restart(); }
+GPcl5eOutput::GPcl5eOutput(const GPcl5eOutputHost& host) : host_(host) { Restart(); }
 
 GPcl5eOutput::~GPcl5eOutput() {
   formatter_.SetStream(nullptr);
@@ -17,7 +16,7 @@ void GPcl5eOutput::Restart() {
 
 int16_t GPcl5eOutput::Sink::Flush(PclStream* stream, uint32_t, const uint8_t* data, int32_t length) {
   if (length > 0) {
-    GOutputSink::Deliver(owner_->generator_.GetOutputChannel(), owner_->generator_.GetProgressFlag(),
+    GOutputSink::Deliver(owner_->host_.OutputChannel(), owner_->host_.ProgressFlag(),
                          owner_->SinkState(), data, static_cast<uint32_t>(length));
   }
   PclStreamRewind(stream);
@@ -42,7 +41,7 @@ void GPcl5eOutput::Flush() {
 }
 
 void GPcl5eOutput::Deliver(const uint8_t* data, uint32_t length) {
-  GOutputSink::Deliver(generator_.GetOutputChannel(), 0, SinkState(), data, length);
+  GOutputSink::Deliver(host_.OutputChannel(), 0, SinkState(), data, length);
 }
 
 int16_t GPcl5eOutput::TakeStatus() {

@@ -5,7 +5,7 @@
 // rule (GOutputSink) and rewinds the stream. It keeps the sink's latched
 // status and output-ok flag, which the generator stores.
 // It touches nothing of the generator but the base's output channel and
-// progress flag (GPdlGenerator), read at each delivery.
+// progress flag, read at each delivery through GPcl5eOutputHost.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,25 @@
 #include "pdl/GOutputSink.h"
 #include "pdl/pcl5e/PclStream.h"
 
-class GPdlGenerator;
+class GOutputChannel;
+
+// What the output asks of the generator that owns it: the channel its
+// bytes go to and the progress flag, at each delivery.
+class GPcl5eOutputHost {
+ public:
+  virtual GOutputChannel* OutputChannel() const = 0;
+  virtual int32_t ProgressFlag() const = 0;
+
+ protected:
+  ~GPcl5eOutputHost() = default;
+};
 
 class GPcl5eOutput {
  public:
   static constexpr int32_t kStreamSize = 8192;
 
   // Output ok, status 0, a new stream.
-  explicit GPcl5eOutput(const GPdlGenerator& generator);
+  explicit GPcl5eOutput(const GPcl5eOutputHost& host);
   // Destroys the stream without flushing it.
   ~GPcl5eOutput();
   GPcl5eOutput(const GPcl5eOutput&) = delete;
@@ -72,7 +83,7 @@ class GPcl5eOutput {
 
   GOutputSink::State SinkState() { return {ok_, status_, lastTick_}; }
 
-  const GPdlGenerator& generator_;
+  const GPcl5eOutputHost& host_;
   Sink sink_{this};
   PclStream* stream_ = nullptr;
   GEscapeFormatter formatter_;

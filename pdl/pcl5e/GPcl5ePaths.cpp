@@ -27,7 +27,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePaths.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 
 namespace {
@@ -144,36 +143,32 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 void GPcl5ePaths::DropPolygonCache() { drawing_.PutPolygonCache(GCountedPtr()); }
 
 void GPcl5ePaths::ClosePolygonSubpath() {
-  if ((sent_.path.polygonFlags & 2) != 0) context_.output.Emit("PM1");
+  if (drawing_.InPolygon()) context_.output.Emit("PM1");
 }
 
 void GPcl5ePaths::BeginFigure(bool closed) {
-  if (closed) drawing_.PutPolygonFlags(sent_.path.polygonFlags | 1);
-  if ((sent_.path.polygonFlags & 1) != 0) {
+  if (closed) drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 1);
+  if (drawing_.FigureCloses()) {
     DropPolygonCache();
-    if ((sent_.path.polygonFlags & 2) == 0) {
+    if (!drawing_.InPolygon()) {
       context_.output.Emit("PM0");
-      drawing_.PutPolygonFlags(sent_.path.polygonFlags | 2);
+      drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 2);
     }
   }
-  if ((sent_.path.polygonFlags & 2) == 0 && drawing_.PenInTwoPasses()) {
+  if (!drawing_.InPolygon() && drawing_.PenInTwoPasses()) {
     // An open figure is stroked as it is drawn: with a pen of two
     // stencils, with the pass's (DrawInPenPasses draws it again for the
     // other).
     drawing_.SelectPenPass(penPass_ == 1 ? 1 : 0);
     strokedInPasses_ = true;
-  } else if ((sent_.path.polygonFlags & 2) == 0) {
+  } else if (!drawing_.InPolygon()) {
     // An open figure is stroked as it is drawn.
-    drawing_.SetPatternTransparency(sent_.drawing.flags == 1 &&
-                                                    drawing_.PaintsOpaque(sent_.drawing.penKind, 1)
-                                                ? 0
-                                                : sent_.patternTransparency);
-    drawing_.SelectPaint(sent_.drawing.penKind, 1, 1);
+    drawing_.SelectPenForOpenFigure();
   }
 }
 
 void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
-  if ((savedFlags & 1) != (sent_.path.polygonFlags & 1)) {
+  if ((savedFlags & 1) != (drawing_.PolygonFlags() & 1)) {
     context_.output.Emit("PM2");
     FillAndEdge();
     drawing_.PutPolygonFlags(savedFlags);
@@ -183,7 +178,7 @@ void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
   // buffer open for the pieces after it: the next one closes the subpath
   // (PM1) instead of opening the buffer afresh, which would drop what the
   // pieces before it put there.
-  drawing_.PutPolygonFlags(static_cast<uint8_t>((savedFlags & ~2) | (sent_.path.polygonFlags & 2)));
+  drawing_.PutPolygonFlags(static_cast<uint8_t>((savedFlags & ~2) | (drawing_.PolygonFlags() & 2)));
 }
 
 void GPcl5ePaths::FillAndEdge() {
@@ -193,18 +188,18 @@ void GPcl5ePaths::FillAndEdge() {
     drawing_.RestoreJoin();
     return;
   }
-  if ((sent_.drawing.flags & 2) != 0) FillInBrushPasses("FP%fA%A0", sent_.drawing.fillRule);
-  if ((sent_.drawing.flags & 1) != 0 && drawing_.PenInTwoPasses()) {
+  if (drawing_.Fills()) FillInBrushPasses("FP%fA%A0", drawing_.FillRule());
+  if (drawing_.Edges() && drawing_.PenInTwoPasses()) {
     // A pen of two stencils edges the buffer's outline once with each.
     for (int pass = 0; pass < 2; ++pass) {
       drawing_.SelectPenPass(pass);
       context_.output.Emit("EP");
     }
     drawing_.EndPenPasses();
-  } else if ((sent_.drawing.flags & 1) != 0) {
+  } else if (drawing_.Edges()) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
-    drawing_.SelectPaintWithTransparency(sent_.drawing.penKind, 1, 1);
+    drawing_.SelectPaintOfWithTransparency(1, 1);
     context_.output.Emit("EP");
   }
   drawing_.RestoreJoin();
@@ -215,14 +210,14 @@ void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
   // brush once.
   drawing_.InBrushPasses(
       [&] {
-        drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+        drawing_.SelectPaintOfWithTransparency(2, 1);
         context_.output.Emit(fill, value);
       },
       true);
 }
 
 bool GPcl5ePaths::LeadsIn() const {
-  return (sent_.drawing.flags & 1) != 0 && sent_.lineType != 0 && sent_.dashLeadIn > 0;
+  return drawing_.Edges() && drawing_.Dashed() && drawing_.DashLeadIn() > 0;
 }
 
 GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
@@ -323,7 +318,7 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
   // In the polygon buffer the outline closes over the lead-in, pen up,
   // after the segment that closes the figure, pen down (where the figure
   // does not end on its start), so that its edge strokes that segment.
-  if ((sent_.path.polygonFlags & 2) != 0 && !plan.up.empty()) {
+  if (drawing_.InPolygon() && !plan.up.empty()) {
     if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
     context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
     for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
@@ -344,7 +339,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   if (curves <= 0) return;
   const bool chords = CurvesAsChords();
   bool bent = false, straightSeen = false;
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
+  base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t, uint32_t) {
     bent = bent || !straight;
     straightSeen = straightSeen || straight;
   });
@@ -352,10 +347,10 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // as one PD run too: the printer does not join the end of one
   // instruction to the start of the next (a PE of chords, then a PD of
   // lines), so that the pen's join at the corner between them was lost.
-  const bool oneRun = chords && bent && straightSeen && (sent_.path.polygonFlags & 2) == 0;
+  const bool oneRun = chords && bent && straightSeen && !drawing_.InPolygon();
   if (StrokedWithLineType() || oneRun) {
     std::vector<Segment> segments;
-    context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
+    base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
@@ -363,7 +358,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     return;
   }
   if (bent && !chords) drawing_.JoinCurvesRound();
-  context_.base.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
+  base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
                                     context_.output.Emit("PD");
@@ -375,7 +370,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                     // polygon buffer back on its start
                                     // leaves its last chord to the
                                     // buffer's own closing.
-                                    const bool closes = (sent_.path.polygonFlags & 2) != 0 && figureStartKnown_ &&
+                                    const bool closes = drawing_.InPolygon() && figureStartKnown_ &&
                                                         end == static_cast<uint32_t>(curves) &&
                                                         points[end * 3 - 1] == figureStart_;
                                     EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
@@ -388,7 +383,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
 }
 
 bool GPcl5ePaths::CurvesAsChords() const {
-  return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penWidth >= kChordedPenWidth;
+  return drawing_.Edges() && drawing_.PenWidth() >= kChordedPenWidth;
 }
 
 void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
@@ -430,7 +425,7 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // the pieces, so that a wide pen's stroke cracked across the outside of
   // its bend there (a dot or two on a gentle bend, more on a tight one).
   // (The polygon buffer's outline is stroked whole.)
-  if ((sent_.path.polygonFlags & 2) == 0 && moves.size() > kMostPolylinePoints) {
+  if (!drawing_.InPolygon() && moves.size() > kMostPolylinePoints) {
     EmitPenDownRun(at);
     return;
   }
@@ -446,7 +441,7 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
   // degree off the tangent, by which the other languages choose. Where the
   // corner's mitre comes near the limit that can turn the choice over: the
   // pieces are moved to keep it (a point where a segment ends stays).
-  if ((sent_.drawing.flags & 1) == 0 || sent_.join != 1 || sent_.roundCurves) return;
+  if (!drawing_.MitresCorners()) return;
   const auto movable = [&](size_t i) {
     return i > 0 && i + 1 < at.size() && std::find(ends.begin(), ends.end(), i) == ends.end();
   };
@@ -468,12 +463,12 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
     start = segments[k].to;
     if (!known || i == 0 || i + 1 >= at.size() || (!segments[k].curve && !segments[k + 1].curve)) continue;
     GPcl5eGeometry::KeepMitreChoice({&at[i - 1], at[i], &at[i + 1], movable(i - 1), movable(i + 1), inX, inY, outX, outY},
-                                    sent_.miterLimit);
+                                    drawing_.MiterLimit());
   }
 }
 
 bool GPcl5ePaths::StrokedWithLineType() const {
-  return (sent_.drawing.flags & 1) != 0 && sent_.lineType != 0 && (sent_.path.polygonFlags & 2) == 0;
+  return drawing_.Edges() && drawing_.Dashed() && !drawing_.InPolygon();
 }
 
 void GPcl5ePaths::EmitSixteenths(int32_t value) {
@@ -564,7 +559,7 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 }  // namespace
 
 bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  if (context_.base.PathDepth() > 0 || drawingPiecewise_) return false;
+  if (base_.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
   if (!drawing_.ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
@@ -579,14 +574,15 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
   int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
   if (continues) {
-    left = std::min<int32_t>(left, sent_.path.penX);
-    right = std::max<int32_t>(right, sent_.path.penX);
-    top = std::min<int32_t>(top, sent_.path.penY);
-    bottom = std::max<int32_t>(bottom, sent_.path.penY);
+    const GShortPoint pen = drawing_.PenPosition();
+    left = std::min<int32_t>(left, pen.x);
+    right = std::max<int32_t>(right, pen.x);
+    top = std::min<int32_t>(top, pen.y);
+    bottom = std::max<int32_t>(bottom, pen.y);
   }
-  const float scale = std::min(sent_.transform.scaleX, sent_.transform.scaleY);
-  const int32_t reach = ((sent_.drawing.flags & 1) != 0
-                             ? static_cast<int32_t>(sent_.drawing.penWidth * 3 / (scale > 0 ? scale : 1.0f))
+  const float scale = std::min(drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
+  const int32_t reach = (drawing_.Edges()
+                             ? static_cast<int32_t>(drawing_.PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
                              : 0) +
                         2;
   std::vector<GRect> met;
@@ -610,10 +606,10 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
   mode_.EnterGl2Mode(kPcl5eDrawPending);
-  const int16_t startX = sent_.path.penX, startY = sent_.path.penY;
+  const int16_t startX = drawing_.PenPosition().x, startY = drawing_.PenPosition().y;
   drawingPiecewise_ = true;
   for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
-    if (continues && (sent_.path.penX != startX || sent_.path.penY != startY)) {
+    if (continues && !(drawing_.PenPosition() == GShortPoint(startX, startY))) {
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
       drawing_.PutPen(startX, startY);
     }
@@ -626,7 +622,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
 }
 
 bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  if (context_.base.PathDepth() > 0 || penPass_ >= 0) return false;
+  if (base_.PathDepth() > 0 || penPass_ >= 0) return false;
   // The masks of a pen and a brush painted in mask passes go before the
   // figure.
   drawing_.ReadyMasks();
@@ -637,13 +633,13 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   // drawn again for those strokes with the second, from the same pen
   // position, so that the dashes, caps and joins fall on the same dots.
   const bool continues = draw == &GPcl5ePaths::DrawPolylineTo || draw == &GPcl5ePaths::DrawPolyBezierTo;
-  const int16_t startX = sent_.path.penX, startY = sent_.path.penY;
+  const int16_t startX = drawing_.PenPosition().x, startY = drawing_.PenPosition().y;
   strokedInPasses_ = false;
   penPass_ = 0;
   (this->*draw)(graphic);
   if (strokedInPasses_ && context_.output.Status() == 0) {
     penPass_ = 1;
-    if (continues && (sent_.path.penX != startX || sent_.path.penY != startY)) {
+    if (continues && !(drawing_.PenPosition() == GShortPoint(startX, startY))) {
       mode_.EnterGl2Mode(0);
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
       drawing_.PutPen(startX, startY);
@@ -657,7 +653,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
 }
 
 void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
   if (DrawInPenPasses(graphic, kDraws[kind])) return;
@@ -671,7 +667,7 @@ void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
   const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
   Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
                  !ellipse && shape->GetArcDirection() != 0, arc);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   if (kind == 3) {
     // A pie: from the centre to the arc and back.
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
@@ -707,7 +703,7 @@ void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
 void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
 void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -721,15 +717,15 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     // Straight curves go as lines, as EmitCurveRun writes them.
     std::vector<Segment> segments;
     const GShortPoint* points = shape->GetPoint(0);
-    context_.base.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
+    base_.ForEachCurveRun(start, points, shape->GetBezierCount(), [&](bool straight, uint32_t i, uint32_t end) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
-    plan = PlanLeadIn(start, segments, sent_.dashLeadIn);
+    plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
   }
   const GShortPoint from = leads ? plan.at : start;
   context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
   drawing_.PutPen(from.x, from.y);
@@ -738,7 +734,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     EmitLeadIn(start, plan);
     EndFigure(saved);
   } else {
-    ++context_.base.PathDepth();
+    ++base_.PathDepth();
     figureStart_ = from;
     figureStartKnown_ = true;
     DrawPolyBezierTo(graphic);
@@ -748,14 +744,14 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     // closing after a curve ("BZ") unedged (it did for a page's first
     // figure).
     const GShortPoint end = *shape->GetPoint(shape->GetBezierCount() * 3 - 1);
-    if ((sent_.path.polygonFlags & 2) != 0 && !(end == from) && context_.output.Status() == 0) {
+    if (drawing_.InPolygon() && !(end == from) && context_.output.Status() == 0) {
       context_.output.Emit("PD%fA%A0,%fB%A0", from.x, from.y);
       drawing_.PutPen(from.x, from.y);
     }
-    --context_.base.PathDepth();
+    --base_.PathDepth();
     EndFigure(saved);
   }
-  if ((sent_.path.polygonFlags & 2) == 0) drawing_.RestoreJoin();
+  if (!drawing_.InPolygon()) drawing_.RestoreJoin();
 }
 
 void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
@@ -768,17 +764,17 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
   if (curves == 0) return;
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   mode_.EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(false);
-  EmitCurveRun(GShortPoint(sent_.path.penX, sent_.path.penY), shape->GetPoint(first),
+  EmitCurveRun(drawing_.PenPosition(), shape->GetPoint(first),
                static_cast<int>(curves));
   const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
   drawing_.PutPen(last.x, last.y);
   EndFigure(saved);
-  if ((sent_.path.polygonFlags & 2) == 0) drawing_.RestoreJoin();
+  if (!drawing_.InPolygon()) drawing_.RestoreJoin();
 }
 
 void GPcl5ePaths::MovePenUp(GShortPoint to) {
@@ -790,7 +786,7 @@ void GPcl5ePaths::MovePenUp(GShortPoint to) {
 }
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyline)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -800,9 +796,9 @@ void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   const GShortPoint start = *shape->GetPoint(0);
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   drawing_.PutPen(start.x, start.y);
-  ++context_.base.PathDepth();
+  ++base_.PathDepth();
   DrawPolylineTo(graphic);
-  --context_.base.PathDepth();
+  --base_.PathDepth();
 }
 
 void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
@@ -811,20 +807,20 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // Inside DrawPolyline the first point is the start already moved to.
-  const uint32_t first = context_.base.PathDepth() > 0 ? 1 : 0;
+  const uint32_t first = base_.PathDepth() > 0 ? 1 : 0;
   if (shape->GetPointCount() <= first) return;
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   mode_.EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(false);
-  if (shape->GetPointCount() - first > kMostPolylinePoints && (sent_.drawing.flags & 1) != 0 &&
-      (sent_.path.polygonFlags & 2) == 0) {
+  if (shape->GetPointCount() - first > kMostPolylinePoints && drawing_.Edges() &&
+      !drawing_.InPolygon()) {
     // A PE instruction of more points would be broken: the pattern started
     // afresh, and the corner there left without its join.
     std::vector<Segment> segments;
     for (uint32_t i = first; i < shape->GetPointCount(); ++i) segments.push_back(Segment{false, {}, {}, *shape->GetPoint(i)});
-    EmitLineTyped(GShortPoint(sent_.path.penX, sent_.path.penY), segments);
+    EmitLineTyped(drawing_.PenPosition(), segments);
     drawing_.PutPen(segments.back().to.x, segments.back().to.y);
     EndFigure(saved);
     return;
@@ -833,23 +829,23 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
     const GShortPoint p = *shape->GetPoint(i);
     const bool last = i + 1 == shape->GetPointCount();
-    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - sent_.path.penX,
-                         p.y - sent_.path.penY);
+    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - drawing_.PenPosition().x,
+                         p.y - drawing_.PenPosition().y);
     drawing_.PutPen(p.x, p.y);
   }
   EndFigure(saved);
 }
 
 void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolygon)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
   if (polygon == nullptr || polygon->GetPointCount() == 0) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
-  if (auto* cached = dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
-      cached != nullptr && (sent_.path.polygonFlags & 1) == 0 && cached->GetPointCount() == count) {
+  if (auto* cached = drawing_.CachedPolygon();
+      cached != nullptr && !drawing_.FigureCloses() && cached->GetPointCount() == count) {
     bool same = true;
     for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
     if (same) {
@@ -864,9 +860,9 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (LeadsIn()) {
     std::vector<Segment> segments;
     for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
-    const LeadIn plan = PlanLeadIn(start, segments, sent_.dashLeadIn);
+    const LeadIn plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
     context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-    const uint8_t saved = sent_.path.polygonFlags;
+    const uint8_t saved = drawing_.PolygonFlags();
     BeginFigure(true);
     EmitLeadIn(start, plan);
     // The buffer holds pen-up moves for this pen's pattern: not kept.
@@ -875,37 +871,37 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   }
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
   drawing_.PutPen(start.x, start.y);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(true);
   context_.output.Emit("PE");
   for (uint32_t i = 0; i < count; ++i) {
     const GShortPoint p = *polygon->GetPoint(i);
-    context_.output.Emit("%fA%G0%fB%G0", p.x - sent_.path.penX, p.y - sent_.path.penY);
+    context_.output.Emit("%fA%G0%fB%G0", p.x - drawing_.PenPosition().x, p.y - drawing_.PenPosition().y);
     drawing_.PutPen(p.x, p.y);
   }
-  context_.output.Emit("%fA%G0%fB%G0;", start.x - sent_.path.penX, start.y - sent_.path.penY);
+  context_.output.Emit("%fA%G0%fB%G0;", start.x - drawing_.PenPosition().x, start.y - drawing_.PenPosition().y);
   // The figure closes on its first point, where the pen now stands.
   drawing_.PutPen(start.x, start.y);
   EndFigure(saved);
-  if ((sent_.path.polygonFlags & 1) == 0)
+  if (!drawing_.FigureCloses())
     drawing_.PutPolygonCache(GCountedPtr(new GPolygonGraphic(*polygon)));
 }
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPath)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
-  if (context_.base.PathDepth() == 0 && sent_.drawing.flags == 3 && path->IsClosed() == 0) {
+  if (base_.PathDepth() == 0 && drawing_.PenAndBrush() == 3 && path->IsClosed() == 0) {
     // Filled and stroked but not closed: the fill closes each figure, the
     // pen strokes only the segments given. The polygon buffer's edge would
     // stroke each figure's closing too, so the path is filled with the
     // brush alone and then stroked as an open path with the pen alone (its
     // dashes, caps and joins as without a brush). The second pass of a pen
     // of two stencils strokes it again, the fill already drawn.
-    const int32_t both = sent_.drawing.flags;
+    const int32_t both = drawing_.PenAndBrush();
     if (penPass_ != 1) {
       drawing_.PutPenAndBrush(both & 2);
       DrawPathFigures(path);
@@ -919,23 +915,23 @@ void GPcl5ePaths::DrawPath(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPathFigures(GPathGraphic* path) {
-  const uint8_t saved = sent_.path.polygonFlags;
-  const bool closed = sent_.drawing.flags == 2 || sent_.drawing.flags == 3 || path->IsClosed() != 0;
-  if (closed) drawing_.PutPolygonFlags(sent_.path.polygonFlags | 1);
-  ++context_.base.PathDepth();
+  const uint8_t saved = drawing_.PolygonFlags();
+  const bool closed = drawing_.PenAndBrush() == 2 || drawing_.PenAndBrush() == 3 || path->IsClosed() != 0;
+  if (closed) drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 1);
+  ++base_.PathDepth();
   // Each piece goes through the generator, which answers what it met: a
   // failure is latched again for this path to answer, and ends the path.
   for (size_t i = 0; i < path->MemberCount() && context_.output.Status() == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&context_.generator));
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&generator_));
   }
-  --context_.base.PathDepth();
+  --base_.PathDepth();
   EndFigure(saved);
 }
 
 void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
   GRect rect = given;
   if (rect.IsEmpty()) return;
-  if (context_.base.PathDepth() > 0 || (sent_.drawing.flags & 1) != 0) {
+  if (base_.PathDepth() > 0 || drawing_.Edges()) {
     ClosePolygonSubpath();
     if (LeadsIn()) {
       const GShortPoint start(rect.left, rect.top);
@@ -944,9 +940,9 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
                                       Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
                                       Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
                                       Segment{false, {}, {}, start}},
-                                     sent_.dashLeadIn);
+                                     drawing_.DashLeadIn());
       context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-      const uint8_t saved = sent_.path.polygonFlags;
+      const uint8_t saved = drawing_.PolygonFlags();
       BeginFigure(true);
       EmitLeadIn(start, plan);
       // The pen stands where the lead-in left it.
@@ -954,14 +950,13 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
       return;
     }
     context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
-    const uint8_t saved = sent_.path.polygonFlags;
+    const uint8_t saved = drawing_.PolygonFlags();
     BeginFigure(true);
     context_.output.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
   } else {
-    if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
-      rect = rect.Intersect(
-          GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
+    if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+      rect = rect.Intersect(clip);
       if (rect.IsEmpty()) return;
     }
     FillRectangle(rect);
@@ -973,8 +968,8 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // A brush of two stencils fills the rectangle once with each (the window
   // is open after the first); so does a brush in mask passes.
   drawing_.InBrushPasses([&] {
-    drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
-    const bool window = sent_.clipKind == 1;
+    drawing_.SelectPaintOfWithTransparency(2, 1);
+    const bool window = drawing_.ClipWindowInForce();
     if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
       context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
                            rect.top, rect.Width(), rect.Height());
@@ -990,14 +985,14 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
   // visible piece of the clip. Edged, it is drawn under each piece's window.
-  const bool fillOnly = context_.base.PathDepth() == 0 && (sent_.drawing.flags & 1) == 0;
+  const bool fillOnly = base_.PathDepth() == 0 && !drawing_.Edges();
   // Neither edge nor fill: nothing to draw (a figure of a path still is).
-  if (fillOnly && (sent_.drawing.flags & 2) == 0) return;
+  if (fillOnly && !drawing_.Fills()) return;
   if (!fillOnly && DrawInPenPasses(graphic, &GPcl5ePaths::DrawRectangle)) return;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
   mode_.EnterGl2Mode(kPcl5eDrawPending);
@@ -1011,7 +1006,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (context_.base.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -1023,7 +1018,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
   context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
-  const uint8_t saved = sent_.path.polygonFlags;
+  const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(true);
   if (corner.x == corner.y) {
     context_.output.Emit(
@@ -1047,9 +1042,9 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
 void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
   scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
-  mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl);
+  mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
-  drawing_.SelectPaint(sent_.drawing.brushKind, 2, 1);
+  drawing_.SelectPaintOf(2, 1);
 }
 
 void GPcl5ePaths::ScanLines(GGraphic* graphic) {
@@ -1066,12 +1061,13 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
       if (piece.top <= y && y < piece.bottom) rowPieces.push_back(piece);
     if (rowPieces.empty()) return;
   }
-  const bool clipped = sent_.clip.kind == 1 && sent_.clip.outside == 0;
-  if (clipped && (y < sent_.clip.top || y >= sent_.clip.bottom)) return;
+  GRect clip;
+  const bool clipped = drawing_.ClipRectangle(clip, true);
+  if (clipped && (y < clip.top || y >= clip.bottom)) return;
   mode_.SetMode(1);
   const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
   if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
-  if (sent_.clipKind == 1) {
+  if (drawing_.ClipWindowInForce()) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     context_.output.Emit("IW");
     mode_.WindowOpened(true);
@@ -1079,21 +1075,23 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   // A brush of two stencils fills the row's runs once with each.
   drawing_.InBrushPasses(
       [&] {
-        if (twoPasses) drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+        if (twoPasses) drawing_.SelectPaintOfWithTransparency(2, 1);
         EmitScanRuns(shape, y, rowPieces, clipped);
       },
       true);
 }
 
 void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {
+  GRect clip;
+  if (clipped) drawing_.ClipRectangle(clip, true);
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
-  const int32_t height = static_cast<int32_t>(sent_.transform.scaleY * 100.0f);
+  const int32_t height = static_cast<int32_t>(drawing_.PageTransform().scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
     int32_t x1 = shape->GetPoint(i)->x;
     int32_t x2 = shape->GetPoint(i)->y;
     if (clipped) {
-      if (x1 < sent_.clip.left) x1 = sent_.clip.left;
-      if (x2 > sent_.clip.right) x2 = sent_.clip.right;
+      if (x1 < clip.left) x1 = clip.left;
+      if (x2 > clip.right) x2 = clip.right;
       if (x2 <= x1) continue;
     }
     const size_t parts = scanPiecewise_ ? rowPieces.size() : 1;
@@ -1122,13 +1120,13 @@ void GPcl5ePaths::EndScanLines(GGraphic*) {
 // ---- Transform ----
 
 void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || context_.generator.IsInPage() == 0) return;
+  if (transform == nullptr || generator_.IsInPage() == 0) return;
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);
   transform->GetOffset(offset);
   const int rotation = transform->GetRotation();
-  GPcl5eSentState::Transform placed = sent_.transform;
+  auto placed = drawing_.PageTransform();
   placed.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
   placed.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
   // Text positions: the transform's offset from the imageable origin.
@@ -1144,24 +1142,24 @@ void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
   const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
   // Plotter units (1016 to the inch) a drawing unit makes on the sheet.
-  const double a = sent_.transform.scaleX / xr * 1016.0;
-  const double b = sent_.transform.scaleY / yr * 1016.0;
+  const double a = drawing_.PageTransform().scaleX / xr * 1016.0;
+  const double b = drawing_.PageTransform().scaleY / yr * 1016.0;
   const GMedia& media = context_.page.Media();
   const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
   const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
   const int ox = offset.x, oy = offset.y;
   double e = 0, f = 0;
   switch (rotation) {
-    case 90: e = (oy - my - ey) / sent_.transform.scaleY; f = (mx - ox) / sent_.transform.scaleX; break;
+    case 90: e = (oy - my - ey) / drawing_.PageTransform().scaleY; f = (mx - ox) / drawing_.PageTransform().scaleX; break;
     case 180:
-      e = (ox - mx - ex) / sent_.transform.scaleX;
-      f = (oy - ey - my) / sent_.transform.scaleY;
+      e = (ox - mx - ex) / drawing_.PageTransform().scaleX;
+      f = (oy - ey - my) / drawing_.PageTransform().scaleY;
       break;
     case 270:
-      e = (my - oy) / sent_.transform.scaleY;
-      f = (ox - mx - ex) / sent_.transform.scaleX;
+      e = (my - oy) / drawing_.PageTransform().scaleY;
+      f = (ox - mx - ex) / drawing_.PageTransform().scaleX;
       break;
-    default: e = (mx - ox) / sent_.transform.scaleX; f = (my - oy) / sent_.transform.scaleY; break;
+    default: e = (mx - ox) / drawing_.PageTransform().scaleX; f = (my - oy) / drawing_.PageTransform().scaleY; break;
   }
   // The factors with seven decimals and the drawing units at the picture
   // frame's corner with four: the corner lies far off the page's origin

@@ -8,10 +8,10 @@
 // is drawn once under each visible piece; with a pen of two stencils (a
 // tile of two colours besides white) each figure is edged once with each,
 // and with a brush of two each fill is drawn once with each.
-// It writes through the context's output, reads the sent record,
-// tells the drawing state the figure under way and the transform, selects
+// It writes through the context's output, asks the drawing state what is
+// in force and tells it the figure under way and the transform, selects
 // paints through it and the modes through the mode part, and dispatches
-// the pieces of a path to the context's generator.
+// the pieces of a path to the generator it is handed.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,6 @@
 
 #include "graphics/GRect.h"
 #include "model/GShortPoint.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GGraphic;
 class GPathGraphic;
@@ -29,12 +28,14 @@ class GPcl5eDrawingState;
 class GShapeGraphic;
 class GPcl5eMode;
 class GTransformAttribute;
+class GPcl5eBase;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  GPcl5ePaths(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5ePaths(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure in the output, for the generator to answer.
   void DrawArc(GGraphic* graphic);
@@ -164,7 +165,8 @@ class GPcl5ePaths {
   void EmitSixteenths(int32_t value);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
+  GPcl5eBase& base_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;

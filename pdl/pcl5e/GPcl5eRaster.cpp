@@ -45,7 +45,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eRaster.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
@@ -211,10 +210,8 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
     }
     return;
   }
-  if (sent_.clip.kind == 1) {
-    GClipToSingleRectangle one(
-        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom),
-        kClipInside, 0, nullptr);
+  if (GRect rect; drawing_.ClipRectangle(rect, false)) {
+    GClipToSingleRectangle one(rect, kClipInside, 0, nullptr);
     DrawRasterClipped(raster, &one);
     return;
   }
@@ -228,11 +225,10 @@ void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
   if (source.IsEmpty() || destination.IsEmpty()) return;
-  if (sent_.scaling != 0 &&
-      (sent_.transform.rotation == 90 || sent_.transform.rotation == 180 ||
-       sent_.transform.rotation == 270))
+  const auto& transform = drawing_.PageTransform();
+  if (drawing_.Scaled() && (transform.rotation == 90 || transform.rotation == 180 || transform.rotation == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (sent_.scaling != 0 && sent_.transform.rotation == 0) {
+  if (drawing_.Scaled() && transform.rotation == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
@@ -241,20 +237,20 @@ void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
       const double dots = static_cast<double>(value) * scale + shift;
       return static_cast<int16_t>(std::clamp(dots, -32768.0, 32767.0));
     };
-    const int32_t dx = sent_.transform.offsetX - media.GetImageableOrigin()->x;
-    const int32_t dy = sent_.transform.offsetY - media.GetImageableOrigin()->y;
-    destination = GRect(place(destination.left, sent_.transform.scaleX, dx),
-                        place(destination.top, sent_.transform.scaleY, dy),
-                        place(destination.right, sent_.transform.scaleX, dx),
-                        place(destination.bottom, sent_.transform.scaleY, dy));
+    const int32_t dx = transform.offsetX - media.GetImageableOrigin()->x;
+    const int32_t dy = transform.offsetY - media.GetImageableOrigin()->y;
+    destination = GRect(place(destination.left, transform.scaleX, dx),
+                        place(destination.top, transform.scaleY, dy),
+                        place(destination.right, transform.scaleX, dx),
+                        place(destination.bottom, transform.scaleY, dy));
     if (destination.IsEmpty() || destination.right <= destination.left || destination.bottom <= destination.top)
       return;
     // The clip is in drawing units as well.
     GRect cut;
     if (clip != nullptr && clip->GetBounds(cut) != 0) {
       const GRect placed(
-          place(cut.left, sent_.transform.scaleX, dx), place(cut.top, sent_.transform.scaleY, dy),
-          place(cut.right, sent_.transform.scaleX, dx), place(cut.bottom, sent_.transform.scaleY, dy));
+          place(cut.left, transform.scaleX, dx), place(cut.top, transform.scaleY, dy),
+          place(cut.right, transform.scaleX, dx), place(cut.bottom, transform.scaleY, dy));
       GClipToSingleRectangle scaled(placed, clip->GetClipRegion(), 0, nullptr);
       DrawClippedDevice(raster->GetBitmap(), source, destination, &scaled);
       return;
@@ -272,20 +268,21 @@ void GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, 
   // logical page whatever the print direction, so the image is turned here,
   // placed in device dots from the imageable origin, and sent with the
   // print direction at 0; the page's print direction is restored after it.
-  const int rotation = sent_.transform.rotation;
+  const auto& transform = drawing_.PageTransform();
+  const int rotation = transform.rotation;
   const double c = rotation == 180 ? -1.0 : 0.0;
   const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
   const GMedia& media = context_.page.Media();
-  const double ox = sent_.transform.offsetX - media.GetImageableOrigin()->x;
-  const double oy = sent_.transform.offsetY - media.GetImageableOrigin()->y;
+  const double ox = transform.offsetX - media.GetImageableOrigin()->x;
+  const double oy = transform.offsetY - media.GetImageableOrigin()->y;
   const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
   const auto place = [&](const GRect& r) {
-    const double x0 = ox + c * sent_.transform.scaleX * r.left + sn * sent_.transform.scaleY * r.top;
-    const double y0 = oy - sn * sent_.transform.scaleX * r.left + c * sent_.transform.scaleY * r.top;
+    const double x0 = ox + c * transform.scaleX * r.left + sn * transform.scaleY * r.top;
+    const double y0 = oy - sn * transform.scaleX * r.left + c * transform.scaleY * r.top;
     const double x1 =
-        ox + c * sent_.transform.scaleX * r.right + sn * sent_.transform.scaleY * r.bottom;
+        ox + c * transform.scaleX * r.right + sn * transform.scaleY * r.bottom;
     const double y1 =
-        oy - sn * sent_.transform.scaleX * r.right + c * sent_.transform.scaleY * r.bottom;
+        oy - sn * transform.scaleX * r.right + c * transform.scaleY * r.bottom;
     return GRect(clamp16(std::min(x0, x1)), clamp16(std::min(y0, y1)), clamp16(std::max(x0, x1)),
                  clamp16(std::max(y0, y1)));
   };
@@ -374,7 +371,6 @@ void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
 
 void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   if (id < kFirstImagePalette || id > kLastImagePalette) return;
-  const std::unique_ptr<GPaletteTable>& sent = sent_.imagePalettes[id - kFirstImagePalette];
   std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
   // Entries beyond the palette's size are not the image's: a 1-bit palette
   // keeps two, a 4-bit one sixteen.
@@ -384,7 +380,7 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
     for (uint32_t i = 0; i < size; ++i) first.push_back(colours->GetEntry(i));
     colours = std::make_unique<GPaletteTable>(first);
   }
-  if (sent == nullptr || sent->Matches(colours.get()) == 0) {
+  if (!drawing_.ImagePaletteHolds(id, *colours)) {
     SendPalette(*colours, id);
     drawing_.PutImagePalette(id, std::move(colours));
   }
@@ -392,12 +388,11 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
 }
 
 void GPcl5eRaster::SelectPatternPalette(int patternId) {
-  const GPenPalette* palette = sent_.patterns.palette.Get();
-  if (palette == nullptr) return;
-  const int id = palette->GetPalette(patternId);
-  const GPaletteTable* colours = palette->GetColours(patternId);
+  int id = 0;
+  const GPaletteTable* colours = nullptr;
+  if (!drawing_.PatternPalette(patternId, id, colours)) return;
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
-    const int wasGl2 = sent_.inGl2;
+    const int wasGl2 = drawing_.InGl2();
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
     mode_.SetMode(wasGl2);
   } else {
@@ -407,9 +402,9 @@ void GPcl5eRaster::SelectPatternPalette(int patternId) {
 
 std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndices* indices) const {
   // The brush pattern's colours as they went into its palette.
-  const GPaletteTable* held = sent_.patterns.palette.Get() != nullptr
-                                  ? sent_.patterns.palette.Get()->GetColours(drawing_.BrushPatternId())
-                                  : nullptr;
+  int palette = 0;
+  const GPaletteTable* held = nullptr;
+  if (!drawing_.PatternPalette(drawing_.BrushPatternId(), palette, held)) held = nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -488,7 +483,7 @@ int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteI
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
   // The palette the tile's indices were sent for.
   if (paletteId != nullptr)
-    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? sent_.patternPalette : 1;
+    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? drawing_.LastTilePalette() : 1;
   return 1;
 }
 
@@ -512,7 +507,7 @@ int32_t GPcl5eRaster::DefineInkStencil(GPaint* paint, int32_t id, int ink, int32
       static_cast<size_t>(ink) >= inks.inks.size())
     return 0;
   SendInkStencil(inks, ink, id);
-  if (paletteId != nullptr) *paletteId = sent_.patternPalette;
+  if (paletteId != nullptr) *paletteId = drawing_.LastTilePalette();
   return 1;
 }
 
@@ -584,7 +579,7 @@ std::vector<uint8_t> HalftonedTileBits(const std::vector<uint8_t>& tile, int32_t
 // it the ordinary way. *white says whether a pixel of the tile is white.
 bool GPcl5eRaster::TileGrays(const GBitmap& given, std::vector<uint8_t>& tile, int32_t& columns,
                              int32_t& rows) const {
-  GJobContext* instance = context_.generator.GetJobContext();
+  GJobContext* instance = generator_.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const uint32_t depth = bitmap.GetBitsPerPixel();
@@ -709,7 +704,7 @@ void GPcl5eRaster::PaintDeviceStencil(const std::vector<uint8_t>& bits, const GR
   GClipToSingleRectangle reach(GRect(0, top, 32767, 32767), kClipInside, 0, nullptr);
   const GRect cut = destination.Intersect(GRect(0, top, 32767, 32767));
   if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
-  const int rotation = sent_.scaling != 0 ? sent_.transform.rotation : 0;
+  const int rotation = drawing_.Scaled() ? drawing_.PageTransform().rotation : 0;
   if (rotation != 0) {
     mode_.EnterPclMode(0, false);
     mode_.SetPrintDirection(0);
@@ -851,20 +846,12 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
 // ---- The image writer ----
 
 void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperation::Paint paints[2]) const {
-  const GImageRasterOperation::Brush brush =
-      sent_.drawing.brushKind == 0 ? GImageRasterOperation::Brush::kColour
-      : sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2
-          ? GImageRasterOperation::Brush::kPattern
-          : GImageRasterOperation::Brush::kNone;
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
     if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.GrayOf(rgb);
   };
-  uint8_t brushRgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1],
-                         sent_.drawing.brushColor[2]};
-  printed(brushRgb);
-  const GImageRasterOperation operation(static_cast<uint16_t>(sent_.extendedOperation), brush, brushRgb);
+  const GImageRasterOperation operation = drawing_.TwoColourOperation();
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -881,9 +868,7 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent. A deeper image of two colours is read as one bit a
   // pixel first, as the other languages read it.
-  if (pattern == 0 && sent_.extendedOperation >= 0 && given.IsEmpty() == 0 &&
-      GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
-                                          (sent_.extendedOperation >> 12) == 0xA)) {
+  if (pattern == 0 && drawing_.OperationChangesImages() && given.IsEmpty() == 0) {
     GBitmap two = given;
     if (given.GetBitsPerPixel() != 1) given.ReduceColorDepth(two);
     if (two.IsEmpty() == 0 && two.GetBitsPerPixel() == 1) return DrawTwoColours(two, source, destination, clip);
@@ -913,7 +898,7 @@ void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t pat
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return;
   mode_.EnterPclMode(0, false);
-  GJobContext* instance = context_.generator.GetJobContext();
+  GJobContext* instance = generator_.GetJobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   ImageWire wire;
@@ -1030,7 +1015,7 @@ std::unique_ptr<GRasterPipelineBuilder> GPcl5eRaster::BuildImagePipeline(GImageP
   // they are long or the job is rendered as raster, then run-length (one
   // bit) or delta rows; ink bits in run-length rows.
   using Coding = GImagePlan::Coding;
-  GJobContext* instance = context_.generator.GetJobContext();
+  GJobContext* instance = generator_.GetJobContext();
   Coding coding = Coding::kRunLength;
   if (pattern != 0) {
     coding = Coding::kRaw;
@@ -1054,8 +1039,8 @@ std::unique_ptr<GRasterPipelineBuilder> GPcl5eRaster::BuildImagePipeline(GImageP
       // The printer turns an image with its page: the matrix is laid turned
       // with it, so that a turned page (a manual duplex back, letterhead in
       // duplex, landscape) prints the dots an upright one does.
-      if (pattern == 0 && sent_.orientation >= 1 && sent_.orientation <= 3)
-        stage->LayOnTurnedPage(sent_.orientation, *context_.page.Media().GetSize(),
+      if (const int turn = drawing_.Orientation(); pattern == 0 && turn >= 1 && turn <= 3)
+        stage->LayOnTurnedPage(turn, *context_.page.Media().GetSize(),
                                *context_.page.Media().GetImageableOrigin(), context_.page.ditherAnchor);
       halftone = std::move(stage);
     }
@@ -1074,7 +1059,7 @@ int GPcl5eRaster::SendImageColours(const GBitmap& bitmap, int32_t pattern, const
   // The printer combines colour raster with the foreground: a text's
   // colour (on this page or one before) would tint the image and print its
   // black in that colour. The foreground goes back to black first.
-  if (wire.colour && pattern == 0 && !wire.stencilOfPattern && sent_.foregroundBlack == 0) {
+  if (wire.colour && pattern == 0 && !wire.stencilOfPattern && !drawing_.ForegroundBlack()) {
     static const uint8_t kBlack[3] = {0, 0, 0};
     drawing_.SelectColour(kBlack, 2, 0);
   }

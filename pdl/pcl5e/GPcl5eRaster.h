@@ -13,7 +13,7 @@
 // reading and the wire), the printer readied (the palette here; the
 // transparencies, fill, raster operation and presentation by the drawing
 // state's PrepareImage) and framed (FrameImage). It writes through the
-// context's output, reads the sent record and tells the drawing state the
+// context's output, asks the drawing state what is in force and tells it the
 // image palettes and tiles it sent, reads the job's settings and the
 // page's medium, and defines the drawing state's pattern tiles for it
 // (GPcl5ePatternTiles).
@@ -27,7 +27,6 @@
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 
 class GBitmap;
 class GClip;
@@ -38,14 +37,15 @@ class GImagePlan;
 class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
+class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The drawing state is given before it is made (it takes this part as
   // its pattern tiles): nothing of it is used here until both are.
-  GPcl5eRaster(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing) {}
+  GPcl5eRaster(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), generator_(generator), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -105,8 +105,8 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   static constexpr uint32_t kBandSize = 32528;
   static constexpr uint32_t kBandLimit = 32512;
   // The palettes whose colours images set (3 to 9).
-  static constexpr int kFirstImagePalette = GPcl5eSentState::kFirstImagePalette;
-  static constexpr int kLastImagePalette = GPcl5eSentState::kLastImagePalette;
+  static constexpr int kFirstImagePalette = GPcl5eDrawingState::kFirstImagePalette;
+  static constexpr int kLastImagePalette = GPcl5eDrawingState::kLastImagePalette;
 
   // One pass of a two-colour image under an operation that changes it: the
   // pixels of the value, as a stencil that prints the paint, the others
@@ -231,7 +231,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -1,23 +1,13 @@
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
-void GPcl5eSentState::Transform::FromTextPoint(double tx, double ty, double& x, double& y) const {
-  const double dx = tx - textOffsetX, dy = ty - textOffsetY;
-  switch (QuarterTurn()) {
-    case 90: x = -dy / scaleX, y = dx / scaleY; break;
-    case 180: x = -dx / scaleX, y = -dy / scaleY; break;
-    case 270: x = dy / scaleX, y = -dx / scaleY; break;
-    default: x = dx / scaleX, y = dy / scaleY; break;
-  }
-}
-
-GPcl5eSentState::ImagePalettes& GPcl5eSentState::ImagePalettes::operator=(const ImagePalettes& other) {
+GPcl5eSentValues::ImagePalettes& GPcl5eSentValues::ImagePalettes::operator=(const ImagePalettes& other) {
   if (&other == this) return *this;
   for (size_t i = 0; i < kCount; ++i)
     tables_[i] = other.tables_[i] != nullptr ? std::make_unique<GPaletteTable>(*other.tables_[i]) : nullptr;
   return *this;
 }
 
-void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
+void GPcl5eSentValues::Forget(GSentMemory::Point point) {
   // The pen, width, fill type, palette and font selected and the cursor
   // position are sent again before they are used; the patterns of the
   // page and the colour set-up's rendering start afresh.
@@ -81,13 +71,13 @@ void GPcl5eSentState::Values::Forget(GSentMemory::Point point) {
   WantOpaquePatterns();
 }
 
-void GPcl5eSentState::Values::ForgetPath() {
+void GPcl5eSentValues::ForgetPath() {
   path.polygonFlags = 0;
   path.polygonCache = GCountedPtr();
   path.penX = path.penY = 0;
 }
 
-void GPcl5eSentState::Values::PutRasterOperation(uint16_t code) {
+void GPcl5eSentValues::PutRasterOperation(uint16_t code) {
   if (code == rasterOperation) return;
   if (takesRasterOperations) {
     pendingPcl |= kPclRasterOperation;
@@ -104,7 +94,7 @@ void GPcl5eSentState::Values::PutRasterOperation(uint16_t code) {
   rasterOperation = code;
 }
 
-void GPcl5eSentState::Values::WantOpaquePatterns() {
+void GPcl5eSentValues::WantOpaquePatterns() {
   // The printer starts a job with transparent patterns, where the other
   // languages paint a pattern's background until a raster operation says
   // otherwise: a page wants them opaque, and the printer is told so at the
@@ -115,7 +105,7 @@ void GPcl5eSentState::Values::WantOpaquePatterns() {
   pendingGl2 ^= kGl2Transparency;
 }
 
-void GPcl5eSentState::Values::ForgetFont() {
+void GPcl5eSentValues::ForgetFont() {
   fontSelection = RWCString();
   fontId = 0;
   fontHeight = 0.0f;
@@ -128,7 +118,7 @@ void GPcl5eSentState::Values::ForgetFont() {
   boldSimulated = 0;
 }
 
-void GPcl5eSentState::Values::ForgetImagePalettes() {
+void GPcl5eSentValues::ForgetImagePalettes() {
   for (auto& sent : imagePalettes) sent.reset();
   // After the colour set-up a 1-bit palette holds white and black.
   imagePalettes[4 - kFirstImagePalette] = std::make_unique<GPaletteTable>();

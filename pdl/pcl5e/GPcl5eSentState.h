@@ -22,12 +22,15 @@
 #include "graphics/GRasterOperationCodes.h"
 #include "graphics/GRect.h"
 #include "model/GCountedPtr.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPenPalette.h"
 #include "pdl/GSentMemory.h"
 #include "rw/RWCString.h"
 
-class GPcl5eSentState final : public GSentMemory::LanguageState {
- public:
+// The record's values and the kinds they are made of (GPcl5eSentState
+// holds them; only the state part, GPcl5eMode and GPcl5eDrawingState,
+// reaches them).
+struct GPcl5eSentValues {
   // The palettes whose colours images set (3 to 9).
   static constexpr int kFirstImagePalette = 3;
   static constexpr int kLastImagePalette = 9;
@@ -93,21 +96,8 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     bool fromPath = false;
   };
 
-  // The page transform last set: its scale, its offset in text points, its
-  // offset (page dots) and rotation.
-  struct Transform {
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    int16_t textOffsetX = 0;
-    int16_t textOffsetY = 0;
-    int16_t offsetX = 0;
-    int16_t offsetY = 0;
-    int rotation = 0;
-    // The quarter turn of the transform (0 for any other angle).
-    int QuarterTurn() const { return rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0; }
-    // The page point of a text point: the transform undone.
-    void FromTextPoint(double tx, double ty, double& x, double& y) const;
-  };
+  // The page transform last set (GPcl5eGeometry.h).
+  using Transform = GPcl5ePageTransform;
 
   // The pen and the brush set: the flags (bit 0 pen, bit 1 brush), their
   // paint kinds (0 colour, 1 and 2 pattern, 3 none), the pen's width in
@@ -162,171 +152,184 @@ class GPcl5eSentState final : public GSentMemory::LanguageState {
     GCountedPtr polygonCache;
   };
 
-  // What the printer holds and what is in force: every part reads the
-  // values (Read), and only the state part (GPcl5eMode, GPcl5eDrawingState)
-  // holds them to write, through its verbs.
-  struct Values {
-    // Every point: the pen, its width, the fill type, the rotation, the
-    // colours and the palette selected, the font and the cursor position,
-    // the last pattern defined and the pen's and the brush's patterns (id 1,
-    // no second pen or brush pattern),
-    // and the colour set-up's solid print. Every point but a page start also
-    // the colours of the image palettes, the patterns downloaded and the
-    // foreground (black after a reset, unknown after raw data), and the
-    // screen of the GL/2 lines (solid after a reset, unknown after raw
-    // data): the printer keeps it from page to page. Every
-    // point but a pass-through also the scaling, the figure under way, the
-    // pen and brush set (the default pen, no brush, no brush colour, the
-    // even-odd rule), the page transform (none) and opaque patterns; a page
-    // start the raster operation back to the printer's own (an extended code
-    // forgotten). A document start and an abort also the mode (PCL), the GL/2
-    // set-up, the input window, the line type, the paper, the raster
-    // presentation, the transparencies, the raster operation and the clip,
-    // nothing pending. The orientation and the print direction are sent anew
-    // on each page.
-    void Forget(GSentMemory::Point point);
-    // No font selected: the next text selects its own.
-    void ForgetFont();
-    // The image palettes hold what the colour set-up put there: a 1-bit
-    // palette white and black, the others unknown.
-    void ForgetImagePalettes();
-    // No figure under way, the GL/2 pen at (0, 0).
-    void ForgetPath();
-    // Puts the ternary code in force: where the printer takes operations
-    // it goes out before the next graphic (pending in both modes), else a
-    // code that leaves out the pattern forces black paint.
-    void PutRasterOperation(uint16_t code);
-    // A page's patterns paint their background until a raster operation
-    // makes them transparent: opaque patterns pending in both modes.
-    void WantOpaquePatterns();
+  // What the printer holds and what is in force: only the state part
+  // (GPcl5eMode, GPcl5eDrawingState) holds the values; the drawers ask it
+  // what is in force and tell it what they wrote, through its verbs.
+  //
+  // Every point: the pen, its width, the fill type, the rotation, the
+  // colours and the palette selected, the font and the cursor position,
+  // the last pattern defined and the pen's and the brush's patterns (id 1,
+  // no second pen or brush pattern),
+  // and the colour set-up's solid print. Every point but a page start also
+  // the colours of the image palettes, the patterns downloaded and the
+  // foreground (black after a reset, unknown after raw data), and the
+  // screen of the GL/2 lines (solid after a reset, unknown after raw
+  // data): the printer keeps it from page to page. Every
+  // point but a pass-through also the scaling, the figure under way, the
+  // pen and brush set (the default pen, no brush, no brush colour, the
+  // even-odd rule), the page transform (none) and opaque patterns; a page
+  // start the raster operation back to the printer's own (an extended code
+  // forgotten). A document start and an abort also the mode (PCL), the GL/2
+  // set-up, the input window, the line type, the paper, the raster
+  // presentation, the transparencies, the raster operation and the clip,
+  // nothing pending. The orientation and the print direction are sent anew
+  // on each page.
+  void Forget(GSentMemory::Point point);
+  // No font selected: the next text selects its own.
+  void ForgetFont();
+  // The image palettes hold what the colour set-up put there: a 1-bit
+  // palette white and black, the others unknown.
+  void ForgetImagePalettes();
+  // No figure under way, the GL/2 pen at (0, 0).
+  void ForgetPath();
+  // Puts the ternary code in force: where the printer takes operations
+  // it goes out before the next graphic (pending in both modes), else a
+  // code that leaves out the pattern forces black paint.
+  void PutRasterOperation(uint16_t code);
+  // A page's patterns paint their background until a raster operation
+  // makes them transparent: opaque patterns pending in both modes.
+  void WantOpaquePatterns();
 
-    // Whether the printer takes raster operations (the generator's
-    // capabilities, which it mirrors here whenever it reads them).
-    bool takesRasterOperations = false;
+  // Whether the printer takes raster operations (the generator's
+  // capabilities, which it mirrors here whenever it reads them).
+  bool takesRasterOperations = false;
 
-    // ---- Mode ----
-    // The printer reads GL/2 (else PCL), and GL/2 is set up for the page.
-    int32_t inGl2 = 0;
-    int32_t gl2SetUp = 0;
-    // A scaling of the page transform went out (else the set-up writes the
-    // identity).
-    int32_t scaling = 0;
-    // The input window in force: 0 none, 1 a clip rectangle's.
-    int32_t clipKind = 0;
-    // The palette selected (10: unknown).
-    int palette = 10;
-    // The settings still to go out in PCL and in GL/2 (PendingPcl,
-    // PendingGl2).
-    uint32_t pendingPcl = 0;
-    uint32_t pendingGl2 = 0;
+  // ---- Mode ----
+  // The printer reads GL/2 (else PCL), and GL/2 is set up for the page.
+  int32_t inGl2 = 0;
+  int32_t gl2SetUp = 0;
+  // A scaling of the page transform went out (else the set-up writes the
+  // identity).
+  int32_t scaling = 0;
+  // The input window in force: 0 none, 1 a clip rectangle's.
+  int32_t clipKind = 0;
+  // The palette selected (10: unknown).
+  int palette = 10;
+  // The settings still to go out in PCL and in GL/2 (PendingPcl,
+  // PendingGl2).
+  uint32_t pendingPcl = 0;
+  uint32_t pendingGl2 = 0;
 
-    // ---- Cursor (dots) ----
-    // A set force flag makes the next move send that coordinate.
-    int16_t cursorX = 0;
-    int16_t cursorY = 0;
-    int32_t forceX = 1;
-    int32_t forceY = 1;
+  // ---- Cursor (dots) ----
+  // A set force flag makes the next move send that coordinate.
+  int16_t cursorX = 0;
+  int16_t cursorY = 0;
+  int32_t forceX = 1;
+  int32_t forceY = 1;
 
-    // ---- Page ----
-    // The paper id (its key in the paper list) last selected; -1 none.
-    int16_t paper = -1;
-    // The orientation code and the print direction (degrees) last sent.
-    int orientation = 0;
-    int printDirection = 0;
-    // The raster presentation ("#1B*r0F") is still to be sent (non-zero).
-    int32_t rasterPresentation = -1;
+  // ---- Page ----
+  // The paper id (its key in the paper list) last selected; -1 none.
+  int16_t paper = -1;
+  // The orientation code and the print direction (degrees) last sent.
+  int orientation = 0;
+  int printDirection = 0;
+  // The raster presentation ("#1B*r0F") is still to be sent (non-zero).
+  int32_t rasterPresentation = -1;
 
-    // ---- Drawing ----
-    // The GL/2 pen selected (10: unknown), its width (-1 unknown), the
-    // label rotation (-1 unknown) and the fill type (0 unknown).
-    int pen = 10;
-    int penWidth = -1;
-    int rotation = -1;
-    int fillType = 0;
-    // The screen of the GL/2 lines (SV): its type (0 solid, the printer's
-    // own after a reset; 1 a shading, 22 a pattern; -1 unknown) and its
-    // option (the level or the pattern id). It stays from page to page.
-    int32_t screenType = 0;
-    int32_t screenOption = 0;
-    // A line type of dashes is in force, and how far into a gap its
-    // pattern starts (drawing units; 0 when it starts in a dash).
-    int32_t lineType = 0;
-    int32_t dashLeadIn = 0;
-    // The join the pen asks for (the GL/2 join: 1 mitre, 4 round, 5 bevel,
-    // 6 none) with the mitre limit last sent, and whether the printer holds
-    // round joins in its place for the curves of a figure.
-    int32_t join = 1;
-    int32_t miterLimit = 10;
-    // The line ends the pen asks for (the GL/2 ends: 1 flat, 2 square, 4
-    // round), each dash's as well.
-    int32_t cap = 1;
-    bool roundCurves = false;
-    // The colour last set for the pen and for fills, with the palette it
-    // went into (10: none).
-    uint8_t penColour[3] = {0, 0, 0};
-    int penPalette = 10;
-    uint8_t fillColour[3] = {0, 0, 0};
-    int fillPalette = 10;
-    // The fill is selected in PCL and in GL/2.
-    int32_t fillPcl = 0;
-    int32_t fillGl2 = 0;
-    // The PCL foreground is black (a text in colour sets its own, and the
-    // printer combines colour raster with it; 0 also when unknown).
-    int32_t foregroundBlack = 1;
-    // The palette the last pattern tile was sent for, in the colour modes.
-    int patternPalette = 0;
-    ImagePalettes imagePalettes;
+  // ---- Drawing ----
+  // The GL/2 pen selected (10: unknown), its width (-1 unknown), the
+  // label rotation (-1 unknown) and the fill type (0 unknown).
+  int pen = 10;
+  int penWidth = -1;
+  int rotation = -1;
+  int fillType = 0;
+  // The screen of the GL/2 lines (SV): its type (0 solid, the printer's
+  // own after a reset; 1 a shading, 22 a pattern; -1 unknown) and its
+  // option (the level or the pattern id). It stays from page to page.
+  int32_t screenType = 0;
+  int32_t screenOption = 0;
+  // A line type of dashes is in force, and how far into a gap its
+  // pattern starts (drawing units; 0 when it starts in a dash).
+  int32_t lineType = 0;
+  int32_t dashLeadIn = 0;
+  // The join the pen asks for (the GL/2 join: 1 mitre, 4 round, 5 bevel,
+  // 6 none) with the mitre limit last sent, and whether the printer holds
+  // round joins in its place for the curves of a figure.
+  int32_t join = 1;
+  int32_t miterLimit = 10;
+  // The line ends the pen asks for (the GL/2 ends: 1 flat, 2 square, 4
+  // round), each dash's as well.
+  int32_t cap = 1;
+  bool roundCurves = false;
+  // The colour last set for the pen and for fills, with the palette it
+  // went into (10: none).
+  uint8_t penColour[3] = {0, 0, 0};
+  int penPalette = 10;
+  uint8_t fillColour[3] = {0, 0, 0};
+  int fillPalette = 10;
+  // The fill is selected in PCL and in GL/2.
+  int32_t fillPcl = 0;
+  int32_t fillGl2 = 0;
+  // The PCL foreground is black (a text in colour sets its own, and the
+  // printer combines colour raster with it; 0 also when unknown).
+  int32_t foregroundBlack = 1;
+  // The palette the last pattern tile was sent for, in the colour modes.
+  int patternPalette = 0;
+  ImagePalettes imagePalettes;
 
-    // ---- In force for the drawing operations ----
-    // The raster operation (as far as known; after the printer's reset its
-    // own, the source or the pattern) and the extended code a drawing
-    // asked for (the ternary code in its low byte, 0xA000 to 0xAFFF
-    // transparent; -1 under a plain ternary code).
-    uint16_t rasterOperation = GRasterOperationCodes::kSourceOrPattern;
-    int32_t extendedOperation = -1;
-    int32_t patternTransparency = 1;
-    int32_t sourceTransparency = 1;
-    // Fills go black (an operation that leaves out the pattern on a printer
-    // without raster operations).
-    int32_t forceBlack = 0;
-    // The colour set-up renders every kind of object alike.
-    int32_t solidPrint = 1;
+  // ---- In force for the drawing operations ----
+  // The raster operation (as far as known; after the printer's reset its
+  // own, the source or the pattern) and the extended code a drawing
+  // asked for (the ternary code in its low byte, 0xA000 to 0xAFFF
+  // transparent; -1 under a plain ternary code).
+  uint16_t rasterOperation = GRasterOperationCodes::kSourceOrPattern;
+  int32_t extendedOperation = -1;
+  int32_t patternTransparency = 1;
+  int32_t sourceTransparency = 1;
+  // Fills go black (an operation that leaves out the pattern on a printer
+  // without raster operations).
+  int32_t forceBlack = 0;
+  // The colour set-up renders every kind of object alike.
+  int32_t solidPrint = 1;
 
-    // The clip.
-    Clip clip;
+  // The clip.
+  Clip clip;
 
-    // The page transform last set.
-    Transform transform;
+  // The page transform last set.
+  Transform transform;
 
-    // The pen and the brush set.
-    Drawing drawing;
+  // The pen and the brush set.
+  Drawing drawing;
 
-    // The patterns.
-    Patterns patterns;
+  // The patterns.
+  Patterns patterns;
 
-    // The GL/2 figure under way.
-    Path path;
+  // The GL/2 figure under way.
+  Path path;
 
-    // ---- Font ----
-    // The font selection text, soft-font id, height, symbol set, vertical
-    // flag and angle of the font selected; the text path, the primary font
-    // id (-1 none) and the simulated italic and bold in force.
-    RWCString fontSelection;
-    int32_t fontId = 0;
-    float fontHeight = 0.0f;
-    int16_t symbolSet = 0;
-    int16_t verticalFont = 0;
-    float textAngle = 0.0f;
-    int8_t textPath = 0;
-    int16_t primaryFontId = -1;
-    int32_t italicSimulated = 0;
-    int32_t boldSimulated = 0;
-  };
+  // ---- Font ----
+  // The font selection text, soft-font id, height, symbol set, vertical
+  // flag and angle of the font selected; the text path, the primary font
+  // id (-1 none) and the simulated italic and bold in force.
+  RWCString fontSelection;
+  int32_t fontId = 0;
+  float fontHeight = 0.0f;
+  int16_t symbolSet = 0;
+  int16_t verticalFont = 0;
+  float textAngle = 0.0f;
+  int8_t textPath = 0;
+  int16_t primaryFontId = -1;
+  int32_t italicSimulated = 0;
+  int32_t boldSimulated = 0;
+};
+
+class GPcl5eSentState final : public GSentMemory::LanguageState {
+ public:
+  using Values = GPcl5eSentValues;
+  static constexpr int kFirstImagePalette = Values::kFirstImagePalette;
+  static constexpr int kLastImagePalette = Values::kLastImagePalette;
+  static constexpr uint32_t kPclSourceTransparency = Values::kPclSourceTransparency;
+  static constexpr uint32_t kPclPatternTransparency = Values::kPclPatternTransparency;
+  static constexpr uint32_t kPclRasterOperation = Values::kPclRasterOperation;
+  static constexpr uint32_t kGl2SourceTransparency = Values::kGl2SourceTransparency;
+  static constexpr uint32_t kGl2Transparency = Values::kGl2Transparency;
+  static constexpr uint32_t kGl2MergeControl = Values::kGl2MergeControl;
+  static constexpr uint32_t kGl2InputWindow = Values::kGl2InputWindow;
+  using ImagePalettes = Values::ImagePalettes;
+  using Transform = Values::Transform;
 
   // Forgets the values as Values::Forget says.
   void Forget(GSentMemory::Point point) override { values_.Forget(point); }
-  // The values, to read.
-  const Values& Read() const { return values_; }
 
  private:
   friend class GPcl5eMode;

@@ -23,7 +23,6 @@
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 
@@ -104,18 +103,18 @@ uint8_t GPcl5eFonts::ComputeChecksum(const uint8_t* bytes, size_t count) {
 }
 
 void GPcl5eFonts::ReleaseUntilAvailable(uint64_t needed) {
-  GDownloadCache* cache = context_.generator.GetDownloadCache();
-  while (cache != nullptr && context_.generator.GetMemoryBudget().GetAvailable() < needed) {
+  GDownloadCache* cache = generator_.GetDownloadCache();
+  while (cache != nullptr && generator_.GetMemoryBudget().GetAvailable() < needed) {
     if (cache->ReleaseOne() == 0) break;
   }
 }
 
 GPcl5eDownloadHandle* GPcl5eFonts::NewRecord(GFontFaceHandle* face, const char* kindTag, int32_t kind,
                                         int32_t glyphEncoding) {
-  auto* record = new GPcl5eDownloadHandle(&context_.generator);
+  auto* record = new GPcl5eDownloadHandle(&generator_);
   const RWCString& faceName = face->GetName();
   const std::string name =
-      std::to_string(context_.base.NextFontNumber()) + kindTag + std::string(faceName.Data(), faceName.Length());
+      std::to_string(base_.NextFontNumber()) + kindTag + std::string(faceName.Data(), faceName.Length());
   record->SetName(RWCString(name.c_str()));
   record->SetKind(kind);
   record->SetGlyphEncoding(glyphEncoding);
@@ -140,17 +139,17 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
         SendInitialTrueTypeCharacters(face, record);
       } else {
         record->SetCapacity(0);
-        record->SetUseStamp(context_.generator.NextUseStamp());
+        record->SetUseStamp(generator_.NextUseStamp());
       }
     }
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, sent_.transform.scaleX, sent_.transform.scaleY);
+    GScaledFont scaled(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
-  if (context_.generator.GetDownloadCache() != nullptr)
-    context_.generator.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (generator_.GetDownloadCache() != nullptr)
+    generator_.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 
@@ -163,7 +162,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
   record->SetCapacity(static_cast<uint16_t>(n));
   const uint32_t pages = n > 255 ? (n + 255) / 256 : 1;
   const uint32_t extra = n > 255 ? 1 : 0;
-  const uint32_t estimate = (context_.generator.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
+  const uint32_t estimate = (generator_.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
   ReleaseUntilAvailable(uint64_t{estimate} + 658);
 
   const GFontMetrics metrics = scaled.GetMetrics();
@@ -210,7 +209,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
   context_.output.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
   record->ChargeMemory(static_cast<uint32_t>(h.size()) + estimate + 650);
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(generator_.NextUseStamp());
   return 1;
 }
 
@@ -420,7 +419,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
   context_.output.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
   record->ChargeMemory(static_cast<uint32_t>(2 * header.size()));
-  record->SetUseStamp(context_.generator.NextUseStamp());
+  record->SetUseStamp(generator_.NextUseStamp());
   return 1;
 }
 

@@ -29,7 +29,6 @@
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "pdl/pcl5e/GPcl5eText.h"
 #include "pdl/GPdlGenerator.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
@@ -78,7 +77,7 @@ GPcl5eDownloadHandle* GPcl5eText::FindFontRecord(GFontFaceHandle* face) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   if (auto* own = dynamic_cast<GPcl5eDownloadHandle*>(info); own != nullptr && own->IsValid() != 0) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  GDownloadCache* cache = context_.generator.GetDownloadCache();
+  GDownloadCache* cache = generator_.GetDownloadCache();
   GDownloadHandle* found = cache != nullptr ? cache->Find(face) : nullptr;
   auto* record = dynamic_cast<GPcl5eDownloadHandle*>(found);
   if (found != nullptr && record == nullptr) delete face->DetachDownloadInfo();
@@ -112,10 +111,10 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
       drawing_.LeavesThePage(true))
     return;
-  if (context_.generator.GetDownloadCache() == nullptr) context_.generator.SetDownloadCache(new GPcl5eDownloadCache);
-  if (context_.generator.GetGlyphCodeAllocator() == nullptr)
-    context_.generator.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
-  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(context_.generator.GetGlyphCodeAllocator());
+  if (generator_.GetDownloadCache() == nullptr) generator_.SetDownloadCache(new GPcl5eDownloadCache);
+  if (generator_.GetGlyphCodeAllocator() == nullptr)
+    generator_.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
+  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(generator_.GetGlyphCodeAllocator());
 
   const int32_t e = text->GetEncoding();
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
@@ -137,7 +136,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont)
-    scaled = std::make_unique<GScaledFont>(face, sent_.transform.scaleX, sent_.transform.scaleY);
+    scaled = std::make_unique<GScaledFont>(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
   // A soft font's header holds codes 0 to 255 without the text-and-font
   // capability: the codes past it are given in blocks whose fonts hold them
   // by their low byte.
@@ -173,7 +172,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
         run.metrics = scaled->GetMetrics();
       }
       PrintInBrushPasses(run);
-      record->SetUseStamp(context_.generator.NextUseStamp());
+      record->SetUseStamp(generator_.NextUseStamp());
       break;
     }
     default: break;
@@ -188,18 +187,18 @@ GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width = std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) *
-                                                      sent_.transform.scaleX),
+                                                      drawing_.PageTransform().scaleX),
                                  1);
-  const auto ascent = static_cast<int32_t>(run.metrics.baseline * sent_.transform.scaleY);
-  const auto descent = static_cast<int32_t>(run.metrics.descent * sent_.transform.scaleY);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * drawing_.PageTransform().scaleY);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * drawing_.PageTransform().scaleY);
   TextBox cell;
-  if (sent_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (drawing_.TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
     // by the text's angle and the page's turn together, counterclockwise on
     // the page, and the box that holds it. (A bitmap font's characters
     // stand upright.)
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double angle = (TextTurn() + static_cast<double>(sent_.textAngle)) * kRadiansPerDegree;
+    const double angle = (TextTurn() + static_cast<double>(drawing_.TextAngle())) * kRadiansPerDegree;
     const double c = std::cos(angle), s = std::sin(angle);
     double left = 0, right = 0, top = 0, bottom = 0;
     bool first = true;
@@ -245,18 +244,18 @@ GPcl5eText::TextBox GPcl5eText::ToTextBox(const GRect& rect) const {
   return box;
 }
 
-int GPcl5eText::TextTurn() const { return sent_.transform.QuarterTurn(); }
+int GPcl5eText::TextTurn() const { return drawing_.PageTransform().QuarterTurn(); }
 
 void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
   // c y sy), c and s the turn's cosine and sine.
-  const auto sx = static_cast<int32_t>(x * sent_.transform.scaleX),
-             sy = static_cast<int32_t>(y * sent_.transform.scaleY);
+  const auto sx = static_cast<int32_t>(x * drawing_.PageTransform().scaleX),
+             sy = static_cast<int32_t>(y * drawing_.PageTransform().scaleY);
   switch (TextTurn()) {
-    case 90: tx = sent_.transform.textOffsetX + sy, ty = sent_.transform.textOffsetY - sx; break;
-    case 180: tx = sent_.transform.textOffsetX - sx, ty = sent_.transform.textOffsetY - sy; break;
-    case 270: tx = sent_.transform.textOffsetX - sy, ty = sent_.transform.textOffsetY + sx; break;
-    default: tx = sx + sent_.transform.textOffsetX, ty = sy + sent_.transform.textOffsetY; break;
+    case 90: tx = drawing_.PageTransform().textOffsetX + sy, ty = drawing_.PageTransform().textOffsetY - sx; break;
+    case 180: tx = drawing_.PageTransform().textOffsetX - sx, ty = drawing_.PageTransform().textOffsetY - sy; break;
+    case 270: tx = drawing_.PageTransform().textOffsetX - sy, ty = drawing_.PageTransform().textOffsetY + sx; break;
+    default: tx = sx + drawing_.PageTransform().textOffsetX, ty = sy + drawing_.PageTransform().textOffsetY; break;
   }
 }
 
@@ -274,7 +273,7 @@ bool GPcl5eText::ToCursor(int32_t tx, int32_t ty, int16_t& cx, int16_t& cy) cons
   const int32_t length = context_.job.EdgeToEdge() ? media.GetImageableExtent()->y : media.GetSize()->y;
   const int32_t down = ty + origin.y;
   int32_t x = tx, y = down;
-  switch (sent_.printDirection) {
+  switch (drawing_.PrintDirection()) {
     case 90: x = length - down, y = tx; break;
     case 180: x = width - tx, y = length - down; break;
     case 270: x = down, y = width - tx; break;
@@ -296,9 +295,8 @@ int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
-    const TextBox clip = ToTextBox(
-        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
+  if (GRect inside; drawing_.ClipRectangle(inside, true)) {
+    const TextBox clip = ToTextBox(inside);
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
   }
@@ -401,7 +399,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
-  const bool transparent = sent_.textAngle == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
+  const bool transparent = drawing_.TextAngle() == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
@@ -418,7 +416,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
     if (xs != nullptr && i < advances) ax += xs[i];
     if (ys != nullptr && i < advances) ay += ys[i];
   };
-  if (sent_.textAngle != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (drawing_.TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     PrintTurnedText(run, beyondHeader, advances);
     return;
   }
@@ -434,24 +432,24 @@ void GPcl5eText::PrintText(const TextRun& run) {
       PrintCutCharacter(run, i, x, y, px, py, directionReset);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
-        mode_.EnterPclMode(GPcl5eSentState::kPclRasterOperation, false);
+        mode_.EnterPclMode(GPcl5eMode::kPclRasterOperation, false);
         setUp = false;
         mode_.SetSourceTransparency(1);
-        drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 0);
+        drawing_.SelectPaintOfWithTransparency(2, 0);
       }
       mode_.MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
         fonts_.SelectFontById(fonts_.BlockFontIdOf(run.record, c, &c));
-      if (perCharacter || directionReset || sent_.textAngle != 0.0f) {
+      if (perCharacter || directionReset || drawing_.TextAngle() != 0.0f) {
         WriteCharacterCode(context_.output, c, twoBytes);
       } else {
         WriteTextCodes(T, transparent);
         break;
       }
       // The printer has moved the cursor along the text path.
-      forceX = sent_.textPath == 0;
-      forceY = sent_.textPath != 0;
+      forceX = !drawing_.VerticalTextPath();
+      forceY = drawing_.VerticalTextPath();
     }
     advance(i);
   }
@@ -461,15 +459,15 @@ void GPcl5eText::PrintText(const TextRun& run) {
 
 void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
                                    bool& directionReset) {
-  mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
-                             GPcl5eSentState::kGl2InputWindow);
+  mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
+                             GPcl5eMode::kGl2InputWindow);
   // A bitmap font's labels go upright: the direction is reset once a run.
-  if (sent_.textAngle != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
+  if (drawing_.TextAngle() != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
     context_.output.Emit("DI1,0");
     drawing_.PutTextAngle(0.0f);
     directionReset = true;
   }
-  drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+  drawing_.SelectPaintOfWithTransparency(2, 1);
   PrintCutLabel(run, index, x, y, GlyphCell(run, px, py, index), false);
 }
 
@@ -505,9 +503,9 @@ void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t
     int32_t px = 0, py = 0;
     ToShortTextPoint(x, y, px, py);
     if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
-      mode_.EnterGl2Mode(GPcl5eSentState::kGl2SourceTransparency | GPcl5eSentState::kGl2MergeControl |
-                                 GPcl5eSentState::kGl2InputWindow);
-      drawing_.SelectPaintWithTransparency(sent_.drawing.brushKind, 2, 1);
+      mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
+                                 GPcl5eMode::kGl2InputWindow);
+      drawing_.SelectPaintOfWithTransparency(2, 1);
       if (beyondHeader) {
         uint16_t inFont = c;
         const int32_t id = fonts_.BlockFontIdOf(run.record, c, &inFont);
@@ -597,7 +595,7 @@ void GPcl5eText::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
   context_.output.Emit("LO21;");
-  const int rotation = sent_.rotation;
+  const int rotation = drawing_.LabelRotation();
   if (rotation > 0) {
     context_.output.Emit("RO;");
     drawing_.PutRotation(0);

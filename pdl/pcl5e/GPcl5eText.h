@@ -7,14 +7,13 @@
 // text and for characters that the page edge or the clip cuts. Also the
 // print direction, the placing of text points under the page transform,
 // and the font and text queries the print path asks before it builds
-// text. It writes through the context's output, reads the sent record
-// (transform, clip, font), and selects modes, paints and fonts through the
+// text. It writes through the context's output, asks the drawing state
+// what is in force (transform, clip, font), and selects modes, paints and fonts through the
 // mode, drawing state and fonts parts.
 #pragma once
 
 #include <cstdint>
 
-#include "pdl/pcl5e/GPcl5eSentState.h"
 #include "rw/RWCString.h"
 
 class GDeviceFontDescription;
@@ -27,14 +26,15 @@ class GPcl5eFonts;
 class GPcl5eMode;
 class GTextString;
 struct GFontMetrics;
+class GPdlGenerator;
 struct GPcl5eContext;
 struct GRect;
 
 class GPcl5eText {
  public:
-  GPcl5eText(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
+  GPcl5eText(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
              GPcl5eFonts& fonts)
-      : context_(context), sent_(sent.Read()), mode_(mode), drawing_(drawing), fonts_(fonts) {}
+      : context_(context), generator_(generator), mode_(mode), drawing_(drawing), fonts_(fonts) {}
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
@@ -108,7 +108,7 @@ class GPcl5eText {
   void WriteTextCodes(const GTextString& text, bool transparent);
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
+  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   GPcl5eFonts& fonts_;

@@ -17,14 +17,14 @@ GPcl5eCoverage::Point GPcl5eTileCover::Device(double x, double y) const {
   // Drawing units as the GL/2 scaling places them (GPcl5ePaths::
   // SetTransform), in device dots from the imageable origin along the
   // logical page.
-  if (sent_.scaling == 0) return {x, y};
-  const int rotation = sent_.transform.rotation;
+  if (!drawing_.Scaled()) return {x, y};
+  const int rotation = drawing_.PageTransform().rotation;
   const double c = rotation == 180 ? -1.0 : rotation == 0 ? 1.0 : 0.0;
   const double s = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
   const GMedia& media = context_.page.Media();
-  const double ox = sent_.transform.offsetX - media.GetImageableOrigin()->x;
-  const double oy = sent_.transform.offsetY - media.GetImageableOrigin()->y;
-  const double sx = sent_.transform.scaleX, sy = sent_.transform.scaleY;
+  const double ox = drawing_.PageTransform().offsetX - media.GetImageableOrigin()->x;
+  const double oy = drawing_.PageTransform().offsetY - media.GetImageableOrigin()->y;
+  const double sx = drawing_.PageTransform().scaleX, sy = drawing_.PageTransform().scaleY;
   return {ox + c * sx * x + s * sy * y, oy - s * sx * x + c * sy * y};
 }
 
@@ -97,18 +97,15 @@ bool GPcl5eTileCover::FiguresOf(GGraphic* graphic, std::vector<Figure>& figures,
   return false;
 }
 
-void GPcl5eTileCover::Lay(const GPatternSource& tile, const GPcl5eCoverage& cover) {
-  GPcl5eRaster::Halftone halftone;
+void GPcl5eTileCover::Lay(const GPcl5eRaster::Halftone& halftone, const GPcl5eCoverage& cover) {
   const GRect bounds = cover.Bounds();
-  if (!raster_.HalftoneWithWhite(tile, halftone) || bounds.IsEmpty() || bounds.right <= bounds.left ||
-      bounds.bottom <= bounds.top)
-    return;
+  if (bounds.IsEmpty() || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
   const int32_t w = bounds.Width(), h = bounds.Height();
   const size_t rowBytes = static_cast<size_t>(w + 7) / 8;
   std::vector<uint8_t> paints(rowBytes * h, 0), ink(rowBytes * h, 0);
   // The tile turns with the page: a dot's place in it is its place on the
   // logical page turned back.
-  const int rotation = sent_.scaling != 0 ? sent_.transform.rotation : 0;
+  const int rotation = drawing_.Scaled() ? drawing_.PageTransform().rotation : 0;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const int32_t dx = bounds.left + x, dy = bounds.top + y;
@@ -134,7 +131,7 @@ double GPcl5eTileCover::PenWidth() const {
   const double resolution = (context_.xResolution + context_.yResolution) / 2 > 0
                                 ? (context_.xResolution + context_.yResolution) / 2.0
                                 : 600.0;
-  const double dots = std::max(sent_.drawing.penWidth * 600.0 / resolution, 1.0);
+  const double dots = std::max(drawing_.PenWidth() * 600.0 / resolution, 1.0);
   return (dots + 1) / 24.0 / 25.4 * resolution;
 }
 
@@ -168,8 +165,8 @@ bool GPcl5eTileCover::Visible(std::vector<GRect>& visible) const {
     for (const GRect& piece : pieces) visible.push_back(DeviceRect(piece));
     return true;
   }
-  if (sent_.clip.kind == 1 && sent_.clip.outside == 0) {
-    visible.push_back(DeviceRect(GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom)));
+  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+    visible.push_back(DeviceRect(clip));
     return true;
   }
   return false;
@@ -182,7 +179,7 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
   // across the figure's corners (its closing side too); the lengths in
   // drawing units, in dots as the scaling stretches them.
   const std::vector<int32_t>& lengths = drawing_.DashLengths();
-  const double unit = sent_.scaling != 0 ? std::fabs(sent_.transform.scaleX) : 1.0;
+  const double unit = drawing_.Scaled() ? std::fabs(drawing_.PageTransform().scaleX) : 1.0;
   std::vector<GPcl5eCoverage::Point> points = figure.points;
   std::vector<bool> joins = round;
   joins.resize(points.size(), false);
@@ -192,9 +189,9 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
   }
   // The element of the pattern running (a dash at an even place, a gap at
   // an odd one) and how much of it is left; the lead-in goes first.
-  size_t index = sent_.dashLeadIn > 0 ? lengths.size() - 1 : 0;
-  double left = (sent_.dashLeadIn > 0 ? sent_.dashLeadIn : lengths[0]) * unit;
-  bool on = sent_.dashLeadIn <= 0;
+  size_t index = drawing_.DashLeadIn() > 0 ? lengths.size() - 1 : 0;
+  double left = (drawing_.DashLeadIn() > 0 ? drawing_.DashLeadIn() : lengths[0]) * unit;
+  bool on = drawing_.DashLeadIn() <= 0;
   const auto begin = [&](GPcl5eCoverage::Point p) {
     pieces.push_back(Figure{{p}, false});
     piecesRound.push_back({false});
@@ -243,33 +240,34 @@ void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>
   // Each figure, or each dash along it, with the pen's ends.
   std::vector<Figure> pieces;
   std::vector<std::vector<bool>> round;
-  if (sent_.lineType != 0) {
+  if (drawing_.Dashed()) {
     for (size_t i = 0; i < figures.size(); ++i) Dashes(figures[i], chords[i], pieces, round);
   } else {
     pieces = figures;
     round = chords;
   }
   for (size_t i = 0; i < pieces.size(); ++i)
-    cover.Stroke(pieces[i], penWidth, sent_.cap, sent_.join, sent_.miterLimit, round[i]);
+    cover.Stroke(pieces[i], penWidth, drawing_.Cap(), drawing_.Join(), drawing_.MiterLimit(), round[i]);
 }
 
 void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   const GPatternSource* brush = drawing_.TileOverItsFigure(2);
-  const GPatternSource* pen = sent_.lineType == 0 || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
+  const GPatternSource* pen = !drawing_.Dashed() || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
   std::vector<Figure> figures;
   std::vector<std::vector<bool>> chords;
-  GPcl5eRaster::Halftone halftone;
-  if (context_.base.PathDepth() > 0 || drawing_.LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
+  if (base_.PathDepth() > 0 || drawing_.LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
       !FiguresOf(graphic, figures, chords)) {
     (paths_.*draw)(graphic);
     return;
   }
-  if (brush != nullptr && !raster_.HalftoneWithWhite(*brush, halftone)) brush = nullptr;
-  if (pen != nullptr && !raster_.HalftoneWithWhite(*pen, halftone)) pen = nullptr;
+  // Each tile halftoned once, for the test here and for laying it.
+  GPcl5eRaster::Halftone brushHalftone, penHalftone;
+  if (brush != nullptr && !raster_.HalftoneWithWhite(*brush, brushHalftone)) brush = nullptr;
+  if (pen != nullptr && !raster_.HalftoneWithWhite(*pen, penHalftone)) pen = nullptr;
   const double penWidth = PenWidth();
   GRect limit;
   if ((brush == nullptr && pen == nullptr) ||
-      !Limit(figures, pen != nullptr ? penWidth * std::max(2, sent_.miterLimit) / 2 + 2 : 2, limit)) {
+      !Limit(figures, pen != nullptr ? penWidth * std::max(2, drawing_.MiterLimit()) / 2 + 2 : 2, limit)) {
     (paths_.*draw)(graphic);
     return;
   }
@@ -278,12 +276,12 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   const auto cut = [&](GPcl5eCoverage& cover) {
     if (clipped) cover.KeepInside(visible);
   };
-  const int32_t both = sent_.drawing.flags;
+  const int32_t both = drawing_.PenAndBrush();
   if (brush != nullptr) {
     GPcl5eCoverage cover(limit);
-    cover.Fill(figures, sent_.drawing.fillRule == 0);
+    cover.Fill(figures, drawing_.FillRule() == 0);
     cut(cover);
-    Lay(*brush, cover);
+    Lay(brushHalftone, cover);
   }
   // The rest of the figure in GL/2.
   const int32_t rest = both & ~(brush != nullptr ? 2 : 0) & ~(pen != nullptr ? 1 : 0);
@@ -296,6 +294,6 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
     GPcl5eCoverage cover(limit);
     StrokePen(cover, figures, chords, penWidth);
     cut(cover);
-    Lay(*pen, cover);
+    Lay(penHalftone, cover);
   }
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "pdl/pcl5e/GPcl5eCoverage.h"
-#include "pdl/pcl5e/GPcl5eSentState.h"
+#include "pdl/pcl5e/GPcl5eRaster.h"
 
 class GGraphic;
 class GPatternSource;
@@ -31,13 +31,14 @@ class GPcl5eDrawingState;
 class GPcl5eMode;
 class GPcl5ePaths;
 class GPcl5eRaster;
+class GPcl5eBase;
 struct GPcl5eContext;
 
 class GPcl5eTileCover {
  public:
-  GPcl5eTileCover(GPcl5eContext& context, const GPcl5eSentState& sent, GPcl5eDrawingState& drawing,
+  GPcl5eTileCover(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing,
                   GPcl5eRaster& raster, GPcl5ePaths& paths)
-      : context_(context), sent_(sent.Read()), drawing_(drawing), raster_(raster), paths_(paths) {}
+      : context_(context), base_(base), drawing_(drawing), raster_(raster), paths_(paths) {}
 
   // Draws the graphic through the paths part, a pen's or a brush's tile
   // that the printer cannot lay (GPcl5eDrawingState::TileOverItsFigure)
@@ -53,8 +54,8 @@ class GPcl5eTileCover {
   bool FiguresOf(GGraphic* graphic, std::vector<Figure>& figures, std::vector<std::vector<bool>>& chords) const;
   GPcl5eCoverage::Point Device(double x, double y) const;
   GRect DeviceRect(const GRect& rect) const;
-  // Lays the tile on the covered dots.
-  void Lay(const GPatternSource& tile, const GPcl5eCoverage& cover);
+  // Lays the tile, halftoned with its white, on the covered dots.
+  void Lay(const GPcl5eRaster::Halftone& halftone, const GPcl5eCoverage& cover);
   // The pen's band in device dots.
   double PenWidth() const;
   // The dots the figures may cover, `reach` dots round them, on the sheet;
@@ -73,7 +74,7 @@ class GPcl5eTileCover {
                  const std::vector<std::vector<bool>>& chords, double penWidth) const;
 
   GPcl5eContext& context_;
-  const GPcl5eSentState::Values& sent_;
+  GPcl5eBase& base_;
   GPcl5eDrawingState& drawing_;
   GPcl5eRaster& raster_;
   GPcl5ePaths& paths_;
