@@ -119,8 +119,12 @@ TEST_P(UnhintedPclJob, PrintsEveryGlyphWherePclXlDoes) {
         const std::string data = job.substr(after + 1, static_cast<size_t>(count));
         const bool header = job[next + 1] == ')' && data.size() > 72 && (data[2] == 15 || data[2] == 16);
         const bool trueType = job[next + 1] == '(' && data.size() >= 10 && data[0] == 15 && data[3] == 15;
-        if (header) EXPECT_EQ(sums(data, 64), 0u) << "a font header's checksum";
-        if (trueType) EXPECT_EQ(sums(data, 4), 0u) << "a character's checksum";
+        if (header) {
+          EXPECT_EQ(sums(data, 64), 0u) << "a font header's checksum";
+        }
+        if (trueType) {
+          EXPECT_EQ(sums(data, 4), 0u) << "a character's checksum";
+        }
         at = after + 1 + static_cast<size_t>(count);
       } else {
         rest.append(job, next, 3);
