@@ -2029,6 +2029,15 @@ page letter portrait
 polyline 700,900 1500,900 1500,1500 pen=101/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=round dash=300,250 rop=A0FC/1
 )",
      {}},
+    // Seed 760006's case 1805: a 12-dot black dashed pen, two sheet
+    // pixels wide, whose middle PCL 5e laid on a pixel's border: the
+    // pixel read held 80 % of the pen's ink. A thin pen's dash is read by
+    // its darkest pixel within a pixel of its middle.
+    {"seed760006_case1805", R"(document
+page letter landscape
+polygon 5685,1091 5437,916 5018,1099 5293,1236 5554,1259 pen=12/000000 brush=tile:4x4:20008000:FFFFFF:208020:0:0 dash=180,298
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

@@ -149,6 +149,10 @@ struct PdlItemLayout {
     // part of the tile's ink, so the judge allows for it (TileGrainSlack).
     int tileDots = 0;
     bool placed = false;
+    // The area's darkest pixel is read, not its mean: the middle of a pen
+    // under 3 sheet pixels wide may lie on a pixel's border, where each
+    // pixel beside it holds only part of the pen.
+    bool darkest = false;
   };
   std::vector<Probe> probes;
   // An outline that lays no ink: without a brush, or with one that fills
@@ -1400,12 +1404,17 @@ class PdlCaseDrawing {
           if (!on && ink.Reaches(px, py, 18)) continue;
           const auto x = static_cast<int16_t>(std::lround(px));
           const auto y = static_cast<int16_t>(std::lround(py));
-          probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
-                      static_cast<int16_t>(y + 3)),
+          // A thin pen's dash: its darkest pixel within a pixel of the point.
+          const bool thin = on && w < 3 * kDotsPerPixel;
+          const int reach = thin ? 9 : 3;
+          const size_t before = lay.probes.size();
+          probe(GRect(static_cast<int16_t>(x - reach), static_cast<int16_t>(y - reach),
+                      static_cast<int16_t>(x + reach), static_cast<int16_t>(y + reach)),
                 on ? gray(item.pen.colour) : 255,
                 std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + t)) +
                     " dots along the outline",
                 6, on ? 50 : 40, "dash");
+          for (size_t k = before; k < lay.probes.size(); ++k) lay.probes[k].darkest = thin;
         }
         walked += length;
       }

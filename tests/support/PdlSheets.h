@@ -234,6 +234,14 @@ inline double MeanGray(const SheetImage& sheet, const GRect& area) {
   return count == 0 ? 255 : static_cast<double>(sum) / count;
 }
 
+// The darkest gray of the area (white when it is empty).
+inline int DarkestGray(const SheetImage& sheet, const GRect& area) {
+  int darkest = 255;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) darkest = std::min<int>(darkest, sheet.At(x, y));
+  return darkest;
+}
+
 // The left edge of a text's character: how far along the baseline (dots
 // from the text's origin) its first ink lies within its cell, or a
 // negative number when the cell holds no ink. The cell runs from its
