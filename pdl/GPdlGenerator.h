@@ -211,6 +211,7 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
     int32_t NextFontNumber() override { return generator_.fontCounter_++; }
     GConfiguration* Configuration() const override { return generator_.GetConfiguration(); }
     GJobContext* JobContext() const override { return generator_.GetJobContext(); }
+    GDriverInstance* DriverInstance() const override { return generator_.GetDriverInstance(); }
     GState* StateSection(int32_t sectionId) override { return generator_.GetStateSection(sectionId); }
     bool InPage() const override { return generator_.IsInPage() != 0; }
     void SetClipPathFlag(int32_t value) override { generator_.SetClipPathFlag(value); }
@@ -233,12 +234,14 @@ class GPdlGenerator : public GPeripheralComposite, public GDownloadOwner {
     void ResetPageGraphics() override { generator_.ResetPageGraphics(); }
     int16_t BaseDocumentStart(GDocumentStart* command) override { return generator_.GPdlGenerator::DocumentStart(command); }
     int16_t BasePageStart(GPageStart* command) override { return generator_.GPdlGenerator::PageStart(command); }
+    int16_t BaseJobAbort(GJobAbort* command) override { return generator_.GPdlGenerator::JobAbort(command); }
     void EnterDocument() override { generator_.EnterDocument(); }
     void EnterPage() override { generator_.EnterPage(); }
     void EnterIdle() override { generator_.EnterIdle(); }
     bool InDocument() const override { return generator_.GetInDocumentFlag() != 0; }
     GOutputChannel* OutputChannel() const override { return generator_.GetOutputChannel(); }
     bool OwnsOutputChannel() const override { return generator_.OwnsOutputChannel() != 0; }
+    void DropDownloadState() override { generator_.DropDownloadState(); }
 
    private:
     GPdlGenerator& generator_;

@@ -25,7 +25,9 @@ class GDeviceFontListComposite;
 class GDocumentStart;
 class GDownloadCache;
 class GDownloadOwner;
+class GDriverInstance;
 class GGlyphCodeAllocator;
+class GJobAbort;
 class GJobContext;
 class GMemoryBudget;
 class GOutputChannel;
@@ -68,6 +70,8 @@ class GPdlGeneratorServices {
   virtual GConfiguration* Configuration() const = 0;
   // The document's job context (null when it came with none).
   virtual GJobContext* JobContext() const = 0;
+  // The document's driver instance (null outside a document).
+  virtual GDriverInstance* DriverInstance() const = 0;
   virtual GState* StateSection(int32_t sectionId) = 0;
   virtual bool InPage() const = 0;
   virtual void SetClipPathFlag(int32_t value) = 0;
@@ -111,12 +115,16 @@ class GPdlJobServices : public Drawing {
   // peripheral's modes and the channel.
   virtual int16_t BaseDocumentStart(GDocumentStart* command) = 0;
   virtual int16_t BasePageStart(GPageStart* command) = 0;
+  virtual int16_t BaseJobAbort(GJobAbort* command) = 0;
   virtual void EnterDocument() = 0;
   virtual void EnterPage() = 0;
   virtual void EnterIdle() = 0;
   virtual bool InDocument() const = 0;
   virtual GOutputChannel* OutputChannel() const = 0;
   virtual bool OwnsOutputChannel() const = 0;
+  // The downloaded-font cache and glyph-code allocator destroyed (the
+  // printer forgot the job's soft fonts).
+  virtual void DropDownloadState() = 0;
   // The job is over: outside a document; after an abort also what the
   // language's job resets (each language's own).
   virtual void LeaveDocument(bool aborted) = 0;

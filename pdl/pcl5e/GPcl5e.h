@@ -241,24 +241,25 @@ class GPcl5e : public GPdlGenerator {
   GPcl5eContext context_{output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
                          yResolution_, colourMode_, colourTreatmentMode_};
   // The state part (the only holder of sentState_), the drawers, the job
-  // and the page, each handed the parts below it and what it calls of the
-  // generator base (its services, base_, and its public side, *this). The raster part comes
-  // before the drawing state, which takes it as its pattern tiles.
+  // and the page, each handed the parts below it and the generator base's
+  // services of its floor (base_), never the generator itself. The raster
+  // part comes before the drawing state, which takes it as its pattern
+  // tiles.
 
  protected:
   // The parts a test drives through a generator of its own: the mode (the
   // record's writer) and the raster part (images and pattern tiles).
-  GPcl5eMode mode_{context_, base_, *this, sentState_};
-  GPcl5eRaster raster_{context_, *this, mode_, drawing_};
+  GPcl5eMode mode_{context_, base_, sentState_};
+  GPcl5eRaster raster_{context_, base_, mode_, drawing_};
 
  private:
-  GPcl5eDrawingState drawing_{context_, *this, sentState_, mode_, raster_};
-  GPcl5ePaths paths_{context_, base_, *this, mode_, drawing_};
-  GPcl5eFonts fonts_{context_, base_, *this, mode_, drawing_};
-  GPcl5eText text_{context_, *this, mode_, drawing_, fonts_};
+  GPcl5eDrawingState drawing_{context_, base_, sentState_, mode_, raster_};
+  GPcl5ePaths paths_{context_, base_, mode_, drawing_};
+  GPcl5eFonts fonts_{context_, base_, mode_, drawing_};
+  GPcl5eText text_{context_, base_, mode_, drawing_, fonts_};
   GPcl5eTileCover tileCover_{context_, base_, drawing_, raster_, paths_};
-  GPcl5eJob job_{context_, base_, *this, mode_, drawing_};
-  GPcl5ePage pageWriter_{context_, base_, *this, mode_};
+  GPcl5eJob job_{context_, base_, mode_, drawing_};
+  GPcl5ePage pageWriter_{context_, base_, mode_};
 };
 
 RWCollectable* GPcl5eCreate();

@@ -19,7 +19,6 @@
 class GDitherMatrix;
 class GMedia;
 class GPcl5eOutput;
-class GPdlGenerator;
 class MPersistentObject;
 
 // The generator base's services that the state part and the drawers call

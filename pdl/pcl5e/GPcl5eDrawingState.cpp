@@ -36,7 +36,6 @@
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
-#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
 namespace {
@@ -291,15 +290,15 @@ std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, s
 static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstImagePalette &&
               GPcl5eDrawingState::kLastImagePalette == GPcl5eSentState::kLastImagePalette);
 
-GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent,
+GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
                                        GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
-    : context_(context), generator_(generator), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+    : context_(context), base_(base), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
 
 // ---- Attribute operations ----
 
 void GPcl5eDrawingState::SetBrush(GBrush* brush) {
   if (brush != nullptr) {
-    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&generator_));
+    if (GPaint* paint = brush->GetPaint()) context_.output.Relatch(paint->ApplyAsBrush(&base_.Painter()));
   }
   sent_.drawing.flags |= 2;
 }
@@ -314,7 +313,7 @@ void GPcl5eDrawingState::SetNoPen(GNoPen*) {
 
 void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
   sent_.drawing.flags |= 1;
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&generator_));
+  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&base_.Painter()));
   sent_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sent_.transform.scaleX);
   SetPenWidth(sent_.drawing.penWidth);
 }
@@ -1174,7 +1173,7 @@ int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t bl
 }
 
 uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
-  return GrayByte(GJobContext::GrayFunctionOf(generator_.GetJobContext()), rgb[0], rgb[1], rgb[2]);
+  return GrayByte(GJobContext::GrayFunctionOf(base_.JobContext()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {

@@ -11,7 +11,7 @@
 // through its verbs. It writes through the context's output, switches
 // modes and palettes through the mode part, has tiles defined by the
 // raster part (GPcl5ePatternTiles), and hands the paints of a pen or brush
-// to the generator it is handed.
+// to the base's painter.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +48,7 @@ struct GPcl5eSentValues;
 class GPen;
 class GPolygonGraphic;
 class GRasterOperation;
-class GPdlGenerator;
+class GPcl5eBase;
 struct GPcl5eContext;
 struct GRect;
 
@@ -90,7 +90,7 @@ class GPcl5eDrawingState {
   static constexpr int kFirstImagePalette = 3;
   static constexpr int kLastImagePalette = 9;
 
-  GPcl5eDrawingState(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eSentState& sent, GPcl5eMode& mode,
+  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent, GPcl5eMode& mode,
                      GPcl5ePatternTiles& tiles);
 
   // ---- The receivers of the graphics state ----
@@ -417,7 +417,7 @@ class GPcl5eDrawingState {
   void SetPenWidth(int width);
 
   GPcl5eContext& context_;
-  GPdlGenerator& generator_;
+  GPcl5eBase& base_;
   GPcl5eSentValues& sent_;
   GPcl5eMode& mode_;
   GPcl5ePatternTiles& tiles_;

@@ -17,15 +17,15 @@
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
+#include "pdl/GMemoryBudget.h"
+#include "pdl/PclSymbolSets.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
+#include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eGeometry.h"
-#include "pdl/GPdlGenerator.h"
-#include "pdl/PclSymbolSets.h"
-#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int MatchesCurrent(GDeviceFontDescription* font, int) {
 }  // namespace
 
 GDeviceFontDescription* GPcl5eFonts::FindPrinterFont(const GFontMetrics& metrics, GDeviceFontList** inList) const {
-  GDeviceFontListComposite* lists = generator_.GetDeviceFontList();
+  GDeviceFontListComposite* lists = base_.DeviceFontList();
   if (lists == nullptr) return nullptr;
   const GFontMetrics* saved = gMatching;
   gMatching = &metrics;
@@ -91,7 +91,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreatePrinterFontRecord(GFontFaceHandle* face
   if (face == nullptr || (face->GetFlags() & 1) != 0) return nullptr;
   GDeviceFontDescription* font = FindPrinterFont(face->GetMetrics(), nullptr);
   if (font == nullptr) return nullptr;
-  auto* record = new GPcl5eDownloadHandle(&generator_);
+  auto* record = new GPcl5eDownloadHandle(&base_.DownloadOwner());
   record->SetName(face->GetName());
   record->SetKind(GDownloadRecord::kPrinterFont);
   record->SetDeviceFont(font);
@@ -99,10 +99,10 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreatePrinterFontRecord(GFontFaceHandle* face
   const auto count = static_cast<uint16_t>(last - first + 1);
   const uint32_t pages = count > 255 ? ((static_cast<uint16_t>(last - first)) >> 8) + 1 : 1;
   const uint32_t extra = count > 255 ? 1 : 0;
-  record->ChargeMemory((generator_.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024);
+  record->ChargeMemory((base_.MemoryBudget().GetOverheadKB() + pages + extra) * 1024);
   face->SetDownloadInfo(record);
-  if (generator_.GetDownloadCache() != nullptr)
-    generator_.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (base_.DownloadCache() != nullptr)
+    base_.DownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 

@@ -26,7 +26,6 @@ class GScaledFont;
 class GTextString;
 struct GFontMetrics;
 class GPcl5eBase;
-class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eFonts {
@@ -34,8 +33,8 @@ class GPcl5eFonts {
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
 
-  GPcl5eFonts(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
+  GPcl5eFonts(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
 
   // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
   // 64), 0 for an encoding without one.
@@ -102,7 +101,6 @@ class GPcl5eFonts {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -13,6 +13,7 @@
 #include "model/GColorSettingGetters.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
+#include "model/GGeneratorClassIds.h"
 #include "model/GMedia.h"
 #include "model/GOutputChannel.h"
 #include "model/GPassThroughCommand.h"
@@ -24,13 +25,13 @@
 #include "model/GValueAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MStoredMembers.h"
+#include "pdl/GMemoryBudget.h"
 #include "pdl/GPageSetUp.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eJob.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/pcl5e/GPcl5eDrawingState.h"
-#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
@@ -49,7 +50,7 @@ const uint8_t kPcl5eBayer8[64] = {
 }  // namespace
 
 void GPcl5eJob::DocumentStart(GDocumentStart* command) {
-  context_.output.Relatch(generator_.GPdlGenerator::DocumentStart(command));
+  context_.output.Relatch(base_.BaseDocumentStart(command));
   if (context_.output.Status() != 0) return;
   const GJobSetUp& job = context_.job;
   context_.xResolution = job.xResolution;
@@ -66,7 +67,7 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   if (job.printQuality.set) context_.output.Emit("#1B*o%fA%A0M", job.printQuality.Short());
   if (job.pclPrintQuality.set) context_.output.Emit("#1B&b%fA%A0F", job.pclPrintQuality.Short());
   // A negative overhead counts as none.
-  generator_.GetMemoryBudget().SetOverheadKB(
+  base_.MemoryBudget().SetOverheadKB(
       job.downloadOverheadKB.set
           ? static_cast<uint16_t>(job.downloadOverheadKB.Short() > 0 ? job.downloadOverheadKB.Short() : 0)
           : GMemoryBudget::kDefaultOverheadKB);
@@ -76,44 +77,44 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   // The job's duplex counts as sent, and it has printed no side.
   base_.StartSentJob(job.duplex.ShortOr(0));
   mode_.ColourSetup();
-  generator_.EnterDocument();
+  base_.EnterDocument();
   WriteJobStrings();
 }
 
 void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   WriteJobStrings();
   static_cast<void>(command);
-  generator_.EnterIdle();
+  base_.EnterIdle();
   context_.output.Flush();
   base_.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
-  generator_.DropDownloadState();
+  base_.DropDownloadState();
   drawing_.ForgetFont();
   // A channel the generator owns is closed; a failure to close it is the
   // job's answer.
-  if (generator_.OwnsOutputChannel() != 0 && generator_.GetOutputChannel() != nullptr)
-    context_.output.Relatch(generator_.GetOutputChannel()->Close());
+  if (base_.OwnsOutputChannel() && base_.OutputChannel() != nullptr)
+    context_.output.Relatch(base_.OutputChannel()->Close());
 }
 
 void GPcl5eJob::DocumentBreak(GCommand*) {
   static const uint8_t kZeros[200] = {};
   context_.output.EmitRaw(kZeros, sizeof kZeros);
   context_.output.Flush();
-  if (context_.output.Status() != 0 || generator_.GetOutputChannel() == nullptr) return;
-  context_.output.Relatch(generator_.GetOutputChannel()->EndDocument());
+  if (context_.output.Status() != 0 || base_.OutputChannel() == nullptr) return;
+  context_.output.Relatch(base_.OutputChannel()->EndDocument());
 }
 
 void GPcl5eJob::JobAbort(GJobAbort* command) {
-  generator_.EnterIdle();
-  if (generator_.GetInDocumentFlag() != 0) {
+  base_.EnterIdle();
+  if (base_.InDocument()) {
     context_.output.Flush();
     base_.LeaveDocument(true);
   }
-  generator_.DropDownloadState();
+  base_.DropDownloadState();
   base_.ForgetSent(GSentMemory::Point::kJobAbort);
   // The channel's own abort is its owner's to report: the generator
   // answers what its writes met.
-  static_cast<void>(generator_.GPdlGenerator::JobAbort(command));
+  static_cast<void>(base_.BaseJobAbort(command));
 }
 
 void GPcl5eJob::PassThrough(GPassThroughCommand* command) {
@@ -129,7 +130,7 @@ void GPcl5eJob::WriteJobStrings() {
   const std::vector<RWCString>& strings = context_.job.pdlStrings;
   if (strings.empty()) return;
   context_.output.Flush();
-  if (generator_.GetOutputChannel() == nullptr) return;
+  if (base_.OutputChannel() == nullptr) return;
   for (const RWCString& bytes : strings) {
     // Each string is written with a 16-bit length.
     const uint32_t length = bytes.Length() > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(bytes.Length());

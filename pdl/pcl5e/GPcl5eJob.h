@@ -17,13 +17,12 @@ class GPcl5eDrawingState;
 class GPcl5eMode;
 class GPassThroughCommand;
 class GPcl5eJobBase;
-class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5eJob {
  public:
-  GPcl5eJob(GPcl5eContext& context, GPcl5eJobBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
+  GPcl5eJob(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -43,7 +42,6 @@ class GPcl5eJob {
 
   GPcl5eContext& context_;
   GPcl5eJobBase& base_;
-  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

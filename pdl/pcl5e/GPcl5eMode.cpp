@@ -29,7 +29,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
-#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
@@ -214,7 +213,7 @@ int16_t TreatmentCode(const MPersistentObject* attribute, int variant, int type,
 }
 
 // The job's colour treatment, its codes mapped through the configuration.
-ColourTreatment ReadColourTreatment(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator) {
+ColourTreatment ReadColourTreatment(GPcl5eContext& context, GPcl5eBase& base) {
   ColourTreatment t;
   const GJobSetUp::Option& treatment = context.job.colourTreatment;
   if (treatment.set) {
@@ -227,7 +226,7 @@ ColourTreatment ReadColourTreatment(GPcl5eContext& context, GPcl5eBase& base, GP
       t.attribute = context.job.sideColourSettings.Pointee();
   }
   if (t.attribute == nullptr) return t;
-  const GCountedPtr configuration(generator.GetConfiguration());
+  const GCountedPtr configuration(base.Configuration());
   auto mapped = [&](int32_t list, int type, int which) -> int32_t {
     const int16_t value = TreatmentCode(t.attribute, t.variant, type, which);
     return value < 0 ? 0 : MapFeatureValue(&list, configuration, value);
@@ -275,7 +274,7 @@ void WriteColourPalettes(GPcl5eOutput& output, const ColourTreatment& t) {
 void GPcl5eMode::ColourSetup() {
   // The print side says how colour is treated (the printer configuration's
   // colour device value); without one the stored mode stands.
-  if (GDriverInstance* instance = generator_.GetDriverInstance())
+  if (GDriverInstance* instance = base_.DriverInstance())
     context_.colourTreatmentMode = instance->GetColorCapability();
   const GJobSetUp::Option& asGray = context_.job.printColorAsGray;
   if (asGray.set) {
@@ -295,7 +294,7 @@ void GPcl5eMode::ColourSetup() {
   }
   if (context_.colourMode != 0 && context_.colourMode != 1) return;
 
-  const ColourTreatment treatment = ReadColourTreatment(context_, base_, generator_);
+  const ColourTreatment treatment = ReadColourTreatment(context_, base_);
   // Without a colour-treatment attribute every object prints alike.
   sent_.solidPrint = treatment.attribute == nullptr || (treatment.first[0] == treatment.first[1] &&
                                                                  treatment.second[0] == treatment.second[1])
@@ -376,8 +375,8 @@ static_assert(GPcl5eMode::kPclSourceTransparency == GPcl5eSentState::kPclSourceT
               GPcl5eMode::kGl2MergeControl == GPcl5eSentState::kGl2MergeControl &&
               GPcl5eMode::kGl2InputWindow == GPcl5eSentState::kGl2InputWindow);
 
-GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent)
-    : context_(context), base_(base), generator_(generator), record_(sent), sent_(sent.values_) {}
+GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent)
+    : context_(context), base_(base), record_(sent), sent_(sent.values_) {}
 
 void GPcl5eMode::TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
 void GPcl5eMode::RestorePatternId(int16_t id) { record_.RestorePatternId(id); }

@@ -15,7 +15,6 @@
 
 
 class GPcl5eBase;
-class GPdlGenerator;
 class GPcl5eSentState;
 struct GPcl5eSentValues;
 struct GPcl5eContext;
@@ -23,7 +22,7 @@ struct GRect;
 
 class GPcl5eMode {
  public:
-  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eSentState& sent);
+  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent);
 
   // The settings pending in each mode, as EnterPclMode and EnterGl2Mode
   // take them (the record's PendingPcl and PendingGl2 bits, which the
@@ -100,7 +99,6 @@ class GPcl5eMode {
  private:
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPdlGenerator& generator_;
   GPcl5eSentState& record_;
   GPcl5eSentValues& sent_;
 };

@@ -28,7 +28,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePage.h"
-#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
@@ -44,17 +43,17 @@ constexpr int16_t kReferenceSheetId = GPageSetUp::kCustomPaperLast + 1;
 }  // namespace
 
 void GPcl5ePage::PageStart(GPageStart* command) {
-  context_.output.Relatch(generator_.GPdlGenerator::PageStart(command));
+  context_.output.Relatch(base_.BasePageStart(command));
   if (context_.output.Status() != 0) return;
   // The job is one document of the channel, whatever its pages: a spooler
   // channel makes each document a print job. A channel that is open but
   // outside a document (one a document break ended) begins one.
-  if (GOutputChannel* channel = generator_.GetOutputChannel()) {
+  if (GOutputChannel* channel = base_.OutputChannel()) {
     context_.output.Relatch(channel->BeginDocument());
     if (context_.output.Status() != 0) return;
   }
   mode_.EnterPclMode(0, true);
-  GState* page = generator_.GetStateSection(kPageState);
+  GState* page = base_.StateSection(kPageState);
   GPageSetUp setUp = base_.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
   base_.ResetPageGraphics();
@@ -74,7 +73,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   // Where the dither matrix starts on the sheet: the imageable origin of
   // the paper upright, from which an upright page lays it.
   context_.page.ditherAnchor =
-      *GPageSetUp::Oriented(context_.page.Media(), 0, generator_.GetJobContext())->GetImageableOrigin();
+      *GPageSetUp::Oriented(context_.page.Media(), 0, base_.JobContext())->GetImageableOrigin();
   mode_.StartPrintDirection();
 
   const GMedia& media = context_.page.Media();
@@ -87,7 +86,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   sheet.decipoints = (context_.capabilities & GPcl5eCapability::kCapCustomDecipoints) != 0;
   const int registered = sheet.papers ? SendPaper(setUp, sheet) : 0;
   SendLogicalPage(sheet, registered);
-  generator_.EnterPage();
+  base_.EnterPage();
 }
 
 void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
@@ -108,7 +107,7 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
   const int degrees = sheet.turns * 90;
   if (context_.page.Media().GetOrientation() != degrees)
     context_.page.media = GCountedPtr(
-        GPageSetUp::Oriented(context_.page.Media(), degrees, generator_.GetJobContext()).release());
+        GPageSetUp::Oriented(context_.page.Media(), degrees, base_.JobContext()).release());
   SendMediaType(setUp);
 }
 
@@ -117,7 +116,7 @@ void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
   if (typeName.Length() == 0) mode_.ColourSetup();
   if (!setUp.MediaTypeChange(typeName)) return;
   mode_.ColourSetup();
-  GConfiguration* configuration = generator_.GetConfiguration();
+  GConfiguration* configuration = base_.Configuration();
   if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
     for (size_t i = 0; i < types->Children().Count(); ++i) {
       auto* association = dynamic_cast<MPersistentAssociation*>(types->Children().Data()[i].Pointee());
@@ -227,10 +226,10 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
 
 void GPcl5ePage::PageEnd(GPageEnd*) {
   mode_.EnterPclMode(0, false);
-  generator_.EnterDocument();
+  base_.EnterDocument();
   // One copy where the page names none.
   int16_t copies = 1;
-  static_cast<void>(GPageSetUp::CopiesOf(generator_.GetStateSection(kPageState), &copies));
+  static_cast<void>(GPageSetUp::CopiesOf(base_.StateSection(kPageState), &copies));
   context_.page.copies = copies;
   context_.output.Emit("#1B&l%fA%A0X#0C", context_.page.copies);
   context_.output.Flush();
@@ -245,7 +244,7 @@ int GPcl5ePage::WriteCustomSizeRegistration(const GMedia& media, int degrees, bo
   const int Pw = W * 720 / xr, Ph = H * 720 / yr, Pw6 = (W + xr / 6) * 720 / xr;
   const int Ew = EW * 720 / xr, Eh = EH * 720 / yr;
   int Rw = Pw, Rh = Ph;
-  GConfiguration* configuration = generator_.GetConfiguration();
+  GConfiguration* configuration = base_.Configuration();
   if (const GCountedPtrVector* pool =
           configuration != nullptr ? Pcl5eMembers(configuration->FindById(kPrinterMediaPool)) : nullptr) {
     for (size_t i = 0; i < pool->Count(); ++i) {

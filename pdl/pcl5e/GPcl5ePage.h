@@ -17,12 +17,11 @@ class GPageStart;
 class GPcl5eMode;
 class GSelectionString;
 class GPcl5eJobBase;
-class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5ePage {
  public:
-  GPcl5ePage(GPcl5eContext& context, GPcl5eJobBase& base, GPdlGenerator& generator, GPcl5eMode& mode) : context_(context), base_(base), generator_(generator), mode_(mode) {}
+  GPcl5ePage(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eMode& mode) : context_(context), base_(base), mode_(mode) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -62,6 +61,5 @@ class GPcl5ePage {
 
   GPcl5eContext& context_;
   GPcl5eJobBase& base_;
-  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
 };

@@ -27,7 +27,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePaths.h"
-#include "pdl/GPdlGenerator.h"
 
 namespace {
 
@@ -922,7 +921,7 @@ void GPcl5ePaths::DrawPathFigures(GPathGraphic* path) {
   // Each piece goes through the generator, which answers what it met: a
   // failure is latched again for this path to answer, and ends the path.
   for (size_t i = 0; i < path->MemberCount() && context_.output.Status() == 0; ++i) {
-    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&generator_));
+    if (GGraphic* piece = path->MemberAt(i)) context_.output.Relatch(piece->Dispatch(&base_.Painter()));
   }
   --base_.PathDepth();
   EndFigure(saved);
@@ -1120,7 +1119,7 @@ void GPcl5ePaths::EndScanLines(GGraphic*) {
 // ---- Transform ----
 
 void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
-  if (transform == nullptr || generator_.IsInPage() == 0) return;
+  if (transform == nullptr || !base_.InPage()) return;
   GRealPair scale;
   GShortPoint offset;
   transform->GetScale(scale);

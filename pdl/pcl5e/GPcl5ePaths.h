@@ -11,7 +11,7 @@
 // It writes through the context's output, asks the drawing state what is
 // in force and tells it the figure under way and the transform, selects
 // paints through it and the modes through the mode part, and dispatches
-// the pieces of a path to the generator it is handed.
+// the pieces of a path to the base's painter.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +29,12 @@ class GShapeGraphic;
 class GPcl5eMode;
 class GTransformAttribute;
 class GPcl5eBase;
-class GPdlGenerator;
 struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  GPcl5ePaths(GPcl5eContext& context, GPcl5eBase& base, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), generator_(generator), mode_(mode), drawing_(drawing) {}
+  GPcl5ePaths(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
 
   // Each latches a failure in the output, for the generator to answer.
   void DrawArc(GGraphic* graphic);
@@ -166,7 +165,6 @@ class GPcl5ePaths {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPdlGenerator& generator_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;

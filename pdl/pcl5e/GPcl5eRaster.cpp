@@ -45,7 +45,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eRaster.h"
-#include "pdl/GPdlGenerator.h"
 #include "printpath/GJobContext.h"
 
 namespace {
@@ -579,7 +578,7 @@ std::vector<uint8_t> HalftonedTileBits(const std::vector<uint8_t>& tile, int32_t
 // it the ordinary way. *white says whether a pixel of the tile is white.
 bool GPcl5eRaster::TileGrays(const GBitmap& given, std::vector<uint8_t>& tile, int32_t& columns,
                              int32_t& rows) const {
-  GJobContext* instance = generator_.GetJobContext();
+  GJobContext* instance = base_.JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   const uint32_t depth = bitmap.GetBitsPerPixel();
@@ -898,7 +897,7 @@ void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t pat
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return;
   mode_.EnterPclMode(0, false);
-  GJobContext* instance = generator_.GetJobContext();
+  GJobContext* instance = base_.JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
   ImageWire wire;
@@ -1015,7 +1014,7 @@ std::unique_ptr<GRasterPipelineBuilder> GPcl5eRaster::BuildImagePipeline(GImageP
   // they are long or the job is rendered as raster, then run-length (one
   // bit) or delta rows; ink bits in run-length rows.
   using Coding = GImagePlan::Coding;
-  GJobContext* instance = generator_.GetJobContext();
+  GJobContext* instance = base_.JobContext();
   Coding coding = Coding::kRunLength;
   if (pattern != 0) {
     coding = Coding::kRaw;

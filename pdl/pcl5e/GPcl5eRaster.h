@@ -37,15 +37,15 @@ class GImagePlan;
 class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
-class GPdlGenerator;
+class GPcl5eBase;
 struct GPcl5eContext;
 
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The drawing state is given before it is made (it takes this part as
   // its pattern tiles): nothing of it is used here until both are.
-  GPcl5eRaster(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), generator_(generator), mode_(mode), drawing_(drawing) {}
+  GPcl5eRaster(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -231,7 +231,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                   GRect destination, const Stencil* stencil, int imagePalette);
 
   GPcl5eContext& context_;
-  GPdlGenerator& generator_;
+  GPcl5eBase& base_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

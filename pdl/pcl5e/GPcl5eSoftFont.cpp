@@ -18,13 +18,13 @@
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTSubset.h"
 #include "graphics/GTextString.h"
+#include "pdl/GMemoryBudget.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
-#include "pdl/GPdlGenerator.h"
-#include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 
 namespace {
 
@@ -103,15 +103,15 @@ uint8_t GPcl5eFonts::ComputeChecksum(const uint8_t* bytes, size_t count) {
 }
 
 void GPcl5eFonts::ReleaseUntilAvailable(uint64_t needed) {
-  GDownloadCache* cache = generator_.GetDownloadCache();
-  while (cache != nullptr && generator_.GetMemoryBudget().GetAvailable() < needed) {
+  GDownloadCache* cache = base_.DownloadCache();
+  while (cache != nullptr && base_.MemoryBudget().GetAvailable() < needed) {
     if (cache->ReleaseOne() == 0) break;
   }
 }
 
 GPcl5eDownloadHandle* GPcl5eFonts::NewRecord(GFontFaceHandle* face, const char* kindTag, int32_t kind,
                                         int32_t glyphEncoding) {
-  auto* record = new GPcl5eDownloadHandle(&generator_);
+  auto* record = new GPcl5eDownloadHandle(&base_.DownloadOwner());
   const RWCString& faceName = face->GetName();
   const std::string name =
       std::to_string(base_.NextFontNumber()) + kindTag + std::string(faceName.Data(), faceName.Length());
@@ -139,7 +139,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
         SendInitialTrueTypeCharacters(face, record);
       } else {
         record->SetCapacity(0);
-        record->SetUseStamp(generator_.NextUseStamp());
+        record->SetUseStamp(base_.NextUseStamp());
       }
     }
   }
@@ -148,8 +148,8 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
     GScaledFont scaled(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
-  if (generator_.GetDownloadCache() != nullptr)
-    generator_.GetDownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
+  if (base_.DownloadCache() != nullptr)
+    base_.DownloadCache()->Add(face->GetMetrics(), face->GetDownloadExtras(), record->Clone());
   return record;
 }
 
@@ -162,7 +162,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
   record->SetCapacity(static_cast<uint16_t>(n));
   const uint32_t pages = n > 255 ? (n + 255) / 256 : 1;
   const uint32_t extra = n > 255 ? 1 : 0;
-  const uint32_t estimate = (generator_.GetMemoryBudget().GetOverheadKB() + pages + extra) * 1024;
+  const uint32_t estimate = (base_.MemoryBudget().GetOverheadKB() + pages + extra) * 1024;
   ReleaseUntilAvailable(uint64_t{estimate} + 658);
 
   const GFontMetrics metrics = scaled.GetMetrics();
@@ -209,7 +209,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
   context_.output.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
   record->ChargeMemory(static_cast<uint32_t>(h.size()) + estimate + 650);
-  record->SetUseStamp(generator_.NextUseStamp());
+  record->SetUseStamp(base_.NextUseStamp());
   return 1;
 }
 
@@ -419,7 +419,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
   context_.output.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
   record->ChargeMemory(static_cast<uint32_t>(2 * header.size()));
-  record->SetUseStamp(generator_.NextUseStamp());
+  record->SetUseStamp(base_.NextUseStamp());
   return 1;
 }
 

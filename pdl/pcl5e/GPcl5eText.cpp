@@ -30,7 +30,6 @@
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eText.h"
-#include "pdl/GPdlGenerator.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 
 namespace {
@@ -77,7 +76,7 @@ GPcl5eDownloadHandle* GPcl5eText::FindFontRecord(GFontFaceHandle* face) {
   GFaceDownloadInfo* info = face->GetDownloadInfo();
   if (auto* own = dynamic_cast<GPcl5eDownloadHandle*>(info); own != nullptr && own->IsValid() != 0) return own;
   if (info != nullptr) delete face->DetachDownloadInfo();
-  GDownloadCache* cache = generator_.GetDownloadCache();
+  GDownloadCache* cache = base_.DownloadCache();
   GDownloadHandle* found = cache != nullptr ? cache->Find(face) : nullptr;
   auto* record = dynamic_cast<GPcl5eDownloadHandle*>(found);
   if (found != nullptr && record == nullptr) delete face->DetachDownloadInfo();
@@ -111,10 +110,10 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
       drawing_.LeavesThePage(true))
     return;
-  if (generator_.GetDownloadCache() == nullptr) generator_.SetDownloadCache(new GPcl5eDownloadCache);
-  if (generator_.GetGlyphCodeAllocator() == nullptr)
-    generator_.SetGlyphCodeAllocator(new GPcl5eGlyphCodeAllocator);
-  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(generator_.GetGlyphCodeAllocator());
+  if (base_.DownloadCache() == nullptr) base_.SetDownloadCache(new GPcl5eDownloadCache);
+  if (base_.GlyphCodes() == nullptr)
+    base_.SetGlyphCodes(new GPcl5eGlyphCodeAllocator);
+  auto* allocator = static_cast<GPcl5eGlyphCodeAllocator*>(base_.GlyphCodes());
 
   const int32_t e = text->GetEncoding();
   const bool extended = (context_.capabilities & GPcl5eCapability::kCapText) != 0;
@@ -172,7 +171,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
         run.metrics = scaled->GetMetrics();
       }
       PrintInBrushPasses(run);
-      record->SetUseStamp(generator_.NextUseStamp());
+      record->SetUseStamp(base_.NextUseStamp());
       break;
     }
     default: break;

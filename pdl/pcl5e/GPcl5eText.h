@@ -26,15 +26,15 @@ class GPcl5eFonts;
 class GPcl5eMode;
 class GTextString;
 struct GFontMetrics;
-class GPdlGenerator;
+class GPcl5eBase;
 struct GPcl5eContext;
 struct GRect;
 
 class GPcl5eText {
  public:
-  GPcl5eText(GPcl5eContext& context, GPdlGenerator& generator, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
+  GPcl5eText(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
              GPcl5eFonts& fonts)
-      : context_(context), generator_(generator), mode_(mode), drawing_(drawing), fonts_(fonts) {}
+      : context_(context), base_(base), mode_(mode), drawing_(drawing), fonts_(fonts) {}
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
@@ -108,7 +108,7 @@ class GPcl5eText {
   void WriteTextCodes(const GTextString& text, bool transparent);
 
   GPcl5eContext& context_;
-  GPdlGenerator& generator_;
+  GPcl5eBase& base_;
   GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   GPcl5eFonts& fonts_;

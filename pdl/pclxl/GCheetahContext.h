@@ -14,7 +14,6 @@
 #include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 
-class GJobAbort;
 class GMedia;
 class GCheetahOutput;
 class GState;
@@ -31,12 +30,8 @@ class GCheetahBase : public GPdlGeneratorServices {
 
 // What the job and the page take of the base besides (GPdlJobServices:
 // leaving the document after an abort also puts the second job flag and
-// the font and use-stamp counters back to 0) and the base's own step of an
-// abort.
+// the font and use-stamp counters back to 0).
 class GCheetahJobBase : public GPdlJobServices<GCheetahBase> {
- public:
-  virtual int16_t BaseJobAbort(GJobAbort* command) = 0;
-
  protected:
   ~GCheetahJobBase() = default;
 };

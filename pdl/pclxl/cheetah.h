@@ -229,10 +229,8 @@ class GCheetah : public GPdlGenerator {
    public:
     explicit Base(GCheetah& owner) : ServicesOf(owner), owner_(owner) {}
     GState* CurrentState() const override { return owner_.GetCurrentState(); }
-    int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPdlGenerator::JobAbort(command); }
     void LeaveDocument(bool aborted) override;
     int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
-    GDriverInstance* DriverInstance() const override { return owner_.GetDriverInstance(); }
     const GJobSetUp& JobSetUp() const override { return owner_.GetJobSetUp(); }
 
    private:

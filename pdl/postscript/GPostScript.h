@@ -208,7 +208,6 @@ class GPostScript : public GPdlGenerator {
    public:
     explicit Base(GPostScript& owner) : ServicesOf(owner), owner_(owner) {}
     int32_t ClipPathFlag() const override { return owner_.GetClipPathFlag(); }
-    int16_t BaseJobAbort(GJobAbort* command) override { return owner_.GPeripheral::JobAbort(command); }
     int32_t ProgressFlag() const override { return owner_.GetProgressFlag(); }
     void ForgetDownloads() override;
     void LeaveDocument(bool aborted) override;

@@ -14,7 +14,6 @@
 #include "pdl/GJobSetUp.h"
 #include "pdl/GPdlGeneratorServices.h"
 
-class GJobAbort;
 class GMedia;
 class GPostScriptOutput;
 class GState;
@@ -31,12 +30,8 @@ class GPostScriptBase : public GPdlGeneratorServices {
 
 // What the job and the page take of the base besides (GPdlJobServices:
 // leaving the document after an abort of a job that was in a document also
-// leaves no path or clip path under way and the use stamps back to 0) and
-// the base's own step of an abort.
+// leaves no path or clip path under way and the use stamps back to 0).
 class GPostScriptJobBase : public GPdlJobServices<GPostScriptBase> {
- public:
-  virtual int16_t BaseJobAbort(GJobAbort* command) = 0;
-
  protected:
   ~GPostScriptJobBase() = default;
 };
