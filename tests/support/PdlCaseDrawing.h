@@ -1270,7 +1270,7 @@ class PdlCaseDrawing {
       const int cx = (box.left + box.right) / 2, w = (box.right - box.left) / 4;
       probePaint(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half),
                        static_cast<int16_t>(cx + w), static_cast<int16_t>(box.top + inner)),
-                 item.pen, "pen", std::min(60, half + inner - 1));
+                 item.pen, "pen", outerHalf ? std::min(60, half + inner - 1) : 60);
     }
     // A tile pen wide enough that a square of half its width in the middle
     // of its band holds a tile of it (scaled or not) at 600 dpi, without a
