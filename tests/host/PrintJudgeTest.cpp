@@ -1459,6 +1459,22 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
                  "--set", "279=1"},
      .sides = "1@90 3@90+2@90"},
+    // Seed 530006's case 1696: letterhead through the duplex unit (sent
+    // back to front) with a back cover of its own tray and media type. A
+    // paper change makes the sixth page a front, so a blank backs it
+    // before the cover; the cover, on another media type and tray, cannot
+    // be that blank's back, and starts a sheet of its own. The model gave
+    // the cover the last page's tray and type. Beside it the pages on one
+    // paper: the cover is the front of the fourth sheet.
+    {.name = "letterhead_duplex_back_cover_own_tray",
+     .pages = "page\npage portrait\npage Letter\npage portrait\npage A4\npage portrait\n",
+     .options = {"--set", "dmDuplex=2", "--set", "920=2", "--set", "921=6", "--set", "973=Transparency",
+                 "--media-type", "Letterhead"},
+     .sides = "0 0 0 0 6@180 5@180 4@180 3@180 2@180 1@180"},
+    {.name = "letterhead_duplex_back_cover_own_tray_one_paper", .pages = "page\npage\npage\npage\npage\npage\n",
+     .options = {"--set", "dmDuplex=2", "--set", "920=2", "--set", "921=6", "--set", "973=Transparency",
+                 "--media-type", "Letterhead"},
+     .sides = "0 0 6@180 5@180 4@180 3@180 2@180 1@180"},
     {.name = "booklet_duplex_small_custom_size", .pages = "page\npage\npage\n",
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
                  "--set", "dmDuplex=2", "--set", "279=2"},

@@ -2032,10 +2032,34 @@ polyline 700,900 1500,900 1500,1500 pen=101/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404
     // Seed 760006's case 1805: a 12-dot black dashed pen, two sheet
     // pixels wide, whose middle PCL 5e laid on a pixel's border: the
     // pixel read held 80 % of the pen's ink. A thin pen's dash is read by
-    // its darkest pixel within a pixel of its middle.
+    // the pixel nearest its gray within a pixel of its middle.
     {"seed760006_case1805", R"(document
 page letter landscape
 polygon 5685,1091 5437,916 5018,1099 5293,1236 5554,1259 pen=12/000000 brush=tile:4x4:20008000:FFFFFF:208020:0:0 dash=180,298
+)",
+     {}},
+    // Seed 760007's cases 1509 and 2023: such a pen lighter than the brush
+    // it edges. Its darkest pixel near the middle is the brush's, in every
+    // language; the pixel nearest the pen's gray is read.
+    {"seed760007_case1509", R"(document
+page letter portrait
+polygon 1016,740 871,606 704,681 689,893 850,1036 1005,1007 pen=17/208020 brush=000000 dash=167,264
+)",
+     {}},
+    {"seed760007_case2023", R"(document
+page a4 landscape
+rect 689 794 1620 1430 pen=16/C08040 brush=000000 dash=79,287
+)",
+     {}},
+    // Seed 760007's case 1402: a wide tile pen, its cap not given, whose
+    // flat end's corner enters its clip by 3 dots. The judge took the end
+    // for a round one reaching 20 dots into the clip and asked for ink
+    // there; every language ends such a pen flat. Beside it the same curve
+    // with round caps, whose cap does reach into the clip.
+    {"seed760007_case1402", R"(document
+page a4 portrait
+curve 612,5578 612,5578 799,5752 799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C02020:1:1 brush=none clip=563,5177,1100,5535
+curve 1612,5578 1612,5578 1799,5752 1799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C02020:1:1 brush=none cap=round clip=1563,5177,2100,5535
 )",
      {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just

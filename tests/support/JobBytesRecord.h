@@ -7,6 +7,10 @@
 // The PJL header's job-accounting time stamp ("JobAcct4=" and fourteen
 // digits), which a job printed through qvhost takes from the clock, is
 // digested as zeros, so that two runs of one build give the same lines.
+// PCL 5e's soft fonts take their ids from one counter for the whole
+// program: a PCL 5e job with soft fonts depends on how many fonts the jobs
+// before it in the process took, so only runs of the same tests in the
+// same order (one process, or the same shards) compare.
 #pragma once
 
 #include <cstdint>

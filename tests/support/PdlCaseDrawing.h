@@ -149,10 +149,11 @@ struct PdlItemLayout {
     // part of the tile's ink, so the judge allows for it (TileGrainSlack).
     int tileDots = 0;
     bool placed = false;
-    // The area's darkest pixel is read, not its mean: the middle of a pen
-    // under 3 sheet pixels wide may lie on a pixel's border, where each
-    // pixel beside it holds only part of the pen.
-    bool darkest = false;
+    // The area's pixel nearest the gray asked is read, not its mean: the
+    // middle of a pen under 3 sheet pixels wide may lie on a pixel's
+    // border, where each pixel beside it holds only part of the pen, and
+    // the pixels beside the pen hold what lies under it, darker or lighter.
+    bool nearest = false;
   };
   std::vector<Probe> probes;
   // An outline that lays no ink: without a brush, or with one that fills
@@ -779,7 +780,9 @@ class PdlCaseDrawing {
                          const std::vector<char>& corner, bool closed, double start, const PdlItem& item) {
     const double w = std::max(item.penWidth, 1);
     ink.half = w / 2;
-    ink.capReach = item.cap == 2 ? 0 : w / 2;
+    // A pen without a cap given ends flat in every language, as with flat
+    // caps.
+    ink.capReach = item.cap == 2 || item.cap < 0 ? 0 : w / 2;
     double period = 0;
     for (int16_t d : item.dashes) period += d;
     if (period <= 0) return;
@@ -870,7 +873,7 @@ class PdlCaseDrawing {
     }
     const auto kept = [&](double x, double y) { return PixelKept(clip, pageArea, x, y); };
     // Past a dash's end a square cap is as wide as the pen; a round one
-    // (the pen's default) narrows to its tip.
+    // narrows to its tip.
     const bool squareCaps = dashed.cap == 1;
     for (const DashInk::Stretch& s : ink.stretches)
       for (double along = s.from - ink.capReach;; along = std::min(along + 4, s.to + ink.capReach)) {
@@ -1404,7 +1407,8 @@ class PdlCaseDrawing {
           if (!on && ink.Reaches(px, py, 18)) continue;
           const auto x = static_cast<int16_t>(std::lround(px));
           const auto y = static_cast<int16_t>(std::lround(py));
-          // A thin pen's dash: its darkest pixel within a pixel of the point.
+          // A thin pen's dash: its pixel nearest the pen's gray within a
+          // pixel of the point.
           const bool thin = on && w < 3 * kDotsPerPixel;
           const int reach = thin ? 9 : 3;
           const size_t before = lay.probes.size();
@@ -1414,7 +1418,7 @@ class PdlCaseDrawing {
                 std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + t)) +
                     " dots along the outline",
                 6, on ? 50 : 40, "dash");
-          for (size_t k = before; k < lay.probes.size(); ++k) lay.probes[k].darkest = thin;
+          for (size_t k = before; k < lay.probes.size(); ++k) lay.probes[k].nearest = thin;
         }
         walked += length;
       }

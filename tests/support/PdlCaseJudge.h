@@ -550,7 +550,7 @@ class PdlCaseJudge {
         // leave some.
         GRect area = SheetRect(jobPage, probe.area);
         if (area.right - area.left > 4 && area.bottom - area.top > 4) area = PdlGrow(area, -1);
-        const double mean = probe.darkest ? DarkestGray(sheet, area) : MeanGray(sheet, area);
+        const double mean = probe.nearest ? NearestGray(sheet, area, probe.gray) : MeanGray(sheet, area);
         if (std::abs(mean - probe.gray) > probe.tolerance + TileGrainSlack(language, probe, area)) {
           char text[160];
           std::snprintf(text, sizeof text, "%s: mean gray %.1f where its colours give %d", probe.what.c_str(), mean,

@@ -234,12 +234,14 @@ inline double MeanGray(const SheetImage& sheet, const GRect& area) {
   return count == 0 ? 255 : static_cast<double>(sum) / count;
 }
 
-// The darkest gray of the area (white when it is empty).
-inline int DarkestGray(const SheetImage& sheet, const GRect& area) {
-  int darkest = 255;
+// The gray of the area's pixel nearest the given gray (white when the area
+// is empty): whether some pixel there holds that gray.
+inline int NearestGray(const SheetImage& sheet, const GRect& area, int gray) {
+  int nearest = 255;
   for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) darkest = std::min<int>(darkest, sheet.At(x, y));
-  return darkest;
+    for (int x = area.left; x < area.right; ++x)
+      if (std::abs(sheet.At(x, y) - gray) < std::abs(nearest - gray)) nearest = sheet.At(x, y);
+  return nearest;
 }
 
 // The left edge of a text's character: how far along the baseline (dots

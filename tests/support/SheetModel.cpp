@@ -542,7 +542,12 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     const int documentDuplex = o.booklet != 0 ? 2 : duplex;
     const Sheet last = sides.back();
     if ((counter & 1) != 0 && documentDuplex != 0) sides.push_back(Blank(last));
-    sides.push_back(Blank(last, "back cover"));
+    // The cover comes from the first page's tray and media type, or from
+    // the cover's own.
+    Sheet cover = Blank(last, "back cover");
+    cover.tray = o.backCover == 2 ? o.backCoverTray : sides.front().tray;
+    cover.medium.type = o.backCover == 2 ? o.backCoverType : sides.front().medium.type;
+    sides.push_back(cover);
   }
 
   // Copies: the driver's repeat each sheet (a lone front with a blank back
