@@ -2062,6 +2062,16 @@ curve 612,5578 612,5578 799,5752 799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C0202
 curve 1612,5578 1612,5578 1799,5752 1799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C02020:1:1 brush=none cap=round clip=1563,5177,2100,5535
 )",
      {}},
+    // Seed 760009's case 1853: a narrow star whose light 130-dot tile pen
+    // covers its dark fill whole, in every language; the judge asked for
+    // the fill's ink. A pen that covers every point of the fill leaves it
+    // unasked. Beside it the same star with a 30-dot pen, whose fill shows.
+    {"seed760009_case1853", R"(document
+page letter portrait
+polygon 4080,3856 3563,3696 3978,4144 3747,3496 3747,4216 3978,3568 3563,4016 pen=130/tile:4x4:F070B0F0:808080:FFFFFF:0:1 brush=tile:8x8:A10008408A489492:C8C8C8:404040:1:0
+polygon 2080,3856 1563,3696 1978,4144 1747,3496 1747,4216 1978,3568 1563,4016 pen=30/tile:4x4:F070B0F0:808080:FFFFFF:0:1 brush=tile:8x8:A10008408A489492:C8C8C8:404040:1:0
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

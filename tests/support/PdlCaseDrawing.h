@@ -173,6 +173,11 @@ struct PdlItemLayout {
   // from its own flattening, so one mitres it into a spike and another
   // bevels it). The ink there is left out of the languages' comparison.
   std::vector<GRect> unsure;
+  // A polygon or rectangle whose pen, whole and painted over the fill
+  // without a raster operation, covers every point of its fill: a figure
+  // no wider than the pen shows only the pen, so its fill's ink is not
+  // asked for.
+  bool penHidesFill = false;
   // An image whose clip (and the page's printable area) keeps no dark
   // pixel of it, or only slivers of one under two sheet pixels across:
   // every language rightly prints no ink of it there, so none is asked.
@@ -780,9 +785,10 @@ class PdlCaseDrawing {
                          const std::vector<char>& corner, bool closed, double start, const PdlItem& item) {
     const double w = std::max(item.penWidth, 1);
     ink.half = w / 2;
-    // A pen without a cap given ends flat in every language, as with flat
-    // caps.
-    ink.capReach = item.cap == 2 || item.cap < 0 ? 0 : w / 2;
+    // How far the ink may run past a dash's end: half the pen, unless it
+    // ends flat (a pen without a cap given ends flat in every language,
+    // but the judge keeps its paper clear of the end as of a round cap's).
+    ink.capReach = item.cap == 2 ? 0 : w / 2;
     double period = 0;
     for (int16_t d : item.dashes) period += d;
     if (period <= 0) return;
@@ -873,16 +879,18 @@ class PdlCaseDrawing {
     }
     const auto kept = [&](double x, double y) { return PixelKept(clip, pageArea, x, y); };
     // Past a dash's end a square cap is as wide as the pen; a round one
-    // narrows to its tip.
+    // narrows to its tip; a pen without a cap given ends flat, as every
+    // language ends it.
     const bool squareCaps = dashed.cap == 1;
+    const double capReach = dashed.cap < 0 ? 0 : ink.capReach;
     for (const DashInk::Stretch& s : ink.stretches)
-      for (double along = s.from - ink.capReach;; along = std::min(along + 4, s.to + ink.capReach)) {
+      for (double along = s.from - capReach;; along = std::min(along + 4, s.to + capReach)) {
         const double past = std::max({s.from - along, along - s.to, 0.0});
         const double half =
-            squareCaps || past <= 0 ? ink.half : std::sqrt(std::max(ink.capReach * ink.capReach - past * past, 0.0));
+            squareCaps || past <= 0 ? ink.half : std::sqrt(std::max(capReach * capReach - past * past, 0.0));
         for (double across : {-half, 0.0, half})
           if (kept(s.ax + s.ux * along + s.uy * across, s.ay + s.uy * along - s.ux * across)) return false;
-        if (along >= s.to + ink.capReach) break;
+        if (along >= s.to + capReach) break;
       }
     for (const DashInk::Corner& c : ink.corners)
       for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {c.reach, 0.0}, {-c.reach, 0.0}, {0.0, c.reach}, {0.0, -c.reach}})
@@ -1057,6 +1065,32 @@ class PdlCaseDrawing {
     return m;
   }
 
+  // Whether the pen covers every point of the fill (PdlItemLayout::
+  // penHidesFill): each point inside the outline by its fill rule, taken
+  // on a grid of at most about 20,000 over the box, lies within half the
+  // pen less a dot of the outline.
+  static bool PenHidesFill(const PdlItem& item) {
+    if (item.pen.kind == PdlPaint::Kind::kNone || item.brush.kind == PdlPaint::Kind::kNone || !item.dashes.empty())
+      return false;
+    if (item.ropCode >= 0 && item.ropCode != kPlainRop) return false;
+    if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kRect) return false;
+    const GRect box = Box(item);
+    std::vector<GShortPoint> outline = item.points;
+    if (item.kind == PdlItemKind::kRect)
+      outline = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    const double reach = item.penWidth / 2.0 - 1;
+    if (outline.size() < 3 || reach <= 0) return false;
+    const double w = box.right - box.left, h = box.bottom - box.top;
+    const double step = std::max(2.0, std::sqrt(w * h / 20000));
+    for (double y = box.top + step / 2; y < box.bottom; y += step)
+      for (double x = box.left + step / 2; x < box.right; x += step) {
+        const int winding = Winding(outline, x, y);
+        const bool inside = item.fillMode == 0 ? winding % 2 != 0 : winding != 0;
+        if (inside && DistanceToOutline(outline, x, y) > reach) return false;
+      }
+    return true;
+  }
+
   // How many times a closed outline winds round a point (its crossings
   // upwards less those downwards to the right of the point).
   static int Winding(const std::vector<GShortPoint>& points, double x, double y) {
@@ -1126,6 +1160,7 @@ class PdlCaseDrawing {
     lay.unsure = UnsureDashEnds(item);
     for (const GRect& r : UnsureMitres(item)) lay.unsure.push_back(r);
     lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
+    lay.penHidesFill = PenHidesFill(item);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);

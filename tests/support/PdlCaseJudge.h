@@ -459,7 +459,7 @@ class PdlCaseJudge {
 
   // ---- Against the request ----
 
-  static bool ExpectsInk(const PdlItem& item, bool colour) {
+  static bool ExpectsInk(const PdlItem& item, bool colour, bool penHidesFill = false) {
     if (item.ropCode >= 0 && !(item.ropCode == PdlCaseDrawing::kPlainRop || (item.ropCode & 0xFF) == 0xFC)) return false;
     const auto visible = [colour](const PdlPaint& paint) {
       return paint.kind == PdlPaint::Kind::kColour ? PdlGrayIn(paint.colour, colour) < kFaint - 20
@@ -476,7 +476,7 @@ class PdlCaseJudge {
         return false;
       }
       case PdlItemKind::kText: return PdlGrayIn(item.colour, colour) < kFaint - 20 && item.damage.empty();
-      default: return visible(item.brush) || (visible(item.pen) && item.penWidth >= 6);
+      default: return (visible(item.brush) && !penHidesFill) || (visible(item.pen) && item.penWidth >= 6);
     }
   }
 
@@ -536,7 +536,8 @@ class PdlCaseJudge {
       } else if (!PdlEmpty(layout.extent)) {
         inked.push_back(layout.extent);
       }
-      if (ExpectsInk(item, colour) && !inked.empty() && !layout.inksNothing && !layout.darkOutsideClip) {
+      if (ExpectsInk(item, colour, layout.penHidesFill) && !inked.empty() && !layout.inksNothing &&
+          !layout.darkOutsideClip) {
         int faint = 0;
         for (const GRect& r : inked) {
           const GRect area = OnSheet(sheet, SheetRect(jobPage, r));
