@@ -867,10 +867,7 @@ class PdlCaseDrawing {
       }
     } else if (item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon ||
                item.kind == PdlItemKind::kPolyline) {
-      std::vector<GShortPoint> path = item.points;
-      const GRect box = Box(item);
-      if (item.kind == PdlItemKind::kRect)
-        path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      std::vector<GShortPoint> path = CornerPoints(item);
       const bool closed = item.kind != PdlItemKind::kPolyline;
       if (closed) path.push_back(path.front());
       ink = DashInkAlong(path, closed, item);
@@ -1045,6 +1042,13 @@ class PdlCaseDrawing {
     }
     return out;
   }
+  // A rectangle's, polygon's or polyline's points: a rectangle's corners
+  // clockwise from its top left.
+  static std::vector<GShortPoint> CornerPoints(const PdlItem& item) {
+    if (item.kind != PdlItemKind::kRect) return item.points;
+    const GRect box = Box(item);
+    return {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+  }
   static bool OutlineClosed(const PdlItem& item) {
     return item.kind == PdlItemKind::kRect || item.kind == PdlItemKind::kPolygon || item.closed;
   }
@@ -1075,9 +1079,7 @@ class PdlCaseDrawing {
     if (item.ropCode >= 0 && item.ropCode != kPlainRop) return false;
     if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kRect) return false;
     const GRect box = Box(item);
-    std::vector<GShortPoint> outline = item.points;
-    if (item.kind == PdlItemKind::kRect)
-      outline = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    const std::vector<GShortPoint> outline = CornerPoints(item);
     const double reach = item.penWidth / 2.0 - 1;
     if (outline.size() < 3 || reach <= 0) return false;
     const double w = box.right - box.left, h = box.bottom - box.top;
@@ -1417,9 +1419,7 @@ class PdlCaseDrawing {
       // dash on another leg of a sharp corner, or the join of a corner a
       // dash runs through). Points near a corner, or near a dash's end
       // (where a cap reaches), are not read.
-      std::vector<GShortPoint> path = item.points;
-      if (item.kind == PdlItemKind::kRect)
-        path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      std::vector<GShortPoint> path = CornerPoints(item);
       const bool closed = item.kind != PdlItemKind::kPolyline;
       if (closed) path.push_back(path.front());
       const DashInk ink = DashInkAlong(path, closed, item);
@@ -1470,9 +1470,7 @@ class PdlCaseDrawing {
       // there.
       const double w = item.penWidth, side = std::floor(w / 2);
       const int tile = std::max(item.pen.tile.width, item.pen.tile.height) * (item.pen.scaled ? 4 : 1);
-      std::vector<GShortPoint> path = item.points;
-      if (item.kind == PdlItemKind::kRect)
-        path = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+      std::vector<GShortPoint> path = CornerPoints(item);
       if (item.kind != PdlItemKind::kPolyline) path.push_back(path.front());
       double period = 0;
       for (int16_t d : item.dashes) period += d;
