@@ -2072,6 +2072,15 @@ polygon 4080,3856 3563,3696 3978,4144 3747,3496 3747,4216 3978,3568 3563,4016 pe
 polygon 2080,3856 1563,3696 1978,4144 1747,3496 1747,4216 1978,3568 1563,4016 pen=30/tile:4x4:F070B0F0:808080:FFFFFF:0:1 brush=tile:8x8:A10008408A489492:C8C8C8:404040:1:0
 )",
      {}},
+    // Seed 760008's case 1721: a curve whose light, opaque 160-dot tile pen
+    // covers its darker fill whole, in every language; PCL 5e's lightest
+    // shade of the pen is a shade too light to count as the fill's ink.
+    // The judge asked for the fill's ink, as it did under a polygon's pen.
+    {"seed760008_case1721", R"(document
+page letter landscape
+curve 2360,2655 2531,2577 2392,2472 2440,2570 2503,2592 2504,2751 2359,2659 pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:1 brush=tile:8x8:C2E38FDDC6DEE37B:208020:FFFFFF:0:1
+)",
+     {}},
     // Seed 760002's case 1647: a wide curve whose last segment hooks just
     // before its end, its chords turning sharply onto the piece along the
     // end's tangent and again off that piece's start: PCL 5e printed a

@@ -453,6 +453,38 @@ TEST(PdlModelTest, AnImageWantsInkOnlyWhereItsClipKeepsADarkPixel) {
   }
 }
 
+TEST(PdlModelTest, AFillIsHiddenOnlyWhereAnOpaquePenCoversEveryPointOfIt) {
+  // A fill the pen covers whole is not asked for its ink: a star under a
+  // 130-dot pen, and a curve's (seed 760008's case 1721) under a 160-dot
+  // pen, traced along its Bezier segments. Under a narrower pen, a tile
+  // pen without its background, a dash, or where an open curve's ends
+  // leave the fill's closing line bare, the fill shows.
+  const std::string curve = "curve 2360,2655 2531,2577 2392,2472 2440,2570 2503,2592 2504,2751 2359,2659 ";
+  const std::string fill = " brush=tile:8x8:C2E38FDDC6DEE37B:208020:FFFFFF:0:1";
+  const std::string star = "polygon 4080,3856 3563,3696 3978,4144 3747,3496 3747,4216 3978,3568 3563,4016 ";
+  const std::string rows[][2] = {
+      {curve + "pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:1" + fill, "1"},
+      {curve + "pen=160/FFFFFF" + fill, "1"},
+      {curve + "pen=60/FFFFFF" + fill, "0"},
+      {curve + "pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:0" + fill, "0"},
+      {curve + "pen=160/FFFFFF dash=40,40" + fill, "0"},
+      {star + "pen=130/808080" + fill, "1"},
+      {star + "pen=30/808080" + fill, "0"},
+      // A C whose ends stand 100 dots apart: open, the pen runs round it
+      // but not along the line that closes its fill; closed, along it too.
+      {"curve 1000,1000 900,1000 900,1100 1000,1100 pen=90/FFFFFF" + fill, "0"},
+      {"curve 1000,1000 900,1000 900,1100 1000,1100 closed pen=90/FFFFFF" + fill, "1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse("document\npage letter portrait\n" + row[0] + "\n", c, &why)) << why;
+    const qvtest::PdlItemLayout layout = qvtest::PdlCaseDrawing::Layout(c.documents[0].pages[0].items[0]);
+    EXPECT_EQ(layout.penHidesFill, row[1] == std::string("1"));
+  }
+}
+
 TEST(PdlModelTest, ATextWantsInkOnlyWhereItsClipKeepsSomeOfItsGlyphs) {
   // An arrow stands about 70 dots above its baseline (1223 here): two
   // rectangles that keep only the line's top and bottom keep none of it,

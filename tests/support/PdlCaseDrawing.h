@@ -1070,54 +1070,79 @@ class PdlCaseDrawing {
   }
 
   // Whether the pen covers every point of the fill (PdlItemLayout::
-  // penHidesFill): each point inside the outline by its fill rule, taken
-  // on a grid of at most about 20,000 over the box, lies within half the
-  // pen less a dot of the outline.
+  // penHidesFill): each point inside the outline by its fill rule (every
+  // figure closed), taken on a grid of at most about 20,000 over the box,
+  // lies within half the pen less a dot of the path the pen runs along. A
+  // curve's figures are traced; an open one's ends cover nothing past
+  // them but under a round cap, and the fill's closing line is not under
+  // the pen.
   static bool PenHidesFill(const PdlItem& item) {
     if (item.pen.kind == PdlPaint::Kind::kNone || item.brush.kind == PdlPaint::Kind::kNone || !item.dashes.empty())
       return false;
     if (item.ropCode >= 0 && item.ropCode != kPlainRop) return false;
-    if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kRect) return false;
+    // A tile pen without its background lets the fill through its 0 pixels.
+    if (item.pen.kind == PdlPaint::Kind::kTile && !item.pen.background) return false;
+    if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kRect && item.kind != PdlItemKind::kCurve)
+      return false;
     const GRect box = Box(item);
-    const std::vector<GShortPoint> outline = CornerPoints(item);
+    const std::vector<Traced> figures = Outlines(item);
     const double reach = item.penWidth / 2.0 - 1;
-    if (outline.size() < 3 || reach <= 0) return false;
+    if (figures.empty() || reach <= 0) return false;
+    const bool closed = OutlineClosed(item);
     const double w = box.right - box.left, h = box.bottom - box.top;
     const double step = std::max(2.0, std::sqrt(w * h / 20000));
     for (double y = box.top + step / 2; y < box.bottom; y += step)
       for (double x = box.left + step / 2; x < box.right; x += step) {
-        const int winding = Winding(outline, x, y);
+        int winding = 0;
+        for (const Traced& f : figures) winding += Winding(f.points, x, y);
         const bool inside = item.fillMode == 0 ? winding % 2 != 0 : winding != 0;
-        if (inside && DistanceToOutline(outline, x, y) > reach) return false;
+        if (!inside) continue;
+        const bool covered = std::any_of(figures.begin(), figures.end(), [&](const Traced& f) {
+          return DistanceAlong(f.points, closed, closed || item.cap == 0, x, y) <= reach;
+        });
+        if (!covered) return false;
       }
     return true;
   }
 
   // How many times a closed outline winds round a point (its crossings
   // upwards less those downwards to the right of the point).
-  static int Winding(const std::vector<GShortPoint>& points, double x, double y) {
+  template <typename Point>
+  static int Winding(const std::vector<Point>& points, double x, double y) {
     int winding = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-      const GShortPoint& a = points[i];
-      const GShortPoint& b = points[(i + 1) % points.size()];
-      const double cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
-      if (a.y <= y && b.y > y && cross > 0) ++winding;
-      if (a.y > y && b.y <= y && cross < 0) --winding;
+      const auto [ax, ay] = XY(points[i]);
+      const auto [bx, by] = XY(points[(i + 1) % points.size()]);
+      const double cross = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
+      if (ay <= y && by > y && cross > 0) ++winding;
+      if (ay > y && by <= y && cross < 0) --winding;
     }
     return winding;
   }
   // How far a point lies from the outline.
   static double DistanceToOutline(const std::vector<GShortPoint>& points, double x, double y) {
+    return DistanceAlong(points, true, true, x, y);
+  }
+  // How far a point lies from a path through the points, closed or open;
+  // an open path's ends reach past them (as a round cap) only when
+  // `pastEnds`, else a point beside the path beyond an end is not near it.
+  template <typename Point>
+  static double DistanceAlong(const std::vector<Point>& points, bool closed, bool pastEnds, double x, double y) {
     double best = 1e18;
-    for (size_t i = 0; i < points.size(); ++i) {
-      const double ax = points[i].x, ay = points[i].y;
-      const double bx = points[(i + 1) % points.size()].x, by = points[(i + 1) % points.size()].y;
+    const size_t pieces = closed ? points.size() : points.size() - 1;
+    for (size_t i = 0; i < pieces && points.size() > 1; ++i) {
+      const auto [ax, ay] = XY(points[i]);
+      const auto [bx, by] = XY(points[(i + 1) % points.size()]);
       const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
-      const double t = l2 > 0 ? std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2, 0.0, 1.0) : 0.0;
+      const double along = l2 > 0 ? ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l2 : 0.0;
+      if (!closed && !pastEnds && ((i == 0 && along < 0) || (i + 1 == pieces && along > 1))) continue;
+      const double t = std::clamp(along, 0.0, 1.0);
       best = std::min(best, std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)));
     }
     return best;
   }
+  static std::pair<double, double> XY(const GShortPoint& p) { return {p.x, p.y}; }
+  static std::pair<double, double> XY(const std::pair<double, double>& p) { return p; }
 
   // A point of a cubic Bezier segment at t.
   static void OnCurve(const GShortPoint* p, double t, double& x, double& y) {
