@@ -1479,6 +1479,39 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
                  "--set", "dmDuplex=2", "--set", "279=2"},
      .sides = "1@90 2@90+3@90"},
+    // Seed 530008's case 2664: a dark rectangle under a light one, a
+    // 3-dot sliver of it left between their edges, which PCL XL and
+    // PostScript ink as a line of whole pixels at the judge's 100 dpi and
+    // PCL 5e does not; read from the sides at 600 dpi along the
+    // rectangles' edges, every language prints it. Case 875: a 2-dot
+    // sliver on a page printed at 25 %, which only PCL 5e inks at 100 dpi.
+    {.name = "seed530008_case2664",
+     .pages = R"pages(page A5
+pen none
+colour 255 200 0
+brush solid
+rectangle 228.7 111.4 490 35.7
+colour 200 30 30
+brush solid
+rectangle 216.5 124.1 294 31.6
+colour 255 200 0
+brush solid
+rectangle 112.2 128.8 399 26.5
+)pages",
+     .options = {},
+     .sides = "1"},
+    {.name = "seed530008_case875",
+     .pages = R"pages(page
+pen none
+colour 120 0 0
+brush solid
+rectangle 143.8 141.8 348.4 21.3
+colour 255 200 0
+brush solid
+rectangle 65.3 142.8 358.8 28.4
+)pages",
+     .options = {"--set", "269=25"},
+     .sides = "1"},
 };
 
 // The pages of the rows that are made rather than written out.

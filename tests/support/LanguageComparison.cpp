@@ -226,21 +226,47 @@ std::vector<PixelBox> PictureBoxes(const ModelJob& model, const JudgeCase& c, si
 // pixels a point, `half` pixels either side of each edge: where a page's
 // cell (what of it prints in an n-up cell or a booklet) and each item's
 // clip cut what is drawn.
+// The strips `half` pixels either side of each edge of a box on a side.
+void AddEdgeStrips(std::vector<PixelBox>& strips, const PixelBox& b, int half) {
+  // The box's last pixels inside are right - 1 and bottom - 1.
+  strips.push_back({b.left - half, b.top - half, b.left + half + 1, b.bottom + half});
+  strips.push_back({b.right - 1 - half, b.top - half, b.right + half, b.bottom + half});
+  strips.push_back({b.left - half, b.top - half, b.right + half, b.top + half + 1});
+  strips.push_back({b.left - half, b.bottom - 1 - half, b.right + half, b.bottom + half});
+}
+
 std::vector<PixelBox> CutEdgeStrips(const ModelJob& model, const JudgeCase& c, size_t s, double k, int half) {
   std::vector<PixelBox> strips;
   if (s >= model.sides.size()) return strips;
-  const auto edgesOf = [&strips, half](const PixelBox& b) {
-    // The box's last pixels inside are right - 1 and bottom - 1.
-    strips.push_back({b.left - half, b.top - half, b.left + half + 1, b.bottom + half});
-    strips.push_back({b.right - 1 - half, b.top - half, b.right + half, b.bottom + half});
-    strips.push_back({b.left - half, b.top - half, b.right + half, b.top + half + 1});
-    strips.push_back({b.left - half, b.bottom - 1 - half, b.right + half, b.bottom + half});
-  };
+  const auto edgesOf = [&strips, half](const PixelBox& b) { AddEdgeStrips(strips, b, half); };
   for (const ModelPage& page : model.sides[s].pages) {
     if (page.prints) edgesOf(OnSide(page, *page.prints, k));
     if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
     for (const JudgeItem& item : c.document.pages()[page.number - 1].items)
       if (item.clip) edgesOf(OnSide(page, *item.clip, k));
+  }
+  return strips;
+}
+
+// The strips along the edges of side s's rectangles (each "rectangle"
+// line of a drawing) on the side at k pixels a point, `half` pixels
+// either side of each edge.
+std::vector<PixelBox> RectangleEdgeStrips(const ModelJob& model, const JudgeCase& c, size_t s, double k, int half) {
+  std::vector<PixelBox> strips;
+  if (s >= model.sides.size()) return strips;
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
+      if (item.kind != JudgeItem::Kind::kDrawing) continue;
+      std::istringstream lines(item.lines);
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string verb;
+        JudgeBox box;
+        if (words >> verb >> box.x >> box.y >> box.w >> box.h && verb == "rectangle")
+          AddEdgeStrips(strips, OnSide(page, box, k), half);
+      }
+    }
   }
   return strips;
 }
@@ -688,10 +714,19 @@ void LanguageComparison::Compare(const ModelJob& model, const JudgeCase& c, cons
     // inks its dots, half a black dot's worth or more of the 36 under
     // it, and paper where it does not: a tiny text one language leaves
     // out, or prints more than the reach away, still differs, at the
-    // same reach and share as the rest of the side.
+    // same reach and share as the rest of the side. So too along the
+    // edges of its rectangles: where one rectangle's edge lies within a
+    // pixel of another's, the sliver of the one beneath between them is a
+    // fraction of a pixel, which one interpreter inks as a whole pixel
+    // (every pixel a fill touches) and another leaves out (pixels whose
+    // centre it misses): a 3-dot sliver of a dark rectangle under a light
+    // one, printed in every language at 600 dpi, is a line at 100 dpi in
+    // PCL XL and PostScript and none in PCL 5e, and a 2-dot one the
+    // other way round.
     if ((differs[0] || differs[1] || differs[2]) && averaged) {
       const int factor = kPictureDpi / dpi;
-      const std::vector<PixelBox> bands = TinyTextBands(model, c, s, dpi / 72.0);
+      std::vector<PixelBox> bands = TinyTextBands(model, c, s, dpi / 72.0);
+      for (const PixelBox& strip : RectangleEdgeStrips(model, c, s, dpi / 72.0, kInkReach + 1)) bands.push_back(strip);
       std::array<const GrayRaster*, 3> fine{};
       for (size_t l = 0; l < 3 && !bands.empty(); ++l) fine[l] = averagedSide(l);
       if (factor > 1 && fine[0] != nullptr && fine[1] != nullptr && fine[2] != nullptr) {
