@@ -4,6 +4,7 @@
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/MStoredMembers.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
 
@@ -29,7 +30,7 @@ GPcl5e::GPcl5e(const RWCString& name, GState* defaultState, GConfiguration* conf
                int32_t addOnListId, int32_t addOnKind, int32_t addOnMode)
     : GPdlGenerator(name, defaultState, configuration, id, addOnListId, addOnKind, addOnMode) {
   AttachSentState();
-  mode_.RenewPatternTable();
+  drawing_.Mode().RenewPatternTable();
   ReadCapabilities();
 }
 
@@ -44,7 +45,7 @@ void GPcl5e::CopyValues(const GPcl5e& other) {
   sent_ = other.sent_;
   // The copy takes what the other was sent, with its own drawing state
   // (GPcl5eMode::TakeSentFrom).
-  mode_.TakeSentFrom(other.mode_);
+  drawing_.Mode().TakeSentFrom(other.drawing_.Mode());
   ditherMatrix_ = other.ditherMatrix_;
   page_.copies = other.page_.copies;
 }
@@ -73,7 +74,8 @@ int GPcl5e::Matches(const MPersistentObject* other) const {
   auto* generator = dynamic_cast<const GPcl5e*>(other);
   if (generator == nullptr) return 0;
   return GPdlGenerator::Matches(other) && colourMode_ == generator->colourMode_ &&
-         colourTreatmentMode_ == generator->colourTreatmentMode_ && mode_.StoresAsThe(generator->mode_);
+         colourTreatmentMode_ == generator->colourTreatmentMode_ &&
+         drawing_.Mode().StoresAsThe(generator->drawing_.Mode());
 }
 
 int16_t GPcl5e::ApplyTo(GPeripheral* target) { return target != nullptr ? target->UsePcl5eGenerator(this) : 0; }
@@ -84,7 +86,7 @@ void GPcl5e::ResetJobMemories() {
   output_.SetLatch(0, 1);
   // The sides counted stay until a job's start counts afresh.
   sent_.ClearButSides(0);
-  mode_.TakeCursor(0, 0);
+  drawing_.Mode().TakeCursor(0, 0);
   sentState_.Forget(GSentMemory::Point::kDocumentStart);
 }
 
@@ -108,7 +110,7 @@ void GPcl5e::Members(Archive& archive) {
     colourTreatmentMode_ = treatment;
     // A restored generator starts its output afresh.
     output_.Restart();
-    mode_.RenewPatternTable();
+    drawing_.Mode().RenewPatternTable();
     ReadCapabilities();
   }
 }
@@ -116,11 +118,11 @@ void GPcl5e::Members(Archive& archive) {
 QV_PERIPHERAL_MEMBERS_DEFINE(GPcl5e, GPdlGenerator)
 
 GPdlGenerator::OutputBlock GPcl5e::Output() const {
-  return {mode_.PatternId(), output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
+  return {drawing_.Mode().PatternId(), output_.Status(), output_.Ok(), xResolution_, yResolution_, colourMode_};
 }
 
 void GPcl5e::TakeOutput(const OutputBlock& block) {
-  mode_.RestorePatternId(block.setting);
+  drawing_.Mode().RestorePatternId(block.setting);
   output_.SetLatch(block.sinkStatus, block.sinkEnabled);
   xResolution_ = block.xResolution;
   yResolution_ = block.yResolution;
@@ -138,7 +140,7 @@ void GPcl5e::ReadCapabilities() {
     }
     capabilities_ = flags;
   }
-  mode_.SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
+  drawing_.Mode().SetTakesRasterOperations((capabilities_ & kCapRasterOperations) != 0);
 }
 
 // ---- The base's services granted to the parts ----

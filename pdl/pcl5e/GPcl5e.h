@@ -8,27 +8,32 @@
 // The generator is the persistent shell that the printer and the print
 // path know; the work is done by its parts, which share one context
 // (GPcl5eContext): the output (GPcl5eOutput: escape formatter, stream,
-// sink, latched status), the language mode, palettes, cursor and colour
-// set-up (GPcl5eMode), the job (GPcl5eJob), the page (GPcl5ePage), the
-// drawing state (GPcl5eDrawingState), the shapes (GPcl5ePaths; a shape
-// whose tile the printer cannot lay through GPcl5eTileCover), the images
-// (GPcl5eRaster), the text (GPcl5eText) and the fonts (GPcl5eFonts, in
-// GPcl5eFonts.cpp and GPcl5eSoftFont.cpp). What the printer was last sent
-// is one record, GPcl5eSentState, attached to the generator's sent memory,
-// which forgets it where the printer forgets. Each command of the
-// generator hands on to the part that owns its concern, which latches a
-// failure in the output; the command answers the latch (Answer).
+// sink, latched status), the job (GPcl5eJob), the page (GPcl5ePage), the
+// drawing state (GPcl5eDrawingState, with its piece for the language
+// mode, palettes, cursor and colour set-up, GPcl5eMode), the shapes
+// (GPcl5ePaths; a shape whose tile the printer cannot lay through
+// GPcl5eTileCover), the images (GPcl5eRaster), the text (GPcl5eText) and
+// the fonts (GPcl5eFonts, in GPcl5eFonts.cpp and GPcl5eSoftFont.cpp).
+// What the printer was last sent is one record, GPcl5eSentState, attached
+// to the generator's sent memory, which forgets it where the printer
+// forgets. Each command of the generator hands on to the part that owns
+// its concern, which latches a failure in the output; the command answers
+// the latch (Answer).
 //
 // The parts stand in floors, each including only the floors below it and
 // handed only the parts below it: the output, the sent record and the
-// geometry; the state part (the mode, then the drawing state), the only
-// holder of the record, whose questions and verbs the drawers call; the
-// drawers (the paths, the raster, the fonts, then the text and the tile
-// cover), which have no access to the record; the job and the page; this
-// shell on top. The context is data only: each part is handed the parts
-// below it and what it calls of the generator base on their own. Where the drawing state needs a
-// drawer (the tile of a pattern brush), it asks through an interface it
-// declares (GPcl5ePatternTiles), which the raster part implements.
+// geometry; the state part, the drawing state, the only part handed the
+// record, which makes its mode piece on it and hands that out (Mode), and
+// whose questions and verbs the drawers call; the drawers (the paths, the
+// raster, the fonts, then the text and the tile cover), which have no
+// access to the record and reach the mode through the drawing state; the
+// job and the page, likewise; this shell on top, whose own steps on the
+// record (a copy's, a restore's, a match, the capabilities read) go
+// through the mode's verbs. The context is data only: each part is handed
+// the parts below it and what it calls of the generator base on their
+// own. Where the drawing state needs a drawer (the tile of a pattern
+// brush), it asks through an interface it declares (GPcl5ePatternTiles),
+// which the raster part implements.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +45,6 @@
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eJob.h"
-#include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePage.h"
 #include "pdl/pcl5e/GPcl5ePaths.h"
@@ -240,26 +244,27 @@ class GPcl5e : public GPdlGenerator {
   GPcl5ePageMedium page_;
   GPcl5eContext context_{output_, GetJobSetUp(), capabilities_, ditherMatrix_, page_, xResolution_,
                          yResolution_, colourMode_, colourTreatmentMode_};
-  // The state part (the only holder of sentState_), the drawers, the job
-  // and the page, each handed the parts below it and the generator base's
-  // services of its floor (base_), never the generator itself. The raster
-  // part comes before the drawing state, which takes it as its pattern
-  // tiles.
+  // The state part (the only part handed sentState_, holding the mode
+  // part), the drawers, the job and the page, each handed the parts below
+  // it and the generator base's services of its floor (base_), never the
+  // generator itself. The raster part comes before the drawing state,
+  // which takes it as its pattern tiles; the raster part keeps the drawing
+  // state (and through it the mode) unused until both are made.
 
  protected:
-  // The parts a test drives through a generator of its own: the mode (the
-  // record's writer) and the raster part (images and pattern tiles).
-  GPcl5eMode mode_{context_, base_, sentState_};
-  GPcl5eRaster raster_{context_, base_, mode_, drawing_};
+  // The parts a test drives through a generator of its own: the raster
+  // part (images and pattern tiles) and the drawing state (its mode part
+  // writes the record's stored values).
+  GPcl5eRaster raster_{context_, base_, drawing_};
+  GPcl5eDrawingState drawing_{context_, base_, sentState_, raster_};
 
  private:
-  GPcl5eDrawingState drawing_{context_, base_, sentState_, mode_, raster_};
-  GPcl5ePaths paths_{context_, base_, mode_, drawing_};
-  GPcl5eFonts fonts_{context_, base_, mode_, drawing_};
-  GPcl5eText text_{context_, base_, mode_, drawing_, fonts_};
+  GPcl5ePaths paths_{context_, base_, drawing_};
+  GPcl5eFonts fonts_{context_, base_, drawing_};
+  GPcl5eText text_{context_, base_, drawing_, fonts_};
   GPcl5eTileCover tileCover_{context_, base_, drawing_, raster_, paths_};
-  GPcl5eJob job_{context_, base_, mode_, drawing_};
-  GPcl5ePage pageWriter_{context_, base_, mode_};
+  GPcl5eJob job_{context_, base_, drawing_};
+  GPcl5ePage pageWriter_{context_, base_, drawing_};
 };
 
 RWCollectable* GPcl5eCreate();

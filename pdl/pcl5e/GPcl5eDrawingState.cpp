@@ -291,8 +291,8 @@ static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstI
               GPcl5eDrawingState::kLastImagePalette == GPcl5eSentState::kLastImagePalette);
 
 GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
-                                       GPcl5eMode& mode, GPcl5ePatternTiles& tiles)
-    : context_(context), base_(base), sent_(sent.values_), mode_(mode), tiles_(tiles) {}
+                                       GPcl5ePatternTiles& tiles)
+    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), tiles_(tiles) {}
 
 // ---- Attribute operations ----
 

@@ -5,13 +5,15 @@
 // transparencies, and the paints as the printer takes them: colours by
 // palette or as gray patterns, pattern tiles downloaded into the pen
 // palette, each selected in PCL or GL/2. A setting goes out only where the
-// sent record says the printer lacks it. With the mode part it is the
-// state part, the only holder of the sent record (GPcl5eSentState): the
-// drawers ask this part what is in force and tell it what they wrote
-// through its verbs. It writes through the context's output, switches
-// modes and palettes through the mode part, has tiles defined by the
-// raster part (GPcl5ePatternTiles), and hands the paints of a pen or brush
-// to the base's painter.
+// sent record says the printer lacks it. It is the state part, the only
+// holder of the sent record (GPcl5eSentState): the drawers ask this part
+// what is in force and tell it what they wrote through its verbs. Its
+// piece, the mode part (GPcl5eMode), is made by it on the same record and
+// reached through it (Mode) by the other parts and the generator. It
+// writes through the context's output, switches modes and palettes
+// through its mode part, has tiles defined by the raster part
+// (GPcl5ePatternTiles), and hands the paints of a pen or brush to the
+// base's painter.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eMode.h"
 #include "rw/RWCString.h"
 
 class GBrush;
@@ -42,7 +45,6 @@ class GNoPen;
 class GPaint;
 class GPaletteTable;
 class GPatternSource;
-class GPcl5eMode;
 class GPcl5eSentState;
 struct GPcl5eSentValues;
 class GPen;
@@ -90,8 +92,14 @@ class GPcl5eDrawingState {
   static constexpr int kFirstImagePalette = 3;
   static constexpr int kLastImagePalette = 9;
 
-  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent, GPcl5eMode& mode,
-                     GPcl5ePatternTiles& tiles);
+  // Makes its mode part, on the same record.
+  GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent, GPcl5ePatternTiles& tiles);
+
+  // The mode part, this part's piece: the language switching, palette,
+  // cursor, transparency, print direction and colour set-up, for the
+  // other parts and the generator's own steps on the record.
+  GPcl5eMode& Mode() { return mode_; }
+  const GPcl5eMode& Mode() const { return mode_; }
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -419,7 +427,7 @@ class GPcl5eDrawingState {
   GPcl5eContext& context_;
   GPcl5eBase& base_;
   GPcl5eSentValues& sent_;
-  GPcl5eMode& mode_;
+  GPcl5eMode mode_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).

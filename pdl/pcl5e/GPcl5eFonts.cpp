@@ -168,19 +168,19 @@ void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDesc
     const bool gl2 = rotated || forLabel;
     const bool disk = font.GetLocation() == 2;
     if (gl2 && disk) {
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
       context_.output.Emit("#1B*c999D");
     } else if (gl2) {
-      mode_.EnterGl2Mode(0);
+      drawing_.Mode().EnterGl2Mode(0);
       context_.output.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
     } else {
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
       context_.output.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
     }
     if (rotated)
-      mode_.EnterGl2Mode(0);
+      drawing_.Mode().EnterGl2Mode(0);
     else if (!forLabel)
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
     SetSelectionCells(face, font, gl2 ? 1 : 0);
     context_.output.Formatter().SetTemplate(selection.Data());
     if (forLabel && !disk)
@@ -188,9 +188,9 @@ void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDesc
     else
       context_.output.Formatter().RunToStream();
     if (rotated && disk) {
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
       context_.output.Emit("#1B*c6F");
-      mode_.EnterGl2Mode(0);
+      drawing_.Mode().EnterGl2Mode(0);
       context_.output.Emit("FI999;");
     }
   }
@@ -287,13 +287,13 @@ void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHa
   const float angle = face->GetAngle2().GetDegrees();
   const int32_t centipoints = HeightCentipoints(face->GetHeight());
   if (angle != 0.0f) {
-    mode_.EnterGl2Mode(0);
+    drawing_.Mode().EnterGl2Mode(0);
     context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
     context_.output.Emit("FI%fA%A0", id);
     SetTextDirection(angle);
     return;
   }
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   context_.output.EmitRaw("\x1B(16A", 5);
   if (metrics.metricInt5 == 1) {
     const double x = context_.xResolution != 0 ? context_.xResolution : 600;
@@ -329,7 +329,7 @@ void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle
   if (!drawing_.SoftFontInForce(id, height, sym, nullptr)) {
     drawing_.PutSoftFont(id, height, sym);
   }
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   SelectFontById(id);
 }
 
@@ -349,14 +349,14 @@ void GPcl5eFonts::SelectFontById(int32_t id) {
 void GPcl5eFonts::SetTextDirection(float angle) {
   if (drawing_.TextAngleIs(angle)) return;
   if (angle != 0.0f) {
-    mode_.EnterGl2Mode(0);
+    drawing_.Mode().EnterGl2Mode(0);
     context_.output.EmitRaw("SB0", 3);
     const auto tenths = static_cast<int32_t>(angle * 10.0f);
     context_.output.Emit("DI%fA%A0,%fB%A0", GPcl5eGeometry::Cosine(tenths) / 4, GPcl5eGeometry::Sine(tenths) / 4);
   } else {
-    mode_.EnterGl2Mode(0);
+    drawing_.Mode().EnterGl2Mode(0);
     context_.output.Emit("DI");
-    mode_.EnterPclMode(0, false);
+    drawing_.Mode().EnterPclMode(0, false);
   }
   drawing_.PutTextAngle(angle);
 }

@@ -7,7 +7,7 @@
 // and the printer's font memory (soft fonts used longest ago are deleted
 // when it runs short). It writes through the context's output, asks the
 // drawing state the font in force, tells it the font it selected and switches
-// modes through the mode part.
+// modes through its mode part.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,6 @@ class GDeviceFontList;
 class GFontFaceHandle;
 class GPcl5eDownloadHandle;
 class GPcl5eDrawingState;
-class GPcl5eMode;
 class GScaledFont;
 class GTextString;
 struct GFontMetrics;
@@ -33,8 +32,8 @@ class GPcl5eFonts {
   // The longest font header that one header command carries.
   static constexpr uint32_t kMaxFontHeader = 32767;
 
-  GPcl5eFonts(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
+  GPcl5eFonts(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // The 16-bit symbol-set code of a text encoding (number x 32 + letter -
   // 64), 0 for an encoding without one.
@@ -101,6 +100,5 @@ class GPcl5eFonts {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

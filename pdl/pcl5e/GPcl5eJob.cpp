@@ -76,7 +76,7 @@ void GPcl5eJob::DocumentStart(GDocumentStart* command) {
   base_.ForgetSent(GSentMemory::Point::kDocumentStart);
   // The job's duplex counts as sent, and it has printed no side.
   base_.StartSentJob(job.duplex.ShortOr(0));
-  mode_.ColourSetup();
+  drawing_.Mode().ColourSetup();
   base_.EnterDocument();
   WriteJobStrings();
 }

@@ -14,15 +14,14 @@ class GDocumentEnd;
 class GDocumentStart;
 class GJobAbort;
 class GPcl5eDrawingState;
-class GPcl5eMode;
 class GPassThroughCommand;
 class GPcl5eJobBase;
 struct GPcl5eContext;
 
 class GPcl5eJob {
  public:
-  GPcl5eJob(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
+  GPcl5eJob(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -42,6 +41,5 @@ class GPcl5eJob {
 
   GPcl5eContext& context_;
   GPcl5eJobBase& base_;
-  GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -4,11 +4,12 @@
 // clip, the palette selected, the PCL cursor, the source transparency and
 // print direction (PCL settings that a mode switch or a drawer asks for),
 // the page's orientation and paper, and the colour and rendering set-up of
-// a job or a medium. With the drawing state it is the state part: the
-// only holder of the sent record (GPcl5eSentState), which the drawers
-// reach only through the drawing state's questions and verbs. It writes
-// through the context's output, reads the job's settings and the page's
-// medium, and sets the colour mode the generator stores.
+// a job or a medium. It is a piece of the state part: the drawing state
+// (GPcl5eDrawingState) holds the sent record (GPcl5eSentState), makes
+// this part on it and hands it out (GPcl5eDrawingState::Mode) to the
+// other parts and the generator, which hold no record nor mode of their
+// own. It writes through the context's output, reads the job's settings
+// and the page's medium, and sets the colour mode the generator stores.
 #pragma once
 
 #include <cstdint>

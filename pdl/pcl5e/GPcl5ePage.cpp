@@ -25,6 +25,7 @@
 #include "model/MStoredMembers.h"
 #include "pdl/GPageSetUp.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
+#include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5ePage.h"
@@ -52,7 +53,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
     context_.output.Relatch(channel->BeginDocument());
     if (context_.output.Status() != 0) return;
   }
-  mode_.EnterPclMode(0, true);
+  drawing_.Mode().EnterPclMode(0, true);
   GState* page = base_.StateSection(kPageState);
   GPageSetUp setUp = base_.SetUpPage(page);
   setUp.Copies(&context_.page.copies);
@@ -61,7 +62,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   // Orientation, always written on every page.
   Sheet sheet;
   sheet.turns = setUp.QuarterTurns();
-  mode_.SetOrientation(sheet.turns, true);
+  drawing_.Mode().SetOrientation(sheet.turns, true);
 
   const int16_t duplex = setUp.DuplexChange((context_.capabilities & GPcl5eCapability::kCapNoDuplex) == 0);
   if (duplex >= 0) context_.output.Emit("#1B&l%fA%A0S", duplex == 1 ? 2 : duplex == 2 ? 1 : 0);
@@ -74,7 +75,7 @@ void GPcl5ePage::PageStart(GPageStart* command) {
   // the paper upright, from which an upright page lays it.
   context_.page.ditherAnchor =
       *GPageSetUp::Oriented(context_.page.Media(), 0, base_.JobContext())->GetImageableOrigin();
-  mode_.StartPrintDirection();
+  drawing_.Mode().StartPrintDirection();
 
   const GMedia& media = context_.page.Media();
   sheet.xr = media.GetXResolution() != 0 ? media.GetXResolution() : context_.xResolution;
@@ -101,7 +102,7 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
   sheet.custom = sheet.entry == nullptr || sheet.entry->GetValue() >= GPageSetUp::kCustomPaperFirst;
   if ((context_.capabilities & GPcl5eCapability::kCapCustomCode101) != 0 && sheet.custom && sheet.turns == 3) {
     sheet.turns = 1;
-    mode_.SetOrientation(sheet.turns, false);
+    drawing_.Mode().SetOrientation(sheet.turns, false);
   }
   // The page's frame is the sheet turned to the page.
   const int degrees = sheet.turns * 90;
@@ -113,9 +114,9 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
 
 void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
   const RWCString typeName = context_.page.Media().GetMediaTypeName();
-  if (typeName.Length() == 0) mode_.ColourSetup();
+  if (typeName.Length() == 0) drawing_.Mode().ColourSetup();
   if (!setUp.MediaTypeChange(typeName)) return;
-  mode_.ColourSetup();
+  drawing_.Mode().ColourSetup();
   GConfiguration* configuration = base_.Configuration();
   if (auto* types = dynamic_cast<MAssociationList*>(configuration->FindById(kMediaTypeCodes))) {
     for (size_t i = 0; i < types->Children().Count(); ++i) {
@@ -143,7 +144,7 @@ int GPcl5ePage::SendPaper(GPageSetUp& setUp, const Sheet& sheet) {
   const int m = sheet.turns;
   const bool customSize = sheet.custom && !sheet.code101;
   // The custom size's id goes out again whatever the printer holds.
-  if (!mode_.PutPaper(sheet.paper) && sheet.paper != GPageSetUp::kCustomPaperFirst) {
+  if (!drawing_.Mode().PutPaper(sheet.paper) && sheet.paper != GPageSetUp::kCustomPaperFirst) {
     if (sheet.code101 && sheet.custom) context_.output.Emit("#1B&l101A");
   } else {
     if (customSize && sheet.decipoints) {
@@ -190,7 +191,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
   const GShortPoint& origin = sheet.origin;
   context_.output.Emit("#1B&l0E");
   const int w = context_.DitherWidth();
-  mode_.MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
+  drawing_.Mode().MoveCursor(static_cast<int16_t>(w - (((origin.x - 1) % w) + w) % w), 14, true, true);
   context_.output.Emit("#1B*pR");
   if (context_.job.EdgeToEdge()) {
     // Edge to edge, a printer that the job's PJL told so lays a portrait
@@ -213,7 +214,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
     context_.output.Emit("#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y", sheet.extent.x, sheet.extent.y, sheet.xr,
                          sheet.yr);
   }
-  mode_.MoveCursor(0, origin.y, true, true);
+  drawing_.Mode().MoveCursor(0, origin.y, true, true);
   context_.output.Emit("#1B*c0T");
   const bool landscape = m == 1 || m == 3;
   if ((landscape && (context_.capabilities & ((1u << 5) | (1u << 6))) != 0) ||
@@ -225,7 +226,7 @@ void GPcl5ePage::SendLogicalPage(const Sheet& sheet, int registered) {
 }
 
 void GPcl5ePage::PageEnd(GPageEnd*) {
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   base_.EnterDocument();
   // One copy where the page names none.
   int16_t copies = 1;

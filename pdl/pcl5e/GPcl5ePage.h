@@ -2,8 +2,9 @@
 // orientation, duplex, tray, medium (turned to the page), media type,
 // paper, registration and logical page; at its end its copies. It writes
 // through the context's output, keeps the context's page medium, asks the
-// mode part for the mode, orientation, paper and print direction, and asks
-// the generator base to forget the last page's drawing state.
+// drawing state's mode part for the mode, orientation, paper and print
+// direction, and asks the generator base to forget the last page's drawing
+// state.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,15 @@ class GMedia;
 class GPageEnd;
 class GPageSetUp;
 class GPageStart;
-class GPcl5eMode;
 class GSelectionString;
+class GPcl5eDrawingState;
 class GPcl5eJobBase;
 struct GPcl5eContext;
 
 class GPcl5ePage {
  public:
-  GPcl5ePage(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eMode& mode) : context_(context), base_(base), mode_(mode) {}
+  GPcl5ePage(GPcl5eContext& context, GPcl5eJobBase& base, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // Each latches a failure (the output's, or a step's own status) in the
   // output, for the generator to answer.
@@ -61,5 +63,5 @@ class GPcl5ePage {
 
   GPcl5eContext& context_;
   GPcl5eJobBase& base_;
-  GPcl5eMode& mode_;
+  GPcl5eDrawingState& drawing_;
 };

@@ -604,7 +604,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   // The input window holds one rectangle: the graphic goes down under each
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const int16_t startX = drawing_.PenPosition().x, startY = drawing_.PenPosition().y;
   drawingPiecewise_ = true;
   for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
@@ -612,11 +612,11 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
       drawing_.PutPen(startX, startY);
     }
-    mode_.SendInputWindow(met[i]);
+    drawing_.Mode().SendInputWindow(met[i]);
     (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
-  mode_.RestoreClipWindow();
+  drawing_.Mode().RestoreClipWindow();
   return true;
 }
 
@@ -639,7 +639,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   if (strokedInPasses_ && context_.output.Status() == 0) {
     penPass_ = 1;
     if (continues && !(drawing_.PenPosition() == GShortPoint(startX, startY))) {
-      mode_.EnterGl2Mode(0);
+      drawing_.Mode().EnterGl2Mode(0);
       context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
       drawing_.PutPen(startX, startY);
     }
@@ -659,7 +659,7 @@ void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
   if (DrawPiecewise(graphic, kDraws[kind])) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   Pcl5eArc arc;
   const bool ellipse = kind == 2;
@@ -707,7 +707,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetBezierCount() == 0) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = shape->GetStartPoint();
   const bool leads = LeadsIn();
@@ -765,7 +765,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   if (curves == 0) return;
   if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(false);
   EmitCurveRun(drawing_.PenPosition(), shape->GetPoint(first),
@@ -779,7 +779,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
 void GPcl5ePaths::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
-  mode_.EnterGl2Mode(0);
+  drawing_.Mode().EnterGl2Mode(0);
   context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
   drawing_.PutPen(to.x, to.y);
 }
@@ -790,7 +790,7 @@ void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr || shape->GetPointCount() == 0) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
   context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
@@ -810,7 +810,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   if (shape->GetPointCount() <= first) return;
   if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.PolygonFlags();
   BeginFigure(false);
   if (shape->GetPointCount() - first > kMostPolylinePoints && drawing_.Edges() &&
@@ -841,7 +841,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
   if (polygon == nullptr || polygon->GetPointCount() == 0) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
   if (auto* cached = drawing_.CachedPolygon();
       cached != nullptr && !drawing_.FigureCloses() && cached->GetPointCount() == count) {
@@ -892,7 +892,7 @@ void GPcl5ePaths::DrawPath(GGraphic* graphic) {
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
   if (path == nullptr) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   if (base_.PathDepth() == 0 && drawing_.PenAndBrush() == 3 && path->IsClosed() == 0) {
     // Filled and stroked but not closed: the fill closes each figure, the
     // pen strokes only the segments given. The polygon buffer's edge would
@@ -979,7 +979,7 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
     }
     // The window is open again: the clip is sent afresh before the next
     // drawing.
-    if (window) mode_.WindowOpened(false);
+    if (window) drawing_.Mode().WindowOpened(false);
   }, true);
 }
 
@@ -994,7 +994,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
   if (fillOnly && !drawing_.Fills()) return;
   if (!fillOnly && DrawInPenPasses(graphic, &GPcl5ePaths::DrawRectangle)) return;
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
   if (fillOnly && drawing_.ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
@@ -1010,7 +1010,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
-  mode_.EnterGl2Mode(kPcl5eDrawPending);
+  drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const GRect box = shape->GetBounds();
   const GShortPoint corner = shape->GetCornerSize();
   const int32_t e = corner.x / 2;
@@ -1041,7 +1041,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
 void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
   scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
-  mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl);
+  drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   drawing_.SelectPaintOf(2, 1);
 }
@@ -1063,13 +1063,13 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GRect clip;
   const bool clipped = drawing_.ClipRectangle(clip, true);
   if (clipped && (y < clip.top || y >= clip.bottom)) return;
-  mode_.SetMode(1);
+  drawing_.Mode().SetMode(1);
   const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
   if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
   if (drawing_.ClipWindowInForce()) {
     // The runs are clipped here: a window left from a clip would cut them twice.
     context_.output.Emit("IW");
-    mode_.WindowOpened(true);
+    drawing_.Mode().WindowOpened(true);
   }
   // A brush of two stencils fills the row's runs once with each.
   drawing_.InBrushPasses(
@@ -1135,9 +1135,9 @@ void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
   placed.offsetY = offset.y;
   placed.rotation = rotation;
   drawing_.PutTransform(placed);
-  mode_.EnterPclMode(0, false);
-  mode_.SetPrintDirection(rotation);
-  mode_.EnterGl2Mode(0);
+  drawing_.Mode().EnterPclMode(0, false);
+  drawing_.Mode().SetPrintDirection(rotation);
+  drawing_.Mode().EnterGl2Mode(0);
   const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
   const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
   // Plotter units (1016 to the inch) a drawing unit makes on the sheet.

@@ -10,7 +10,7 @@
 // and with a brush of two each fill is drawn once with each.
 // It writes through the context's output, asks the drawing state what is
 // in force and tells it the figure under way and the transform, selects
-// paints through it and the modes through the mode part, and dispatches
+// paints through it and the modes through its mode part, and dispatches
 // the pieces of a path to the base's painter.
 #pragma once
 
@@ -26,15 +26,14 @@ class GGraphic;
 class GPathGraphic;
 class GPcl5eDrawingState;
 class GShapeGraphic;
-class GPcl5eMode;
 class GTransformAttribute;
 class GPcl5eBase;
 struct GPcl5eContext;
 
 class GPcl5ePaths {
  public:
-  GPcl5ePaths(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
+  GPcl5ePaths(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // Each latches a failure in the output, for the generator to answer.
   void DrawArc(GGraphic* graphic);
@@ -165,7 +164,6 @@ class GPcl5ePaths {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   int32_t inScanLines_ = 0;
   // The visible rectangles of the clip while scan lines are drawn (known

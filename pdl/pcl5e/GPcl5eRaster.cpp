@@ -218,7 +218,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
 }
 
 void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   GRect source;
   GRect destination;
   raster->GetSourceRect(source);
@@ -316,10 +316,10 @@ void GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, 
   GRect cut;
   if (clip != nullptr && clip->GetBounds(cut) != 0)
     turnedClip = std::make_unique<GClipToSingleRectangle>(place(cut), clip->GetClipRegion(), 0, nullptr);
-  mode_.SetPrintDirection(0);
+  drawing_.Mode().SetPrintDirection(0);
   DrawClippedDevice(turned, from, placed, turnedClip != nullptr ? turnedClip.get() : clip);
-  mode_.EnterPclMode(0, false);
-  mode_.SetPrintDirection(rotation);
+  drawing_.Mode().EnterPclMode(0, false);
+  drawing_.Mode().SetPrintDirection(rotation);
 }
 
 void GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination,
@@ -356,8 +356,8 @@ void GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source,
 // ---- Palettes ----
 
 void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
-  mode_.SelectPalette(id);
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().SelectPalette(id);
+  drawing_.Mode().EnterPclMode(0, false);
   for (uint32_t i = 0; i < palette.GetCount(); ++i) {
     GRGBColor rgb;
     GColor* entry = palette.GetEntry(i);
@@ -383,7 +383,7 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
     SendPalette(*colours, id);
     drawing_.PutImagePalette(id, std::move(colours));
   }
-  mode_.SelectPalette(id);
+  drawing_.Mode().SelectPalette(id);
 }
 
 void GPcl5eRaster::SelectPatternPalette(int patternId) {
@@ -393,9 +393,9 @@ void GPcl5eRaster::SelectPatternPalette(int patternId) {
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
     const int wasGl2 = drawing_.InGl2();
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
-    mode_.SetMode(wasGl2);
+    drawing_.Mode().SetMode(wasGl2);
   } else {
-    mode_.SelectPalette(id);
+    drawing_.Mode().SelectPalette(id);
   }
 }
 
@@ -643,7 +643,7 @@ int32_t GPcl5eRaster::DefineMaskPattern(const GPatternSource& source, int32_t id
     for (int32_t x = 0; x < width; ++x)
       if (tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor] == 255)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return 1;
@@ -705,14 +705,14 @@ void GPcl5eRaster::PaintDeviceStencil(const std::vector<uint8_t>& bits, const GR
   if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
   const int rotation = drawing_.Scaled() ? drawing_.PageTransform().rotation : 0;
   if (rotation != 0) {
-    mode_.EnterPclMode(0, false);
-    mode_.SetPrintDirection(0);
+    drawing_.Mode().EnterPclMode(0, false);
+    drawing_.Mode().SetPrintDirection(0);
   }
   WriteImage(bitmap, 0, 0, GRect(0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)), destination,
              SameRect(cut, destination) ? nullptr : &reach, 0, &stencil);
   if (rotation != 0) {
-    mode_.EnterPclMode(0, false);
-    mode_.SetPrintDirection(rotation);
+    drawing_.Mode().EnterPclMode(0, false);
+    drawing_.Mode().SetPrintDirection(rotation);
   }
 }
 
@@ -734,7 +734,7 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 
   const std::vector<uint8_t> bits =
       HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
@@ -836,7 +836,7 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
     for (int32_t x = 0; x < width; ++x)
       if (ink >= 0 && tile.inkOf[tile.indices[static_cast<size_t>(y / tile.factor) * tile.columns + x / tile.factor]] == ink)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   drawing_.PutTileStencil(true);
@@ -896,7 +896,7 @@ void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t pat
   if (given.IsEmpty() != 0 || source.IsEmpty() || destination.IsEmpty() || source.right <= source.left ||
       source.bottom <= source.top || destination.right <= destination.left || destination.bottom <= destination.top)
     return;
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   GJobContext* instance = base_.JobContext();
   GImagePlan plan(given, instance != nullptr ? instance->GetGrayConversion() : nullptr);
   const GBitmap& bitmap = plan.Bitmap();
@@ -1067,13 +1067,13 @@ int GPcl5eRaster::SendImageColours(const GBitmap& bitmap, int32_t pattern, const
   const int id = wire.bits == 24 ? kDirectImagePalette : IndexedPalette(wire.bits, pattern != 0);
   if (pattern != 0) drawing_.PutPatternPalette(id);
   if (wire.bits == 24)
-    mode_.SelectPalette(id);
+    drawing_.Mode().SelectPalette(id);
   else
     SetImagePalette(wire.stencilColours != nullptr                             ? wire.stencilColours.get()
                     : wire.mode == kBitmapRowGray && bitmap.GetBitsPerPixel() > 8 ? nullptr
                                                                                   : bitmap.GetPalette(),
                     wire.bits, id);
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   return id;
 }
 
@@ -1082,8 +1082,8 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
   // Drawing coordinates start at the imageable origin; the PCL cursor's x
   // already does (the logical page), its y starts at the page's top.
   const GMedia& media = context_.page.Media();
-  mode_.MoveCursor(static_cast<int16_t>(wire.sent.left),
-                           static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
+  drawing_.Mode().MoveCursor(static_cast<int16_t>(wire.sent.left),
+                             static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
   // An image goes with the source copy; a stencil with the pattern where
   // the source inks, unless it prints a colour of the colour modes itself.
   using Ink = GPcl5eDrawingState::ImageInk;

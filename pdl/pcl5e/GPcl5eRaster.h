@@ -34,7 +34,6 @@ class GGraphic;
 class GPaint;
 class GPaletteTable;
 class GImagePlan;
-class GPcl5eMode;
 class GRasterGraphic;
 class GRasterPipelineBuilder;
 class GPcl5eBase;
@@ -43,9 +42,10 @@ struct GPcl5eContext;
 class GPcl5eRaster : public GPcl5ePatternTiles {
  public:
   // The drawing state is given before it is made (it takes this part as
-  // its pattern tiles): nothing of it is used here until both are.
-  GPcl5eRaster(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing)
-      : context_(context), base_(base), mode_(mode), drawing_(drawing) {}
+  // its pattern tiles): nothing of it, nor of the mode part it holds, is
+  // used here until both are.
+  GPcl5eRaster(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing)
+      : context_(context), base_(base), drawing_(drawing) {}
 
   // A raster graphic, written as PCL raster graphics: once inside each
   // rectangle of a several-rectangle clip, else once. Like every writer of
@@ -232,6 +232,5 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
 };

@@ -28,8 +28,8 @@
 #include "rw/RWCString.h"
 
 // The record's values and the kinds they are made of (GPcl5eSentState
-// holds them; only the state part, GPcl5eMode and GPcl5eDrawingState,
-// reaches them).
+// holds them; only the state part, GPcl5eDrawingState and the GPcl5eMode
+// it holds, reaches them).
 struct GPcl5eSentValues {
   // The palettes whose colours images set (3 to 9).
   static constexpr int kFirstImagePalette = 3;
@@ -153,8 +153,9 @@ struct GPcl5eSentValues {
   };
 
   // What the printer holds and what is in force: only the state part
-  // (GPcl5eMode, GPcl5eDrawingState) holds the values; the drawers ask it
-  // what is in force and tell it what they wrote, through its verbs.
+  // (GPcl5eDrawingState, with its GPcl5eMode) holds the values; the
+  // drawers ask it what is in force and tell it what they wrote, through
+  // its verbs.
   //
   // Every point: the pen, its width, the fill type, the rotation, the
   // colours and the palette selected, the font and the cursor position,

@@ -204,7 +204,7 @@ int GPcl5eFonts::SendBitmapFontHeader(GScaledFont& scaled, GPcl5eDownloadHandle*
     Put16(h, 64, static_cast<uint16_t>(metrics.horizontalResolution));
     Put16(h, 66, static_cast<uint16_t>(metrics.verticalResolution));
   }
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0D", id);
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(h.size()));
   context_.output.EmitRaw(h.data(), static_cast<int32_t>(h.size()));
@@ -240,7 +240,7 @@ void GPcl5eFonts::AddBitmapCharacters(GScaledFont& scaled, GPcl5eDownloadHandle*
       assigned = id;
     }
     if (id != assigned) {
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
       context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
@@ -414,7 +414,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
   if (id == 0) id = record->GetFontId();
   if (!BuildTrueTypeHeader(face, id, header, tooLarge)) return 0;
   ReleaseUntilAvailable(2ull * header.size() + 6);
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0D", id);
   context_.output.Emit("#1B)s%fA%A0W", static_cast<int32_t>(header.size()));
   context_.output.EmitRaw(header.data(), static_cast<int32_t>(header.size()));
@@ -426,7 +426,7 @@ int GPcl5eFonts::SendTrueTypeFontHeader(GFontFaceHandle* face, GPcl5eDownloadHan
 void GPcl5eFonts::SendInitialTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHandle* record) {
   uint32_t total = 0;
   if ((context_.capabilities & GPcl5eCapability::kCapText) != 0) {
-    mode_.EnterPclMode(0, false);
+    drawing_.Mode().EnterPclMode(0, false);
     context_.output.Emit("#1B*c%fA%A0D", record->GetFontId());
     record->AddSentCode(65535);
     total += SendTrueTypeGlyph(face, record, 0, 65535, 0, 65536u);
@@ -494,7 +494,7 @@ void GPcl5eFonts::AddTrueTypeCharacters(GFontFaceHandle* face, GPcl5eDownloadHan
       assigned = id;
     }
     if (id != assigned) {
-      mode_.EnterPclMode(0, false);
+      drawing_.Mode().EnterPclMode(0, false);
       context_.output.Emit("#1B*c%fA%A0D", id);
       assigned = id;
     }
@@ -540,7 +540,7 @@ uint32_t GPcl5eFonts::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHan
 }
 
 void GPcl5eFonts::DeleteSoftFont(int32_t id) {
-  mode_.EnterPclMode(0, false);
+  drawing_.Mode().EnterPclMode(0, false);
   context_.output.Emit("#1B*c%fA%A0d2F", id);
   drawing_.SoftFontDeleted(id);
 }

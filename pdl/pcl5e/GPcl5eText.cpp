@@ -326,10 +326,10 @@ void GPcl5eText::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, in
   // clip's own window comes back after it.
   for (const GRect& piece : run.pieces) {
     if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
-    mode_.SendInputWindow(piece);
+    drawing_.Mode().SendInputWindow(piece);
     PrintLabel(run, index, x, y, rotatedPath);
   }
-  mode_.RestoreClipWindow();
+  drawing_.Mode().RestoreClipWindow();
 }
 
 void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -405,7 +405,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
   // it.
   const bool perCharacter = beyondHeader || PrintsPerCharacter(run, tx, c0, advances);
   if (extended) {
-    mode_.EnterPclMode(0, false);
+    drawing_.Mode().EnterPclMode(0, false);
     context_.output.Emit(!twoBytes || run.kind == GDownloadRecord::kPrinterFont || run.asGiven == 1 ? "#1B&t00P"
                                                                                                     : "#1B&t38P");
   }
@@ -431,12 +431,12 @@ void GPcl5eText::PrintText(const TextRun& run) {
       PrintCutCharacter(run, i, x, y, px, py, directionReset);
     } else if (int16_t cx = 0, cy = 0; cls == 0 && ToCursor(px, py, cx, cy)) {
       if (setUp) {
-        mode_.EnterPclMode(GPcl5eMode::kPclRasterOperation, false);
+        drawing_.Mode().EnterPclMode(GPcl5eMode::kPclRasterOperation, false);
         setUp = false;
-        mode_.SetSourceTransparency(1);
+        drawing_.Mode().SetSourceTransparency(1);
         drawing_.SelectPaintOfWithTransparency(2, 0);
       }
-      mode_.MoveCursor(cx, cy, forceX, forceY);
+      drawing_.Mode().MoveCursor(cx, cy, forceX, forceY);
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
         fonts_.SelectFontById(fonts_.BlockFontIdOf(run.record, c, &c));
@@ -453,13 +453,13 @@ void GPcl5eText::PrintText(const TextRun& run) {
     advance(i);
   }
   // The cursor cache no longer knows where the printer's cursor is.
-  mode_.ForceCursor();
+  drawing_.Mode().ForceCursor();
 }
 
 void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y, int32_t px, int32_t py,
                                    bool& directionReset) {
-  mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
-                             GPcl5eMode::kGl2InputWindow);
+  drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
+                               GPcl5eMode::kGl2InputWindow);
   // A bitmap font's labels go upright: the direction is reset once a run.
   if (drawing_.TextAngle() != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
     context_.output.Emit("DI1,0");
@@ -502,8 +502,8 @@ void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t
     int32_t px = 0, py = 0;
     ToShortTextPoint(x, y, px, py);
     if (!(!twoBytes && c <= 3) && ClassifyGlyph(run, px, py, i) != 2) {
-      mode_.EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
-                                 GPcl5eMode::kGl2InputWindow);
+      drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
+                                   GPcl5eMode::kGl2InputWindow);
       drawing_.SelectPaintOfWithTransparency(2, 1);
       if (beyondHeader) {
         uint16_t inFont = c;
@@ -517,7 +517,7 @@ void GPcl5eText::PrintTurnedText(const TextRun& run, bool beyondHeader, uint32_t
     if (ys != nullptr && i < advances) ay += ys[i];
   }
   if (labelFont != ownFont) context_.output.Emit("FI%fA%A0", ownFont);
-  mode_.ForceCursor();
+  drawing_.Mode().ForceCursor();
 }
 
 void GPcl5eText::ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
@@ -551,7 +551,7 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
       fonts_.SelectPrinterFont(run.face, font,
                                        fonts_.PrinterEncodingOf(font, run.face, run.text->GetEncoding()), true);
-      mode_.EnterGl2Mode(0);
+      drawing_.Mode().EnterGl2Mode(0);
     } else {
       uint16_t inFont = 0;
       const bool blocks =

@@ -8,8 +8,8 @@
 // print direction, the placing of text points under the page transform,
 // and the font and text queries the print path asks before it builds
 // text. It writes through the context's output, asks the drawing state
-// what is in force (transform, clip, font), and selects modes, paints and fonts through the
-// mode, drawing state and fonts parts.
+// what is in force (transform, clip, font), selects paints through it and
+// modes through its mode part, and fonts through the fonts part.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,6 @@ class GGraphic;
 class GPcl5eDownloadHandle;
 class GPcl5eDrawingState;
 class GPcl5eFonts;
-class GPcl5eMode;
 class GTextString;
 struct GFontMetrics;
 class GPcl5eBase;
@@ -32,9 +31,9 @@ struct GRect;
 
 class GPcl5eText {
  public:
-  GPcl5eText(GPcl5eContext& context, GPcl5eBase& base, GPcl5eMode& mode, GPcl5eDrawingState& drawing,
+  GPcl5eText(GPcl5eContext& context, GPcl5eBase& base, GPcl5eDrawingState& drawing,
              GPcl5eFonts& fonts)
-      : context_(context), base_(base), mode_(mode), drawing_(drawing), fonts_(fonts) {}
+      : context_(context), base_(base), drawing_(drawing), fonts_(fonts) {}
 
   // A text-string graphic: its font's download record found or made, the
   // missing characters downloaded, the font selected and the characters
@@ -109,7 +108,6 @@ class GPcl5eText {
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
-  GPcl5eMode& mode_;
   GPcl5eDrawingState& drawing_;
   GPcl5eFonts& fonts_;
 };

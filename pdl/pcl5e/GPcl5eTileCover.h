@@ -28,7 +28,6 @@
 class GGraphic;
 class GPatternSource;
 class GPcl5eDrawingState;
-class GPcl5eMode;
 class GPcl5ePaths;
 class GPcl5eRaster;
 class GPcl5eBase;

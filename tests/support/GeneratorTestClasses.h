@@ -120,14 +120,14 @@ class TestPcl5e : public GPcl5e {
   void Populate() {
     secondJob_ = 1;
     SetClipPathFlag(1);
-    mode_.RestorePatternId(17);
+    drawing_.Mode().RestorePatternId(17);
     output_.SetLatch(1, 0);
     xResolution_ = 600;
     yResolution_ = 600;
     colourMode_ = 0;
     colourTreatmentMode_ = 1;
   }
-  void SetCurrentPoint(int16_t x, int16_t y) { mode_.TakeCursor(x, y); }
+  void SetCurrentPoint(int16_t x, int16_t y) { drawing_.Mode().TakeCursor(x, y); }
   // The colour mode in force (2 monochrome, 1 colour, 0 colour printed as
   // gray), which the job's settings choose.
   int32_t ColourMode() const { return colourMode_; }
