@@ -29,6 +29,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1512,6 +1513,17 @@ rectangle 65.3 142.8 358.8 28.4
 )pages",
      .options = {"--set", "269=25"},
      .sides = "1"},
+    // Seed 530008's case 340: on 16 pages a sheet with frames, a custom
+    // page hardly wider than its mark, the frame a pixel past the mark's
+    // arrowhead at 100 dpi; where an interpreter's rounding joined the two,
+    // the mark was not read.
+    {.name = "seed530008_case340",
+     .pages = R"pages(page
+page Letter
+page
+)pages",
+     .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1294", "--devmode", "dmPaperLength=2941", "--nup", "16,0,1"},
+     .sides = "1+3"},
 };
 
 // The pages of the rows that are made rather than written out.
@@ -1940,6 +1952,129 @@ TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
         EXPECT_EQ(side.duplex, 0) << "no duplex asked";
       }
     }
+  }
+}
+
+// ---- Reading page marks ----
+
+// A side of `width` x `height` points at `dpi` with page `number`'s mark
+// painted where `map` (page points to side points) puts it, a pixel dark
+// where its centre lies in a shape of the mark; without its arrowhead when
+// `arrow` is false; and, when `frame` is set, a frame of lines `line`
+// points wide (on the side) round the page box (0, 0)-(frame->x, frame->y),
+// as n-up draws round a cell.
+GrayRaster PaintedMark(int number, const QuarterMap& map, double width, double height, int dpi, bool arrow,
+                       std::optional<QuarterPoint> frame, double line) {
+  struct Shape {
+    std::vector<double> v;
+    bool rectangle;
+  };
+  std::vector<Shape> shapes;
+  std::istringstream lines(PageMark::Lines(number));
+  for (std::string word; lines >> word;) {
+    if (word != "rectangle" && word != "polygon") continue;
+    Shape shape{{}, word == "rectangle"};
+    for (int i = 0; i < (shape.rectangle ? 4 : 6); ++i) {
+      double v = 0;
+      lines >> v;
+      shape.v.push_back(v);
+    }
+    if (shape.rectangle || arrow) shapes.push_back(shape);
+  }
+  const auto inside = [&](double px, double py) {
+    for (const Shape& s : shapes) {
+      const std::vector<double>& v = s.v;
+      if (s.rectangle) {
+        if (px >= v[0] && px < v[0] + v[2] && py >= v[1] && py < v[1] + v[3]) return true;
+        continue;
+      }
+      double sign[3];
+      for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        sign[i] = (v[2 * j] - v[2 * i]) * (py - v[2 * i + 1]) - (v[2 * j + 1] - v[2 * i + 1]) * (px - v[2 * i]);
+      }
+      if ((sign[0] >= 0 && sign[1] >= 0 && sign[2] >= 0) || (sign[0] <= 0 && sign[1] <= 0 && sign[2] <= 0)) return true;
+    }
+    return false;
+  };
+  GrayRaster side(static_cast<int>(width * dpi / 72), static_cast<int>(height * dpi / 72));
+  const double lineOnPage = line / map.scale;
+  for (int y = 0; y < side.height; ++y)
+    for (int x = 0; x < side.width; ++x) {
+      // The pixel's centre back on the page.
+      const QuarterPoint t = QuarterMap::Turned(360 - map.turn, (x + 0.5) * 72 / dpi - map.x, (y + 0.5) * 72 / dpi - map.y);
+      const double px = t.x / map.scale, py = t.y / map.scale;
+      bool dark = inside(px, py);
+      if (frame) {
+        const bool across = px > -lineOnPage && px < frame->x + lineOnPage;
+        const bool down = py > -lineOnPage && py < frame->y + lineOnPage;
+        const bool onX = std::abs(px) < lineOnPage / 2 || std::abs(px - frame->x) < lineOnPage / 2;
+        const bool onY = std::abs(py) < lineOnPage / 2 || std::abs(py - frame->y) < lineOnPage / 2;
+        dark = dark || (onX && down) || (onY && across);
+      }
+      if (dark) side.Set(x, y, 0);
+    }
+  return side;
+}
+
+// A mark is read in every turn, shrunk as on 16 pages a sheet, and also
+// where a page hardly wider than its mark has its n-up frame run against
+// the arrowhead's tip (the frame and the arrow are one patch of ink); a
+// row without its arrowhead is not a mark, with the frame or without.
+TEST(PageMarkReading, AMarkIsReadWithAFrameAgainstItsArrowAndNotWithoutItsArrow) {
+  constexpr int kDpi = PrintJudge::kDpi;
+  // The arrowhead's tip is at x 362 of the page: a frame at 361 crosses it.
+  const double tip = PageMark::kArrowX + PageMark::kArrowLength;
+  struct Case {
+    const char* what;
+    int turn;
+    double scale;
+    bool arrow;
+    std::optional<double> frameX;
+    bool read;
+  } const cases[] = {
+      {"upright, no frame", 0, 0.25, true, std::nullopt, true},
+      {"upright, frame against the tip", 0, 0.25, true, tip - 1, true},
+      {"upright, frame against the tip, full size", 0, 1, true, tip - 1, true},
+      {"turned 90, frame against the tip", 90, 0.25, true, tip - 1, true},
+      {"turned 180, frame against the tip", 180, 0.25, true, tip - 1, true},
+      {"turned 270, frame against the tip", 270, 0.25, true, tip - 1, true},
+      {"upright, no arrow", 0, 0.25, false, std::nullopt, false},
+      {"upright, no arrow, frame where its tip would be", 0, 0.25, false, tip - 1, false},
+      {"turned 90, no arrow, frame where its tip would be", 90, 0.25, false, tip - 1, false},
+  };
+  constexpr int kNumber = 3;
+  constexpr double kPageHeight = 200;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    // The page box (-10, -10)-(tip + 10, kPageHeight + 10) on a side with
+    // its corner at (10, 10) points.
+    QuarterMap map{t.turn, t.scale, 0, 0};
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const double px : {-10.0, tip + 10})
+      for (const double py : {-10.0, kPageHeight + 10}) {
+        const QuarterPoint q = map.Apply(px, py);
+        minX = std::min(minX, q.x), minY = std::min(minY, q.y), maxX = std::max(maxX, q.x), maxY = std::max(maxY, q.y);
+      }
+    map.x = 10 - minX, map.y = 10 - minY;
+    std::optional<QuarterPoint> frame;
+    if (t.frameX) frame = QuarterPoint{*t.frameX, kPageHeight};
+    // The frame one pixel of the side wide.
+    const GrayRaster side =
+        PaintedMark(kNumber, map, maxX - minX + 20, maxY - minY + 20, kDpi, t.arrow, frame, 72.0 / kDpi);
+    const std::vector<ReadMark> marks = PageMarkReader::Read(side, kDpi);
+    if (!t.read) {
+      EXPECT_TRUE(marks.empty());
+      continue;
+    }
+    EXPECT_EQ(marks.size(), 1u);
+    if (marks.size() != 1) continue;
+    EXPECT_EQ(marks[0].number, kNumber);
+    EXPECT_EQ(marks[0].turn, t.turn);
+    const QuarterPoint anchor = map.Apply(PageMark::kX, PageMark::kY);
+    EXPECT_NEAR(marks[0].x, anchor.x, 1.5);
+    EXPECT_NEAR(marks[0].y, anchor.y, 1.5);
+    EXPECT_NEAR(marks[0].scale, t.scale, 0.03 * t.scale);
   }
 }
 

@@ -36,9 +36,26 @@ struct Direction {
 constexpr Direction kDirections[] = {
     {0, 1, 0, 0, 1}, {90, 0, -1, 1, 0}, {180, -1, 0, 0, -1}, {270, 0, 1, -1, 0}};
 
+// Whether the side is dark through most of a patch across the row, where
+// the arrowhead's base lies: 3 to 9 points past its base edge (the arrow
+// is 34 to 22 points high there) and 8 points either side of the row's
+// middle line, in page points scaled by `unit` (side pixels a point) from
+// `along` past the anchor's centre (cx, cy).
+bool ArrowInk(const GrayRaster& side, double cx, double cy, const Direction& d, double along, double unit) {
+  const double halfAlong = 3 * unit, halfAcross = 8 * unit;
+  const double px = cx + along * d.dx, py = cy + along * d.dy;
+  const double halfX = d.dx != 0 ? halfAlong : halfAcross, halfY = d.dx != 0 ? halfAcross : halfAlong;
+  int dark = 0, all = 0;
+  for (int y = static_cast<int>(std::ceil(py - halfY)); y <= static_cast<int>(std::floor(py + halfY)); ++y)
+    for (int x = static_cast<int>(std::ceil(px - halfX)); x <= static_cast<int>(std::floor(px + halfX)); ++x)
+      ++all, dark += side.Dark(x, y) ? 1 : 0;
+  return all > 0 && dark * 5 >= all * 4;
+}
+
 // The blob read as a mark's anchor, in one direction; false when the row
 // is not there.
-bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Direction& d, int* number, double* spacing) {
+bool ReadRow(const GrayRaster& side, const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Direction& d,
+             int* number, double* spacing) {
   const double a = (anchor.Width() + anchor.Height()) / 2.0;
   const double cx = (anchor.left + anchor.right) / 2.0, cy = (anchor.top + anchor.bottom) / 2.0;
   struct Near {
@@ -54,7 +71,7 @@ bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Dir
     const double along = bx * d.dx + by * d.dy, perp = bx * d.ex + by * d.ey;
     if (along > 0.5 * a && along <= reach && std::abs(perp) <= 0.75 * a) row.push_back({along, perp, &b});
   }
-  if (static_cast<int>(row.size()) < PageMark::kBits + 1) return false;
+  if (static_cast<int>(row.size()) < PageMark::kBits) return false;
   std::sort(row.begin(), row.end(), [](const Near& l, const Near& r) { return l.along < r.along; });
   const double pitch = PageMark::kPitch / PageMark::kAnchor * a;
   const double first = (PageMark::kFirstBit + PageMark::kBitWidth / 2 - PageMark::kX - PageMark::kAnchor / 2) /
@@ -73,14 +90,29 @@ bool ReadRow(const InkBlob& anchor, const std::vector<InkBlob>& blobs, const Dir
     ones += bit;
     if (i + 1 < PageMark::kBits) value |= bit << i;
   }
-  const Near& arrow = row[PageMark::kBits];
-  const double arrowAcross = d.dx != 0 ? arrow.blob->Height() : arrow.blob->Width();
-  if (arrowAcross < 0.6 * a || std::abs(arrow.along - row[PageMark::kBits - 1].along - pitch) > 0.5 * a) return false;
   if ((ones & 1) != 0 || value == 0) return false;
-  *number = value;
   // The squares' spacing, which neither an outline nor the rounding of one
   // patch's edges changes much.
-  *spacing = (row[PageMark::kBits - 1].along - row[0].along) / (PageMark::kBits - 1);
+  const double measured = (row[PageMark::kBits - 1].along - row[0].along) / (PageMark::kBits - 1);
+  // The row ends in the arrowhead: a patch of its own one pitch past the
+  // last square, or, where other ink touches its tip (an n-up frame round
+  // a page hardly wider than its mark, a pixel past the tip when the page
+  // is shrunk), the arrow's ink where the squares' spacing puts its base.
+  bool arrow = false;
+  if (static_cast<int>(row.size()) > PageMark::kBits) {
+    const Near& next = row[PageMark::kBits];
+    const double across = d.dx != 0 ? next.blob->Height() : next.blob->Width();
+    arrow = across >= 0.6 * a && std::abs(next.along - row[PageMark::kBits - 1].along - pitch) <= 0.5 * a;
+  }
+  if (!arrow) {
+    const double unit = measured / PageMark::kPitch;
+    const double lastBit = PageMark::kFirstBit + (PageMark::kBits - 1) * PageMark::kPitch + PageMark::kBitWidth / 2;
+    const double base = PageMark::kArrowX + 6;
+    arrow = ArrowInk(side, cx, cy, d, row[PageMark::kBits - 1].along + (base - lastBit) * unit, unit);
+  }
+  if (!arrow) return false;
+  *number = value;
+  *spacing = measured;
   return true;
 }
 
@@ -111,7 +143,7 @@ std::vector<ReadMark> PageMarkReader::Read(const GrayRaster& side, int dpi) {
     for (const Direction& d : kDirections) {
       int number = 0;
       double pitch = 0;
-      if (!ReadRow(b, blobs, d, &number, &pitch)) continue;
+      if (!ReadRow(side, b, blobs, d, &number, &pitch)) continue;
       ReadMark mark;
       mark.number = number;
       mark.turn = d.turn;

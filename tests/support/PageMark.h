@@ -7,8 +7,9 @@
 // gives the page's turn, the squares' spacing its scale and the anchor's
 // corner its position. It is drawn with the thinnest pen and a solid
 // brush, in black. It reads on a 100-dpi rendering of 16 pages a sheet
-// and of a booklet of them; the document's own content keeps out of its
-// zone (y above kClearBelow points on the page).
+// and of a booklet of them, also where an n-up frame runs against the
+// arrowhead's tip; the document's own content keeps out of its zone (y
+// above kClearBelow points on the page).
 #pragma once
 
 #include <string>
