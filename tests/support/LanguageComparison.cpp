@@ -200,32 +200,34 @@ GrayRaster Blanked(const GrayRaster& r, int band) {
   return inner;
 }
 
+// Calls fn(page, item) for each item of each page on side s.
+template <typename Fn>
+void ForEachItemOnSide(const ModelJob& model, const JudgeCase& c, size_t s, Fn fn) {
+  if (s >= model.sides.size()) return;
+  for (const ModelPage& page : model.sides[s].pages) {
+    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
+    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) fn(page, item);
+  }
+}
+
 // The boxes of side s's pictures on the side at k pixels a point, each
 // within its clip and its page's cut, a pixel wider each way so that an
 // edge one interpreter renders a pixel off lies within it too.
 std::vector<PixelBox> PictureBoxes(const ModelJob& model, const JudgeCase& c, size_t s, double k) {
   std::vector<PixelBox> boxes;
-  if (s >= model.sides.size()) return boxes;
-  for (const ModelPage& page : model.sides[s].pages) {
-    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
-    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
-      if (item.kind != JudgeItem::Kind::kPicture) continue;
-      PixelBox b = OnSide(page, item.box, k);
-      for (const std::optional<JudgeBox>& cut : {item.clip, page.prints}) {
-        if (!cut) continue;
-        const PixelBox o = OnSide(page, *cut, k);
-        b = {std::max(b.left, o.left), std::max(b.top, o.top), std::min(b.right, o.right), std::min(b.bottom, o.bottom)};
-      }
-      if (b.right > b.left && b.bottom > b.top) boxes.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
+  ForEachItemOnSide(model, c, s, [&](const ModelPage& page, const JudgeItem& item) {
+    if (item.kind != JudgeItem::Kind::kPicture) return;
+    PixelBox b = OnSide(page, item.box, k);
+    for (const std::optional<JudgeBox>& cut : {item.clip, page.prints}) {
+      if (!cut) continue;
+      const PixelBox o = OnSide(page, *cut, k);
+      b = {std::max(b.left, o.left), std::max(b.top, o.top), std::min(b.right, o.right), std::min(b.bottom, o.bottom)};
     }
-  }
+    if (b.right > b.left && b.bottom > b.top) boxes.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
+  });
   return boxes;
 }
 
-// The strips along the cut edges of side s's pages on the side at k
-// pixels a point, `half` pixels either side of each edge: where a page's
-// cell (what of it prints in an n-up cell or a booklet) and each item's
-// clip cut what is drawn.
 // The strips `half` pixels either side of each edge of a box on a side.
 void AddEdgeStrips(std::vector<PixelBox>& strips, const PixelBox& b, int half) {
   // The box's last pixels inside are right - 1 and bottom - 1.
@@ -235,6 +237,10 @@ void AddEdgeStrips(std::vector<PixelBox>& strips, const PixelBox& b, int half) {
   strips.push_back({b.left - half, b.bottom - 1 - half, b.right + half, b.bottom + half});
 }
 
+// The strips along the cut edges of side s's pages on the side at k
+// pixels a point, `half` pixels either side of each edge: where a page's
+// cell (what of it prints in an n-up cell or a booklet) and each item's
+// clip cut what is drawn.
 std::vector<PixelBox> CutEdgeStrips(const ModelJob& model, const JudgeCase& c, size_t s, double k, int half) {
   std::vector<PixelBox> strips;
   if (s >= model.sides.size()) return strips;
@@ -253,21 +259,17 @@ std::vector<PixelBox> CutEdgeStrips(const ModelJob& model, const JudgeCase& c, s
 // either side of each edge.
 std::vector<PixelBox> RectangleEdgeStrips(const ModelJob& model, const JudgeCase& c, size_t s, double k, int half) {
   std::vector<PixelBox> strips;
-  if (s >= model.sides.size()) return strips;
-  for (const ModelPage& page : model.sides[s].pages) {
-    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
-    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
-      if (item.kind != JudgeItem::Kind::kDrawing) continue;
-      std::istringstream lines(item.lines);
-      for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string verb;
-        JudgeBox box;
-        if (words >> verb >> box.x >> box.y >> box.w >> box.h && verb == "rectangle")
-          AddEdgeStrips(strips, OnSide(page, box, k), half);
-      }
+  ForEachItemOnSide(model, c, s, [&](const ModelPage& page, const JudgeItem& item) {
+    if (item.kind != JudgeItem::Kind::kDrawing) return;
+    std::istringstream lines(item.lines);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string verb;
+      JudgeBox box;
+      if (words >> verb >> box.x >> box.y >> box.w >> box.h && verb == "rectangle")
+        AddEdgeStrips(strips, OnSide(page, box, k), half);
     }
-  }
+  });
   return strips;
 }
 
@@ -276,15 +278,11 @@ std::vector<PixelBox> RectangleEdgeStrips(const ModelJob& model, const JudgeCase
 // one interpreter inks a pixel off lies within it too.
 std::vector<PixelBox> TinyTextBands(const ModelJob& model, const JudgeCase& c, size_t s, double k) {
   std::vector<PixelBox> bands;
-  if (s >= model.sides.size()) return bands;
-  for (const ModelPage& page : model.sides[s].pages) {
-    if (page.number < 1 || static_cast<size_t>(page.number) > c.document.pages().size()) continue;
-    for (const JudgeItem& item : c.document.pages()[page.number - 1].items) {
-      if (item.kind != JudgeItem::Kind::kText || item.size * page.map.scale * k >= LanguageComparison::kTinyText) continue;
-      const PixelBox b = TextBand(item, page, k);
-      bands.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
-    }
-  }
+  ForEachItemOnSide(model, c, s, [&](const ModelPage& page, const JudgeItem& item) {
+    if (item.kind != JudgeItem::Kind::kText || item.size * page.map.scale * k >= LanguageComparison::kTinyText) return;
+    const PixelBox b = TextBand(item, page, k);
+    bands.push_back({b.left - 1, b.top - 1, b.right + 1, b.bottom + 1});
+  });
   return bands;
 }
 
