@@ -133,8 +133,12 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
   int16_t status = RecordPageEnd(command);
   if (status == 0 && CurrentPage() != nullptr) {
     if (insertBlank_ != 0) {
-      // The blank goes before the page, which so starts a new sheet.
-      AppendBlankEntry(dynamic_cast<GState*>(firstPageSettings_.Pointee()));
+      // The blank goes before the page, which so starts a new sheet. It is
+      // the back of the sheet of the page before: the first page's
+      // settings with that page's tray and media (its paper and type), as
+      // another paper would start a sheet of its own.
+      const GCountedPtr blank = BlankBacking();
+      AppendBlankEntry(static_cast<GState*>(blank.Pointee()));
       ++pageCount_;
     }
     AppendEntry(GCountedPtr(CurrentPage()));
@@ -144,6 +148,23 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
   insertBlank_ = 0;
   ReleaseSpoolLock();
   return status;
+}
+
+GCountedPtr GReverseFilter::BlankBacking() {
+  auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
+  if (first == nullptr) return GCountedPtr();
+  GCountedPtr settings(first->DeepCopy());
+  auto* blank = static_cast<GState*>(settings.Pointee());
+  const GCountedPtr before = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
+  auto* previous = static_cast<GState*>(before.Pointee());
+  int32_t tray = 0, own = 0;
+  if (previous != nullptr && GSettingQuery::NumberAt(previous, GFeatureIds::kInputBin, &tray) &&
+      GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &own) && own != tray)
+    SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, tray);
+  auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia));
+  auto* previousMedia = dynamic_cast<GMedia*>(GSettingQuery::Find(previous, GFeatureIds::kPageMedia));
+  if (media != nullptr && previousMedia != nullptr) *media = *previousMedia;
+  return settings;
 }
 
 void GReverseFilter::AppendBlankBack() {

@@ -59,6 +59,9 @@ class GReverseFilter : public GSpoolingFilter {
   // sides (as that page asks duplex, or the document where the printer's
   // manual duplex is on).
   void AppendBlankBack();
+  // The letterhead blank that starts a new sheet before a page: the back
+  // of the sheet of the page recorded last, on its tray and media.
+  GCountedPtr BlankBacking();
 
   uint32_t pageCount_ = 0;
   int inDocument_ = 0;

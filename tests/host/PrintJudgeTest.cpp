@@ -1480,6 +1480,17 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
      .options = {"--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=1850",
                  "--set", "dmDuplex=2", "--set", "279=2"},
      .sides = "1@90 2@90+3@90"},
+    // Seed 530010's case 407: letterhead through the duplex unit, a Legal
+    // page and a Letter one, and a back cover of its own tray and type.
+    // The blank that makes the cover start a sheet of its own is the back
+    // of the Letter page's sheet; the reverse filter made it from the
+    // first page's settings, on Legal, so that a sheet's two sides asked
+    // for two papers.
+    {.name = "seed530010_case407",
+     .pages = "page Legal\npage\n",
+     .options = {"--set", "dmDuplex=2", "--set", "920=2", "--set", "921=5", "--set", "973=Plain", "--media-type",
+                 "Letterhead"},
+     .sides = "0 0 0 0 2@180 1@180"},
     // Seed 530008's case 2664: a dark rectangle under a light one, a
     // 3-dot sliver of it left between their edges, which PCL XL and
     // PostScript ink as a line of whole pixels at the judge's 100 dpi and
