@@ -137,7 +137,8 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
       // the back of the sheet of the page before: the first page's
       // settings with that page's tray and media (its paper and type), as
       // another paper would start a sheet of its own.
-      const GCountedPtr blank = BlankBacking();
+      int16_t tray = 0;
+      const GCountedPtr blank = LetterheadBlank(LastPageTray(&tray) ? &tray : nullptr);
       AppendBlankEntry(static_cast<GState*>(blank.Pointee()));
       ++pageCount_;
     }
@@ -150,41 +151,41 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
   return status;
 }
 
-GCountedPtr GReverseFilter::BlankBacking() {
+bool GReverseFilter::LastPageTray(int16_t* tray) {
+  const GCountedPtr last = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
+  int32_t value = 0;
+  if (!GSettingQuery::NumberAt(static_cast<GState*>(last.Pointee()), GFeatureIds::kInputBin, &value)) return false;
+  *tray = static_cast<int16_t>(value);
+  return true;
+}
+
+GCountedPtr GReverseFilter::LetterheadBlank(const int16_t* tray) {
   auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
   if (first == nullptr) return GCountedPtr();
   GCountedPtr settings(first->DeepCopy());
   auto* blank = static_cast<GState*>(settings.Pointee());
-  const GCountedPtr before = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
-  auto* previous = static_cast<GState*>(before.Pointee());
-  int32_t tray = 0, own = 0;
-  if (previous != nullptr && GSettingQuery::NumberAt(previous, GFeatureIds::kInputBin, &tray) &&
-      GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &own) && own != tray)
-    SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, tray);
-  auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia));
-  auto* previousMedia = dynamic_cast<GMedia*>(GSettingQuery::Find(previous, GFeatureIds::kPageMedia));
-  if (media != nullptr && previousMedia != nullptr) *media = *previousMedia;
+  int32_t own = 0;
+  if (tray != nullptr && GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &own) && own != *tray)
+    SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, *tray);
+  if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia))) {
+    const GCountedPtr last = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
+    if (auto* lastMedia = dynamic_cast<GMedia*>(
+            GSettingQuery::Find(static_cast<GState*>(last.Pointee()), GFeatureIds::kPageMedia)))
+      *media = *lastMedia;
+  }
   return settings;
 }
 
 void GReverseFilter::AppendBlankBack() {
-  auto* first = dynamic_cast<GState*>(firstPageSettings_.Pointee());
   GCountedPtr settings;
-  if (letterhead_ != 0 && first != nullptr) {
+  if (letterhead_ != 0 && firstPageSettings_.Pointee() != nullptr) {
     // The letterhead's blank: the first page's settings, with the tray and
     // the media of the last page that named them, on the last page's paper
     // (the blank is the back of that page's sheet: another paper would
     // start a sheet of its own).
-    settings = GCountedPtr(first->DeepCopy());
-    auto* blank = static_cast<GState*>(settings.Pointee());
-    int32_t tray = 0;
-    if (hasLastTray_ != 0 && GSettingQuery::NumberAt(blank, GFeatureIds::kInputBin, &tray) && tray != lastTray_)
-      SpoolSettings::SetNumber(blank, GFeatureIds::kInputBin, lastTray_);
-    if (auto* media = dynamic_cast<GMedia*>(GSettingQuery::Find(blank, GFeatureIds::kPageMedia))) {
-      const GCountedPtr lastSettings = Pages().empty() ? GCountedPtr() : PageStartSettings(Pages().back());
-      if (auto* lastMedia = dynamic_cast<GMedia*>(
-              GSettingQuery::Find(static_cast<GState*>(lastSettings.Pointee()), GFeatureIds::kPageMedia)))
-        *media = *lastMedia;
+    settings = LetterheadBlank(hasLastTray_ != 0 ? &lastTray_ : nullptr);
+    if (auto* media = dynamic_cast<GMedia*>(
+            GSettingQuery::Find(static_cast<GState*>(settings.Pointee()), GFeatureIds::kPageMedia))) {
       if (media->GetMediaTypeName() == RWCString("Letterhead") && !lastMediaName_.IsEmpty() &&
           media->GetMediaTypeName() != lastMediaName_)
         media->SetMediaTypeName(lastMediaName_);

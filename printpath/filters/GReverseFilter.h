@@ -59,9 +59,12 @@ class GReverseFilter : public GSpoolingFilter {
   // sides (as that page asks duplex, or the document where the printer's
   // manual duplex is on).
   void AppendBlankBack();
-  // The letterhead blank that starts a new sheet before a page: the back
-  // of the sheet of the page recorded last, on its tray and media.
-  GCountedPtr BlankBacking();
+  // A letterhead blank, the back of the sheet of the page recorded last:
+  // the first page's settings on that page's media (paper and type), and
+  // on `tray` where one is given.
+  GCountedPtr LetterheadBlank(const int16_t* tray);
+  // The tray the page recorded last names, if it names one.
+  bool LastPageTray(int16_t* tray);
 
   uint32_t pageCount_ = 0;
   int inDocument_ = 0;

@@ -1129,8 +1129,9 @@ class PdlCaseDrawing {
   template <typename Point>
   static double DistanceAlong(const std::vector<Point>& points, bool closed, bool pastEnds, double x, double y) {
     double best = 1e18;
+    if (points.empty()) return best;
     const size_t pieces = closed ? points.size() : points.size() - 1;
-    for (size_t i = 0; i < pieces && points.size() > 1; ++i) {
+    for (size_t i = 0; i < pieces; ++i) {
       const auto [ax, ay] = XY(points[i]);
       const auto [bx, by] = XY(points[(i + 1) % points.size()]);
       const double l2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
