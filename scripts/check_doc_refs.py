@@ -66,7 +66,7 @@ BENCHMARK_DEFINITION = re.compile(r"\bBENCHMARK\(\s*(\w+)\s*\)|->Name\(\s*\"(\w+
 TEST_DEFINITION = re.compile(r"\b(?:TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,\s*(\w+)\s*\)")
 
 # The documents held to the rules of reference, not history. The list grows to every document.
-HELD = ["bench/README.md", "cmake/README.md", "config/README.md", "docs/ARCHITECTURE.md", "docs/CI.md",
+HELD = ["README.md", "bench/README.md", "cmake/README.md", "config/README.md", "docs/ARCHITECTURE.md", "docs/CI.md",
         "docs/PAGE-FORMAT.md", "docs/PERFORMANCE.md", "driver/README.md", "graphics/README.md", "host/README.md",
         "model/README.md", "module/README.md", "pdl/README.md", "pdl/pcl5e/README.md", "pdl/pclxl/README.md",
         "pdl/postscript/README.md", "printpath/README.md", "printpath/filters/README.md", "resources/README.md",
