@@ -423,6 +423,7 @@ TEST(GPostScriptJobTest, JobSettingsReachTheSetupAndThePrinterTakesThem) {
     std::vector<std::string> expected;  // in the setup or the first page setup
     std::pair<int, int> size;
     bool darkPage;
+    std::vector<std::string> absent = {};  // nowhere in the setup
   };
   const Case cases[] = {
       {"Negative",
@@ -441,7 +442,7 @@ TEST(GPostScriptJobTest, JobSettingsReachTheSetupAndThePrinterTakesThem) {
         "} stopped cleartomark\r\n60.0 22.5 currentscreen exch pop exch pop setscreen\r\nQV_Standard_Proc begin"},
        {612, 792},
        false},
-      {"PrinterScreenWritesNoHalftone", {{GFeatureIds::kQualitySetting582, 1}}, 0, {}, {612, 792}, false},
+      {"PrinterScreenWritesNoHalftone", {{GFeatureIds::kQualitySetting582, 1}}, 0, {}, {612, 792}, false, {"setscreen"}},
       {"KeepPortrait", {{GFeatureIds::kPsKeepPortrait, 1}}, 90, {"/PageSize [612 792]"}, {612, 792}, false},
       {"TwoBitRasterLandscape",
        {{GFeatureIds::kBitsPerPixel, 2}},
@@ -460,7 +461,7 @@ TEST(GPostScriptJobTest, JobSettingsReachTheSetupAndThePrinterTakesThem) {
     const std::string out = job.Output();
     const std::string setup = PsSection(out, "%%BeginSetup", "%%EndPageSetup");
     for (const std::string& text : c.expected) EXPECT_NE(setup.find(text), std::string::npos) << text << "\n" << setup;
-    if (std::string(c.name) == "PrinterScreenWritesNoHalftone") { EXPECT_EQ(setup.find("setscreen"), std::string::npos); }
+    for (const std::string& text : c.absent) EXPECT_EQ(setup.find(text), std::string::npos) << text << "\n" << setup;
     const qvtest::RenderedJob rendered = PsRender(out, c.name);
     PsExpectPageSizes(rendered, {c.size});
     if (rendered.pages.size() == 1) {

@@ -174,7 +174,7 @@ page letter landscape
 curve 3923,4195 3951,4248 3855,4192 4116,4027 3814,4121 4055,4263 4041,4151 pen=118/000000 brush=none
 )",
      {}},
-    {"seed840501_case489", R"(document
+    {"wide_pen_curve_of_a_narrower_pen", R"(document
 page a4 portrait
 curve 3504,5593 3548,5600 3583,5736 3554,5795 3579,5639 3513,5671 3610,5581 pen=26/404040 brush=none
 )",
@@ -367,12 +367,12 @@ rect 2300 1500 3700 2300 pen=none brush=2040C0
     // drawn once under each piece of the clip, and the fills after the
     // first took the pen of the tile's palette, which the edge had
     // selected.
-    {"seed840501_case621", R"(document 296=0
+    {"tile_pen_and_plain_fill_clipped_to_an_ellipse", R"(document 296=0
 page a4 portrait
 rect 3600 1043 4126 1500 pen=30/tile:8x8:18114BE5090E30CC:404040:A0A0A0:0:0 brush=FFFFFF clipellipse=3532,975,4194,1568
 )",
      {}},
-    {"seed840501_case677", R"(document 296=0
+    {"tile_pen_and_plain_fill_outside_a_clip_rectangle", R"(document 296=0
 page letter portrait
 ellipse 524 5191 1352 5795 pen=141/tile:4x4:F0F0D0D0:FFFFFF:000000:0:1 brush=A0A0A0 clipout=324,4991,772,5474
 )",
@@ -1343,7 +1343,7 @@ text 3314 2319 font="Courier New" size=18 angle=0 italic "Text Т"
     // Seed 86444's case 93: a figure with a pen of a pattern tile and a
     // plain fill under a clip of two rectangles, its fill lost under the
     // second in PCL 5e (the fill now selects its palette again).
-    {"seed86444_case93", R"(document 296=0
+    {"tile_pen_and_plain_fill_under_two_clip_rectangles", R"(document 296=0
 page letter portrait
 polygon 4322,5502 3896,5249 3735,5330 3587,5682 3754,5764 4035,5689 pen=16/tile:16x16:9C7E7FDEE77BEFFFFB5FF7F5E766DE7FBF71BFBBDFFDBBF037BB6EFFB3E536FD:FFFFFF:000000:1:0 brush=208020 clips=3387,5049,4522,5434/3387,5552,4522,5964
 )",
@@ -1354,7 +1354,7 @@ polygon 4322,5502 3896,5249 3735,5330 3587,5682 3754,5764 4035,5689 pen=16/tile:
     // PostScript end its pieces square. Under NoJoin the printer still
     // joins the pieces it flattens a curve into round; such a curve now
     // goes as chords.
-    {"seed87222_case79", R"(document
+    {"wide_tile_pen_curve_after_a_figure_without_joins", R"(document
 page letter portrait
 rect 2454 5453 2959 5899 pen=25/2040C0 brush=404040 join=none
 curve 4086,3931 3594,4131 3865,3883 4048,4160 3851,3950 3997,3888 4137,3962 pen=129/tile:16x16:019146020070002112A0CC002005A01CB002182918C908A06C0028A291014910:602080:C08040:1:0 brush=none
@@ -1430,7 +1430,7 @@ curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,
     // figures). The chords now stop one short and the closing draws the
     // last. Beside it: the figure alone, under other dashes, filled and
     // not, and a narrow pen's (its curves go as "BZ").
-    {"seed777_case36", R"(document
+    {"closed_wide_dashed_curve_dashed_over_its_start", R"(document
 page letter portrait
 curve 2118,946 2214,1145 2331,1313 2528,1336 2628,1074 2539,841 2482,634 2482,634 2118,946 2118,946 | 2557,764 2489,652 2386,741 2277,743 2277,743 2333,1013 2333,1013 2366,1159 2483,1143 2557,1053 2567,950 2588,861 2557,764 | 2433,964 2336,1014 2274,1117 2340,1213 2340,1213 2603,1231 2603,1231 2610,1096 2526,1015 2433,964 closed pen=50/000000 brush=C8C8C8 dash=30,120
 )",
@@ -1452,7 +1452,7 @@ curve 2433,3964 2336,4014 2274,4117 2340,4213 2340,4213 2603,4231 2603,4231 2610
     // dashed one already did. Beside it: other joins, a line before the
     // curve, a closed figure (the polygon buffer joins its pieces) and a
     // narrow pen.
-    {"seed4242_case284", R"(document
+    {"wide_curve_then_lines_keeps_its_mitre", R"(document
 page letter landscape
 curve 551,929 842,688 819,735 813,950 813,950 870,831 870,831 870,831 1119,779 1119,779 pen=100/602080 brush=none
 )",
@@ -1473,7 +1473,7 @@ curve 551,4929 842,4688 819,4735 813,4950 813,4950 870,4831 870,4831 870,4831 11
     // in, by less than a sheet pixel; PCL 5e's grid-fitted glyph leaves
     // that pixel blank and was read as starting at the capital. The band's
     // border was widened by a pixel of the page, not of the sheet.
-    {"seed86444_case94", R"(document
+    {"greek_capital_with_tonos_on_a_turned_6up_page", R"(document
 page letter portrait nup=6/3/270
 text 415 1133 font="Courier New" size=36 angle=0 "Ί"
 )",
@@ -1484,7 +1484,7 @@ text 415 1133 font="Courier New" size=36 angle=0 "Ί"
     // clip). Every language rightly prints nothing there; the judge asked
     // for ink anywhere in the clipped outline. Beside it, the same outline
     // with the clip moved onto its last leg's dash, which must show ink.
-    {"seed91001_case556", R"(document
+    {"dashed_outline_clipped_to_its_gaps", R"(document
 page a4 portrait
 polyline 2644,3842 2454,3766 2277,4065 2353,4342 2632,4358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2478,3566,2844,4558
 polyline 2644,4842 2454,4766 2277,5065 2353,5342 2632,5358 pen=50/000000 brush=none dash=40,259,93,242@400 clip=2300,5100,2500,5500
@@ -1494,7 +1494,7 @@ polyline 2644,4842 2454,4766 2277,5065 2353,5342 2632,5358 pen=50/000000 brush=n
     // curve whose pen lies wholly between the two rectangles of its clip.
     // Beside it, the same curve across the second rectangle's edge, which
     // must show ink.
-    {"seed91003_case116", R"(document
+    {"short_curve_between_the_rectangles_of_its_clip", R"(document
 page letter portrait
 curve 617,1186 617,1186 627,1156 627,1156 pen=14/tile:8x8:4008400800814040:404040:000000:0:0 brush=none clips=214,917,587,1559/652,917,1018,1559
 curve 617,2186 617,2186 687,2156 687,2156 pen=14/000000 brush=none clips=214,1917,587,2559/652,1917,1018,2559
@@ -1511,7 +1511,7 @@ curve 617,2186 617,2186 687,2156 687,2156 pen=14/000000 brush=none clips=214,191
     // an 8-bit image of a palette of two colours, which PCL 5e sent as an
     // image of 8 bits, its white printed where the transparent copy leaves
     // the page: it is now read as one bit there too.
-    {"seed592697_case3", R"(document
+    {"clipped_mirrored_image_under_the_transparent_copy", R"(document
 page letter portrait
 image 358 3517 1016 4530 px=24:8x6:208020C08040000000FF00FF208020208020FFFFFF00FFFF2040C0FF00FFFFFF00FF00FFFFFF00FF0000208020FFFFFF6020800000FF0000FF2040C060208000FFFF2040C06020800000FFFF0000808080000000FFFFFF2040C0C080400000FFC080402040C000000020802020802000FFFF00FF000000FF602080C020200000FFFFFFFF208020FF00FFFF00FF00FF00 store=mirror clip=158,3317,813,4730 rop=A0CC/1 over
 image 1858 3517 2516 4530 px=24:4x2:C02020FFFFFFFFFFFFC02020FFFFFFC02020FFFFFFC02020 store=mirror clip=1658,3317,2313,4730 rop=A0CC/1 over
@@ -1530,7 +1530,7 @@ image 358 1517 1016 2530 px=8:4x2:0001010001000100 pal=2040C0,FFFFFF store=mirro
     // serif's start, and the edge was read there, 1.4 points from the
     // serif's start and 5 from the stem's. All three print the glyph at
     // the same dots.
-    {"seed777_case45", R"(document
+    {"t_with_cedilla_turned_30_degrees", R"(document
 page letter portrait
 text 2024 4267 font="DejaVu Serif" size=36 angle=30 "Ărad Ţ"
 )",
@@ -1538,12 +1538,12 @@ text 2024 4267 font="DejaVu Serif" size=36 angle=30 "Ărad Ţ"
     // An image clipped to its white or light pixels: every language rightly
     // printed no ink there (PCL 5e dithers a light gray to a few dots), and
     // the judge asked ink of the item for the dark pixels its clip cut off.
-    {"seed610002_case1392", R"(document
+    {"one_bit_image_clipped_to_its_light_pixels", R"(document
 page letter portrait
 image 346 3366 1307 4540 px=1:6x3:000011000100000001 pal=FFFFFF,C02020 clip=146,3166,769,4740
 )",
      {}},
-    {"seed610002_case2263", R"(document
+    {"eight_bit_image_clipped_to_its_light_pixels", R"(document
 page letter portrait
 image 1819 3763 2883 4152 px=8:4x2:0201000001030103 pal=888888,E7E7E7,404040,121212 src=1,1,3,2 clip=2393,3563,3083,4352
 )",
@@ -1640,7 +1640,7 @@ curve 2600,2800 3400,2600 3600,3300 2800,3400 closed pen=120/000000 brush=none
     // nearest to its size and at least one. Beside it: brushes and pens,
     // scaled or not, with and without background, in cells of 2-, 4-, 6-
     // and 9-up sheets at every turn, and in a job in colour.
-    {"seed610002_case563", R"(document
+    {"scaled_tile_pen_on_a_9up_cell_turned_180", R"(document
 page letter portrait nup=9/4/180
 rect 2107 2175 2848 2933 pen=117/tile:4x4:B0B0F0F0:000000:C8C8C8:1:0 brush=none
 )",
@@ -1715,7 +1715,7 @@ rect 2000 3400 3000 4400 pen=none brush=tile:4x4:B0B0F0F0:000000:FFFFC0:0:1
     // and read only the part of the tile that fell there, which the page
     // before shifted. Such an area is no longer read in PCL 5e. Beside it:
     // the page alone, and a pen band wide enough to cover the tile.
-    {"seed610002_case256", R"(document
+    {"scaled_tile_brush_on_a_6up_cell_after_a_turned_page", R"(document
 page letter portrait nup=2/0/180
 page letter portrait nup=6/3/0
 polygon 2615,2307 2351,2157 2000,2220 2301,2605 2692,2500 pen=114/tile:8x8:9EFFD7DDC8FDB7FB:C08040:C8C8C8:0:0 brush=tile:8x8:870728AF16C03104:000000:FFFFFF:1:1
@@ -1735,7 +1735,7 @@ rect 600 3400 2600 4400 pen=300/tile:8x8:870728AF16C03104:000000:FFFFFF:1:1 brus
     // them; each curve's chords now start and end with a piece along its
     // tangent. Beside it: a solid pen in colour and in grays, other joins
     // and mitre limits, and a tile pen on a page printed smaller.
-    {"seed777_case230", R"(document
+    {"wide_tile_pen_curves_meeting_at_a_sharp_corner", R"(document
 page letter portrait
 curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2334,962 2616,1061 pen=90/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none
 )",
@@ -1769,7 +1769,7 @@ curve 2396,934 2429,571 2413,819 2407,793 2605,1199 2123,563 2327,951 2375,967 2
     // than a few degrees except at a cusp. Beside it: other joins, a
     // narrower pen, a dashed one, a closed curve with a brush, and in
     // grays.
-    {"seed610001_case45", R"(document
+    {"wide_curve_turning_back_within_a_segment", R"(document
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/404040 brush=none
 curve 1262,3845 1448,3827 1765,3993 1335,3812 1193,3888 1588,3827 1519,3835 pen=117/000000 brush=none join=miter/10
@@ -1782,18 +1782,18 @@ curve 2762,1845 2948,1827 3265,1993 2835,1812 2693,1888 3088,1827 3019,1835 clos
     // within the reach of the piece along its tangent at its start; the
     // turn, where the piece ends, was mitred into a spike. Beside it a
     // solid pen in colour.
-    {"seed620001_case48", R"(document 296=0
+    {"wide_curve_turning_back_near_its_start", R"(document 296=0
 page letter landscape
 curve 711,892 683,888 979,842 900,847 1111,854 1050,898 930,857 pen=103/tile:8x8:1054C06303082024:000000:808080:0:1 brush=none
 curve 711,1892 683,1888 979,1842 900,1847 pen=103/2040C0 brush=none
 )",
      {}},
-    {"seed610003_case200", R"(document
+    {"wide_curve_turning_at_its_start_tangent", R"(document
 page letter portrait
 curve 2708,3989 2307,3925 2715,3999 2334,3918 2331,3913 2318,4059 2525,3950 2367,3916 2656,3846 2733,3989 pen=151/208020 brush=none
 )",
      {}},
-    {"seed610003_case2250", R"(document
+    {"curve_corner_just_inside_the_mitre_limit", R"(document
 page a4 landscape
 curve 1241,2371 1130,2257 1039,2527 801,2227 1225,2322 1330,2376 1005,2270 1144,2245 924,2339 979,2523 pen=159/C02020 brush=none join=miter/3
 )",
@@ -1810,7 +1810,7 @@ curve 4271,1163 4283,953 4179,1141 4000,1000 4215,998 4215,998 4215,998 pen=151/
 curve 4158,2292 4288,2547 3932,2599 4000,2500 4024,2792 4024,2792 4024,2792 pen=151/000000 brush=none join=miter/3
 )",
      {}},
-    {"seed610002_case2182", R"(document
+    {"round_capped_dashed_curve_turning_back_at_a_corner", R"(document
 page letter portrait
 curve 3754,580 3865,806 4180,660 3791,779 4009,598 3886,719 3961,576 3872,802 3840,725 3807,771 pen=145/000000 brush=none dash=220,228,159,136 cap=round
 )",
@@ -1836,7 +1836,7 @@ curve 1254,4080 1365,4306 1680,4160 1291,4279 1509,4098 1386,4219 1461,4076 1372
     // dashes come back along them), a dash that does reach the line, and
     // three brushes along a line without a pen: PCL XL paints a sliver of
     // two of them, PCL 5e none.
-    {"seed744602_case9", R"(document
+    {"short_curve_with_its_dashed_pen_in_a_gap", R"(document
 page a4 portrait
 curve 661,4135 661,4135 705,4164 705,4164 pen=9/tile:4x4:B0C0D0F0:2040C0:A0A0A0:1:1 brush=tile:16x16:0309400809203005830122024301C10A500217100501DCC019D010402830A106:C08040:C02020:0:1 dash=63,162@158
 polygon 661,1135 705,1164 683,1149 pen=9/000000 brush=C08040 dash=63,162@158
@@ -1854,7 +1854,7 @@ curve 1661,2135 1683,2149 1683,2149 1705,2164 closed pen=none brush=000000
     // right: the judge leaves such an end out of the comparison. Beside
     // it: round caps (as the first), and a pattern whose dash starts 2
     // dots before the end.
-    {"seed750001_case68", R"(document
+    {"dashed_curve_ending_near_a_dash_start", R"(document
 page letter portrait
 curve 2522,3565 2433,3920 2565,3944 2331,3547 2183,4019 2379,3862 2499,4089 2653,4171 2483,3971 2261,4059 pen=44/000000 brush=none dash=35,78@63 cap=square join=none
 curve 1022,3565 933,3920 1065,3944 831,3547 683,4019 879,3862 999,4089 1153,4171 983,3971 761,4059 pen=44/000000 brush=none dash=35,78@63 cap=round
@@ -1869,7 +1869,7 @@ curve 1022,1565 933,1920 1065,1944 831,1547 683,2019 879,1862 999,2089 1153,2171
     // curve's direction from its own flattening: either is right, and
     // the judge leaves the spike's area out of the comparison. Beside it
     // a polyline whose corner lies just inside the limit.
-    {"seed610003_case327", R"(document
+    {"wide_curve_corner_at_the_mitre_limit_angle", R"(document
 page letter landscape nup=2/1/90
 curve 3591,2754 3758,2505 3705,2640 3739,2530 3686,2765 3768,2481 3701,2597 3717,2579 3747,2570 3702,2629 pen=134/404040 brush=none
 document
@@ -1885,7 +1885,7 @@ polyline 1000,3000 2000,3100 1000,3200 pen=60/000000 brush=none join=miter/10
     // the dither of its colour, read lighter at the turn's apex where a
     // tile pen came before). The judge no longer reads a dash's middle
     // at such a turn.
-    {"seed750001_case2455", R"(document
+    {"dashed_curve_turning_back_in_a_dash", R"(document
 page letter portrait
 ellipse 3367 2257 4259 2801 pen=59/tile:4x4:60F0D080:000000:208020:1:1 brush=602080 join=none
 curve 873,5244 886,5221 1032,5360 840,5218 713,5164 838,5212 953,5069 825,5173 824,5300 849,5287 pen=43/2040C0 brush=FFFFFF dash=73,162 cap=flat
@@ -1899,7 +1899,7 @@ curve 873,5244 886,5221 1032,5360 840,5218 713,5164 838,5212 953,5069 825,5173 8
     // that ends where the last chord starts. Beside it: a solid pen, a
     // dashed one, a mitred corner into a further segment, and a closed
     // curve with a brush.
-    {"seed750002_case795", R"(document
+    {"wide_curve_turning_back_before_its_end", R"(document
 page letter portrait
 curve 896,2179 775,2203 1071,2252 719,2305 910,2072 700,2323 844,2198 835,2302 888,2267 869,2236 pen=155/tile:8x8:00A0002011020820:000000:2040C0:0:1 brush=none
 curve 2396,2179 2275,2203 2571,2252 2219,2305 2410,2072 2200,2323 2344,2198 2335,2302 2388,2267 2369,2236 pen=120/2040C0 brush=none
@@ -1911,7 +1911,7 @@ curve 3496,2179 3375,2203 3671,2252 3319,2305 3510,2072 3300,2323 3444,2198 3435
     // Seed 750002's case 2073: a wide curve of two segments that turns
     // back just before its end, printed with a spike by PCL 5e before the
     // fan into a curve's last chord.
-    {"seed750002_case2073", R"(document
+    {"wide_two_segment_curve_turning_back_before_its_end", R"(document
 page a4 portrait
 curve 932,2611 1066,2789 1095,2422 1019,2607 1037,2712 928,2597 932,2611 pen=141/C02020 brush=none
 )",
@@ -1921,7 +1921,7 @@ curve 932,2611 1066,2789 1095,2422 1019,2607 1037,2712 928,2597 932,2611 pen=141
     // nothing there that reads as ink, and none is asked. Beside it the
     // same dash reaching a sheet pixel and more into the clip, asked for
     // ink.
-    {"seed750003_case585", R"(document
+    {"dash_cap_tip_inside_its_clip", R"(document
 page letter portrait
 curve 992,2264 1134,2264 1136,2414 1004,2289 pen=32/2040C0 brush=none dash=61,263,116,167 clip=1065,2064,1336,2614
 curve 992,3264 1134,3264 1136,3414 1004,3289 pen=32/2040C0 brush=none dash=61,263,116,167 clip=1045,3064,1336,3614
@@ -1932,7 +1932,7 @@ curve 992,3264 1134,3264 1136,3414 1004,3289 pen=32/2040C0 brush=none dash=61,26
     // rectangle only in a gap: every language prints nothing, and none is
     // asked. Beside it the same curve moved so that a sheet pixel and more
     // of its fill lies outside the rectangle, asked for ink.
-    {"seed750006_case710", R"(document
+    {"curve_brush_inside_the_rectangle_its_clip_leaves_out", R"(document
 page letter portrait
 curve 1152,3937 1363,4128 1023,3916 1062,3919 pen=35/tile:8x8:77B999C7C3AFB5CE:000000:C08040:0:0 brush=404040 dash=291,262@230 clipout=823,3716,1227,4043
 curve 1152,2937 1363,3128 1023,2916 1062,2919 pen=35/tile:8x8:77B999C7C3AFB5CE:000000:C08040:0:0 brush=404040 dash=291,262@230 clipout=823,2716,1190,3043
@@ -1944,7 +1944,7 @@ curve 1152,2937 1363,3128 1023,2916 1062,2919 pen=35/tile:8x8:77B999C7C3AFB5CE:0
     // PCL XL and PostScript ink the line to the paper's edge and PCL 5e,
     // its logical page ending a quarter inch from the edge, none: PCL 5e
     // was blamed for the line's ink the printer cannot print.
-    {"seed760002_case2050", R"(document
+    {"line_off_the_sheet_edge_beside_a_mitred_star", R"(document
 page letter portrait
 polygon 4332,952 3555,751 4178,1314 3832,501 3832,1403 4178,590 3555,1153 pen=126/C08040 brush=none
 polyline -322,2203 1568,2734 5143,1974 pen=68/602080 brush=none
@@ -1954,7 +1954,7 @@ polyline -322,2203 1568,2734 5143,1974 pen=68/602080 brush=none
     // its phase, starts just where its first dash ends and runs on in the
     // gap past the curve's end. No language prints ink; the judge asked
     // for it, reading a dash of no length at the curve's start.
-    {"seed760003_case1278", R"(document
+    {"short_dashed_curve_wholly_in_a_gap", R"(document
 page letter landscape
 curve 2239,3586 2296,3624 2232,3600 2209,3574 pen=26/808080 brush=none dash=80,287@80
 )",
@@ -1963,7 +1963,7 @@ curve 2239,3586 2296,3624 2232,3600 2209,3574 pen=26/808080 brush=none dash=80,2
     // a gap read off the ground just past the ground's edge, where the
     // sheet pixel blends the ground's black with the paper: every
     // language read 170 where the judge asked for white.
-    {"seed760003_case2984", R"(document
+    {"dashed_line_gap_at_the_edge_of_a_black_ground", R"(document
 page letter portrait
 polyline 4291,5262 3985,5180 3733,5457 3803,5690 4171,5577 pen=12/808080 brush=none dash=148,238@238 rop=B0FC/1 over
 )",
@@ -1972,7 +1972,7 @@ polyline 4291,5262 3985,5180 3733,5457 3803,5690 4171,5577 pen=12/808080 brush=n
     // a polygon on a 6-up page. PCL 5e lays the tile on device dots, so
     // the 24-dot square the judge read held a tile and a half, the half
     // with most of its ink: 184 where the tile's gray is 208.
-    {"seed760004_case935", R"(document
+    {"scaled_tile_fill_on_a_6up_page", R"(document
 page a4 landscape nup=6/0/0
 polygon 4494,3636 3916,3463 3801,3835 4408,3946 pen=none brush=tile:4x4:D080F0F0:2040C0:FFFFFF:1:0
 )",
@@ -1983,7 +1983,7 @@ polygon 4494,3636 3916,3463 3801,3835 4408,3946 pen=none brush=tile:4x4:D080F0F0
     // border pixel (the font's image laid on the sheet starts at 3.1 pt,
     // a dot bolder at 0.5 pt): PostScript's pixel took in part of it and
     // read 1.5 pt, its ink centred where the image's is.
-    {"seed760004_case1017", R"(document
+    {"serif_t_turned_30_on_a_6up_sheet_turned_180", R"(document
 page letter portrait nup=6/4/180
 text 1973 4348 font="DejaVu Serif" size=30 angle=30 "T"
 )",
@@ -1992,7 +1992,7 @@ text 1973 4348 font="DejaVu Serif" size=30 angle=30 "T"
     // tile brush, dark, under a transparent pattern copy: the fill shows
     // through the pen's white on the band's inner half in every language.
     // The judge read the band's middle as the pen's gray alone.
-    {"seed760005_case2053", R"(document
+    {"light_tile_pen_over_dark_tile_brush_under_transparent_copy", R"(document
 page letter portrait
 rect 1969 1973 2805 2921 pen=120/tile:4x4:00A00030:FFFFFF:602080:0:1 brush=tile:4x4:E0E070E0:808080:602080:1:1 rop=A0F0/1
 )",
@@ -2003,7 +2003,7 @@ rect 1969 1973 2805 2921 pen=120/tile:4x4:00A00030:FFFFFF:602080:0:1 brush=tile:
     // PCL 5e's line type, which leaves the spike out. Where a dash starts
     // or ends within a few dots of a mitred corner the spike's area is
     // not compared.
-    {"seed760005_case22", R"(document
+    {"wide_dash_starting_at_a_mitred_corner", R"(document
 page letter landscape
 polygon 2712,3866 2262,3699 2623,4167 2423,3491 2423,4241 2623,3565 2262,4033 pen=59/602080 brush=none dash=235,187,35,128@398
 )",
@@ -2012,19 +2012,19 @@ polygon 2712,3866 2262,3699 2623,4167 2423,3491 2423,4241 2623,3565 2262,4033 pe
     // transparent pattern copy, in a gray job on a printer without raster
     // operations: PCL 5e, laying the tile on the pen's dots itself, ended
     // the curve flat where the others round it.
-    {"seed760005_case567", R"(document
+    {"laid_tile_pen_round_caps", R"(document
 page letter portrait
 curve 960,962 960,962 919,785 919,785 900,893 976,891 968,911 pen=127/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=round rop=A0FC/1
 )",
      {}},
     // Its siblings: square caps, and the round caps of each dash of a
     // dashed tile pen.
-    {"seed760005_case567_square_caps", R"(document
+    {"laid_tile_pen_square_caps", R"(document
 page letter portrait
 curve 960,962 960,962 919,785 919,785 900,893 976,891 968,911 pen=127/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=square rop=A0FC/1
 )",
      {}},
-    {"seed760005_case567_round_dashes", R"(document
+    {"laid_tile_pen_round_capped_dashes", R"(document
 page letter portrait
 polyline 700,900 1500,900 1500,1500 pen=101/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404040:0:1 brush=none cap=round dash=300,250 rop=A0FC/1
 )",
@@ -2033,7 +2033,7 @@ polyline 700,900 1500,900 1500,1500 pen=101/tile:8x8:BBBE5F333FF3FFF9:FFFFFF:404
     // pixels wide, whose middle PCL 5e laid on a pixel's border: the
     // pixel read held 80 % of the pen's ink. A thin pen's dash is read by
     // the pixel nearest its gray within a pixel of its middle.
-    {"seed760006_case1805", R"(document
+    {"thin_dashed_pen_on_a_pixel_border", R"(document
 page letter landscape
 polygon 5685,1091 5437,916 5018,1099 5293,1236 5554,1259 pen=12/000000 brush=tile:4x4:20008000:FFFFFF:208020:0:0 dash=180,298
 )",
@@ -2041,12 +2041,12 @@ polygon 5685,1091 5437,916 5018,1099 5293,1236 5554,1259 pen=12/000000 brush=til
     // Seed 760007's cases 1509 and 2023: such a pen lighter than the brush
     // it edges. Its darkest pixel near the middle is the brush's, in every
     // language; the pixel nearest the pen's gray is read.
-    {"seed760007_case1509", R"(document
+    {"thin_dashed_pen_lighter_than_its_brush", R"(document
 page letter portrait
 polygon 1016,740 871,606 704,681 689,893 850,1036 1005,1007 pen=17/208020 brush=000000 dash=167,264
 )",
      {}},
-    {"seed760007_case2023", R"(document
+    {"thin_dashed_pen_lighter_than_its_brush_on_a_rectangle", R"(document
 page a4 landscape
 rect 689 794 1620 1430 pen=16/C08040 brush=000000 dash=79,287
 )",
@@ -2056,7 +2056,7 @@ rect 689 794 1620 1430 pen=16/C08040 brush=000000 dash=79,287
     // for a round one reaching 20 dots into the clip and asked for ink
     // there; every language ends such a pen flat. Beside it the same curve
     // with round caps, whose cap does reach into the clip.
-    {"seed760007_case1402", R"(document
+    {"tile_pen_without_a_cap_ending_flat_at_its_clip", R"(document
 page a4 portrait
 curve 612,5578 612,5578 799,5752 799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C02020:1:1 brush=none clip=563,5177,1100,5535
 curve 1612,5578 1612,5578 1799,5752 1799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C02020:1:1 brush=none cap=round clip=1563,5177,2100,5535
@@ -2066,7 +2066,7 @@ curve 1612,5578 1612,5578 1799,5752 1799,5752 pen=126/tile:4x4:E0E0F0F0:C08040:C
     // covers its dark fill whole, in every language; the judge asked for
     // the fill's ink. A pen that covers every point of the fill leaves it
     // unasked. Beside it the same star with a 30-dot pen, whose fill shows.
-    {"seed760009_case1853", R"(document
+    {"star_fill_covered_whole_by_its_pen", R"(document
 page letter portrait
 polygon 4080,3856 3563,3696 3978,4144 3747,3496 3747,4216 3978,3568 3563,4016 pen=130/tile:4x4:F070B0F0:808080:FFFFFF:0:1 brush=tile:8x8:A10008408A489492:C8C8C8:404040:1:0
 polygon 2080,3856 1563,3696 1978,4144 1747,3496 1747,4216 1978,3568 1563,4016 pen=30/tile:4x4:F070B0F0:808080:FFFFFF:0:1 brush=tile:8x8:A10008408A489492:C8C8C8:404040:1:0
@@ -2076,7 +2076,7 @@ polygon 2080,3856 1563,3696 1978,4144 1747,3496 1747,4216 1978,3568 1563,4016 pe
     // covers its darker fill whole, in every language; PCL 5e's lightest
     // shade of the pen is a shade too light to count as the fill's ink.
     // The judge asked for the fill's ink, as it did under a polygon's pen.
-    {"seed760008_case1721", R"(document
+    {"curve_fill_covered_whole_by_its_pen", R"(document
 page letter landscape
 curve 2360,2655 2531,2577 2392,2472 2440,2570 2503,2592 2504,2751 2359,2659 pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:1 brush=tile:8x8:C2E38FDDC6DEE37B:208020:FFFFFF:0:1
 )",
@@ -2086,12 +2086,12 @@ curve 2360,2655 2531,2577 2392,2472 2440,2570 2503,2592 2504,2751 2359,2659 pen=
     // end's tangent and again off that piece's start: PCL 5e printed a
     // spike where the fan laid back into the last chord found no room
     // after the fan of the turn before it.
-    {"seed760002_case1647", R"(document
+    {"wide_curve_hooked_at_its_end", R"(document
 page a4 landscape
 curve 972,3671 934,3925 994,3517 1001,3842 857,3929 914,3959 833,3640 976,3812 903,3944 878,3928 pen=141/C02020 brush=none
 )",
      {}},
-    {"seed610001_case45_colour", R"(document 296=0
+    {"wide_curve_turning_back_within_a_segment_in_colour", R"(document 296=0
 page letter landscape
 curve 5262,3845 5448,3827 5765,3993 5335,3812 5193,3888 5588,3827 5519,3835 5367,3863 5247,3807 5391,3977 pen=117/2040C0 brush=none
 curve 1262,3845 1448,3827 1765,3993 1335,3812 1193,3888 1588,3827 1519,3835 pen=117/tile:8x8:8028008001023000:C08040:000000:0:0 brush=none join=miter/10
@@ -2102,7 +2102,7 @@ curve 1262,3845 1448,3827 1765,3993 1335,3812 1193,3888 1588,3827 1519,3835 pen=
     // edge is read in, PostScript's print reads as the face's image a dot
     // thinner, and the border pixels hold a sliver of the bar from a point
     // and a half along only: read 1.6 points from its start.
-    {"seed91001_case278", R"(document 570=0
+    {"bold_cyrillic_turned_30_in_type42", R"(document 570=0
 page a4 landscape
 text 5156 1282 font="DejaVu Sans Mono" size=24 angle=30 bold "Привет мир"
 )",
@@ -2132,19 +2132,19 @@ text 600 2500 font="DejaVu Sans Mono" size=36 angle=330 bold "т Т Г Е"
     // its ink, in the cell of the "у" after it, read as that glyph starting
     // 1.7 points early. Its glyphs are read again from PCL 5e's job without
     // the fonts' hinting (seed 620002, case 146).
-    {"seed620002_case146", R"(document
+    {"cyrillic_on_a_turned_2up_page_hinted_in_pcl5e", R"(document
 page letter portrait nup=2/0/90
 text 317 4428 font="DejaVu Sans Mono" size=36 angle=0 "Жук Щу"
 )",
      {}},
     // Subscripts turned 30 and 330 degrees: "₁" read 1.0 and 1.2 points
     // from its starts before the glyph was laid on the sheet's pixels.
-    {"seed91001_case139", R"(document 570=1
+    {"subscripts_turned_30_degrees", R"(document 570=1
 page a4 portrait
 text 3367 1306 font="DejaVu Sans Mono" size=24 angle=30 "x₀ x₁ H₂O"
 )",
      {}},
-    {"seed91001_case83", R"(document 570=1 296=1
+    {"subscripts_turned_330_degrees", R"(document 570=1 296=1
 page letter landscape
 text 4890 881 font="DejaVu Sans Mono" size=24 angle=330 "x₀ x₁ H₂O"
 )",
