@@ -263,7 +263,7 @@ text 391 328.4 "DejaVu Sans Mono" 36 Quarterl
     // glyph 1.9 points off (seed 530001's case 213, the page moved by
     // another line's margins). A page's lines are left out of the text's
     // glyphs in every language alike.
-    {.name = "seed530001_case213",
+    {.name = "line_joining_a_breve_across_a_text",
      .pages = R"pages(page
 colour 0 80 0
 pen 2
@@ -278,7 +278,7 @@ text 46 516.2 Arial 48 aąaąeęeę éü Й
     // printed it a quarter as wide as PCL XL and PostScript (its pen widths
     // went out in the job's dots as if they were 600 dpi), 96.3 % of its
     // ink within 2 pixels of theirs (seed 530001's case 1111).
-    {.name = "seed530001_case1111",
+    {.name = "polygon_pen_on_a_page_scaled_200_at_300_dpi",
      .pages = R"pages(page Legal
 colour 128 128 128
 brush solid
@@ -1486,7 +1486,7 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
     // of the Letter page's sheet; the reverse filter made it from the
     // first page's settings, on Legal, so that a sheet's two sides asked
     // for two papers.
-    {.name = "seed530010_case407",
+    {.name = "letterhead_duplex_back_cover_after_legal_and_letter",
      .pages = "page Legal\npage\n",
      .options = {"--set", "dmDuplex=2", "--set", "920=2", "--set", "921=5", "--set", "973=Plain", "--media-type",
                  "Letterhead"},
@@ -1497,7 +1497,7 @@ text 171 235.8 "DejaVu Sans" 72 ĄĆŁ
     // PCL 5e does not; read from the sides at 600 dpi along the
     // rectangles' edges, every language prints it. Case 875: a 2-dot
     // sliver on a page printed at 25 %, which only PCL 5e inks at 100 dpi.
-    {.name = "seed530008_case2664",
+    {.name = "sliver_of_a_rectangle_under_another",
      .pages = R"pages(page A5
 pen none
 colour 255 200 0
@@ -1512,7 +1512,7 @@ rectangle 112.2 128.8 399 26.5
 )pages",
      .options = {},
      .sides = "1"},
-    {.name = "seed530008_case875",
+    {.name = "sliver_of_a_rectangle_on_a_page_at_25_percent",
      .pages = R"pages(page
 pen none
 colour 120 0 0
@@ -1528,7 +1528,7 @@ rectangle 65.3 142.8 358.8 28.4
     // page hardly wider than its mark, the frame a pixel past the mark's
     // arrowhead at 100 dpi; where an interpreter's rounding joined the two,
     // the mark was not read.
-    {.name = "seed530008_case340",
+    {.name = "page_mark_beside_a_16up_frame",
      .pages = R"pages(page
 page Letter
 page
