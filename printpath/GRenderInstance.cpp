@@ -564,8 +564,10 @@ GState* GRenderInstance::BuildJobState() {
 int16_t GRenderInstance::FinishLetterheadPage() {
   if (letterheadBackPending_ == 0) return 0;
   --pageNumber_;
+  sendingBlankBack_ = 1;
   int16_t status = SendToPrinter(CreatePageStart());
   const int16_t endStatus = SendToPrinter(CreatePageEnd());
+  sendingBlankBack_ = 0;
   if (status == 0) status = endStatus;
   letterheadBackPending_ = 0;
   return status;

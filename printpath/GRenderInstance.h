@@ -152,6 +152,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
                                    GMedia* medium, int32_t characterSet) override;
   // The blank back of a letterhead page printed alone; 0 when none.
   virtual int16_t FinishLetterheadPage();
+  int SendingBlankBack() const override { return sendingBlankBack_; }
 
   // ---- The job name ----
   // Builds the job name and the job text from the document name (see
@@ -319,6 +320,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int scaledPage_ = 0;
   int pageNeedsScaling_ = 0;
   int letterheadBackPending_ = 0;
+  int sendingBlankBack_ = 0;  // FinishLetterheadPage is sending the blank back
   int firstPageOverride_ = 0;
   int ttAsBitmap_ = 0;
   int textAsBlack_ = 0;
