@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cctype>
@@ -61,6 +62,224 @@ std::shared_ptr<const std::vector<uint8_t>> SharedHostFontFile(const std::string
 
 bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
   return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
+}
+
+// The style bits of a font file's "head" (macStyle): 1 bold, 2 italic.
+constexpr uint16_t kBoldStyle = 1, kItalicStyle = 2;
+uint16_t FileStyle(const std::vector<uint8_t>& file) {
+  uint32_t at = 0, length = 0;
+  uint16_t style = 0;
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], at, length) || length < 54 ||
+      !GTTReadU16(file.data(), static_cast<uint32_t>(file.size()), at + 44, style))
+    return 0;
+  return style & (kBoldStyle | kItalicStyle);
+}
+
+// How a style the file lacks is drawn: bold widens every stroke by this
+// share of the em (each glyph one such width wider), italic leans the
+// glyphs right by this much for each unit of height (12 degrees).
+constexpr double kSimulatedBoldShare = 0.04;
+constexpr double kSimulatedSlant = 0.2126;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v >> 16);
+  Put16(out, v & 0xFFFF);
+}
+void Set16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  if (at + 2 > out.size()) return;
+  out[at] = static_cast<uint8_t>(v >> 8);
+  out[at + 1] = static_cast<uint8_t>(v);
+}
+int16_t Clamped16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
+
+// The font file with the styles it lacks drawn into its glyphs: every
+// glyph's outline (a composite one flattened) emboldened and leaned as
+// asked, without hinting instructions, in new "glyf", "loca" and "hmtx"
+// tables, with "head", "hhea", "maxp" and "OS/2" saying the new bounds and
+// the style; the tables the new outlines make wrong (hinting, device
+// metrics) left out, the others kept. So every printer language prints
+// the same bold or italic, whatever it can simulate itself (PCL 5e
+// simulates none for a turned text). Empty when FreeType cannot read the
+// file.
+std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool bold, bool italic) {
+  std::vector<uint8_t> result;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return result;
+  if (FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0 ||
+      face->num_glyphs <= 0 || face->num_glyphs > 0xFFFF || face->units_per_EM == 0) {
+    if (face != nullptr) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return result;
+  }
+  const auto glyphs = static_cast<uint32_t>(face->num_glyphs);
+  const long strength = bold ? std::lround(face->units_per_EM * kSimulatedBoldShare) : 0;
+  std::vector<uint8_t> glyf, loca, hmtx;
+  long xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768, widest = 0, leastLeft = 32767, leastRight = 32767,
+       farthest = -32768;
+  uint32_t mostPoints = 0, mostContours = 0;
+  for (uint32_t g = 0; g < glyphs; ++g) {
+    Put32(loca, static_cast<uint32_t>(glyf.size()));
+    long advance = 0;
+    const bool loaded = FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
+    if (loaded) advance = face->glyph->metrics.horiAdvance + strength;
+    FT_Outline* o = loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face->glyph->outline : nullptr;
+    if (o == nullptr || o->n_contours <= 0 || o->n_points <= 0) {
+      Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+      Put16(hmtx, 0);
+      widest = std::max(widest, advance);
+      continue;
+    }
+    if (strength != 0) {
+      FT_Outline_Embolden(o, strength);
+      FT_Outline_Translate(o, strength / 2, 0);
+    }
+    if (italic) {
+      FT_Matrix shear = {0x10000, static_cast<FT_Fixed>(std::lround(kSimulatedSlant * 0x10000)), 0, 0x10000};
+      FT_Outline_Transform(o, &shear);
+    }
+    std::vector<int16_t> xs(o->n_points), ys(o->n_points);
+    long gx0 = 32767, gy0 = 32767, gx1 = -32768, gy1 = -32768;
+    for (int i = 0; i < o->n_points; ++i) {
+      xs[i] = Clamped16(o->points[i].x);
+      ys[i] = Clamped16(o->points[i].y);
+      gx0 = std::min<long>(gx0, xs[i]), gx1 = std::max<long>(gx1, xs[i]);
+      gy0 = std::min<long>(gy0, ys[i]), gy1 = std::max<long>(gy1, ys[i]);
+    }
+    Put16(glyf, static_cast<uint32_t>(o->n_contours));
+    for (const long v : {gx0, gy0, gx1, gy1}) Put16(glyf, static_cast<uint16_t>(v));
+    for (int c = 0; c < o->n_contours; ++c) Put16(glyf, static_cast<uint16_t>(o->contours[c]));
+    Put16(glyf, 0);  // no instructions
+    // Flags: on the curve or off it, every coordinate a 16-bit delta.
+    for (int i = 0; i < o->n_points; ++i)
+      glyf.push_back(FT_CURVE_TAG(o->tags[i]) == FT_CURVE_TAG_ON ? 1 : 0);
+    int16_t last = 0;
+    for (int i = 0; i < o->n_points; ++i) {
+      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(xs[i] - last)));
+      last = xs[i];
+    }
+    last = 0;
+    for (int i = 0; i < o->n_points; ++i) {
+      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(ys[i] - last)));
+      last = ys[i];
+    }
+    while (glyf.size() % 4 != 0) glyf.push_back(0);
+    Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+    Put16(hmtx, static_cast<uint16_t>(gx0));
+    xMin = std::min(xMin, gx0), yMin = std::min(yMin, gy0), xMax = std::max(xMax, gx1), yMax = std::max(yMax, gy1);
+    widest = std::max(widest, advance);
+    leastLeft = std::min(leastLeft, gx0);
+    leastRight = std::min(leastRight, advance - gx1);
+    farthest = std::max(farthest, gx1);
+    mostPoints = std::max<uint32_t>(mostPoints, static_cast<uint32_t>(o->n_points));
+    mostContours = std::max<uint32_t>(mostContours, static_cast<uint32_t>(o->n_contours));
+  }
+  Put32(loca, static_cast<uint32_t>(glyf.size()));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (xMax < xMin) xMin = yMin = xMax = yMax = 0;
+
+  // The tables: the new ones, the changed copies and the others as they
+  // were, in the order of their tags.
+  const auto tag = [](const char* t) {
+    return static_cast<uint32_t>(t[0]) << 24 | static_cast<uint32_t>(t[1]) << 16 | static_cast<uint32_t>(t[2]) << 8 |
+           static_cast<uint32_t>(t[3]);
+  };
+  std::map<uint32_t, std::vector<uint8_t>> tables;
+  const auto size = static_cast<uint32_t>(file.size());
+  uint16_t count = 0;
+  if (!GTTReadU16(file.data(), size, 4, count)) return result;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t t = 0, at = 0, length = 0;
+    if (!GTTReadU32(file.data(), size, 12 + 16 * i, t) || !GTTReadU32(file.data(), size, 12 + 16 * i + 8, at) ||
+        !GTTReadU32(file.data(), size, 12 + 16 * i + 12, length) || at > size || length > size - at)
+      return result;
+    if (t == tag("fpgm") || t == tag("prep") || t == tag("cvt ") || t == tag("hdmx") || t == tag("LTSH") ||
+        t == tag("VDMX") || t == tag("DSIG"))
+      continue;
+    tables[t].assign(file.begin() + at, file.begin() + at + length);
+  }
+  std::vector<uint8_t>& head = tables[tag("head")];
+  std::vector<uint8_t>& hhea = tables[tag("hhea")];
+  std::vector<uint8_t>& maxp = tables[tag("maxp")];
+  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return result;
+  Set16(head, 8, 0), Set16(head, 10, 0);  // checkSumAdjustment
+  Set16(head, 36, static_cast<uint16_t>(xMin)), Set16(head, 38, static_cast<uint16_t>(yMin));
+  Set16(head, 40, static_cast<uint16_t>(xMax)), Set16(head, 42, static_cast<uint16_t>(yMax));
+  uint16_t style = 0;
+  GTTReadU16(head.data(), static_cast<uint32_t>(head.size()), 44, style);
+  Set16(head, 44, style | (bold ? kBoldStyle : 0) | (italic ? kItalicStyle : 0));
+  Set16(head, 50, 1);  // long offsets
+  Set16(hhea, 10, static_cast<uint32_t>(std::clamp<long>(widest, 0, 0xFFFF)));
+  Set16(hhea, 12, static_cast<uint16_t>(Clamped16(leastLeft)));
+  Set16(hhea, 14, static_cast<uint16_t>(Clamped16(leastRight)));
+  Set16(hhea, 16, static_cast<uint16_t>(Clamped16(farthest)));
+  Set16(hhea, 34, glyphs);
+  if (maxp.size() >= 32) {
+    Set16(maxp, 6, mostPoints), Set16(maxp, 8, mostContours);
+    Set16(maxp, 10, 0), Set16(maxp, 12, 0);  // no composites
+    Set16(maxp, 26, 0);                      // no instructions
+    Set16(maxp, 28, 0), Set16(maxp, 30, 0);
+  }
+  std::vector<uint8_t>& os2 = tables[tag("OS/2")];
+  if (os2.size() >= 64) {
+    uint16_t weight = 0, selection = 0;
+    GTTReadU16(os2.data(), static_cast<uint32_t>(os2.size()), 4, weight);
+    GTTReadU16(os2.data(), static_cast<uint32_t>(os2.size()), 62, selection);
+    if (bold) weight = std::max<uint16_t>(weight, 700), selection = static_cast<uint16_t>((selection | 0x20) & ~0x40);
+    if (italic) selection = static_cast<uint16_t>((selection | 0x01) & ~0x40);
+    Set16(os2, 4, weight), Set16(os2, 62, selection);
+  } else if (os2.empty()) {
+    tables.erase(tag("OS/2"));
+  }
+  tables[tag("glyf")] = std::move(glyf);
+  tables[tag("loca")] = std::move(loca);
+  tables[tag("hmtx")] = std::move(hmtx);
+
+  // The directory, then each table padded to 4 bytes.
+  const auto n = static_cast<uint16_t>(tables.size());
+  uint16_t power = 1, log2 = 0;
+  while (power * 2 <= n) power = static_cast<uint16_t>(power * 2), ++log2;
+  Put32(result, 0x00010000);
+  Put16(result, n), Put16(result, power * 16u), Put16(result, log2), Put16(result, n * 16u - power * 16u);
+  uint32_t at = 12 + 16u * n;
+  for (const auto& [t, bytes] : tables) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < bytes.size(); i += 4)
+      for (size_t k = 0; k < 4; ++k) sum += (i + k < bytes.size() ? bytes[i + k] : 0u) << (24 - 8 * k);
+    Put32(result, t), Put32(result, sum), Put32(result, at), Put32(result, static_cast<uint32_t>(bytes.size()));
+    at += (static_cast<uint32_t>(bytes.size()) + 3) & ~3u;
+  }
+  for (const auto& [t, bytes] : tables) {
+    result.insert(result.end(), bytes.begin(), bytes.end());
+    while (result.size() % 4 != 0) result.push_back(0);
+  }
+  return result;
+}
+
+// The bytes a face of the file in the style asked draws from: the file's
+// own when it has the style, else the file with the style drawn into its
+// glyphs (SimulatedStyleFile), made once for each file and style while a
+// face holds it.
+std::shared_ptr<const std::vector<uint8_t>> StyledHostFontFile(std::shared_ptr<const std::vector<uint8_t>> file,
+                                                                const std::string& path, bool bold, bool italic) {
+  if (file == nullptr) return nullptr;
+  const uint16_t has = FileStyle(*file);
+  const bool embolden = bold && (has & kBoldStyle) == 0, lean = italic && (has & kItalicStyle) == 0;
+  if (!embolden && !lean) return file;
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> made;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::weak_ptr<const std::vector<uint8_t>>& slot = made[path + (embolden ? "|bold" : "") + (lean ? "|italic" : "")];
+  if (auto held = slot.lock()) return held;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(SimulatedStyleFile(*file, embolden, lean));
+  if (bytes->empty()) return nullptr;
+  slot = bytes;
+  return bytes;
 }
 
 // Whether the file's glyph offsets place every glyph: "glyf" present and
@@ -244,6 +463,12 @@ std::string HostFontFile(const std::string& name, bool bold, bool italic) {
     candidates.push_back(folder + kDejaVu + dejavuFace + ".ttf");
   };
   add(liberation + liberationStyle, dejavu + dejavuStyle);
+  // A bold italic face lacking its file is drawn from the bold or the
+  // italic face, else the regular one, with what they lack simulated.
+  if (bold && italic) {
+    add(liberation + "-Bold", dejavu + "-Bold");
+    add(liberation + "-Italic", dejavu + "-" + slant);
+  }
   if (bold || italic) add(liberation + "-Regular", dejavu);
   for (const std::string& path : candidates)
     if (HostFontServes(path)) return path;
@@ -336,7 +561,8 @@ RW_STORED_MEMBERS_DEFINE(HostFontFace, GFontFace)
 bool HostFontFace::Open() {
   if (open_ != nullptr && open_->face != nullptr) return true;
   if (open_ == nullptr) {
-    std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path_);
+    std::shared_ptr<const std::vector<uint8_t>> file =
+        StyledHostFontFile(SharedHostFontFile(path_), path_, GetMetrics().weight >= 600, GetMetrics().metricInt1 != 0);
     if (file == nullptr) return false;
     open_ = std::make_shared<OpenFile>();
     open_->bytes = std::move(file);
@@ -558,11 +784,11 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   m.baseline = scaled(static_cast<int16_t>(ascent), yResolution);
   m.descent = scaled(-static_cast<int16_t>(descent), yResolution);
   m.cellWidth = scaled(static_cast<int16_t>(xMax) - static_cast<int16_t>(xMin), xResolution);
-  // The file's own weight and slant, so that the generators make neither
-  // again; a regular file standing in for a styled face says regular.
-  const bool styled = path != HostFontFile(name);
-  m.weight = static_cast<uint16_t>(styled && bold ? 700 : 400);
-  m.metricInt1 = styled && italic ? 1 : 0;
+  // The weight and slant asked for: the face draws them from a file that
+  // has them, or from one with them drawn into its glyphs (HostFontFace),
+  // so that the generators simulate neither again.
+  m.weight = static_cast<uint16_t>(bold ? 700 : 400);
+  m.metricInt1 = italic ? 1 : 0;
   m.metricInt4 = textenc::kUnicode;
   m.metricReal1 = 1.0f;
   m.metricReal2 = 1.0f;
@@ -577,7 +803,7 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   extras.angle2 = GAngle(static_cast<float>(angleDegrees));
-  auto* face = new HostFontFace(m, extras, path, shared);
+  auto* face = new HostFontFace(m, extras, path, StyledHostFontFile(shared, path, bold, italic));
   if (face->Reader() == nullptr) {
     delete face;
     return nullptr;

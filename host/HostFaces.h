@@ -30,8 +30,9 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 // serif names, Liberation Mono for Courier and mono names, Liberation Sans
 // for the rest, each with its DejaVu relative where Liberation is missing
 // or damaged, and DejaVu's own files for DejaVu names. A bold or italic
-// font takes the family's bold, italic or bold italic file, else the
-// regular one. A file serves when it reads, its glyph offsets place every
+// font takes the family's bold, italic or bold italic file, else (bold
+// italic) its bold or its italic file, else the regular one: a face draws
+// the style its file lacks into the glyphs (MakeHostFace). A file serves when it reads, its glyph offsets place every
 // glyph and FreeType opens it; the files are looked for under the folder
 // QVHOST_FONTS names, else /usr/share/fonts/truetype. Empty when none
 // serves.
@@ -133,9 +134,12 @@ class HostFaceHandle : public GFontFaceHandle {
 
 // A handle on a new face for the named font at the size in points, at the
 // resolutions in dots per inch, of the print-side instance with the given
-// key, its glyphs turned by the angle (degrees, counter-clockwise), in the
-// family's bold and italic file when asked (HostFontFile); null when no
-// font file can be read.
+// key, its glyphs turned by the angle (degrees, counter-clockwise), bold
+// and italic when asked: drawn from the family's file of that style
+// (HostFontFile), or from a file lacking the style with the style drawn
+// into every glyph (its strokes widened, its glyphs leaned), so that every
+// printer language prints the style alike; null when no font file can be
+// read.
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
                              uint32_t instance, double angleDegrees = 0, bool bold = false, bool italic = false);
 
