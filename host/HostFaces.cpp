@@ -370,9 +370,137 @@ class HostTrueTypeReader : public GTTFontReader {
   std::shared_ptr<const std::vector<uint8_t>> file_;
 };
 
+int16_t S16(const std::vector<uint8_t>& file, uint64_t at) {
+  uint16_t v = 0;
+  GTTReadU16(file.data(), static_cast<uint32_t>(file.size()), at, v);
+  return static_cast<int16_t>(v);
+}
+
+// What a font file says of its glyphs' sizes and places, read whole from
+// "head", "maxp", "hhea", "hmtx", "loca" and "glyf" (HostFontFacts).
+struct HostFontFacts {
+  uint32_t glyphs = 0, metrics = 0, hmtxAt = 0, locaAt = 0, glyfAt = 0, glyfLength = 0;
+  bool longOffsets = false, sidebearingIsLeftEdge = false;
+  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, em = 0, widest = 0;
+};
+
+// The file's facts when they are sound: a units-per-em of 16 to 16384, a
+// bounding box that is one, a horizontal header of its version with an
+// ascent above the baseline, a descent not above it, a widest advance and
+// between 1 and every glyph's metrics, and horizontal metrics as long as
+// the header says. A zeroed or random "hhea" stacks or misplaces every
+// glyph (and a zeroed one gives no metrics at all).
+bool ReadHostFontFacts(const std::vector<uint8_t>& file, HostFontFacts& f) {
+  const auto size = static_cast<uint32_t>(file.size());
+  uint32_t headAt = 0, headLength = 0, maxpAt = 0, maxpLength = 0, hheaAt = 0, hheaLength = 0, hmtxLength = 0,
+           locaLength = 0, version = 0;
+  uint16_t glyphs = 0, metrics = 0, widest = 0, em = 0, flags = 0;
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) || headLength < 54 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kMaxp], maxpAt, maxpLength) || maxpLength < 6 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) || hheaLength < 36 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHmtx], f.hmtxAt, hmtxLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kLoca], f.locaAt, locaLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kGlyf], f.glyfAt, f.glyfLength) ||
+      !GTTReadU16(file.data(), size, maxpAt + 4, glyphs) || !GTTReadU16(file.data(), size, headAt + 18, em) ||
+      !GTTReadU16(file.data(), size, headAt + 16, flags) || !GTTReadU32(file.data(), size, hheaAt, version) ||
+      !GTTReadU16(file.data(), size, hheaAt + 10, widest) || !GTTReadU16(file.data(), size, hheaAt + 34, metrics))
+    return false;
+  f.glyphs = glyphs;
+  f.metrics = metrics;
+  f.em = em;
+  f.widest = widest;
+  f.longOffsets = (S16(file, headAt + 50) & 0xFF) == 1;
+  f.sidebearingIsLeftEdge = (flags & 2) != 0;
+  f.xMin = S16(file, headAt + 36), f.yMin = S16(file, headAt + 38);
+  f.xMax = S16(file, headAt + 40), f.yMax = S16(file, headAt + 42);
+  const int32_t ascent = S16(file, hheaAt + 4), descent = S16(file, hheaAt + 6);
+  return em >= 16 && em <= 16384 && f.xMin < f.xMax && f.yMin < f.yMax && version == 0x00010000 && ascent > 0 &&
+         descent <= 0 && widest > 0 && metrics >= 1 && metrics <= glyphs &&
+         hmtxLength >= 4ull * metrics + 2ull * (glyphs - metrics);
+}
+
+// Whether the glyph is one the printer can be given and draws where the
+// text puts it: FreeType loads it as an outline whose points lie within
+// the glyph's own box and the font's, its advance is no wider than the
+// font's widest, and, where the font says a glyph's left side bearing is
+// its left edge, so it is; a glyph with bytes has contours (or is made of
+// other glyphs). A letter's or a digit's has ink and an advance. A zeroed
+// "glyf" gives glyphs of bytes without contours, a random one glyphs
+// FreeType refuses or draws as scribbles far out of their box, a zeroed
+// or random "hmtx" advances of nothing or of pages and glyphs placed
+// beside their ink.
+bool HostGlyphSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT_Face face, uint32_t glyph,
+                    bool letter) {
+  if (glyph >= f.glyphs) return false;
+  const auto size = static_cast<uint32_t>(file.size());
+  const uint32_t metric = std::min(glyph, f.metrics - 1);
+  uint16_t advance = 0;
+  if (!GTTReadU16(file.data(), size, f.hmtxAt + 4ull * metric, advance)) return false;
+  const int32_t bearing = glyph < f.metrics ? S16(file, f.hmtxAt + 4ull * glyph + 2)
+                                            : S16(file, f.hmtxAt + 4ull * f.metrics + 2ull * (glyph - f.metrics));
+  if (advance > f.widest || (letter && advance == 0)) return false;
+  // The glyph's bytes and the box its header gives.
+  uint64_t from = 0, to = 0;
+  if (f.longOffsets) {
+    uint32_t a = 0, b = 0;
+    if (!GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph, a) ||
+        !GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph + 4, b))
+      return false;
+    from = a, to = b;
+  } else {
+    uint16_t a = 0, b = 0;
+    if (!GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph, a) ||
+        !GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph + 2, b))
+      return false;
+    from = 2ull * a, to = 2ull * b;
+  }
+  if (to < from || to > f.glyfLength) return false;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || FT_Outline_Check(&face->glyph->outline) != 0)
+    return false;
+  const FT_Outline& o = face->glyph->outline;
+  if (to == from) return !letter && o.n_points == 0;
+  if (to - from < 10) return false;
+  const uint64_t at = f.glyfAt + from;
+  const int32_t contours = S16(file, at), x0 = S16(file, at + 2), y0 = S16(file, at + 4), x1 = S16(file, at + 6),
+                y1 = S16(file, at + 8);
+  if (contours == 0 || (letter && o.n_contours <= 0)) return false;
+  // The glyph's box within the font's, its points on the curve within its
+  // box, by a sixteenth of the em (rounding of a composite's scaled parts,
+  // a bearing a unit off), and its control points off the curve (which a
+  // box of the curve's own extent leaves out) within half an em of it.
+  const int32_t slack = f.em / 16, far = f.em / 2;
+  if (x0 > x1 || y0 > y1 || x0 < f.xMin - slack || x1 > f.xMax + slack || y0 < f.yMin - slack ||
+      y1 > f.yMax + slack)
+    return false;
+  for (int i = 0; i < o.n_points; ++i) {
+    const FT_Vector& p = o.points[i];
+    const int32_t by = FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? slack : far;
+    if (p.x < x0 - by || p.x > x1 + by || p.y < y0 - by || p.y > y1 + by) return false;
+  }
+  return contours < 0 || !f.sidebearingIsLeftEdge || std::abs(bearing - x0) <= slack;
+}
+
+// Whether the glyphs of the printable ASCII characters the file maps are
+// sound, the letters' and digits' inked, and it maps at least one: a file
+// whose outlines or metrics are damaged throughout fails here.
+bool HostSampleGlyphsSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT_Face face) {
+  int checked = 0;
+  for (uint32_t code = 0x21; code < 0x7F; ++code) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, code);
+    if (glyph == 0) continue;
+    if (!HostGlyphSound(file, f, face, glyph, std::isalnum(static_cast<int>(code)) != 0)) return false;
+    ++checked;
+  }
+  return checked > 0;
+}
+
 // Whether the font file draws texts: it reads, its glyph offsets place
-// every glyph, its "head" and "hhea" give the metrics a face needs, and
-// FreeType opens it. Each path's verdict is kept for the process.
+// every glyph, its "head", "maxp", "hhea" and "hmtx" give sound metrics
+// (HostFontFacts), FreeType opens it, and the glyphs of its letters and
+// digits are sound (HostGlyphSound). A file that fails gives way to the
+// next that stands for its font, as a missing one does. Each path's
+// verdict is kept for the process.
 bool HostFontServes(const std::string& path) {
   static std::mutex lock;
   static std::map<std::string, bool> verdicts;
@@ -384,16 +512,13 @@ bool HostFontServes(const std::string& path) {
   bool serves = false;
   if (const std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path)) {
     const std::vector<uint8_t>& bytes = *file;
-    uint32_t headAt = 0, headLength = 0, hheaAt = 0, hheaLength = 0;
-    uint16_t em = 0;
-    serves = HostGlyphOffsetsWhole(bytes) &&
-             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) && headLength >= 54 &&
-             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) && hheaLength >= 36 &&
-             GTTReadU16(bytes.data(), static_cast<uint32_t>(bytes.size()), headAt + 18, em) && em != 0;
+    HostFontFacts facts;
+    serves = HostGlyphOffsetsWhole(bytes) && ReadHostFontFacts(bytes, facts);
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (serves && FT_Init_FreeType(&library) == 0) {
-      serves = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
+      serves = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0 &&
+               HostSampleGlyphsSound(bytes, facts, face);
       if (face != nullptr) FT_Done_Face(face);
       FT_Done_FreeType(library);
     } else {
@@ -498,31 +623,56 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name) {
   return faces;
 }
 
+namespace {
+
+// A font file open for the questions about its characters: its bytes, its
+// facts, FreeType's face, which characters it maps and, once asked, whether
+// each one's glyph is sound (0 not asked, 1 sound, 2 not).
+struct HostCharacterMap {
+  ~HostCharacterMap() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  HostFontFacts facts;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<bool> mapped = std::vector<bool>(0x10000, false);
+  std::vector<uint8_t> sound = std::vector<uint8_t>(0x10000, 0);
+};
+
+}  // namespace
+
 bool HostFontHasGlyph(const std::string& path, uint32_t code) {
   if (code > 0xFFFF) return false;
   // Each file's characters with a glyph, read once from its character map
-  // and kept for the process.
+  // and kept for the process, with the verdict on each glyph asked for.
   static std::mutex lock;
-  static std::map<std::string, std::vector<bool>> mapped;
+  static std::map<std::string, std::unique_ptr<HostCharacterMap>> maps;
   const std::lock_guard<std::mutex> guard(lock);
-  auto found = mapped.find(path);
-  if (found == mapped.end()) {
-    std::vector<bool> has(0x10000, false);
-    const std::shared_ptr<const std::vector<uint8_t>> file = HostFontServes(path) ? SharedHostFontFile(path) : nullptr;
-    FT_Library library = nullptr;
-    if (file != nullptr && FT_Init_FreeType(&library) == 0) {
-      FT_Face face = nullptr;
-      if (FT_New_Memory_Face(library, file->data(), static_cast<FT_Long>(file->size()), 0, &face) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
-          if (c <= 0xFFFF) has[c] = true;
-        FT_Done_Face(face);
-      }
-      FT_Done_FreeType(library);
+  auto found = maps.find(path);
+  if (found == maps.end()) {
+    auto map = std::make_unique<HostCharacterMap>();
+    map->bytes = HostFontServes(path) ? SharedHostFontFile(path) : nullptr;
+    if (map->bytes != nullptr && ReadHostFontFacts(*map->bytes, map->facts) && FT_Init_FreeType(&map->library) == 0 &&
+        FT_New_Memory_Face(map->library, map->bytes->data(), static_cast<FT_Long>(map->bytes->size()), 0,
+                           &map->face) == 0) {
+      FT_UInt glyph = 0;
+      for (FT_ULong c = FT_Get_First_Char(map->face, &glyph); glyph != 0; c = FT_Get_Next_Char(map->face, c, &glyph))
+        if (c <= 0xFFFF) map->mapped[c] = true;
+    } else {
+      map->face = nullptr;
     }
-    found = mapped.emplace(path, std::move(has)).first;
+    found = maps.emplace(path, std::move(map)).first;
   }
-  return found->second[code];
+  HostCharacterMap& map = *found->second;
+  if (!map.mapped[code] || map.face == nullptr) return false;
+  // A character whose own glyph is damaged is drawn by the next face
+  // that has a sound one.
+  if (map.sound[code] == 0)
+    map.sound[code] =
+        HostGlyphSound(*map.bytes, map.facts, map.face, FT_Get_Char_Index(map.face, code), false) ? 1 : 2;
+  return map.sound[code] == 1;
 }
 
 // ---- HostFontFace ----

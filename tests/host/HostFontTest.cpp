@@ -159,4 +159,128 @@ TEST(HostFonts, AStyleWithoutItsOwnFileIsSimulatedInEveryLanguage) {
   }
 }
 
+// The ink of a rendered page inside a box (pixels): its leftmost and
+// rightmost dark columns and its bottom row, -1 when the box holds none.
+struct InkColumns {
+  int left = -1;
+  int right = -1;
+  int bottom = -1;
+};
+InkColumns InkIn(const qvtest::GrayPage& page, int x0, int y0, int x1, int y1) {
+  InkColumns ink;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (page.Dark(x, y)) {
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
+        ink.bottom = y;
+      }
+  return ink;
+}
+
+// Where a run of text in a font file inks a page at the resolution given,
+// drawn from x points: from the first glyph's left bearing to the last
+// glyph's right edge, along the font's advances; a character the file
+// does not map is its missing glyph (glyph 0).
+InkColumns ExpectedInk(const std::string& path, const std::u32string& text, double x, double points, int resolution) {
+  InkColumns ink;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return ink;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    const double scale = points * resolution / (72.0 * face->units_per_EM);
+    double along = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, text[i]), FT_LOAD_NO_SCALE) != 0) break;
+      const FT_Glyph_Metrics& m = face->glyph->metrics;
+      if (i == 0) ink.left = static_cast<int>(std::lround(x * resolution / 72.0 + m.horiBearingX * scale));
+      if (i + 1 == text.size())
+        ink.right = static_cast<int>(std::lround(x * resolution / 72.0 + (along + m.horiBearingX + m.width) * scale));
+      along += static_cast<double>(m.horiAdvance);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return ink;
+}
+
+int Pixels(double points, int dpi) { return static_cast<int>(std::lround(points * dpi / 72.0)); }
+
+// A text printed over the font folder in the language and rendered: where
+// its line inks, measured from the page's marker square (a 20-point square
+// at 500, 40), so that the printer's unprintable margin does not count.
+struct PrintedLine {
+  Result run;
+  qvtest::RenderedJob rendered;
+  InkColumns ink;
+};
+PrintedLine PrintLine(const fs::path& fonts, const std::string& name, const std::string& line, double baseline,
+                      double size, const std::string& language, int dpi) {
+  PrintedLine printed;
+  const fs::path pages = g_root / (name + ".txt");
+  std::ofstream(pages) << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n" << line << "\n";
+  const fs::path out = g_root / (name + "-" + language + ".prn");
+  fs::remove(out);
+  printed.run = PrintOver(fonts, pages, language, out);
+  if (printed.run.status != 0 && printed.run.status != 6) return printed;
+  printed.rendered = RenderJob(language, ReadText(out), name + "-" + language, dpi);
+  if (printed.rendered.pages.size() != 1) return printed;
+  const qvtest::GrayPage& page = printed.rendered.pages[0];
+  const InkColumns mark = InkIn(page, Pixels(470, dpi), 0, Pixels(560, dpi), Pixels(90, dpi));
+  if (mark.left < 0) return printed;
+  const int dx = mark.left - Pixels(500, dpi), dy = mark.bottom + 1 - Pixels(60, dpi);
+  printed.ink = InkIn(page, 0, Pixels(baseline - size, dpi) + dy, page.width, Pixels(baseline + size / 3, dpi) + dy);
+  if (printed.ink.left >= 0) printed.ink.left -= dx, printed.ink.right -= dx;
+  return printed;
+}
+
+// A system font file whose glyph outlines or metrics are damaged (its
+// glyph offsets whole) does not draw the text: Liberation Sans damaged,
+// Helvetica prints in DejaVu Sans, where FreeType puts its ink, in every
+// language. The job printed every text in the damaged face as nothing, or
+// its glyphs stacked at the line's start, and said it had printed the
+// page; with random outlines the PCL 5e job could not be rendered and
+// PCL XL's page was the interpreter's error page. Without another file
+// for the font the command prints nothing and names the font.
+TEST(HostFonts, AFontFileWithDamagedOutlinesOrMetricsGivesWayToTheNext) {
+  const std::string sans = "liberation2/LiberationSans-Regular.ttf", dejavu = "dejavu/DejaVuSans.ttf";
+  QV_NEED_JUDGE(Installed({sans, dejavu}), "Liberation Sans or DejaVu Sans is not installed");
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 72;
+  constexpr double kSize = 36, kBaseline = 200;
+  const std::u32string text = U"Hamburgefonstiv";
+  const InkColumns expected = ExpectedInk(SystemFont(dejavu), text, 72, kSize, kDpi);
+  ASSERT_GT(expected.right, expected.left);
+  const std::vector<uint8_t> whole = qvtest::ReadFontFile(SystemFont(sans));
+  for (const qvtest::TableDamageCase& c : qvtest::kTableDamages) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> damaged = qvtest::DamageTable(whole, c.tag, c.damage);
+    ASSERT_FALSE(damaged.empty());
+    const fs::path fonts = FontFolder("fonts-damaged", {dejavu}, {{sans, damaged}});
+    for (const std::string language : kLanguages) {
+      SCOPED_TRACE(language);
+      const PrintedLine printed = PrintLine(fonts, "damaged", "text 72 200 Helvetica 36 Hamburgefonstiv", kBaseline,
+                                            kSize, language, kDpi);
+      ASSERT_EQ(printed.run.status, 0) << printed.run.out << printed.run.err;
+      ASSERT_EQ(printed.rendered.pages.size(), 1u) << printed.rendered.errors;
+      EXPECT_EQ(printed.rendered.errors.find("rror"), std::string::npos) << printed.rendered.errors;
+      ASSERT_GE(printed.ink.left, 0) << "the text prints";
+      EXPECT_NEAR(printed.ink.left, expected.left, 2) << "in DejaVu Sans";
+      EXPECT_NEAR(printed.ink.right, expected.right, 2) << "in DejaVu Sans";
+    }
+  }
+  // No other file: nothing goes out, and the font is named.
+  const fs::path alone = FontFolder(
+      "fonts-damaged-alone", {},
+      {{sans, qvtest::DamageTable(whole, "glyf", qvtest::TableDamage::kRandom)}});
+  const fs::path out = g_root / "damaged-alone.prn";
+  const fs::path pages = g_root / "damaged-alone.txt";
+  std::ofstream(pages) << "page Letter\ntext 72 200 Helvetica 36 Hamburgefonstiv\n";
+  const Result r = PrintOver(alone, pages, "pclxl", out);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("Helvetica"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 }  // namespace
