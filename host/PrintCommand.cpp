@@ -130,6 +130,11 @@ const char* PrintHelp() {
         "printed on the paper that takes its place, and the command says so.\n"
         "In a job turned half a turn (--set 265=180 or 270), a portrait or\n"
         "landscape page is turned with it.\n"
+        "A tab in a text advances to the next tab stop (every half inch from the\n"
+        "text's start). A character no system font has a glyph for prints as its\n"
+        "font's missing-glyph shape; the command names each such text and\n"
+        "character on standard error and ends with exit status 6 once the job\n"
+        "is printed.\n"
         "A malformed line stops the command with exit status 2 and names the line.\n";
     return text;
   }();
@@ -141,6 +146,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kFileError = 4;
+constexpr int kPrintedWithSubstitutes = 6;
 constexpr size_t kMaxModelFile = 64u << 20;
 
 // The command line's texts are UTF-8: a name goes to the platform's wide
@@ -804,11 +810,15 @@ PrintStatus Print(const PrintRequest& request) {
   // the rows of an image drawn again instead of decoding them for each.
   options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
   std::vector<DescribedPage> sample;
+  // The characters the check finds no glyph for, printed as the missing-
+  // glyph shape and named when the job is done.
+  const auto substitutions = std::make_shared<std::vector<std::string>>();
   if (request.sample) {
     sample = SamplePages(options);
   } else {
     PageDescriptionOptions checking = options;
     checking.checkOnly = true;
+    checking.substitutions = substitutions;
     if (!StreamPageDescriptionFile(request.pageFile, checking, PageSink(), why)) return fail(kUsage, why);
   }
 
@@ -889,6 +899,11 @@ PrintStatus Print(const PrintRequest& request) {
            << "; bytes of kept rows at most: " << counts.mostKeptBytes << "\n";
   }
   result.report = report.str();
+  if (!substitutions->empty()) {
+    result.status = kPrintedWithSubstitutes;
+    for (const std::string& note : *substitutions)
+      result.message += (result.message.empty() ? "" : "\n") + request.pageFile + ": " + note;
+  }
   return result;
 }
 

@@ -206,31 +206,47 @@ InkColumns ExpectedInk(const std::string& path, const std::u32string& text, doub
 
 int Pixels(double points, int dpi) { return static_cast<int>(std::lround(points * dpi / 72.0)); }
 
-// A text printed over the font folder in the language and rendered: where
-// its line inks, measured from the page's marker square (a 20-point square
-// at 500, 40), so that the printer's unprintable margin does not count.
-struct PrintedLine {
+// Lines of text printed over the font folder in the language and
+// rendered: where each line inks (by its baseline and size), measured
+// from the page's marker square (a 20-point square at 500, 40), so that
+// the printer's unprintable margin does not count.
+struct PrintedLines {
   Result run;
   qvtest::RenderedJob rendered;
-  InkColumns ink;
+  std::vector<InkColumns> ink;
+  // The ink of the line between two x positions in points.
+  InkColumns Between(size_t line, double from, double to, int dpi) const;
+  int dx = 0, dy = 0;
+  std::vector<std::pair<double, double>> lines;
 };
-PrintedLine PrintLine(const fs::path& fonts, const std::string& name, const std::string& line, double baseline,
-                      double size, const std::string& language, int dpi) {
-  PrintedLine printed;
+InkColumns PrintedLines::Between(size_t line, double from, double to, int dpi) const {
+  if (rendered.pages.size() != 1 || line >= lines.size()) return {};
+  const auto [baseline, size] = lines[line];
+  InkColumns ink = InkIn(rendered.pages[0], Pixels(from, dpi) + dx, Pixels(baseline - size, dpi) + dy,
+                         Pixels(to, dpi) + dx, Pixels(baseline + size / 3, dpi) + dy);
+  if (ink.left >= 0) ink.left -= dx, ink.right -= dx;
+  return ink;
+}
+PrintedLines PrintLines(const fs::path& fonts, const std::string& name, const std::vector<std::string>& texts,
+                        const std::vector<std::pair<double, double>>& lines, const std::string& language, int dpi) {
+  PrintedLines printed;
+  printed.lines = lines;
   const fs::path pages = g_root / (name + ".txt");
-  std::ofstream(pages) << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n" << line << "\n";
+  std::ofstream file(pages);
+  file << "page Letter\npen none\nbrush solid\nrectangle 500 40 20 20\n";
+  for (const std::string& text : texts) file << text << "\n";
+  file.close();
   const fs::path out = g_root / (name + "-" + language + ".prn");
   fs::remove(out);
   printed.run = PrintOver(fonts, pages, language, out);
-  if (printed.run.status != 0 && printed.run.status != 6) return printed;
+  if (!fs::exists(out)) return printed;
   printed.rendered = RenderJob(language, ReadText(out), name + "-" + language, dpi);
   if (printed.rendered.pages.size() != 1) return printed;
   const qvtest::GrayPage& page = printed.rendered.pages[0];
   const InkColumns mark = InkIn(page, Pixels(470, dpi), 0, Pixels(560, dpi), Pixels(90, dpi));
   if (mark.left < 0) return printed;
-  const int dx = mark.left - Pixels(500, dpi), dy = mark.bottom + 1 - Pixels(60, dpi);
-  printed.ink = InkIn(page, 0, Pixels(baseline - size, dpi) + dy, page.width, Pixels(baseline + size / 3, dpi) + dy);
-  if (printed.ink.left >= 0) printed.ink.left -= dx, printed.ink.right -= dx;
+  printed.dx = mark.left - Pixels(500, dpi), printed.dy = mark.bottom + 1 - Pixels(60, dpi);
+  for (size_t i = 0; i < lines.size(); ++i) printed.ink.push_back(printed.Between(i, -72, 612, dpi));
   return printed;
 }
 
@@ -260,14 +276,15 @@ TEST(HostFonts, AFontFileWithDamagedOutlinesOrMetricsGivesWayToTheNext) {
     const fs::path fonts = FontFolder("fonts-damaged", {dejavu}, {{sans, damaged}});
     for (const std::string language : kLanguages) {
       SCOPED_TRACE(language);
-      const PrintedLine printed = PrintLine(fonts, "damaged", "text 72 200 Helvetica 36 Hamburgefonstiv", kBaseline,
-                                            kSize, language, kDpi);
+      const PrintedLines printed = PrintLines(fonts, "damaged", {"text 72 200 Helvetica 36 Hamburgefonstiv"},
+                                              {{kBaseline, kSize}}, language, kDpi);
       ASSERT_EQ(printed.run.status, 0) << printed.run.out << printed.run.err;
       ASSERT_EQ(printed.rendered.pages.size(), 1u) << printed.rendered.errors;
       EXPECT_EQ(printed.rendered.errors.find("rror"), std::string::npos) << printed.rendered.errors;
-      ASSERT_GE(printed.ink.left, 0) << "the text prints";
-      EXPECT_NEAR(printed.ink.left, expected.left, 2) << "in DejaVu Sans";
-      EXPECT_NEAR(printed.ink.right, expected.right, 2) << "in DejaVu Sans";
+      ASSERT_EQ(printed.ink.size(), 1u);
+      ASSERT_GE(printed.ink[0].left, 0) << "the text prints";
+      EXPECT_NEAR(printed.ink[0].left, expected.left, 2) << "in DejaVu Sans";
+      EXPECT_NEAR(printed.ink[0].right, expected.right, 2) << "in DejaVu Sans";
     }
   }
   // No other file: nothing goes out, and the font is named.
@@ -281,6 +298,96 @@ TEST(HostFonts, AFontFileWithDamagedOutlinesOrMetricsGivesWayToTheNext) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("Helvetica"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// The advance of a character in a font file, in points at the size.
+double AdvancePoints(const std::string& path, char32_t code, double points) {
+  double advance = 0;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return advance;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE) == 0)
+      advance = static_cast<double>(face->glyph->metrics.horiAdvance) * points / face->units_per_EM;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return advance;
+}
+
+// Whether any of the system's font files maps the character.
+bool AnySystemFontMaps(char32_t code) {
+  bool mapped = false;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return true;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(kSystemFonts, error)) {
+    FT_Face face = nullptr;
+    if (entry.path().extension() != ".ttf" || FT_New_Face(library, entry.path().c_str(), 0, &face) != 0) continue;
+    mapped = mapped || FT_Get_Char_Index(face, code) != 0;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return mapped;
+}
+
+// A tab in a text is a tab, and a character no system font has does not
+// stop the page: "A<tab>B" puts B at the first tab stop (half an inch from
+// the text's start) and "A<tab><tab>B" at the second; "A中B한C" prints the
+// font's missing-glyph shape (Liberation Sans's box) for each of the two
+// characters, one of its advances each, between the letters, in every
+// language. The command names the characters on standard error and ends
+// with its own status (6), after printing the page. The page was refused
+// whole, nothing printed, exit 2 ("no system font file has a glyph for
+// U+0009").
+TEST(HostFonts, ATabAdvancesToATabStopAndACharacterNoFontHasPrintsAsTheMissingGlyph) {
+  const std::string sans = "liberation2/LiberationSans-Regular.ttf";
+  QV_NEED_JUDGE(Installed({sans}), "Liberation Sans is not installed");
+  QV_NEED_JUDGE(!AnySystemFontMaps(U'\u4E2D') && !AnySystemFontMaps(U'\uD55C'),
+                "a system font has a glyph for U+4E2D or U+D55C");
+  QV_NEED_JUDGE(!qvtest::PostScriptInterpreter().empty(), qvtest::kNoPostScriptInterpreter);
+  QV_NEED_JUDGE(!qvtest::PclInterpreter().empty(), qvtest::kNoInterpreter);
+  constexpr int kDpi = 72;
+  constexpr double kSize = 30;
+  const std::string path = SystemFont(sans);
+  const double a = AdvancePoints(path, U'A', kSize), b = AdvancePoints(path, U'B', kSize);
+  const double missing = AdvancePoints(path, U'\u4E2D', kSize);
+  ASSERT_GT(missing, 0);
+  ASSERT_LT(a, 36);
+  const InkColumns tabbed = ExpectedInk(path, U"B", 72 + 36, kSize, kDpi);
+  const InkColumns twice = ExpectedInk(path, U"B", 72 + 72, kSize, kDpi);
+  const InkColumns substituted = ExpectedInk(path, U"A\u4E2DB\uD55CC", 72, kSize, kDpi);
+  const InkColumns box = ExpectedInk(path, U"\u4E2D", 72 + a, kSize, kDpi);
+  const InkColumns second = ExpectedInk(path, U"\uD55C", 72 + a + missing + b, kSize, kDpi);
+  ASSERT_GT(box.right, box.left);
+  for (const std::string language : kLanguages) {
+    SCOPED_TRACE(language);
+    const PrintedLines printed =
+        PrintLines(kSystemFonts, "tabs",
+                   {"text 72 100 Helvetica 30 A\tB", "text 72 160 Helvetica 30 A\t\tB",
+                    "text 72 220 Helvetica 30 A\u4E2DB\uD55CC"},
+                   {{100, kSize}, {160, kSize}, {220, kSize}}, language, kDpi);
+    EXPECT_EQ(printed.run.status, 6) << printed.run.out << printed.run.err;
+    EXPECT_NE(printed.run.out.find("Printed 1 page"), std::string::npos) << printed.run.out;
+    EXPECT_NE(printed.run.err.find("line 7: text \"A\u4E2DB\uD55CC\" on page 1: no system font file has a glyph for "
+                                   "U+4E2D, U+D55C"),
+              std::string::npos)
+        << printed.run.err;
+    EXPECT_EQ(printed.run.err.find("U+0009"), std::string::npos) << printed.run.err;
+    ASSERT_EQ(printed.rendered.pages.size(), 1u) << printed.rendered.errors;
+    ASSERT_EQ(printed.ink.size(), 3u);
+    EXPECT_NEAR(printed.ink[0].right, tabbed.right, 2) << "B at the first tab stop";
+    EXPECT_NEAR(printed.ink[1].right, twice.right, 2) << "B at the second tab stop";
+    EXPECT_NEAR(printed.ink[2].left, substituted.left, 2);
+    EXPECT_NEAR(printed.ink[2].right, substituted.right, 2) << "each missing glyph one advance wide";
+    // The missing-glyph box inks where FreeType puts it.
+    for (const InkColumns& shape : {box, second}) {
+      const InkColumns drawn = printed.Between(2, (shape.left - 1) * 72.0 / kDpi, (shape.right + 2) * 72.0 / kDpi, kDpi);
+      ASSERT_GE(drawn.left, 0) << "the missing-glyph shape prints";
+      EXPECT_NEAR(drawn.left, shape.left, 2);
+      EXPECT_NEAR(drawn.right, shape.right, 2);
+    }
+  }
 }
 
 }  // namespace
