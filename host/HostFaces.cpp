@@ -509,22 +509,7 @@ bool HostFontServes(const std::string& path) {
     const auto known = verdicts.find(path);
     if (known != verdicts.end()) return known->second;
   }
-  bool serves = false;
-  if (const std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path)) {
-    const std::vector<uint8_t>& bytes = *file;
-    HostFontFacts facts;
-    serves = HostGlyphOffsetsWhole(bytes) && ReadHostFontFacts(bytes, facts);
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (serves && FT_Init_FreeType(&library) == 0) {
-      serves = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0 &&
-               HostSampleGlyphsSound(bytes, facts, face);
-      if (face != nullptr) FT_Done_Face(face);
-      FT_Done_FreeType(library);
-    } else {
-      serves = false;
-    }
-  }
+  const bool serves = HostFontCheck(SharedHostFontFile(path)).Serves();
   const std::lock_guard<std::mutex> guard(lock);
   verdicts[path] = serves;
   return serves;
@@ -623,13 +608,8 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name) {
   return faces;
 }
 
-namespace {
-
-// A font file open for the questions about its characters: its bytes, its
-// facts, FreeType's face, which characters it maps and, once asked, whether
-// each one's glyph is sound (0 not asked, 1 sound, 2 not).
-struct HostCharacterMap {
-  ~HostCharacterMap() {
+struct HostFontCheck::Open {
+  ~Open() {
     if (face != nullptr) FT_Done_Face(face);
     if (library != nullptr) FT_Done_FreeType(library);
   }
@@ -637,42 +617,65 @@ struct HostCharacterMap {
   HostFontFacts facts;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  std::vector<bool> mapped = std::vector<bool>(0x10000, false);
-  std::vector<uint8_t> sound = std::vector<uint8_t>(0x10000, 0);
+  bool serves = false;
+  std::vector<bool> mapped;
+  // Once asked, whether each character's glyph is sound: 0 not asked, 1
+  // sound, 2 not.
+  std::vector<uint8_t> sound;
 };
 
-}  // namespace
+HostFontCheck::HostFontCheck(std::shared_ptr<const std::vector<uint8_t>> file) : open_(std::make_unique<Open>()) {
+  Open& o = *open_;
+  o.bytes = std::move(file);
+  if (o.bytes == nullptr || o.bytes->empty() || o.bytes->size() > 0xFFFFFFFFu || !HostGlyphOffsetsWhole(*o.bytes) ||
+      !ReadHostFontFacts(*o.bytes, o.facts) || FT_Init_FreeType(&o.library) != 0) {
+    o.library = nullptr;
+    return;
+  }
+  if (FT_New_Memory_Face(o.library, o.bytes->data(), static_cast<FT_Long>(o.bytes->size()), 0, &o.face) != 0) {
+    o.face = nullptr;
+    return;
+  }
+  o.serves = HostSampleGlyphsSound(*o.bytes, o.facts, o.face);
+}
+
+HostFontCheck::~HostFontCheck() = default;
+
+bool HostFontCheck::Serves() const { return open_->serves; }
+
+bool HostFontCheck::HasGlyph(uint32_t code) {
+  Open& o = *open_;
+  if (!o.serves || code > 0xFFFF) return false;
+  if (o.mapped.empty()) {
+    o.mapped.assign(0x10000, false);
+    o.sound.assign(0x10000, 0);
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(o.face, &glyph); glyph != 0; c = FT_Get_Next_Char(o.face, c, &glyph))
+      if (c <= 0xFFFF) o.mapped[c] = true;
+  }
+  if (!o.mapped[code]) return false;
+  // A character whose own glyph is damaged is drawn by the next face
+  // that has a sound one.
+  if (o.sound[code] == 0)
+    o.sound[code] = HostGlyphSound(*o.bytes, o.facts, o.face, FT_Get_Char_Index(o.face, code), false) ? 1 : 2;
+  return o.sound[code] == 1;
+}
 
 bool HostFontHasGlyph(const std::string& path, uint32_t code) {
   if (code > 0xFFFF) return false;
-  // Each file's characters with a glyph, read once from its character map
-  // and kept for the process, with the verdict on each glyph asked for.
+  // Each file's check, kept for the process: its characters with a glyph,
+  // read once from its character map, and the verdict on each glyph asked
+  // for.
   static std::mutex lock;
-  static std::map<std::string, std::unique_ptr<HostCharacterMap>> maps;
+  static std::map<std::string, std::unique_ptr<HostFontCheck>> checks;
   const std::lock_guard<std::mutex> guard(lock);
-  auto found = maps.find(path);
-  if (found == maps.end()) {
-    auto map = std::make_unique<HostCharacterMap>();
-    map->bytes = HostFontServes(path) ? SharedHostFontFile(path) : nullptr;
-    if (map->bytes != nullptr && ReadHostFontFacts(*map->bytes, map->facts) && FT_Init_FreeType(&map->library) == 0 &&
-        FT_New_Memory_Face(map->library, map->bytes->data(), static_cast<FT_Long>(map->bytes->size()), 0,
-                           &map->face) == 0) {
-      FT_UInt glyph = 0;
-      for (FT_ULong c = FT_Get_First_Char(map->face, &glyph); glyph != 0; c = FT_Get_Next_Char(map->face, c, &glyph))
-        if (c <= 0xFFFF) map->mapped[c] = true;
-    } else {
-      map->face = nullptr;
-    }
-    found = maps.emplace(path, std::move(map)).first;
-  }
-  HostCharacterMap& map = *found->second;
-  if (!map.mapped[code] || map.face == nullptr) return false;
-  // A character whose own glyph is damaged is drawn by the next face
-  // that has a sound one.
-  if (map.sound[code] == 0)
-    map.sound[code] =
-        HostGlyphSound(*map.bytes, map.facts, map.face, FT_Get_Char_Index(map.face, code), false) ? 1 : 2;
-  return map.sound[code] == 1;
+  auto found = checks.find(path);
+  if (found == checks.end())
+    found = checks
+                .emplace(path, std::make_unique<HostFontCheck>(HostFontServes(path) ? SharedHostFontFile(path)
+                                                                                      : nullptr))
+                .first;
+  return found->second->HasGlyph(code);
 }
 
 // ---- HostFontFace ----
@@ -904,9 +907,16 @@ uint32_t HostFaceHandle::GetGlyphOutline(uint16_t glyphOrCode, int byGlyphIndex,
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
                              uint32_t instance, double angleDegrees, bool bold, bool italic) {
   const std::string path = HostFontFile(name, bold, italic);
-  if (path.empty() || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
-  const std::shared_ptr<const std::vector<uint8_t>> shared = SharedHostFontFile(path);
-  if (shared == nullptr) return nullptr;
+  if (path.empty()) return nullptr;
+  return MakeHostFaceOfFile(name, path, SharedHostFontFile(path), points, xResolution, yResolution, instance,
+                            angleDegrees, bold, italic);
+}
+
+HostFaceHandle* MakeHostFaceOfFile(const std::string& name, const std::string& path,
+                                   std::shared_ptr<const std::vector<uint8_t>> shared, double points,
+                                   int32_t xResolution, int32_t yResolution, uint32_t instance, double angleDegrees,
+                                   bool bold, bool italic) {
+  if (shared == nullptr || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
   const std::vector<uint8_t>& file = *shared;
   const long pixels = std::lround(points * yResolution / 72.0);
   if (pixels < 1 || pixels > 32767) return nullptr;

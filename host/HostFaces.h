@@ -59,6 +59,27 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name);
 // the faces and the printer languages as 16-bit codes.
 bool HostFontHasGlyph(const std::string& path, uint32_t code);
 
+// The judgement of a font file's bytes that HostFontServes and
+// HostFontHasGlyph give a file: whether it serves (its glyph offsets,
+// headers and metrics sound, FreeType opens it, the glyphs of its letters
+// and digits load as outlines within their boxes with advances and
+// bearings that place them), and whether it has a sound glyph of its own
+// for a character (mapped, and loading as that glyph must).
+class HostFontCheck {
+ public:
+  explicit HostFontCheck(std::shared_ptr<const std::vector<uint8_t>> file);
+  ~HostFontCheck();
+  HostFontCheck(const HostFontCheck&) = delete;
+  HostFontCheck& operator=(const HostFontCheck&) = delete;
+  bool Serves() const;
+  // False for every character of a file that does not serve.
+  bool HasGlyph(uint32_t code);
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+};
+
 // The glyph's outline, loaded unscaled from the FreeType face, in the
 // outline layout the generators read (little-endian, font units: the
 // advance record, then each contour with its lines and quadratic splines).
@@ -142,6 +163,13 @@ class HostFaceHandle : public GFontFaceHandle {
 // read.
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
                              uint32_t instance, double angleDegrees = 0, bool bold = false, bool italic = false);
+
+// The same for a font file's bytes at hand, which a stored face names by
+// the path.
+HostFaceHandle* MakeHostFaceOfFile(const std::string& name, const std::string& path,
+                                   std::shared_ptr<const std::vector<uint8_t>> file, double points,
+                                   int32_t xResolution, int32_t yResolution, uint32_t instance,
+                                   double angleDegrees = 0, bool bold = false, bool italic = false);
 
 // The classes in the persistence factory (stored pages name them).
 void RegisterHostFaceClasses();
