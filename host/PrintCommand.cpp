@@ -857,10 +857,12 @@ PrintStatus Print(const PrintRequest& request) {
     if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
-    if (status == GStatusSpooledPageLost) {
+    if (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost) {
       const uint32_t page = instance.GetLostPage();
-      what += ": " + (page != 0 ? "page " + std::to_string(page) : std::string("a page")) +
-              " did not come back from the file it was spooled to";
+      const std::string named = page != 0 ? "page " + std::to_string(page) : std::string("a page");
+      what += ": " + (status == GStatusSpooledPageLost
+                          ? named + " did not come back from the file it was spooled to"
+                          : "the fonts of " + named + " did not come back from the file they were spooled to");
     }
     return fail(kFailed, what);
   }

@@ -386,7 +386,7 @@ int16_t GRenderInstance::SendToPrinter(GCommand* command) {
   int16_t status = static_cast<int16_t>(first->GetStatus());
   if (status == 0) status = 1;
   if (auto* page = dynamic_cast<GCommandCompositeOnDisk*>(first->GetFailedCommand());
-      page != nullptr && status == GStatusSpooledPageLost)
+      page != nullptr && (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost))
     lostPage_ = page->GetPageNumber();
   result = GCountedPtr();
   printer->Send(new GJobAbort);

@@ -250,8 +250,9 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int IsInPage() const { return inPage_; }
   void SetInPage(int inPage) { inPage_ = inPage; }
   int GetJobStatus() const { return jobStatus_; }
-  // The job's page whose spooled file did not come back, which failed the
-  // job (status GStatusSpooledPageLost); 0 when none.
+  // The job's page whose spooled file or fonts did not come back, which
+  // failed the job (status GStatusSpooledPageLost or
+  // GStatusSpooledFontsLost); 0 when none.
   uint32_t GetLostPage() const { return lostPage_; }
   int GetPageNumber() const { return pageNumber_; }
   int GetHostFlag() const { return hostFlag_; }

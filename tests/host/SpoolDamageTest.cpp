@@ -1,13 +1,14 @@
-// A page that a page filter spooled to disk and whose file is damaged while
-// the job runs: `qvhost print` fails, names the page and writes no job, in
-// every language and for every filter that spools pages (reverse order,
-// booklet, the driver's copies, manual duplex), rather than print the job
-// without that page and report success.
+// A page that a page filter spooled to disk and whose file, or the file of
+// its fonts saved beside it, is damaged while the job runs: `qvhost print`
+// fails, names the page and writes no job, in every language and for every
+// filter that spools pages (reverse order, booklet, the driver's copies,
+// manual duplex), rather than print the job without that page, or the page
+// without its text, and report success.
 //
 // The job runs as a subprocess. The test watches the spool directory: once
 // the first page's file is written and closed and its fonts are saved
-// beside it, the job is stopped, the page's file is damaged, and the job
-// goes on. Every filter sends its pages on at the end of the document
+// beside it, the job is stopped, the page's file or its fonts' file is
+// damaged, and the job goes on. Every filter sends its pages on at the end of the document
 // (reverse order the first page last), long after that.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -79,11 +80,15 @@ struct JobRun {
   bool wrote = false;   // the job's file exists
 };
 
+// Which file of the first spooled page is damaged.
+enum class Target { kPage, kFonts };
+
 // Prints the job, damaging the file of its first spooled page (the page
-// extension; its fonts in a file with the companion extension) as soon as
-// the filter has finished that page.
+// extension) or that of its fonts (the companion extension) as soon as the
+// filter has finished that page.
 JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
-                           const std::string& pageExtension, const std::string& companionExtension, Damage damage) {
+                              const std::string& pageExtension, const std::string& companionExtension, Target target,
+                              Damage damage) {
   JobRun run;
   const fs::path pages = HostSandbox::root / (name + ".txt");
   {
@@ -154,7 +159,8 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
       // whole on disk now.
       if (!closedPage.empty() && file == closedPage + companionExtension) {
         kill(pid, SIGSTOP);
-        DamageFile(SpoolDirectory() / (closedPage + pageExtension), damage);
+        DamageFile(SpoolDirectory() / (closedPage + (target == Target::kPage ? pageExtension : companionExtension)),
+                   damage);
         kill(pid, SIGCONT);
         damaged = true;
       }
@@ -178,6 +184,7 @@ struct Case {
   std::vector<std::string> options;
   const char* page;       // the filter's page-file extension
   const char* companion;  // and that of its fonts
+  Target target;
   Damage damage;
 };
 
@@ -185,27 +192,41 @@ struct Case {
 // that spools pages is met with one.
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Damage::kEmptied},
-      {"reverse_pclxl", {"--language", "pclxl", "--reverse"}, ".rpg", ".rft", Damage::kCut},
-      {"reverse_postscript", {"--language", "postscript", "--reverse"}, ".rpg", ".rft", Damage::kReplaced},
-      {"booklet_pclxl", {"--language", "pclxl", "--set", "279=1"}, ".pg", ".fnt", Damage::kEmptied},
+      {"reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kEmptied},
+      {"reverse_pclxl", {"--language", "pclxl", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kCut},
+      {"reverse_postscript", {"--language", "postscript", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kReplaced},
+      {"booklet_pclxl", {"--language", "pclxl", "--set", "279=1"}, ".pg", ".fnt", Target::kPage, Damage::kEmptied},
       {"copies_postscript",
        {"--language", "postscript", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
-       ".cpg", ".cft", Damage::kCut},
+       ".cpg", ".cft", Target::kPage, Damage::kCut},
       {"manual_duplex_pcl5e",
        {"--language", "pcl5e", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
-       ".dpg", ".dft", Damage::kReplaced},
+       ".dpg", ".dft", Target::kPage, Damage::kReplaced},
       // A filter that takes over the pages another spooled: the copies of
       // a booklet's sheets (the booklet's sheet of the lost page comes with
       // its error), and manual duplex of the copies (it reads the copies'
       // page files itself).
       {"booklet_copies_pcl5e",
        {"--language", "pcl5e", "--set", "279=1", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
-       ".pg", ".fnt", Damage::kCut},
+       ".pg", ".fnt", Target::kPage, Damage::kCut},
       {"copies_manual_duplex_pclxl",
        {"--language", "pclxl", "--driver-copies", "--set", "copies=2", "--set", "collate=0", "--manual-duplex",
         "--set", "duplex=2", "--set", "905=1"},
-       ".cpg", ".cft", Damage::kEmptied},
+       ".cpg", ".cft", Target::kPage, Damage::kEmptied},
+      // The fonts saved beside the first page: without them the page would
+      // print without its text.
+      {"fonts_reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Target::kFonts, Damage::kEmptied},
+      {"fonts_booklet_postscript", {"--language", "postscript", "--set", "279=1"}, ".pg", ".fnt", Target::kFonts,
+       Damage::kReplaced},
+      {"fonts_copies_pclxl",
+       {"--language", "pclxl", "--driver-copies", "--set", "copies=3", "--set", "collate=0"},
+       ".cpg", ".cft", Target::kFonts, Damage::kCut},
+      {"fonts_manual_duplex_pclxl",
+       {"--language", "pclxl", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
+       ".dpg", ".dft", Target::kFonts, Damage::kEmptied},
+      {"fonts_manual_duplex_pcl5e",
+       {"--language", "pcl5e", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
+       ".dpg", ".dft", Target::kFonts, Damage::kReplaced},
   };
   return cases;
 }
@@ -215,12 +236,16 @@ class SpoolDamage : public ::testing::TestWithParam<size_t> {};
 TEST_P(SpoolDamage, ALostPageFailsTheJobAndIsNamed) {
   ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
   const Case& c = Cases()[GetParam()];
-  const JobRun run = PrintDamagingFirstPage(c.name, c.options, c.page, c.companion, c.damage);
+  const JobRun run = PrintDamagingFirstPage(c.name, c.options, c.page, c.companion, c.target, c.damage);
   ASSERT_EQ(run.problem, "") << c.name;
-  SCOPED_TRACE(std::string(c.name) + ", the first page's file " + NameOf(c.damage) + ": " + run.out + run.err);
+  SCOPED_TRACE(std::string(c.name) + ", the first page's " + (c.target == Target::kPage ? "file " : "fonts' file ") +
+               NameOf(c.damage) + ": " + run.out + run.err);
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.out.find("Printed"), std::string::npos);
-  EXPECT_NE(run.err.find("page 1 did not come back from the file it was spooled to"), std::string::npos);
+  EXPECT_NE(run.err.find(c.target == Target::kPage
+                             ? "page 1 did not come back from the file it was spooled to"
+                             : "the fonts of page 1 did not come back from the file they were spooled to"),
+            std::string::npos);
   EXPECT_FALSE(run.wrote) << "a failed job leaves no file";
 }
 
