@@ -19,6 +19,7 @@
 #include "model/GPaperIds.h"
 #include "printpath/GWatermarkText.h"
 #include "host/HostFaces.h"
+#include "host/JobLeftovers.h"
 #include "host/PageDescription.h"
 #include "host/PngRows.h"
 #include "host/Text.h"
@@ -41,6 +42,8 @@
 #include "printpath/GFrontEndInstance.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
+#include "win32/Kernel.h"
+#include "w32host/Administration.h"
 #include "winnt40/GNT40DriverSettings.h"
 #include "winnt40/GNT40OSFactory.h"
 
@@ -383,10 +386,10 @@ bool LoadModel(const std::string& path, GDriverInstance& instance, std::string& 
 
 // The job's temporary directory, where the page filters spool pages, made
 // in the platform's file tree when it is not there yet (a fresh state has
-// no spool directory).
-void MakeTempDirectory(GDriverInstance& instance) {
+// no spool directory); its path on the platform, empty when there is none.
+std::u16string MakeTempDirectory(GDriverInstance& instance) {
   GOSFactory* factory = GOSFactory::GetInstance();
-  if (factory == nullptr) return;
+  if (factory == nullptr) return std::u16string();
   const RWWString directory = factory->GetTempDirectory(&instance);
   std::u16string path;
   for (size_t i = 0; i < directory.Length(); ++i) {
@@ -395,6 +398,7 @@ void MakeTempDirectory(GDriverInstance& instance) {
     path.push_back(c);
   }
   if (!path.empty()) CreateDirectoryW(path.c_str(), nullptr);
+  return path;
 }
 
 // "ID=VALUE": a positive feature id, and a 16-bit number or else a text.
@@ -759,7 +763,7 @@ PrintStatus Print(const PrintRequest& request) {
   HostRenderInstance instance(request.printerName, request.driverName, request.printer);
   std::string why;
   if (!LoadModel(request.modelFile, instance, why)) return fail(kFileError, why);
-  MakeTempDirectory(instance);
+  const std::u16string spoolDirectory = MakeTempDirectory(instance);
   if (instance.LoadJobDevMode(request.devMode.empty() ? nullptr
                                                    : reinterpret_cast<const DEVMODEW*>(request.devMode.data())) == 0)
     return fail(kFailed, "the printer's settings cannot be made from the DEVMODE");
@@ -814,6 +818,12 @@ PrintStatus Print(const PrintRequest& request) {
 
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
+  // The page filters name their files after the process.
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%x-", static_cast<unsigned>(GetCurrentProcessId()));
+  const JobLeftovers::Job leftovers(temporary,
+                                    spoolDirectory.empty() ? std::string() : w32host::HostPath(spoolDirectory.c_str()),
+                                    prefix);
   GPrintJob job(instance);
   static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
   JobRun run(job);

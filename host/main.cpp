@@ -26,6 +26,7 @@
 #include "host/HostModule.h"
 #include "host/PngFile.h"
 #include "host/PrintCommand.h"
+#include "host/JobLeftovers.h"
 #include "host/StateLock.h"
 #include "host/Text.h"
 #include "resources/ControlIds.h"
@@ -192,6 +193,8 @@ class Session {
     std::string why;
     if (!lock_.Acquire(g.state, LockTimeout(), &why)) Fail(kPlatformError, why);
     if (!w32host::LoadPlatformState(g.state, &why)) Fail(kPlatformError, why);
+    // What a job of an earlier command that was killed left goes first.
+    JobLeftovers::RemoveLeft(g.state);
   }
   ~Session() {
     if (printer_ != nullptr) ClosePrinter(printer_);
@@ -1241,6 +1244,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  JobLeftovers::CatchStops();
   try {
     return Main(argc, argv);
   } catch (const Failure& f) {

@@ -20,7 +20,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -73,22 +75,26 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 struct JobRun {
-  int status = -1;
+  int status = -1;      // the exit status; -1 when the job did not exit
+  int signal = 0;       // the signal that ended the job; 0 when none did
   std::string out;
   std::string err;
-  std::string problem;  // what kept the test from damaging the page in time
+  std::string problem;  // what kept the test from acting on the page in time
   bool wrote = false;   // the job's file exists
+  std::string prefix;   // what the names of the job's spool files start with
 };
 
-// Which file of the first spooled page is damaged.
-enum class Target { kPage, kFonts };
+// What the test does to a running job once its first page is whole on disk
+// (the page's file and its fonts' file, by their base name in the spool
+// directory); the job is stopped (SIGSTOP) meanwhile.
+using FirstPageAction = std::function<void(pid_t job, const std::string& page)>;
 
-// Prints the job, damaging the file of its first spooled page (the page
-// extension) or that of its fonts (the companion extension) as soon as the
-// filter has finished that page.
-JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
-                              const std::string& pageExtension, const std::string& companionExtension, Target target,
-                              Damage damage) {
+// Prints 30 pages through the options' filter, acting as soon as the
+// filter has finished the first page (the page extension) and saved its
+// fonts beside it (the companion extension).
+JobRun PrintActingOnFirstPage(const std::string& name, const std::vector<std::string>& options,
+                              const std::string& pageExtension, const std::string& companionExtension,
+                              const FirstPageAction& action) {
   JobRun run;
   const fs::path pages = HostSandbox::root / (name + ".txt");
   {
@@ -134,12 +140,13 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
 
   // The job's spool files start with its process id.
   const std::string prefix = HexOf(static_cast<unsigned long>(pid)) + "-";
+  run.prefix = prefix;
   std::string closedPage;  // the base name of the first page file written and closed
-  bool damaged = false;
+  bool acted = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   int raw = 0;
   bool exited = false;
-  while (!damaged && std::chrono::steady_clock::now() < deadline) {
+  while (!acted && std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid, &raw, WNOHANG) == pid) {
       exited = true;
       break;
@@ -148,7 +155,7 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
     if (poll(&ready, 1, 50) <= 0) continue;
     alignas(inotify_event) char buffer[16384];
     const ssize_t length = read(watch, buffer, sizeof buffer);
-    for (ssize_t at = 0; !damaged && length > 0 && at < length;) {
+    for (ssize_t at = 0; !acted && length > 0 && at < length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const std::string file = event->len > 0 ? event->name : "";
@@ -159,24 +166,52 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
       // whole on disk now.
       if (!closedPage.empty() && file == closedPage + companionExtension) {
         kill(pid, SIGSTOP);
-        DamageFile(SpoolDirectory() / (closedPage + (target == Target::kPage ? pageExtension : companionExtension)),
-                   damage);
+        action(pid, closedPage);
         kill(pid, SIGCONT);
-        damaged = true;
+        acted = true;
       }
     }
   }
   close(watch);
   if (!exited) {
-    if (!damaged) kill(pid, SIGKILL);
+    if (!acted) kill(pid, SIGKILL);
     waitpid(pid, &raw, 0);
   }
-  if (!damaged) run.problem = "the job ended before its first page could be damaged";
+  if (!acted) run.problem = "the job ended before its first page was whole";
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   run.out = ReadText(out);
   run.err = ReadText(err);
   run.wrote = fs::exists(job);
   return run;
+}
+
+// The files of the spool directory whose names start with the prefix.
+std::vector<std::string> LeftFiles(const std::string& prefix) {
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(SpoolDirectory(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!prefix.empty() && name.rfind(prefix, 0) == 0) left.push_back(name);
+  }
+  return left;
+}
+
+// The list of a running job's files that the host keeps in the state.
+fs::path JobList() { return HostSandbox::state / "qvhost.job"; }
+
+// Which file of the first spooled page is damaged.
+enum class Target { kPage, kFonts };
+
+// Prints the job, damaging the file of its first spooled page (the page
+// extension) or that of its fonts (the companion extension) as soon as the
+// filter has finished that page.
+JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
+                              const std::string& pageExtension, const std::string& companionExtension, Target target,
+                              Damage damage) {
+  return PrintActingOnFirstPage(name, options, pageExtension, companionExtension, [&](pid_t, const std::string& page) {
+    DamageFile(SpoolDirectory() / (page + (target == Target::kPage ? pageExtension : companionExtension)), damage);
+  });
 }
 
 struct Case {
@@ -247,9 +282,73 @@ TEST_P(SpoolDamage, ALostPageFailsTheJobAndIsNamed) {
                              : "the fonts of page 1 did not come back from the file they were spooled to"),
             std::string::npos);
   EXPECT_FALSE(run.wrote) << "a failed job leaves no file";
+  EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{}) << "nor any spool file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SpoolDamage, ::testing::Range<size_t>(0, Cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Cases()[info.param].name); });
+
+// A job stopped midway, once its output is begun while the filter still
+// holds spooled pages: a stop it can catch (SIGTERM, SIGINT) removes its
+// temporary output and its spool files before the process ends by that
+// signal; what a job killed outright leaves, the next command on the state
+// removes.
+//
+// Reverse order spools every page, then begins the output and sends the
+// pages back to front: the test lets the job go on from its first page
+// until its temporary output is there, and stops it then.
+struct Stop {
+  bool partThere = false;  // the temporary output was there when the job was stopped
+  size_t spooled = 0;      // and this many spool files
+};
+
+JobRun PrintStoppedMidway(const std::string& name, const std::string& language, int stop, Stop& seen) {
+  const fs::path part = HostSandbox::root / (name + ".prn.part");
+  return PrintActingOnFirstPage(name, {"--language", language, "--reverse"}, ".rpg", ".rft",
+                                [&](pid_t job, const std::string&) {
+                                  kill(job, SIGCONT);
+                                  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                                  while (!fs::exists(part) && std::chrono::steady_clock::now() < deadline)
+                                    usleep(200);
+                                  kill(job, SIGSTOP);
+                                  seen.partThere = fs::exists(part);
+                                  seen.spooled = LeftFiles(HexOf(static_cast<unsigned long>(job)) + "-").size();
+                                  kill(job, stop);
+                                });
+}
+
+TEST(StoppedJob, ACaughtStopRemovesTheJobsFiles) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  for (int stop : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(stop));
+    const std::string name = "stopped_" + std::to_string(stop);
+    Stop seen;
+    const JobRun run = PrintStoppedMidway(name, stop == SIGTERM ? "pclxl" : "postscript", stop, seen);
+    ASSERT_EQ(run.problem, "");
+    ASSERT_TRUE(seen.partThere);
+    EXPECT_GE(seen.spooled, 2u) << "pages and their fonts were on disk";
+    EXPECT_EQ(run.signal, stop) << run.err;
+    EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(HostSandbox::root / (name + ".prn.part")));
+    EXPECT_FALSE(run.wrote);
+    EXPECT_FALSE(fs::exists(JobList()));
+  }
+}
+
+TEST(StoppedJob, WhatAKilledJobLeftTheNextCommandOnTheStateRemoves) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  Stop seen;
+  const JobRun run = PrintStoppedMidway("killed", "pcl5e", SIGKILL, seen);
+  ASSERT_EQ(run.problem, "");
+  ASSERT_EQ(run.signal, SIGKILL);
+  const fs::path part = HostSandbox::root / "killed.prn.part";
+  ASSERT_FALSE(LeftFiles(run.prefix).empty());
+  ASSERT_TRUE(fs::exists(part));
+  const qvtest::HostRun next = HostSandbox::Run({"--state", HostSandbox::state.string(), "caps"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_FALSE(fs::exists(JobList()));
+}
 
 }  // namespace
